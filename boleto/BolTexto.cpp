@@ -1,0 +1,228 @@
+#include "boleto/BolTexto.h"
+
+#include <charconv>
+
+namespace bol {
+namespace {
+
+// Length in bytes of the UTF-8 sequence that starts with `c` (1 for a stray
+// continuation or invalid lead byte, so that bad input still advances).
+std::size_t SeqLen(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) return 2;
+  if ((c & 0xF0) == 0xE0) return 3;
+  if ((c & 0xF8) == 0xF0) return 4;
+  return 1;
+}
+
+// Next code point of s at i (advances i); invalid bytes decode as themselves.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t n = SeqLen(c);
+  if (n == 1 || i + n > s.size()) {
+    ++i;
+    return c;
+  }
+  char32_t cp = c & (0xFF >> (n + 1));
+  for (std::size_t k = 1; k < n; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) {
+      ++i;
+      return c;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  i += n;
+  return cp;
+}
+
+// Base letter of an accented Latin letter (or the mapped character), 0 when
+// the code point is not one of them.
+char AccentBase(char32_t cp) {
+  static const char kLatin1[] =  // U+00C0 .. U+00FF
+      "AAAAAAACEEEEIIII"         // C0-CF (Æ at C6 handled below)
+      "DNOOOOOx0UUUUYbB"         // D0-DF
+      "aaaaaaaceeeeiiii"         // E0-EF (æ at E6 handled below)
+      "onooooo/0uuuuyby";        // F0-FF
+  if (cp >= 0xC0 && cp <= 0xFF) {
+    if (cp == 0xC6 || cp == 0xE6) return 0;  // ligatures are not accented letters
+    return kLatin1[cp - 0xC0];
+  }
+  switch (cp) {
+    case 0x160: return 'S';
+    case 0x161: return 's';
+    case 0x17D: return 'Z';
+    case 0x17E: return 'z';
+    case 0x178: return 'Y';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::size_t Utf8Length(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    NextCodePoint(s, i);
+    ++n;
+  }
+  return n;
+}
+
+std::size_t Utf8Offset(std::string_view s, std::size_t chars) {
+  std::size_t i = 0;
+  while (chars > 0 && i < s.size()) {
+    NextCodePoint(s, i);
+    --chars;
+  }
+  return i;
+}
+
+std::string_view Utf8Left(std::string_view s, std::size_t chars) { return s.substr(0, Utf8Offset(s, chars)); }
+
+std::string_view Utf8Right(std::string_view s, std::size_t chars) {
+  std::size_t len = Utf8Length(s);
+  if (chars >= len) return s;
+  return s.substr(Utf8Offset(s, len - chars));
+}
+
+std::string_view Utf8Mid(std::string_view s, std::size_t from, std::size_t count) {
+  std::size_t a = Utf8Offset(s, from);
+  std::string_view rest = s.substr(a);
+  return rest.substr(0, Utf8Offset(rest, count));
+}
+
+std::string PadRight(std::string_view s, std::size_t n, char fill) {
+  std::size_t off = Utf8Offset(s, n);
+  std::size_t len = Utf8Length(s.substr(0, off));
+  std::string r(s.substr(0, off));
+  r.append(n - len, fill);
+  return r;
+}
+
+std::string PadLeft(std::string_view s, std::size_t n, char fill) {
+  std::size_t len = Utf8Length(s);
+  if (len >= n) return std::string(Utf8Left(s, n));
+  std::string r(n - len, fill);
+  r.append(s);
+  return r;
+}
+
+std::string PadLeftKeepRight(std::string_view s, std::size_t n, char fill) {
+  std::size_t len = Utf8Length(s);
+  if (len >= n) return std::string(Utf8Right(s, n));
+  std::string r(n - len, fill);
+  r.append(s);
+  return r;
+}
+
+std::string OnlyNumbers(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (char c : s)
+    if (c >= '0' && c <= '9') r.push_back(c);
+  return r;
+}
+
+bool IsAllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+std::string UpperAZ(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+std::string LowerAZ(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
+  return s.substr(i);
+}
+
+std::string_view TrimRight(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
+  return s.substr(0, n);
+}
+
+std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+std::string RemoveAcentos(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp = NextCodePoint(s, i);
+    if ((cp >= 32 && cp <= 126) || cp == 8 || cp == 10 || cp == 13) {
+      r.push_back(static_cast<char>(cp));
+    } else if (char b = AccentBase(cp)) {
+      r.push_back(b);
+    } else {
+      r.push_back(' ');
+    }
+  }
+  return r;
+}
+
+std::string BlankControls(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return r;
+}
+
+int64_t StrToInt64Def(std::string_view s, int64_t def) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return def;
+  int64_t v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return def;
+  return v;
+}
+
+std::string IntToStr(int64_t v) {
+  char buf[24];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  return std::string(buf, p);
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  std::string r;
+  if (from.empty()) return std::string(s);
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t j = s.find(from, i);
+    if (j == std::string_view::npos) break;
+    r.append(s.substr(i, j - i)).append(to);
+    i = j + from.size();
+  }
+  r.append(s.substr(i));
+  return r;
+}
+
+}  // namespace bol

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "boleto/BolTexto.h"
+
+using namespace bol;
+
+TEST(Texto, WidthsCountCharactersNotBytes) {
+  EXPECT_EQ(Utf8Length("Ação"), 4u);
+  EXPECT_EQ(PadRight("Ação", 6), "Ação  ");
+  EXPECT_EQ(PadRight("Ação São", 5), "Ação ");
+  EXPECT_EQ(PadRight("ÇÇÇ", 2), "ÇÇ");
+  EXPECT_EQ(PadLeft("Ç1", 4), "00Ç1");
+  EXPECT_EQ(PadLeft("123456", 4), "1234");  // a longer value keeps its first n characters
+  EXPECT_EQ(PadLeftKeepRight("123456", 4), "3456");
+  EXPECT_EQ(PadRight("", 3), "   ");
+  EXPECT_EQ(Utf8Right("Ação", 2), "ão");
+  EXPECT_EQ(Utf8Mid("Ação", 1, 2), "çã");
+}
+
+TEST(Texto, DigitsCaseAndTrim) {
+  EXPECT_EQ(OnlyNumbers("12.345-6/ x9"), "1234569");
+  EXPECT_EQ(UpperAZ("ação abc"), "AçãO ABC");  // only a to z change
+  EXPECT_EQ(Trim("  a b \t"), "a b");
+  EXPECT_EQ(StrToIntDef(" 012 ", -1), 12);
+  EXPECT_EQ(StrToIntDef("1234-5", -1), -1);
+  EXPECT_EQ(StrToIntDef("", 0), 0);
+  EXPECT_TRUE(SameText("dm", "DM"));
+}
+
+TEST(Texto, AccentRemoval) {
+  struct { const char* in; const char* out; } cases[] = {
+      {"ÀÁÂÃÄÅ àáâãäå", "AAAAAA aaaaaa"},
+      {"ÇçÑñ", "CcNn"},
+      {"ÈÉÊË èéêë ÌÍÎÏ ìíîï", "EEEE eeee IIII iiii"},
+      {"ÒÓÔÕÖ òóôõö ÙÚÛÜ ùúûü Ýýÿ", "OOOOO ooooo UUUU uuuu Yyy"},
+      {"× Øø Þþ ß ÷ ð", "x 00 bb B / o"},
+      {"a\tb", "a b"},
+      {"a\bb\nc\rd", "a\bb\nc\rd"},
+      {"€ ¢ 日", "     "},  // three characters outside 32..126, two blanks
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoveAcentos(c.in), c.out) << c.in;
+  EXPECT_EQ(BlankControls("a\r\nb\tc"), "a  b c");
+}

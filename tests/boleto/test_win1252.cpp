@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "boleto/Win1252.h"
+
+using namespace bol;
+
+TEST(Win1252, EveryByteRoundTrips) {
+  for (int b = 0; b < 256; ++b) {
+    std::string byte(1, static_cast<char>(b));
+    EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(byte)), byte) << "byte " << b;
+  }
+}
+
+TEST(Win1252, KnownCharacters) {
+  struct { const char* utf8; const char* cp; } cases[] = {
+      {"Ação", "A\xE7\xE3o"}, {"€", "\x80"}, {"“x”", "\x93x\x94"}, {"Š", "\x8A"}, {"ÿ", "\xFF"},
+      {"日", "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToWin1252(c.utf8), c.cp) << c.utf8;
+}
+
+TEST(Win1252, DecodeTextFileDetectsByteOrderMarks) {
+  const std::string expected = "Ação\r\n";
+  EXPECT_EQ(DecodeTextFile("A\xE7\xE3o\r\n"), expected);
+  EXPECT_EQ(DecodeTextFile("\xEF\xBB\xBF" "Ação\r\n"), expected);
+  EXPECT_EQ(DecodeTextFile(std::string("\xFF\xFE" "A\0\xE7\0\xE3\0o\0\r\0\n\0", 14)), expected);
+  EXPECT_EQ(DecodeTextFile(std::string("\xFE\xFF\0A\0\xE7\0\xE3\0o\0\r\0\n", 14)), expected);
+}
+
+TEST(Win1252, SplitLinesOnAnyTerminator) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitLines("a\r\nb\r\n"), (V{"a", "b"}));
+  EXPECT_EQ(SplitLines("a\nb"), (V{"a", "b"}));
+  EXPECT_EQ(SplitLines("a\rb\r"), (V{"a", "b"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\nb"), (V{"a", "", "b"}));
+  EXPECT_EQ(SplitLines(""), V{});
+}
+
+TEST(Win1252, JoinRecordsEndsEveryLineWithCrLf) {
+  EXPECT_EQ(JoinRecordsWin1252({"Ação", "b"}), "A\xE7\xE3o\r\nb\r\n");
+}
