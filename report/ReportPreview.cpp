@@ -1,0 +1,127 @@
+#include "report/ReportPreview.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "report/ReportOutput.h"
+
+namespace report {
+namespace {
+
+constexpr double kScreenDpi = 96.0;
+
+QToolButton* Button(const QString& text, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setText(text);
+  return b;
+}
+
+}  // namespace
+
+TReportPreview::TReportPreview(QWidget* parent) : QWidget(parent) {
+  auto* bar = new QHBoxLayout;
+  auto* first = Button(QStringLiteral("|<"), this);
+  auto* prev = Button(QStringLiteral("<"), this);
+  indicator_ = new QLabel(this);
+  auto* next = Button(QStringLiteral(">"), this);
+  auto* last = Button(QStringLiteral(">|"), this);
+  auto* zoomOut = Button(QStringLiteral("-"), this);
+  auto* zoomIn = Button(QStringLiteral("+"), this);
+  auto* print = Button(QStringLiteral("Imprimir"), this);
+  auto* pdf = Button(QStringLiteral("Exportar PDF"), this);
+  for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(prev), static_cast<QWidget*>(indicator_),
+                     static_cast<QWidget*>(next), static_cast<QWidget*>(last), static_cast<QWidget*>(zoomOut),
+                     static_cast<QWidget*>(zoomIn), static_cast<QWidget*>(print), static_cast<QWidget*>(pdf)}) {
+    bar->addWidget(w);
+  }
+  bar->addStretch();
+  picture_ = new QLabel;
+  picture_->setAlignment(Qt::AlignCenter);
+  scroll_ = new QScrollArea(this);
+  scroll_->setWidget(picture_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(scroll_);
+  connect(first, &QToolButton::clicked, this, [this] { SetPage(0); });
+  connect(prev, &QToolButton::clicked, this, &TReportPreview::PreviousPage);
+  connect(next, &QToolButton::clicked, this, &TReportPreview::NextPage);
+  connect(last, &QToolButton::clicked, this, [this] { SetPage(PageCount() - 1); });
+  connect(zoomOut, &QToolButton::clicked, this, [this] { SetZoom(zoom_ / 1.25); });
+  connect(zoomIn, &QToolButton::clicked, this, [this] { SetZoom(zoom_ * 1.25); });
+  connect(print, &QToolButton::clicked, this, &TReportPreview::PrintInteractive);
+  connect(pdf, &QToolButton::clicked, this, &TReportPreview::ExportPdfInteractive);
+  Redraw();
+}
+
+void TReportPreview::SetReport(TPreparedReport report) {
+  report_ = std::move(report);
+  page_ = 0;
+  Redraw();
+  emit PageChanged(page_);
+}
+
+QString TReportPreview::PageText() const {
+  return QStringLiteral("Página %1 de %2").arg(PageCount() == 0 ? 0 : page_ + 1).arg(PageCount());
+}
+
+void TReportPreview::SetPage(int index) {
+  const int clamped = std::clamp(index, 0, std::max(0, PageCount() - 1));
+  if (clamped == page_) return;
+  page_ = clamped;
+  Redraw();
+  emit PageChanged(page_);
+}
+
+void TReportPreview::SetZoom(double zoom) {
+  zoom_ = std::clamp(zoom, 0.25, 4.0);
+  Redraw();
+}
+
+void TReportPreview::Redraw() {
+  indicator_->setText(PageText());
+  image_ = PageCount() > 0 ? report_.RenderPage(page_, kScreenDpi * zoom_) : QImage();
+  picture_->setPixmap(image_.isNull() ? QPixmap() : QPixmap::fromImage(image_));
+}
+
+void TReportPreview::ExportPdfInteractive() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"), report_.name + ".pdf",
+                                                    QStringLiteral("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  try {
+    ExportPdf(report_, path);
+  } catch (const TReportError& e) {
+    QMessageBox::warning(this, QStringLiteral("Exportar PDF"), e.Message());
+  }
+}
+
+void TReportPreview::PrintInteractive() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  try {
+    PrintReport(report_, printer);
+  } catch (const TReportError& e) {
+    QMessageBox::warning(this, QStringLiteral("Imprimir"), e.Message());
+  }
+}
+
+TReportPreviewDialog::TReportPreviewDialog(TPreparedReport report, const QString& title, QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização") : title);
+  preview_ = new TReportPreview(this);
+  preview_->SetReport(std::move(report));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(preview_);
+  resize(900, 1000);
+}
+
+}  // namespace report

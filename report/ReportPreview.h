@@ -1,0 +1,66 @@
+#pragma once
+// The preview: one page at a time, drawn at the zoom's resolution, with page
+// navigation, zoom, print and PDF export. Also a dialog around it.
+#include <QDialog>
+#include <QWidget>
+
+#include "report/ReportEngine.h"
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+class TReportPreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TReportPreview(QWidget* parent = nullptr);
+
+  void SetReport(TPreparedReport report);
+  const TPreparedReport& Report() const { return report_; }
+  int PageCount() const { return report_.PageCount(); }
+  int CurrentPage() const { return page_; }
+  double Zoom() const { return zoom_; }
+  // The picture shown now (for tests).
+  QImage PageImage() const { return image_; }
+  // Text of the page indicator, as "Página 1 de 3".
+  QString PageText() const;
+
+ public slots:
+  void SetPage(int index);
+  void NextPage() { SetPage(page_ + 1); }
+  void PreviousPage() { SetPage(page_ - 1); }
+  void SetZoom(double zoom);
+  // Asks for a file name and writes the PDF; the printing asks for a printer.
+  void ExportPdfInteractive();
+  void PrintInteractive();
+
+ signals:
+  void PageChanged(int index);
+
+ private:
+  void Redraw();
+
+  TPreparedReport report_;
+  int page_ = 0;
+  double zoom_ = 1.0;
+  QImage image_;
+  QScrollArea* scroll_;
+  QLabel* picture_;
+  QLabel* indicator_;
+};
+
+class TReportPreviewDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  TReportPreviewDialog(TPreparedReport report, const QString& title, QWidget* parent = nullptr);
+  TReportPreview* Preview() const { return preview_; }
+
+ private:
+  TReportPreview* preview_;
+};
+
+}  // namespace report

@@ -1,0 +1,163 @@
+#include "report/ReportValue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+
+#include "boleto/BolData.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportTemplate.h"
+
+namespace report {
+namespace {
+
+bool IsIntegral(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsFloating(const QVariant& v) {
+  return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+// Groups the integer digits by thousands with '.' and writes the decimals
+// after ','; `decimals` 0 writes no comma.
+QString BrazilianNumber(bol::Money m, int decimals) {
+  const bool negative = m.Raw() < 0;
+  const int64_t raw = negative ? -m.Raw() : m.Raw();
+  int64_t scale = 1;
+  for (int i = decimals; i < 4; ++i) scale *= 10;
+  const int64_t scaled = bol::DivRoundHalfEven(raw, scale);  // in 10^-decimals
+  int64_t unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
+  QString integer = QString::number(scaled / unit);
+  for (int pos = integer.size() - 3; pos > 0; pos -= 3) integer.insert(pos, QLatin1Char('.'));
+  QString text = integer;
+  if (decimals > 0) {
+    text += QLatin1Char(',') + QString::number(scaled % unit).rightJustified(decimals, QLatin1Char('0'));
+  }
+  return (negative && scaled != 0) ? QLatin1Char('-') + text : text;
+}
+
+std::optional<QDateTime> ToDateTime(const QVariant& v) {
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+  if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
+  if (IsIntegral(v) || IsFloating(v)) {
+    // A model date: days from 1899-12-30, 0 meaning no date.
+    const double days = v.toDouble();
+    if (days == 0) return std::nullopt;
+    const bol::TDate d = bol::DateOf(days);
+    int y = 0, mo = 0, da = 0, h = 0, mi = 0, s = 0;
+    bol::DecodeDate(d, y, mo, da);
+    bol::DecodeTime(days, h, mi, s);
+    return QDateTime(QDate(y, mo, da), QTime(h, mi, s));
+  }
+  const QString text = v.toString().trimmed();
+  QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+  if (dt.isValid()) return dt;
+  const QDate d = QDate::fromString(text, Qt::ISODate);
+  if (d.isValid()) return QDateTime(d, QTime(0, 0));
+  return std::nullopt;
+}
+
+QString DefaultText(const QVariant& v) {
+  if (v.typeId() == qMetaTypeId<bol::Money>()) return BrazilianNumber(v.value<bol::Money>(), 2);
+  if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
+  if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+  if (IsFloating(v)) return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+  // CHAR columns come back blank-padded from Firebird; trailing blanks never print.
+  QString text = v.toString();
+  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+  return text;
+}
+
+// Splits "name:argument".
+void SplitFormat(const QString& format, QString& name, QString& arg) {
+  const int colon = format.indexOf(QLatin1Char(':'));
+  name = (colon < 0 ? format : format.left(colon)).trimmed().toLower();
+  arg = colon < 0 ? QString() : format.mid(colon + 1).trimmed();
+}
+
+int SmallNumber(const QString& arg, int fallback, int max) {
+  bool ok = false;
+  const int n = arg.toInt(&ok);
+  return ok && n >= 0 && n <= max ? n : fallback;
+}
+
+}  // namespace
+
+std::optional<bol::Money> ToMoney(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return std::nullopt;
+  if (value.typeId() == qMetaTypeId<bol::Money>()) return value.value<bol::Money>();
+  if (IsIntegral(value)) return bol::Money::FromUnits(value.toLongLong());
+  if (IsFloating(value)) {
+    const double d = value.toDouble();
+    if (!std::isfinite(d)) return std::nullopt;
+    return bol::Money::FromDouble(d);
+  }
+  const QString text = value.toString().trimmed();
+  if (text.isEmpty()) return std::nullopt;
+  return bol::Money::Parse(text.toStdString());
+}
+
+bool IsKnownFormat(const QString& format) {
+  QString name, arg;
+  SplitFormat(format, name, arg);
+  static const QStringList kNames = {"",     "text",  "money", "number", "int",   "zeros",
+                                     "date", "datetime", "time", "digits", "upper", "lower", "trim"};
+  return kNames.contains(name);
+}
+
+QString FormatValue(const QVariant& value, const QString& format) {
+  QString name, arg;
+  SplitFormat(format, name, arg);
+  if (!IsKnownFormat(format)) throw TReportError(QStringLiteral("Formato desconhecido: \"%1\"").arg(format));
+  if (value.isNull() || !value.isValid()) return {};
+  if (name.isEmpty() || name == QLatin1String("text")) return DefaultText(value);
+  if (name == QLatin1String("money") || name == QLatin1String("number") || name == QLatin1String("int")) {
+    const auto m = ToMoney(value);
+    if (!m) return DefaultText(value);
+    if (name == QLatin1String("int")) return BrazilianNumber(*m, 0).remove(QLatin1Char('.'));
+    if (name == QLatin1String("number")) return BrazilianNumber(*m, SmallNumber(arg, 2, 4));
+    const QString amount = BrazilianNumber(*m, 2);
+    return amount.startsWith(QLatin1Char('-')) ? QStringLiteral("-R$ ") + amount.mid(1)
+                                               : QStringLiteral("R$ ") + amount;
+  }
+  if (name == QLatin1String("date") || name == QLatin1String("datetime") || name == QLatin1String("time")) {
+    const auto dt = ToDateTime(value);
+    if (!dt || !dt->isValid()) return {};
+    if (name == QLatin1String("date")) return dt->toString(QStringLiteral("dd/MM/yyyy"));
+    if (name == QLatin1String("time")) return dt->toString(QStringLiteral("hh:mm:ss"));
+    return dt->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+  }
+  const QString text = DefaultText(value);
+  if (name == QLatin1String("upper")) return text.toUpper();
+  if (name == QLatin1String("lower")) return text.toLower();
+  if (name == QLatin1String("trim")) return text.trimmed();
+  QString digits;
+  for (QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  }
+  if (name == QLatin1String("digits")) return digits;
+  // zeros:N: the digits preceded by zeros up to N (a longer value stays whole).
+  return digits.rightJustified(SmallNumber(arg, 0, 64), QLatin1Char('0'));
+}
+
+bool IsTruthy(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return false;
+  if (value.typeId() == QMetaType::Bool) return value.toBool();
+  if (value.typeId() == qMetaTypeId<bol::Money>()) return !value.value<bol::Money>().IsZero();
+  if (IsIntegral(value) || IsFloating(value)) return value.toDouble() != 0;
+  const QString text = value.toString().trimmed().toLower();
+  static const QStringList kFalse = {"", "0", "n", "não", "nao", "false", "f"};
+  return !kFalse.contains(text);
+}
+
+}  // namespace report

@@ -1,0 +1,33 @@
+#pragma once
+// Our standard templates, shipped with the program and seeded into REPORTS
+// under our own file names (NOMEARQUIVO_RP). A template the table holds in
+// FastReport's format falls back to the standard template of its kind here.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace report {
+
+struct TStandardTemplate {
+  QString fileName;     // NOMEARQUIVO_RP, our own name
+  QString formKey;      // FORMULARIO_RP: the kind; empty for base templates
+  QString description;  // DESCRICAO_RP
+  QByteArray content;   // ARQUIVO_RP
+};
+
+// The base template that derived templates inherit from when the parameter
+// (CONFIG_RELATORIOS, RELATORIO_BASE) names none of ours.
+inline constexpr const char* kBaseTemplateName = "CobrancaBase.json";
+// The sample list report: every field of the main dataset in columns; also
+// the last fallback of a kind that has no standard template of its own.
+inline constexpr const char* kListTemplateName = "CobrancaListaPadrao.json";
+inline constexpr const char* kListFormKey = "Tessaly_ListaPadrao";
+
+const std::vector<TStandardTemplate>& StandardTemplates();
+// By file name, letter case ignored.
+std::optional<TStandardTemplate> StandardTemplateByFileName(const QString& fileName);
+// The first standard template of a kind (form key), letter case ignored.
+std::optional<TStandardTemplate> StandardTemplateOfKind(const QString& formKey);
+
+}  // namespace report

@@ -1,0 +1,86 @@
+// The preview and the design window, offscreen.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "ReportTestSupport.h"
+#include "SampleTemplates.h"
+#include "report/ReportEditor.h"
+#include "report/ReportPreview.h"
+
+namespace {
+
+report::TPreparedReport ThreePages() {
+  report::TPreparedReport r;
+  r.name = "Teste";
+  for (int i = 0; i < 3; ++i) {
+    r.pages.emplace_back();
+    report::TPreparedItem item;
+    item.rect = QRectF(10, 10, 100, 10);
+    item.text = QString("Página %1").arg(i + 1);
+    r.pages.back().items.push_back(item);
+  }
+  return r;
+}
+
+TEST(ReportPreview, NavigatesAndZooms) {
+  reporttest::EnsureApp();
+  report::TReportPreview preview;
+  QSignalSpy changed(&preview, &report::TReportPreview::PageChanged);
+  preview.SetReport(ThreePages());
+  EXPECT_EQ(preview.PageText(), "Página 1 de 3");
+  // A4 at 96 dpi.
+  EXPECT_EQ(preview.PageImage().size(), QSize(794, 1123));
+  preview.NextPage();
+  preview.NextPage();
+  preview.NextPage();
+  EXPECT_EQ(preview.CurrentPage(), 2);
+  EXPECT_EQ(preview.PageText(), "Página 3 de 3");
+  preview.PreviousPage();
+  EXPECT_EQ(preview.CurrentPage(), 1);
+  EXPECT_EQ(changed.count(), 4);  // set, 2, 3, back to 2
+  preview.SetZoom(2.0);
+  EXPECT_EQ(preview.PageImage().width(), 1587);
+  preview.SetZoom(100);
+  EXPECT_DOUBLE_EQ(preview.Zoom(), 4.0);
+}
+
+TEST(ReportEditor, PreviewFollowsTheTextAndShowsErrors) {
+  reporttest::EnsureApp();
+  const report::TReportMemoryDataSet titles = reporttest::SampleTitles();
+  report::TReportData data;
+  data.AddDataSet("Titulo", &titles);
+  data.SetVariable("NOME_EMPRESA", "Empresa");
+  data.SetVariable("MOSTRAR_FIM", false);
+  std::vector<std::pair<bool, QByteArray>> saved;
+  bool accept = true;
+  report::TReportEditor editor(
+      [&](const QByteArray& text) { return report::PrepareReport(report::ParseTemplate(text), data); },
+      [&](bool saveAs, const QByteArray& text) {
+        saved.emplace_back(saveAs, text);
+        return accept;
+      });
+  editor.SetText(reporttest::kTitlesList);
+  EXPECT_FALSE(editor.IsModified());
+  EXPECT_EQ(editor.ErrorText(), "");
+  ASSERT_EQ(editor.Preview()->PageCount(), 1);
+  EXPECT_TRUE(editor.Preview()->Report().Texts(0).contains("Total geral: R$ 2.834,90"));
+
+  QByteArray broken = reporttest::kTitlesList;
+  broken.replace("[Titulo.Sacado]", "[Titulo.Cliente]");
+  editor.SetText(broken);
+  EXPECT_EQ(editor.ErrorText(), "Campo \"Titulo.Cliente\" não encontrado (banda \"Titulos\").");
+  // The last good preview stays.
+  EXPECT_TRUE(editor.Preview()->Report().Texts(0).contains("Total geral: R$ 2.834,90"));
+
+  editor.SetText(reporttest::kTitlesList);
+  EXPECT_TRUE(editor.SaveAs());
+  accept = false;
+  EXPECT_FALSE(editor.Save());
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_TRUE(saved[0].first);
+  EXPECT_FALSE(saved[1].first);
+  EXPECT_EQ(saved[1].second, reporttest::kTitlesList);
+}
+
+}  // namespace
