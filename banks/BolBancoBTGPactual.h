@@ -1,0 +1,14 @@
+#pragma once
+// Bank layout of BTG Pactual: construction values; the bank's own
+// operations override TBolBancoClass as they are built.
+#include "boleto/BolBancoClass.h"
+
+namespace bol {
+
+// BTG Pactual, bank 208.
+class TBolBancoBTGPactual : public TBolBancoClass {
+ public:
+  explicit TBolBancoBTGPactual(TBolBanco* AOwner);
+};
+
+}  // namespace bol

@@ -1,0 +1,264 @@
+#pragma once
+// TBolBancoClass, the base of every bank layout. The bank facade (TBolBanco)
+// builds exactly one object of the class of its bank type and forwards to it.
+// The base holds the bank's identity and field widths, owns the check-digit
+// calculator, and implements what most banks share: the 44-digit barcode
+// with its due-date factor and general check digit, the 47-digit digitable
+// line, the "nosso número" check digit, the remittance file name, the check
+// of a return file against the beneficiary, the mandatory-data checks and
+// the small hooks the CNAB writers and readers ask. A bank layout sets its
+// identity in its constructor and overrides the operations where it differs.
+//
+// Every operation is public: the hooks (GetLocalPagamento to
+// EhObrigatorioNomeBeneficiario) exist for the writers and readers of this
+// class and of the layouts, the rest for the facade. Texts that are fixed-
+// width fields are zero-filled numbers; a number that does not fit its field
+// raises EBolError naming the field (see FormatarNumero).
+//
+// Not thread-safe: the object belongs to one boleto component, and the
+// calculator `Modulo` keeps the settings of its last user.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolValidador.h"
+
+namespace bol {
+
+// `valor` as a zero-filled number field of `largura` digits. A negative value,
+// or one with more digits than the field, raises EBolError naming `campo`.
+std::string FormatarNumero(int64_t valor, std::size_t largura, std::string_view campo);
+// Writes the same field into `destino` (at least `largura` characters); the
+// allocation-free form for hot paths.
+void FormatarNumero(char* destino, int64_t valor, std::size_t largura, std::string_view campo);
+// A code given as text (instruction, agreement) as a zero-filled field of
+// `largura` characters; a longer code raises EBolError naming `campo`.
+std::string FormatarCodigo(std::string_view codigo, std::size_t largura, std::string_view campo);
+
+// The remittance "nosso número" and its check digit.
+struct TBolNossoNumeroRemessa {
+  std::string NossoNumero = "0";
+  std::string Digito = "0";
+};
+
+class TBolBancoClass {
+ public:
+  explicit TBolBancoClass(TBolBanco* AOwner);
+  virtual ~TBolBancoClass();
+  TBolBancoClass(const TBolBancoClass&) = delete;
+  TBolBancoClass& operator=(const TBolBancoClass&) = delete;
+
+  // ---- Identity and settings (set by the constructors) --------------------
+  TBolBanco* BolBanco() const { return bolBanco_; }
+  int Numero() const { return fNumero; }
+  int Digito() const { return fDigito; }
+  const std::string& Nome() const { return fNome; }
+  TBolCalcDigito& Modulo() { return fModulo; }
+  int TamanhoMaximoNossoNum() const { return fTamanhoMaximoNossoNum; }
+  int TamanhoNumeroDocumento() const { return fTamanhoNumeroDocumento; }
+  int TamanhoAgencia() const { return fTamanhoAgencia; }
+  int TamanhoConta() const { return fTamanhoConta; }
+  int TamanhoCarteira() const { return fTamanhoCarteira; }
+  const TBolLinhas& OrientacoesBanco() const { return fOrientacoesBanco; }
+  TBolLinhas& OrientacoesBanco() { return fOrientacoesBanco; }
+  const std::string& CodigosMoraAceitos() const { return fCodigosMoraAceitos; }
+  const std::string& CodigosGeracaoAceitos() const { return fCodigosGeracaoAceitos; }
+  std::string LocalPagamento() { return GetLocalPagamento(); }
+  int NumeroCorrespondente() const { return fNumeroCorrespondente; }
+  int LayoutVersaoArquivo() const { return fLayoutVersaoArquivo; }
+  int LayoutVersaoLote() const { return fLayoutVersaoLote; }
+  int CasasDecimaisMoraJuros() const { return fCasasDecimaisMoraJuros; }
+  int ModuloMultiplicadorInicial() const { return fModuloMultiplicadorInicial; }
+  int ModuloMultiplicadorFinal() const { return fModuloMultiplicadorFinal; }
+  int ModuloMultiplicadorAtual() const { return fModuloMultiplicadorAtual; }
+  const std::string& CodParametroMovimento() const { return fCodParametroMovimento; }
+  const std::string& DensidadeGravacao() const { return fDensidadeGravacao; }
+
+  // Written by the facade's setters.
+  void SetTamanhoMaximoNossoNum(int v) { fTamanhoMaximoNossoNum = v; }
+  void SetLayoutVersaoArquivo(int v) { fLayoutVersaoArquivo = v; }
+  void SetLayoutVersaoLote(int v) { fLayoutVersaoLote = v; }
+  void SetCasasDecimaisMoraJuros(int v) { fCasasDecimaisMoraJuros = v; }
+  void SetDensidadeGravacao(std::string_view v) { fDensidadeGravacao = v; }
+
+  // Batch counters of a CNAB 240 remittance: the layouts add to them while
+  // they write segments; the batch trailer reads and clears them.
+  int QtdRegsLote = 0;
+  int QtdRegsCobranca = 0;
+  Money VlrRegsCobranca;
+
+  // ---- Hooks --------------------------------------------------------------
+  // "Pagar preferencialmente nas agencias do <Nome>".
+  virtual std::string GetLocalPagamento();
+  // Due-date factor: "0000" without a date or for 7 Oct 1997 and earlier;
+  // otherwise 1000 + (days since 3 Jul 2000 modulo 9000), so 21 Feb 2025 is
+  // 9999 and 22 Feb 2025 starts again at 1000.
+  virtual std::string CalcularFatorVencimento(TDate DataVencimento);
+  // General check digit of the 43 barcode characters (modulo 11, weights 2 to
+  // 9; a digit 0 is written "1").
+  virtual std::string CalcularDigitoCodigoBarras(std::string_view CodigoBarras);
+  // ValorMoraJuros times 10^CasasDecimaisMoraJuros, half to even, as a
+  // number field of `Tamanho`.
+  virtual std::string FormatarValorMoraJuros(int Tamanho, const TBolTitulo& ATitulo);
+  // The digits the "nosso número" check digit weighs: Carteira + NossoNumero.
+  virtual std::string MontarDocumentoNossoNumero(const TBolTitulo& ATitulo);
+  // The check digit as text, read from Modulo after Calcular.
+  virtual std::string FormatarDigitoNossoNumero();
+  // The 25-character free field of the barcode; the base has none (empty), so
+  // a layout supplies it or builds its own barcode.
+  virtual std::string DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo);
+  // The pair written into a remittance detail: zeros and "0" when the bank
+  // numbers the titles (tbBancoEmite), else NossoNumero and its check digit
+  // ("0" for an empty NossoNumero).
+  virtual TBolNossoNumeroRemessa DefineNossoNumeroRemessa(const TBolTitulo& ATitulo);
+  // The CNAB 400 message record "2" of a title, or empty. Filled by the CNAB
+  // frame.
+  virtual std::string MontaInstrucoesCNAB400(const TBolTitulo& ATitulo, int nRegistro);
+  // The document kind code of the title's EspecieDoc for LayoutRemessa.
+  virtual std::string DefineEspecieDoc(const TBolTitulo& ATitulo);
+  virtual std::string DefineTipoInscricaoSacado(const TBolTitulo& ATitulo);    // "01", "02", "99"
+  virtual std::string DefineTipoInscricaoAvalista(const TBolTitulo& ATitulo);  // "1", "2", "9", "0"
+  virtual std::string DefineCarteiraEnvio(const TBolTitulo& ATitulo);          // "2" cedente, "1" bank
+  // Four characters: the first and second instruction, or an instruction and
+  // the days to the protest or write-off date.
+  virtual std::string DefineInstrucoesProtesto(const TBolTitulo& ATitulo);
+  virtual std::string DefineCaracteristicaTitulo(const TBolTitulo& ATitulo);
+  virtual std::string DefineCodigoProtesto(const TBolTitulo& ATitulo);
+  virtual std::string DefineTipoDiasProtesto(const TBolTitulo& ATitulo);
+  virtual std::string DefineAceite(const TBolTitulo& ATitulo);  // "A" / "N"
+  virtual std::string DefineCodigoMoraJuros(const TBolTitulo& ATitulo);
+  virtual std::string DefineDataMoraJuros(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
+  virtual std::string DefineCodigoDesconto(const TBolTitulo& ATitulo);
+  virtual std::string DefineDataDesconto(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
+  virtual std::string DefineCodigoMulta(const TBolTitulo& ATitulo);
+  virtual std::string DefineDataMulta(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
+  // Return hooks. Positions are 1-based; a line shorter than a field gives
+  // what there is.
+  virtual std::string DefineNossoNumeroRetorno(std::string_view Retorno);
+  virtual int DefineTamanhoContaRetorno();
+  virtual int DefineTamanhoAgenciaRetorno();
+  virtual int DefinePosicaoNossoNumeroRetorno();
+  virtual int DefineTamanhoNossoNumeroRetorno();
+  virtual int DefinePosicaoCarteiraRetorno();
+  virtual std::string DefineDataOcorrenciaRetorno(std::string_view ARetorno);
+  virtual std::string DefineSeuNumeroRetorno(std::string_view ARetorno);
+  virtual std::string DefinerCnpjCPFRetorno240(std::string_view ARetorno);
+  virtual std::string DefineNumeroDocumentoRetorno(std::string_view ARetorno);
+  virtual void DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo);
+  virtual void DefineCanalLiquidacaoRetorno240(std::string_view ALinha, TBolTitulo& Titulo);
+  // Beneficiary hooks of the remittance headers.
+  virtual std::string DefineTipoInscricaoCedente();
+  virtual std::string DefineIdentificacaoEmissao();
+  virtual std::string DefineConvenioRemessa(int Tamanho);
+  virtual std::string DefineDigitoAgenciaRemessa();
+  virtual std::string DefineDigitoContaRemessa();
+  virtual std::string DefineDigitoAgenciaContaRemessa();
+  virtual std::string DefineReservadoHeaderArquivo();
+  virtual std::string DefineCodigoCedenteHeader240();
+  virtual std::string DefineTipoDocumento();
+  virtual std::string DefineAceiteSN(const TBolTitulo& ATitulo);  // "S" / "N"
+  // Mandatory data: each raises its message when the datum is missing.
+  virtual void EhObrigatorioAgencia();
+  virtual void EhObrigatorioAgenciaDV();
+  virtual void EhObrigatorioConta();
+  virtual void EhObrigatorioContaDV();
+  virtual void EhObrigatorioNomeBeneficiario();
+
+  // ---- Operations ---------------------------------------------------------
+  // The "nosso número" check digit: Modulo reset, the layout's multipliers
+  // applied, MontarDocumentoNossoNumero weighed, FormatarDigitoNossoNumero.
+  virtual std::string CalcularDigitoVerificador(const TBolTitulo& ATitulo);
+  virtual int CalcularTamMaximoNossoNumero(std::string_view Carteira, std::string_view NossoNumero = {},
+                                           std::string_view Convenio = {});
+  virtual std::string TipoDescontoToString(TBolTipoDesconto AValue);  // the ordinal, "0" to "7"
+  // Occurrence tables (the layouts fill them; the base knows none).
+  virtual std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia);
+  virtual TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia);
+  virtual std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia);
+  // Two forms: an override of one hides the other inside the derived class
+  // (add `using TBolBancoClass::CodMotivoRejeicaoToDescricao;` there when
+  // the other form is called unqualified).
+  virtual std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo);
+  virtual std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo);
+  virtual std::string CompOcorrenciaOutrosDadosToDescricao(TBolComplementoOcorrenciaOutrosDados CompOcorrencia);
+  virtual std::string CompOcorrenciaOutrosDadosToCodigo(TBolComplementoOcorrenciaOutrosDados CompOcorrencia);
+  virtual TBolTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia);
+  virtual std::string TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia);
+  // The 44-digit barcode: bank, "9", due-date factor, value in cents (10
+  // digits), free field (25); the general check digit at position 5. Refuses
+  // a negative value, a value of 100,000,000.00 or more, and a free field
+  // that is not 25 digits.
+  virtual std::string MontarCodigoBarras(const TBolTitulo& ATitulo);
+  virtual std::string MontarCampoNossoNumero(const TBolTitulo& ATitulo);
+  // The digitable line of a 44-digit barcode: five fields separated by
+  // blanks, 54 characters. Leaves Modulo at modulo 10.
+  virtual std::string MontarLinhaDigitavel(std::string_view CodigoBarras, const TBolTitulo& ATitulo);
+  virtual std::string MontarCampoCodigoCedente(const TBolTitulo& ATitulo);
+  virtual std::string MontarCampoCarteira(const TBolTitulo& ATitulo);
+
+  // ---- Records and readers ------------------------------------------------
+  // The generic CNAB 400 and CNAB 240 headers, trailers and readers (and
+  // MontaInstrucoesCNAB400 above) are filled by the CNAB frame; until then
+  // their base bodies live apart, in BolBancoClassCnab.cpp.
+  virtual void GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa);
+  virtual std::string GerarRegistroHeader240(int NumeroRemessa);
+  virtual void GerarRegistroTrailler400(TBolLinhas& ARemessa);
+  virtual std::string GerarRegistroTrailler240(TBolLinhas& ARemessa);
+  virtual void LerRetorno400(const TBolLinhas& ARetorno);
+  virtual void LerRetorno240(const TBolLinhas& ARetorno);
+  // Every layout writes its own details: the base appends nothing to the
+  // list and returns an empty text.
+  virtual void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa);
+  virtual std::string GerarRegistroTransacao240(TBolTitulo& ATitulo);
+  // A CNAB 400 detail of type "4": the base ignores it.
+  virtual void LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha);
+
+  // Interest and fine of a title paid today, for tools: the interest per day
+  // times the days overdue, and the fine (a percentage of the value, or the
+  // amount itself when MultaValorFixo). Nothing in the files uses them.
+  virtual Money CalcularPadraoJuros(const TBolTitulo& ATitulo);
+  virtual Money CalcularPadraoMulta(const TBolTitulo& ATitulo);
+
+  // Full path of the remittance file: DirArqRemessa / NomeArqRemessa, or,
+  // without a name, DirArqRemessa / "cb" ddmm NN ".rem" with the first
+  // sequence NN from 01 whose file does not exist; when 01 to 99 all exist,
+  // EBolError.
+  virtual std::string CalcularNomeArquivoRemessa();
+  // Checks a return file's beneficiary data against Cedente (nothing while
+  // LeCedenteRetorno is set); raises the mismatch message, else true.
+  virtual bool ValidarDadosRetorno(std::string_view AAgencia, std::string_view AContaCedente,
+                                   std::string_view ACNPJCPF = {}, bool AValidaCodCedente = false);
+
+ protected:
+  // Shortcuts to what the layouts read.
+  TBolBoleto& Boleto() const;
+  TBolCedente& Cedente() const;
+
+  int fNumero = 0;
+  int fDigito = 0;
+  std::string fNome = "Não definido";
+  TBolCalcDigito fModulo;
+  int fTamanhoMaximoNossoNum = 10;
+  int fTamanhoNumeroDocumento = 15;
+  int fTamanhoAgencia = 4;
+  int fTamanhoConta = 10;
+  int fTamanhoCarteira = 0;
+  TBolLinhas fOrientacoesBanco;
+  std::string fCodigosMoraAceitos = "12";
+  std::string fCodigosGeracaoAceitos = "0123456789";
+  int fNumeroCorrespondente = 0;
+  int fLayoutVersaoArquivo = 0;
+  int fLayoutVersaoLote = 0;
+  int fCasasDecimaisMoraJuros = 2;
+  int fModuloMultiplicadorInicial = 0;
+  int fModuloMultiplicadorFinal = 0;
+  int fModuloMultiplicadorAtual = 0;
+  std::string fCodParametroMovimento;
+  std::string fDensidadeGravacao;
+
+ private:
+  TBolBanco* bolBanco_;
+};
+
+}  // namespace bol

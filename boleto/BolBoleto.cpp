@@ -1,0 +1,388 @@
+#include "boleto/BolBoleto.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolBancoFabrica.h"
+#include "boleto/BolBoletoFC.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolMail.h"
+#include "boleto/BolPix.h"
+#include "boleto/BolTexto.h"
+#include "boleto/BolValidador.h"
+
+namespace bol {
+
+namespace {
+
+// Last day a date may hold (31 Dec 9999): protest arithmetic past it fails
+// instead of overflowing.
+const TDate kUltimaData = EncodeDate(9999, 12, 31);
+
+TDate VerificarData(int64_t data, std::string_view campo) {
+  if (data < 0 || data > kUltimaData)
+    throw EBolError(std::string(campo) + ": a data calculada sai do calendário (até 31/12/9999)");
+  return static_cast<TDate>(data);
+}
+
+// The `dias`-th business day (Monday to Friday) after `inicio`.
+TDate DiaUtilApos(TDate inicio, int dias, std::string_view campo) {
+  int64_t d = inicio;
+  int restantes = dias;
+  // Step day by day until the rest is a whole number of business weeks
+  // counted from a business day; each such week is seven calendar days.
+  while (restantes > 0 && (restantes % 5 != 0 || IsWeekend(static_cast<TDate>(d)))) {
+    ++d;
+    if (!IsWeekend(static_cast<TDate>(d))) --restantes;
+  }
+  return VerificarData(d + 7 * static_cast<int64_t>(restantes / 5), campo);
+}
+
+// Business days d with inicio < d <= fim (0 when fim is not after inicio).
+int DiasUteisEntre(TDate inicio, TDate fim) {
+  if (fim <= inicio) return 0;
+  const int64_t total = static_cast<int64_t>(fim) - inicio;
+  int64_t uteis = total / 7 * 5;
+  for (int64_t d = inicio + total / 7 * 7 + 1; d <= fim; ++d)
+    if (!IsWeekend(static_cast<TDate>(d))) ++uteis;
+  return static_cast<int>(uteis);
+}
+
+// The protest (or negativation) rule: with a due date, a missing date
+// follows from the days, and a given date gives the days.
+struct DataDias {
+  TDate data;
+  int dias;
+};
+
+DataDias Recalcular(TDate vencimento, DataDias atual, TBolTipoDiasIntrucao tipo, std::string_view campo) {
+  if (vencimento <= 0) return atual;
+  const bool corridos = tipo == TBolTipoDiasIntrucao::diCorridos;
+  if (atual.data <= 0) {
+    if (atual.dias > 0)
+      atual.data = corridos ? VerificarData(static_cast<int64_t>(vencimento) + atual.dias, campo)
+                            : DiaUtilApos(vencimento, atual.dias, campo);
+  } else {
+    atual.dias = corridos ? std::abs(atual.data - vencimento) : DiasUteisEntre(vencimento, atual.data);
+  }
+  return atual;
+}
+
+// A numeric text zero-filled to the layout's width; any other text as given.
+std::string PreencherNumero(std::string_view valor, int largura, std::string_view campo) {
+  const int64_t n = StrToInt64Def(Trim(valor), 0);
+  if (n < 1) return std::string(valor);
+  return FormatarNumero(n, static_cast<std::size_t>(std::max(largura, 0)), campo);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Parts of a title
+
+std::string TBolOcorrencia::Descricao() const {
+  return titulo_->BolBoleto()->Banco().TipoOcorrenciaToDescricao(Tipo);
+}
+
+std::string TBolOcorrencia::CodigoBanco() const { return titulo_->BolBoleto()->Banco().TipoOcorrenciaToCod(Tipo); }
+
+int TBolListadeNFes::Add(std::unique_ptr<TBolDadosNFe> item) {
+  itens_.push_back(std::move(item));
+  return Count() - 1;
+}
+
+TBolDadosNFe& TBolListadeNFes::GetObject(int indice) const {
+  return *itens_.at(static_cast<std::size_t>(indice));
+}
+
+void TBolBoletoPIXQRCode::PIXQRCodeDinamico(std::string_view url, std::string_view txId, const TBolTitulo& titulo) {
+  if (url.empty() || txId.empty()) throw EBolError("URL e TXID é obrigatório!");
+  const TBolCedente& cedente = titulo.BolBoleto()->Cedente();
+  TBolPixBRCode brCode;
+  brCode.NomeRecebedor = cedente.Nome;
+  brCode.Cidade = cedente.Cidade;
+  // The postal code's digits, zero-filled to 8 (a hyphen would not fit).
+  brCode.CEP = PadLeft(OnlyNumbers(cedente.CEP), 8, '0');
+  brCode.URL = url;
+  emv = brCode.Montar(/*validar=*/false);
+  this->url = url;
+  this->txId = txId;
+}
+
+// ---------------------------------------------------------------------------
+// The title
+
+TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : bolBoleto_(bolBoleto) {
+  const TBolCedente& cedente = bolBoleto->Cedente();
+  LocalPagamento = bolBoleto->Banco().LocalPagamento();
+  CarteiraEnvio =
+      cedente.ResponEmissao == TBolResponEmissao::tbCliEmite ? TBolCarteiraEnvio::tceCedente : TBolCarteiraEnvio::tceBanco;
+  CaracTitulo = cedente.CaracTitulo;
+  DataProcessamento = Now();
+}
+
+TBolBanco& TBolTitulo::Banco() const { return bolBoleto_->Banco(); }
+
+void TBolTitulo::SetNossoNumero(std::string_view valor) {
+  const std::string digitos = OnlyNumbers(valor);
+  const int maximo = Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio);
+  if (static_cast<int64_t>(digitos.size()) > maximo)
+    throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
+  nossoNumero_ = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
+}
+
+void TBolTitulo::SetCarteira(std::string_view valor) {
+  if (valor == carteira_) return;
+  carteira_ = PreencherNumero(valor, Banco().TamanhoCarteira(), "Carteira");
+}
+
+void TBolTitulo::SetCodigoMora(std::string_view valor) {
+  if (valor == codigoMora_) return;
+  if (valor.empty() || Banco().CodigosMoraAceitos().find(valor) == std::string::npos)
+    throw EBolError("Código de Mora/Juros informado não é permitido para este banco!");
+  codigoMora_ = valor;
+}
+
+void TBolTitulo::SetVencimento(TDate valor) {
+  if (valor == vencimento_) return;
+  const DataDias protesto =
+      Recalcular(valor, {dataProtesto_, diasDeProtesto_}, tipoDiasProtesto_, "Data de protesto");
+  const DataDias negativacao =
+      Recalcular(valor, {DataNegativacao, DiasDeNegativacao}, TipoDiasNegativacao, "Data de negativação");
+  vencimento_ = valor;
+  dataProtesto_ = protesto.data;
+  diasDeProtesto_ = protesto.dias;
+  DataNegativacao = negativacao.data;
+  DiasDeNegativacao = negativacao.dias;
+}
+
+void TBolTitulo::SetValorDocumento(Money valor) { valorDocumento_ = valor.RoundTo2(); }
+
+void TBolTitulo::SetDataProtesto(TDate valor) {
+  if (valor == dataProtesto_) return;
+  TDate data = valor;
+  // A business-day protest never falls on a weekend: Saturday and Sunday
+  // move to the next Monday.
+  if (tipoDiasProtesto_ == TBolTipoDiasIntrucao::diUteis && data > 0) {
+    const int diaSemana = DayOfWeekIso(data);
+    if (diaSemana >= 6) data += 8 - diaSemana;
+  }
+  const DataDias r = Recalcular(vencimento_, {data, 0}, tipoDiasProtesto_, "Data de protesto");
+  dataProtesto_ = r.data;
+  diasDeProtesto_ = r.dias;
+}
+
+void TBolTitulo::SetDiasDeProtesto(int valor) {
+  if (valor == diasDeProtesto_) return;
+  const DataDias r = Recalcular(vencimento_, {0, valor}, tipoDiasProtesto_, "Dias de protesto");
+  dataProtesto_ = r.data;
+  diasDeProtesto_ = r.dias;
+}
+
+void TBolTitulo::SetTipoDiasProtesto(TBolTipoDiasIntrucao valor) {
+  if (valor == tipoDiasProtesto_) return;
+  // With days given, the date is recomputed in the new kind of days.
+  const TDate data = diasDeProtesto_ > 0 ? 0 : dataProtesto_;
+  const DataDias r = Recalcular(vencimento_, {data, diasDeProtesto_}, valor, "Dias de protesto");
+  tipoDiasProtesto_ = valor;
+  dataProtesto_ = r.data;
+  diasDeProtesto_ = r.dias;
+}
+
+int TListadeBoletos::Add(std::unique_ptr<TBolTitulo> titulo) {
+  titulos_.push_back(std::move(titulo));
+  return Count() - 1;
+}
+
+TBolTitulo& TListadeBoletos::GetObject(int indice) const { return *titulos_.at(static_cast<std::size_t>(indice)); }
+
+// ---------------------------------------------------------------------------
+// The beneficiary
+
+void TBolCedente::SetCNPJCPF(std::string_view valor) {
+  if (valor == cnpjcpf_) return;
+  const std::string digitos = OnlyNumbers(valor);
+  if (digitos.empty()) {
+    cnpjcpf_.clear();
+    return;
+  }
+  const bool cpf = tipoInscricao_ == TBolPessoaCedente::pFisica || digitos.size() == 11;
+  const std::string documento(Utf8Right(digitos, cpf ? 11 : 14));
+  const std::string erro = cpf ? ValidarCPF(documento) : ValidarCNPJ(documento);
+  if (!erro.empty()) throw EBolError(erro);
+  cnpjcpf_ = cpf ? FormatarCPF(documento) : FormatarCNPJ(documento);
+}
+
+void TBolCedente::SetAgencia(std::string_view valor) {
+  if (valor == agencia_) return;
+  agencia_ = PreencherNumero(valor, bolBoleto_->Banco().TamanhoAgencia(), "Agência");
+}
+
+void TBolCedente::SetConta(std::string_view valor) {
+  if (valor == conta_) return;
+  conta_ = PreencherNumero(valor, bolBoleto_->Banco().TamanhoConta(), "Conta");
+}
+
+// ---------------------------------------------------------------------------
+// The bank facade
+
+TBolBanco::TBolBanco(TBolBoleto* AOwner) : TBolComponent("Banco"), bolBoleto_(AOwner) {
+  if (!AOwner) throw EBolError("Aowner deve ser do tipo TBolBoleto");
+  bancoClass_ = CriarBancoClass(TBolTipoCobranca::cobNenhum, this);
+}
+
+TBolBanco::~TBolBanco() = default;
+
+void TBolBanco::SetTipoCobranca(TBolTipoCobranca valor) {
+  if (valor == tipoCobranca_) return;
+  auto novo = CriarBancoClass(valor, this);
+  // A payment place that is only the old layout's default gives way to the
+  // new layout's default; one the caller wrote survives.
+  if (localPagamento_ == bancoClass_->GetLocalPagamento()) localPagamento_.clear();
+  bancoClass_ = std::move(novo);
+  tipoCobranca_ = valor;
+}
+
+const std::string& TBolBanco::LocalPagamento() {
+  if (localPagamento_.empty()) localPagamento_ = bancoClass_->GetLocalPagamento();
+  return localPagamento_;
+}
+
+void TBolBanco::SetLocalPagamento(std::string_view valor) { localPagamento_ = TrimRight(valor); }
+
+int TBolBanco::Numero() const { return bancoClass_->Numero(); }
+int TBolBanco::Digito() const { return bancoClass_->Digito(); }
+const std::string& TBolBanco::Nome() const { return bancoClass_->Nome(); }
+int TBolBanco::NumeroCorrespondente() const { return bancoClass_->NumeroCorrespondente(); }
+int TBolBanco::TamanhoAgencia() const { return bancoClass_->TamanhoAgencia(); }
+int TBolBanco::TamanhoConta() const { return bancoClass_->TamanhoConta(); }
+int TBolBanco::TamanhoCarteira() const { return bancoClass_->TamanhoCarteira(); }
+int TBolBanco::TamanhoNumeroDocumento() const { return bancoClass_->TamanhoNumeroDocumento(); }
+const std::string& TBolBanco::CodigosMoraAceitos() const { return bancoClass_->CodigosMoraAceitos(); }
+const std::string& TBolBanco::CodigosGeracaoAceitos() const { return bancoClass_->CodigosGeracaoAceitos(); }
+int TBolBanco::TamanhoMaximoNossoNum() const { return bancoClass_->TamanhoMaximoNossoNum(); }
+void TBolBanco::SetTamanhoMaximoNossoNum(int valor) { bancoClass_->SetTamanhoMaximoNossoNum(valor); }
+int TBolBanco::LayoutVersaoArquivo() const { return bancoClass_->LayoutVersaoArquivo(); }
+void TBolBanco::SetLayoutVersaoArquivo(int valor) { bancoClass_->SetLayoutVersaoArquivo(valor); }
+int TBolBanco::LayoutVersaoLote() const { return bancoClass_->LayoutVersaoLote(); }
+void TBolBanco::SetLayoutVersaoLote(int valor) { bancoClass_->SetLayoutVersaoLote(valor); }
+int TBolBanco::CasasDecimaisMoraJuros() const { return bancoClass_->CasasDecimaisMoraJuros(); }
+void TBolBanco::SetCasasDecimaisMoraJuros(int valor) { bancoClass_->SetCasasDecimaisMoraJuros(valor); }
+const std::string& TBolBanco::DensidadeGravacao() const { return bancoClass_->DensidadeGravacao(); }
+void TBolBanco::SetDensidadeGravacao(std::string_view valor) { bancoClass_->SetDensidadeGravacao(valor); }
+const TBolLinhas& TBolBanco::OrientacoesBanco() const { return bancoClass_->OrientacoesBanco(); }
+void TBolBanco::SetOrientacoesBanco(const TBolLinhas& linhas) { bancoClass_->OrientacoesBanco() = linhas; }
+
+std::string TBolBanco::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {
+  return bancoClass_->TipoOcorrenciaToDescricao(TipoOcorrencia);
+}
+TBolTipoOcorrencia TBolBanco::CodOcorrenciaToTipo(int CodOcorrencia) {
+  return bancoClass_->CodOcorrenciaToTipo(CodOcorrencia);
+}
+std::string TBolBanco::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
+  return bancoClass_->TipoOcorrenciaToCod(TipoOcorrencia);
+}
+std::string TBolBanco::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) {
+  return bancoClass_->CodMotivoRejeicaoToDescricao(TipoOcorrencia, CodMotivo);
+}
+TBolTipoOcorrencia TBolBanco::CodOcorrenciaToTipoRemessa(int CodOcorrencia) {
+  return bancoClass_->CodOcorrenciaToTipoRemessa(CodOcorrencia);
+}
+std::string TBolBanco::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) {
+  return bancoClass_->TipoOcorrenciaToCodRemessa(TipoOcorrencia);
+}
+std::string TBolBanco::CalcularDigitoVerificador(const TBolTitulo& titulo) {
+  return bancoClass_->CalcularDigitoVerificador(titulo);
+}
+int TBolBanco::CalcularTamMaximoNossoNumero(std::string_view Carteira, std::string_view NossoNumero,
+                                            std::string_view Convenio) {
+  return bancoClass_->CalcularTamMaximoNossoNumero(Carteira, NossoNumero, Convenio);
+}
+std::string TBolBanco::MontarCampoCarteira(const TBolTitulo& titulo) { return bancoClass_->MontarCampoCarteira(titulo); }
+std::string TBolBanco::MontarCampoNossoNumero(const TBolTitulo& titulo) {
+  return bancoClass_->MontarCampoNossoNumero(titulo);
+}
+std::string TBolBanco::MontarCampoCodigoCedente(const TBolTitulo& titulo) {
+  return bancoClass_->MontarCampoCodigoCedente(titulo);
+}
+std::string TBolBanco::MontarCodigoBarras(const TBolTitulo& titulo) { return bancoClass_->MontarCodigoBarras(titulo); }
+std::string TBolBanco::MontarLinhaDigitavel(std::string_view CodigoBarras, const TBolTitulo& titulo) {
+  return bancoClass_->MontarLinhaDigitavel(CodigoBarras, titulo);
+}
+void TBolBanco::GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa) {
+  bancoClass_->GerarRegistroHeader400(NumeroRemessa, ARemessa);
+}
+void TBolBanco::GerarRegistroTransacao400(TBolTitulo& titulo, TBolLinhas& ARemessa) {
+  bancoClass_->GerarRegistroTransacao400(titulo, ARemessa);
+}
+void TBolBanco::GerarRegistroTrailler400(TBolLinhas& ARemessa) { bancoClass_->GerarRegistroTrailler400(ARemessa); }
+std::string TBolBanco::GerarRegistroHeader240(int NumeroRemessa) {
+  return bancoClass_->GerarRegistroHeader240(NumeroRemessa);
+}
+std::string TBolBanco::GerarRegistroTransacao240(TBolTitulo& titulo) {
+  return bancoClass_->GerarRegistroTransacao240(titulo);
+}
+std::string TBolBanco::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
+  return bancoClass_->GerarRegistroTrailler240(ARemessa);
+}
+void TBolBanco::LerRetorno400(const TBolLinhas& ARetorno) { bancoClass_->LerRetorno400(ARetorno); }
+void TBolBanco::LerRetorno240(const TBolLinhas& ARetorno) { bancoClass_->LerRetorno240(ARetorno); }
+std::string TBolBanco::CalcularNomeArquivoRemessa() { return bancoClass_->CalcularNomeArquivoRemessa(); }
+
+// ---------------------------------------------------------------------------
+// The boleto component
+
+TBolBoleto::TBolBoleto(std::string nome)
+    : TBolComponent(std::move(nome)),
+      banco_(std::make_unique<TBolBanco>(this)),
+      cedente_(std::make_unique<TBolCedente>(this)),
+      listadeBoletos_(std::make_unique<TListadeBoletos>()) {}
+
+TBolBoleto::~TBolBoleto() {
+  listadeBoletos_.reset();
+  cedente_.reset();
+  banco_.reset();
+}
+
+void TBolBoleto::SetBolBoletoFC(TBolBoletoFCClass* valor) {
+  if (valor == bolBoletoFC_) return;
+  if (bolBoletoFC_) bolBoletoFC_->RemoveFreeNotification(this);
+  // The old partner is kept aside so that unlinking it, which calls back
+  // here, finds this side already pointing at the new partner.
+  TBolBoletoFCClass* antigo = bolBoletoFC_;
+  bolBoletoFC_ = valor;
+  if (antigo && antigo->BolBoleto()) antigo->SetBolBoleto(nullptr);
+  if (valor) {
+    valor->FreeNotification(this);
+    valor->SetBolBoleto(this);
+  }
+}
+
+void TBolBoleto::SetMAIL(TBolMail* valor) {
+  if (valor == mail_) return;
+  if (mail_) mail_->RemoveFreeNotification(this);
+  mail_ = valor;
+  if (mail_) mail_->FreeNotification(this);
+}
+
+void TBolBoleto::Notification(TBolComponent* removido) {
+  if (removido == bolBoletoFC_) bolBoletoFC_ = nullptr;
+  if (removido == mail_) mail_ = nullptr;
+}
+
+TBolTitulo& TBolBoleto::CriarTituloNaLista() {
+  const int indice = listadeBoletos_->Add(std::unique_ptr<TBolTitulo>(new TBolTitulo(this)));
+  return listadeBoletos_->GetObject(indice);
+}
+
+void TBolBoleto::ChecarDadosObrigatorios() {
+  TBolBancoClass& layout = banco_->BancoClass();
+  layout.EhObrigatorioNomeBeneficiario();
+  layout.EhObrigatorioConta();
+  layout.EhObrigatorioContaDV();
+  layout.EhObrigatorioAgencia();
+  layout.EhObrigatorioAgenciaDV();
+}
+
+}  // namespace bol

@@ -1,0 +1,555 @@
+#pragma once
+// The boleto model: titles (TBolTitulo) with payer, guarantor, occurrence,
+// liquidation, invoices and PIX data; the beneficiary (TBolCedente); the
+// owning title list; the boleto component (TBolBoleto) and its bank facade
+// (TBolBanco), which builds and forwards to the selected bank layout
+// (TBolBancoClass, boleto/BolBancoClass.h).
+//
+// How fields are reached. A field whose write applies a rule (normalising,
+// validating, recomputing other fields) and a read-only field are private,
+// with a getter named like the field and a setter SetX:
+//     titulo.SetNossoNumero("12.345-6");  titulo.NossoNumero();
+// Every other field is a public data member with the field's name:
+//     titulo.NumeroDocumento = "1234";  titulo.Sacado.NomeSacado = "Ana";
+// Owned parts that may be changed in place are public members; a part that
+// can only be reached (a read-only link, the invoice list, the PIX record) has
+// a getter. A failing setter raises EBolError with the user's message and
+// leaves the stored value as it was.
+//
+// Ownership: the component owns its facade, beneficiary and title list, the
+// list owns its titles, a title owns its parts; links (BolBoleto, BolBanco,
+// the printing and mail components) are non-owning pointers. Nothing here is
+// locked: a component and its titles are used by one thread at a time.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boleto/BolComponente.h"
+#include "boleto/BolData.h"
+#include "boleto/BolEnumeracoes.h"
+#include "boleto/BolMoney.h"
+
+namespace bol {
+
+class TBolBanco;
+class TBolBancoClass;
+class TBolBoleto;
+class TBolBoletoFCClass;
+class TBolMail;
+class TBolTitulo;
+
+// Lines of text (message lines, motive codes, remittance and return records).
+using TBolLinhas = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------
+// Parts of a title
+
+class TBolSacadoAvalista {
+ public:
+  TBolPessoa Pessoa = TBolPessoa::pFisica;
+  std::string NomeAvalista;
+  std::string CNPJCPF;
+  std::string Logradouro;
+  std::string Numero;
+  std::string Complemento;
+  std::string Bairro;
+  std::string Cidade;
+  std::string UF;
+  std::string CEP;
+  std::string Email;
+  std::string Fone;
+  std::string InscricaoNr;
+};
+
+// The payer. CNPJCPF is plain text here, not validated.
+class TBolSacado {
+ public:
+  TBolPessoa Pessoa = TBolPessoa::pFisica;
+  std::string NomeSacado;
+  std::string CNPJCPF;
+  std::string Logradouro;
+  std::string Numero;
+  std::string Complemento;
+  std::string Bairro;
+  std::string Cidade;
+  std::string UF;
+  std::string CEP;
+  std::string Email;
+  std::string Fone;
+  std::string Mensagem;
+  TBolSacadoAvalista SacadoAvalista;  // the guarantor
+
+  // The guarantor's name.
+  const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
+};
+
+// Where and how a return says the title was paid.
+class TBolTituloLiquidacao {
+ public:
+  int Banco = 0;
+  std::string Agencia;
+  std::string Origem;
+  std::string FormaPagto;
+};
+
+// The remittance command of a title, or the occurrence read from a return.
+// Its texts come from the bank layout selected on the title's component.
+class TBolOcorrencia {
+ public:
+  explicit TBolOcorrencia(TBolTitulo* titulo) : titulo_(titulo) {}
+  TBolOcorrencia(const TBolOcorrencia&) = delete;
+  TBolOcorrencia& operator=(const TBolOcorrencia&) = delete;
+
+  TBolTipoOcorrencia Tipo = TBolTipoOcorrencia::toRemessaRegistrar;
+  TBolComplementoOcorrenciaOutrosDados ComplementoOutrosDados = TBolComplementoOcorrenciaOutrosDados::TCompDesconto;
+
+  // The layout's TipoOcorrenciaToDescricao of Tipo.
+  std::string Descricao() const;
+  // The layout's TipoOcorrenciaToCod of Tipo.
+  std::string CodigoBanco() const;
+
+ private:
+  TBolTitulo* titulo_;
+};
+
+// One invoice covered by a title.
+class TBolDadosNFe {
+ public:
+  std::string NumNFe;
+  Money ValorNFe;
+  TDate EmissaoNFe = 0;
+  std::string ChaveNFe;  // the invoice's access key
+};
+
+// Owning list of invoices. Items keep their address while the list lives.
+class TBolListadeNFes {
+ public:
+  // Appends and returns the index of the new item.
+  int Add(std::unique_ptr<TBolDadosNFe> item);
+  int Add(TBolDadosNFe item) { return Add(std::make_unique<TBolDadosNFe>(std::move(item))); }
+  TBolDadosNFe& GetObject(int indice) const;  // std::out_of_range outside 0..Count()-1
+  TBolDadosNFe& operator[](int indice) const { return GetObject(indice); }
+  int Count() const { return static_cast<int>(itens_.size()); }
+  void Clear() { itens_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TBolDadosNFe>> itens_;
+};
+
+// PIX data of a title.
+class TBolBoletoPIXQRCode {
+ public:
+  std::string emv;   // the BR Code payload the QR code encodes
+  std::string url;   // location URL of a dynamic PIX charge
+  std::string txId;  // transaction identifier
+
+  // Fills the record with a dynamic PIX charge of the title: the BR Code of
+  // the beneficiary's name, city and postal code and the location URL.
+  // "URL e TXID é obrigatório!" when url or txId is empty.
+  void PIXQRCodeDinamico(std::string_view url, std::string_view txId, const TBolTitulo& titulo);
+};
+
+// ---------------------------------------------------------------------------
+// The title
+
+class TBolTitulo {
+ public:
+  TBolTitulo(const TBolTitulo&) = delete;
+  TBolTitulo& operator=(const TBolTitulo&) = delete;
+
+  // The component that created the title (gives Banco and Cedente).
+  TBolBoleto* BolBoleto() const { return bolBoleto_; }
+
+  std::string LocalPagamento;  // the facade's LocalPagamento at creation
+  std::string NumeroDocumento;
+  std::string SeuNumero;
+  std::string NossoNumeroCorrespondente;
+  TBolCarteiraEnvio CarteiraEnvio = TBolCarteiraEnvio::tceBanco;
+  std::string EspecieDoc = "DM";
+  std::string EspecieMod;
+  TBolAceiteTitulo Aceite = TBolAceiteTitulo::atNao;
+  std::string UsoBanco;
+  TDate DataDocumento = 0;
+  TDateTime DataProcessamento = 0;  // local date and time at creation
+  int Parcela = 0;
+  int TotalParcelas = 0;
+  TBolCaracTitulo CaracTitulo = TBolCaracTitulo::tcSimples;
+  TBolTipoImpressao TipoImpressao = TBolTipoImpressao::tipNormal;
+  std::string CodigoGeracao = "2";
+  std::string Instrucao1;
+  std::string Instrucao2;
+  std::string Instrucao3;
+  TBolLinhas Mensagem;
+  TBolLinhas Informativo;
+  TBolLinhas Detalhamento;
+  TBolSacado Sacado;
+  TBolTituloLiquidacao Liquidacao;
+  TBolOcorrencia OcorrenciaOriginal{this};
+  TBolLinhas MotivoRejeicaoComando;
+  TBolLinhas DescricaoMotivoRejeicaoComando;
+  TBolCodigoJuros CodigoMoraJuros = TBolCodigoJuros::cjValorDia;
+  Money ValorMoraJuros;  // interest per day, or the monthly rate
+  TDate DataMoraJuros = 0;
+  TBolCodigoMulta CodigoMulta = TBolCodigoMulta::cmValorFixo;
+  double PercentualMulta = 0;  // the fine amount itself when MultaValorFixo
+  bool MultaValorFixo = false;
+  TDate DataMulta = 0;
+  TBolCodigoDesconto CodigoDesconto = TBolCodigoDesconto::cdSemDesconto;
+  TBolTipoDesconto TipoDesconto = TBolTipoDesconto::tdNaoConcederDesconto;
+  TBolTipoDesconto TipoDesconto2 = TBolTipoDesconto::tdNaoConcederDesconto;
+  TBolTipoDesconto TipoDesconto3 = TBolTipoDesconto::tdNaoConcederDesconto;
+  Money ValorDesconto;
+  Money ValorDesconto2;
+  Money ValorDesconto3;
+  TDate DataDesconto = 0;
+  TDate DataDesconto2 = 0;
+  TDate DataDesconto3 = 0;
+  Money ValorDescontoAntDia;
+  Money ValorAbatimento;
+  TDate DataAbatimento = 0;
+  TDate DataLimitePagto = 0;
+  TBolCodigoNegativacao CodigoNegativacao = TBolCodigoNegativacao::cnNenhum;
+  // Negativation date and days: plain fields, but a new Vencimento
+  // recomputes the one from the other as it does for protest.
+  TDate DataNegativacao = 0;
+  int DiasDeNegativacao = 0;
+  TBolTipoDiasIntrucao TipoDiasNegativacao = TBolTipoDiasIntrucao::diCorridos;
+  std::string OrgaoNegativador;
+  TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
+  int QtdePagamentoParcial = 0;
+  int QtdeParcelas = 0;
+  Money ValorMinPagamento;
+  Money ValorMaxPagamento;
+  Money PercentualMinPagamento;
+  Money PercentualMaxPagamento;
+  TDate DataOcorrencia = 0;
+  TDate DataCredito = 0;
+  TDate DataBaixa = 0;
+  std::string HoraBaixa;
+  Money ValorDespesaCobranca;
+  Money ValorIOF;
+  Money ValorOutrasDespesas;
+  Money ValorOutrosCreditos;
+  Money ValorRecebido;
+  Money ValorPago;
+  std::string CodigoLiquidacao;
+  std::string CodigoLiquidacaoDescricao;
+  std::string Referencia;
+  std::string Versao;
+  std::string Competencia;
+  std::string TextoLivre;
+  std::string ArquivoLogoEmp;
+  bool Verso = false;
+
+  // Invoices covered by the title (the list itself is fixed).
+  TBolListadeNFes& ListaDadosNFe() { return listaDadosNFe_; }
+  const TBolListadeNFes& ListaDadosNFe() const { return listaDadosNFe_; }
+  // PIX data of the title.
+  TBolBoletoPIXQRCode& QrCode() { return qrCode_; }
+  const TBolBoletoPIXQRCode& QrCode() const { return qrCode_; }
+
+  // "Nosso número": only its digits are kept, zero-filled on the left to the
+  // layout's CalcularTamMaximoNossoNumero (for this Carteira and the
+  // beneficiary's Convenio). Longer: "Tamanho Máximo do Nosso Número é: N".
+  const std::string& NossoNumero() const { return nossoNumero_; }
+  void SetNossoNumero(std::string_view valor);
+
+  // Carteira: a value that reads as a positive integer is zero-filled to the
+  // layout's TamanhoCarteira ("9" gives "09"); any other value ("RG") is kept
+  // as given. A number wider than TamanhoCarteira is refused with a message
+  // naming the field. Writing the stored value again does nothing.
+  const std::string& Carteira() const { return carteira_; }
+  void SetCarteira(std::string_view valor);
+
+  // Interest code in the bank's coding: it must occur in the layout's
+  // CodigosMoraAceitos ("Código de Mora/Juros informado não é permitido para
+  // este banco!"); the empty text never does. The stored value again: nothing.
+  const std::string& CodigoMora() const { return codigoMora_; }
+  void SetCodigoMora(std::string_view valor);
+
+  // Due date. A new date recomputes the protest and negativation date or days.
+  TDate Vencimento() const { return vencimento_; }
+  void SetVencimento(TDate valor);
+
+  // Face value, rounded to two decimals half to even when stored.
+  Money ValorDocumento() const { return valorDocumento_; }
+  void SetValorDocumento(Money valor);
+
+  // Protest date and days after the due date, kept consistent with each other
+  // and with TipoDiasProtesto (calendar days or business days, Monday to
+  // Friday, no holidays): writing the days recomputes the date, writing the
+  // date recomputes the days (a business-day date on a weekend moves to the
+  // next Monday), changing the kind recomputes the date from the days.
+  TDate DataProtesto() const { return dataProtesto_; }
+  void SetDataProtesto(TDate valor);
+  int DiasDeProtesto() const { return diasDeProtesto_; }
+  void SetDiasDeProtesto(int valor);
+  TBolTipoDiasIntrucao TipoDiasProtesto() const { return tipoDiasProtesto_; }
+  void SetTipoDiasProtesto(TBolTipoDiasIntrucao valor);
+
+ private:
+  friend class TBolBoleto;  // titles are created by TBolBoleto::CriarTituloNaLista
+  explicit TBolTitulo(TBolBoleto* bolBoleto);
+
+  TBolBanco& Banco() const;
+  void RecalcularProtesto();
+  void RecalcularNegativacao();
+
+  TBolBoleto* bolBoleto_;
+  std::string nossoNumero_;
+  std::string carteira_;
+  std::string codigoMora_;
+  TDate vencimento_ = 0;
+  Money valorDocumento_;
+  TDate dataProtesto_ = 0;
+  int diasDeProtesto_ = 0;
+  TBolTipoDiasIntrucao tipoDiasProtesto_ = TBolTipoDiasIntrucao::diCorridos;
+  TBolListadeNFes listaDadosNFe_;
+  TBolBoletoPIXQRCode qrCode_;
+};
+
+// Owning list of titles; the boleto component owns exactly one. Titles keep
+// their address while they are in the list.
+class TListadeBoletos {
+ public:
+  int Add(std::unique_ptr<TBolTitulo> titulo);  // returns the index
+  TBolTitulo& GetObject(int indice) const;      // std::out_of_range outside 0..Count()-1
+  TBolTitulo& operator[](int indice) const { return GetObject(indice); }
+  int Count() const { return static_cast<int>(titulos_.size()); }
+  void Clear() { titulos_.clear(); }  // destroys the titles
+
+ private:
+  std::vector<std::unique_ptr<TBolTitulo>> titulos_;
+};
+
+// ---------------------------------------------------------------------------
+// The beneficiary
+
+// The beneficiary's PIX key.
+class TBolBoletoChavePIX : public TBolComponent {
+ public:
+  TBolBoletoChavePIX() : TBolComponent("PIX") {}
+  TBolPIXTipoChave TipoChavePIX = TBolPIXTipoChave::tchNenhuma;
+  std::string Chave;
+};
+
+class TBolCedente : public TBolComponent {
+ public:
+  explicit TBolCedente(TBolBoleto* bolBoleto) : TBolComponent("Cedente"), bolBoleto_(bolBoleto) {}
+
+  TBolBoleto* BolBoleto() const { return bolBoleto_; }
+
+  std::string Nome;
+  std::string FantasiaCedente;
+  std::string AgenciaDigito;
+  std::string ContaDigito;
+  std::string DigitoVerificadorAgenciaConta;
+  std::string CodigoCedente;
+  std::string CodigoTransmissao;
+  std::string Convenio;
+  std::string Modalidade;
+  std::string Operacao;
+  TBolTipoCarteira TipoCarteira = TBolTipoCarteira::tctSimples;
+  TBolResponEmissao ResponEmissao = TBolResponEmissao::tbCliEmite;
+  TBolCaracTitulo CaracTitulo = TBolCaracTitulo::tcSimples;  // copied into each new title
+  TBolIdentDistribuicao IdentDistribuicao = TBolIdentDistribuicao::tbClienteDistribui;
+  int TipoDocumento = 1;  // 1 or 2
+  std::string Logradouro;
+  std::string NumeroRes;
+  std::string Complemento;
+  std::string Bairro;
+  std::string Cidade;
+  std::string UF;
+  std::string CEP;
+  std::string Telefone;
+  TBolBoletoChavePIX PIX;
+
+  // Person kind; decides whether CNPJCPF is a CPF or a CNPJ.
+  TBolPessoaCedente TipoInscricao() const { return tipoInscricao_; }
+  void SetTipoInscricao(TBolPessoaCedente valor) { tipoInscricao_ = valor; }
+
+  // Tax number: validated as a CPF (pFisica, or pJuridica with exactly 11
+  // digits; the rightmost 11 digits) or a CNPJ (the rightmost 14) and stored
+  // formatted ("123.456.789-09", "12.345.678/0001-95"). No digits: stored
+  // empty. The validator's message on failure.
+  const std::string& CNPJCPF() const { return cnpjcpf_; }
+  void SetCNPJCPF(std::string_view valor);
+
+  // Agency and account: a value that reads as a positive integer is
+  // zero-filled to the layout's TamanhoAgencia / TamanhoConta; any other value
+  // ("1234-5") is kept as given. A number wider than the layout's width is
+  // refused with a message naming the field.
+  const std::string& Agencia() const { return agencia_; }
+  void SetAgencia(std::string_view valor);
+  const std::string& Conta() const { return conta_; }
+  void SetConta(std::string_view valor);
+
+ private:
+  TBolBoleto* bolBoleto_;
+  TBolPessoaCedente tipoInscricao_ = TBolPessoaCedente::pJuridica;
+  std::string cnpjcpf_;
+  std::string agencia_;
+  std::string conta_;
+};
+
+// ---------------------------------------------------------------------------
+// The bank facade
+
+// The way to the selected bank layout. Writing TipoCobranca replaces the
+// layout object (settings written to the old one are lost; writing the
+// current type again changes nothing); every other member reads from or
+// forwards to that object unchanged.
+class TBolBanco : public TBolComponent {
+ public:
+  // "Aowner deve ser do tipo TBolBoleto" when the owner is missing.
+  explicit TBolBanco(TBolBoleto* AOwner);
+  ~TBolBanco() override;
+
+  TBolBoleto* BolBoleto() const { return bolBoleto_; }
+  TBolBancoClass& BancoClass() const { return *bancoClass_; }
+
+  TBolTipoCobranca TipoCobranca() const { return tipoCobranca_; }
+  void SetTipoCobranca(TBolTipoCobranca valor);
+
+  // Payment place: the layout's default (GetLocalPagamento) until one is
+  // written; written text loses its trailing blanks, the empty text goes back
+  // to the default.
+  const std::string& LocalPagamento();
+  void SetLocalPagamento(std::string_view valor);
+
+  std::string CIP;
+
+  // Read from the layout (no setters: a layout's identity is its own).
+  int Numero() const;
+  int Digito() const;
+  const std::string& Nome() const;
+  int NumeroCorrespondente() const;
+  int TamanhoAgencia() const;
+  int TamanhoConta() const;
+  int TamanhoCarteira() const;
+  int TamanhoNumeroDocumento() const;
+  const std::string& CodigosMoraAceitos() const;
+  const std::string& CodigosGeracaoAceitos() const;
+
+  // Read from and written to the layout: write them after TipoCobranca.
+  int TamanhoMaximoNossoNum() const;
+  void SetTamanhoMaximoNossoNum(int valor);
+  int LayoutVersaoArquivo() const;
+  void SetLayoutVersaoArquivo(int valor);
+  int LayoutVersaoLote() const;
+  void SetLayoutVersaoLote(int valor);
+  int CasasDecimaisMoraJuros() const;
+  void SetCasasDecimaisMoraJuros(int valor);
+  const std::string& DensidadeGravacao() const;
+  void SetDensidadeGravacao(std::string_view valor);
+  const TBolLinhas& OrientacoesBanco() const;
+  void SetOrientacoesBanco(const TBolLinhas& linhas);  // copies the lines
+
+  // Forwarders to the same-named operations of the layout.
+  std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia);
+  TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia);
+  std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia);
+  std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo);
+  TBolTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia);
+  std::string TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia);
+  std::string CalcularDigitoVerificador(const TBolTitulo& titulo);
+  int CalcularTamMaximoNossoNumero(std::string_view Carteira, std::string_view NossoNumero = {},
+                                   std::string_view Convenio = {});
+  std::string MontarCampoCarteira(const TBolTitulo& titulo);
+  std::string MontarCampoNossoNumero(const TBolTitulo& titulo);
+  std::string MontarCampoCodigoCedente(const TBolTitulo& titulo);
+  std::string MontarCodigoBarras(const TBolTitulo& titulo);
+  std::string MontarLinhaDigitavel(std::string_view CodigoBarras, const TBolTitulo& titulo);
+  void GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa);
+  void GerarRegistroTransacao400(TBolTitulo& titulo, TBolLinhas& ARemessa);
+  void GerarRegistroTrailler400(TBolLinhas& ARemessa);
+  std::string GerarRegistroHeader240(int NumeroRemessa);
+  std::string GerarRegistroTransacao240(TBolTitulo& titulo);
+  std::string GerarRegistroTrailler240(TBolLinhas& ARemessa);
+  void LerRetorno400(const TBolLinhas& ARetorno);
+  void LerRetorno240(const TBolLinhas& ARetorno);
+  std::string CalcularNomeArquivoRemessa();
+
+ private:
+  TBolBoleto* bolBoleto_;
+  TBolTipoCobranca tipoCobranca_ = TBolTipoCobranca::cobNenhum;
+  std::unique_ptr<TBolBancoClass> bancoClass_;
+  std::string localPagamento_;
+};
+
+// ---------------------------------------------------------------------------
+// The boleto component
+
+class TBolBoleto : public TBolComponent {
+ public:
+  explicit TBolBoleto(std::string nome = "BolBoleto");
+  // Destroys the title list, then the beneficiary, then the facade; linked
+  // printing and mail components lose their link.
+  ~TBolBoleto() override;
+
+  TBolBanco& Banco() const { return *banco_; }
+  TBolCedente& Cedente() const { return *cedente_; }
+  TListadeBoletos& ListadeBoletos() const { return *listadeBoletos_; }
+
+  std::string DirArqRemessa;
+  std::string NomeArqRemessa;  // empty: the layout names the file
+  std::string PrefixArqRemessa;
+  std::string DirArqRetorno;
+  std::string NomeArqRetorno;  // name, or full path
+  TBolLayoutRemessa LayoutRemessa = TBolLayoutRemessa::c400;
+  bool RemoveAcentosArqRemessa = false;
+  bool ImprimirMensagemPadrao = true;
+  bool LeCedenteRetorno = false;
+  bool LerNossoNumeroCompleto = false;
+  bool Homologacao = false;
+  int NumeroArquivo = 0;
+  TDate DataArquivo = 0;
+  TDate DataCreditoLanc = 0;
+
+  // Printing component; the link is mirrored on both sides (linking either
+  // side unlinks the previous partners) and cleared when it is destroyed.
+  TBolBoletoFCClass* BolBoletoFC() const { return bolBoletoFC_; }
+  void SetBolBoletoFC(TBolBoletoFCClass* valor);
+  // Mail component; cleared when it is destroyed.
+  TBolMail* MAIL() const { return mail_; }
+  void SetMAIL(TBolMail* valor);
+
+  // Creates a title owned by ListadeBoletos, appends and returns it.
+  TBolTitulo& CriarTituloNaLista();
+
+  // The layout type of a bank number (637 and 643 also look at the carteira).
+  // Unknown numbers: "Erro ao configurar o tipo de cobrança.\r\nNúmero do
+  // Banco inválido: N".
+  static TBolTipoCobranca GetTipoCobranca(int NumeroBanco, std::string_view Carteira = {});
+
+  // The layout's mandatory-data checks, in the order name, account, account
+  // digit, agency, agency digit; the first that fails raises its message.
+  void ChecarDadosObrigatorios();
+
+  // Remittance and return files (boleto/BolRemessa*.cpp).
+  std::string GerarRemessa(int NumeroRemessa);
+  std::string GerarRemessaStream(int NumeroRemessa, std::ostream& Stream);
+  void LerRetorno(std::istream* Stream = nullptr);
+  // Standard messages of a title.
+  void AdicionarMensagensPadroes(const TBolTitulo& Titulo, TBolLinhas& Lista);
+  // Printing, PDF and e-mail through the linked components.
+  void Imprimir();
+  std::string GerarPDF();
+  void EnviarEmail(std::string_view sPara, std::string_view sAssunto, const TBolLinhas& sMensagem, bool EnviaPDF,
+                   const TBolLinhas* sCC = nullptr, const TBolLinhas* Anexos = nullptr);
+
+ protected:
+  void Notification(TBolComponent* removido) override;
+
+ private:
+  std::unique_ptr<TBolBanco> banco_;
+  std::unique_ptr<TBolCedente> cedente_;
+  std::unique_ptr<TListadeBoletos> listadeBoletos_;
+  TBolBoletoFCClass* bolBoletoFC_ = nullptr;
+  TBolMail* mail_ = nullptr;
+};
+
+}  // namespace bol

@@ -1,0 +1,119 @@
+#include "boleto/BolValidador.h"
+
+namespace bol {
+
+void TBolCalcDigito::CalculoPadrao() {
+  MultiplicadorInicial = 2;
+  MultiplicadorFinal = 9;
+  MultiplicadorAtual = 0;
+  FormulaDigito = TBolCalcDigFormula::frModulo11;
+}
+
+void TBolCalcDigito::Calcular() {
+  SomaDigitos = 0;
+  ModuloFinal = 0;
+  DigitoFinal = 0;
+
+  const int inicial = MultiplicadorInicial;
+  const int final_ = MultiplicadorFinal;
+  const bool crescente = inicial <= final_;
+  const bool modulo10 = FormulaDigito == TBolCalcDigFormula::frModulo10;
+  int peso = (inicial <= MultiplicadorAtual && MultiplicadorAtual <= final_) ? MultiplicadorAtual : inicial;
+
+  int soma = 0;
+  for (auto it = Documento.rbegin(); it != Documento.rend(); ++it) {
+    const char c = *it;
+    const int valor = (c >= '0' && c <= '9') ? c - '0' : 0;
+    int produto = valor * peso;
+    // Modulo 10 adds the digits of a two-digit product (9 x 2 counts 1 + 8).
+    if (modulo10 && produto > 9) produto = produto / 10 + produto % 10;
+    soma += produto;
+    if (crescente) {
+      if (++peso > final_) peso = inicial;
+    } else {
+      if (--peso < final_) peso = inicial;
+    }
+  }
+  SomaDigitos = soma;
+
+  switch (FormulaDigito) {
+    case TBolCalcDigFormula::frModulo11:
+      ModuloFinal = soma % 11;
+      DigitoFinal = ModuloFinal <= 1 ? 0 : 11 - ModuloFinal;
+      break;
+    case TBolCalcDigFormula::frModulo10PIS:
+      ModuloFinal = soma % 11;
+      DigitoFinal = 11 - ModuloFinal;
+      if (DigitoFinal >= 10) DigitoFinal = 0;
+      break;
+    case TBolCalcDigFormula::frModulo10:
+      ModuloFinal = soma % 10;
+      DigitoFinal = 10 - ModuloFinal;
+      if (DigitoFinal >= 10) DigitoFinal = 0;
+      break;
+  }
+}
+
+namespace {
+
+std::string SemPontuacao(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s)
+    if (c != '.' && c != '/' && c != '-') out += c;
+  return out;
+}
+
+// Modulo-11 check digit over `digitos` with weights 2..pesoMaximo from the
+// right (a remainder below 2 gives 0).
+char DigitoModulo11(std::string_view digitos, int pesoMaximo) {
+  TBolCalcDigito calc;
+  calc.MultiplicadorFinal = pesoMaximo;
+  calc.Documento.assign(digitos);
+  calc.Calcular();
+  return static_cast<char>('0' + calc.DigitoFinal);
+}
+
+}  // namespace
+
+std::string ValidarCPF(std::string_view documento) {
+  const std::string d = SemPontuacao(documento);
+  if (d.size() != 11 || !IsAllDigits(d)) return "CPF deve ter 11 dígitos. (Apenas números)";
+  if (d.find_first_not_of(d[0]) == std::string::npos) return "CPF inválido !";
+  // Weights 2, 3, 4 ... from the right with no cycle: 9 and 10 digits never
+  // reach a weight above 11, so a cycle 2..11 is the same thing.
+  const char dv1 = DigitoModulo11(std::string_view(d).substr(0, 9), 11);
+  const char dv2 = DigitoModulo11(d.substr(0, 9) + dv1, 11);
+  if (d[9] != dv1 || d[10] != dv2) return "CPF inválido.";
+  return {};
+}
+
+std::string ValidarCNPJ(std::string_view documento) {
+  const std::string d = SemPontuacao(documento);
+  if (d.size() != 14 || !IsAllDigits(d)) return "CNPJ deve ter 14 dígitos. (Apenas números)";
+  if (d == "00000000000000") return "CNPJ inválido.";
+  const char dv1 = DigitoModulo11(std::string_view(d).substr(0, 12), 9);
+  const char dv2 = DigitoModulo11(d.substr(0, 12) + dv1, 9);
+  if (d[12] != dv1 || d[13] != dv2) return "CNPJ inválido.";
+  return {};
+}
+
+std::string FormatarCPF(std::string_view d) {
+  if (d.size() != 11) return std::string(d);
+  std::string s;
+  s.reserve(14);
+  s.append(d.substr(0, 3)).append(".").append(d.substr(3, 3)).append(".");
+  s.append(d.substr(6, 3)).append("-").append(d.substr(9, 2));
+  return s;
+}
+
+std::string FormatarCNPJ(std::string_view d) {
+  if (d.size() != 14) return std::string(d);
+  std::string s;
+  s.reserve(18);
+  s.append(d.substr(0, 2)).append(".").append(d.substr(2, 3)).append(".");
+  s.append(d.substr(5, 3)).append("/").append(d.substr(8, 4)).append("-").append(d.substr(12, 2));
+  return s;
+}
+
+}  // namespace bol
