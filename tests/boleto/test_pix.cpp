@@ -1,0 +1,151 @@
+// The PIX BR Code builder and the dynamic PIX charge of a title.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolPix.h"
+
+namespace {
+
+using bol::EBolError;
+using bol::TBolPixBRCode;
+
+TEST(BRCode, CRC16) {
+  EXPECT_EQ(bol::CRC16BRCode("123456789"), 0x29B1);  // CRC-16/CCITT-FALSE check value
+  EXPECT_EQ(bol::CRC16BRCode(""), 0xFFFF);
+}
+
+TEST(BRCode, CodigoEstaticoDoManual) {
+  TBolPixBRCode br;
+  br.Chave = "123e4567-e12b-12d1-a456-426655440000";
+  br.NomeRecebedor = "Fulano de Tal";
+  br.Cidade = "BRASILIA";
+  EXPECT_EQ(br.Montar(),
+            "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR"
+            "5913Fulano de Tal6008BRASILIA62070503***63041D3D");
+}
+
+TEST(BRCode, CodigoEstaticoComValorTxIdEInformacao) {
+  TBolPixBRCode br;
+  br.Chave = "fulano@example.com";
+  br.NomeRecebedor = "Fulano";
+  br.Cidade = "SAO PAULO";
+  br.Valor = bol::Money::Parse("10.5");
+  br.TxId = "PEDIDO1";
+  br.InfoAdicional = "Teste";
+  const std::string esperado_sem_crc =
+      "000201"
+      "2649" "0014br.gov.bcb.pix" "0118fulano@example.com" "0205Teste"
+      "52040000" "5303986" "540510.50" "5802BR" "5906Fulano" "6009SAO PAULO"
+      "6211" "0507PEDIDO1"
+      "6304";
+  const std::string payload = br.Montar();
+  ASSERT_EQ(payload.substr(0, payload.size() - 4), esperado_sem_crc);
+  char crc[5];
+  std::snprintf(crc, sizeof crc, "%04X", bol::CRC16BRCode(esperado_sem_crc));
+  EXPECT_EQ(payload.substr(payload.size() - 4), crc);
+}
+
+TEST(BRCode, CodigoDinamicoSemEsquemaComCEPEAcentosRemovidos) {
+  TBolPixBRCode br;
+  br.URL = "https://pix.example.com/8b3da2f39a4140d1a91abd93113bd441";
+  br.NomeRecebedor = "Construções Ação Ltda e Filhos Reunidos";  // cut to 25
+  br.Cidade = "São José dos Campos";                             // cut to 15
+  br.CEP = "12345-678";
+  const std::string esperado_sem_crc =
+      "000201" "010212"
+      "2670" "0014br.gov.bcb.pix" "2548pix.example.com/8b3da2f39a4140d1a91abd93113bd441"
+      "52040000" "5303986" "5802BR"
+      "5925Construcoes Acao Ltda e F"
+      "6015Sao Jose dos Ca"
+      "610812345678"
+      "62070503***"
+      "6304";
+  const std::string payload = br.Montar();
+  ASSERT_EQ(payload.substr(0, payload.size() - 4), esperado_sem_crc);
+  char crc[5];
+  std::snprintf(crc, sizeof crc, "%04X", bol::CRC16BRCode(esperado_sem_crc));
+  EXPECT_EQ(payload.substr(payload.size() - 4), crc);
+}
+
+TBolPixBRCode Br(const char* chave, const char* url, const char* nome, const char* cidade, const char* cep = "") {
+  TBolPixBRCode br;
+  br.Chave = chave;
+  br.URL = url;
+  br.NomeRecebedor = nome;
+  br.Cidade = cidade;
+  br.CEP = cep;
+  return br;
+}
+
+TEST(BRCode, ValidacaoComMensagens) {
+  struct Caso {
+    const char* nome;
+    TBolPixBRCode br;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"sem chave nem URL", Br("", "", "Nome", "Cidade"), "PIX: informe a chave ou a URL da cobrança, não ambas"},
+      {"chave e URL", Br("k", "u.example", "Nome", "Cidade"), "PIX: informe a chave ou a URL da cobrança, não ambas"},
+      {"sem nome", Br("k", "", "", "Cidade"), "PIX: nome do recebedor não informado"},
+      {"sem cidade", Br("k", "", "Nome", " "), "PIX: cidade do recebedor não informada"},
+      {"CEP curto", Br("k", "", "Nome", "Cidade", "1234"), "PIX: o CEP deve ter 8 dígitos"},
+  };
+  for (const auto& c : casos) {
+    try {
+      c.br.Montar();
+      ADD_FAILURE() << c.nome;
+    } catch (const EBolError& e) {
+      EXPECT_STREQ(e.what(), c.mensagem) << c.nome;
+    }
+  }
+  TBolPixBRCode negativo = Br("k", "", "Nome", "Cidade");
+  negativo.Valor = bol::Money::FromCents(-1);
+  EXPECT_THROW(negativo.Montar(), EBolError);
+  // Without validation the payload is built from what there is.
+  EXPECT_EQ(TBolPixBRCode{}.Montar(false).substr(0, 6), "000201");
+}
+
+TEST(TBolBoletoPIXQRCode, CobrancaDinamicaDoTitulo) {
+  bol::TBolBoleto boleto;
+  boleto.Cedente().Nome = "Empresa Exemplo";
+  boleto.Cedente().Cidade = "Curitiba";
+  boleto.Cedente().CEP = "80010-000";
+  auto& titulo = boleto.CriarTituloNaLista();
+  EXPECT_EQ(titulo.QrCode().emv, "");
+
+  titulo.QrCode().PIXQRCodeDinamico("https://pix.example.com/cobv/abc", "TX123", titulo);
+  EXPECT_EQ(titulo.QrCode().url, "https://pix.example.com/cobv/abc");
+  EXPECT_EQ(titulo.QrCode().txId, "TX123");
+  TBolPixBRCode br;
+  br.URL = "pix.example.com/cobv/abc";
+  br.NomeRecebedor = "Empresa Exemplo";
+  br.Cidade = "Curitiba";
+  br.CEP = "80010000";
+  EXPECT_EQ(titulo.QrCode().emv, br.Montar());
+  EXPECT_NE(titulo.QrCode().emv.find("610880010000"), std::string::npos);
+
+  for (auto [url, tx] : {std::pair{"", "TX"}, std::pair{"u", ""}}) {
+    try {
+      titulo.QrCode().PIXQRCodeDinamico(url, tx, titulo);
+      ADD_FAILURE() << url << "/" << tx;
+    } catch (const EBolError& e) {
+      EXPECT_STREQ(e.what(), "URL e TXID é obrigatório!");
+    }
+  }
+  // A failed charge leaves the record as it was.
+  EXPECT_EQ(titulo.QrCode().txId, "TX123");
+}
+
+TEST(TBolBoletoPIXQRCode, ErrosDoConstrutorSaoIgnorados) {
+  bol::TBolBoleto boleto;  // no name, city or postal code
+  auto& titulo = boleto.CriarTituloNaLista();
+  titulo.QrCode().PIXQRCodeDinamico("pix.example.com/x", "T", titulo);
+  EXPECT_NE(titulo.QrCode().emv.find("610800000000"), std::string::npos);
+  EXPECT_EQ(titulo.QrCode().emv.substr(0, 12), "000201010212");
+}
+
+}  // namespace

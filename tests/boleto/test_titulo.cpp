@@ -1,0 +1,439 @@
+// Titles and beneficiary: the normalising setters, their messages, protest
+// and negativation dates, new titles and the owning lists.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+
+namespace {
+
+using namespace bol;
+using TC = TBolTipoCobranca;
+
+std::string Mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EBolError& e) {
+    return e.what();
+  }
+  return "(sem erro)";
+}
+
+class TituloTest : public ::testing::Test {
+ protected:
+  TBolTitulo& NovoTitulo(TC tipo) {
+    boleto.Banco().SetTipoCobranca(tipo);
+    return boleto.CriarTituloNaLista();
+  }
+  TBolBoleto boleto;
+};
+
+// ---------------------------------------------------------------------------
+// Nosso número, carteira, interest code, value
+
+TEST_F(TituloTest, NossoNumero) {
+  struct Caso {
+    TC banco;
+    const char* valor;
+    const char* guardado;  // nullptr: refused
+  };
+  const Caso casos[] = {
+      {TC::cobNenhum, "", "0000000000"},          {TC::cobNenhum, "12.345-6", "0000123456"},
+      {TC::cobNenhum, "1234567890", "1234567890"}, {TC::cobNenhum, "12345678901", nullptr},
+      {TC::cobBradesco, "1", "00000000001"},       {TC::cobBradesco, "123456789012", nullptr},
+      {TC::cobItau, "12345678", "12345678"},       {TC::cobItau, "123456789", nullptr},
+      {TC::cobCaixaEconomica, "12", "000000000000012"},
+  };
+  for (const auto& c : casos) {
+    auto& t = NovoTitulo(c.banco);
+    t.SetNossoNumero("7");
+    const std::string antes = t.NossoNumero();
+    const std::string m = Mensagem([&] { t.SetNossoNumero(c.valor); });
+    if (c.guardado) {
+      EXPECT_EQ(m, "(sem erro)") << c.valor;
+      EXPECT_EQ(t.NossoNumero(), c.guardado) << c.valor;
+    } else {
+      EXPECT_EQ(m, "Tamanho Máximo do Nosso Número é: " + std::to_string(boleto.Banco().TamanhoMaximoNossoNum()))
+          << c.valor;
+      EXPECT_EQ(t.NossoNumero(), antes) << c.valor;
+    }
+  }
+}
+
+TEST_F(TituloTest, Carteira) {
+  auto& t = NovoTitulo(TC::cobBradesco);  // carteira width 2
+  t.SetCarteira("9");
+  EXPECT_EQ(t.Carteira(), "09");
+  t.SetCarteira(" 9 ");
+  EXPECT_EQ(t.Carteira(), "09");
+  t.SetCarteira("RG");
+  EXPECT_EQ(t.Carteira(), "RG");
+  t.SetCarteira("0");
+  EXPECT_EQ(t.Carteira(), "0");
+  t.SetCarteira("-5");
+  EXPECT_EQ(t.Carteira(), "-5");
+  // A number wider than the layout's width is refused, naming the field.
+  t.SetCarteira("17");
+  EXPECT_EQ(Mensagem([&] { t.SetCarteira("109"); }), "Carteira: o valor 109 não cabe em 2 dígitos");
+  EXPECT_EQ(t.Carteira(), "17");
+  // The stored value written again is not processed again, even under
+  // another layout.
+  boleto.Banco().SetTipoCobranca(TC::cobBancoob);  // width 1
+  t.SetCarteira("17");
+  EXPECT_EQ(t.Carteira(), "17");
+  t.SetCarteira("3");
+  EXPECT_EQ(t.Carteira(), "3");
+  // The base layout has no carteira width.
+  auto& base = NovoTitulo(TC::cobNenhum);
+  EXPECT_EQ(Mensagem([&] { base.SetCarteira("1"); }), "Carteira: o valor 1 não cabe em 0 dígitos");
+  base.SetCarteira("SR");
+  EXPECT_EQ(base.Carteira(), "SR");
+}
+
+TEST_F(TituloTest, NossoNumeroDependeDaCarteiraJaGravada) {
+  auto& t = NovoTitulo(TC::cobBradesco);
+  t.SetCarteira("9");
+  t.SetNossoNumero("123");
+  EXPECT_EQ(t.Carteira(), "09");
+  EXPECT_EQ(t.NossoNumero(), "00000000123");
+  EXPECT_EQ(boleto.Banco().CalcularDigitoVerificador(t), boleto.Banco().BancoClass().CalcularDigitoVerificador(t));
+}
+
+TEST_F(TituloTest, CodigoMora) {
+  auto& t = NovoTitulo(TC::cobNenhum);  // accepts "12"
+  for (const char* aceito : {"12", "1", "2"}) {
+    t.SetCodigoMora(aceito);
+    EXPECT_EQ(t.CodigoMora(), aceito);
+  }
+  const char* kRecusado = "Código de Mora/Juros informado não é permitido para este banco!";
+  EXPECT_EQ(Mensagem([&] { t.SetCodigoMora("3"); }), kRecusado);
+  EXPECT_EQ(Mensagem([&] { t.SetCodigoMora("21"); }), kRecusado);
+  EXPECT_EQ(Mensagem([&] { t.SetCodigoMora(""); }), kRecusado);  // clearing a stored code fails
+  EXPECT_EQ(t.CodigoMora(), "2");
+  t.SetCodigoMora("2");  // the stored value again: nothing
+
+  auto& itau = NovoTitulo(TC::cobItau);  // "123590919305"
+  itau.SetCodigoMora("05");
+  EXPECT_EQ(itau.CodigoMora(), "05");
+  EXPECT_EQ(Mensagem([&] { itau.SetCodigoMora("4"); }), kRecusado);
+  // A new title's empty code is never checked.
+  EXPECT_EQ(NovoTitulo(TC::cobBancoob).CodigoMora(), "");
+}
+
+TEST_F(TituloTest, ValorDocumentoArredondaMetadeParaPar) {
+  auto& t = NovoTitulo(TC::cobNenhum);
+  const std::pair<const char*, const char*> casos[] = {
+      {"10.005", "10.00"}, {"10.015", "10.02"}, {"10.0051", "10.01"}, {"10.0049", "10.00"},
+      {"0.125", "0.12"},   {"-0.125", "-0.12"}, {"1234.5", "1234.50"},
+  };
+  for (auto [valor, esperado] : casos) {
+    t.SetValorDocumento(*Money::Parse(valor));
+    EXPECT_EQ(t.ValorDocumento(), *Money::Parse(esperado)) << valor;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Beneficiary
+
+TEST_F(TituloTest, AgenciaEConta) {
+  boleto.Banco().SetTipoCobranca(TC::cobBradesco);  // agency 4, account 7
+  auto& c = boleto.Cedente();
+  struct Caso {
+    const char* valor;
+    const char* agencia;  // nullptr: refused
+  };
+  const Caso agencias[] = {{" 12 ", "0012"}, {"1234-5", "1234-5"}, {"0", "0"}, {"9999", "9999"}, {"12345", nullptr},
+                           {"", ""}};
+  for (const auto& k : agencias) {
+    c.SetAgencia("77");
+    const std::string m = Mensagem([&] { c.SetAgencia(k.valor); });
+    if (k.agencia) {
+      EXPECT_EQ(c.Agencia(), k.agencia) << k.valor;
+    } else {
+      EXPECT_EQ(m, std::string("Agência: o valor ") + k.valor + " não cabe em 4 dígitos");
+      EXPECT_EQ(c.Agencia(), "0077");
+    }
+  }
+  c.SetConta("12345");
+  EXPECT_EQ(c.Conta(), "0012345");
+  c.SetConta("12345-6");
+  EXPECT_EQ(c.Conta(), "12345-6");
+  EXPECT_EQ(Mensagem([&] { c.SetConta("123456789"); }), "Conta: o valor 123456789 não cabe em 7 dígitos");
+  EXPECT_EQ(c.Conta(), "12345-6");
+  // Normalised values keep their form when another bank is selected.
+  c.SetConta("12345");
+  boleto.Banco().SetTipoCobranca(TC::cobBancoob);
+  EXPECT_EQ(c.Conta(), "0012345");
+  c.SetConta("0012345");  // same text: not processed again
+  EXPECT_EQ(c.Conta(), "0012345");
+  c.SetConta("12345");
+  EXPECT_EQ(c.Conta(), "000000012345");
+}
+
+TEST_F(TituloTest, CNPJCPF) {
+  using P = TBolPessoaCedente;
+  struct Caso {
+    const char* nome;
+    P tipo;
+    const char* valor;
+    const char* guardado;  // nullptr: refused with `mensagem`
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"CNPJ sem pontuação", P::pJuridica, "11222333000181", "11.222.333/0001-81", nullptr},
+      {"CNPJ com pontuação", P::pJuridica, "11.222.333/0001-81", "11.222.333/0001-81", nullptr},
+      {"jurídica com 11 dígitos é CPF", P::pJuridica, "12345678909", "123.456.789-09", nullptr},
+      {"12 dígitos", P::pJuridica, "112223330001", nullptr, "CNPJ deve ter 14 dígitos. (Apenas números)"},
+      {"13 dígitos", P::pJuridica, "1122233300018", nullptr, "CNPJ deve ter 14 dígitos. (Apenas números)"},
+      {"mais de 14: os 14 da direita", P::pJuridica, "9911222333000181", "11.222.333/0001-81", nullptr},
+      {"CNPJ com dígito errado", P::pJuridica, "11222333000182", nullptr, "CNPJ inválido."},
+      {"CNPJ de zeros", P::pJuridica, "00000000000000", nullptr, "CNPJ inválido."},
+      {"física com 14 dígitos: os 11 da direita", P::pFisica, "00012345678909", "123.456.789-09", nullptr},
+      {"física com 10 dígitos", P::pFisica, "1234567890", nullptr, "CPF deve ter 11 dígitos. (Apenas números)"},
+      {"CPF repetido", P::pFisica, "111.111.111-11", nullptr, "CPF inválido !"},
+      {"CPF com dígito errado", P::pFisica, "123.456.789-00", nullptr, "CPF inválido."},
+      {"sem dígitos", P::pFisica, "-./", "", nullptr},
+      {"vazio", P::pJuridica, "", "", nullptr},
+  };
+  auto& c = boleto.Cedente();
+  for (const auto& k : casos) {
+    c.SetTipoInscricao(P::pJuridica);
+    c.SetCNPJCPF("11222333000181");
+    c.SetTipoInscricao(k.tipo);
+    const std::string m = Mensagem([&] { c.SetCNPJCPF(k.valor); });
+    if (k.guardado) {
+      EXPECT_EQ(m, "(sem erro)") << k.nome;
+      EXPECT_EQ(c.CNPJCPF(), k.guardado) << k.nome;
+    } else {
+      EXPECT_EQ(m, k.mensagem) << k.nome;
+      EXPECT_EQ(c.CNPJCPF(), "11.222.333/0001-81") << k.nome;
+    }
+  }
+}
+
+TEST_F(TituloTest, CedenteNovo) {
+  const TBolCedente& c = boleto.Cedente();
+  EXPECT_EQ(c.Name, "Cedente");
+  EXPECT_EQ(c.BolBoleto(), &boleto);
+  EXPECT_EQ(c.TipoInscricao(), TBolPessoaCedente::pJuridica);
+  EXPECT_EQ(c.TipoCarteira, TBolTipoCarteira::tctSimples);
+  EXPECT_EQ(c.ResponEmissao, TBolResponEmissao::tbCliEmite);
+  EXPECT_EQ(c.CaracTitulo, TBolCaracTitulo::tcSimples);
+  EXPECT_EQ(c.IdentDistribuicao, TBolIdentDistribuicao::tbClienteDistribui);
+  EXPECT_EQ(c.TipoDocumento, 1);
+  EXPECT_EQ(c.PIX.Name, "PIX");
+  EXPECT_EQ(c.PIX.TipoChavePIX, TBolPIXTipoChave::tchNenhuma);
+  EXPECT_EQ(c.PIX.Chave, "");
+  EXPECT_EQ(c.CNPJCPF(), "");
+  EXPECT_EQ(c.Agencia(), "");
+  EXPECT_EQ(c.Conta(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Protest and negativation
+
+class ProtestoTest : public TituloTest {
+ protected:
+  ProtestoTest() : t(NovoTitulo(TC::cobNenhum)) {}
+  TBolTitulo& t;
+  const TDate sexta = EncodeDate(2025, 3, 7);  // a Friday
+};
+
+TEST_F(ProtestoTest, DiasUteisDepoisDeUmaSexta) {
+  t.SetVencimento(sexta);
+  t.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diUteis);
+  t.SetDiasDeProtesto(3);
+  EXPECT_EQ(t.DataProtesto(), EncodeDate(2025, 3, 12));  // Wednesday
+  t.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diCorridos);
+  EXPECT_EQ(t.DataProtesto(), EncodeDate(2025, 3, 10));  // Monday
+  EXPECT_EQ(t.DiasDeProtesto(), 3);
+}
+
+TEST_F(ProtestoTest, DiasUteisContados) {
+  struct Caso {
+    TDate vencimento;
+    int dias;
+    TDate data;
+  };
+  const Caso casos[] = {
+      {sexta, 1, EncodeDate(2025, 3, 10)},       {sexta, 5, EncodeDate(2025, 3, 14)},
+      {sexta, 10, EncodeDate(2025, 3, 21)},      {sexta, 11, EncodeDate(2025, 3, 24)},
+      {sexta + 1, 5, EncodeDate(2025, 3, 14)},   // from a Saturday
+      {sexta + 2, 1, EncodeDate(2025, 3, 10)},   // from a Sunday
+      {sexta + 3, 5, EncodeDate(2025, 3, 17)},   // Monday + 5 = next Monday
+      {sexta - 1, 2, EncodeDate(2025, 3, 10)},   // Thursday + 2
+      {sexta, 250, EncodeDate(2026, 2, 20)},
+  };
+  for (const auto& c : casos) {
+    auto& x = boleto.CriarTituloNaLista();
+    x.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diUteis);
+    x.SetVencimento(c.vencimento);
+    x.SetDiasDeProtesto(c.dias);
+    EXPECT_EQ(x.DataProtesto(), c.data) << FormatDate(c.vencimento, "dd/mm/yyyy") << " + " << c.dias;
+    // And back: the date gives the same count of business days.
+    auto& y = boleto.CriarTituloNaLista();
+    y.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diUteis);
+    y.SetVencimento(c.vencimento);
+    y.SetDataProtesto(c.data);
+    EXPECT_EQ(y.DiasDeProtesto(), c.dias) << FormatDate(c.data, "dd/mm/yyyy");
+  }
+}
+
+TEST_F(ProtestoTest, DataAntesDoVencimento) {
+  t.SetDataProtesto(EncodeDate(2025, 3, 20));
+  EXPECT_EQ(t.DataProtesto(), EncodeDate(2025, 3, 20));
+  EXPECT_EQ(t.DiasDeProtesto(), 0);
+  t.SetVencimento(sexta);
+  EXPECT_EQ(t.DiasDeProtesto(), 13);
+  // A new due date keeps the date and recomputes the days (calendar days are
+  // counted either way).
+  t.SetVencimento(EncodeDate(2025, 3, 25));
+  EXPECT_EQ(t.DataProtesto(), EncodeDate(2025, 3, 20));
+  EXPECT_EQ(t.DiasDeProtesto(), 5);
+}
+
+TEST_F(ProtestoTest, DataUtilNoFimDeSemanaVaiParaSegunda) {
+  t.SetVencimento(sexta);
+  t.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diUteis);
+  t.SetDataProtesto(EncodeDate(2025, 3, 15));  // Saturday
+  EXPECT_EQ(t.DataProtesto(), EncodeDate(2025, 3, 17));
+  EXPECT_EQ(t.DiasDeProtesto(), 6);
+  t.SetDataProtesto(EncodeDate(2025, 3, 16));  // Sunday
+  EXPECT_EQ(t.DataProtesto(), EncodeDate(2025, 3, 17));
+  t.SetDataProtesto(0);
+  EXPECT_EQ(t.DataProtesto(), 0);
+  EXPECT_EQ(t.DiasDeProtesto(), 0);
+  t.SetDataProtesto(sexta - 2);  // before the due date: no business days
+  EXPECT_EQ(t.DiasDeProtesto(), 0);
+  t.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diCorridos);
+  EXPECT_EQ(t.DiasDeProtesto(), 2);  // calendar days count either way
+}
+
+TEST_F(ProtestoTest, DiasRecomputamAData) {
+  t.SetVencimento(sexta);
+  t.SetDiasDeProtesto(10);
+  EXPECT_EQ(t.DataProtesto(), sexta + 10);
+  t.SetDiasDeProtesto(0);
+  EXPECT_EQ(t.DataProtesto(), 0);
+  // Days beyond the calendar are refused and the title keeps its values.
+  t.SetDiasDeProtesto(5);
+  EXPECT_EQ(Mensagem([&] { t.SetDiasDeProtesto(INT_MAX); }),
+            "Dias de protesto: a data calculada sai do calendário (até 31/12/9999)");
+  EXPECT_EQ(t.DiasDeProtesto(), 5);
+  EXPECT_EQ(t.DataProtesto(), sexta + 5);
+}
+
+TEST_F(ProtestoTest, NegativacaoSegueOVencimento) {
+  t.DiasDeNegativacao = 5;
+  t.SetVencimento(sexta);
+  EXPECT_EQ(t.DataNegativacao, sexta + 5);
+  t.TipoDiasNegativacao = TBolTipoDiasIntrucao::diUteis;
+  t.DataNegativacao = 0;
+  t.SetVencimento(sexta + 7);
+  EXPECT_EQ(t.DataNegativacao, EncodeDate(2025, 3, 21));
+  // No due date: nothing is computed.
+  auto& x = boleto.CriarTituloNaLista();
+  x.SetDiasDeProtesto(4);
+  EXPECT_EQ(x.DataProtesto(), 0);
+  x.SetVencimento(sexta);
+  EXPECT_EQ(x.DataProtesto(), sexta + 4);
+}
+
+// ---------------------------------------------------------------------------
+// New titles and lists
+
+TEST_F(TituloTest, TituloNovo) {
+  FixedClock relogio(EncodeDateTime(2025, 3, 10, 14, 5, 0));
+  SetClock(&relogio);
+  boleto.Banco().SetTipoCobranca(TC::cobBradesco);
+  boleto.Cedente().CaracTitulo = TBolCaracTitulo::tcDescontada;
+  auto& t = boleto.CriarTituloNaLista();
+  SetClock(nullptr);
+
+  EXPECT_EQ(t.BolBoleto(), &boleto);
+  EXPECT_EQ(t.LocalPagamento, "Pagar preferencialmente nas agencias do BRADESCO");
+  EXPECT_EQ(t.CarteiraEnvio, TBolCarteiraEnvio::tceCedente);
+  EXPECT_EQ(t.CaracTitulo, TBolCaracTitulo::tcDescontada);
+  EXPECT_EQ(t.DataProcessamento, EncodeDateTime(2025, 3, 10, 14, 5, 0));
+  EXPECT_EQ(t.EspecieDoc, "DM");
+  EXPECT_EQ(t.Aceite, TBolAceiteTitulo::atNao);
+  EXPECT_EQ(t.CodigoGeracao, "2");
+  EXPECT_EQ(t.TipoImpressao, TBolTipoImpressao::tipNormal);
+  EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TBolTipoOcorrencia::toRemessaRegistrar);
+  EXPECT_EQ(t.OcorrenciaOriginal.ComplementoOutrosDados, TBolComplementoOcorrenciaOutrosDados::TCompDesconto);
+  EXPECT_EQ(t.CodigoMoraJuros, TBolCodigoJuros::cjValorDia);
+  EXPECT_EQ(t.CodigoMulta, TBolCodigoMulta::cmValorFixo);
+  EXPECT_EQ(t.CodigoDesconto, TBolCodigoDesconto::cdSemDesconto);
+  EXPECT_EQ(t.TipoDesconto3, TBolTipoDesconto::tdNaoConcederDesconto);
+  EXPECT_EQ(t.TipoDiasProtesto(), TBolTipoDiasIntrucao::diCorridos);
+  EXPECT_EQ(t.TipoDiasNegativacao, TBolTipoDiasIntrucao::diCorridos);
+  EXPECT_EQ(t.CodigoNegativacao, TBolCodigoNegativacao::cnNenhum);
+  EXPECT_EQ(t.TipoPagamento, TTipo_Pagamento::tpAceita_Qualquer_Valor);
+  EXPECT_EQ(t.Sacado.Pessoa, TBolPessoa::pFisica);
+  EXPECT_EQ(t.Sacado.SacadoAvalista.Pessoa, TBolPessoa::pFisica);
+  EXPECT_EQ(t.NossoNumero(), "");
+  EXPECT_EQ(t.Carteira(), "");
+  EXPECT_EQ(t.CodigoMora(), "");
+  EXPECT_EQ(t.Vencimento(), 0);
+  EXPECT_EQ(t.ValorDocumento(), Money());
+  EXPECT_EQ(t.QrCode().emv, "");
+  EXPECT_EQ(t.ListaDadosNFe().Count(), 0);
+  EXPECT_FALSE(t.Verso);
+  EXPECT_FALSE(t.MultaValorFixo);
+
+  // Any other issuer than the beneficiary itself: the bank sends it.
+  boleto.Cedente().ResponEmissao = TBolResponEmissao::tbBancoReemite;
+  EXPECT_EQ(boleto.CriarTituloNaLista().CarteiraEnvio, TBolCarteiraEnvio::tceBanco);
+  // Later changes do not reach existing titles.
+  EXPECT_EQ(t.CarteiraEnvio, TBolCarteiraEnvio::tceCedente);
+}
+
+TEST_F(TituloTest, SacadoEAvalista) {
+  auto& t = NovoTitulo(TC::cobNenhum);
+  t.Sacado.SacadoAvalista.NomeAvalista = "Avalista S.A.";
+  EXPECT_EQ(t.Sacado.Avalista(), "Avalista S.A.");
+  t.Sacado.CNPJCPF = "não é validado";
+  EXPECT_EQ(t.Sacado.CNPJCPF, "não é validado");
+}
+
+TEST_F(TituloTest, OcorrenciaPeloLayout) {
+  auto& t = NovoTitulo(TC::cobNenhum);
+  t.OcorrenciaOriginal.Tipo = TBolTipoOcorrencia::toRetornoLiquidado;
+  EXPECT_EQ(t.OcorrenciaOriginal.Descricao(), "");  // the base layout knows no texts
+  EXPECT_EQ(t.OcorrenciaOriginal.CodigoBanco(), "");
+}
+
+TEST_F(TituloTest, ListasDonas) {
+  auto& lista = boleto.ListadeBoletos();
+  EXPECT_EQ(lista.Count(), 0);
+  auto& a = boleto.CriarTituloNaLista();
+  auto& b = boleto.CriarTituloNaLista();
+  EXPECT_EQ(lista.Count(), 2);
+  EXPECT_EQ(&lista.GetObject(0), &a);
+  EXPECT_EQ(&lista[1], &b);
+  EXPECT_THROW(lista.GetObject(2), std::out_of_range);
+  EXPECT_THROW(lista.GetObject(-1), std::out_of_range);
+
+  TBolDadosNFe nfe;
+  nfe.NumNFe = "123";
+  nfe.ValorNFe = Money::FromCents(1050);
+  nfe.ChaveNFe = std::string(44, '1');
+  EXPECT_EQ(a.ListaDadosNFe().Add(nfe), 0);
+  EXPECT_EQ(a.ListaDadosNFe().Add(std::make_unique<TBolDadosNFe>()), 1);
+  EXPECT_EQ(a.ListaDadosNFe().Count(), 2);
+  EXPECT_EQ(a.ListaDadosNFe().GetObject(0).NumNFe, "123");
+  EXPECT_EQ(a.ListaDadosNFe()[0].ValorNFe, Money::FromCents(1050));
+  a.ListaDadosNFe().Clear();
+  EXPECT_EQ(a.ListaDadosNFe().Count(), 0);
+
+  lista.Clear();
+  EXPECT_EQ(lista.Count(), 0);
+}
+
+}  // namespace
