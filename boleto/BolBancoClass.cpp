@@ -374,7 +374,9 @@ std::string TBolBancoClass::CalcularDigitoVerificador(const TBolTitulo& ATitulo)
   if (fModuloMultiplicadorInicial > 0) fModulo.MultiplicadorInicial = fModuloMultiplicadorInicial;
   if (fModuloMultiplicadorFinal > 0) fModulo.MultiplicadorFinal = fModuloMultiplicadorFinal;
   if (fModuloMultiplicadorAtual > 0) fModulo.MultiplicadorAtual = fModuloMultiplicadorAtual;
-  fModulo.Documento = MontarDocumentoNossoNumero(ATitulo);
+  // assign() keeps the calculator's buffer (a move would drop it, and the
+  // next barcode would allocate it again).
+  fModulo.Documento.assign(MontarDocumentoNossoNumero(ATitulo));
   fModulo.Calcular();
   return FormatarDigitoNossoNumero();
 }
