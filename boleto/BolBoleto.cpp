@@ -1,7 +1,6 @@
 #include "boleto/BolBoleto.h"
 
 #include <cstdlib>
-#include <stdexcept>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
