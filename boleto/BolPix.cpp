@@ -39,6 +39,13 @@ std::string TextoLimitado(std::string_view s, std::size_t largura) {
   return std::string(Trim(Utf8Left(RemoveAcentos(Trim(s)), largura)));
 }
 
+// The first `n` bytes of s, never splitting a UTF-8 character.
+void CortarBytes(std::string& s, std::size_t n) {
+  if (s.size() <= n) return;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  s.resize(n);
+}
+
 void Exigir(bool condicao, const char* mensagem) {
   if (!condicao) throw EBolError(mensagem);
 }
@@ -46,19 +53,34 @@ void Exigir(bool condicao, const char* mensagem) {
 }  // namespace
 
 std::string TBolPixBRCode::Montar(bool validar) const {
-  const std::string url = SemEsquema(URL);
+  std::string url = SemEsquema(URL);
+  std::string chave(Trim(Chave));
+  std::string info(Trim(InfoAdicional));
+  std::string txid = TxId.empty() ? "***" : TxId;
   const std::string nome = TextoLimitado(NomeRecebedor, 25);
   const std::string cidade = TextoLimitado(Cidade, 15);
   const std::string cep = OnlyNumbers(CEP);
   const bool dinamico = !url.empty();
+  // Field 26 holds at most 99 characters: the GUI subfield takes 18, the key
+  // or URL subfield 4 plus its value, the free text 4 plus its value.
+  constexpr std::size_t kEspacoConta = 99 - 18 - 4;
   if (validar) {
-    Exigir(dinamico != !Chave.empty(), "PIX: informe a chave ou a URL da cobrança, não ambas");
+    Exigir(dinamico != !chave.empty(), "PIX: informe a chave ou a URL da cobrança, não ambas");
     Exigir(!nome.empty(), "PIX: nome do recebedor não informado");
     Exigir(!cidade.empty(), "PIX: cidade do recebedor não informada");
-    Exigir(Chave.size() <= 77, "PIX: a chave tem mais de 77 caracteres");
-    Exigir(url.size() <= 77, "PIX: a URL tem mais de 77 caracteres");
+    Exigir(url.size() <= kEspacoConta, "PIX: a URL tem mais de 77 caracteres");
+    Exigir(chave.size() + (info.empty() ? 0 : 4 + info.size()) <= kEspacoConta,
+           "PIX: chave e informação adicional não cabem nos 99 caracteres do campo 26");
+    Exigir(txid.size() <= 25, "PIX: o identificador da transação tem mais de 25 caracteres");
     Exigir(!Valor || *Valor >= Money(), "PIX: valor negativo");
     Exigir(cep.empty() || cep.size() == 8, "PIX: o CEP deve ter 8 dígitos");
+  } else {
+    // Without validation every field is cut to what the format can carry.
+    CortarBytes(url, kEspacoConta);
+    CortarBytes(chave, kEspacoConta);
+    const std::size_t livre = kEspacoConta - chave.size();
+    CortarBytes(info, livre > 4 ? livre - 4 : 0);
+    CortarBytes(txid, 25);
   }
 
   std::string conta;  // merchant account information (id 26)
@@ -66,8 +88,8 @@ std::string TBolPixBRCode::Montar(bool validar) const {
   if (dinamico) {
     Campo(conta, "25", url);
   } else {
-    Campo(conta, "01", Chave);
-    if (!InfoAdicional.empty()) Campo(conta, "02", InfoAdicional);
+    Campo(conta, "01", chave);
+    if (!info.empty()) Campo(conta, "02", info);
   }
 
   std::string out;
@@ -89,7 +111,7 @@ std::string TBolPixBRCode::Montar(bool validar) const {
   Campo(out, "60", cidade);
   if (!cep.empty()) Campo(out, "61", cep);
   std::string adicional;
-  Campo(adicional, "05", dinamico || TxId.empty() ? std::string_view("***") : std::string_view(TxId));
+  Campo(adicional, "05", dinamico ? std::string_view("***") : std::string_view(txid));
   Campo(out, "62", adicional);
 
   out.append("6304");

@@ -28,9 +28,11 @@ struct TBolPixBRCode {
 
   // The payload. Names and cities lose their accents and are cut to their
   // maximum widths. With `validar` set, a field that breaks the format raises
-  // EBolError naming it (no key or URL, both, an empty name or city, a key or
-  // URL longer than its field, a negative amount); without it the payload is
-  // built from what there is.
+  // EBolError naming it: no key or URL, or both; an empty name or city; a URL
+  // over 77 characters; a key and free text over the 77 of their field; a
+  // transaction id over 25; a negative amount; a postal code not of 8 digits.
+  // Without it every field is cut to what the format carries and the payload
+  // is always built.
   std::string Montar(bool validar = true) const;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <utility>
 
 #include "boleto/BolBoleto.h"
@@ -71,6 +72,15 @@ TEST(BRCode, CodigoDinamicoSemEsquemaComCEPEAcentosRemovidos) {
   EXPECT_EQ(payload.substr(payload.size() - 4), crc);
 }
 
+std::string Mensagem(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EBolError& e) {
+    return e.what();
+  }
+  return "(sem erro)";
+}
+
 TBolPixBRCode Br(const char* chave, const char* url, const char* nome, const char* cidade, const char* cep = "") {
   TBolPixBRCode br;
   br.Chave = chave;
@@ -102,6 +112,19 @@ TEST(BRCode, ValidacaoComMensagens) {
       EXPECT_STREQ(e.what(), c.mensagem) << c.nome;
     }
   }
+  TBolPixBRCode longo = Br("", std::string(78, 'u').c_str(), "Nome", "Cidade");
+  EXPECT_EQ(Mensagem([&] { longo.Montar(); }), "PIX: a URL tem mais de 77 caracteres");
+  // Without validation the URL is cut to the 77 characters its field holds.
+  EXPECT_NE(longo.Montar(false).find("2577" + std::string(77, 'u') + "52040000"), std::string::npos);
+  TBolPixBRCode txid = Br("k", "", "Nome", "Cidade");
+  txid.TxId = std::string(26, 'T');
+  EXPECT_EQ(Mensagem([&] { txid.Montar(); }), "PIX: o identificador da transação tem mais de 25 caracteres");
+  TBolPixBRCode info = Br(std::string(70, 'k').c_str(), "", "Nome", "Cidade");
+  info.InfoAdicional = "informação longa";
+  EXPECT_EQ(Mensagem([&] { info.Montar(); }),
+            "PIX: chave e informação adicional não cabem nos 99 caracteres do campo 26");
+  EXPECT_NE(info.Montar(false).find("2699" "0014br.gov.bcb.pix" "0170" + std::string(70, 'k') + "0203inf52040000"),
+            std::string::npos);
   TBolPixBRCode negativo = Br("k", "", "Nome", "Cidade");
   negativo.Valor = bol::Money::FromCents(-1);
   EXPECT_THROW(negativo.Montar(), EBolError);
