@@ -11,9 +11,9 @@
 //
 // Every operation is public: the hooks (GetLocalPagamento to
 // EhObrigatorioNomeBeneficiario) exist for the writers and readers of this
-// class and of the layouts, the rest for the facade. Texts that are fixed-
-// width fields are zero-filled numbers; a number that does not fit its field
-// raises EBolError naming the field (see FormatarNumero).
+// class and of the layouts, the rest for the facade. A number written into a
+// zero-filled field that is too narrow for it raises EBolError naming the
+// field (see FormatarNumero) instead of losing digits.
 //
 // Not thread-safe: the object belongs to one boleto component, and the
 // calculator `Modulo` keeps the settings of its last user.
@@ -214,8 +214,9 @@ class TBolBancoClass {
   // A CNAB 400 detail of type "4": the base ignores it.
   virtual void LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha);
 
-  // Interest and fine of a title paid today, for tools: the interest per day
-  // times the days overdue, and the fine (a percentage of the value, or the
+  // Interest and fine of a title paid today, for tools: the interest of the
+  // days overdue by CodigoMoraJuros (an amount per day or per month, or a
+  // daily or monthly rate), and the fine (a percentage of the value, or the
   // amount itself when MultaValorFixo). Nothing in the files uses them.
   virtual Money CalcularPadraoJuros(const TBolTitulo& ATitulo);
   virtual Money CalcularPadraoMulta(const TBolTitulo& ATitulo);
