@@ -1,0 +1,62 @@
+#pragma once
+// SMTP sender over libcurl (smtp:// and smtps://), without Qt. The mail
+// component TBolMail of the boleto model is a thin layer over it.
+//
+// Contract:
+// - Send() builds the whole MIME message in memory (BuildMimeMessage in
+//   net/Mime.h) and sends it in one SMTP session: sender, every To, Cc and Bcc
+//   recipient (Bcc only in the envelope, never in the headers), the message.
+// - It returns only when the server accepted the message. A refused login, a
+//   refused sender or recipient (any one of them), a refused message, a
+//   certificate that is not trusted, STARTTLS not offered when required, or a
+//   time-out raise NetError (kinds Login, Refused, Tls, Timeout, Connection...).
+// - Before anything is sent, a CR or LF in an address, a name, the subject, an
+//   attachment's name, type or content id is refused (NetError Invalid): no
+//   header injection. Recipients whose address is empty or blank are skipped.
+// - The server's certificate is verified by default (peer and host name);
+//   the CA file replaces the system's store when given.
+// - The password is never logged (net/ logs nothing) and never appears in a
+//   message; it is kept only in the settings.
+// Not thread-safe: one sender per thread. Each Send opens its own connection.
+#include <string>
+#include <vector>
+
+#include "net/Mime.h"
+#include "net/NetError.h"
+
+namespace net {
+
+enum class SmtpSecurity {
+  None,         // plain SMTP (port 25); only for a trusted local relay
+  StartTls,     // plain connection upgraded with STARTTLS, which the server must offer (port 587)
+  ImplicitTls,  // TLS from the first byte, smtps (port 465)
+};
+
+struct SmtpSettings {
+  std::string host;
+  int port = 0;  // 0: 25, 587 or 465 after the security
+  SmtpSecurity security = SmtpSecurity::StartTls;
+  std::string user;  // empty: no AUTH
+  std::string password;
+  std::string caFile;              // PEM bundle replacing the system's store; empty = system store
+  bool verifyPeer = true;          // off only by an explicit site decision
+  long connectTimeoutMs = 15000;   // resolve, connect, TLS, greeting, EHLO, AUTH
+  long responseTimeoutMs = 60000;  // longest wait for a reply of the server once connected
+  std::string heloName;            // name given in EHLO; empty: libcurl's default
+};
+
+class SmtpSender {
+ public:
+  explicit SmtpSender(SmtpSettings settings);
+
+  const SmtpSettings& Settings() const { return settings_; }
+  void SetSettings(SmtpSettings settings) { settings_ = std::move(settings); }
+
+  // Sends one message; see the contract above. Raises NetError.
+  void Send(const MailMessage& message) const;
+
+ private:
+  SmtpSettings settings_;
+};
+
+}  // namespace net
