@@ -1,0 +1,579 @@
+#include "boleto/BolRegistro.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "boleto/BolErro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol::reg {
+namespace {
+
+// Bytes of the well-formed UTF-8 sequence at s[i], 0 when the byte there does
+// not start one (the rule of bol::Utf8Length: such a byte counts as one
+// character; the writer turns it into '?').
+inline std::size_t SeqBytes(const char* s, std::size_t i, std::size_t n) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  std::size_t len;
+  if ((c & 0xE0) == 0xC0)
+    len = 2;
+  else if ((c & 0xF0) == 0xE0)
+    len = 3;
+  else if ((c & 0xF8) == 0xF0)
+    len = 4;
+  else
+    return 0;
+  if (i + len > n) return 0;
+  for (std::size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return len;
+}
+
+// Bytes of the character at s[i] as Utf8Length counts it (at least 1).
+inline std::size_t CharBytes(const char* s, std::size_t i, std::size_t n) {
+  if (static_cast<unsigned char>(s[i]) < 0x80) return 1;
+  std::size_t len = SeqBytes(s, i, n);
+  return len ? len : 1;
+}
+
+std::size_t CountChars(std::string_view v) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < v.size(); i += CharBytes(v.data(), i, v.size())) ++chars;
+  return chars;
+}
+
+// Byte offset of character number `chars` of v (v.size() when shorter).
+std::size_t SkipChars(std::string_view v, std::size_t chars) {
+  std::size_t i = 0;
+  for (; chars > 0 && i < v.size(); --chars) i += CharBytes(v.data(), i, v.size());
+  return i;
+}
+
+// Copies at most `max` characters of v from byte `i` on, control characters as
+// blanks and invalid bytes as '?'. Returns the end; `copied` gets the count
+// and `i` the byte where copying stopped.
+char* CopyChars(char* p, std::string_view v, std::size_t& i, std::size_t max, std::size_t& copied) {
+  const char* s = v.data();
+  const std::size_t n = v.size();
+  std::size_t k = 0;
+  while (k < max && i < n) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      *p++ = (c < 32 || c == 127) ? ' ' : static_cast<char>(c);
+      ++i;
+    } else if (std::size_t len = SeqBytes(s, i, n)) {
+      std::memcpy(p, s + i, len);
+      p += len;
+      i += len;
+    } else {
+      *p++ = '?';
+      ++i;
+    }
+    ++k;
+  }
+  copied = k;
+  return p;
+}
+
+using detail::CopyBytes;
+using detail::CopyUpper;
+using detail::Fill;
+using detail::kHigh;
+using detail::kOnes;
+using detail::Load8;
+using detail::PlainAscii;
+using detail::Put2;
+
+inline int FitOf(Opt opt, int defaultFit) {
+  int fit = opt.bits & kFitMask.bits;
+  return fit ? fit : defaultFit;
+}
+
+void AppendPositions(std::string& m, int first, int last) {
+  if (first == last) {
+    m += "posição ";
+    m += IntToStr(first);
+  } else {
+    m += "posições ";
+    m += IntToStr(first);
+    m += " a ";
+    m += IntToStr(last);
+  }
+}
+
+// "Registro <record>, campo <field> (posições a a b): "
+std::string FieldPrefix(const detail::FieldSpec& f) {
+  std::string m = "Registro ";
+  m += f.record;
+  m += ", campo ";
+  m += f.field;
+  m += " (";
+  AppendPositions(m, f.first, f.last);
+  m += "): ";
+  return m;
+}
+
+// A written number for messages: the digits of v, with a decimal comma
+// before the last `decimals` of them.
+std::string NumberText(std::int64_t v, int decimals) {
+  if (decimals <= 0) return IntToStr(v);
+  bool neg = v < 0;
+  std::string d = IntToStr(v);
+  if (neg) d.erase(0, 1);
+  const auto dec = static_cast<std::size_t>(decimals);
+  if (d.size() <= dec) d.insert(0, dec + 1 - d.size(), '0');
+  d.insert(d.size() - dec, 1, ',');
+  return neg ? "-" + d : d;
+}
+
+// The message of a number refused by PutNumber.
+[[noreturn]] void ThrowNumber(const detail::FieldSpec& f, std::int64_t v, int decimals) {
+  std::string m = FieldPrefix(f);
+  m += "o valor ";
+  m += NumberText(v, decimals);
+  if (v < 0 && !f.opt.Has(Signed)) {
+    m += " é negativo e o campo não aceita sinal";
+  } else {
+    const int room = f.last - f.first + 1 - (v < 0 ? 1 : 0);
+    m += " não cabe em ";
+    m += IntToStr(room);
+    m += room == 1 ? " dígito" : " dígitos";
+  }
+  throw EBolError(m);
+}
+
+// Number in a Num field: zero-filled digits, '-' first when negative. nullptr
+// when it does not fit (and the field does not cut) or is negative without
+// Signed.
+char* PutNumber(char* p, std::int64_t v, int w, Opt opt) {
+  const bool neg = v < 0;
+  if (neg && !opt.Has(Signed)) return nullptr;
+  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  const int room = w - (neg ? 1 : 0);
+  if (room <= 0) return nullptr;
+  char* const digits = p + (neg ? 1 : 0);
+  if (!detail::PutDigits(digits, mag, static_cast<std::size_t>(room))) {
+    const int fit = FitOf(opt, Fail.bits);
+    if (fit == Fail.bits) return nullptr;
+    char all[24];
+    const char* end = std::to_chars(all, all + sizeof all, mag).ptr;
+    // KeepLeft, the Overview's rule: an over-long number loses its last digits.
+    std::memcpy(digits, fit == KeepLeft.bits ? all : end - room, static_cast<std::size_t>(room));
+  }
+  if (neg) *p = '-';
+  return p + w;
+}
+
+constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+
+// The amount scaled to `decimals` decimals, half to even; false on overflow.
+bool ScaleMoney(bol::Money v, int decimals, std::int64_t& scaled) {
+  if (decimals <= 4) {
+    scaled = decimals == 4 ? v.Raw() : DivRoundHalfEven(v.Raw(), kPow10[4 - decimals]);
+    return true;
+  }
+  return !__builtin_mul_overflow(v.Raw(), kPow10[decimals - 4], &scaled);
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- scratch
+
+Scratch& Scratch::Append(std::string_view s) {
+  std::size_t room = kCapacity - n_;
+  if (s.size() > room) {
+    // Cut on a code-point boundary: drop a sequence the buffer cannot hold whole.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < room;) {
+      std::size_t len = CharBytes(s.data(), i, s.size());
+      if (i + len > room) break;
+      i += len;
+      keep = i;
+    }
+    s = s.substr(0, keep);
+  }
+  std::memcpy(buf_ + n_, s.data(), s.size());
+  n_ += s.size();
+  return *this;
+}
+
+Scratch& Scratch::Append(char c) {
+  if (n_ < kCapacity) buf_[n_++] = c;
+  return *this;
+}
+
+Scratch& Scratch::AppendInt(std::int64_t v) {
+  char d[24];
+  return Append(std::string_view(d, static_cast<std::size_t>(std::to_chars(d, d + sizeof d, v).ptr - d)));
+}
+
+Scratch& Scratch::AppendDigits(std::string_view s) {
+  for (char c : s)
+    if (c >= '0' && c <= '9' && n_ < kCapacity) buf_[n_++] = c;
+  return *this;
+}
+
+// ------------------------------------------------------------------ checks
+
+namespace detail {
+
+std::string DescribeProblem(const CheckResult& r, std::string_view fieldName) {
+  std::string pos = IntToStr(r.position);
+  std::string campo = fieldName.empty() ? std::string() : ", campo " + std::string(fieldName);
+  switch (r.problem) {
+    case Problem::None:
+      return "tabela correta";
+    case Problem::NoFields:
+      return "tabela vazia ou largura inválida";
+    case Problem::BadField:
+      return "campo inválido na posição " + pos + campo;
+    case Problem::OutOfOrder:
+      return "campo fora de ordem na posição " + pos + campo;
+    case Problem::Gap:
+      return "lacuna na posição " + pos + campo;
+    case Problem::Overlap:
+      return "sobreposição na posição " + pos + campo;
+    case Problem::PastWidth:
+      return "campo além da largura do registro na posição " + pos + campo;
+    case Problem::ShortOfWidth:
+      return "a tabela termina antes da largura do registro, na posição " + pos;
+    case Problem::PartialOverride:
+      return "substituição cobre só parte de um campo, falta a posição " + pos + campo;
+    case Problem::BadRecordOption:
+      return "opção de registro inválida (só Upper e NoAccents)";
+  }
+  return "tabela inválida";
+}
+
+void ThrowInvalidTable(std::string_view record, const CheckResult& r, std::string_view fieldName) {
+  throw EBolError("Tabela do registro " + std::string(record) + ": " + DescribeProblem(r, fieldName));
+}
+
+void ThrowBadReadField(std::string_view field) {
+  throw EBolError("Tabela de leitura: o campo " + std::string(field) + " não combina com o seu destino");
+}
+
+// ------------------------------------------------------------------ writer
+
+void ThrowText(const FieldSpec& f, std::string_view v) {
+  std::string m = FieldPrefix(f);
+  m += "o texto \"";
+  m += BlankControls(v);
+  m += "\" não cabe em ";
+  m += IntToStr(f.last - f.first + 1);
+  m += " caracteres";
+  throw EBolError(m);
+}
+
+void ThrowInt(const FieldSpec& f, std::int64_t v) {
+  ThrowNumber(f, v, 0);
+}
+
+void ThrowMoney(const FieldSpec& f, bol::Money v) {
+  std::int64_t scaled;
+  if (!ScaleMoney(v, f.pic.decimals, scaled)) ThrowNumber(f, v.Raw(), 4);
+  ThrowNumber(f, scaled, f.pic.decimals);
+}
+
+char* PutDate(char* p, TDate d, std::string_view fmt) {
+  int y = 0, m = 0, day = 0;
+  if (d != 0) DecodeDate(d, y, m, day);
+  if (y < 0) y = -y;
+  if (fmt == "ddmmyy") return Put2(Put2(Put2(p, day), m), y % 100);
+  if (fmt == "ddmmyyyy") return Put2(Put2(Put2(Put2(p, day), m), y / 100 % 100), y % 100);
+  for (std::size_t i = 0; i < fmt.size();) {
+    std::string_view r = fmt.substr(i);
+    if (r.starts_with("yyyy")) {
+      p = Put2(Put2(p, y / 100 % 100), y % 100);
+      i += 4;
+    } else if (r.starts_with("yy")) {
+      p = Put2(p, y % 100);
+      i += 2;
+    } else if (r.starts_with("dd")) {
+      p = Put2(p, day);
+      i += 2;
+    } else if (r.starts_with("mm")) {
+      p = Put2(p, m);
+      i += 2;
+    } else {
+      *p++ = fmt[i++];
+    }
+  }
+  return p;
+}
+
+char* PutLiteral(char* p, const Literal& lit, int w, const Picture& pic, Opt opt) {
+  if (lit.fill != 0) return Fill(p, lit.fill, static_cast<std::size_t>(w));
+  return PutText(p, lit.text, w, pic, opt);  // a literal always fits: checked with its table
+}
+
+// The slow path of PutText: non-ASCII or control characters, counted and cut
+// by code point.
+char* PutChars(char* p, std::string_view v, std::size_t w, PicKind k, int fit) {
+  std::size_t i = 0, copied = 0;
+  if (k == PicKind::Alpha && fit == KeepLeft.bits) {  // one pass
+    p = CopyChars(p, v, i, w, copied);
+    return Fill(p, ' ', w - copied);
+  }
+  const std::size_t n = CountChars(v);
+  if (n > w) {
+    if (fit == Fail.bits) return nullptr;
+    if (fit == KeepRight.bits) i = SkipChars(v, n - w);
+    return CopyChars(p, v, i, w, copied);
+  }
+  if (k == PicKind::Alpha) {
+    p = CopyChars(p, v, i, w, copied);
+    return Fill(p, ' ', w - n);
+  }
+  p = Fill(p, k == PicKind::Num ? '0' : ' ', w - n);
+  return CopyChars(p, v, i, n, copied);
+}
+
+char* PutText(char* p, std::string_view v, int width, const Picture& pic, Opt opt) {
+  const auto w = static_cast<std::size_t>(width);
+  const PicKind k = pic.kind;
+  const int fit = FitOf(opt, KeepLeft.bits);
+  const bool upper = opt.Has(Upper);
+  const std::size_t bytes = v.size();
+  auto copy = [upper](char* to, const char* from, std::size_t n) {
+    if (upper)
+      CopyUpper(to, from, n);
+    else
+      CopyBytes(to, from, n);
+  };
+  // Printable ASCII: bytes are characters. Left-aligned keep-left text needs
+  // only its first w bytes to be plain.
+  if (PlainAscii(v.data(), k == PicKind::Alpha && fit == KeepLeft.bits && bytes > w ? w : bytes)) {
+    if (bytes <= w) {
+      if (k == PicKind::Alpha) {
+        copy(p, v.data(), bytes);
+        return Fill(p + bytes, ' ', w - bytes);
+      }
+      p = Fill(p, k == PicKind::Num ? '0' : ' ', w - bytes);
+      copy(p, v.data(), bytes);
+      return p + bytes;
+    }
+    if (fit == Fail.bits) return nullptr;
+    copy(p, v.data() + (fit == KeepRight.bits ? bytes - w : 0), w);
+    return p + w;
+  }
+  char* const end = PutChars(p, v, w, k, fit);
+  if (end && upper)
+    for (char* c = p; c < end; ++c) *c = detail::Upper1(*c);
+  return end;
+}
+
+char* PutInt(char* p, std::int64_t v, int w, const Picture& pic, Opt opt) {
+  switch (pic.kind) {
+    case PicKind::Num:
+      return PutNumber(p, v, w, opt);
+    case PicKind::Date:
+      return PutDate(p, static_cast<TDate>(v), pic.format);
+    case PicKind::Alpha:
+    case PicKind::AlphaRight:
+      break;
+  }
+  char d[24];
+  const char* end = std::to_chars(d, d + sizeof d, v).ptr;
+  return PutText(p, std::string_view(d, static_cast<std::size_t>(end - d)), w, pic, opt);
+}
+
+char* PutMoney(char* p, bol::Money v, int w, const Picture& pic, Opt opt) {
+  std::int64_t scaled;
+  if (!ScaleMoney(v, pic.decimals, scaled)) return nullptr;
+  return PutNumber(p, scaled, w, opt);
+}
+
+char* Deaccent(char* begin, char* end, bool upper) {
+  const auto n = static_cast<std::size_t>(end - begin);
+  bool ascii = true;
+  std::size_t i = 0;
+  for (; i + 8 <= n && ascii; i += 8) ascii = (Load8(begin + i) & kHigh) == 0;
+  for (; i < n && ascii; ++i) ascii = static_cast<unsigned char>(begin[i]) < 0x80;
+  if (ascii) return end;
+  // One code point becomes one byte: the text only shrinks.
+  const std::string plain = RemoveAcentos(std::string_view(begin, n));
+  if (upper)
+    detail::CopyUpper(begin, plain.data(), plain.size());
+  else
+    std::memcpy(begin, plain.data(), plain.size());
+  return begin + plain.size();
+}
+
+}  // namespace detail
+
+char* LineWriter::Begin(int width) {
+  // Four bytes per character at most, and room for the stores past a field's
+  // end: a whole record fits without checks.
+  const std::size_t need = static_cast<std::size_t>(width) * 4 + 32;
+  if (buf_.size() < need) buf_.resize(need);
+  return buf_.data();
+}
+
+std::string_view LineWriter::Finish(char* end, Opt recordOpt) {
+  // Upper is done as the text is copied; accents are removed over the record.
+  if (recordOpt.Has(NoAccents)) end = detail::Deaccent(buf_.data(), end, recordOpt.Has(Upper));
+  return std::string_view(buf_.data(), static_cast<std::size_t>(end - buf_.data()));
+}
+
+// ------------------------------------------------------------------ reader
+
+namespace {
+
+std::string LinePrefix(int number) {
+  return "Linha " + IntToStr(number);
+}
+
+// "campo <nome> (posições a a b)" or "posições a a b"
+std::string FieldAndPositions(int first, int last, std::string_view field) {
+  std::string m;
+  if (!field.empty()) {
+    m += "campo ";
+    m += field;
+    m += " (";
+    AppendPositions(m, first, last);
+    m += ")";
+  } else {
+    AppendPositions(m, first, last);
+  }
+  return m;
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowOutside(int number, std::size_t chars, int first, int last,
+                                                         std::string_view field) {
+  std::string m = LinePrefix(number) + ": registro com " + IntToStr(static_cast<std::int64_t>(chars)) +
+                  (chars == 1 ? " caractere, " : " caracteres, ") + FieldAndPositions(first, last, field);
+  m += first < 1 || last < first ? " inválido" : " fora do registro";
+  throw EBolError(m);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowNotNumber(int number, int first, int last,
+                                                           std::string_view field, std::string_view text) {
+  throw EBolError(LinePrefix(number) + ", " + FieldAndPositions(first, last, field) + ": \"" +
+                  BlankControls(text) + "\" não é um número");
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowAmountTooLarge(int number, int first, int last,
+                                                                std::string_view field,
+                                                                std::string_view text) {
+  throw EBolError(LinePrefix(number) + ", " + FieldAndPositions(first, last, field) + ": o valor \"" +
+                  BlankControls(text) + "\" excede o limite dos valores");
+}
+
+// Lenient integer of a field, as bol::StrToInt64Def reads it; the fields of
+// returns are digits, read here without trimming or a library call.
+std::int64_t LenientInt(std::string_view s, std::int64_t def) {
+  if (s.size() <= 18) {
+    std::int64_t v = 0;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(s[i]) - '0';
+      if (d > 9) break;
+      v = v * 10 + d;
+    }
+    if (i == s.size()) return v;
+  }
+  return StrToInt64Def(s, def);
+}
+
+// Two digits at s, or -1.
+inline int Digits2(const char* s) {
+  const unsigned a = static_cast<unsigned char>(s[0]) - '0', b = static_cast<unsigned char>(s[1]) - '0';
+  return a > 9 || b > 9 ? -1 : static_cast<int>(a * 10 + b);
+}
+
+}  // namespace
+
+LineReader::LineReader(std::string_view line, int number) noexcept : line_(line), number_(number) {}
+
+std::size_t LineReader::Length() const {
+  return CountChars(line_);
+}
+
+bool LineReader::Reaches(int position) const {
+  return position >= 1 && static_cast<std::size_t>(position) <= Length();
+}
+
+std::string_view LineReader::SlowRaw(int first, int last, std::string_view field) const {
+  if (first < 1 || last < first) ThrowOutside(number_, Length(), first, last, field);
+  const auto need = std::min(static_cast<std::size_t>(last), line_.size());
+  if (!nonAscii_ && asciiPrefix_ < need) {  // check ASCII as far as this field
+    const char* s = line_.data();
+    std::size_t i = asciiPrefix_;
+    while (i + 8 <= line_.size() && i < need && (Load8(s + i) & kHigh) == 0) i += 8;
+    while (i < line_.size() && i < need && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    asciiPrefix_ = std::min(i, line_.size());
+    nonAscii_ = i < line_.size() && static_cast<unsigned char>(s[i]) >= 0x80;
+    if (static_cast<std::size_t>(last) <= asciiPrefix_)
+      return line_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+  }
+  if (!nonAscii_ && asciiPrefix_ == line_.size()) ThrowOutside(number_, line_.size(), first, last, field);
+  const auto a = static_cast<std::size_t>(first - 1);
+  const auto b = static_cast<std::size_t>(last);  // one past the last character
+  if (a < curChar_) curChar_ = curByte_ = 0;
+  if (curByte_ < asciiPrefix_ && a >= asciiPrefix_)
+    curChar_ = curByte_ = asciiPrefix_;  // bytes are positions there
+  const char* s = line_.data();
+  const std::size_t n = line_.size();
+  // Walks to character `target`: runs of eight ASCII bytes at a time, the
+  // rest code point by code point.
+  auto walk = [s, n](std::size_t& c, std::size_t& i, std::size_t target) {
+    while (c < target && i < n) {
+      if (target - c >= 8 && i + 8 <= n && (Load8(s + i) & kHigh) == 0) {
+        c += 8;
+        i += 8;
+      } else {
+        i += CharBytes(s, i, n);
+        ++c;
+      }
+    }
+  };
+  walk(curChar_, curByte_, a);
+  std::size_t start = curByte_, end = curByte_, c = curChar_;
+  walk(c, end, b);
+  if (c < b) ThrowOutside(number_, Length(), first, last, field);
+  return line_.substr(start, end - start);
+}
+
+std::string_view LineReader::Text(int first, int last, std::string_view field) const {
+  return Trim(Raw(first, last, field));
+}
+
+std::int64_t LineReader::Int(int first, int last, std::string_view field) const {
+  std::string_view s = Raw(first, last, field);
+  std::int64_t v = 0;
+  if (s.empty() || s.front() < '0' || s.front() > '9') ThrowNotNumber(number_, first, last, field, s);
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) ThrowNotNumber(number_, first, last, field, s);
+  return v;
+}
+
+std::int64_t LineReader::IntOr(int first, int last, std::int64_t def, std::string_view field) const {
+  return LenientInt(Raw(first, last, field), def);
+}
+
+bol::Money LineReader::Money(int first, int last, int decimals, std::string_view field) const {
+  std::string_view s = Raw(first, last, field);
+  std::int64_t v = LenientInt(s, 0);
+  if (decimals < 0 || decimals > 8) decimals = 2;
+  if (decimals > 4) return bol::Money::FromRaw(DivRoundHalfEven(v, kPow10[decimals - 4]));
+  std::int64_t raw;
+  if (__builtin_mul_overflow(v, kPow10[4 - decimals], &raw))
+    ThrowAmountTooLarge(number_, first, last, field, s);
+  return bol::Money::FromRaw(raw);
+}
+
+bol::TDate LineReader::Date(int first, int last, std::string_view fmt, std::string_view field) const {
+  const std::string_view s = Raw(first, last, field);
+  const bool ddmmyy = fmt == "ddmmyy", ddmmyyyy = fmt == "ddmmyyyy";
+  if ((ddmmyy && s.size() == 6) || (ddmmyyyy && s.size() == 8)) {  // the CNAB forms, read directly
+    const int d = Digits2(s.data()), m = Digits2(s.data() + 2), y1 = Digits2(s.data() + 4);
+    const int y2 = ddmmyyyy ? Digits2(s.data() + 6) : 0;
+    if (d < 0 || m < 0 || y1 < 0 || y2 < 0) return 0;
+    return EncodeDate(ddmmyyyy ? y1 * 100 + y2 : 2000 + y1, m, d);  // yy is 20yy, as ParseDate reads it
+  }
+  return ParseDate(s, fmt);
+}
+
+}  // namespace bol::reg

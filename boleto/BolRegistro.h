@@ -1,0 +1,1205 @@
+#pragma once
+// The fixed-position record engine: every CNAB 240 / CNAB 400 record of the
+// program is a constexpr table of fields written and read by this one engine.
+// A bank file never slices or pads strings by hand.
+//
+// A record, as the layout document gives it (positions 1-based, inclusive):
+//
+//   // CNAB 400 trailer (Part 1.112), context: the sequence number
+//   struct Trailer400 { int64_t sequencia; };
+//   using namespace bol::reg;
+//   constexpr Field<Trailer400> kTrailer400[] = {
+//       {"tipo de registro",     1,   1, Num,   Lit("9")},
+//       {"brancos",              2, 394, Alpha, Blanks},
+//       {"número sequencial",  395, 400, Num,
+//        [](const Trailer400& c) { return c.sequencia; }},
+//   };
+//   static_assert(Covers(kTrailer400, 400));       // no gap, no overlap
+//   constexpr Record kRegTrailer400{"trailer CNAB 400", 400, kTrailer400, Upper};
+//
+//   LineWriter w;                                  // one per file, reused
+//   std::string_view linha = w.Write<kRegTrailer400>(Trailer400{4});
+//
+// Fields: {name, first, last, picture, source [, options]}. Name the record
+// and its layout once, above the table; the field names are the layout
+// document's.
+//
+// Two ways to write, same output and same errors (the tests hold them equal):
+//   w.Write<kRecord>(ctx)  the compiled form, for a constexpr Record of static
+//                          storage (namespace scope, or static constexpr): each
+//                          field's picture, width and source are constants and
+//                          the common cases compile to a few stores. Use it in
+//                          remittance writers: about twice as fast.
+//   w.Write(record, ctx)   a loop over the table, for any Record (also one
+//                          built at run time).
+//
+// Pictures (what the layout calls 9(n), 9(n)V99, X(n), dates):
+//   Num         zero-filled on the left. An integer source writes its digits;
+//               a text source is zero-filled as it is (the source gives digits).
+//   Num(N)      money with N decimals (0..8): the bol::Money amount times 10^N,
+//               rounded half to even, zero-filled. Needs a Money source.
+//   Alpha       left-aligned, blank-filled, cut to the width.
+//   AlphaRight  right-aligned, blank-filled on the left ("MX" in 3 -> " MX").
+//   Date(fmt)   an integer source read as bol::TDate, written in fmt with the
+//               tokens dd, mm, yy, yyyy (other characters copied); the field's
+//               width is the format's length; a zero date writes zeros.
+//
+// Sources (called once per field, in table order, with the record's context):
+//   Lit("01REMESSA01"), Blanks, Zeros       literal text; checked to fit.
+//   std::string_view (*)(const Ctx&)        a view into the context (or into
+//                                           storage that outlives the call).
+//   std::string_view (*)(const Ctx&, Scratch&)  text built into the writer's
+//                                           scratch buffer (no allocation).
+//   int64_t (*)(const Ctx&)                 integers and dates (TDate).
+//   bol::Money (*)(const Ctx&)              amounts.
+//   Captureless lambdas are accepted too, with any of these shapes, and also
+//   returning int/TDate/bool, const std::string&, or a single char (written as
+//   one character). A source returning std::string by value is refused at
+//   compile time: it would allocate per field; build it in the Scratch.
+//
+// Options (combine with |): KeepLeft, KeepRight or Fail say what happens to a
+// value longer than its field: keep its first or last characters, or refuse.
+// Defaults: text values keep their first characters (Overview: a longer value
+// keeps its first n characters); integer and money values refuse (Fail): a
+// lost digit of an amount is a wrong amount. A table that must reproduce the
+// Overview's cut of an over-long number says KeepLeft.
+// Signed lets a Num field take a negative number ('-' in its first position,
+// then the zero-filled digits). Upper changes a to z into A to Z; NoAccents
+// applies bol::RemoveAcentos. Upper and NoAccents apply to one field, or to a
+// whole Record (its last argument).
+//
+// Overriding fields of a shared table (e.g. a bank's changes to FEBRABAN
+// segment P): a list of fields at the same positions as the base fields they
+// replace, or re-splitting a range of whole base fields:
+//
+//   constexpr FieldOverride<SegCtx> kBancoobP[] = {
+//       {"nosso número", 38, 57, Alpha, &Bancoob::NossoNumeroSegmentoP}};
+//   constexpr auto kSegmentoPBancoob = Override(kSegmentoP, kBancoobP);
+//   constexpr Record kRegP{"segmento P", 240, kSegmentoPBancoob};
+//
+// Override() fails to compile when an override covers part of a base field or
+// the merged table has a gap or an overlap.
+//
+// Compile-time checks: Covers(table, width) is true when the fields, in
+// ascending order, cover 1..width with no gap and no overlap and every field is
+// consistent (picture and source, literal fits, date format matches the
+// width). Inside static_assert a failure names the problem and the position in
+// the compiler's message ("array subscript value '101' is outside the bounds
+// of array 'bol::reg::detail::table_has_gap_at_position'"). A constexpr Record
+// makes the same check; a Record built at run time throws EBolError instead.
+// Check() returns the problem, the field and the position for tests.
+//
+// Writing contract:
+// - Every record comes out exactly its width in characters (UTF-8 code
+//   points: "Ação" occupies 4 positions). Control characters (below 32, and
+//   127) in a value are written as blanks, so no value splits a record; an
+//   invalid UTF-8 byte is written as '?'.
+// - A number that does not fit (or a negative one in a field without Signed)
+//   throws bol::EBolError naming the record, the field and its positions:
+//   "Registro header, campo número da remessa (posições 111 a 117): o valor
+//   12345678 não cabe em 7 dígitos". The writer stays usable.
+// - Ownership and allocation: tables are constexpr data with static storage; a
+//   Record holds a span of its table. LineWriter owns one line buffer and one
+//   Scratch; Write returns a view into that buffer, valid until the next
+//   Write. After the first record no field and no record allocates (NoAccents
+//   allocates once per field or record only when it holds non-ASCII text).
+// - A LineWriter is not thread-safe; use one per thread.
+//
+// Reading: LineReader over one line (UTF-8, without its line end) and its
+// 1-based line number gives fields by position: Raw/Text (trimmed), Int
+// (strict: digits only, else EBolError), IntOr (lenient, as StrToInt64Def:
+// trimmed, signed, a non-number reads as the default), Money (lenient, N
+// decimals: 2 reads cents), Date (zeros or an invalid date read as 0; yy is
+// 20yy). A field beyond the end of the line throws
+// "Linha 3: registro com 120 caracteres, campo <nome> (posições 111 a 117)
+// fora do registro". No locale, no allocation, no exception on the normal
+// path; where a line is ASCII positions are bytes, past its first non-ASCII
+// byte it is walked by code point. The reader holds a view: the line must
+// outlive it.
+//
+// Table-driven reading (optional): ReadField<Ctx>{name, first, last, as::X,
+// setter} rows read by Read(table, reader, ctx), setters called in table
+// order. An error stops the reading between two setters: read into a fresh
+// object and drop it on failure.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "boleto/BolData.h"
+#include "boleto/BolMoney.h"
+
+namespace bol::reg {
+
+// ---------------------------------------------------------------- pictures
+
+enum class PicKind : std::uint8_t { Num, Alpha, AlphaRight, Date };
+
+struct Picture {
+  PicKind kind = PicKind::Alpha;
+  int decimals = 0;           // Num(N) with a Money source
+  std::string_view format{};  // Date
+};
+
+struct NumPicture : Picture {
+  constexpr Picture operator()(int decimals) const { return Picture{PicKind::Num, decimals, {}}; }
+};
+
+inline constexpr NumPicture Num{{PicKind::Num, 0, {}}};
+inline constexpr Picture Alpha{PicKind::Alpha, 0, {}};
+inline constexpr Picture AlphaRight{PicKind::AlphaRight, 0, {}};
+constexpr Picture Date(std::string_view format) {
+  return Picture{PicKind::Date, 0, format};
+}
+
+// ----------------------------------------------------------------- options
+
+struct Opt {
+  std::uint8_t bits = 0;
+  friend constexpr Opt operator|(Opt a, Opt b) { return Opt{static_cast<std::uint8_t>(a.bits | b.bits)}; }
+  constexpr bool Has(Opt o) const { return (bits & o.bits) != 0; }
+};
+
+inline constexpr Opt KeepLeft{1};    // a longer value keeps its first characters
+inline constexpr Opt KeepRight{2};   // a longer value keeps its last characters
+inline constexpr Opt Fail{4};        // a longer value throws EBolError
+inline constexpr Opt Signed{8};      // Num: a negative value is written with '-'
+inline constexpr Opt Upper{16};      // a to z become A to Z
+inline constexpr Opt NoAccents{32};  // bol::RemoveAcentos
+inline constexpr Opt kFitMask{1 | 2 | 4};
+
+// ---------------------------------------------------------------- literals
+
+struct Literal {
+  std::string_view text{};
+  char fill = 0;  // Blanks and Zeros: the whole field of this character
+};
+constexpr Literal Lit(std::string_view text) {
+  return Literal{text, 0};
+}
+inline constexpr Literal Blanks{{}, ' '};
+inline constexpr Literal Zeros{{}, '0'};
+
+// ----------------------------------------------------------------- scratch
+
+// A fixed buffer in which a source builds a text value without allocating.
+// The writer clears it before each call of a scratch source; the returned view
+// stays valid until the next field. Text past the capacity is dropped (cut on
+// a code-point boundary): no field is that wide.
+class Scratch {
+ public:
+  static constexpr std::size_t kCapacity = 2048;
+
+  void Clear() { n_ = 0; }
+  std::string_view View() const { return {buf_, n_}; }
+  Scratch& Append(std::string_view s);
+  Scratch& Append(char c);
+  Scratch& AppendInt(std::int64_t v);
+  Scratch& AppendDigits(std::string_view s);  // only the characters 0 to 9 of s
+
+  std::string_view Set(std::string_view s) { return (Clear(), Append(s).View()); }
+  std::string_view Set(char c) { return (Clear(), Append(c).View()); }
+  std::string_view Digits(std::string_view s) { return (Clear(), AppendDigits(s).View()); }
+
+ private:
+  char buf_[kCapacity];
+  std::size_t n_ = 0;
+};
+
+// ----------------------------------------------------------------- sources
+
+enum class SrcKind : std::uint8_t { None, Literal, Text, Scratch, Int, Money };
+
+namespace detail {
+template <class>
+inline constexpr bool kAlwaysFalse = false;
+
+template <class Ctx, class F>
+std::string_view TextThunk(const Ctx& c) {
+  return std::string_view(F{}(c));
+}
+template <class Ctx, class F>
+std::string_view ScratchThunk(const Ctx& c, Scratch& s) {
+  return std::string_view(F{}(c, s));
+}
+template <class Ctx, class F>
+std::string_view CharThunk(const Ctx& c, Scratch& s) {
+  return s.Set(static_cast<char>(F{}(c)));
+}
+template <class Ctx, class F>
+std::int64_t IntThunk(const Ctx& c) {
+  return static_cast<std::int64_t>(F{}(c));
+}
+template <class Ctx, class F>
+bol::Money MoneyThunk(const Ctx& c) {
+  return F{}(c);
+}
+}  // namespace detail
+
+template <class Ctx>
+struct Source {
+  using TextFn = std::string_view (*)(const Ctx&);
+  using ScratchFn = std::string_view (*)(const Ctx&, Scratch&);
+  using IntFn = std::int64_t (*)(const Ctx&);
+  using MoneyFn = bol::Money (*)(const Ctx&);
+
+  SrcKind kind = SrcKind::None;
+  Literal lit{};
+  TextFn text = nullptr;
+  ScratchFn scratch = nullptr;
+  IntFn integer = nullptr;
+  MoneyFn money = nullptr;
+
+  constexpr Source() = default;
+  constexpr Source(Literal l) : kind(SrcKind::Literal), lit(l) {}
+  constexpr Source(TextFn f) : kind(SrcKind::Text), text(f) {}
+  constexpr Source(ScratchFn f) : kind(SrcKind::Scratch), scratch(f) {}
+  constexpr Source(IntFn f) : kind(SrcKind::Int), integer(f) {}
+  constexpr Source(MoneyFn f) : kind(SrcKind::Money), money(f) {}
+
+  // Captureless lambdas (and other empty, default-constructible callables).
+  template <class F>
+  requires(std::is_class_v<F>&& std::is_empty_v<F>&& std::is_default_constructible_v<F>) constexpr Source(F) {
+    if constexpr (std::is_invocable_v<F, const Ctx&, Scratch&>) {
+      using R = std::invoke_result_t<F, const Ctx&, Scratch&>;
+      static_assert(std::is_convertible_v<R, std::string_view> && !std::is_same_v<R, std::string>,
+                    "a scratch source returns the std::string_view of its Scratch");
+      kind = SrcKind::Scratch;
+      scratch = &detail::ScratchThunk<Ctx, F>;
+    } else if constexpr (std::is_invocable_v<F, const Ctx&>) {
+      using R = std::invoke_result_t<F, const Ctx&>;
+      using D = std::remove_cvref_t<R>;
+      if constexpr (std::is_same_v<R, std::string>) {
+        static_assert(detail::kAlwaysFalse<F>,
+                      "a source returning std::string allocates per field: return a std::string_view "
+                      "into the context, or build the text with a (const Ctx&, Scratch&) source");
+      } else if constexpr (std::is_same_v<D, bol::Money>) {
+        kind = SrcKind::Money;
+        money = &detail::MoneyThunk<Ctx, F>;
+      } else if constexpr (std::is_same_v<D, char>) {
+        kind = SrcKind::Scratch;
+        scratch = &detail::CharThunk<Ctx, F>;
+      } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
+        kind = SrcKind::Int;
+        integer = &detail::IntThunk<Ctx, F>;
+      } else if constexpr (std::is_convertible_v<R, std::string_view>) {
+        kind = SrcKind::Text;
+        text = &detail::TextThunk<Ctx, F>;
+      } else {
+        static_assert(detail::kAlwaysFalse<F>,
+                      "a source returns std::string_view, an integer, a TDate, bol::Money or a char");
+      }
+    } else {
+      static_assert(detail::kAlwaysFalse<F>,
+                    "a source is called as f(const Ctx&) or f(const Ctx&, Scratch&)");
+    }
+  }
+};
+
+// ------------------------------------------------------------------ fields
+
+template <class Ctx>
+struct Field {
+  std::string_view name;  // as the layout document says, in Portuguese
+  int first = 0;          // 1-based, inclusive
+  int last = 0;
+  Picture pic{};
+  Source<Ctx> src{};
+  Opt opt{};
+
+  constexpr int Width() const { return last - first + 1; }
+};
+
+// A field replacing base fields at the same positions (see Override).
+template <class Ctx>
+using FieldOverride = Field<Ctx>;
+
+// A table built at compile time (the result of Override).
+template <class Ctx, std::size_t Cap>
+struct Table {
+  std::array<Field<Ctx>, Cap> items{};
+  std::size_t count = 0;
+
+  constexpr std::span<const Field<Ctx>> Fields() const { return {items.data(), count}; }
+  constexpr operator std::span<const Field<Ctx>>() const { return Fields(); }
+  constexpr std::size_t size() const { return count; }
+  constexpr const Field<Ctx>& operator[](std::size_t i) const { return items[i]; }
+  constexpr const Field<Ctx>* begin() const { return items.data(); }
+  constexpr const Field<Ctx>* end() const { return items.data() + count; }
+};
+
+// ------------------------------------------------------------------ checks
+
+enum class Problem : std::uint8_t {
+  None,
+  NoFields,         // empty table, or width below 1
+  BadField,         // positions, picture, source, literal or options inconsistent
+  OutOfOrder,       // a field starts before the one above it
+  Gap,              // position not covered
+  Overlap,          // position covered twice
+  PastWidth,        // a field ends after the record's width
+  ShortOfWidth,     // the table ends before the record's width
+  PartialOverride,  // an override covers part of a base field
+  BadRecordOption,  // a record option other than Upper and NoAccents
+};
+
+struct CheckResult {
+  Problem problem = Problem::None;
+  int field = -1;    // 0-based index of the field concerned, -1 when none
+  int position = 0;  // the position concerned
+  constexpr bool ok() const { return problem == Problem::None; }
+};
+
+namespace detail {
+
+constexpr std::size_t Utf8Chars(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+constexpr bool HasControl(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return true;
+  return false;
+}
+
+constexpr bool AllDigits(std::string_view s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The width a date format writes when it is a valid one (tokens dd, mm, yy,
+// yyyy and at least one of them; other characters, not letters, copied), else 0.
+constexpr int DateFormatWidth(std::string_view f) {
+  bool token = false;
+  for (std::size_t i = 0; i < f.size();) {
+    std::string_view r = f.substr(i);
+    if (r.starts_with("yyyy")) {
+      token = true;
+      i += 4;
+    } else if (r.starts_with("yy") || r.starts_with("dd") || r.starts_with("mm")) {
+      token = true;
+      i += 2;
+    } else if (static_cast<unsigned char>(f[i]) < 32 || static_cast<unsigned char>(f[i]) >= 127 ||
+               (f[i] >= 'a' && f[i] <= 'z') || (f[i] >= 'A' && f[i] <= 'Z'))
+      return 0;  // other characters are copied: separators, never letters
+    else
+      ++i;
+  }
+  return token ? static_cast<int>(f.size()) : 0;
+}
+
+template <class Ctx>
+constexpr bool ValidField(const Field<Ctx>& f) {
+  if (f.name.empty() || f.first < 1 || f.last < f.first) return false;
+  const int fit = f.opt.bits & kFitMask.bits;
+  if (fit != 0 && fit != KeepLeft.bits && fit != KeepRight.bits && fit != Fail.bits) return false;
+  const int w = f.Width();
+  const PicKind k = f.pic.kind;
+  const bool num = k == PicKind::Num;
+  if (f.opt.Has(Signed) && !(num && (f.src.kind == SrcKind::Int || f.src.kind == SrcKind::Money)))
+    return false;
+  if (f.pic.decimals != 0 && !(num && f.src.kind == SrcKind::Money)) return false;
+  if (k == PicKind::Date && (DateFormatWidth(f.pic.format) != w || f.src.kind != SrcKind::Int)) return false;
+  switch (f.src.kind) {
+    case SrcKind::None:
+      return false;
+    case SrcKind::Literal:
+      if (k == PicKind::Date || HasControl(f.src.lit.text)) return false;
+      if (f.src.lit.fill != 0) return f.src.lit.text.empty();
+      if (num && !AllDigits(f.src.lit.text)) return false;
+      return Utf8Chars(f.src.lit.text) <= static_cast<std::size_t>(w);
+    case SrcKind::Text:
+    case SrcKind::Scratch:
+      return k != PicKind::Date;
+    case SrcKind::Int:
+      return true;
+    case SrcKind::Money:
+      return num && f.pic.decimals >= 0 && f.pic.decimals <= 8;
+  }
+  return false;
+}
+
+}  // namespace detail
+
+// The table's problem, if any: fields in ascending order covering 1..width
+// exactly, each one consistent.
+template <class Ctx>
+constexpr CheckResult Check(std::span<const Field<Ctx>> t, int width) {
+  if (width < 1 || t.empty()) return {Problem::NoFields, -1, 0};
+  int next = 1;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const Field<Ctx>& f = t[i];
+    const int idx = static_cast<int>(i);
+    if (!detail::ValidField(f)) return {Problem::BadField, idx, f.first};
+    if (f.first < next) {
+      if (i > 0 && f.first <= t[i - 1].first) return {Problem::OutOfOrder, idx, f.first};
+      return {Problem::Overlap, idx, f.first};
+    }
+    if (f.first > next) return {Problem::Gap, idx, next};
+    if (f.last > width) return {Problem::PastWidth, idx, f.last};
+    next = f.last + 1;
+  }
+  if (next <= width) return {Problem::ShortOfWidth, -1, next};
+  return {};
+}
+template <class Ctx, std::size_t N>
+constexpr CheckResult Check(const Field<Ctx> (&t)[N], int width) {
+  return Check(std::span<const Field<Ctx>>(t), width);
+}
+template <class Ctx, std::size_t N>
+constexpr CheckResult Check(const Table<Ctx, N>& t, int width) {
+  return Check(t.Fields(), width);
+}
+template <class Ctx, std::size_t N>
+constexpr CheckResult Check(const std::array<Field<Ctx>, N>& t, int width) {
+  return Check(std::span<const Field<Ctx>>(t), width);
+}
+
+namespace detail {
+
+// In a constant expression a failed check reads past one of these arrays, so
+// the compiler's message names the problem and the position (or the 1-based
+// field number) as the subscript value.
+inline constexpr char table_is_empty_or_width_below_1[1] = {};
+inline constexpr char table_has_invalid_field_starting_at_position[1] = {};
+inline constexpr char table_field_out_of_order_at_position[1] = {};
+inline constexpr char table_has_gap_at_position[1] = {};
+inline constexpr char table_has_overlap_at_position[1] = {};
+inline constexpr char table_passes_record_width_at_position[1] = {};
+inline constexpr char table_ends_before_record_width_at_position[1] = {};
+inline constexpr char override_covers_part_of_base_field_at_position[1] = {};
+inline constexpr char record_option_other_than_Upper_NoAccents[1] = {};
+
+constexpr bool RefuseAtCompileTime(const CheckResult& r) {
+  const int i = r.position >= 1 ? r.position : r.position - 1;  // always out of bounds
+  switch (r.problem) {
+    case Problem::None:
+      return true;
+    case Problem::NoFields:
+      return table_is_empty_or_width_below_1[i] == 0;
+    case Problem::BadField:
+      return table_has_invalid_field_starting_at_position[i] == 0;
+    case Problem::OutOfOrder:
+      return table_field_out_of_order_at_position[i] == 0;
+    case Problem::Gap:
+      return table_has_gap_at_position[i] == 0;
+    case Problem::Overlap:
+      return table_has_overlap_at_position[i] == 0;
+    case Problem::PastWidth:
+      return table_passes_record_width_at_position[i] == 0;
+    case Problem::ShortOfWidth:
+      return table_ends_before_record_width_at_position[i] == 0;
+    case Problem::PartialOverride:
+      return override_covers_part_of_base_field_at_position[i] == 0;
+    case Problem::BadRecordOption:
+      return record_option_other_than_Upper_NoAccents[i] == 0;
+  }
+  return false;
+}
+
+// Portuguese description of a check result ("lacuna na posição 101").
+std::string DescribeProblem(const CheckResult& r, std::string_view fieldName);
+[[noreturn]] void ThrowInvalidTable(std::string_view record, const CheckResult& r,
+                                    std::string_view fieldName);
+
+template <class Ctx>
+constexpr bool Enforce(std::string_view record, std::span<const Field<Ctx>> t, const CheckResult& r) {
+  if (r.ok()) return true;
+  if (std::is_constant_evaluated()) return RefuseAtCompileTime(r);
+  ThrowInvalidTable(record, r, r.field >= 0 ? t[static_cast<std::size_t>(r.field)].name : std::string_view{});
+}
+
+}  // namespace detail
+
+// True when the table covers 1..width with no gap and no overlap and each
+// field is consistent. Meant for static_assert; at run time it returns false.
+template <class Ctx>
+constexpr bool Covers(std::span<const Field<Ctx>> t, int width) {
+  const CheckResult r = Check(t, width);
+  if (!r.ok() && std::is_constant_evaluated()) return detail::RefuseAtCompileTime(r);
+  return r.ok();
+}
+template <class Ctx, std::size_t N>
+constexpr bool Covers(const Field<Ctx> (&t)[N], int width) {
+  return Covers(std::span<const Field<Ctx>>(t), width);
+}
+template <class Ctx, std::size_t N>
+constexpr bool Covers(const Table<Ctx, N>& t, int width) {
+  return Covers(t.Fields(), width);
+}
+template <class Ctx, std::size_t N>
+constexpr bool Covers(const std::array<Field<Ctx>, N>& t, int width) {
+  return Covers(std::span<const Field<Ctx>>(t), width);
+}
+
+// ---------------------------------------------------------------- override
+
+namespace detail {
+
+template <class Ctx, std::size_t Cap>
+constexpr Table<Ctx, Cap> Merge(std::span<const Field<Ctx>> base, std::span<const Field<Ctx>> over) {
+  Table<Ctx, Cap> t;
+  auto overridden = [&](int pos) {
+    for (const Field<Ctx>& o : over)
+      if (pos >= o.first && pos <= o.last) return true;
+    return false;
+  };
+  CheckResult r;
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const Field<Ctx>& b = base[i];
+    bool touched = false, whole = true;
+    int uncovered = 0;
+    for (int p = b.first; p <= b.last; ++p) {
+      if (overridden(p)) {
+        touched = true;
+      } else if (whole) {
+        whole = false;
+        uncovered = p;
+      }
+    }
+    if (!touched)
+      t.items[t.count++] = b;
+    else if (!whole && r.ok())
+      r = {Problem::PartialOverride, static_cast<int>(i), uncovered};
+  }
+  for (const Field<Ctx>& o : over) t.items[t.count++] = o;
+  for (std::size_t i = 1; i < t.count; ++i)  // insertion sort by first position
+    for (std::size_t j = i; j > 0 && t.items[j].first < t.items[j - 1].first; --j) {
+      Field<Ctx> x = t.items[j];
+      t.items[j] = t.items[j - 1];
+      t.items[j - 1] = x;
+    }
+  if (r.ok()) r = Check(t.Fields(), base.empty() ? 0 : base.back().last);
+  if (!r.ok()) {
+    std::span<const Field<Ctx>> named = r.problem == Problem::PartialOverride ? base : t.Fields();
+    Enforce(std::string_view("override"), named, r);
+  }
+  return t;
+}
+
+}  // namespace detail
+
+// The base table with the override fields in place of the base fields they
+// cover; an override must cover whole base fields (same positions, or a range
+// re-split or joined), and the result must cover the base's range exactly.
+template <class Ctx, std::size_t NB, std::size_t NO>
+constexpr Table<Ctx, NB + NO> Override(const Field<Ctx> (&base)[NB], const Field<Ctx> (&over)[NO]) {
+  return detail::Merge<Ctx, NB + NO>(base, over);
+}
+template <class Ctx, std::size_t NB, std::size_t NO>
+constexpr Table<Ctx, NB + NO> Override(const Table<Ctx, NB>& base, const Field<Ctx> (&over)[NO]) {
+  return detail::Merge<Ctx, NB + NO>(base.Fields(), over);
+}
+
+// ------------------------------------------------------------------ record
+
+// A named record of a fixed width over a checked table. A constexpr Record
+// fails to compile when its table does not cover its width; one built at run
+// time throws EBolError.
+template <class Ctx>
+struct Record {
+  std::string_view name;
+  int width;
+  std::span<const Field<Ctx>> fields;
+  Opt opt;
+
+  constexpr Record(std::string_view name_, int width_, std::span<const Field<Ctx>> fields_, Opt opt_ = {})
+      : name(name_), width(width_), fields(fields_), opt(opt_) {
+    CheckResult r = Check(fields, width);
+    if (r.ok() && (opt.bits & ~(Upper.bits | NoAccents.bits)) != 0) r = {Problem::BadRecordOption, -1, 0};
+    detail::Enforce(name, fields, r);
+  }
+};
+
+template <class Ctx, std::size_t N>
+Record(std::string_view, int, const Field<Ctx> (&)[N]) -> Record<Ctx>;
+template <class Ctx, std::size_t N>
+Record(std::string_view, int, const Field<Ctx> (&)[N], Opt) -> Record<Ctx>;
+template <class Ctx, std::size_t N>
+Record(std::string_view, int, const Table<Ctx, N>&) -> Record<Ctx>;
+template <class Ctx, std::size_t N>
+Record(std::string_view, int, const Table<Ctx, N>&, Opt) -> Record<Ctx>;
+template <class Ctx, std::size_t N>
+Record(std::string_view, int, const std::array<Field<Ctx>, N>&) -> Record<Ctx>;
+template <class Ctx, std::size_t N>
+Record(std::string_view, int, const std::array<Field<Ctx>, N>&, Opt) -> Record<Ctx>;
+
+// ------------------------------------------------------------------ writer
+
+namespace detail {
+
+// Each writes exactly the field's w characters at p and returns the end, or
+// nullptr when the value is refused (too long under Fail, negative without
+// Signed); the caller then throws with the field's name. They may store up to
+// 7 bytes past the end: the next field overwrites them, and the line buffer
+// has room for the last one.
+char* PutLiteral(char* p, const Literal& lit, int w, const Picture& pic, Opt opt);
+char* PutText(char* p, std::string_view v, int w, const Picture& pic, Opt opt);
+char* PutInt(char* p, std::int64_t v, int w, const Picture& pic, Opt opt);
+char* PutMoney(char* p, bol::Money v, int w, const Picture& pic, Opt opt);
+char* PutDate(char* p, bol::TDate d, std::string_view format);
+// NoAccents over [begin, end), then Upper over what it produced when `upper`
+// (text is upper-cased as it is copied); returns the new end.
+char* Deaccent(char* begin, char* end, bool upper);
+
+// The refusals, with the record, the field and its positions.
+struct FieldSpec {
+  std::string_view record;
+  std::string_view field;
+  int first;
+  int last;
+  Picture pic;
+  Opt opt;
+};
+[[noreturn]] void ThrowText(const FieldSpec& f, std::string_view v);
+[[noreturn]] void ThrowInt(const FieldSpec& f, std::int64_t v);
+[[noreturn]] void ThrowMoney(const FieldSpec& f, bol::Money v);
+
+// Word-at-a-time helpers (8 bytes, SWAR) shared by both writers.
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+
+inline std::uint64_t Load8(const char* s) {
+  std::uint64_t x;
+  std::memcpy(&x, s, 8);
+  return x;
+}
+inline void Store8(char* p, std::uint64_t x) {
+  std::memcpy(p, &x, 8);
+}
+
+// The eight bytes with a..z (ASCII only) made A..Z.
+inline std::uint64_t Upper8(std::uint64_t x) {
+  const std::uint64_t low = x & ~kHigh;
+  const std::uint64_t atLeastA = low + (0x80 - 'a') * kOnes;
+  const std::uint64_t aboveZ = low + (0x80 - 'z' - 1) * kOnes;
+  return x ^ ((atLeastA & ~aboveZ & ~x & kHigh) >> 2);
+}
+inline char Upper1(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// True when s[0..n) is printable ASCII (32..126): each byte is one character
+// and nothing needs blanking. Each byte is looked at through its low seven
+// bits, so no carry crosses into the next byte.
+inline bool PlainAscii(const char* s, std::size_t n) {
+  std::uint64_t bad = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t x = Load8(s + i), low = x & ~kHigh;
+    bad |= x | (low + kOnes) | ~(low + 0x60 * kOnes);
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 32 || c >= 127) return false;
+  }
+  return (bad & kHigh) == 0;
+}
+
+// Copies n bytes without a library call for the short values of most fields.
+inline void CopyBytes(char* p, const char* s, std::size_t n) {
+  if (n >= 8) {
+    if (n > 16) {
+      std::memcpy(p, s, n);
+      return;
+    }
+    const std::uint64_t a = Load8(s), b = Load8(s + n - 8);
+    Store8(p, a);
+    Store8(p + n - 8, b);
+  } else if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+  } else if (n > 0) {
+    p[0] = s[0];
+    p[n / 2] = s[n / 2];
+    p[n - 1] = s[n - 1];
+  }
+}
+
+// CopyBytes upper-casing a..z on the way: the bytes are changed in registers,
+// never read back from the line (reading back bytes just stored in small
+// pieces stalls the processor).
+inline void CopyUpper(char* p, const char* s, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) p[i] = Upper1(s[i]);
+    return;
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) Store8(p + i, Upper8(Load8(s + i)));
+  if (i < n) Store8(p + n - 8, Upper8(Load8(s + n - 8)));
+}
+
+// Fills [p, p + n) with c; may store up to 7 bytes past the end.
+inline char* Fill(char* p, char c, std::size_t n) {
+  if (n > 64) {
+    std::memset(p, c, n);
+    return p + n;
+  }
+  const std::uint64_t x = static_cast<unsigned char>(c) * kOnes;
+  for (std::size_t i = 0; i < n; i += 8) Store8(p + i, x);
+  return p + n;
+}
+
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Zero-filled digits of m in [p, p + w); false when m has more than w digits.
+inline bool PutDigits(char* p, std::uint64_t m, std::size_t w) {
+  Fill(p, '0', w);
+  char* q = p + w;
+  while (m >= 100 && q - p >= 2) {
+    const std::size_t pair = static_cast<std::size_t>(m % 100) * 2;
+    m /= 100;
+    q -= 2;
+    q[0] = kDigitPairs[pair];
+    q[1] = kDigitPairs[pair + 1];
+  }
+  while (m != 0 && q > p) {
+    *--q = static_cast<char>('0' + m % 10);
+    m /= 10;
+  }
+  return m == 0;
+}
+
+inline char* Put2(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
+  return p + 2;
+}
+
+// Money amount in cents (raw >= 0 only: the common case inline), half to even.
+inline std::int64_t CentsOf(std::int64_t raw) {
+  std::int64_t q = raw / 100, r = raw % 100;
+  if (r > 50 || (r == 50 && (q & 1))) ++q;
+  return q;
+}
+
+constexpr bool PlainAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) return false;
+  return true;
+}
+
+// The bytes of a printable ASCII literal in its field, computed at compile time.
+template <std::size_t W>
+constexpr std::array<char, W> RenderLiteral(std::string_view text, PicKind kind, bool upper) {
+  std::array<char, W> r{};
+  const std::size_t pad = W - text.size();
+  const std::size_t at = kind == PicKind::Alpha ? 0 : pad;
+  for (std::size_t i = 0; i < W; ++i) r[i] = kind == PicKind::Num ? '0' : ' ';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    r[at + i] = c;
+  }
+  return r;
+}
+
+// One field of a compiled record (LineWriter::Write<R>): its picture, width
+// and source are constants, so the common cases compile to a few stores; the
+// rest goes to the routines above, with the same output and errors.
+template <const auto& R, std::size_t I, class Ctx>
+inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
+  constexpr Field<Ctx> f = R.fields[I];
+  constexpr int w = f.last - f.first + 1;
+  constexpr auto uw = static_cast<std::size_t>(w);
+  constexpr Opt o{static_cast<std::uint8_t>(f.opt.bits | (R.opt.bits & Upper.bits))};
+  constexpr int fit = o.bits & kFitMask.bits;
+  constexpr bool plainNum = f.pic.kind == PicKind::Num && !o.Has(Signed) && fit == 0;
+  constexpr std::string_view fmt = f.pic.format;
+  char* const start = p;
+  char* q = nullptr;
+  if constexpr (f.src.kind == SrcKind::Literal) {
+    if constexpr (f.src.lit.fill != 0) {
+      Fill(p, f.src.lit.fill, uw);
+      q = p + w;
+    } else if constexpr (PlainAscii(f.src.lit.text)) {
+      static constexpr auto kBytes = RenderLiteral<uw>(f.src.lit.text, f.pic.kind, o.Has(Upper));
+      CopyBytes(p, kBytes.data(), uw);
+      q = p + w;
+    } else {
+      q = PutLiteral(p, f.src.lit, w, f.pic, o);
+    }
+  } else if constexpr (f.src.kind == SrcKind::Text || f.src.kind == SrcKind::Scratch) {
+    std::string_view v;
+    if constexpr (f.src.kind == SrcKind::Text) {
+      v = f.src.text(ctx);
+    } else {
+      scratch.Clear();
+      v = f.src.scratch(ctx, scratch);
+    }
+    const std::size_t n = v.size() < uw ? v.size() : uw;
+    constexpr bool keepLeft = fit == 0 || fit == KeepLeft.bits;
+    if (f.pic.kind == PicKind::Alpha && keepLeft && PlainAscii(v.data(), n)) {
+      if constexpr (o.Has(Upper))
+        CopyUpper(p, v.data(), n);
+      else
+        CopyBytes(p, v.data(), n);
+      Fill(p + n, ' ', uw - n);
+      q = p + w;
+    } else if (f.pic.kind != PicKind::Alpha && keepLeft && v.size() <= uw && PlainAscii(v.data(), n)) {
+      Fill(p, f.pic.kind == PicKind::Num ? '0' : ' ', uw - n);  // right-aligned
+      if constexpr (o.Has(Upper))
+        CopyUpper(p + (uw - n), v.data(), n);
+      else
+        CopyBytes(p + (uw - n), v.data(), n);
+      q = p + w;
+    } else {
+      q = PutText(p, v, w, f.pic, o);
+      if (!q) ThrowText({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+    }
+  } else if constexpr (f.src.kind == SrcKind::Int) {
+    const std::int64_t v = f.src.integer(ctx);
+    if constexpr (plainNum) {
+      if (v < 0 || !PutDigits(p, static_cast<std::uint64_t>(v), uw))
+        ThrowInt({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+      q = p + w;
+    } else if constexpr (f.pic.kind == PicKind::Date && (fmt == "ddmmyy" || fmt == "ddmmyyyy")) {
+      int y = 0, m = 0, d = 0;
+      if (v != 0) bol::DecodeDate(static_cast<bol::TDate>(v), y, m, d);
+      if (y < 0) y = -y;
+      q = Put2(Put2(p, d), m);
+      if constexpr (fmt.size() == 8) q = Put2(q, y / 100 % 100);
+      q = Put2(q, y % 100);
+    } else if constexpr (f.pic.kind == PicKind::Date) {
+      q = PutDate(p, static_cast<bol::TDate>(v), fmt);
+    } else {
+      q = PutInt(p, v, w, f.pic, o);
+      if (!q) ThrowInt({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+    }
+  } else if constexpr (f.src.kind == SrcKind::Money) {
+    const bol::Money v = f.src.money(ctx);
+    if (plainNum && f.pic.decimals == 2 && v.Raw() >= 0) {
+      if (!PutDigits(p, static_cast<std::uint64_t>(CentsOf(v.Raw())), uw))
+        ThrowMoney({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+      q = p + w;
+    } else {  // a negative amount may still round to zero: scaled first
+      q = PutMoney(p, v, w, f.pic, o);
+      if (!q) ThrowMoney({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+    }
+  } else {
+    q = p;  // no source: refused by the Record's check
+  }
+  if constexpr (f.opt.Has(NoAccents)) q = Deaccent(start, q, o.Has(Upper));
+  return q;
+}
+
+template <const auto& R, class Ctx, std::size_t... I>
+inline char* WriteFixedFields(char* p, const Ctx& ctx, Scratch& scratch, std::index_sequence<I...>) {
+  ((p = WriteFixedField<R, I>(p, ctx, scratch)), ...);
+  return p;
+}
+
+}  // namespace detail
+
+// Writes records into one reused line buffer. Not thread-safe: one per thread.
+class LineWriter {
+ public:
+  // The record written from ctx: exactly rec.width characters of UTF-8, no
+  // line end. The view is valid until the next call. Throws EBolError when a
+  // value does not fit; the writer stays usable.
+  template <class Ctx>
+  std::string_view Write(const Record<Ctx>& rec, const Ctx& ctx);
+
+  // The same for a constexpr Record of static storage, compiled field by
+  // field (about twice as fast): w.Write<kRegDetalhe400>(ctx). Same output
+  // and errors as Write(rec, ctx).
+  template <const auto& R, class Ctx>
+  std::string_view Write(const Ctx& ctx);
+
+  // Appends the record to out (e.g. the text of a whole file).
+  template <class Ctx>
+  void Append(std::string& out, const Record<Ctx>& rec, const Ctx& ctx) {
+    out.append(Write(rec, ctx));
+  }
+  template <const auto& R, class Ctx>
+  void Append(std::string& out, const Ctx& ctx) {
+    out.append(Write<R>(ctx));
+  }
+
+ private:
+  char* Begin(int width);
+  std::string_view Finish(char* end, Opt recordOpt);
+
+  std::string buf_;
+  Scratch scratch_;
+};
+
+template <class Ctx>
+std::string_view LineWriter::Write(const Record<Ctx>& rec, const Ctx& ctx) {
+  char* p = Begin(rec.width);
+  const std::uint8_t recordUpper = rec.opt.bits & Upper.bits;
+  for (const Field<Ctx>& f : rec.fields) {
+    const int w = f.last - f.first + 1;
+    const Opt o{static_cast<std::uint8_t>(f.opt.bits | recordUpper)};
+    char* const start = p;
+    char* q = nullptr;
+    switch (f.src.kind) {
+      case SrcKind::Literal:
+        q = detail::PutLiteral(p, f.src.lit, w, f.pic, o);
+        break;
+      case SrcKind::Text:
+      case SrcKind::Scratch: {
+        std::string_view v;
+        if (f.src.kind == SrcKind::Text) {
+          v = f.src.text(ctx);
+        } else {
+          scratch_.Clear();
+          v = f.src.scratch(ctx, scratch_);
+        }
+        q = detail::PutText(p, v, w, f.pic, o);
+        if (!q) detail::ThrowText({rec.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+        break;
+      }
+      case SrcKind::Int: {
+        const std::int64_t v = f.src.integer(ctx);
+        q = detail::PutInt(p, v, w, f.pic, o);
+        if (!q) detail::ThrowInt({rec.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+        break;
+      }
+      case SrcKind::Money: {
+        const bol::Money v = f.src.money(ctx);
+        q = detail::PutMoney(p, v, w, f.pic, o);
+        if (!q) detail::ThrowMoney({rec.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+        break;
+      }
+      case SrcKind::None:
+        q = p;
+        break;  // refused by the Record's check
+    }
+    p = f.opt.Has(NoAccents) ? detail::Deaccent(start, q, o.Has(Upper)) : q;
+  }
+  return Finish(p, rec.opt);
+}
+
+template <const auto& R, class Ctx>
+std::string_view LineWriter::Write(const Ctx& ctx) {
+  static_assert(std::is_same_v<std::remove_cvref_t<decltype(R)>, Record<Ctx>>,
+                "Write<R>(ctx): R is a constexpr Record<Ctx> of static storage");
+  char* p = Begin(R.width);
+  p = detail::WriteFixedFields<R>(p, ctx, scratch_, std::make_index_sequence<R.fields.size()>());
+  return Finish(p, R.opt);
+}
+
+// ------------------------------------------------------------------ reader
+
+class LineReader {
+ public:
+  // line: one record, UTF-8, without its line end; number: 1-based line
+  // number for messages. The reader keeps a view: line must outlive it.
+  LineReader(std::string_view line, int number) noexcept;
+
+  int Number() const { return number_; }
+  std::string_view Line() const { return line_; }
+  std::size_t Length() const;        // in characters
+  bool Reaches(int position) const;  // the line holds this position
+
+  // The characters first..last as they are. Throws EBolError naming the line,
+  // the field and the positions when the line ends before last.
+  std::string_view Raw(int first, int last, std::string_view field = {}) const {
+    if (first >= 1 && last >= first && static_cast<std::size_t>(last) <= asciiPrefix_)
+      return line_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+    return SlowRaw(first, last, field);
+  }
+  // Raw without blanks (and control characters) on both sides.
+  std::string_view Text(int first, int last, std::string_view field = {}) const;
+  // Strict: every character a digit, else EBolError naming line and positions.
+  std::int64_t Int(int first, int last, std::string_view field = {}) const;
+  // Lenient: the trimmed field as a signed integer, def when it is not one.
+  std::int64_t IntOr(int first, int last, std::int64_t def, std::string_view field = {}) const;
+  // Lenient amount with `decimals` decimals (2: cents); a non-number reads 0.
+  bol::Money Money(int first, int last, int decimals = 2, std::string_view field = {}) const;
+  // Date in fmt ("ddmmyy", "ddmmyyyy"; yy is 20yy); zeros or invalid read 0.
+  bol::TDate Date(int first, int last, std::string_view fmt, std::string_view field = {}) const;
+
+ private:
+  std::string_view SlowRaw(int first, int last, std::string_view field) const;
+
+  std::string_view line_;
+  int number_;
+  // Bytes at the start of the line known to be ASCII (so positions there are
+  // bytes), checked as far as the fields read need: a line is looked at once.
+  mutable std::size_t asciiPrefix_ = 0;
+  mutable bool nonAscii_ = false;  // a byte >= 0x80 was found at asciiPrefix_
+  // Non-ASCII lines: the last position looked up and its byte offset, so that
+  // fields read in ascending order walk the line once.
+  mutable std::size_t curChar_ = 0;
+  mutable std::size_t curByte_ = 0;
+};
+
+// ------------------------------------------------------ table-driven reading
+
+enum class ReadKind : std::uint8_t { Text, Raw, Int, IntOr, Money, Date };
+
+struct ReadAs {
+  ReadKind kind = ReadKind::Text;
+  int decimals = 0;           // Money
+  std::int64_t def = 0;       // IntOr
+  std::string_view format{};  // Date
+};
+
+namespace as {
+inline constexpr ReadAs Text{ReadKind::Text, 0, 0, {}};  // trimmed
+inline constexpr ReadAs Raw{ReadKind::Raw, 0, 0, {}};
+inline constexpr ReadAs Int{ReadKind::Int, 0, 0, {}};  // strict
+constexpr ReadAs IntOr(std::int64_t def) {
+  return ReadAs{ReadKind::IntOr, 0, def, {}};
+}
+constexpr ReadAs Money(int decimals) {
+  return ReadAs{ReadKind::Money, decimals, 0, {}};
+}
+constexpr ReadAs Date(std::string_view fmt) {
+  return ReadAs{ReadKind::Date, 0, 0, fmt};
+}
+}  // namespace as
+
+enum class SetKind : std::uint8_t { None, Text, Int, Money };
+
+namespace detail {
+template <class Ctx, class F>
+void SetTextThunk(Ctx& c, std::string_view v) {
+  F{}(c, v);
+}
+template <class Ctx, class F>
+void SetIntThunk(Ctx& c, std::int64_t v) {
+  F{}(c, v);
+}
+template <class Ctx, class F>
+void SetMoneyThunk(Ctx& c, bol::Money v) {
+  F{}(c, v);
+}
+}  // namespace detail
+
+template <class Ctx>
+struct Setter {
+  using TextFn = void (*)(Ctx&, std::string_view);
+  using IntFn = void (*)(Ctx&, std::int64_t);
+  using MoneyFn = void (*)(Ctx&, bol::Money);
+
+  SetKind kind = SetKind::None;
+  TextFn text = nullptr;
+  IntFn integer = nullptr;
+  MoneyFn money = nullptr;
+
+  constexpr Setter() = default;
+  constexpr Setter(TextFn f) : kind(SetKind::Text), text(f) {}
+  constexpr Setter(IntFn f) : kind(SetKind::Int), integer(f) {}
+  constexpr Setter(MoneyFn f) : kind(SetKind::Money), money(f) {}
+
+  template <class F>
+  requires(std::is_class_v<F>&& std::is_empty_v<F>&& std::is_default_constructible_v<F>) constexpr Setter(F) {
+    constexpr bool t = std::is_invocable_v<F, Ctx&, std::string_view>;
+    constexpr bool m = std::is_invocable_v<F, Ctx&, bol::Money>;
+    constexpr bool i = std::is_invocable_v<F, Ctx&, std::int64_t>;
+    static_assert(int(t) + int(m) + int(i) == 1,
+                  "a setter takes (Ctx&, std::string_view), (Ctx&, integer) or (Ctx&, bol::Money)");
+    if constexpr (t) {
+      kind = SetKind::Text;
+      text = &detail::SetTextThunk<Ctx, F>;
+    } else if constexpr (m) {
+      kind = SetKind::Money;
+      money = &detail::SetMoneyThunk<Ctx, F>;
+    } else {
+      kind = SetKind::Int;
+      integer = &detail::SetIntThunk<Ctx, F>;
+    }
+  }
+};
+
+template <class Ctx>
+struct ReadField {
+  std::string_view name;
+  int first = 0;
+  int last = 0;
+  ReadAs as{};
+  Setter<Ctx> set{};
+};
+
+// True when every row has valid positions and a setter that takes what its
+// ReadAs gives (text, integer or date, money). For static_assert.
+template <class Ctx>
+constexpr bool ValidReadTable(std::span<const ReadField<Ctx>> t) {
+  for (const ReadField<Ctx>& f : t) {
+    if (f.name.empty() || f.first < 1 || f.last < f.first) return false;
+    switch (f.as.kind) {
+      case ReadKind::Text:
+      case ReadKind::Raw:
+        if (f.set.kind != SetKind::Text) return false;
+        break;
+      case ReadKind::Int:
+      case ReadKind::IntOr:
+        if (f.set.kind != SetKind::Int) return false;
+        break;
+      case ReadKind::Date:
+        if (f.set.kind != SetKind::Int || detail::DateFormatWidth(f.as.format) != f.last - f.first + 1)
+          return false;
+        break;
+      case ReadKind::Money:
+        if (f.set.kind != SetKind::Money || f.as.decimals < 0 || f.as.decimals > 8) return false;
+        break;
+    }
+  }
+  return true;
+}
+template <class Ctx, std::size_t N>
+constexpr bool ValidReadTable(const ReadField<Ctx> (&t)[N]) {
+  return ValidReadTable(std::span<const ReadField<Ctx>>(t));
+}
+
+namespace detail {
+[[noreturn]] void ThrowBadReadField(std::string_view field);
+}
+
+// Reads each row of the table from r and hands the value to its setter, in
+// table order. Errors as the LineReader's (EBolError naming the line).
+template <class Ctx>
+void Read(std::span<const ReadField<Ctx>> t, const LineReader& r, Ctx& ctx) {
+  for (const ReadField<Ctx>& f : t) {
+    switch (f.as.kind) {
+      case ReadKind::Text:
+        if (f.set.kind != SetKind::Text) detail::ThrowBadReadField(f.name);
+        f.set.text(ctx, r.Text(f.first, f.last, f.name));
+        break;
+      case ReadKind::Raw:
+        if (f.set.kind != SetKind::Text) detail::ThrowBadReadField(f.name);
+        f.set.text(ctx, r.Raw(f.first, f.last, f.name));
+        break;
+      case ReadKind::Int:
+        if (f.set.kind != SetKind::Int) detail::ThrowBadReadField(f.name);
+        f.set.integer(ctx, r.Int(f.first, f.last, f.name));
+        break;
+      case ReadKind::IntOr:
+        if (f.set.kind != SetKind::Int) detail::ThrowBadReadField(f.name);
+        f.set.integer(ctx, r.IntOr(f.first, f.last, f.as.def, f.name));
+        break;
+      case ReadKind::Date:
+        if (f.set.kind != SetKind::Int) detail::ThrowBadReadField(f.name);
+        f.set.integer(ctx, r.Date(f.first, f.last, f.as.format, f.name));
+        break;
+      case ReadKind::Money:
+        if (f.set.kind != SetKind::Money) detail::ThrowBadReadField(f.name);
+        f.set.money(ctx, r.Money(f.first, f.last, f.as.decimals, f.name));
+        break;
+    }
+  }
+}
+template <class Ctx, std::size_t N>
+void Read(const ReadField<Ctx> (&t)[N], const LineReader& r, Ctx& ctx) {
+  Read(std::span<const ReadField<Ctx>>(t), r, ctx);
+}
+
+}  // namespace bol::reg

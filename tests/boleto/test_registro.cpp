@@ -1,0 +1,894 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+using namespace bol::reg;
+using bol::EBolError;
+using bol::Money;
+using bol::TDate;
+
+namespace {
+
+Money M(const char* text) {
+  return *Money::Parse(text);
+}
+
+// The message of the EBolError that f throws ("" when it throws none).
+template <class F>
+std::string ErrorOf(F&& f) {
+  try {
+    f();
+  } catch (const EBolError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Every constexpr record goes through both writers, the table loop and the
+// compiled form, which must agree byte for byte and message for message.
+template <const auto& R, class Ctx>
+std::string WriteBoth(const Ctx& ctx) {
+  LineWriter a, b;
+  const std::string x(a.Write(R, ctx));
+  const std::string y(b.Write<R>(ctx));
+  EXPECT_EQ(x, y) << R.name;
+  return x;
+}
+
+template <const auto& R, class Ctx>
+std::string ErrorBoth(const Ctx& ctx) {
+  LineWriter a, b;
+  const std::string x = ErrorOf([&] { a.Write(R, ctx); });
+  const std::string y = ErrorOf([&] { b.Write<R>(ctx); });
+  EXPECT_EQ(x, y) << R.name;
+  return x;
+}
+
+// --------------------------------------------------------------- pictures
+//
+// Each list of cases becomes one record at compile time: one field per case,
+// side by side, whose source returns the case's input. The written record is
+// then cut at the same character positions and compared with each case.
+
+struct TextCase {
+  const char* name;
+  Picture pic;
+  Opt opt;
+  int width;
+  const char* in;
+  const char* out;
+  constexpr Picture Pic() const { return pic; }
+  constexpr int Width() const { return width; }
+};
+
+struct NumCase {
+  const char* name;
+  Picture pic;
+  Opt opt;
+  int width;
+  std::int64_t value;
+  const char* out;
+  constexpr Picture Pic() const { return pic; }
+  constexpr int Width() const { return width; }
+};
+
+struct MoneyCase {
+  const char* name;
+  int decimals;
+  int width;
+  Opt opt;
+  const char* amount;
+  const char* out;
+  constexpr Picture Pic() const { return Num(decimals); }
+  constexpr int Width() const { return width; }
+};
+
+struct DateCase {
+  const char* name;
+  const char* format;
+  int y, m, d;  // 0, 0, 0: no date
+  const char* out;
+  Opt opt{};
+  constexpr Picture Pic() const { return Date(format); }
+  constexpr int Width() const { return static_cast<int>(std::string_view(format).size()); }
+};
+
+struct LiteralCase {
+  const char* name;
+  Picture pic;
+  Literal lit;
+  int width;
+  const char* out;
+  Opt opt{};
+  constexpr Picture Pic() const { return pic; }
+  constexpr int Width() const { return width; }
+};
+
+struct Cases {};  // the sources read the case lists themselves
+
+template <const auto& L, std::size_t K>
+std::string_view TextIn(const Cases&) {
+  return L[K].in;
+}
+template <const auto& L, std::size_t K>
+std::int64_t NumIn(const Cases&) {
+  return L[K].value;
+}
+template <const auto& L, std::size_t K>
+Money MoneyIn(const Cases&) {
+  return M(L[K].amount);
+}
+template <const auto& L, std::size_t K>
+std::int64_t DateIn(const Cases&) {
+  return bol::EncodeDate(L[K].y, L[K].m, L[K].d);
+}
+
+template <const auto& L, std::size_t K>
+constexpr Source<Cases> SourceOf() {
+  using C = std::remove_cvref_t<decltype(L[0])>;
+  if constexpr (std::is_same_v<C, TextCase>)
+    return &TextIn<L, K>;
+  else if constexpr (std::is_same_v<C, NumCase>)
+    return &NumIn<L, K>;
+  else if constexpr (std::is_same_v<C, MoneyCase>)
+    return &MoneyIn<L, K>;
+  else if constexpr (std::is_same_v<C, DateCase>)
+    return &DateIn<L, K>;
+  else
+    return L[K].lit;
+}
+
+template <const auto& L>
+constexpr int CasesWidth() {
+  int w = 0;
+  for (const auto& c : L) w += c.Width();
+  return w;
+}
+
+template <const auto& L, std::size_t... K>
+constexpr auto CaseTable(std::index_sequence<K...>) {
+  std::array<Field<Cases>, sizeof...(K)> t{};
+  int pos = 1;
+  ((t[K] = Field<Cases>{L[K].name, pos, pos + L[K].Width() - 1, L[K].Pic(), SourceOf<L, K>(), L[K].opt},
+    pos += L[K].Width()),
+   ...);
+  return t;
+}
+
+template <const auto& L>
+inline constexpr auto kCaseTable = CaseTable<L>(std::make_index_sequence<std::size(L)>());
+template <const auto& L>
+inline constexpr Record<Cases> kCaseRecord{"casos", CasesWidth<L>(), kCaseTable<L>};
+
+template <const auto& L>
+void CheckCases() {
+  static_assert(Covers(kCaseTable<L>, CasesWidth<L>()));
+  const std::string line = WriteBoth<kCaseRecord<L>>(Cases{});
+  EXPECT_EQ(bol::Utf8Length(line), static_cast<std::size_t>(CasesWidth<L>()));
+  std::size_t pos = 0;
+  for (const auto& c : L) {
+    EXPECT_EQ(bol::Utf8Mid(line, pos, static_cast<std::size_t>(c.Width())), c.out) << c.name;
+    pos += static_cast<std::size_t>(c.Width());
+  }
+}
+
+constexpr TextCase kTextCases[] = {
+    {"alfa completa com brancos", Alpha, {}, 5, "ABC", "ABC  "},
+    {"alfa corta à direita", Alpha, {}, 5, "ABCDEFG", "ABCDE"},
+    {"alfa exata", Alpha, {}, 3, "ABC", "ABC"},
+    {"alfa vazia", Alpha, {}, 4, "", "    "},
+    {"alfa longa", Alpha, {}, 40, "Rua das Flores, 123, sala 4", "Rua das Flores, 123, sala 4             "},
+    {"alfa longa cortada", Alpha, {}, 20, "Rua das Flores, 123, sala 4", "Rua das Flores, 123,"},
+    {"alfa guarda os últimos", Alpha, KeepRight, 4, "12345678", "5678"},
+    {"alfa à direita (CodParametroMovimento)", AlphaRight, {}, 3, "MX", " MX"},
+    {"alfa à direita vazia", AlphaRight, {}, 3, "", "   "},
+    {"alfa à direita corta à direita", AlphaRight, {}, 3, "ABCD", "ABC"},
+    {"alfa à direita guarda os últimos", AlphaRight, KeepRight, 3, "ABCD", "BCD"},
+    {"texto com zeros à esquerda", Num, {}, 6, "123", "000123"},
+    {"texto numérico longo guarda os primeiros", Num, {}, 4, "123456", "1234"},
+    {"texto numérico guarda os últimos", Num, KeepRight, 4, "123456", "3456"},
+    {"texto numérico vazio", Num, {}, 3, "", "000"},
+    {"UTF-8 conta caracteres", Alpha, {}, 6, "Ação", "Ação  "},
+    {"UTF-8 cortado em caracteres", Alpha, {}, 5, "Ação São", "Ação "},
+    {"UTF-8 à direita", AlphaRight, {}, 6, "Ação", "  Ação"},
+    {"UTF-8 guarda os últimos", Alpha, KeepRight, 4, "São João", "João"},
+    {"UTF-8 de 3 e 4 bytes", Alpha, {}, 4, "€𝄞a", "€𝄞a "},
+    {"CR e LF viram brancos", Alpha, {}, 7, "A\r\nB\tC", "A  B C "},
+    {"outros controles viram brancos", Alpha, {}, 4, "\x01X\x1f\x7f", " X  "},
+    {"controles em campo à direita", AlphaRight, {}, 4, "a\nb", " a b"},
+    {"controles em campo numérico", Num, {}, 4, "1\r\n", "01  "},
+    {"byte inválido vira interrogação",
+     Alpha,
+     {},
+     4,
+     "A\xFF"
+     "B",
+     "A?B "},
+    {"sequência truncada vira interrogação", Alpha, {}, 3, "A\xC3", "A? "},
+    {"maiúsculas só de a a z", Alpha, Upper, 9, "ação abc", "AçãO ABC "},
+    {"sem acentos", Alpha, NoAccents, 8, "Ação São", "Acao Sao"},
+    {"sem acentos mantém a largura", Alpha, NoAccents, 6, "Ação", "Acao  "},
+    {"sem acentos e maiúsculas", Alpha, NoAccents | Upper, 4, "ação", "ACAO"},
+    {"sem acentos, fora do Latin-1 vira branco", Alpha, NoAccents, 4, "a€b", "a b "},
+    {"texto que cabe com Fail", Alpha, Fail, 5, "ABCDE", "ABCDE"},
+    {"texto UTF-8 que cabe com Fail", Alpha, Fail, 4, "Ação", "Ação"},
+};
+
+constexpr NumCase kNumCases[] = {
+    {"zeros à esquerda", Num, {}, 7, 15, "0000015"},
+    {"zero", Num, {}, 3, 0, "000"},
+    {"exato", Num, {}, 7, 1234567, "1234567"},
+    {"um dígito", Num, {}, 1, 9, "9"},
+    {"longo guarda os primeiros (Overview)", Num, KeepLeft, 4, 123456, "1234"},
+    {"longo guarda os últimos", Num, KeepRight, 4, 123456, "3456"},
+    {"com sinal negativo", Num, Signed, 4, -5, "-005"},
+    {"com sinal positivo", Num, Signed, 4, 5, "0005"},
+    {"maior int64", Num, {}, 19, INT64_MAX, "9223372036854775807"},
+    {"maior int64 em 20", Num, {}, 20, INT64_MAX, "09223372036854775807"},
+    {"menor int64 com sinal", Num, Signed, 20, INT64_MIN, "-9223372036854775808"},
+    {"inteiro em campo alfa", Alpha, {}, 5, 42, "42   "},
+    {"inteiro em campo alfa à direita", AlphaRight, {}, 5, 42, "   42"},
+    {"negativo em campo alfa", Alpha, {}, 4, -7, "-7  "},
+};
+
+constexpr MoneyCase kMoneyCases[] = {
+    {"centavos", 2, 13, {}, "123.45", "0000000012345"},
+    {"zero", 2, 13, {}, "0", "0000000000000"},
+    {"meio centavo par desce", 2, 5, {}, "0.125", "00012"},
+    {"meio centavo ímpar sobe", 2, 5, {}, "0.135", "00014"},
+    {"acima do meio sobe", 2, 5, {}, "0.1251", "00013"},
+    {"abaixo do meio desce", 2, 5, {}, "0.1349", "00013"},
+    {"sem decimais, meio par", 0, 4, {}, "10.5", "0010"},
+    {"sem decimais, meio ímpar", 0, 4, {}, "11.5", "0012"},
+    {"três decimais", 3, 6, {}, "0.0015", "000002"},
+    {"quatro decimais exatos", 4, 10, {}, "1.2345", "0000012345"},
+    {"cinco decimais", 5, 8, {}, "1.2345", "00123450"},
+    {"percentual vezes 100", 2, 12, {}, "2.5", "000000000250"},
+    {"negativo com sinal", 2, 5, Signed, "-1.50", "-0150"},
+    {"negativo com sinal, meio par", 2, 5, Signed, "-0.125", "-0012"},
+    {"17 dígitos (total de lote)", 2, 17, {}, "99999999999.99", "00009999999999999"},
+    {"guarda os últimos", 2, 4, KeepRight, "123.45", "2345"},
+};
+
+constexpr DateCase kDateCases[] = {
+    {"ddmmyy", "ddmmyy", 2025, 1, 2, "020125"},
+    {"ddmmyyyy", "ddmmyyyy", 2025, 1, 2, "02012025"},
+    {"yyyymmdd", "yyyymmdd", 2025, 12, 31, "20251231"},
+    {"yymmdd", "yymmdd", 2009, 3, 10, "090310"},
+    {"com barras", "dd/mm/yyyy", 2024, 2, 29, "29/02/2024"},
+    {"data zero ddmmyy", "ddmmyy", 0, 0, 0, "000000"},
+    {"data zero ddmmyyyy", "ddmmyyyy", 0, 0, 0, "00000000"},
+    {"data zero com barras", "dd/mm/yyyy", 0, 0, 0, "00/00/0000"},
+    {"século anterior", "ddmmyyyy", 1999, 12, 31, "31121999"},
+};
+
+constexpr LiteralCase kLiteralCases[] = {
+    {"literal exato", Alpha, Lit("01REMESSA01"), 11, "01REMESSA01"},
+    {"literal alfa completado", Alpha, Lit("COBRANCA"), 15, "COBRANCA       "},
+    {"literal numérico com zeros", Num, Lit("1"), 3, "001"},
+    {"literal à direita", AlphaRight, Lit("R"), 2, " R"},
+    {"brancos", Alpha, Blanks, 7, "       "},
+    {"zeros", Num, Zeros, 13, "0000000000000"},
+    {"muitos brancos", Alpha, Blanks, 277,
+     "                                                                                                       "
+     "                                                                                                       "
+     "                                                                       "},
+    {"literal vazio alfa", Alpha, Lit(""), 3, "   "},
+    {"literal vazio numérico", Num, Lit(""), 3, "000"},
+    {"literal com acento", Alpha, Lit("AÇÃO"), 5, "AÇÃO "},
+    {"literal em minúsculas com Upper", Alpha, Lit("remessa"), 8, "REMESSA ", Upper},
+};
+
+TEST(Registro, TextPictures) {
+  CheckCases<kTextCases>();
+}
+TEST(Registro, IntegerPictures) {
+  CheckCases<kNumCases>();
+}
+TEST(Registro, MoneyPicturesRoundHalfToEven) {
+  CheckCases<kMoneyCases>();
+}
+TEST(Registro, DatePictures) {
+  CheckCases<kDateCases>();
+}
+TEST(Registro, Literals) {
+  CheckCases<kLiteralCases>();
+}
+
+TEST(Registro, RecordOptionsApplyToTheWholeRecord) {
+  struct Two {
+    std::string_view a, b;
+  };
+  static constexpr Field<Two> kTable[] = {
+      {"a", 1, 5, Alpha, [](const Two& t) { return t.a; }},
+      {"literal", 6, 8, Alpha, Lit("xy")},
+      {"b", 9, 14, AlphaRight, [](const Two& t) { return t.b; }},
+  };
+  static_assert(Covers(kTable, 14));
+  static constexpr Record kUpper{"maiúsculas", 14, kTable, Upper};
+  static constexpr Record kBoth{"sem acentos", 14, kTable, Upper | NoAccents};
+  EXPECT_EQ(WriteBoth<kUpper>(Two{"ação", "são"}), "AçãO XY    SãO");
+  EXPECT_EQ(WriteBoth<kBoth>(Two{"ação", "são"}), "ACAO XY    SAO");
+  EXPECT_EQ(bol::Utf8Length(WriteBoth<kUpper>(Two{"çççççç", "ãããããããã"})), 14u);
+}
+
+// --------------------------------------------------------- lambda sources
+
+struct Titulo {
+  std::string nome;
+  std::string cnpj;
+  int dias = 0;
+  TDate vencimento = 0;
+  bool aceite = false;
+  Money valor;
+};
+
+constexpr Field<Titulo> kLambdas[] = {
+    {"nome (const std::string&)", 1, 10, Alpha, [](const Titulo& t) -> const std::string& { return t.nome; }},
+    {"CNPJ (dígitos no Scratch)", 11, 24, Num, [](const Titulo& t, Scratch& s) { return s.Digits(t.cnpj); }},
+    {"dias (int)", 25, 26, Num, [](const Titulo& t) { return t.dias; }},
+    {"vencimento (TDate)", 27, 32, Date("ddmmyy"), [](const Titulo& t) { return t.vencimento; }},
+    {"aceite (char)", 33, 33, Alpha, [](const Titulo& t) { return t.aceite ? 'A' : 'N'; }},
+    {"aceite (bool)", 34, 34, Num, [](const Titulo& t) { return t.aceite; }},
+    {"valor (Money)", 35, 47, Num(2), [](const Titulo& t) { return t.valor; }},
+    {"nome e dias (Scratch)", 48, 60, Alpha,
+     [](const Titulo& t, Scratch& s) { return s.Append(t.nome).Append('/').AppendInt(t.dias).View(); }},
+};
+static_assert(Covers(kLambdas, 60));
+constexpr Record kRegLambdas{"lambdas", 60, kLambdas};
+
+TEST(Registro, LambdaSourcesOfEveryShape) {
+  Titulo t{"Maria", "12.345.678/0001-90", 5, bol::EncodeDate(2025, 3, 10), true, M("1500.5")};
+  EXPECT_EQ(WriteBoth<kRegLambdas>(t),
+            "Maria     "       // 1-10
+            "12345678000190"   // 11-24
+            "05"               // 25-26
+            "100325"           // 27-32
+            "A"                // 33
+            "1"                // 34
+            "0000000150050"    // 35-47
+            "Maria/5      ");  // 48-60
+}
+
+TEST(Registro, ScratchCutsOnACodePointBoundary) {
+  Scratch s;
+  std::string many;
+  for (int i = 0; i < 1500; ++i) many += "ç";  // 3000 bytes
+  std::string_view v = s.Set(many);
+  EXPECT_EQ(v.size(), Scratch::kCapacity);
+  EXPECT_EQ(bol::Utf8Length(v), Scratch::kCapacity / 2);
+  s.Set(std::string(Scratch::kCapacity - 1, 'x'));
+  s.Append("ç");  // two bytes, one byte of room: dropped whole
+  EXPECT_EQ(s.View().size(), Scratch::kCapacity - 1);
+  EXPECT_EQ(s.Digits("12.345-6/x9"), "1234569");
+  s.Clear();
+  EXPECT_EQ(s.AppendInt(-42).Append(' ').AppendDigits("a1b2").View(), "-42 12");
+}
+
+// ------------------------------------------------------------ real tables
+
+// Part 1.112, CNAB 400 remittance header, as a bank layout would write it.
+struct Header400 {
+  std::string_view codigoCedente;
+  std::string_view nome;
+  std::int64_t numeroBanco = 0;
+  std::string_view nomeBanco;
+  TDate dataArquivo = 0;
+  std::string_view codParametroMovimento;
+  std::int64_t numeroRemessa = 0;
+};
+
+constexpr Field<Header400> kHeader400[] = {
+    {"identificação do arquivo", 1, 11, Alpha, Lit("01REMESSA01")},
+    {"literal de serviço", 12, 26, Alpha, Lit("COBRANCA")},
+    {"código da empresa", 27, 46, Num, [](const Header400& h) { return h.codigoCedente; }},
+    {"nome da empresa", 47, 76, Alpha, [](const Header400& h) { return h.nome; }},
+    {"número do banco", 77, 79, Num, [](const Header400& h) { return h.numeroBanco; }},
+    {"nome do banco", 80, 94, Alpha, [](const Header400& h) { return h.nomeBanco; }},
+    {"data de gravação", 95, 100, Date("ddmmyy"), [](const Header400& h) { return h.dataArquivo; }},
+    {"brancos", 101, 107, Alpha, Blanks},
+    {"código do parâmetro de movimento", 108, 110, AlphaRight,
+     [](const Header400& h) { return h.codParametroMovimento; }},
+    {"número da remessa", 111, 117, Num, [](const Header400& h) { return h.numeroRemessa; }},
+    {"brancos", 118, 394, Alpha, Blanks},
+    {"número sequencial", 395, 400, Num, Lit("000001")},
+};
+static_assert(Covers(kHeader400, 400));
+constexpr Record kRegHeader400{"header CNAB 400", 400, kHeader400, Upper};
+
+TEST(Registro, Header400OfPart1112FieldByField) {
+  Header400 h{"4567", "Empresa Ação Ltda", 237, "Bradesco", bol::EncodeDate(2025, 1, 2), "MX", 15};
+  const std::string line = WriteBoth<kRegHeader400>(h);
+  auto at = [&](int first, int last) { return bol::Utf8Mid(line, first - 1, last - first + 1); };
+  EXPECT_EQ(bol::Utf8Length(line), 400u);
+  EXPECT_EQ(at(1, 11), "01REMESSA01");
+  EXPECT_EQ(at(12, 26), "COBRANCA       ");
+  EXPECT_EQ(at(27, 46), "00000000000000004567");
+  EXPECT_EQ(at(47, 76), "EMPRESA AçãO LTDA             ");  // only a to z upper-cased
+  EXPECT_EQ(at(77, 79), "237");
+  EXPECT_EQ(at(80, 94), "BRADESCO       ");
+  EXPECT_EQ(at(95, 100), "020125");
+  EXPECT_EQ(at(101, 107), "       ");
+  EXPECT_EQ(at(108, 110), " MX");
+  EXPECT_EQ(at(111, 117), "0000015");
+  EXPECT_EQ(at(118, 394), std::string(277, ' '));
+  EXPECT_EQ(at(395, 400), "000001");
+
+  h.codParametroMovimento = "";
+  EXPECT_EQ(bol::Utf8Mid(WriteBoth<kRegHeader400>(h), 107, 3), "   ");
+}
+
+// Part 1.113, CNAB 240 batch trailer.
+struct TrailerLote {
+  std::int64_t banco = 0;
+  std::int64_t qtdRegsLote = 0;
+  std::int64_t qtdRegsCobranca = 0;
+  Money vlrRegsCobranca;
+};
+
+constexpr Field<TrailerLote> kTrailerLote240[] = {
+    {"banco", 1, 3, Num, [](const TrailerLote& t) { return t.banco; }},
+    {"lote", 4, 7, Num, Lit("0001")},
+    {"tipo de registro", 8, 8, Num, Lit("5")},
+    {"brancos", 9, 17, Alpha, Blanks},
+    {"quantidade de registros do lote", 18, 23, Num, [](const TrailerLote& t) { return t.qtdRegsLote + 2; }},
+    {"quantidade de títulos em cobrança", 24, 29, Num,
+     [](const TrailerLote& t) { return t.qtdRegsCobranca; }},
+    {"valor dos títulos em cobrança", 30, 46, Num(2), [](const TrailerLote& t) { return t.vlrRegsCobranca; }},
+    {"zeros", 47, 52, Num, Zeros},
+    {"zeros", 53, 69, Num, Zeros},
+    {"zeros", 70, 75, Num, Zeros},
+    {"zeros", 76, 92, Num, Zeros},
+    {"zeros", 93, 98, Num, Zeros},
+    {"zeros", 99, 115, Num, Zeros},
+    {"brancos", 116, 123, Alpha, Blanks},
+    {"brancos", 124, 240, Alpha, Blanks},
+};
+static_assert(Covers(kTrailerLote240, 240));
+constexpr Record kRegTrailerLote240{"trailer de lote", 240, kTrailerLote240};
+
+TEST(Registro, BatchTrailer240OfPart1113) {
+  const std::string line = WriteBoth<kRegTrailerLote240>(TrailerLote{756, 6, 2, M("1234.565")});
+  ASSERT_EQ(line.size(), 240u);
+  EXPECT_EQ(line.substr(0, 17), "75600015         ");
+  EXPECT_EQ(line.substr(17, 6), "000008");
+  EXPECT_EQ(line.substr(23, 6), "000002");
+  EXPECT_EQ(line.substr(29, 17), "00000000000123456");  // 1234.565 -> 123456 cents, half to even
+  EXPECT_EQ(line.substr(46, 69), std::string(69, '0'));
+  EXPECT_EQ(line.substr(115), std::string(125, ' '));
+}
+
+// ------------------------------------------------------ overflow messages
+
+struct Remessa {
+  std::int64_t numero = 0;
+  Money valor;
+  std::string_view nome;
+};
+
+constexpr Field<Remessa> kOverflow[] = {
+    {"brancos", 1, 7, Alpha, Blanks},
+    {"tipo", 8, 8, Num, [](const Remessa& r) { return r.numero; }},
+    {"brancos", 9, 110, Alpha, Blanks},
+    {"número da remessa", 111, 117, Num, [](const Remessa& r) { return r.numero; }},
+    {"valor do título", 118, 124, Num(2), [](const Remessa& r) { return r.valor; }},
+    {"nome", 125, 129, Alpha, [](const Remessa& r) { return r.nome; }, Fail},
+    {"saldo", 130, 133, Num(2), [](const Remessa& r) { return r.valor; }, Signed},
+};
+static_assert(Covers(kOverflow, 133));
+constexpr Record kRegOverflow{"header CNAB 400", 133, kOverflow};
+
+constexpr Field<Remessa> kWide[] = {
+    {"brancos", 1, 110, Alpha, Blanks},
+    {"número da remessa", 111, 117, Num, [](const Remessa& r) { return r.numero; }},
+};
+constexpr Record kRegWide{"header CNAB 400", 117, kWide};
+
+constexpr Field<Remessa> kSignedOnly[] = {
+    {"saldo", 1, 4, Num(2), [](const Remessa& r) { return r.valor; }, Signed}};
+constexpr Record kRegSigned{"saldo", 4, kSignedOnly};
+
+TEST(Registro, NumberThatDoesNotFitNamesRecordFieldAndPositions) {
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{12345678, {}, ""}),
+            "Registro header CNAB 400, campo tipo (posição 8): o valor 12345678 não cabe em 1 dígito");
+  EXPECT_EQ(ErrorBoth<kRegWide>(Remessa{12345678, {}, ""}),
+            "Registro header CNAB 400, campo número da remessa (posições 111 a 117): "
+            "o valor 12345678 não cabe em 7 dígitos");
+  EXPECT_EQ(ErrorBoth<kRegWide>(Remessa{-5, {}, ""}),
+            "Registro header CNAB 400, campo número da remessa (posições 111 a 117): "
+            "o valor -5 é negativo e o campo não aceita sinal");
+  LineWriter w;
+  EXPECT_NE(ErrorOf([&] { w.Write<kRegWide>(Remessa{12345678, {}, ""}); }), "");
+  EXPECT_EQ(w.Write<kRegWide>(Remessa{9999999, {}, ""}).substr(110), "9999999");  // still usable
+  EXPECT_EQ(w.Write(kRegWide, Remessa{42, {}, ""}).substr(110), "0000042");
+}
+
+TEST(Registro, MoneyTextAndSignedOverflow) {
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{1, M("123456.78"), ""}),
+            "Registro header CNAB 400, campo valor do título (posições 118 a 124): "
+            "o valor 123456,78 não cabe em 7 dígitos");
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{1, M("0.05"), "ABCDEF"}),
+            "Registro header CNAB 400, campo nome (posições 125 a 129): o texto \"ABCDEF\" não cabe em 5 "
+            "caracteres");
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{1, M("0.05"), "Ação\nSão"}),
+            "Registro header CNAB 400, campo nome (posições 125 a 129): o texto \"Ação São\" não cabe em 5 "
+            "caracteres");
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{1, M("-1.23"), "ABC"}),
+            "Registro header CNAB 400, campo valor do título (posições 118 a 124): "
+            "o valor -1,23 é negativo e o campo não aceita sinal");
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{1, M("-0.004"), "ABC"}), "");  // rounds to zero cents
+  EXPECT_EQ(WriteBoth<kRegSigned>(Remessa{0, M("-9.99"), ""}), "-999");
+  EXPECT_EQ(ErrorBoth<kRegSigned>(Remessa{0, M("-10.00"), ""}),
+            "Registro saldo, campo saldo (posições 1 a 4): o valor -10,00 não cabe em 3 dígitos");
+  EXPECT_EQ(WriteBoth<kRegSigned>(Remessa{0, M("0.05"), ""}), "0005");
+  EXPECT_EQ(WriteBoth<kRegSigned>(Remessa{0, M("99.99"), ""}), "9999");
+}
+
+TEST(Registro, WholeRecordIsItsWidthInCharacters) {
+  const std::string line = WriteBoth<kRegOverflow>(Remessa{1, M("0.01"), "Ção\r\n"});
+  EXPECT_EQ(bol::Utf8Length(line), 133u);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(line.find('\r'), std::string::npos);
+  EXPECT_EQ(bol::Utf8Mid(line, 124, 5), "Ção  ");
+}
+
+// -------------------------------------------------------------- coverage
+
+struct Nada {};
+
+constexpr Field<Nada> kGood[] = {{"a", 1, 4, Alpha, Blanks}, {"b", 5, 10, Num, Zeros}};
+constexpr Field<Nada> kGap[] = {{"a", 1, 4, Alpha, Blanks}, {"b", 6, 10, Num, Zeros}};
+constexpr Field<Nada> kOverlap[] = {{"a", 1, 5, Alpha, Blanks}, {"b", 5, 10, Num, Zeros}};
+constexpr Field<Nada> kOutOfOrder[] = {
+    {"a", 1, 4, Alpha, Blanks}, {"b", 5, 10, Num, Zeros}, {"a2", 1, 4, Alpha, Blanks}};
+constexpr Field<Nada> kLongLiteral[] = {{"a", 1, 4, Alpha, Lit("ABCDE")}, {"b", 5, 10, Num, Zeros}};
+constexpr Field<Nada> kLetterInNum[] = {{"a", 1, 4, Alpha, Blanks}, {"b", 5, 10, Num, Lit("12A")}};
+constexpr Field<Nada> kNoSource[] = {{"a", 1, 4, Alpha, Blanks}, {"b", 5, 10, Num}};
+constexpr Field<Nada> kBackwards[] = {{"a", 1, 4, Alpha, Blanks}, {"b", 10, 5, Num, Zeros}};
+constexpr Field<Nada> kTwoFits[] = {{"a", 1, 4, Alpha, Blanks, KeepLeft | KeepRight},
+                                    {"b", 5, 10, Num, Zeros}};
+
+constexpr std::int64_t Zero(const Nada&) {
+  return 0;
+}
+Money NoMoney(const Nada&) {
+  return {};
+}
+constexpr Field<Nada> kDateWidth[] = {{"data", 1, 6, Date("ddmmyyyy"), &Zero}};
+constexpr Field<Nada> kBadFormat[] = {{"data", 1, 6, Date("abcdef"), &Zero}};
+constexpr Field<Nada> kMoneyInAlpha[] = {{"valor", 1, 6, Alpha, &NoMoney}};
+constexpr Field<Nada> kDecimalsOnInt[] = {{"valor", 1, 6, Num(2), &Zero}};
+constexpr Field<Nada> kSignedText[] = {{"texto", 1, 6, Alpha, Blanks, Signed}};
+
+static_assert(Covers(kGood, 10));
+static_assert(Check(kGood, 10).ok());
+static_assert(Check(kGood, 11).problem == Problem::ShortOfWidth && Check(kGood, 11).position == 11);
+static_assert(Check(kGood, 9).problem == Problem::PastWidth && Check(kGood, 9).position == 10);
+static_assert(Check(kGap, 10).problem == Problem::Gap && Check(kGap, 10).position == 5 &&
+              Check(kGap, 10).field == 1);
+static_assert(Check(kOverlap, 10).problem == Problem::Overlap && Check(kOverlap, 10).position == 5);
+static_assert(Check(kOutOfOrder, 10).problem == Problem::OutOfOrder && Check(kOutOfOrder, 10).field == 2);
+static_assert(Check(kLongLiteral, 10).problem == Problem::BadField && Check(kLongLiteral, 10).field == 0);
+static_assert(Check(kLetterInNum, 10).problem == Problem::BadField && Check(kLetterInNum, 10).field == 1);
+static_assert(Check(kNoSource, 10).problem == Problem::BadField);
+static_assert(Check(kBackwards, 10).problem == Problem::BadField);
+static_assert(Check(kTwoFits, 10).problem == Problem::BadField);
+static_assert(Check(kDateWidth, 6).problem == Problem::BadField);
+static_assert(Check(kBadFormat, 6).problem == Problem::BadField);
+static_assert(Check(kMoneyInAlpha, 6).problem == Problem::BadField);
+static_assert(Check(kDecimalsOnInt, 6).problem == Problem::BadField);
+static_assert(Check(kSignedText, 6).problem == Problem::BadField);
+static_assert(Check(std::span<const Field<Nada>>(), 10).problem == Problem::NoFields);
+
+TEST(Registro, CoverageAtRunTime) {
+  EXPECT_TRUE(Covers(kGood, 10));
+  EXPECT_FALSE(Covers(kGap, 10));  // false at run time; a compile error in static_assert
+  EXPECT_FALSE(Covers(kGood, 400));
+  EXPECT_EQ(ErrorOf([] { Record<Nada> r("header", 10, kGap); }),
+            "Tabela do registro header: lacuna na posição 5, campo b");
+  EXPECT_EQ(ErrorOf([] { Record<Nada> r("header", 10, kOverlap); }),
+            "Tabela do registro header: sobreposição na posição 5, campo b");
+  EXPECT_EQ(ErrorOf([] { Record<Nada> r("header", 12, kGood); }),
+            "Tabela do registro header: a tabela termina antes da largura do registro, na posição 11");
+  EXPECT_EQ(ErrorOf([] { Record<Nada> r("header", 10, kGood, Signed); }),
+            "Tabela do registro header: opção de registro inválida (só Upper e NoAccents)");
+}
+
+// -------------------------------------------------------------- overrides
+
+struct Segmento {
+  std::string_view nossoNumero;
+  std::int64_t agencia = 0;
+};
+
+// A FEBRABAN-like segment P, cut short: enough to show the overrides.
+constexpr Field<Segmento> kSegmentoP[] = {
+    {"banco", 1, 3, Num, Lit("001")},
+    {"lote", 4, 7, Num, Lit("0001")},
+    {"tipo de registro", 8, 8, Num, Lit("3")},
+    {"segmento", 9, 9, Alpha, Lit("P")},
+    {"agência", 10, 14, Num, [](const Segmento& s) { return s.agencia; }},
+    {"dígito da agência", 15, 15, Alpha, Blanks},
+    {"nosso número", 16, 35, Alpha, [](const Segmento& s) { return s.nossoNumero; }},
+    {"brancos", 36, 40, Alpha, Blanks},
+};
+static_assert(Covers(kSegmentoP, 40));
+
+// Same positions: only the source and the picture change.
+constexpr FieldOverride<Segmento> kMesmaPosicao[] = {
+    {"nosso número", 16, 35, Num, [](const Segmento& s) { return s.nossoNumero; }},
+};
+constexpr auto kSegPMesma = Override(kSegmentoP, kMesmaPosicao);
+static_assert(Covers(kSegPMesma, 40) && kSegPMesma.size() == 8);
+
+// Re-split: 16-35 becomes three fields; 10-15 joined into one.
+constexpr FieldOverride<Segmento> kRedivide[] = {
+    {"nosso número", 16, 25, Num, [](const Segmento& s) { return s.nossoNumero; }},
+    {"parcela", 26, 27, Num, Lit("01")},
+    {"modalidade", 28, 35, Alpha, Lit("MOD")},
+    {"agência e dígito", 10, 15, Num, [](const Segmento& s) { return s.agencia; }},
+};
+constexpr auto kSegPRedivide = Override(kSegmentoP, kRedivide);
+static_assert(Covers(kSegPRedivide, 40) && kSegPRedivide.size() == 9);
+
+// An override of an override (a family base, then one bank).
+constexpr FieldOverride<Segmento> kBanco[] = {{"banco", 1, 3, Num, Lit("756")}};
+constexpr auto kSegPBanco = Override(kSegPRedivide, kBanco);
+static_assert(Covers(kSegPBanco, 40));
+
+constexpr Record kRegP{"P", 40, kSegmentoP};
+constexpr Record kRegPMesma{"P", 40, kSegPMesma};
+constexpr Record kRegPRedivide{"P", 40, kSegPRedivide};
+constexpr Record kRegPBanco{"P", 40, kSegPBanco};
+
+TEST(Registro, OverridesReplaceOnlyTheirFields) {
+  const Segmento s{"12345", 42};
+  EXPECT_EQ(WriteBoth<kRegP>(s), "00100013P00042 12345                    ");
+  EXPECT_EQ(WriteBoth<kRegPMesma>(s), "00100013P00042 00000000000000012345     ");
+  EXPECT_EQ(WriteBoth<kRegPRedivide>(s),
+            "00100013P0000420000012345"
+            "01"
+            "MOD     "
+            "     ");
+  EXPECT_EQ(WriteBoth<kRegPBanco>(s),
+            "75600013P0000420000012345"
+            "01"
+            "MOD     "
+            "     ");
+  EXPECT_EQ(kSegPRedivide[4].name, "agência e dígito");
+  LineWriter w;  // a Record made at run time over an override table
+  EXPECT_EQ(w.Write(Record{"P", 40, kSegPBanco}, s), WriteBoth<kRegPBanco>(s));
+}
+
+TEST(Registro, OverrideMustCoverWholeBaseFields) {
+  static constexpr FieldOverride<Segmento> kParcial[] = {{"nosso número", 16, 30, Alpha, Blanks}};
+  EXPECT_EQ(ErrorOf([] { Override(kSegmentoP, kParcial); }),
+            "Tabela do registro override: substituição cobre só parte de um campo, falta a posição 31, "
+            "campo nosso número");
+  static constexpr FieldOverride<Segmento> kSobrepoe[] = {{"a", 16, 25, Alpha, Blanks},
+                                                          {"b", 20, 35, Alpha, Blanks}};
+  EXPECT_EQ(ErrorOf([] { Override(kSegmentoP, kSobrepoe); }),
+            "Tabela do registro override: sobreposição na posição 20, campo b");
+  static constexpr FieldOverride<Segmento> kAlem[] = {{"a", 36, 45, Alpha, Blanks}};
+  EXPECT_NE(ErrorOf([] { Override(kSegmentoP, kAlem); }), "");
+}
+
+// ----------------------------------------------------------------- reader
+
+TEST(Registro, ReaderFieldsByPosition) {
+  const std::string l = std::string("1")   // 1
+                        + "AB  CD  "       // 2-9
+                        + "0012345"        // 10-16
+                        + " 12A"           // 17-20
+                        + "-42"            // 21-23
+                        + "0000000012345"  // 24-36
+                        + "020125"         // 37-42
+                        + "xx";            // 43-44
+  LineReader r(l, 5);
+  EXPECT_EQ(r.Number(), 5);
+  EXPECT_EQ(r.Length(), 44u);
+  EXPECT_EQ(r.Raw(2, 7), "AB  CD");
+  EXPECT_EQ(r.Text(2, 9), "AB  CD");
+  EXPECT_EQ(r.Int(10, 16), 12345);
+  EXPECT_EQ(r.IntOr(17, 20, -1), -1);  // " 12A": not a number
+  EXPECT_EQ(r.IntOr(21, 23, 0), -42);  // signed in the lenient form
+  EXPECT_EQ(r.IntOr(4, 5, 0), 0);      // blanks
+  EXPECT_EQ(r.IntOr(10, 16, 0), 12345);
+  EXPECT_EQ(r.Money(24, 36), M("123.45"));
+  EXPECT_EQ(r.Money(24, 36, 0), M("12345"));
+  EXPECT_EQ(r.Money(24, 36, 4), M("1.2345"));
+  EXPECT_EQ(r.Money(24, 36, 5), M("0.1234"));  // 0.12345 -> half to even
+  EXPECT_EQ(r.Money(2, 7), Money());           // text reads 0
+  EXPECT_EQ(r.Date(37, 42, "ddmmyy"), bol::EncodeDate(2025, 1, 2));
+  EXPECT_EQ(r.Date(37, 42, "ddmmyyyy"), 0);  // format longer than the field
+  EXPECT_TRUE(r.Reaches(44));
+  EXPECT_FALSE(r.Reaches(45));
+  EXPECT_FALSE(r.Reaches(0));
+}
+
+struct DateReadCase {
+  const char* name;
+  const char* text;
+  const char* format;
+  TDate date;
+};
+
+const DateReadCase kDateReads[] = {
+    {"ddmmyy", "311224", "ddmmyy", bol::EncodeDate(2024, 12, 31)},
+    {"ddmmyyyy", "29022024", "ddmmyyyy", bol::EncodeDate(2024, 2, 29)},
+    {"zeros", "000000", "ddmmyy", 0},
+    {"zeros longos", "00000000", "ddmmyyyy", 0},
+    {"dia inexistente", "30022024", "ddmmyyyy", 0},
+    {"brancos", "      ", "ddmmyy", 0},
+    {"letras", "AB0125", "ddmmyy", 0},
+    {"com barras zeradas", "00/00/0000", "dd/mm/yyyy", 0},
+    {"com barras", "02/01/2025", "dd/mm/yyyy", bol::EncodeDate(2025, 1, 2)},
+};
+
+TEST(Registro, ReaderDatesNeverThrow) {
+  for (const auto& c : kDateReads) {
+    LineReader r(c.text, 1);
+    const int w = static_cast<int>(std::string_view(c.text).size());
+    EXPECT_EQ(r.Date(1, w, c.format), c.date) << c.name;
+  }
+}
+
+struct LenientCase {
+  const char* text;
+  std::int64_t value;  // with -1 as the default
+};
+
+const LenientCase kLenient[] = {
+    {"0042", 42},
+    {"  42", 42},
+    {"42  ", 42},
+    {"+42", 42},
+    {"-42", -42},
+    {"4 2", -1},
+    {"    ", -1},
+    {"AB", -1},
+    {"0", 0},
+    {"0000000000000000000", 0},
+    {"99999999999999999999", -1},
+    {"123456789012345678", 123456789012345678},
+};
+
+TEST(Registro, ReaderLenientIntegers) {
+  for (const auto& c : kLenient) {
+    LineReader r(c.text, 1);
+    const int w = static_cast<int>(std::string_view(c.text).size());
+    EXPECT_EQ(r.IntOr(1, w, -1), c.value) << c.text;
+    EXPECT_EQ(r.IntOr(1, w, -1), bol::StrToInt64Def(c.text, -1)) << c.text;  // the model's rule
+  }
+}
+
+TEST(Registro, ReaderLineThatTurnsNonAsciiHalfWay) {
+  const std::string line = std::string(300, 'A') + "é" + std::string(99, 'B');  // 400 characters
+  LineReader r(line, 8);
+  EXPECT_EQ(r.Raw(1, 3), "AAA");
+  EXPECT_EQ(r.Raw(299, 302), "AAéB");
+  EXPECT_EQ(r.Raw(298, 298), "A");  // before the accent: still by bytes
+  EXPECT_EQ(r.Raw(400, 400), "B");
+  EXPECT_EQ(r.Raw(301, 301), "é");
+  EXPECT_EQ(r.Length(), 400u);
+  EXPECT_TRUE(r.Reaches(400));
+  EXPECT_FALSE(r.Reaches(401));
+  EXPECT_EQ(ErrorOf([&] { r.Raw(395, 401, "fim"); }),
+            "Linha 8: registro com 400 caracteres, campo fim (posições 395 a 401) fora do registro");
+}
+
+TEST(Registro, ReaderErrorsNameTheLine) {
+  const std::string l(110, '0');
+  LineReader r(l, 3);
+  EXPECT_EQ(
+      ErrorOf([&] { r.Int(111, 117, "número da remessa"); }),
+      "Linha 3: registro com 110 caracteres, campo número da remessa (posições 111 a 117) fora do registro");
+  EXPECT_EQ(ErrorOf([&] { r.Raw(100, 111); }),
+            "Linha 3: registro com 110 caracteres, posições 100 a 111 fora do registro");
+  EXPECT_EQ(ErrorOf([&] { r.Money(111, 111, 2, "valor"); }),
+            "Linha 3: registro com 110 caracteres, campo valor (posição 111) fora do registro");
+  EXPECT_EQ(ErrorOf([&] { r.Date(105, 112, "ddmmyyyy"); }),
+            "Linha 3: registro com 110 caracteres, posições 105 a 112 fora do registro");
+  EXPECT_EQ(ErrorOf([&] { r.Raw(0, 3, "x"); }),
+            "Linha 3: registro com 110 caracteres, campo x (posições 0 a 3) inválido");
+
+  LineReader n("0012A4  -123", 7);
+  EXPECT_EQ(ErrorOf([&] { n.Int(3, 6, "código"); }),
+            "Linha 7, campo código (posições 3 a 6): \"12A4\" não é um número");
+  EXPECT_EQ(ErrorOf([&] { n.Int(7, 8); }), "Linha 7, posições 7 a 8: \"  \" não é um número");
+  EXPECT_EQ(ErrorOf([&] { n.Int(9, 12); }), "Linha 7, posições 9 a 12: \"-123\" não é um número");
+  EXPECT_EQ(n.Int(1, 2), 0);
+
+  const std::string big(20, '9');
+  LineReader b(big, 9);
+  EXPECT_EQ(ErrorOf([&] { b.Int(1, 20); }), "Linha 9, posições 1 a 20: \"" + big + "\" não é um número");
+  EXPECT_EQ(
+      ErrorOf([&] { b.Money(1, 17, 2, "total"); }),
+      "Linha 9, campo total (posições 1 a 17): o valor \"99999999999999999\" excede o limite dos valores");
+  EXPECT_EQ(b.Money(1, 15), M("9999999999999.99"));
+}
+
+TEST(Registro, ReaderCountsCharactersOfUtf8Lines) {
+  //               1   5    10   15
+  LineReader r("1Ação São Paulo00042ÇÃ", 2);
+  EXPECT_EQ(r.Length(), 22u);
+  EXPECT_EQ(r.Raw(2, 5), "Ação");
+  EXPECT_EQ(r.Text(6, 15), "São Paulo");
+  EXPECT_EQ(r.Int(16, 20), 42);
+  EXPECT_EQ(r.Raw(21, 22), "ÇÃ");
+  EXPECT_EQ(r.Raw(1, 1), "1");  // backwards after the cursor moved on
+  EXPECT_EQ(r.Raw(4, 4), "ã");
+  EXPECT_EQ(ErrorOf([&] { r.Raw(21, 23, "fim"); }),
+            "Linha 2: registro com 22 caracteres, campo fim (posições 21 a 23) fora do registro");
+}
+
+TEST(Registro, WrittenUtf8RecordReadsBackByTheSamePositions) {
+  Header400 h{"4567", "Associação Çalışkan", 341, "Itaú", bol::EncodeDate(2025, 7, 9), "", 123};
+  static constexpr Record<Header400> kPlain("header", 400, kHeader400);
+  const std::string line = WriteBoth<kPlain>(h);
+  LineReader r(line, 1);
+  EXPECT_EQ(r.Length(), 400u);
+  EXPECT_EQ(r.Text(47, 76), "Associação Çalışkan");
+  EXPECT_EQ(r.Int(77, 79), 341);
+  EXPECT_EQ(r.Text(80, 94), "Itaú");
+  EXPECT_EQ(r.Date(95, 100, "ddmmyy"), bol::EncodeDate(2025, 7, 9));
+  EXPECT_EQ(r.Int(111, 117), 123);
+  EXPECT_EQ(r.Raw(395, 400), "000001");
+}
+
+// ------------------------------------------------------ table-driven read
+
+struct Retorno {
+  std::string seuNumero;
+  std::int64_t ocorrencia = -1;
+  TDate vencimento = 0;
+  Money valor;
+  std::int64_t banco = 0;
+};
+
+constexpr ReadField<Retorno> kDetalheRetorno[] = {
+    {"seu número", 2, 11, as::Text, [](Retorno& r, std::string_view v) { r.seuNumero = v; }},
+    {"ocorrência", 12, 13, as::IntOr(0), [](Retorno& r, std::int64_t v) { r.ocorrencia = v; }},
+    {"vencimento", 14, 19, as::Date("ddmmyy"),
+     [](Retorno& r, std::int64_t v) { r.vencimento = static_cast<TDate>(v); }},
+    {"valor do título", 20, 32, as::Money(2), [](Retorno& r, Money v) { r.valor = v; }},
+    {"banco cobrador", 33, 35, as::IntOr(-1), [](Retorno& r, std::int64_t v) { r.banco = v; }},
+};
+static_assert(ValidReadTable(kDetalheRetorno));
+
+void SetBanco(Retorno& r, std::int64_t v) {
+  r.banco = v;
+}
+constexpr ReadField<Retorno> kMismatch[] = {{"banco", 1, 3, as::Text, &SetBanco}};
+constexpr ReadField<Retorno> kDateWidthRead[] = {{"banco", 1, 3, as::Date("ddmmyy"), &SetBanco}};
+static_assert(!ValidReadTable(kMismatch));
+static_assert(!ValidReadTable(kDateWidthRead));
+
+TEST(Registro, TableDrivenRead) {
+  Retorno r;
+  const std::string line = std::string("1")   // 1
+                           + "DOC-77    "     // 2-11
+                           + "  "             // 12-13
+                           + "300325"         // 14-19
+                           + "0000000015005"  // 20-32
+                           + "1X ";           // 33-35
+  Read(kDetalheRetorno, LineReader(line, 4), r);
+  EXPECT_EQ(r.seuNumero, "DOC-77");
+  EXPECT_EQ(r.ocorrencia, 0);  // two blanks
+  EXPECT_EQ(r.vencimento, bol::EncodeDate(2025, 3, 30));
+  EXPECT_EQ(r.valor, M("150.05"));
+  EXPECT_EQ(r.banco, -1);  // "1X " is not a number
+  EXPECT_EQ(ErrorOf([&] { Read(kDetalheRetorno, LineReader("1DOC", 6), r); }),
+            "Linha 6: registro com 4 caracteres, campo seu número (posições 2 a 11) fora do registro");
+  EXPECT_EQ(ErrorOf([&] { Read(kMismatch, LineReader("001", 1), r); }),
+            "Tabela de leitura: o campo banco não combina com o seu destino");
+}
+
+}  // namespace
