@@ -1,0 +1,161 @@
+// Itaú (341) return files. CNAB 400 is read here; CNAB 240 by the generic
+// reader of TBolBancoClass, which asks this layout where the "nosso número"
+// and the carteira of a segment T are.
+//
+// The CNAB 400 reader works all or nothing: the header and the first detail
+// are read and checked against the beneficiary, then every detail is read
+// into a new title, and only then is the beneficiary updated from the file.
+// A short line or a field out of the line raises EBolError naming the line
+// and the field; on any failure the title list is left empty and the
+// beneficiary and the component's file data as they were.
+#include "banks/BolBancoItau.h"
+
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+using TO = TBolTipoOcorrencia;
+using reg::LineReader;
+
+// Occurrences whose motive is one four-digit code at positions 302-305; the
+// others carry up to four two-digit motives at positions 378-385.
+bool MotivoDeQuatroDigitos(TO tipo) {
+  return tipo == TO::toRetornoAlegacaoDoSacado || tipo == TO::toRetornoInstrucaoCancelada ||
+         tipo == TO::toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente;
+}
+
+// What the header and the first detail say about the beneficiary and the file.
+struct CabecalhoItau {
+  std::string nome;
+  std::string agencia;
+  std::string conta;
+  std::string contaDigito;
+  int numeroArquivo = 0;
+  TDate dataArquivo = 0;
+  TDate dataCredito = 0;
+  bool temDocumento = false;  // the file has a detail to take the document from
+  bool pessoaFisica = false;
+  std::string documento;
+};
+
+}  // namespace
+
+int TBolBancoItau::DefinePosicaoNossoNumeroRetorno() { return Cnab240() ? 41 : 63; }
+int TBolBancoItau::DefinePosicaoCarteiraRetorno() { return Cnab240() ? 38 : 83; }
+
+void TBolBancoItau::LerRetorno400(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  if (ARetorno.empty())
+    throw EBolError("O Arquivo de Retorno:\r\n" + boleto.NomeArqRetorno + "\r\nestá vazio.\r\n Não há dados para processar");
+
+  const LineReader header(ARetorno[0], 1);
+  if (header.IntOr(77, 79, -1, "código do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+
+  CabecalhoItau cab;
+  cab.agencia = header.Text(27, 30, "agência");
+  cab.conta = header.Text(33, 37, "conta");
+  cab.contaDigito = header.Text(38, 38, "dac");
+  cab.nome = header.Text(47, 76, "nome da empresa");
+  cab.dataArquivo = header.Date(95, 100, "ddmmyy", "data de geração");
+  cab.numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número sequencial do arquivo"));
+  cab.dataCredito = header.Date(114, 119, "ddmmyy", "data de crédito");
+
+  // The beneficiary's document comes from the first detail. A file of header
+  // and trailer only has none: then the document is neither checked nor
+  // taken, and the file simply brings no title.
+  if (ARetorno.size() >= 3) {
+    const LineReader primeiro(ARetorno[1], 2);
+    cab.temDocumento = true;
+    cab.pessoaFisica = primeiro.IntOr(2, 3, 0, "código de inscrição") == 1;
+    cab.documento = cab.pessoaFisica ? primeiro.Raw(7, 17, "número de inscrição")
+                                     : primeiro.Raw(4, 17, "número de inscrição");
+  }
+
+  ValidarDadosRetorno(cab.agencia, cab.conta, cab.temDocumento ? std::string_view(cab.documento) : std::string_view());
+
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  lista.Clear();
+  TBolCedente& cedente = Cedente();
+  const TBolPessoaCedente tipoAnterior = cedente.TipoInscricao();
+  try {
+    TBolTitulo* atual = nullptr;
+    for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+      const std::string& linha = ARetorno[i];
+      const int numero = static_cast<int>(i) + 1;
+      if (StartsWith(linha, "1")) {
+        atual = &boleto.CriarTituloNaLista();
+        LerDetalhe400(LineReader(linha, numero), *atual);
+      } else if (StartsWith(linha, "3") && atual) {
+        // PIX payload of the title above; one before any title has nowhere to go.
+        atual->QrCode().emv = std::string(LineReader(linha, numero).Text(2, 391, "emv do PIX"));
+      }
+    }
+    if (cab.temDocumento) {
+      cedente.SetTipoInscricao(cab.pessoaFisica ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
+      cedente.SetCNPJCPF(cab.documento);  // may refuse the document: nothing changed yet but the kind
+    }
+  } catch (...) {
+    lista.Clear();
+    cedente.SetTipoInscricao(tipoAnterior);
+    throw;
+  }
+  cedente.Nome = cab.nome;
+  cedente.SetAgencia(cab.agencia);
+  cedente.AgenciaDigito = "0";
+  cedente.SetConta(cab.conta);
+  cedente.ContaDigito = cab.contaDigito;
+  boleto.NumeroArquivo = cab.numeroArquivo;
+  boleto.DataArquivo = cab.dataArquivo;
+  boleto.DataCreditoLanc = cab.dataCredito;
+}
+
+void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
+  t.SeuNumero = r.Raw(38, 62, "uso da empresa");
+  t.NumeroDocumento = r.Raw(117, 126, "número do documento");
+  t.SetCarteira(r.Raw(83, 85, "carteira"));
+  const int codigo = static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência"));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
+  t.Sacado.NomeSacado = r.Raw(325, 354, "nome do pagador");
+  LerMotivos400(r, t);
+  t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data de ocorrência");
+  t.EspecieDoc = CodEspecieToEspecieDoc(static_cast<int>(r.IntOr(174, 175, 0, "espécie")));
+  t.SetVencimento(r.Date(147, 152, "ddmmyy", "vencimento"));
+  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
+  t.ValorDespesaCobranca = r.Money(176, 188, 2, "tarifa de cobrança");
+  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
+  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
+  t.ValorDesconto = r.Money(241, 253, 2, "descontos");
+  t.ValorRecebido = r.Money(254, 266, 2, "valor principal");
+  t.ValorMoraJuros = r.Money(267, 279, 2, "juros de mora/multa");
+  t.ValorOutrosCreditos = r.Money(280, 292, 2, "outros créditos");
+  t.SetNossoNumero(r.Raw(63, 70, "nosso número"));
+  t.CodigoLiquidacao = r.Raw(393, 394, "código de liquidação");
+  t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(t.CodigoLiquidacao);
+  t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
+  t.Liquidacao.Agencia = r.Raw(169, 172, "agência cobradora");
+  t.Liquidacao.Origem.clear();
+  if (r.IntOr(296, 301, 0, "data de crédito") != 0) t.DataCredito = r.Date(296, 301, "ddmmyy", "data de crédito");
+  if (r.IntOr(111, 116, 0, "data de ocorrência") != 0) t.DataBaixa = t.DataOcorrencia;
+}
+
+void TBolBancoItau::LerMotivos400(const reg::LineReader& r, TBolTitulo& t) {
+  const TO tipo = t.OcorrenciaOriginal.Tipo;
+  const auto adicionar = [&](int first, int last) {
+    const std::int64_t motivo = r.IntOr(first, last, 0, "motivo");
+    if (motivo == 0) return;  // zero or blank: no motive, so both lists stay parallel
+    t.MotivoRejeicaoComando.emplace_back(r.Raw(first, last, "motivo"));
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(motivo)));
+  };
+  if (MotivoDeQuatroDigitos(tipo)) {
+    adicionar(302, 305);
+    return;
+  }
+  for (int pos = 378; pos <= 384; pos += 2) adicionar(pos, pos + 1);
+}
+
+}  // namespace bol
