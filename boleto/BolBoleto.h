@@ -535,9 +535,21 @@ class TBolBoleto : public TBolComponent {
   void LerRetorno(std::istream* Stream = nullptr);
   // Standard messages of a title.
   void AdicionarMensagensPadroes(const TBolTitulo& Titulo, TBolLinhas& Lista);
-  // Printing, PDF and e-mail through the linked components.
+  // Printing, PDF and e-mail through the linked components. Imprimir:
+  // "Nenhum componente "BolBoletoFC" associado" without a printing component,
+  // "Banco não definido, impossivel listar boleto" without a bank layout, the
+  // mandatory-data checks, then the printing component's Imprimir. GerarPDF
+  // (returns the file's full path) and GerarHTML: the same without the bank
+  // check. EnviarEmail ("Componente de e-mail não associado" without MAIL):
+  // one message to the recipients of sPara (SplitRecipients in
+  // boleto/BolMail.h), sMensagem as the HTML body when MAIL.IsHTML and,
+  // without its tags, as the plain text; the PDF (EnviaPDF) or else the HTML
+  // of the titles attached inline under its own file name, then the copies
+  // and further attachments (blank lines skipped); MAIL's failures reach the
+  // caller.
   void Imprimir();
   std::string GerarPDF();
+  void GerarHTML();
   void EnviarEmail(std::string_view sPara, std::string_view sAssunto, const TBolLinhas& sMensagem, bool EnviaPDF,
                    const TBolLinhas* sCC = nullptr, const TBolLinhas* Anexos = nullptr);
 
