@@ -49,6 +49,8 @@ int TBolBancoItau::DefinePosicaoCarteiraRetorno() { return Cnab240() ? 38 : 83; 
 
 void TBolBancoItau::LerRetorno400(const TBolLinhas& ARetorno) {
   TBolBoleto& boleto = Boleto();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  lista.Clear();  // whatever happens below, no title of an earlier file stays
   if (ARetorno.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + boleto.NomeArqRetorno + "\r\nestá vazio.\r\n Não há dados para processar");
 
@@ -78,8 +80,6 @@ void TBolBancoItau::LerRetorno400(const TBolLinhas& ARetorno) {
 
   ValidarDadosRetorno(cab.agencia, cab.conta, cab.temDocumento ? std::string_view(cab.documento) : std::string_view());
 
-  TListadeBoletos& lista = boleto.ListadeBoletos();
-  lista.Clear();
   TBolCedente& cedente = Cedente();
   const TBolPessoaCedente tipoAnterior = cedente.TipoInscricao();
   try {
