@@ -105,6 +105,11 @@ class TBolOcorrencia {
 
   TBolTipoOcorrencia Tipo = TBolTipoOcorrencia::toRemessaRegistrar;
   TBolComplementoOcorrenciaOutrosDados ComplementoOutrosDados = TBolComplementoOcorrenciaOutrosDados::TCompDesconto;
+  // The occurrence code as a return file wrote it, kept by a reader when the
+  // layout's tables give no code back for Tipo (an unknown code reads as
+  // toTipoOcorrenciaNenhum): later steps can tell it from no occurrence.
+  // Empty otherwise.
+  std::string CodigoOriginal;
 
   // The layout's TipoOcorrenciaToDescricao of Tipo.
   std::string Descricao() const;
