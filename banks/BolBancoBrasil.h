@@ -1,14 +1,113 @@
 #pragma once
-// Bank layout of Banco do Brasil: construction values; the bank's own
-// operations override TBolBancoClass as they are built.
+// Bank layout of Banco do Brasil (bank 001, check digit 9).
+//
+// Almost every rule of this bank hangs on the length of the beneficiary's
+// convenio (agreement number): it decides how long a title's "nosso número"
+// may be, how the full number is composed (convenio followed by the title's
+// sequence), which form the barcode's free field takes, which CNAB 400
+// detail record is written (type "1" up to six characters, type "7" for
+// seven) and how return files are read back. Convenios of 1 to 7 digits are
+// provided for; a longer one is refused (EBolError) wherever a number has to
+// be composed.
+//
+// Sources: BolBancoBrasil.cpp (numbering, barcode, printed fields),
+// BolBancoBrasilTabelas.cpp (occurrence and motive tables),
+// BolBancoBrasilRemessa.cpp (CNAB 240 and CNAB 400 remittance),
+// BolBancoBrasilRetorno.cpp (return readers).
+//
+// Not thread-safe, as every layout: one component, one thread at a time.
+#include <string>
+#include <string_view>
+
 #include "boleto/BolBancoClass.h"
 
 namespace bol {
+
+namespace reg {
+class LineReader;
+}
 
 // Banco do Brasil, bank 001.
 class TBolBancoBrasil : public TBolBancoClass {
  public:
   explicit TBolBancoBrasil(TBolBanco* AOwner);
+
+  // ---- Numbering, barcode, printed fields --------------------------------
+
+  // Maximum digits of a title's nosso número, from the beneficiary's
+  // Convenio (the third argument is not used) and the carteira: 7 for a
+  // convenio of up to 4 digits, 5 for 5, 5 or 11 for 6 (5 with carteira 12,
+  // 15, 17 or 18), 10 for 7; 17 (the free number) for a nosso número of more
+  // than 10 digits with a 6-digit convenio and carteira 16 or 18, or a
+  // 7-digit convenio and carteira 17 or 18. Raises the bank's messages when
+  // the convenio or the carteira is missing, and refuses a convenio of more
+  // than 7 digits.
+  int CalcularTamMaximoNossoNumero(std::string_view Carteira, std::string_view NossoNumero = {},
+                                   std::string_view Convenio = {}) override;
+  // The full nosso número: the convenio and the title's sequence (11 or 17
+  // digits), or the 17-digit free number alone.
+  std::string FormatarNossoNumero(const TBolTitulo& ATitulo);
+  // Modulo 11 with weights 9 down to 2 over the full number; the remainder
+  // itself is the digit, 10 written "X".
+  std::string CalcularDigitoVerificador(const TBolTitulo& ATitulo) override;
+  // The barcode's 25-digit free field (the base builds the barcode around it).
+  std::string DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) override;
+  std::string MontarCampoNossoNumero(const TBolTitulo& ATitulo) override;
+  std::string MontarCampoCodigoCedente(const TBolTitulo& ATitulo) override;
+  std::string MontarCampoCarteira(const TBolTitulo& ATitulo) override;
+
+  // ---- Occurrence and motive tables (by the component's LayoutRemessa) ----
+
+  std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
+  TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
+  using TBolBancoClass::CodMotivoRejeicaoToDescricao;
+  std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) override;
+
+  // ---- Remittance ---------------------------------------------------------
+
+  // CNAB 240: the file header and batch header; segments P, Q, R (and S for
+  // a title the bank e-mails) of a title, numbered on from the header; the
+  // batch and file trailers (they clear the S-segment count).
+  std::string GerarRegistroHeader240(int NumeroRemessa) override;
+  std::string GerarRegistroTransacao240(TBolTitulo& ATitulo) override;
+  std::string GerarRegistroTrailler240(TBolLinhas& ARemessa) override;
+  // CNAB 400: the header; the detail (type "1" for a convenio of up to six
+  // characters, "7" above) and, for a registration, the fine record "5".
+  // The trailer is the generic one.
+  void GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa) override;
+  void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) override;
+
+  // ---- Return -------------------------------------------------------------
+
+  void LerRetorno240(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  // The nosso número of a CNAB 240 segment T, cut by the length of the
+  // beneficiary's Convenio.
+  std::string ExtrairNossoNumeroRetorno(const reg::LineReader& ALinha);
+
+  // S segments written since the last batch trailer.
+  int QtMsg() const { return fQtMsg; }
+
+ private:
+  // The free 17-digit form: carteira 16 or 18, a 6-character convenio and a
+  // nosso número stored with 17 digits.
+  bool NossoNumeroLivre(const TBolTitulo& ATitulo);
+  // The convenio length as stored (the composition's rule).
+  int TamanhoConvenio();
+  void LerRetorno400Convenio(const TBolLinhas& ARetorno, bool convenio7);
+  void LerSegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
+  void LerSegmentoU(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
+  void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7);
+  // Keeps the file's own occurrence code on the title, so that a code of no
+  // table (read as toRetornoOutrasOcorrencias) can be told from a real one.
+  void GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view ACodigo);
+
+  int fQtMsg = 0;
+  // While a CNAB 240 segment T with the free 17-digit number is read: its
+  // carteira field holds a one-digit code, never 16 or 18, so the maximum
+  // length would refuse the number the bank returns.
+  bool fLendoNossoNumeroLivre = false;
 };
 
 }  // namespace bol

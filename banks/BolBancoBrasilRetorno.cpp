@@ -1,0 +1,394 @@
+// Banco do Brasil: CNAB 240 and CNAB 400 return readers.
+//
+// Each reader turns the file's lines into titles of the component's list and
+// stops there. Reading is all or nothing: a short line, a field that must be
+// a number and is not, or a value a setter refuses raises EBolError naming
+// the line, and then the title list is left empty and the beneficiary and the
+// component's file data keep their old values.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "banks/BolBancoBrasil.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+// Positions of a line for the readers below.
+using reg::LineReader;
+
+// The beneficiary's fields a reader may fill from the file, put back when the
+// reading fails.
+class CedenteRestauravel {
+ public:
+  explicit CedenteRestauravel(TBolCedente& c)
+      : c_(c),
+        nome_(c.Nome),
+        cnpjcpf_(c.CNPJCPF()),
+        tipo_(c.TipoInscricao()),
+        convenio_(c.Convenio),
+        codigo_(c.CodigoCedente),
+        agencia_(c.Agencia()),
+        agenciaDigito_(c.AgenciaDigito),
+        conta_(c.Conta()),
+        contaDigito_(c.ContaDigito) {}
+  CedenteRestauravel(const CedenteRestauravel&) = delete;
+  CedenteRestauravel& operator=(const CedenteRestauravel&) = delete;
+  ~CedenteRestauravel() {
+    if (concluido_) return;
+    c_.Nome = nome_;
+    c_.SetTipoInscricao(tipo_);
+    c_.Convenio = convenio_;
+    c_.CodigoCedente = codigo_;
+    c_.AgenciaDigito = agenciaDigito_;
+    c_.ContaDigito = contaDigito_;
+    // The old values were accepted by the same setters before.
+    try {
+      c_.SetCNPJCPF(cnpjcpf_);
+      c_.SetAgencia(agencia_);
+      c_.SetConta(conta_);
+    } catch (const EBolError&) {
+    }
+  }
+  void Concluir() { concluido_ = true; }
+
+ private:
+  TBolCedente& c_;
+  std::string nome_, cnpjcpf_;
+  TBolPessoaCedente tipo_;
+  std::string convenio_, codigo_, agencia_, agenciaDigito_, conta_, contaDigito_;
+  bool concluido_ = false;
+};
+
+// Empties the title list unless the reading completed.
+class ListaVaziaSeFalhar {
+ public:
+  explicit ListaVaziaSeFalhar(TListadeBoletos& l) : l_(l) {}
+  ListaVaziaSeFalhar(const ListaVaziaSeFalhar&) = delete;
+  ListaVaziaSeFalhar& operator=(const ListaVaziaSeFalhar&) = delete;
+  ~ListaVaziaSeFalhar() {
+    if (!concluida_) l_.Clear();
+  }
+  void Concluir() { concluida_ = true; }
+
+ private:
+  TListadeBoletos& l_;
+  bool concluida_ = false;
+};
+
+// The bank's maximum nosso-número width while a file is read, and after.
+class TamanhoDuranteLeitura {
+ public:
+  TamanhoDuranteLeitura(TBolBancoClass& b, int durante) : b_(b) { b_.SetTamanhoMaximoNossoNum(durante); }
+  ~TamanhoDuranteLeitura() { b_.SetTamanhoMaximoNossoNum(10); }
+  TamanhoDuranteLeitura(const TamanhoDuranteLeitura&) = delete;
+  TamanhoDuranteLeitura& operator=(const TamanhoDuranteLeitura&) = delete;
+
+ private:
+  TBolBancoClass& b_;
+};
+
+// Runs `ler` for line `numero`: an error that does not name its line yet (a
+// setter's refusal) gets "Linha N: " in front.
+template <class F>
+void NaLinha(int numero, F&& ler) {
+  try {
+    ler();
+  } catch (const EBolError& e) {
+    const std::string prefixo = "Linha " + IntToStr(numero) + ":";
+    if (StartsWith(e.what(), prefixo)) throw;
+    throw EBolError(prefixo + " " + e.what());
+  }
+}
+
+void ExigirLinhas(const TBolLinhas& ARetorno) {
+  if (ARetorno.empty()) throw EBolError("Linha 1: o arquivo de retorno está vazio");
+}
+
+// Leading zeros removed, never the last character.
+std::string_view SemZerosAEsquerda(std::string_view s) {
+  s = Trim(s);
+  while (s.size() > 1 && s.front() == '0') s.remove_prefix(1);
+  return s;
+}
+
+// A CNAB 240 motive: "A1" to "A9" are the numbers 101 to 109.
+int NumeroMotivo240(std::string_view m) {
+  if (m.size() == 2 && m[0] == 'A' && m[1] >= '1' && m[1] <= '9') return 100 + (m[1] - '0');
+  return StrToIntDef(m, 0);
+}
+
+// The header of a file, read before anything is changed.
+struct CabecalhoRetorno {
+  TBolPessoaCedente tipoInscricao = TBolPessoaCedente::pJuridica;
+  std::string documento;
+  std::string convenio;
+  std::string agencia, agenciaDigito, conta, contaDigito;
+  std::string nome;
+  TDate dataArquivo = 0;
+  int numeroArquivo = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CNAB 240
+
+std::string TBolBancoBrasil::ExtrairNossoNumeroRetorno(const reg::LineReader& ALinha) {
+  const int l = TamanhoConvenio();
+  if (l == 6 && Trim(ALinha.Raw(38, 57, "nosso número")).size() == 17)
+    return std::string(ALinha.Raw(38, 54, "nosso número"));
+  if (l <= 4) return std::string(ALinha.Raw(42, 48, "nosso número"));
+  if (l <= 6) return std::string(ALinha.Raw(44, 48, "nosso número"));
+  if (l == 7) return std::string(ALinha.Raw(45, 54, "nosso número"));
+  return std::string(ALinha.Raw(38, 57, "nosso número"));
+}
+
+void TBolBancoBrasil::LerRetorno240(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = Cedente();
+  ExigirLinhas(ARetorno);
+
+  const LineReader h(ARetorno[0], 1);
+  if (h.IntOr(1, 3, -1, "código do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  CabecalhoRetorno cab;
+  const bool cpf = h.Raw(18, 18, "tipo de inscrição") == "1";
+  cab.tipoInscricao = cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica;
+  cab.documento = OnlyNumbers(cpf ? h.Raw(22, 32, "CPF do cedente") : h.Raw(19, 32, "CNPJ do cedente"));
+  cab.convenio = SemZerosAEsquerda(h.Raw(33, 41, "convênio"));
+  cab.agencia = h.Text(53, 57, "agência");
+  cab.agenciaDigito = h.Text(58, 58, "dígito da agência");
+  cab.conta = h.Text(59, 70, "conta corrente");
+  cab.contaDigito = h.Text(71, 71, "dígito da conta");
+  cab.nome = h.Text(73, 102, "nome da empresa");
+  cab.dataArquivo = h.Date(144, 151, "ddmmyyyy", "data de geração");
+  cab.numeroArquivo = static_cast<int>(h.IntOr(158, 163, 0, "número sequencial do arquivo"));
+
+  ValidarDadosRetorno("", "", cab.documento);
+
+  CedenteRestauravel restaurar(cedente);
+  if (boleto.LeCedenteRetorno) {
+    NaLinha(1, [&] {
+      cedente.SetTipoInscricao(cab.tipoInscricao);
+      cedente.Nome = cab.nome;
+      cedente.SetCNPJCPF(cab.documento);
+      cedente.Convenio = cab.convenio;
+      cedente.SetAgencia(cab.agencia);
+      cedente.AgenciaDigito = cab.agenciaDigito;
+      cedente.SetConta(cab.conta);
+      cedente.ContaDigito = cab.contaDigito;
+    });
+  }
+
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  lista.Clear();
+  ListaVaziaSeFalhar esvaziar(lista);
+  TamanhoDuranteLeitura tamanho(*this, 20);
+
+  TBolTitulo* titulo = nullptr;
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const int numero = static_cast<int>(i) + 1;
+    const LineReader r(ARetorno[i], numero);
+    NaLinha(numero, [&] {
+      if (r.Raw(8, 8, "tipo de registro") != "3") return;
+      const std::string_view segmento = r.Raw(14, 14, "segmento");
+      if (segmento == "T") {
+        titulo = &boleto.CriarTituloNaLista();
+        LerSegmentoT(r, *titulo);
+      } else if (segmento == "U" && titulo) {
+        LerSegmentoU(r, *titulo);
+      }
+    });
+  }
+
+  boleto.DataArquivo = cab.dataArquivo;
+  boleto.NumeroArquivo = cab.numeroArquivo;
+  restaurar.Concluir();
+  esvaziar.Concluir();
+}
+
+void TBolBancoBrasil::LerSegmentoT(const reg::LineReader& r, TBolTitulo& t) {
+  const int64_t codigo = r.IntOr(16, 17, 0, "código de movimento");
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
+  GuardarCodigoOcorrencia(t, r.Raw(16, 17, "código de movimento"));
+  // The carteira first: the nosso número's width depends on it.
+  t.SetCarteira(r.Raw(58, 58, "carteira"));
+  const std::string nossoNumero = ExtrairNossoNumeroRetorno(r);
+  fLendoNossoNumeroLivre = TamanhoConvenio() == 6 && Trim(nossoNumero).size() == 17;
+  try {
+    t.SetNossoNumero(nossoNumero);
+  } catch (...) {
+    fLendoNossoNumeroLivre = false;
+    throw;
+  }
+  fLendoNossoNumeroLivre = false;
+  t.NumeroDocumento = r.Raw(59, 73, "número do documento");
+  if (const TDate v = r.Date(74, 81, "ddmmyyyy", "vencimento")) t.SetVencimento(v);
+  t.SetValorDocumento(r.Money(82, 96, 2, "valor do título"));
+  t.SeuNumero = r.Raw(106, 130, "uso da empresa");
+  t.ValorDespesaCobranca = r.Money(199, 213, 2, "valor da tarifa");
+  for (int pos = 214; pos <= 222; pos += 2) {
+    const std::string_view motivo = r.Raw(pos, pos + 1, "motivo da ocorrência");
+    if (Trim(motivo).empty()) continue;
+    t.MotivoRejeicaoComando.emplace_back(motivo);
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, NumeroMotivo240(motivo)));
+  }
+}
+
+void TBolBancoBrasil::LerSegmentoU(const reg::LineReader& r, TBolTitulo& t) {
+  t.CodigoLiquidacao = r.Raw(16, 17, "código de movimento");
+  t.ValorMoraJuros = r.Money(18, 32, 2, "juros/multa/encargos");
+  t.ValorDesconto = r.Money(33, 47, 2, "valor do desconto");
+  t.ValorAbatimento = r.Money(48, 62, 2, "valor do abatimento");
+  t.ValorIOF = r.Money(63, 77, 2, "valor do IOF");
+  t.ValorPago = r.Money(78, 92, 2, "valor pago");
+  t.ValorRecebido = r.Money(93, 107, 2, "valor líquido");
+  t.ValorOutrasDespesas = r.Money(108, 122, 2, "outras despesas");
+  t.ValorOutrosCreditos = r.Money(123, 137, 2, "outros créditos");
+  t.DataOcorrencia = r.Date(138, 145, "ddmmyyyy", "data da ocorrência");
+  t.DataCredito = r.Date(146, 153, "ddmmyyyy", "data do crédito");
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 400
+
+void TBolBancoBrasil::LerRetorno400(const TBolLinhas& ARetorno) {
+  ExigirLinhas(ARetorno);
+  TBolCedente& cedente = Cedente();
+  std::optional<std::string> convenioAnterior;
+  if (Boleto().LeCedenteRetorno) {
+    // The convenio comes from the file: positions 41-46 when they hold a
+    // number, else the long convenio at 150-156.
+    const LineReader h(ARetorno[0], 1);
+    const std::string_view curto = h.Text(41, 46, "convênio");
+    convenioAnterior = cedente.Convenio;
+    cedente.Convenio = h.IntOr(41, 46, 0) != 0 ? curto : h.Text(150, 156, "convênio líder");
+  }
+  try {
+    LerRetorno400Convenio(ARetorno, Utf8Length(Trim(cedente.Convenio)) >= 7);
+  } catch (...) {
+    if (convenioAnterior) cedente.Convenio = *convenioAnterior;
+    throw;
+  }
+}
+
+void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhas& ARetorno, bool convenio7) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = Cedente();
+
+  const LineReader h(ARetorno[0], 1);
+  if (h.IntOr(77, 79, -1, "código do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  CabecalhoRetorno cab;
+  cab.agencia = h.Text(27, 30, "prefixo da agência");
+  cab.agenciaDigito = h.Raw(31, 31, "dígito da agência");
+  cab.conta = h.Text(32, 39, "conta corrente");
+  cab.contaDigito = h.Raw(40, 40, "dígito da conta");
+  cab.nome = h.Text(47, 76, "nome do cedente");
+  cab.dataArquivo = h.Date(95, 100, "ddmmyy", "data de gravação");
+  cab.numeroArquivo = static_cast<int>(h.IntOr(101, 107, 0, "sequencial do retorno"));
+  cab.convenio = convenio7 ? h.Text(150, 156, "convênio líder") : h.Text(41, 46, "convênio");
+
+  ValidarDadosRetorno(cab.agencia, cab.conta);
+
+  CedenteRestauravel restaurar(cedente);
+  if (boleto.LeCedenteRetorno) {
+    NaLinha(1, [&] {
+      cedente.Nome = cab.nome;
+      cedente.SetAgencia(cab.agencia);
+      cedente.AgenciaDigito = cab.agenciaDigito;
+      cedente.SetConta(cab.conta);
+      cedente.ContaDigito = cab.contaDigito;
+      cedente.CodigoCedente = cab.convenio;
+      cedente.Convenio = cab.convenio;
+    });
+  }
+
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  lista.Clear();
+  ListaVaziaSeFalhar esvaziar(lista);
+  TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11);
+
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const int numero = static_cast<int>(i) + 1;
+    const LineReader r(ARetorno[i], numero);
+    NaLinha(numero, [&] {
+      const std::string_view tipo = r.Raw(1, 1, "tipo de registro");
+      if (!(tipo == "1" || (convenio7 && tipo == "7"))) return;
+      TBolTitulo& t = boleto.CriarTituloNaLista();
+      LerDetalhe400(r, t, convenio7);
+    });
+  }
+
+  boleto.DataArquivo = cab.dataArquivo;
+  boleto.NumeroArquivo = cab.numeroArquivo;
+  restaurar.Concluir();
+  esvaziar.Concluir();
+}
+
+void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, bool convenio7) {
+  t.SeuNumero = convenio7 ? r.Raw(39, 63, "número de controle do participante")
+                          : r.Raw(38, 62, "número de controle do participante");
+  // The carteira first: the nosso número's width depends on it.
+  t.SetCarteira(r.Raw(107, 108, "carteira"));
+  if (convenio7) {
+    t.SetNossoNumero(r.Raw(71, 80, "nosso número"));
+  } else {
+    // Positions 63-73 hold the full number (convenio and sequence); the
+    // sequence is its rightmost digits, as many as the title keeps.
+    const int maximo = CalcularTamMaximoNossoNumero(t.Carteira());
+    t.SetNossoNumero(maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"));
+  }
+
+  const int64_t codigo = r.IntOr(109, 110, 0, "comando");
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
+  GuardarCodigoOcorrencia(t, r.Raw(109, 110, "comando"));
+  t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data de entrada/liquidação");
+  t.NumeroDocumento = r.Raw(117, 126, "seu número");
+  if (const TDate v = r.Date(147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(v);
+  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
+  if (r.IntOr(176, 181, 0, "data do crédito") != 0) t.DataCredito = r.Date(176, 181, "ddmmyy", "data do crédito");
+  t.ValorDespesaCobranca = r.Money(182, 188, 2, "valor da tarifa");
+  t.ValorOutrasDespesas = r.Money(189, 201, 2, "outras despesas");
+  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
+  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
+  t.ValorDesconto = r.Money(241, 253, 2, "valor do desconto");
+  t.ValorRecebido = r.Money(254, 266, 2, "valor recebido");
+  t.ValorMoraJuros = r.Money(267, 279, 2, "juros de mora");
+  t.ValorOutrosCreditos = r.Money(280, 292, 2, "outros recebimentos");
+
+  const bool liquidacao =
+      codigo == 5 || codigo == 6 || codigo == 7 || codigo == 8 || codigo == 15 || codigo == 46;
+  if (liquidacao) {
+    t.CodigoLiquidacao = convenio7 ? std::string(r.Raw(109, 110, "comando")) : IntToStr(codigo);
+    t.CodigoLiquidacaoDescricao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
+  }
+
+  const bool comMotivo = (codigo >= 2 && codigo <= 10) || (!convenio7 && codigo >= 85);
+  if (!comMotivo) return;
+  const std::string_view motivo =
+      convenio7 ? r.Raw(87, 88, "natureza do recebimento") : r.Raw(81, 82, "natureza do recebimento");
+  // A blank motive is no motive.
+  if (Trim(motivo).empty()) return;
+  const int numero = convenio7 ? static_cast<int>(r.IntOr(87, 88, 0, "natureza do recebimento"))
+                               : static_cast<int>(r.Int(81, 82, "natureza do recebimento"));
+  t.MotivoRejeicaoComando.emplace_back(motivo);
+  t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+}
+
+}  // namespace bol
+
+namespace bol {
+
+void TBolBancoBrasil::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view ACodigo) {
+  (void)ATitulo;
+  (void)ACodigo;
+}
+
+}  // namespace bol
