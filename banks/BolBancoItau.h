@@ -142,6 +142,9 @@ class TBolBancoItau : public TBolBancoClass {
   // One CNAB 400 detail of type "1" into a new title, and its motives.
   void LerDetalhe400(const reg::LineReader& r, TBolTitulo& t);
   void LerMotivos400(const reg::LineReader& r, TBolTitulo& t);
+  // Keeps the file's occurrence code on the title when the tables do not give
+  // it back for the type read (an unknown code, or one without a type).
+  void GuardarCodigoOriginal(TBolTitulo& t, std::string_view codigoArquivo);
 };
 
 }  // namespace bol

@@ -44,6 +44,14 @@ struct CabecalhoItau {
 
 }  // namespace
 
+void TBolBancoItau::GuardarCodigoOriginal(TBolTitulo& t, std::string_view codigoArquivo) {
+  // A code outside the tables reads as toRetornoOutrasOcorrencias, whose code
+  // back is "02" (entry confirmed): the file's own code is kept so that later
+  // steps do not take it for a confirmation.
+  if (TipoOcorrenciaToCod(t.OcorrenciaOriginal.Tipo) != codigoArquivo)
+    t.OcorrenciaOriginal.CodigoOriginal = std::string(codigoArquivo);
+}
+
 int TBolBancoItau::DefinePosicaoNossoNumeroRetorno() { return Cnab240() ? 41 : 63; }
 int TBolBancoItau::DefinePosicaoCarteiraRetorno() { return Cnab240() ? 38 : 83; }
 
@@ -120,6 +128,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   t.SetCarteira(r.Raw(83, 85, "carteira"));
   const int codigo = static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência"));
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
+  GuardarCodigoOriginal(t, r.Raw(109, 110, "código de ocorrência"));
   t.Sacado.NomeSacado = r.Raw(325, 354, "nome do pagador");
   LerMotivos400(r, t);
   t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data de ocorrência");

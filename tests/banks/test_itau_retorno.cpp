@@ -52,6 +52,7 @@ TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
   EXPECT_EQ(a.NossoNumero(), "00000001");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
+  EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "") << "a code the tables give back is not kept apart";
   EXPECT_EQ(a.Sacado.NomeSacado, Texto("JOSÉ DA SILVA", 30));
   EXPECT_TRUE(a.MotivoRejeicaoComando.empty());
   EXPECT_TRUE(a.DescricaoMotivoRejeicaoComando.empty());
@@ -102,6 +103,8 @@ TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
   const TBolTitulo& d = Lista()[3];
   EXPECT_EQ(d.NossoNumero(), "00000004");
   EXPECT_EQ(d.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
+  EXPECT_EQ(d.OcorrenciaOriginal.CodigoOriginal, "99");
+  EXPECT_EQ(d.OcorrenciaOriginal.CodigoBanco(), "02");
   EXPECT_EQ(d.EspecieDoc, "99");
   EXPECT_EQ(d.CodigoLiquidacao, "zz");
   EXPECT_EQ(d.CodigoLiquidacaoDescricao, "");
