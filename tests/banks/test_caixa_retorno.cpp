@@ -63,7 +63,7 @@ class CaixaRetornoTest : public CaixaFixture {
 // CNAB 240
 
 TEST_F(CaixaRetornoTest, Retorno240Titulos) {
-  Ler240(Fixture("caixa240-retorno.ret"));
+  Ler240(Fixture("retorno240.ret"));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
   EXPECT_EQ(boleto.NumeroArquivo, 42);
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
@@ -142,11 +142,11 @@ TEST_F(CaixaRetornoTest, Retorno240Titulos) {
 TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
   // Without LeCedenteRetorno the file is checked and the beneficiary kept.
   const std::string antes = Identificacao();
-  Ler240(Fixture("caixa240-retorno.ret"));
+  Ler240(Fixture("retorno240.ret"));
   EXPECT_EQ(Identificacao(), antes);
 
   Cedente().CodigoCedente = "654321";
-  EXPECT_EQ(Mensagem([&] { Ler240(Fixture("caixa240-retorno.ret")); }),
+  EXPECT_EQ(Mensagem([&] { Ler240(Fixture("retorno240.ret")); }),
             "Agencia: 01234 \\ Conta: 123456 do arquivo não correspondem aos dados do Cedente!");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
@@ -157,7 +157,7 @@ TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
   Cedente().SetAgencia("9999");
   Cedente().SetTipoInscricao(TBolPessoaCedente::pFisica);
   boleto.LeCedenteRetorno = true;
-  Ler240(Fixture("caixa240-retorno.ret"));
+  Ler240(Fixture("retorno240.ret"));
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 4);
   EXPECT_EQ(Identificacao(),
             "EMPRESA MODELO LTDA|11.222.333/0001-81|01234|0|0000012345|6|123456|pJuridica");
@@ -166,24 +166,24 @@ TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
 TEST_F(CaixaRetornoTest, Retorno240VersoesDoCodigo) {
   boleto.LeCedenteRetorno = true;
   // Version 047: six digits at 59-64, the check digit at 65.
-  Ler240(Fixture("caixa240-retorno-047.ret"));
+  Ler240(Fixture("retorno240v047.ret"));
   EXPECT_EQ(Cedente().CodigoCedente, "0123456");
   EXPECT_EQ(Cedente().Conta(), "0000012345");
   EXPECT_EQ(Cedente().ContaDigito, "6");
   // Version 107: the seven digits of the code are kept whole.
-  Ler240(Fixture("caixa240-retorno-107.ret"));
+  Ler240(Fixture("retorno240v107.ret"));
   EXPECT_EQ(Cedente().CodigoCedente, "1234567");
   EXPECT_EQ(Cedente().ContaDigito, "7");
 
   // Checked against a seven-digit beneficiary without LeCedenteRetorno.
   boleto.LeCedenteRetorno = false;
   Versoes(107, 67);
-  EXPECT_EQ(Mensagem([&] { Ler240(Fixture("caixa240-retorno-107.ret")); }), "(sem erro)");
+  EXPECT_EQ(Mensagem([&] { Ler240(Fixture("retorno240v107.ret")); }), "(sem erro)");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 4);
 }
 
 TEST_F(CaixaRetornoTest, Retorno240Recusas) {
-  const TBolLinhas base = Fixture("caixa240-retorno.ret");
+  const TBolLinhas base = Fixture("retorno240.ret");
   // Line numbers: 1 header, 2 batch header, 3 stray U, 4 first T, 5 U, 6 T,
   // 7 U, 8 W, ...
   struct Caso {
@@ -232,7 +232,7 @@ TEST_F(CaixaRetornoTest, Retorno240Recusas) {
 // CNAB 400
 
 TEST_F(CaixaRetornoTest, Retorno400Titulos) {
-  Ler400(Fixture("caixa400-retorno.ret"));
+  Ler400(Fixture("retorno400.ret"));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
   EXPECT_EQ(boleto.NumeroArquivo, 42);
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
@@ -281,25 +281,25 @@ TEST_F(CaixaRetornoTest, Retorno400Titulos) {
 
 TEST_F(CaixaRetornoTest, Retorno400ConfereOuLeOCedente) {
   const std::string antes = Identificacao();
-  Ler400(Fixture("caixa400-retorno.ret"));
+  Ler400(Fixture("retorno400.ret"));
   EXPECT_EQ(Identificacao(), antes);
 
   Cedente().SetAgencia("04321");
-  EXPECT_EQ(Mensagem([&] { Ler400(Fixture("caixa400-retorno.ret")); }),
+  EXPECT_EQ(Mensagem([&] { Ler400(Fixture("retorno400.ret")); }),
             "Agencia: 1234 \\ Conta: 123456 do arquivo não correspondem aos dados do Cedente!");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
   boleto.LeCedenteRetorno = true;
   Cedente().Nome = "Outro";
   Cedente().CodigoCedente = "1";
-  Ler400(Fixture("caixa400-retorno.ret"));
+  Ler400(Fixture("retorno400.ret"));
   EXPECT_EQ(Cedente().Nome, "EMPRESA MODELO LTDA");
   EXPECT_EQ(Cedente().Agencia(), "01234");
   EXPECT_EQ(Cedente().CodigoCedente, "123456");
 }
 
 TEST_F(CaixaRetornoTest, Retorno400Recusas) {
-  const TBolLinhas base = Fixture("caixa400-retorno.ret");
+  const TBolLinhas base = Fixture("retorno400.ret");
   struct Caso {
     const char* nome;
     int linha;
