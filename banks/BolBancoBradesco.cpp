@@ -1,11 +1,9 @@
-// Bradesco (237): identity, "nosso número" check digit, barcode free field,
-// printed "nosso número" and the PIX data of a CNAB 400 return detail "4".
+// Bradesco (237): identity, "nosso número" check digit, barcode free field
+// and printed "nosso número".
 #include "banks/BolBancoBradesco.h"
 
 #include <algorithm>
 
-#include "boleto/BolErro.h"
-#include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -71,23 +69,6 @@ TBolNossoNumeroRemessa TBolBancoBradesco::DefineNossoNumeroRemessa(const TBolTit
 
 std::string TBolBancoBradesco::MontarCampoNossoNumero(const TBolTitulo& ATitulo) {
   return ATitulo.Carteira() + "/" + ATitulo.NossoNumero() + "-" + CalcularDigitoVerificador(ATitulo);
-}
-
-// ---------------------------------------------------------------------------
-// Return detail "4": the PIX charge the bank registered for the title
-
-void TBolBancoBradesco::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {
-  // The reader that calls this knows the line's number and puts it in front
-  // of a message that does not name one, so the line is read as number 0 only
-  // after its width is checked here.
-  const reg::LineReader r(ALinha, 0);
-  if (!r.Reaches(140))
-    throw EBolError("registro de detalhe 4 com " + IntToStr(static_cast<int64_t>(r.Length())) +
-                    " caracteres; os dados PIX vão até a posição 140");
-  const std::string_view url = r.Text(29, 105, "localização PIX (URL)");
-  const std::string_view txId = r.Text(106, 140, "identificador PIX (txid)");
-  if (url.empty() || txId.empty()) return;  // incomplete: the title keeps its PIX data
-  ATitulo.QrCode().PIXQRCodeDinamico(url, txId, ATitulo);
 }
 
 }  // namespace bol

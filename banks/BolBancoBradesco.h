@@ -6,9 +6,10 @@
 // ("1", "2", "7"), CNAB 240 segments (P, Q, R), the PIX data of a return
 // detail "4" and the occurrence, movement and motive code tables.
 //
-// Sources: BolBancoBradesco.cpp (numbering, barcode, printed fields, return
-// detail "4"), BolBancoBradescoRemessa.cpp (remittance records),
-// BolBancoBradescoTabelas.cpp (code tables).
+// Sources: BolBancoBradesco.cpp (numbering, barcode, printed fields),
+// BolBancoBradescoRemessa.cpp (remittance records), BolBancoBradescoRetorno.cpp
+// (what its returns add to the generic readers), BolBancoBradescoTabelas.cpp
+// (code tables).
 #include <string>
 #include <string_view>
 
@@ -67,9 +68,20 @@ class TBolBancoBradesco : public TBolBancoClass {
   // a fine, joined by CR LF; numbered on from QtdRegsLote, which counts them
   // (only when every segment was built).
   std::string GerarRegistroTransacao240(TBolTitulo& ATitulo) override;
+
+  // ---- Return reading (BolBancoBradescoRetorno.cpp) ------------------------
   // PIX location (29-105) and txid (106-140) of a return detail "4": when both
-  // are present the title gets its dynamic PIX QR code.
+  // are present the title gets its dynamic PIX QR code. A line that ends
+  // before 140 fails (the reader names the line).
   void LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) override;
+  // The generic detail and segment T, then the file's occurrence code kept
+  // as OcorrenciaOriginal.CodigoOriginal when TipoOcorrenciaToCod does not
+  // give it back (an unknown code, or 20 of CNAB 240).
+  void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
+  void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
+
+ private:
+  void GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
 };
 
 }  // namespace bol

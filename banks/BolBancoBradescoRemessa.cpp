@@ -9,6 +9,7 @@
 #include <charconv>
 
 #include "banks/BolBancoBradesco.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -83,53 +84,53 @@ constexpr Field<Detalhe400> kDetalhe1[] = {
     {"tipo de registro", 1, 1, Num, Lit("1")},
     {"débito automático", 2, 20, Num, Zeros},
     {"zero", 21, 21, Num, Lit("0")},
-    {"carteira", 22, 24, Num, [](const Detalhe400& c) { return c.carteira; }},
-    {"agência", 25, 29, Num, [](const Detalhe400& c) { return c.agencia; }},
-    {"conta corrente", 30, 36, Num, [](const Detalhe400& c) { return c.conta; }},
-    {"dígito da conta", 37, 37, Num, [](const Detalhe400& c) { return c.contaDigito; }},
+    {"carteira", 22, 24, Num, cnab::Membro<&Detalhe400::carteira>},
+    {"agência", 25, 29, Num, cnab::Membro<&Detalhe400::agencia>},
+    {"conta corrente", 30, 36, Num, cnab::Membro<&Detalhe400::conta>},
+    {"dígito da conta", 37, 37, Num, cnab::Membro<&Detalhe400::contaDigito>},
     {"número de controle do participante", 38, 62, Alpha,
      [](const Detalhe400& c) -> std::string_view { return c.titulo->SeuNumero; }},
     {"código do banco", 63, 65, Num, Lit("000")},
     {"campo de multa", 66, 66, Num, [](const Detalhe400& c) { return c.titulo->PercentualMulta > 0 ? '2' : '0'; }},
-    {"percentual de multa", 67, 70, Num, [](const Detalhe400& c) { return c.multa; }},
+    {"percentual de multa", 67, 70, Num, cnab::Membro<&Detalhe400::multa>},
     {"nosso número", 71, 81, Num,
      [](const Detalhe400& c) -> std::string_view { return c.nossoNumero.NossoNumero; }, Fail},
     {"dígito do nosso número", 82, 82, Alpha,
      [](const Detalhe400& c) -> std::string_view { return c.nossoNumero.Digito; }},
     {"desconto por dia", 83, 92, Num(2), [](const Detalhe400& c) { return c.titulo->ValorDescontoAntDia; }},
-    {"emissão do boleto", 93, 93, Alpha, [](const Detalhe400& c) -> std::string_view { return c.carteiraEnvio; }},
+    {"emissão do boleto", 93, 93, Alpha, cnab::Membro<&Detalhe400::carteiraEnvio>},
     {"débito automático em conta", 94, 94, Alpha, Blanks},
     {"operação no banco", 95, 104, Alpha, Blanks},
     {"rateio de crédito", 105, 105, Alpha, Blanks},
     {"aviso de débito automático", 106, 106, Num, Lit("2")},
     {"brancos", 107, 108, Alpha, Blanks},
     {"identificação da ocorrência", 109, 110, Num,
-     [](const Detalhe400& c) -> std::string_view { return c.ocorrencia; }, Fail},
+     cnab::Membro<&Detalhe400::ocorrencia>, Fail},
     {"número do documento", 111, 120, Alpha,
      [](const Detalhe400& c) -> std::string_view { return c.titulo->NumeroDocumento; }},
     {"vencimento", 121, 126, Date("ddmmyy"), [](const Detalhe400& c) { return c.titulo->Vencimento(); }},
     {"valor do título", 127, 139, Num(2), [](const Detalhe400& c) { return c.titulo->ValorDocumento(); }},
     {"banco e agência cobradora", 140, 147, Num, Zeros},
-    {"espécie de título", 148, 149, Alpha, [](const Detalhe400& c) -> std::string_view { return c.especie; }},
+    {"espécie de título", 148, 149, Alpha, cnab::Membro<&Detalhe400::especie>},
     {"identificação", 150, 150, Alpha, Lit("N")},
     {"data de emissão", 151, 156, Date("ddmmyy"), [](const Detalhe400& c) { return c.titulo->DataDocumento; }},
-    {"instruções", 157, 160, Alpha, [](const Detalhe400& c) -> std::string_view { return c.instrucoes; }},
+    {"instruções", 157, 160, Alpha, cnab::Membro<&Detalhe400::instrucoes>},
     {"mora por dia", 161, 173, Num(2), [](const Detalhe400& c) { return c.titulo->ValorMoraJuros; }},
-    {"data limite do desconto", 174, 179, Date("ddmmyy"), [](const Detalhe400& c) { return c.dataDesconto; }},
+    {"data limite do desconto", 174, 179, Date("ddmmyy"), cnab::Membro<&Detalhe400::dataDesconto>},
     {"valor do desconto", 180, 192, Num(2), [](const Detalhe400& c) { return c.titulo->ValorDesconto; }},
     {"valor do IOF", 193, 205, Num(2), [](const Detalhe400& c) { return c.titulo->ValorIOF; }},
     {"valor do abatimento", 206, 218, Num(2), [](const Detalhe400& c) { return c.titulo->ValorAbatimento; }},
     {"tipo de inscrição do pagador", 219, 220, Num,
-     [](const Detalhe400& c) -> std::string_view { return c.tipoInscricao; }, Fail},
-    {"CNPJ/CPF do pagador", 221, 234, Num, [](const Detalhe400& c) -> std::string_view { return c.cnpjcpf; }, Fail},
+     cnab::Membro<&Detalhe400::tipoInscricao>, Fail},
+    {"CNPJ/CPF do pagador", 221, 234, Num, cnab::Membro<&Detalhe400::cnpjcpf>, Fail},
     {"nome do pagador", 235, 274, Alpha,
      [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado.NomeSacado; }},
-    {"endereço do pagador", 275, 314, Alpha, [](const Detalhe400& c) -> std::string_view { return c.endereco; }},
+    {"endereço do pagador", 275, 314, Alpha, cnab::Membro<&Detalhe400::endereco>},
     {"primeira mensagem", 315, 326, Alpha,
      [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado.Mensagem; }},
-    {"CEP do pagador", 327, 334, Num, [](const Detalhe400& c) -> std::string_view { return c.cep; }, Fail},
-    {"segunda mensagem", 335, 394, Alpha, [](const Detalhe400& c) -> std::string_view { return c.mensagem1; }},
-    {"número sequencial", 395, 400, Num, [](const Detalhe400& c) { return c.sequencia; }},
+    {"CEP do pagador", 327, 334, Num, cnab::Membro<&Detalhe400::cep>, Fail},
+    {"segunda mensagem", 335, 394, Alpha, cnab::Membro<&Detalhe400::mensagem1>},
+    {"número sequencial", 395, 400, Num, cnab::Membro<&Detalhe400::sequencia>},
 };
 static_assert(Covers(kDetalhe1, 400));
 
@@ -137,7 +138,7 @@ static_assert(Covers(kDetalhe1, 400));
 // first message line.
 constexpr FieldOverride<Detalhe400> kSacadorAvalista[] = {
     {"CNPJ/CPF do sacador avalista", 335, 349, Num,
-     [](const Detalhe400& c) -> std::string_view { return c.avalistaDocumento; }, Fail},
+     cnab::Membro<&Detalhe400::avalistaDocumento>, Fail},
     {"brancos", 350, 351, Alpha, Blanks},
     {"nome do sacador avalista", 352, 394, Alpha,
      [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado.SacadoAvalista.NomeAvalista; }},
@@ -181,16 +182,16 @@ constexpr Field<Mensagem400> kMensagem2[] = {
     {"data limite do desconto 3", 341, 346, Date("ddmmyy"), [](const Mensagem400& c) { return c.titulo->DataDesconto3; }},
     {"valor do desconto 3", 347, 359, Num(2), [](const Mensagem400& c) { return c.titulo->ValorDesconto3; }},
     {"reserva", 360, 366, Alpha, Blanks},
-    {"carteira", 367, 369, Num, [](const Mensagem400& c) { return c.carteira; }},
-    {"agência", 370, 374, Num, [](const Mensagem400& c) { return c.agencia; }},
-    {"conta corrente", 375, 381, Num, [](const Mensagem400& c) { return c.conta; }},
+    {"carteira", 367, 369, Num, cnab::Membro<&Mensagem400::carteira>},
+    {"agência", 370, 374, Num, cnab::Membro<&Mensagem400::agencia>},
+    {"conta corrente", 375, 381, Num, cnab::Membro<&Mensagem400::conta>},
     {"dígito da conta", 382, 382, Alpha,
      [](const Mensagem400& c) -> std::string_view { return c.titulo->BolBoleto()->Cedente().ContaDigito; }},
     {"nosso número", 383, 393, Num,
      [](const Mensagem400& c) -> std::string_view { return c.nossoNumero.NossoNumero; }, Fail},
     {"dígito do nosso número", 394, 394, Alpha,
      [](const Mensagem400& c) -> std::string_view { return c.nossoNumero.Digito; }},
-    {"número sequencial", 395, 400, Num, [](const Mensagem400& c) { return c.sequencia; }},
+    {"número sequencial", 395, 400, Num, cnab::Membro<&Mensagem400::sequencia>},
 };
 constexpr Record kRegMensagem2{"mensagem 2", 400, kMensagem2, Upper};
 
@@ -208,22 +209,22 @@ const TBolSacadoAvalista& AvalistaDe(const Avalista400& c) { return c.titulo->Sa
 
 constexpr Field<Avalista400> kAvalista7[] = {
     {"tipo de registro", 1, 1, Num, Lit("7")},
-    {"endereço do sacador avalista", 2, 46, Alpha, [](const Avalista400& c) -> std::string_view { return c.endereco; }},
-    {"CEP do sacador avalista", 47, 54, Num, [](const Avalista400& c) -> std::string_view { return c.cep; }, Fail},
+    {"endereço do sacador avalista", 2, 46, Alpha, cnab::Membro<&Avalista400::endereco>},
+    {"CEP do sacador avalista", 47, 54, Num, cnab::Membro<&Avalista400::cep>, Fail},
     {"cidade do sacador avalista", 55, 74, Alpha,
      [](const Avalista400& c) -> std::string_view { return AvalistaDe(c).Cidade; }},
     {"UF do sacador avalista", 75, 76, Alpha, [](const Avalista400& c) -> std::string_view { return AvalistaDe(c).UF; }},
     {"reserva", 77, 366, Alpha, Blanks},
     {"carteira", 367, 369, Num, [](const Avalista400& c) -> std::string_view { return c.titulo->Carteira(); }, Fail},
-    {"agência", 370, 374, Num, [](const Avalista400& c) -> std::string_view { return c.agencia; }, Fail},
-    {"conta corrente", 375, 381, Num, [](const Avalista400& c) -> std::string_view { return c.conta; }, Fail},
+    {"agência", 370, 374, Num, cnab::Membro<&Avalista400::agencia>, Fail},
+    {"conta corrente", 375, 381, Num, cnab::Membro<&Avalista400::conta>, Fail},
     {"dígito da conta", 382, 382, Alpha,
      [](const Avalista400& c) -> std::string_view { return c.titulo->BolBoleto()->Cedente().ContaDigito; }},
     {"nosso número", 383, 393, Num,
      [](const Avalista400& c) -> std::string_view { return c.nossoNumero.NossoNumero; }, Fail},
     {"dígito do nosso número", 394, 394, Alpha,
      [](const Avalista400& c) -> std::string_view { return c.nossoNumero.Digito; }},
-    {"número sequencial", 395, 400, Num, [](const Avalista400& c) { return c.sequencia; }},
+    {"número sequencial", 395, 400, Num, cnab::Membro<&Avalista400::sequencia>},
 };
 constexpr Record kRegAvalista7{"sacador avalista 7", 400, kAvalista7, Upper};
 
@@ -257,57 +258,57 @@ const TBolTitulo& T(const Segmento240& c) { return *c.titulo; }
 // The fields every segment starts with; each segment overrides the letter
 // and the rest of the record.
 constexpr Field<Segmento240> kSegmentoComum[] = {
-    {"código do banco", 1, 3, Num, [](const Segmento240& c) { return c.banco; }},
+    {"código do banco", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
     {"lote de serviço", 4, 7, Num, Lit("0001")},
     {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, [](const Segmento240& c) { return c.sequencia; }},
+    {"número sequencial do registro no lote", 9, 13, Num, cnab::Membro<&Segmento240::sequencia>},
     {"código do segmento", 14, 14, Alpha, Blanks},
     {"reservado", 15, 15, Alpha, Blanks},
-    {"código de movimento", 16, 17, Num, [](const Segmento240& c) -> std::string_view { return c.movimento; }, Fail},
+    {"código de movimento", 16, 17, Num, cnab::Membro<&Segmento240::movimento>, Fail},
     {"dados do segmento", 18, 240, Alpha, Blanks},
 };
 
 constexpr FieldOverride<Segmento240> kCamposP[] = {
     {"código do segmento", 14, 14, Alpha, Lit("P")},
-    {"agência", 18, 22, Num, [](const Segmento240& c) -> std::string_view { return c.agencia; }, Fail},
-    {"dígito da agência", 23, 23, Alpha, [](const Segmento240& c) -> std::string_view { return c.agenciaDigito; }},
-    {"conta corrente", 24, 35, Num, [](const Segmento240& c) -> std::string_view { return c.conta; }, Fail},
-    {"dígito da conta", 36, 36, Alpha, [](const Segmento240& c) -> std::string_view { return c.contaDigito; }},
+    {"agência", 18, 22, Num, cnab::Membro<&Segmento240::agencia>, Fail},
+    {"dígito da agência", 23, 23, Alpha, cnab::Membro<&Segmento240::agenciaDigito>},
+    {"conta corrente", 24, 35, Num, cnab::Membro<&Segmento240::conta>, Fail},
+    {"dígito da conta", 36, 36, Alpha, cnab::Membro<&Segmento240::contaDigito>},
     {"dígito da agência/conta", 37, 37, Alpha, Blanks},
     {"carteira", 38, 40, Num, [](const Segmento240& c) -> std::string_view { return T(c).Carteira(); }, Fail},
     {"zeros", 41, 45, Num, Lit("00000")},
     {"nosso número", 46, 56, Num, [](const Segmento240& c) -> std::string_view { return T(c).NossoNumero(); }, Fail},
     {"dígito do nosso número", 57, 57, Num,
-     [](const Segmento240& c) -> std::string_view { return c.digitoNossoNumero; }},
-    {"código da carteira", 58, 58, Num, [](const Segmento240& c) -> std::string_view { return c.caracteristica; }},
+     cnab::Membro<&Segmento240::digitoNossoNumero>},
+    {"código da carteira", 58, 58, Num, cnab::Membro<&Segmento240::caracteristica>},
     {"forma de cadastramento", 59, 59, Num, Lit("1")},
     {"tipo de documento", 60, 60, Num, Lit("1")},
-    {"emissão do boleto", 61, 61, Alpha, [](const Segmento240& c) -> std::string_view { return c.emissao; }},
-    {"distribuição do boleto", 62, 62, Alpha, [](const Segmento240& c) -> std::string_view { return c.emissao; }},
+    {"emissão do boleto", 61, 61, Alpha, cnab::Membro<&Segmento240::emissao>},
+    {"distribuição do boleto", 62, 62, Alpha, cnab::Membro<&Segmento240::emissao>},
     {"número do documento", 63, 77, Alpha,
      [](const Segmento240& c) -> std::string_view { return T(c).NumeroDocumento; }},
     {"vencimento", 78, 85, Date("ddmmyyyy"), [](const Segmento240& c) { return T(c).Vencimento(); }},
     {"valor do título", 86, 100, Num(2), [](const Segmento240& c) { return T(c).ValorDocumento(); }},
     {"agência cobradora", 101, 105, Num, Lit("00000")},
     {"dígito da agência cobradora", 106, 106, Num, Lit("0")},
-    {"espécie do título", 107, 108, Alpha, [](const Segmento240& c) -> std::string_view { return c.especie; }},
-    {"aceite", 109, 109, Alpha, [](const Segmento240& c) -> std::string_view { return c.aceite; }},
+    {"espécie do título", 107, 108, Alpha, cnab::Membro<&Segmento240::especie>},
+    {"aceite", 109, 109, Alpha, cnab::Membro<&Segmento240::aceite>},
     {"data de emissão", 110, 117, Date("ddmmyyyy"), [](const Segmento240& c) { return T(c).DataDocumento; }},
-    {"código de juros de mora", 118, 118, Alpha, [](const Segmento240& c) -> std::string_view { return c.codigoMora; }},
-    {"data de juros de mora", 119, 126, Num, [](const Segmento240& c) -> std::string_view { return c.dataMora; }, Fail},
+    {"código de juros de mora", 118, 118, Alpha, cnab::Membro<&Segmento240::codigoMora>},
+    {"data de juros de mora", 119, 126, Num, cnab::Membro<&Segmento240::dataMora>, Fail},
     {"juros de mora", 127, 141, Num(2), [](const Segmento240& c) { return Positivo(T(c).ValorMoraJuros); }},
     {"código do desconto 1", 142, 142, Alpha,
-     [](const Segmento240& c) -> std::string_view { return c.codigoDesconto; }},
-    {"data do desconto 1", 143, 150, Num, [](const Segmento240& c) -> std::string_view { return c.dataDesconto; }, Fail},
+     cnab::Membro<&Segmento240::codigoDesconto>},
+    {"data do desconto 1", 143, 150, Num, cnab::Membro<&Segmento240::dataDesconto>, Fail},
     {"valor do desconto 1", 151, 165, Num(2), [](const Segmento240& c) { return Positivo(T(c).ValorDesconto); }},
     {"valor do IOF", 166, 180, Num(2), [](const Segmento240& c) { return T(c).ValorIOF; }},
     {"valor do abatimento", 181, 195, Num(2), [](const Segmento240& c) { return T(c).ValorAbatimento; }},
-    {"uso da empresa", 196, 220, Alpha, [](const Segmento240& c) { return c.seuNumero; }},
+    {"uso da empresa", 196, 220, Alpha, cnab::Membro<&Segmento240::seuNumero>},
     {"código para protesto", 221, 221, Alpha,
-     [](const Segmento240& c) -> std::string_view { return c.tipoDiasProtesto; }},
-    {"prazo para protesto", 222, 223, Num, [](const Segmento240& c) { return c.diasProtesto; }},
-    {"código para baixa/devolução", 224, 224, Alpha, [](const Segmento240& c) { return c.codigoBaixa; }},
-    {"prazo para baixa/devolução", 225, 227, Num, [](const Segmento240& c) { return c.diasBaixa; }},
+     cnab::Membro<&Segmento240::tipoDiasProtesto>},
+    {"prazo para protesto", 222, 223, Num, cnab::Membro<&Segmento240::diasProtesto>},
+    {"código para baixa/devolução", 224, 224, Alpha, cnab::Membro<&Segmento240::codigoBaixa>},
+    {"prazo para baixa/devolução", 225, 227, Num, cnab::Membro<&Segmento240::diasBaixa>},
     {"código da moeda", 228, 229, Num, Lit("09")},
     {"número do contrato", 230, 239, Num, Zeros},
     {"uso livre", 240, 240, Alpha, Blanks},
@@ -320,9 +321,9 @@ constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Num,
      [](const Segmento240& c) { return T(c).Sacado.Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do pagador", 19, 33, Num,
-     [](const Segmento240& c) -> std::string_view { return c.cnpjcpf; }, Fail},
+     cnab::Membro<&Segmento240::cnpjcpf>, Fail},
     {"nome do pagador", 34, 73, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.NomeSacado; }},
-    {"endereço do pagador", 74, 113, Alpha, [](const Segmento240& c) -> std::string_view { return c.endereco; }},
+    {"endereço do pagador", 74, 113, Alpha, cnab::Membro<&Segmento240::endereco>},
     {"bairro do pagador", 114, 128, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.Bairro; }},
     {"CEP do pagador", 129, 133, Num, [](const Segmento240& c) { return std::string_view(c.cep).substr(0, 5); }},
     {"sufixo do CEP do pagador", 134, 136, Alpha, [](const Segmento240& c) { return std::string_view(c.cep).substr(5); }},
@@ -330,7 +331,7 @@ constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"UF do pagador", 152, 153, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.UF; }},
     {"tipo de inscrição do sacador avalista", 154, 154, Num, Lit("0")},
     {"número de inscrição do sacador avalista", 155, 169, Num,
-     [](const Segmento240& c) -> std::string_view { return c.avalistaDocumento; }, Fail},
+     cnab::Membro<&Segmento240::avalistaDocumento>, Fail},
     {"nome do sacador avalista", 170, 209, Alpha,
      [](const Segmento240& c) -> std::string_view { return T(c).Sacado.SacadoAvalista.NomeAvalista; }},
     {"banco correspondente", 210, 212, Num, Lit("000")},
@@ -342,15 +343,15 @@ constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
 
 constexpr FieldOverride<Segmento240> kCamposR[] = {
     {"código do segmento", 14, 14, Alpha, Lit("R")},
-    {"código do desconto 2", 18, 18, Alpha, [](const Segmento240& c) -> std::string_view { return c.desconto2; }},
-    {"data do desconto 2", 19, 26, Date("ddmmyyyy"), [](const Segmento240& c) { return c.dataDesconto2; }},
-    {"valor do desconto 2", 27, 41, Num(2), [](const Segmento240& c) { return c.valorDesconto2; }},
-    {"código do desconto 3", 42, 42, Alpha, [](const Segmento240& c) -> std::string_view { return c.desconto3; }},
-    {"data do desconto 3", 43, 50, Date("ddmmyyyy"), [](const Segmento240& c) { return c.dataDesconto3; }},
-    {"valor do desconto 3", 51, 65, Num(2), [](const Segmento240& c) { return c.valorDesconto3; }},
-    {"código da multa", 66, 66, Alpha, [](const Segmento240& c) -> std::string_view { return c.codigoMulta; }},
-    {"data da multa", 67, 74, Num, [](const Segmento240& c) -> std::string_view { return c.dataMulta; }, Fail},
-    {"valor/percentual da multa", 75, 89, Num, [](const Segmento240& c) { return c.multa; }},
+    {"código do desconto 2", 18, 18, Alpha, cnab::Membro<&Segmento240::desconto2>},
+    {"data do desconto 2", 19, 26, Date("ddmmyyyy"), cnab::Membro<&Segmento240::dataDesconto2>},
+    {"valor do desconto 2", 27, 41, Num(2), cnab::Membro<&Segmento240::valorDesconto2>},
+    {"código do desconto 3", 42, 42, Alpha, cnab::Membro<&Segmento240::desconto3>},
+    {"data do desconto 3", 43, 50, Date("ddmmyyyy"), cnab::Membro<&Segmento240::dataDesconto3>},
+    {"valor do desconto 3", 51, 65, Num(2), cnab::Membro<&Segmento240::valorDesconto3>},
+    {"código da multa", 66, 66, Alpha, cnab::Membro<&Segmento240::codigoMulta>},
+    {"data da multa", 67, 74, Num, cnab::Membro<&Segmento240::dataMulta>, Fail},
+    {"valor/percentual da multa", 75, 89, Num, cnab::Membro<&Segmento240::multa>},
     {"informação ao pagador", 90, 99, Alpha, Blanks},
     {"mensagem 3", 100, 127, Alpha, Blanks},
     {"data limite de pagamento", 128, 135, Num, Lit("00000000")},
@@ -398,8 +399,7 @@ std::string TBolBancoBradesco::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo,
   c.conta = ValorInteiro(OnlyNumbers(cedente.Conta()), "Conta");
   c.nossoNumero = DefineNossoNumeroRemessa(ATitulo);
   c.sequencia = nRegistro + 1;
-  LineWriter w;
-  return std::string(w.Write<kRegMensagem2>(c));
+  return std::string(cnab::Escritor().Write<kRegMensagem2>(c));
 }
 
 void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) {
@@ -433,7 +433,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   d.sequencia = jaEscritas + 1;
 
   // Every line of the title is built before any is appended.
-  LineWriter w;
+  LineWriter& w = cnab::Escritor();
   std::string detalhe(Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d));
   if (ATitulo.ListaDadosNFe().Count() > 0) {
     const std::string_view chave = ATitulo.ListaDadosNFe()[0].ChaveNFe;
@@ -519,22 +519,17 @@ std::string TBolBancoBradesco::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   }
 
   // The batch counts the segments only once all of them are built.
-  LineWriter w;
-  int escritos = 0;
+  LineWriter& w = cnab::Escritor();
   std::string texto;
-  const auto escrever = [&](std::string_view linha) {
-    if (escritos++ > 0) texto += "\r\n";
-    texto += linha;
-  };
   s.sequencia = QtdRegsLote + 1;
-  escrever(w.Write<kRegSegmentoP>(s));
+  cnab::JuntarRegistro(texto, w.Write<kRegSegmentoP>(s));
   s.sequencia = QtdRegsLote + 2;
-  escrever(w.Write<kRegSegmentoQ>(s));
+  cnab::JuntarRegistro(texto, w.Write<kRegSegmentoQ>(s));
   if (temR) {
     s.sequencia = QtdRegsLote + 3;
-    escrever(w.Write<kRegSegmentoR>(s));
+    cnab::JuntarRegistro(texto, w.Write<kRegSegmentoR>(s));
   }
-  QtdRegsLote += escritos;
+  QtdRegsLote += temR ? 3 : 2;
   return texto;
 }
 

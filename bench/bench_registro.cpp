@@ -43,7 +43,7 @@ struct Ctx {
   std::int64_t sequencia;
 };
 
-// CNAB 400 detail shaped like the Banco do Brasil type "7" record (Part 1.122).
+// CNAB 400 detail shaped like the Banco do Brasil type "7" record.
 constexpr Field<Ctx> kDetalhe[] = {
     {"tipo de registro", 1, 1, Num, Lit("7")},
     {"tipo de inscrição do beneficiário", 2, 3, Num, [](const Ctx& c) { return c.t->tipoInscricao; }},

@@ -26,6 +26,10 @@
 
 namespace bol {
 
+namespace reg {
+class LineReader;
+}
+
 // `valor` as a zero-filled number field of `largura` digits. A negative value,
 // or one with more digits than the field, raises EBolError naming `campo`.
 std::string FormatarNumero(int64_t valor, std::size_t largura, std::string_view campo);
@@ -87,6 +91,12 @@ class TBolBancoClass {
   int QtdRegsLote = 0;
   int QtdRegsCobranca = 0;
   Money VlrRegsCobranca;
+
+  // Called by the remittance frame before the first record of every
+  // remittance: the base clears the three batch counters, so a remittance
+  // that failed half-way cannot spoil the next file. A layout that keeps
+  // counters of its own clears them here too (and calls the base).
+  virtual void IniciarRemessa();
 
   // ---- Hooks --------------------------------------------------------------
   // "Pagar preferencialmente nas agencias do <Nome>".
@@ -198,9 +208,12 @@ class TBolBancoClass {
   virtual std::string MontarCampoCarteira(const TBolTitulo& ATitulo);
 
   // ---- Records and readers ------------------------------------------------
-  // The generic CNAB 400 and CNAB 240 headers, trailers and readers (and
-  // MontaInstrucoesCNAB400 above) are filled by the CNAB frame; until then
-  // their base bodies live apart, in BolBancoClassCnab.cpp.
+  // The generic CNAB 400 records and reader (and MontaInstrucoesCNAB400
+  // above) live in BolCnab400.cpp, the CNAB 240 ones in BolCnab240.cpp; their
+  // tables and record contexts are in boleto/BolCnab.h, for layouts that
+  // override a field of them. The return readers are defensive: a short line
+  // or a field that must be a number and is not raises EBolError naming the
+  // line, and on any failure the title list is left empty.
   virtual void GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa);
   virtual std::string GerarRegistroHeader240(int NumeroRemessa);
   virtual void GerarRegistroTrailler400(TBolLinhas& ARemessa);
@@ -213,6 +226,17 @@ class TBolBancoClass {
   virtual std::string GerarRegistroTransacao240(TBolTitulo& ATitulo);
   // A CNAB 400 detail of type "4": the base ignores it.
   virtual void LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha);
+  // The pieces of the generic readers, for a layout that changes one of them
+  // and keeps the rest (header checks, beneficiary, loop, error handling).
+  // A CNAB 400 detail of type "1" into its new title, and its motives:
+  virtual void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
+  virtual void LerRetorno400Motivos(const reg::LineReader& ALinha, TBolTitulo& ATitulo, int64_t CodOcorrencia);
+  // A CNAB 240 segment T into its new title; a segment U into the title of
+  // the latest T; any other detail segment (the base skips it, so no other
+  // segment is ever read as a U; ATitulo is null before the first T).
+  virtual void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
+  virtual void LerRetorno240SegmentoU(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
+  virtual void LerRetorno240OutroSegmento(const reg::LineReader& ALinha, TBolTitulo* ATitulo);
 
   // Interest and fine of a title paid today, for tools: the interest of the
   // days overdue by CodigoMoraJuros (an amount per day or per month, or a

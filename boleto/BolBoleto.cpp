@@ -243,6 +243,12 @@ void TBolBanco::SetTipoCobranca(TBolTipoCobranca valor) {
   tipoCobranca_ = valor;
 }
 
+void TBolBanco::SetBancoClass(std::unique_ptr<TBolBancoClass> layout) {
+  if (!layout || layout->BolBanco() != this) throw EBolError("O layout deve ser criado para este TBolBanco");
+  if (localPagamento_ == bancoClass_->GetLocalPagamento()) localPagamento_.clear();
+  bancoClass_ = std::move(layout);
+}
+
 const std::string& TBolBanco::LocalPagamento() {
   if (localPagamento_.empty()) localPagamento_ = bancoClass_->GetLocalPagamento();
   return localPagamento_;

@@ -419,6 +419,12 @@ class TBolBanco : public TBolComponent {
   TBolTipoCobranca TipoCobranca() const { return tipoCobranca_; }
   void SetTipoCobranca(TBolTipoCobranca valor);
 
+  // Puts a layout object that the caller built for this facade in place of
+  // the current one (tests, tools and benchmarks with a layout of their own).
+  // TipoCobranca keeps its value; writing another type later builds the
+  // factory's layout again. A layout built for another facade is refused.
+  void SetBancoClass(std::unique_ptr<TBolBancoClass> layout);
+
   // Payment place: the layout's default (GetLocalPagamento) until one is
   // written; written text loses its trailing blanks, the empty text goes back
   // to the default.

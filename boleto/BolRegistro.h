@@ -5,7 +5,7 @@
 //
 // A record, as the layout document gives it (positions 1-based, inclusive):
 //
-//   // CNAB 400 trailer (Part 1.112), context: the sequence number
+//   // CNAB 400 trailer, context: the sequence number
 //   struct Trailer400 { int64_t sequencia; };
 //   using namespace bol::reg;
 //   constexpr Field<Trailer400> kTrailer400[] = {

@@ -253,30 +253,31 @@ TEST(TBolBanco, LocalDePagamento) {
 }
 
 TEST(TBolBanco, EncaminhaAoLayout) {
+  // The facade answers exactly what the selected layout answers.
   TBolBoleto boleto;
   TBolBanco& banco = boleto.Banco();
   banco.SetTipoCobranca(TC::cobBradesco);
   auto& t = boleto.CriarTituloNaLista();
   t.SetCarteira("9");
   t.SetNossoNumero("1");
-  TBolBancoClass& l = banco.BancoClass();
-  EXPECT_EQ(banco.CalcularDigitoVerificador(t), l.CalcularDigitoVerificador(t));
-  EXPECT_EQ(banco.CalcularTamMaximoNossoNumero("09"), 11);
-  EXPECT_EQ(banco.MontarCampoCarteira(t), "09");
-  EXPECT_EQ(banco.MontarCampoNossoNumero(t), "00000000001");
   boleto.Cedente().SetAgencia("1234");
   boleto.Cedente().AgenciaDigito = "5";
-  EXPECT_EQ(banco.MontarCampoCodigoCedente(t), "1234-5/-");
-  EXPECT_EQ(banco.TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia::toRemessaBaixar), "01");
-  EXPECT_EQ(banco.CodOcorrenciaToTipo(6), TBolTipoOcorrencia::toRemessaRegistrar);
-  EXPECT_EQ(banco.CodOcorrenciaToTipoRemessa(2), TBolTipoOcorrencia::toRemessaRegistrar);
-  EXPECT_EQ(banco.TipoOcorrenciaToDescricao(TBolTipoOcorrencia::toRetornoLiquidado), "");
-  EXPECT_EQ(banco.TipoOcorrenciaToCod(TBolTipoOcorrencia::toRetornoLiquidado), "");
-  EXPECT_EQ(banco.CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia::toRetornoLiquidado, 1), "");
-  TBolLinhas remessa;
-  banco.GerarRegistroTransacao400(t, remessa);
-  EXPECT_TRUE(remessa.empty());
-  EXPECT_EQ(banco.GerarRegistroTransacao240(t), "");
+  TBolBancoClass& l = banco.BancoClass();
+  EXPECT_EQ(banco.CalcularDigitoVerificador(t), l.CalcularDigitoVerificador(t));
+  EXPECT_EQ(banco.CalcularTamMaximoNossoNumero("09"), l.CalcularTamMaximoNossoNumero("09"));
+  EXPECT_EQ(banco.MontarCampoCarteira(t), l.MontarCampoCarteira(t));
+  EXPECT_EQ(banco.MontarCampoNossoNumero(t), l.MontarCampoNossoNumero(t));
+  EXPECT_EQ(banco.MontarCampoCodigoCedente(t), l.MontarCampoCodigoCedente(t));
+  EXPECT_EQ(banco.TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia::toRemessaBaixar),
+            l.TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia::toRemessaBaixar));
+  EXPECT_EQ(banco.CodOcorrenciaToTipo(6), l.CodOcorrenciaToTipo(6));
+  EXPECT_EQ(banco.CodOcorrenciaToTipoRemessa(2), l.CodOcorrenciaToTipoRemessa(2));
+  EXPECT_EQ(banco.TipoOcorrenciaToDescricao(TBolTipoOcorrencia::toRetornoLiquidado),
+            l.TipoOcorrenciaToDescricao(TBolTipoOcorrencia::toRetornoLiquidado));
+  EXPECT_EQ(banco.TipoOcorrenciaToCod(TBolTipoOcorrencia::toRetornoLiquidado),
+            l.TipoOcorrenciaToCod(TBolTipoOcorrencia::toRetornoLiquidado));
+  EXPECT_EQ(banco.CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia::toRetornoLiquidado, 1),
+            l.CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia::toRetornoLiquidado, 1));
   boleto.NomeArqRemessa = "arquivo.rem";
   boleto.DirArqRemessa = "/tmp/remessas";
   EXPECT_EQ(banco.CalcularNomeArquivoRemessa(), "/tmp/remessas/arquivo.rem");

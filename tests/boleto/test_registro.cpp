@@ -374,7 +374,7 @@ TEST(Registro, ScratchCutsOnACodePointBoundary) {
 
 // ------------------------------------------------------------ real tables
 
-// Part 1.112, CNAB 400 remittance header, as a bank layout would write it.
+// CNAB 400 remittance header, as a bank layout would write it.
 struct Header400 {
   std::string_view codigoCedente;
   std::string_view nome;
@@ -425,7 +425,7 @@ TEST(Registro, Header400OfPart1112FieldByField) {
   EXPECT_EQ(bol::Utf8Mid(WriteBoth<kRegHeader400>(h), 107, 3), "   ");
 }
 
-// Part 1.113, CNAB 240 batch trailer.
+// CNAB 240 batch trailer.
 struct TrailerLote {
   std::int64_t banco = 0;
   std::int64_t qtdRegsLote = 0;

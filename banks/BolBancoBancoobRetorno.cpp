@@ -1,0 +1,365 @@
+// Sicoob (756) return files: the CNAB 240 reader (file header, batch header,
+// segments T, U and W) and the CNAB 400 reader (header, details "1").
+//
+// Both readers work all or nothing: the header is read and, for a Sicoob
+// account (LeCedenteRetorno off), checked against the beneficiary; every
+// detail is read into a new title; only then do the beneficiary and the
+// component's header fields take what the file says. A short line, a field
+// out of the line or a number that must be one and is not raises EBolError
+// naming the line; on any failure the title list is left empty and the
+// beneficiary and the component as they were.
+//
+// The beneficiary's data are compared as digits without their leading
+// zeros, so a file of the same beneficiary written with other zero-padding
+// is read, and a file of another beneficiary is refused.
+#include <algorithm>
+
+#include "banks/BolBancoBancoob.h"
+#include "boleto/BolCnab.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+using reg::LineReader;
+
+// A text without the zeros on its left ("000123" is "123", "000" is "").
+std::string_view SemZerosAEsquerda(std::string_view s) {
+  s = Trim(s);
+  while (!s.empty() && s.front() == '0') s.remove_prefix(1);
+  return s;
+}
+
+bool MesmoNumero(std::string_view a, std::string_view b) { return SemZerosAEsquerda(a) == SemZerosAEsquerda(b); }
+
+// What the file says about the beneficiary, and the component's header
+// fields; applied only when the whole file has been read.
+struct CedenteArquivo {
+  std::string nome;
+  std::string documento;
+  TBolPessoaCedente tipoInscricao = TBolPessoaCedente::pJuridica;
+  std::string agencia;
+  std::string agenciaDigito;
+  std::string conta;
+  std::string contaDigito;
+  std::string codigoCedente;
+};
+
+// The beneficiary's identification as it was, put back when taking the
+// file's fails half-way (a document the validator refuses, say).
+class CedenteSalvo {
+ public:
+  explicit CedenteSalvo(TBolCedente& c)
+      : c_(c),
+        nome_(c.Nome),
+        cnpjcpf_(c.CNPJCPF()),
+        tipo_(c.TipoInscricao()),
+        agencia_(c.Agencia()),
+        agenciaDigito_(c.AgenciaDigito),
+        conta_(c.Conta()),
+        contaDigito_(c.ContaDigito),
+        codigo_(c.CodigoCedente) {}
+
+  void Restaurar() const {
+    // Each value was accepted once, under the same kind: none is refused.
+    const auto tentar = [](auto&& f) {
+      try {
+        f();
+      } catch (const EBolError&) {
+      }
+    };
+    c_.Nome = nome_;
+    c_.SetTipoInscricao(tipo_);
+    tentar([&] { c_.SetCNPJCPF(cnpjcpf_); });
+    tentar([&] { c_.SetAgencia(agencia_); });
+    tentar([&] { c_.SetConta(conta_); });
+    c_.AgenciaDigito = agenciaDigito_;
+    c_.ContaDigito = contaDigito_;
+    c_.CodigoCedente = codigo_;
+  }
+
+ private:
+  TBolCedente& c_;
+  std::string nome_, cnpjcpf_;
+  TBolPessoaCedente tipo_;
+  std::string agencia_, agenciaDigito_, conta_, contaDigito_, codigo_;
+};
+
+// Takes the file's identification; the beneficiary is left as it was when
+// one of its setters refuses a value.
+void TomarCedente(TBolCedente& c, const CedenteArquivo& a, bool comConta) {
+  const CedenteSalvo salvo(c);
+  try {
+    c.CodigoCedente = a.codigoCedente;
+    c.Nome = a.nome;
+    if (!comConta) return;
+    c.SetTipoInscricao(a.tipoInscricao);  // first: it decides CPF or CNPJ
+    c.SetCNPJCPF(a.documento);
+    c.SetAgencia(a.agencia);
+    c.AgenciaDigito = a.agenciaDigito;
+    c.SetConta(a.conta);
+    c.ContaDigito = a.contaDigito;
+  } catch (...) {
+    salvo.Restaurar();
+    throw;
+  }
+}
+
+std::string NaoEhRetorno(const TBolBoleto& b, std::string_view nome) {
+  return b.NomeArqRetorno + "não é um arquivo de retorno do " + std::string(nome);
+}
+
+// A field that must hold a number (the agency of a header, compared with the
+// beneficiary's): else EBolError naming the line and the positions.
+std::string_view Numerico(const LineReader& r, int first, int last, std::string_view campo) {
+  const std::string_view v = r.Text(first, last, campo);
+  if (v.empty() || !IsAllDigits(v))
+    throw EBolError("Linha " + IntToStr(r.Number()) + ": campo " + std::string(campo) + " (posições " +
+                    IntToStr(first) + " a " + IntToStr(last) + ") não é numérico: \"" + std::string(v) + "\"");
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Occurrence of a return line
+
+void TBolBancoob::LerOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
+  const std::string_view codigo = Trim(CodigoArquivo);
+  ATitulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(StrToIntDef(codigo, 0));
+  // The tables do not lead back to every code (17, paid after write-off,
+  // reads as a type whose code is "02"): the file's own code stays on the
+  // title wherever the type's code differs from it.
+  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo)
+    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(codigo);
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 240
+
+void TBolBancoob::LerRetorno240(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = boleto.Cedente();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  cnab::ListaVaziaSeFalhar guarda(lista);
+
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  const LineReader header(ARetorno[0], 1);
+  if (!header.Reaches(3) || header.Raw(1, 3) != "756") throw EBolError(NaoEhRetorno(boleto, fNome));
+  cnab::ExigirLinhasAposHeader(ARetorno);
+  const LineReader lote(ARetorno[1], 2);
+  cnab::ExigirLargura(header, 240, "header de arquivo CNAB 240");
+  cnab::ExigirLargura(lote, 240, "header de lote CNAB 240");
+
+  const bool leCedente = boleto.LeCedenteRetorno;
+  CedenteArquivo arq;
+  arq.tipoInscricao = leCedente ? (lote.Raw(18, 18, "tipo de inscrição") == "1" ? TBolPessoaCedente::pFisica
+                                                                                 : TBolPessoaCedente::pJuridica)
+                                : cedente.TipoInscricao();
+  arq.nome = header.Text(73, 102, "nome da empresa");
+  arq.agencia = header.Text(53, 57, "prefixo da cooperativa");
+  arq.agenciaDigito = "0";
+  arq.conta = header.Text(59, 70, "conta corrente");
+  arq.contaDigito = header.Raw(71, 71, "dígito da conta");
+  arq.codigoCedente = arq.conta + arq.contaDigito;
+  const int numeroArquivo = static_cast<int>(header.IntOr(158, 163, 0, "número sequencial do arquivo"));
+  const TDate dataArquivo = header.Date(144, 151, "ddmmyyyy", "data de geração do arquivo");
+  TDate dataCredito = boleto.DataCreditoLanc;
+  if (lote.IntOr(200, 205, 0, "data do crédito") != 0) dataCredito = lote.Date(200, 207, "ddmmyyyy", "data do crédito");
+  arq.documento = arq.tipoInscricao == TBolPessoaCedente::pJuridica
+                      ? std::string(Utf8Right(lote.Text(19, 33, "número de inscrição"), 14))
+                      : std::string(Utf8Right(lote.Text(23, 33, "número de inscrição"), 11));
+
+  if (!leCedente) {
+    if (!MesmoNumero(arq.documento, OnlyNumbers(cedente.CNPJCPF())))
+      throw EBolError("CNPJ\\CPF do arquivo inválido");
+    const std::string agencia = OnlyNumbers(cedente.Agencia());
+    if (!MesmoNumero(Numerico(header, 53, 57, "prefixo da cooperativa"), agencia))
+      throw EBolError("Agencia do arquivo " + arq.agencia + " inválida, config " + agencia);
+    const std::string conta = OnlyNumbers(cedente.Conta());
+    if (!MesmoNumero(arq.conta + arq.contaDigito, conta + std::string(Trim(cedente.ContaDigito))))
+      throw EBolError("Conta do arquivo " + arq.conta + " inválida, config " + conta + cedente.ContaDigito);
+  }
+
+  lista.Clear();
+  TBolTitulo* atual = nullptr;  // the title of the latest segment T
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const int numero = static_cast<int>(i) + 1;
+    const std::string& linha = ARetorno[i];
+    if (linha.empty()) continue;  // carries nothing to classify
+    const LineReader r(linha, numero);
+    const std::string_view segmento = r.Raw(14, 14, "código do segmento");
+    if (segmento == "T") {
+      cnab::ExigirLargura(r, 240, "segmento T");
+      atual = &boleto.CriarTituloNaLista();
+      cnab::NaLinha(numero, [&] { LerSegmentoT(r, *atual); });
+    } else if (atual && segmento == "U") {
+      cnab::ExigirLargura(r, 240, "segmento U");
+      cnab::NaLinha(numero, [&] { LerSegmentoU(r, *atual); });
+    } else if (atual && segmento == "W") {
+      cnab::ExigirLargura(r, 240, "segmento W");
+      cnab::NaLinha(numero, [&] { LerSegmentoW(r, *atual); });
+    }
+  }
+
+  if (leCedente) cnab::NaLinha(2, [&] { TomarCedente(cedente, arq, true); });
+  // The account is kept without the zeros a file may add: a numeric one is
+  // zero-filled again to the layout's twelve digits.
+  const std::string_view conta = SemZerosAEsquerda(cedente.Conta());
+  if (!conta.empty()) cedente.SetConta(std::string(conta));
+  boleto.NumeroArquivo = numeroArquivo;
+  boleto.DataArquivo = dataArquivo;
+  boleto.DataCreditoLanc = dataCredito;
+  guarda.Concluir();
+}
+
+void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
+  t.SeuNumero = r.Text(106, 130, "identificação do título na empresa");
+  t.NumeroDocumento = r.Raw(59, 73, "número do documento de cobrança");
+  const std::string_view codigo = r.Raw(16, 17, "código de movimento retorno");
+  LerOcorrencia(t, codigo);
+  t.SetVencimento(r.Date(74, 81, "ddmmyyyy", "data de vencimento do título"));
+  t.SetValorDocumento(r.Money(82, 96, 2, "valor nominal do título"));
+  t.ValorDespesaCobranca = r.Money(199, 213, 2, "valor da tarifa/custas");
+  t.SetNossoNumero(r.Raw(40, 47, "nosso número"));
+  t.SetCarteira(r.Raw(58, 58, "código da carteira"));
+  const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
+  if (pessoa == "1") {
+    t.Sacado.Pessoa = TBolPessoa::pFisica;
+    t.Sacado.CNPJCPF = r.Raw(138, 148, "número de inscrição do pagador");
+  } else if (pessoa == "2") {
+    t.Sacado.Pessoa = TBolPessoa::pJuridica;
+    t.Sacado.CNPJCPF = r.Raw(135, 148, "número de inscrição do pagador");
+  } else {
+    t.Sacado.Pessoa = TBolPessoa::pOutras;
+  }
+  t.Sacado.NomeSacado = r.Text(149, 188, "nome do pagador");
+  // A liquidation or write-off names its channel in the first motive.
+  if (codigo == "06" || codigo == "09" || codigo == "17") t.CodigoLiquidacao = r.Raw(214, 215, "canal de liquidação");
+  for (int pos = 214; pos <= 222; pos += 2) {
+    const std::int64_t motivo = r.IntOr(pos, pos + 1, 0, "motivo da ocorrência");
+    if (motivo <= 0) continue;  // "00", blanks or no number: no motive
+    t.MotivoRejeicaoComando.push_back(FormatarNumero(motivo, 2, "Motivo da ocorrência"));
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, static_cast<int>(motivo)));
+  }
+}
+
+void TBolBancoob::LerSegmentoU(const LineReader& r, TBolTitulo& t) {
+  if (r.IntOr(138, 143, 0, "data da ocorrência") != 0)
+    t.DataOcorrencia = r.Date(138, 145, "ddmmyyyy", "data da ocorrência");
+  if (r.IntOr(146, 151, 0, "data do crédito") != 0) t.DataCredito = r.Date(146, 153, "ddmmyyyy", "data do crédito");
+  t.ValorPago = r.Money(78, 92, 2, "valor pago pelo pagador");
+  t.ValorMoraJuros = r.Money(18, 32, 2, "juros/multa/encargos");
+  t.ValorDesconto = r.Money(33, 47, 2, "valor do desconto concedido");
+  t.ValorAbatimento = r.Money(48, 62, 2, "valor do abatimento concedido");
+  t.ValorIOF = r.Money(63, 77, 2, "valor do IOF recolhido");
+  t.ValorRecebido = r.Money(93, 107, 2, "valor líquido a ser creditado");
+  t.ValorOutrasDespesas = r.Money(108, 122, 2, "valor de outras despesas");
+  t.ValorOutrosCreditos = r.Money(123, 137, 2, "valor de outros créditos");
+}
+
+void TBolBancoob::LerSegmentoW(const LineReader& r, TBolTitulo& t) {
+  const std::string_view motivo = r.Raw(29, 30, "motivo da ocorrência");
+  const int codigo = static_cast<int>(r.Int(29, 30, "motivo da ocorrência"));  // not a number: refused
+  const TBolTipoOcorrencia tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(16, 17, 0, "código de movimento")));
+  t.MotivoRejeicaoComando.emplace_back(motivo);
+  t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, codigo));
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 400
+
+void TBolBancoob::LerRetorno400(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = boleto.Cedente();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  cnab::ListaVaziaSeFalhar guarda(lista);
+
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  const LineReader header(ARetorno[0], 1);
+  if (!header.Reaches(9) || header.Raw(1, 9) != "02RETORNO") throw EBolError(NaoEhRetorno(boleto, fNome));
+  cnab::ExigirLinhasAposHeader(ARetorno);
+  cnab::ExigirLargura(header, 400, "header CNAB 400");
+
+  const bool leCedente = boleto.LeCedenteRetorno;
+  CedenteArquivo arq;
+  // The beneficiary code with its check digit, as the remittance header
+  // writes it.
+  arq.codigoCedente = header.Text(32, 40, "código do cliente/beneficiário");
+  arq.nome = header.Text(47, 76, "nome do beneficiário");
+  const TDate dataArquivo = header.Date(95, 100, "ddmmyy", "data da gravação");
+  const int numeroArquivo = static_cast<int>(header.IntOr(101, 107, 0, "sequencial do retorno"));
+  TDate dataCredito = boleto.DataCreditoLanc;
+
+  // The beneficiary's document, agency and account come from the first
+  // detail; a file of header and trailer only has none.
+  const bool temDetalhe = ARetorno.size() >= 3;
+  if (temDetalhe) {
+    const LineReader primeiro(ARetorno[1], 2);
+    cnab::ExigirLargura(primeiro, 400, "detalhe CNAB 400");
+    dataCredito = primeiro.Date(111, 116, "ddmmyy", "data do crédito");
+    arq.documento = primeiro.Text(4, 17, "número do CPF/CNPJ do beneficiário");
+    // "01" and the CPF length 11 mean a natural person; anything else a
+    // legal entity.
+    const std::int64_t tipo = primeiro.IntOr(2, 3, 0, "tipo de inscrição do beneficiário");
+    arq.tipoInscricao = tipo == 1 || tipo == 11 ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica;
+    arq.agencia = primeiro.Text(18, 21, "prefixo da cooperativa");
+    arq.agenciaDigito = primeiro.Text(22, 22, "dígito verificador do prefixo");
+    arq.conta = primeiro.Text(23, 30, "conta corrente");
+    arq.contaDigito = primeiro.Text(31, 31, "dígito verificador da conta");
+    if (!leCedente) {
+      if (!MesmoNumero(arq.documento, OnlyNumbers(cedente.CNPJCPF())))
+        throw EBolError("CNPJ\\CPF do arquivo inválido");
+      const std::string agencia = OnlyNumbers(cedente.Agencia());
+      if (!MesmoNumero(Numerico(primeiro, 18, 21, "prefixo da cooperativa"), agencia))
+        throw EBolError("Agencia do arquivo " + arq.agencia + " inválida, config " + agencia);
+    }
+  }
+  if (!leCedente && !MesmoNumero(arq.codigoCedente, OnlyNumbers(cedente.CodigoCedente)))
+    throw EBolError("Código da Empresa do arquivo inválido");
+
+  lista.Clear();
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const int numero = static_cast<int>(i) + 1;
+    const std::string& linha = ARetorno[i];
+    if (!StartsWith(linha, "1")) continue;
+    const LineReader r(linha, numero);
+    cnab::ExigirLargura(r, 400, "detalhe CNAB 400");
+    TBolTitulo& titulo = boleto.CriarTituloNaLista();
+    cnab::NaLinha(numero, [&] { LerDetalhe400(r, titulo); });
+  }
+
+  if (leCedente) cnab::NaLinha(temDetalhe ? 2 : 1, [&] { TomarCedente(cedente, arq, temDetalhe); });
+  boleto.NumeroArquivo = numeroArquivo;
+  boleto.DataArquivo = dataArquivo;
+  boleto.DataCreditoLanc = dataCredito;
+  guarda.Concluir();
+}
+
+void TBolBancoob::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
+  t.SeuNumero = r.Raw(38, 62, "número de controle do participante");
+  t.NumeroDocumento = r.Raw(117, 126, "seu número");
+  LerOcorrencia(t, r.Raw(109, 110, "comando/movimento"));
+  t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data da ocorrência");
+  t.SetVencimento(r.Date(147, 152, "ddmmyy", "data de vencimento"));
+  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
+  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
+  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
+  t.ValorDesconto = r.Money(241, 253, 2, "valor do desconto");
+  t.ValorRecebido = r.Money(254, 266, 2, "valor recebido");
+  t.ValorMoraJuros = r.Money(267, 279, 2, "valor dos juros de mora");
+  t.ValorOutrosCreditos = r.Money(280, 292, 2, "valor de outros recebimentos");
+  // The last digits of the eleven: the "nosso número" as the title holds it.
+  const std::string_view nosso = r.Raw(63, 73, "nosso número");
+  t.SetNossoNumero(Utf8Right(nosso, static_cast<std::size_t>(std::max(fTamanhoMaximoNossoNum, 0))));
+  t.SetCarteira(r.Raw(86, 88, "carteira/modalidade"));
+  t.ValorDespesaCobranca = r.Money(182, 188, 2, "valor da tarifa de cobrança");
+  t.ValorOutrasDespesas = r.Money(189, 201, 2, "valor de outras despesas");
+  if (r.IntOr(176, 181, 0, "data do crédito") != 0) t.DataCredito = r.Date(176, 181, "ddmmyy", "data do crédito");
+}
+
+}  // namespace bol

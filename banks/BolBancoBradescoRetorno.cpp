@@ -1,0 +1,45 @@
+// Bradesco (237): what its returns add to the generic CNAB 400 and CNAB 240
+// readers: the PIX data of a CNAB 400 detail "4", and the file's own
+// occurrence code kept on a title whose code the tables do not give back.
+#include "banks/BolBancoBradesco.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+void TBolBancoBradesco::GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
+  // Two blanks are the code 00, as the reader takes them.
+  const std::string codigo = Trim(CodigoArquivo).empty() ? std::string("00") : std::string(CodigoArquivo);
+  // An unknown code reads as toRetornoOutrasOcorrencias, whose code back is
+  // "02" (entry confirmed): keeping the file's code lets later steps tell the
+  // two apart. A code the bank reuses for a type (20 and 46 in CNAB 240) is
+  // kept the same way.
+  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo) ATitulo.OcorrenciaOriginal.CodigoOriginal = codigo;
+}
+
+void TBolBancoBradesco::LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
+  TBolBancoClass::LerRetorno400Transacao1(ALinha, ATitulo);
+  GuardarCodigoOriginal(ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
+}
+
+void TBolBancoBradesco::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
+  TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
+  GuardarCodigoOriginal(ATitulo, ALinha.Raw(16, 17, "código de movimento"));
+}
+
+void TBolBancoBradesco::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {
+  // The reader that calls this knows the line's number and puts it in front
+  // of a message that does not name one, so the line is read as number 0 only
+  // after its width is checked here.
+  const reg::LineReader r(ALinha, 0);
+  if (!r.Reaches(140))
+    throw EBolError("registro de detalhe 4 com " + IntToStr(static_cast<int64_t>(r.Length())) +
+                    " caracteres; os dados PIX vão até a posição 140");
+  const std::string_view url = r.Text(29, 105, "localização PIX (URL)");
+  const std::string_view txId = r.Text(106, 140, "identificador PIX (txid)");
+  if (url.empty() || txId.empty()) return;  // incomplete: the title keeps its PIX data
+  ATitulo.QrCode().PIXQRCodeDinamico(url, txId, ATitulo);
+}
+
+}  // namespace bol

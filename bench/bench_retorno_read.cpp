@@ -1,0 +1,252 @@
+// Reading a return of 100,000 titles through the frame (bytes,
+// decoding, lines, recognition) and the generic readers into titles: CNAB 400 (one detail per title) and CNAB 240 (segments
+// T and U per title). Target: at least 2 million lines per second on one
+// core. Each benchmark checks what it read before timing; the process's peak
+// memory is reported as a counter (ru_maxrss: the peak so far, so run one
+// benchmark per process, with --benchmark_filter, for the peak of each run).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolTexto.h"
+#include "boleto/Win1252.h"
+
+namespace {
+
+using namespace bol;
+
+constexpr int kTitulos = 100000;
+
+// The generic readers as they are, for bank "000", with the widths of a
+// common layout (agency 4, account 7, nosso número 11, carteira 2).
+class LayoutBench : public TBolBancoClass {
+ public:
+  explicit LayoutBench(TBolBanco* b) : TBolBancoClass(b) {
+    fNome = "Banco Bench";
+    fTamanhoMaximoNossoNum = 11;
+    fTamanhoConta = 7;
+    fTamanhoCarteira = 2;
+  }
+  TBolTipoOcorrencia CodOcorrenciaToTipo(int codigo) override {
+    return codigo == 6 ? TBolTipoOcorrencia::toRetornoLiquidado : TBolTipoOcorrencia::toRetornoRegistroConfirmado;
+  }
+};
+
+// A line of `largura` blanks with the fields put in.
+class Linha {
+ public:
+  explicit Linha(int largura) : s_(static_cast<std::size_t>(largura), ' ') {}
+  Linha& Em(int first, std::string_view v) {
+    s_.replace(static_cast<std::size_t>(first - 1), v.size(), v);
+    return *this;
+  }
+  Linha& Num(int first, int last, int64_t v) {
+    return Em(first, PadLeft(IntToStr(v), static_cast<std::size_t>(last - first + 1), '0'));
+  }
+  const std::string& Texto() const { return s_; }
+
+ private:
+  std::string s_;
+};
+
+std::string Retorno400() {
+  std::string t;
+  t += Linha(400)
+           .Em(1, "02RETORNO01COBRANCA")
+           .Num(27, 46, 4567890)
+           .Em(47, "EMPRESA DE TESTE")
+           .Em(77, "000")
+           .Em(95, "020125")
+           .Num(109, 113, 42)
+           .Em(380, "030125")
+           .Num(395, 400, 1)
+           .Texto() +
+       "\r\n";
+  for (int i = 0; i < kTitulos; ++i) {
+    t += Linha(400)
+             .Em(1, "102")
+             .Em(4, "11222333000181")
+             .Em(22, "009")
+             .Em(25, "01234")
+             .Em(30, "12345678")
+             .Em(38, "DUP " + IntToStr(100000 + i) + "/1")
+             .Num(71, 81, 1 + i)
+             .Em(109, i % 2 ? "06" : "02")
+             .Em(111, "150125")
+             .Em(117, IntToStr(100000 + i))
+             .Em(147, "100225")
+             .Num(153, 165, 1000 + i)
+             .Em(166, "2371234")
+             .Num(176, 188, 260)
+             .Num(241, 253, 150)
+             .Num(254, 266, 1000 + i)
+             .Num(267, 279, 600)
+             .Em(296, "160125")
+             .Em(319, "0000000000")
+             .Num(395, 400, 2 + i)
+             .Texto() +
+         "\r\n";
+  }
+  t += Linha(400).Em(1, "9").Num(395, 400, kTitulos + 2).Texto() + "\r\n";
+  return t;
+}
+
+std::string Retorno240() {
+  std::string t;
+  t += Linha(240)
+           .Em(1, "00000000")
+           .Em(18, "211222333000181")
+           .Em(73, "EMPRESA DE TESTE")
+           .Em(143, "202012025101112000042")
+           .Texto() +
+       "\r\n";
+  t += Linha(240).Em(1, "00000011T01").Texto() + "\r\n";
+  for (int i = 0; i < kTitulos; ++i) {
+    t += Linha(240)
+             .Em(1, "0000001")
+             .Em(8, "3")
+             .Num(9, 13, 2 * i + 1)
+             .Em(14, "T 06")
+             .Em(38, "009")
+             .Num(46, 56, 1 + i)
+             .Em(58, "1")
+             .Em(59, IntToStr(100000 + i))
+             .Em(74, "10022025")
+             .Num(82, 96, 1000 + i)
+             .Em(106, "DUP " + IntToStr(100000 + i) + "/1")
+             .Num(199, 213, 260)
+             .Em(214, "0000000000")
+             .Texto() +
+         "\r\n";
+    t += Linha(240)
+             .Em(1, "0000001")
+             .Em(8, "3")
+             .Num(9, 13, 2 * i + 2)
+             .Em(14, "U 06")
+             .Num(18, 32, 600)
+             .Num(33, 47, 150)
+             .Num(48, 62, 0)
+             .Num(63, 77, 0)
+             .Num(78, 92, 1450 + i)
+             .Num(93, 107, 1450 + i)
+             .Num(108, 122, 0)
+             .Num(123, 137, 0)
+             .Em(138, "1501202516012025")
+             .Texto() +
+         "\r\n";
+  }
+  t += Linha(240).Em(1, "00000015").Texto() + "\r\n";
+  t += Linha(240).Em(1, "00099999").Texto() + "\r\n";
+  return t;
+}
+
+struct Leitura {
+  FixedClock relogio{EncodeDateTime(2025, 1, 20, 8, 0, 0)};
+  TBolBoleto boleto;
+
+  Leitura() {
+    SetClock(&relogio);
+    boleto.Banco().SetBancoClass(std::make_unique<LayoutBench>(&boleto.Banco()));
+    TBolCedente& c = boleto.Cedente();
+    c.SetCNPJCPF("11.222.333/0001-81");
+    c.CodigoCedente = "4567890";
+    c.SetAgencia("1234");
+    c.SetConta("1234567");
+  }
+  ~Leitura() { SetClock(nullptr); }
+};
+
+// A read-only stream over bytes held elsewhere: the benchmark times the
+// return, not a copy of it into a string stream.
+class Vista : public std::streambuf {
+ public:
+  explicit Vista(const std::string& s) {
+    char* p = const_cast<char*>(s.data());
+    setg(p, p, p + s.size());
+  }
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    char* base = eback();
+    const off_type alvo = dir == std::ios_base::beg ? off : dir == std::ios_base::end ? (egptr() - base) + off
+                                                                                       : (gptr() - base) + off;
+    if (alvo < 0 || alvo > egptr() - base) return pos_type(off_type(-1));
+    setg(base, base + alvo, egptr());
+    return pos_type(alvo);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode m) override {
+    return seekoff(off_type(pos), std::ios_base::beg, m);
+  }
+};
+
+double PicoMiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// What the last title of the return must hold.
+void Conferir(const TBolBoleto& b, bool cnab240) {
+  if (b.ListadeBoletos().Count() != kTitulos) throw EBolError("títulos lidos: " + IntToStr(b.ListadeBoletos().Count()));
+  const TBolTitulo& t = b.ListadeBoletos()[kTitulos - 1];
+  const int i = kTitulos - 1;
+  const bool ok = t.NossoNumero() == PadLeft(IntToStr(1 + i), 11, '0') && t.Carteira() == "09" &&
+                  t.ValorDocumento() == Money::FromCents(1000 + i) && t.ValorMoraJuros == Money::FromCents(600) &&
+                  t.ValorDesconto == Money::FromCents(150) && t.DataOcorrencia == EncodeDate(2025, 1, 15) &&
+                  t.DataCredito == EncodeDate(2025, 1, 16) && t.Vencimento() == EncodeDate(2025, 2, 10) &&
+                  t.OcorrenciaOriginal.Tipo == TBolTipoOcorrencia::toRetornoLiquidado &&
+                  t.ValorRecebido == Money::FromCents(cnab240 ? 1450 + i : 1000 + i) &&
+                  t.SeuNumero.starts_with("DUP " + IntToStr(100000 + i) + "/1") && b.NumeroArquivo == 42;
+  if (!ok) throw EBolError("título lido diferente do esperado");
+}
+
+void Rodar(benchmark::State& state, bool cnab240) {
+  static Leitura leitura;
+  const std::string bytes = cnab240 ? Retorno240() : Retorno400();
+  const std::int64_t linhas = cnab240 ? 2 * kTitulos + 4 : kTitulos + 2;
+  {
+    Vista v(bytes);
+    std::istream s(&v);
+    leitura.boleto.LerRetorno(&s);
+    Conferir(leitura.boleto, cnab240);
+  }
+  for (auto _ : state) {
+    Vista v(bytes);
+    std::istream s(&v);
+    leitura.boleto.LerRetorno(&s);
+    benchmark::DoNotOptimize(leitura.boleto.ListadeBoletos().Count());
+  }
+  state.SetItemsProcessed(state.iterations() * linhas);
+  state.counters["linhas"] = static_cast<double>(linhas);
+  state.counters["pico_memoria_MiB"] = PicoMiB();
+}
+
+void BM_Retorno400(benchmark::State& state) { Rodar(state, false); }
+void BM_Retorno240(benchmark::State& state) { Rodar(state, true); }
+
+// The CNAB 400 reader alone, over lines already in memory.
+void BM_Retorno400SoLeitor(benchmark::State& state) {
+  static Leitura leitura;
+  const TBolLinhas linhas = SplitLines(Retorno400());
+  leitura.boleto.Banco().LerRetorno400(linhas);
+  Conferir(leitura.boleto, false);
+  for (auto _ : state) {
+    leitura.boleto.Banco().LerRetorno400(linhas);
+    benchmark::DoNotOptimize(leitura.boleto.ListadeBoletos().Count());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(linhas.size()));
+  state.counters["pico_memoria_MiB"] = PicoMiB();
+}
+
+BENCHMARK(BM_Retorno400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retorno240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// What the generic CNAB 400 and CNAB 240 records share: the thread's line
+// writer, the remittance start, and the defensive helpers of the readers.
+#include "boleto/BolCnab.h"
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+void TBolBancoClass::IniciarRemessa() {
+  QtdRegsLote = 0;
+  QtdRegsCobranca = 0;
+  VlrRegsCobranca = Money();
+}
+
+namespace cnab {
+
+reg::LineWriter& Escritor() {
+  thread_local reg::LineWriter escritor;
+  return escritor;
+}
+
+void JuntarRegistro(std::string& texto, std::string_view registro) {
+  if (!texto.empty()) texto += "\r\n";
+  texto += registro;
+}
+
+void ExigirLinhasAposHeader(const TBolLinhas& ARetorno) {
+  if (ARetorno.empty())
+    throw EBolError("Linha 1: o arquivo de retorno não tem linhas; falta o header");
+  if (ARetorno.size() < 2)
+    throw EBolError("Linha 2: o arquivo de retorno termina no header (linha 1); faltam os registros de detalhe e o trailer");
+}
+
+void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro) {
+  // Reading the last position also tells the reader how far the line is
+  // ASCII, which the fields read next use; a line of fewer bytes is short.
+  if (largura >= 1 && linha.Line().size() >= static_cast<std::size_t>(largura)) {
+    try {
+      linha.Raw(largura, largura);
+      return;
+    } catch (const EBolError&) {
+      // fewer characters than bytes: short after all
+    }
+  }
+  const auto n = static_cast<int64_t>(linha.Length());
+  throw EBolError("Linha " + IntToStr(linha.Number()) + ": registro com " + IntToStr(n) +
+                  (n == 1 ? " caractere; o " : " caracteres; o ") + std::string(registro) + " tem " +
+                  IntToStr(largura));
+}
+
+void RelancarNaLinha(int numero, const EBolError& erro) {
+  const std::string_view texto = erro.what();
+  if (StartsWith(texto, "Linha ")) throw erro;
+  throw EBolError("Linha " + IntToStr(numero) + ": " + std::string(texto));
+}
+
+}  // namespace cnab
+}  // namespace bol

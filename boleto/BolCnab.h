@@ -1,0 +1,358 @@
+#pragma once
+// The generic CNAB 400 and CNAB 240 records of the layout base class
+// as position tables of the record engine
+// (boleto/BolRegistro.h), with the context each table is written from.
+//
+// A bank layout builds on them:
+//   - its own detail records are tables of its own, written with Escritor()
+//     and appended to the remittance list (CNAB 400) or joined with
+//     JuntarRegistros (CNAB 240);
+//   - a header or trailer that differs in a few fields is an Override of the
+//     table here, written from the same context, which the base builds:
+//       constexpr reg::Field<cnab::Header400> kMeuHeader[] = {
+//           {"código da empresa", 27, 46, reg::Num, cnab::Membro<&cnab::Header400::codigoCedente>}};
+//       constexpr auto kHeader400Banco = reg::Override(cnab::kHeader400, kMeuHeader);
+//       constexpr reg::Record kRegHeader400Banco{"header CNAB 400", 400, kHeader400Banco, reg::Upper};
+//       ARemessa.emplace_back(cnab::Escritor().Write<kRegHeader400Banco>(cnab::ContextoHeader400(*this, n)));
+//
+// Field names are the layout documents' (Portuguese). Numbers that do not fit
+// their field are refused with EBolError naming the record, the field and its
+// positions (the engine's default): a cut number would be a wrong number.
+// Texts keep their first characters (Overview). Control characters inside a
+// value are written as blanks.
+//
+// Allocation: the contexts hold the texts that the layout's hooks return
+// (once per file for headers and trailers); the detail paths of a layout
+// should hold views into the title instead.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+
+namespace bol {
+class TBolBancoClass;
+}
+
+namespace bol::cnab {
+
+// A source that reads one member of the context: a std::string member is
+// given as a view, any other member (integer, date, Money, view) by value.
+//   {"nome da empresa", 47, 76, reg::Alpha, Membro<&Header400::nomeCedente>}
+template <auto M>
+inline constexpr auto Membro = [](const auto& c) {
+  using V = std::remove_cvref_t<decltype(c.*M)>;
+  if constexpr (std::is_same_v<V, std::string>)
+    return std::string_view(c.*M);
+  else
+    return c.*M;
+};
+
+// The line writer of the calling thread, reused by every record of every
+// remittance written on it. Write returns a view valid until the next Write
+// on the same thread: append it (or copy it) at once.
+reg::LineWriter& Escritor();
+
+// Records joined by CR LF, without a line break after the last: the text of
+// one CNAB 240 item (GerarRegistroHeader240, GerarRegistroTransacao240,
+// GerarRegistroTrailler240).
+void JuntarRegistro(std::string& texto, std::string_view registro);
+
+// ---------------------------------------------------------------------------
+// CNAB 400 header, GerarRegistroHeader400.
+
+struct Header400 {
+  std::string codigoCedente;  // Cedente.CodigoCedente
+  std::string nomeCedente;    // Cedente.Nome
+  std::int64_t numeroBanco = 0;
+  std::string nomeBanco;
+  TDate dataArquivo = 0;  // DataArquivo, or today when it is zero
+  std::string codParametroMovimento;
+  std::int64_t numeroRemessa = 0;
+};
+
+inline constexpr reg::Field<Header400> kHeader400[] = {
+    {"identificação do registro, do arquivo e literal remessa", 1, 11, reg::Alpha, reg::Lit("01REMESSA01")},
+    {"literal serviço", 12, 26, reg::Alpha, reg::Lit("COBRANCA")},
+    // Zero-filled on the left; a longer code keeps its leftmost 20.
+    {"código da empresa", 27, 46, reg::Num, Membro<&Header400::codigoCedente>},
+    {"nome da empresa", 47, 76, reg::Alpha, Membro<&Header400::nomeCedente>},
+    {"número do banco", 77, 79, reg::Num, Membro<&Header400::numeroBanco>},
+    {"nome do banco", 80, 94, reg::Alpha, Membro<&Header400::nomeBanco>},
+    {"data de gravação", 95, 100, reg::Date("ddmmyy"), Membro<&Header400::dataArquivo>},
+    {"brancos", 101, 107, reg::Alpha, reg::Blanks},
+    // Blank-filled on the left: "MX" is written " MX".
+    {"código do sistema", 108, 110, reg::AlphaRight, Membro<&Header400::codParametroMovimento>},
+    {"número da remessa", 111, 117, reg::Num, Membro<&Header400::numeroRemessa>},
+    {"brancos", 118, 394, reg::Alpha, reg::Blanks},
+    {"número sequencial do registro", 395, 400, reg::Num, reg::Lit("000001")},
+};
+static_assert(reg::Covers(kHeader400, 400));
+// The whole record is upper-cased (letters a to z only).
+inline constexpr reg::Record kRegHeader400{"header CNAB 400", 400, kHeader400, reg::Upper};
+
+// ---------------------------------------------------------------------------
+// CNAB 400 trailer, GerarRegistroTrailler400.
+
+struct Trailer400 {
+  std::int64_t sequencia = 0;  // lines already in the remittance, plus 1
+};
+
+inline constexpr reg::Field<Trailer400> kTrailer400[] = {
+    {"identificação do registro", 1, 1, reg::Num, reg::Lit("9")},
+    {"brancos", 2, 394, reg::Alpha, reg::Blanks},
+    {"número sequencial do registro", 395, 400, reg::Num, Membro<&Trailer400::sequencia>},
+};
+static_assert(reg::Covers(kTrailer400, 400));
+inline constexpr reg::Record kRegTrailer400{"trailer CNAB 400", 400, kTrailer400, reg::Upper};
+
+// ---------------------------------------------------------------------------
+// CNAB 400 message record "2", MontaInstrucoesCNAB400.
+//
+// The layout writes its last four fields "without filling", so the record is
+// 400 characters only when the account digit and the check digit are one
+// character and the "nosso número" eleven. Here every record is 400
+// characters: the account digit is cut to its first character (a blank when
+// there is none), a shorter "nosso número" is zero-filled on the left, and a
+// longer one, or a check digit of more than one character, is refused naming
+// the field (cutting it would point at another title).
+
+struct Mensagem400 {
+  std::string_view linha[4];  // lines 2 to 5 of Mensagem; empty when missing
+  std::int64_t carteira = 0;  // integer value of the trimmed Carteira
+  std::int64_t agencia = 0;   // integer value of the digits of Cedente.Agencia
+  std::int64_t conta = 0;     // integer value of the digits of Cedente.Conta
+  std::string_view contaDigito;
+  std::string nossoNumero;  // DefineNossoNumeroRemessa
+  std::string digito;
+  std::int64_t sequencia = 0;  // record count plus 1
+};
+
+inline constexpr reg::Field<Mensagem400> kMensagem400[] = {
+    {"tipo do registro", 1, 1, reg::Num, reg::Lit("2")},
+    {"mensagem 1", 2, 81, reg::Alpha, [](const Mensagem400& c) { return c.linha[0]; }, reg::NoAccents},
+    {"mensagem 2", 82, 161, reg::Alpha, [](const Mensagem400& c) { return c.linha[1]; }, reg::NoAccents},
+    {"mensagem 3", 162, 241, reg::Alpha, [](const Mensagem400& c) { return c.linha[2]; }, reg::NoAccents},
+    {"mensagem 4", 242, 321, reg::Alpha, [](const Mensagem400& c) { return c.linha[3]; }, reg::NoAccents},
+    {"data limite para o desconto 2", 322, 327, reg::Num, reg::Lit("000000")},
+    {"valor do desconto 2", 328, 340, reg::Num, reg::Zeros},
+    {"data limite para o desconto 3", 341, 346, reg::Num, reg::Lit("000000")},
+    {"valor do desconto 3", 347, 359, reg::Num, reg::Zeros},
+    {"reserva", 360, 366, reg::Alpha, reg::Blanks},
+    {"carteira", 367, 369, reg::Num, Membro<&Mensagem400::carteira>},
+    {"agência", 370, 374, reg::Num, Membro<&Mensagem400::agencia>},
+    {"conta corrente", 375, 381, reg::Num, Membro<&Mensagem400::conta>},
+    {"dígito da conta", 382, 382, reg::Alpha, Membro<&Mensagem400::contaDigito>},
+    {"nosso número", 383, 393, reg::Num, Membro<&Mensagem400::nossoNumero>, reg::Fail},
+    {"dígito do nosso número", 394, 394, reg::Alpha, Membro<&Mensagem400::digito>, reg::Fail},
+    {"número sequencial do registro", 395, 400, reg::Num, Membro<&Mensagem400::sequencia>},
+};
+static_assert(reg::Covers(kMensagem400, 400));
+// Not upper-cased here: the caller appends it upper-cased.
+inline constexpr reg::Record kRegMensagem400{"mensagem CNAB 400", 400, kMensagem400};
+
+// ---------------------------------------------------------------------------
+// CNAB 240 file header and batch header, GerarRegistroHeader240.
+// One context serves both records.
+
+struct Header240 {
+  std::int64_t numeroBanco = 0;
+  std::string tipoInscricao;       // DefineTipoInscricaoCedente
+  std::string cnpjcpf;             // digits of Cedente.CNPJCPF
+  std::string convenio;            // DefineConvenioRemessa(20)
+  std::string agenciaDigitos;      // digits of Cedente.Agencia (file header)
+  std::string agencia;             // Cedente.Agencia as stored (batch header)
+  std::string digitoAgencia;       // DefineDigitoAgenciaRemessa
+  std::string codigoCedente;       // DefineCodigoCedenteHeader240, trimmed
+  std::string conta;               // Cedente.Conta
+  std::string digitoConta;         // DefineDigitoContaRemessa
+  std::string digitoAgenciaConta;  // DefineDigitoAgenciaContaRemessa
+  std::string nomeCedente;
+  std::string nomeBanco;
+  TDate data = 0;    // today
+  std::string hora;  // the present time, "hhmmss"
+  std::int64_t numeroRemessa = 0;
+  std::int64_t versaoArquivo = 0;  // LayoutVersaoArquivo
+  std::int64_t versaoLote = 0;     // LayoutVersaoLote
+  std::string densidade;           // DensidadeGravacao
+  std::string reservado;           // DefineReservadoHeaderArquivo
+};
+
+// File header with the beneficiary code block as agency account: Conta
+// zero-filled to 12, the account digit, the agency/account digit.
+inline constexpr reg::Field<Header240> kHeaderArquivo240[] = {
+    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Header240::numeroBanco>},
+    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0000")},
+    {"tipo de registro", 8, 8, reg::Num, reg::Lit("0")},
+    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+    {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
+    {"número de inscrição da empresa", 19, 32, reg::Num, Membro<&Header240::cnpjcpf>},
+    {"código do convênio no banco", 33, 52, reg::Alpha, Membro<&Header240::convenio>},
+    {"agência mantenedora da conta", 53, 57, reg::Num, Membro<&Header240::agenciaDigitos>},
+    {"dígito verificador da agência", 58, 58, reg::Alpha, Membro<&Header240::digitoAgencia>},
+    {"número da conta corrente", 59, 70, reg::Num, Membro<&Header240::conta>},
+    {"dígito verificador da conta", 71, 71, reg::Alpha, Membro<&Header240::digitoConta>},
+    {"dígito verificador da agência/conta", 72, 72, reg::Alpha, Membro<&Header240::digitoAgenciaConta>},
+    {"nome da empresa", 73, 102, reg::Alpha, Membro<&Header240::nomeCedente>},
+    {"nome do banco", 103, 132, reg::Alpha, Membro<&Header240::nomeBanco>},
+    {"uso exclusivo FEBRABAN/CNAB", 133, 142, reg::Alpha, reg::Blanks},
+    {"código remessa/retorno", 143, 143, reg::Num, reg::Lit("1")},
+    {"data de geração do arquivo", 144, 151, reg::Date("ddmmyyyy"), Membro<&Header240::data>},
+    {"hora de geração do arquivo", 152, 157, reg::Num, Membro<&Header240::hora>},
+    {"número sequencial do arquivo", 158, 163, reg::Num, Membro<&Header240::numeroRemessa>},
+    {"número da versão do layout do arquivo", 164, 166, reg::Num, Membro<&Header240::versaoArquivo>},
+    {"densidade de gravação do arquivo", 167, 171, reg::Num, Membro<&Header240::densidade>},
+    {"reservado", 172, 240, reg::Alpha, Membro<&Header240::reservado>},
+};
+static_assert(reg::Covers(kHeaderArquivo240, 240));
+inline constexpr reg::Record kRegHeaderArquivo240{"header de arquivo CNAB 240", 240, kHeaderArquivo240};
+
+// The code block as the layout's DefineCodigoCedenteHeader240, zero-filled.
+inline constexpr reg::Field<Header240> kCodigoCedenteArquivo240[] = {
+    {"código do cedente", 59, 72, reg::Num, Membro<&Header240::codigoCedente>},
+};
+inline constexpr auto kHeaderArquivo240Codigo = reg::Override(kHeaderArquivo240, kCodigoCedenteArquivo240);
+static_assert(reg::Covers(kHeaderArquivo240Codigo, 240));
+inline constexpr reg::Record kRegHeaderArquivo240Codigo{"header de arquivo CNAB 240", 240, kHeaderArquivo240Codigo};
+
+inline constexpr reg::Field<Header240> kHeaderLote240[] = {
+    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Header240::numeroBanco>},
+    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
+    {"tipo de registro", 8, 8, reg::Num, reg::Lit("1")},
+    {"tipo de operação", 9, 9, reg::Alpha, reg::Lit("R")},
+    {"tipo de serviço", 10, 11, reg::Num, reg::Lit("01")},
+    {"uso exclusivo FEBRABAN/CNAB", 12, 13, reg::Alpha, reg::Blanks},
+    {"número da versão do layout do lote", 14, 16, reg::Num, Membro<&Header240::versaoLote>},
+    {"uso exclusivo FEBRABAN/CNAB", 17, 17, reg::Alpha, reg::Blanks},
+    {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
+    {"número de inscrição da empresa", 19, 33, reg::Num, Membro<&Header240::cnpjcpf>},
+    {"código do convênio no banco", 34, 53, reg::Alpha, Membro<&Header240::convenio>},
+    // As stored, not reduced to digits.
+    {"agência mantenedora da conta", 54, 58, reg::Num, Membro<&Header240::agencia>},
+    {"dígito verificador da agência", 59, 59, reg::Alpha, Membro<&Header240::digitoAgencia>},
+    {"número da conta corrente", 60, 71, reg::Num, Membro<&Header240::conta>},
+    {"dígito verificador da conta", 72, 72, reg::Alpha, Membro<&Header240::digitoConta>},
+    {"dígito verificador da agência/conta", 73, 73, reg::Alpha, Membro<&Header240::digitoAgenciaConta>},
+    {"nome da empresa", 74, 103, reg::Alpha, Membro<&Header240::nomeCedente>},
+    {"mensagem 1", 104, 143, reg::Alpha, reg::Blanks},
+    {"mensagem 2", 144, 183, reg::Alpha, reg::Blanks},
+    {"número remessa/retorno", 184, 191, reg::Num, Membro<&Header240::numeroRemessa>},
+    {"data de gravação remessa/retorno", 192, 199, reg::Date("ddmmyyyy"), Membro<&Header240::data>},
+    {"data do crédito", 200, 207, reg::Num, reg::Lit("00000000")},
+    {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
+};
+static_assert(reg::Covers(kHeaderLote240, 240));
+inline constexpr reg::Record kRegHeaderLote240{"header de lote CNAB 240", 240, kHeaderLote240};
+
+inline constexpr reg::Field<Header240> kCodigoCedenteLote240[] = {
+    {"código do cedente", 60, 73, reg::Num, Membro<&Header240::codigoCedente>},
+};
+inline constexpr auto kHeaderLote240Codigo = reg::Override(kHeaderLote240, kCodigoCedenteLote240);
+static_assert(reg::Covers(kHeaderLote240Codigo, 240));
+inline constexpr reg::Record kRegHeaderLote240Codigo{"header de lote CNAB 240", 240, kHeaderLote240Codigo};
+
+// ---------------------------------------------------------------------------
+// CNAB 240 batch trailer and file trailer,
+// GerarRegistroTrailler240.
+
+struct Trailer240 {
+  std::int64_t numeroBanco = 0;
+  std::int64_t qtdRegsLote = 0;  // detail records of the batch
+  std::int64_t qtdRegsCobranca = 0;
+  Money vlrRegsCobranca;
+};
+
+inline constexpr reg::Field<Trailer240> kTrailerLote240[] = {
+    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Trailer240::numeroBanco>},
+    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
+    {"tipo de registro", 8, 8, reg::Num, reg::Lit("5")},
+    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+    // The batch's records with its header and trailer.
+    {"quantidade de registros do lote", 18, 23, reg::Num, [](const Trailer240& c) { return c.qtdRegsLote + 2; }},
+    {"quantidade de títulos em cobrança", 24, 29, reg::Num, Membro<&Trailer240::qtdRegsCobranca>},
+    {"valor total dos títulos em carteiras", 30, 46, reg::Num(2), Membro<&Trailer240::vlrRegsCobranca>},
+    {"quantidade de títulos em cobrança vinculada", 47, 52, reg::Num, reg::Zeros},
+    {"valor total dos títulos em cobrança vinculada", 53, 69, reg::Num, reg::Zeros},
+    {"quantidade de títulos em cobrança caucionada", 70, 75, reg::Num, reg::Zeros},
+    {"valor total dos títulos em cobrança caucionada", 76, 92, reg::Num, reg::Zeros},
+    {"quantidade de títulos em cobrança descontada", 93, 98, reg::Num, reg::Zeros},
+    {"valor total dos títulos em cobrança descontada", 99, 115, reg::Num, reg::Zeros},
+    {"número do aviso de lançamento", 116, 123, reg::Alpha, reg::Blanks},
+    {"uso exclusivo FEBRABAN/CNAB", 124, 240, reg::Alpha, reg::Blanks},
+};
+static_assert(reg::Covers(kTrailerLote240, 240));
+inline constexpr reg::Record kRegTrailerLote240{"trailer de lote CNAB 240", 240, kTrailerLote240};
+
+inline constexpr reg::Field<Trailer240> kTrailerArquivo240[] = {
+    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Trailer240::numeroBanco>},
+    {"lote de serviço", 4, 7, reg::Num, reg::Lit("9999")},
+    {"tipo de registro", 8, 8, reg::Num, reg::Lit("9")},
+    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+    {"quantidade de lotes do arquivo", 18, 23, reg::Num, reg::Lit("000001")},
+    // Every record of the file: the batch's, its header and trailer, and the
+    // file's header and trailer.
+    {"quantidade de registros do arquivo", 24, 29, reg::Num, [](const Trailer240& c) { return c.qtdRegsLote + 4; }},
+    {"quantidade de contas para conciliação", 30, 35, reg::Num, reg::Lit("000000")},
+    {"uso exclusivo FEBRABAN/CNAB", 36, 240, reg::Alpha, reg::Blanks},
+};
+static_assert(reg::Covers(kTrailerArquivo240, 240));
+inline constexpr reg::Record kRegTrailerArquivo240{"trailer de arquivo CNAB 240", 240, kTrailerArquivo240};
+
+// ---------------------------------------------------------------------------
+// Contexts as the base builds them from the layout's identity, its hooks,
+// the beneficiary and the component; a layout writing an overridden table
+// starts from these.
+
+Header400 ContextoHeader400(TBolBancoClass& layout, int NumeroRemessa);
+// Also applies the rule first: a ContaDigito of more than one
+// character with a blank DigitoVerificadorAgenciaConta gives its last
+// character to DigitoVerificadorAgenciaConta. Reads the clock once.
+Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
+
+// ---------------------------------------------------------------------------
+// Helpers of the return readers, for the generic ones and a layout's own.
+
+// A return must hold at least one line after its header (the trailer, with
+// details before it): else EBolError "Linha 2: o arquivo de retorno termina
+// no header (linha 1); faltam os registros de detalhe e o trailer".
+void ExigirLinhasAposHeader(const TBolLinhas& ARetorno);
+
+// A detail that the reader takes must reach the record's width: else
+// EBolError "Linha 7: registro com 120 caracteres; o registro de detalhe
+// CNAB 400 tem 400".
+void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro);
+
+// Runs `ler` for the line `numero` (1-based): an EBolError that does not
+// already name its line (a setter's refusal, say) is raised again with
+// "Linha N: " in front of its text.
+[[noreturn]] void RelancarNaLinha(int numero, const EBolError& erro);
+template <class F>
+void NaLinha(int numero, F&& ler) {
+  try {
+    ler();
+  } catch (const EBolError& e) {
+    RelancarNaLinha(numero, e);
+  }
+}
+
+// Empties the component's title list unless Concluir() was called: a reader
+// that fails leaves no half-filled list.
+class ListaVaziaSeFalhar {
+ public:
+  explicit ListaVaziaSeFalhar(TListadeBoletos& lista) : lista_(lista) {}
+  ~ListaVaziaSeFalhar() {
+    if (!concluida_) lista_.Clear();
+  }
+  ListaVaziaSeFalhar(const ListaVaziaSeFalhar&) = delete;
+  ListaVaziaSeFalhar& operator=(const ListaVaziaSeFalhar&) = delete;
+  void Concluir() { concluida_ = true; }
+
+ private:
+  TListadeBoletos& lista_;
+  bool concluida_ = false;
+};
+
+}  // namespace bol::cnab

@@ -1,0 +1,210 @@
+// The generic CNAB 400 records of the layout base class: header, trailer, message record "2" and the return reader.
+#include <algorithm>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolCnab.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+// The integer value of a text's digits (0 without digits); a value too long
+// for 18 digits keeps 0, and the number field then shows it as zeros rather
+// than failing on a text that was never a number.
+int64_t ValorDosDigitos(std::string_view s) {
+  return StrToInt64Def(OnlyNumbers(s), 0);
+}
+
+// Occurrence codes whose first motive is always taken, even when it is 00.
+bool PrimeiroMotivoSempre(int64_t codigo) {
+  switch (codigo) {
+    case 2: case 6: case 9: case 10: case 12: case 13: case 14: case 15: case 17:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+namespace cnab {
+
+Header400 ContextoHeader400(TBolBancoClass& layout, int NumeroRemessa) {
+  const TBolBoleto& boleto = *layout.BolBanco()->BolBoleto();
+  const TBolCedente& cedente = boleto.Cedente();
+  Header400 c;
+  c.codigoCedente = cedente.CodigoCedente;
+  c.nomeCedente = cedente.Nome;
+  c.numeroBanco = layout.Numero();
+  c.nomeBanco = layout.Nome();
+  c.dataArquivo = boleto.DataArquivo != 0 ? boleto.DataArquivo : Today();
+  c.codParametroMovimento = layout.CodParametroMovimento();
+  c.numeroRemessa = NumeroRemessa;
+  return c;
+}
+
+}  // namespace cnab
+
+// ---------------------------------------------------------------------------
+// Remittance records
+
+void TBolBancoClass::GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa) {
+  const cnab::Header400 c = cnab::ContextoHeader400(*this, NumeroRemessa);
+  ARemessa.emplace_back(cnab::Escritor().Write<cnab::kRegHeader400>(c));
+}
+
+void TBolBancoClass::GerarRegistroTrailler400(TBolLinhas& ARemessa) {
+  const cnab::Trailer400 c{static_cast<int64_t>(ARemessa.size()) + 1};
+  ARemessa.emplace_back(cnab::Escritor().Write<cnab::kRegTrailer400>(c));
+}
+
+std::string TBolBancoClass::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo, int nRegistro) {
+  // The first line of Mensagem goes elsewhere (the detail or the boleto);
+  // the record carries lines 2 to 5.
+  if (ATitulo.Mensagem.size() <= 1) return {};
+  const TBolCedente& cedente = Cedente();
+  cnab::Mensagem400 c;
+  const std::size_t linhas = std::min<std::size_t>(ATitulo.Mensagem.size() - 1, 4);
+  for (std::size_t i = 0; i < linhas; ++i) c.linha[i] = ATitulo.Mensagem[i + 1];
+  c.carteira = StrToInt64Def(Trim(ATitulo.Carteira()), 0);
+  c.agencia = ValorDosDigitos(cedente.Agencia());
+  c.conta = ValorDosDigitos(cedente.Conta());
+  c.contaDigito = cedente.ContaDigito;
+  TBolNossoNumeroRemessa nn = DefineNossoNumeroRemessa(ATitulo);
+  c.nossoNumero = std::move(nn.NossoNumero);
+  c.digito = std::move(nn.Digito);
+  c.sequencia = static_cast<int64_t>(nRegistro) + 1;
+  return std::string(cnab::Escritor().Write<cnab::kRegMensagem400>(c));
+}
+
+// ---------------------------------------------------------------------------
+// Return reader
+
+void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = boleto.Cedente();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  cnab::ListaVaziaSeFalhar guarda(lista);
+
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  const reg::LineReader header(ARetorno[0], 1);
+  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  cnab::ExigirLinhasAposHeader(ARetorno);
+
+  // Header and first detail, before any title is read.
+  const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
+  const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
+  if (header.IntOr(95, 100, 0, "data de gravação") > 0)
+    boleto.DataArquivo = header.Date(95, 100, "ddmmyy", "data de gravação");
+  boleto.NumeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
+  if (header.IntOr(380, 385, 0, "data do crédito") > 0)
+    boleto.DataCreditoLanc = header.Date(380, 385, "ddmmyy", "data do crédito");
+
+  const reg::LineReader primeiro(ARetorno[1], 2);
+  // The inscription value (11 or 14 digits), not the type codes 01 and 02.
+  const bool cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
+  const std::string documento(cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa"));
+  const int tamanhoConta = DefineTamanhoContaRetorno();
+  const std::string agencia(primeiro.Text(26, 26 + fTamanhoAgencia - 1, "agência"));
+  const std::string conta(primeiro.Text(30, 30 + tamanhoConta - 1, "conta"));
+  const std::string contaDigito(primeiro.Raw(30 + tamanhoConta, 30 + tamanhoConta, "dígito da conta"));
+
+  ValidarDadosRetorno(agencia, conta);
+  if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(cedente.CodigoCedente, 20, '0'))
+    throw EBolError("Código da Empresa do arquivo inválido");
+  cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
+  if (boleto.LeCedenteRetorno) {
+    try {
+      cedente.SetCNPJCPF(documento);
+    } catch (const EBolError&) {
+      // The old value is kept when the file's number is invalid.
+    }
+    cedente.CodigoCedente = codigoEmpresa;
+    cedente.Nome = nomeEmpresa;
+    cnab::NaLinha(2, [&] {
+      cedente.SetAgencia(agencia);
+      cedente.AgenciaDigito = "0";
+      cedente.SetConta(conta);
+      cedente.ContaDigito = contaDigito;
+    });
+  }
+
+  lista.Clear();
+  TBolTitulo* titulo = nullptr;  // the title of the latest type "1" detail
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const int numero = static_cast<int>(i) + 1;
+    const std::string& linha = ARetorno[i];
+    // An empty line cannot be classified, and a type "4" before any type "1"
+    // has no title to go to: both are skipped, as details of other types are.
+    if (linha.empty()) continue;
+    if (linha[0] == '4') {
+      if (titulo) cnab::NaLinha(numero, [&] { LerRetorno400Transacao4(*titulo, linha); });
+      continue;
+    }
+    if (linha[0] != '1') continue;
+    const reg::LineReader r(linha, numero);
+    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
+    titulo = &boleto.CriarTituloNaLista();
+    cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, *titulo); });
+  }
+  guarda.Concluir();
+}
+
+void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitulo& t) {
+  t.SeuNumero = r.Raw(38, 62, "identificação do título na empresa");
+  t.NumeroDocumento = r.Raw(117, 126, "número do documento");
+  // Two blanks read as "00"; a code that is not a number as 0.
+  const int64_t codigo = r.IntOr(109, 110, 0, "código de ocorrência");
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
+  LerRetorno400Motivos(r, t, codigo);
+  if (r.IntOr(111, 116, 0, "data da ocorrência") > 0)
+    t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data da ocorrência");
+  if (r.IntOr(147, 152, 0, "data de vencimento") > 0)
+    t.SetVencimento(r.Date(147, 152, "ddmmyy", "data de vencimento"));
+  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
+  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
+  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
+  t.ValorDesconto = r.Money(241, 253, 2, "valor do desconto");
+  t.ValorMoraJuros = r.Money(267, 279, 2, "valor dos juros de mora");
+  t.ValorOutrosCreditos = r.Money(280, 292, 2, "valor de outros créditos");
+  t.ValorRecebido = r.Money(254, 266, 2, "valor pago");
+  t.ValorPago = t.ValorRecebido;
+  t.SetNossoNumero(DefineNossoNumeroRetorno(r.Line()));
+  const int posCarteira = DefinePosicaoCarteiraRetorno();
+  t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
+  t.ValorDespesaCobranca = r.Money(176, 188, 2, "despesas de cobrança");
+  t.ValorOutrasDespesas = r.Money(189, 201, 2, "outras despesas");
+  t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
+  t.Liquidacao.Agencia = r.Raw(169, 172, "agência cobradora");
+  t.Liquidacao.Origem.clear();
+  if (r.IntOr(296, 301, 0, "data do crédito") > 0) t.DataCredito = r.Date(296, 301, "ddmmyy", "data do crédito");
+}
+
+void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t codigoOcorrencia) {
+  auto adicionar = [&](std::string codigo, std::string descricao) {
+    t.MotivoRejeicaoComando.push_back(std::move(codigo));
+    t.DescricaoMotivoRejeicaoComando.push_back(std::move(descricao));
+  };
+  if (codigoOcorrencia == 19) {  // answer to a protest instruction
+    const std::string_view resposta = r.Raw(295, 295, "confirmação da instrução de protesto");
+    adicionar(std::string(resposta), resposta == "A" ? "A - Aceito" : "D - Desprezado");
+    return;
+  }
+  for (int n = 0; n < 5; ++n) {
+    const int pos = 319 + 2 * n;
+    std::string_view codigo = r.Raw(pos, pos + 1, "motivo da ocorrência");
+    if (codigo == "  ") codigo = "00";
+    // A code that is not a number is not 0: it is kept with its text.
+    const bool zero = codigo == "00" || r.IntOr(pos, pos + 1, -1, "motivo da ocorrência") == 0;
+    if (n == 0 && zero && !PrimeiroMotivoSempre(codigoOcorrencia)) {
+      adicionar("00", "Sem Motivo");
+      continue;
+    }
+    if (n > 0 && zero) continue;
+    adicionar(std::string(codigo), CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+  }
+}
+
+}  // namespace bol

@@ -1,0 +1,427 @@
+// The remittance and return frame of the boleto component: the order of the records, the file's name, folder, characters and
+// line ends; and the recognition of a return file's layout and bank. Every
+// record itself is written or read by the selected layout.
+//
+// The remittance is built in memory and written in one piece: to a stream
+// (GerarRemessaStream), or to a temporary file in the target folder that is
+// renamed over the final name once complete (GerarRemessa), so a failure
+// leaves no file and no half file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+#include "boleto/Win1252.h"
+
+namespace bol {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Characters of the remittance
+
+// Accent removal on a Windows-1252 byte: the accented letters
+// to their base letter (× to x, Ø ø to 0, Þ þ to b, ß to B, ÷ to /), then
+// every byte outside 32..126 other than CR, LF and backspace to a blank.
+constexpr unsigned char SemAcento(unsigned char c) {
+  if ((c >= 32 && c <= 126) || c == 8 || c == 10 || c == 13) return c;
+  if (c >= 0xC0 && c <= 0xC6) return 'A';
+  if (c == 0xC7) return 'C';
+  if (c >= 0xC8 && c <= 0xCB) return 'E';
+  if (c >= 0xCC && c <= 0xCF) return 'I';
+  if (c == 0xD0) return 'D';
+  if (c == 0xD1) return 'N';
+  if (c >= 0xD2 && c <= 0xD6) return 'O';
+  if (c == 0xD7) return 'x';
+  if (c == 0xD8 || c == 0xF8) return '0';
+  if (c >= 0xD9 && c <= 0xDC) return 'U';
+  if (c == 0xDD) return 'Y';
+  if (c == 0xDE || c == 0xFE) return 'b';
+  if (c == 0xDF) return 'B';
+  if (c >= 0xE0 && c <= 0xE6) return 'a';
+  if (c == 0xE7) return 'c';
+  if (c >= 0xE8 && c <= 0xEB) return 'e';
+  if (c >= 0xEC && c <= 0xEF) return 'i';
+  if (c == 0xF0 || (c >= 0xF2 && c <= 0xF6)) return 'o';
+  if (c == 0xF1) return 'n';
+  if (c == 0xF7) return '/';
+  if (c >= 0xF9 && c <= 0xFC) return 'u';
+  if (c == 0xFD || c == 0xFF) return 'y';
+  return ' ';
+}
+
+struct TabelaSemAcento {
+  unsigned char byte[256];
+  constexpr TabelaSemAcento() : byte() {
+    for (int c = 0; c < 256; ++c) byte[c] = SemAcento(static_cast<unsigned char>(c));
+  }
+};
+constexpr TabelaSemAcento kSemAcento;
+
+// Receives the remittance's bytes in pieces, in order.
+using Gravar = std::function<void(std::string_view)>;
+
+// The bytes of the remittance: the list's items joined by CR LF, converted to
+// Windows-1252 (with the accent removal, or with '?' for what the code page
+// lacks), split again at CR LF, CR or LF, and every line, the last included,
+// ended by CR LF. One pass over the items, into a reused buffer handed to
+// `gravar` in pieces: no copy of the whole file is held.
+class ArquivoRemessa {
+ public:
+  static constexpr std::size_t kBloco = 64 * 1024;
+
+  ArquivoRemessa(bool removerAcentos, Gravar gravar) : remover_(removerAcentos), gravar_(std::move(gravar)) {
+    buf_.reserve(kBloco + 512);
+  }
+
+  void Item(std::string_view item) {
+    if (!primeiro_) {
+      Quebra('\r');
+      Quebra('\n');
+    }
+    primeiro_ = false;
+    const char* s = item.data();
+    const std::size_t n = item.size();
+    std::size_t inicio = 0, i = 0;
+    bool simples = true;  // [inicio, i) is printable ASCII
+    while (i < n) {
+      while (i + 8 <= n && reg::detail::PlainAscii(s + i, 8)) i += 8;
+      if (i >= n) break;
+      const char c = s[i];
+      if (c == '\r' || c == '\n') {
+        Trecho(item.substr(inicio, i - inicio), simples);
+        Quebra(c);
+        inicio = ++i;
+        simples = true;
+        continue;
+      }
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) simples = false;
+      ++i;
+    }
+    Trecho(item.substr(inicio), simples);
+  }
+
+  void Concluir() {
+    if (aberta_) buf_ += "\r\n";
+    Descarregar();
+  }
+
+ private:
+  void Descarregar() {
+    if (!buf_.empty()) gravar_(buf_);
+    buf_.clear();
+  }
+
+  void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
+
+  // A piece of a line: printable ASCII as it is; anything else converted
+  // character by character (Latin-1 letters directly, the rest through the
+  // code page's table).
+  void Trecho(std::string_view t, bool simples) {
+    if (t.empty()) return;
+    if (simples) {
+      buf_.append(t);
+    } else {
+      for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x80) {
+          Byte(c);
+          ++i;
+          continue;
+        }
+        // A two-byte sequence of U+00A0..U+00FF is the same byte in
+        // Windows-1252; other characters and stray bytes go to the table.
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
+          const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
+          if (cp >= 0xA0) {
+            Byte(static_cast<unsigned char>(cp));
+            i += 2;
+            continue;
+          }
+        }
+        std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        bool valido = n > 1 && i + n <= t.size();
+        for (std::size_t k = 1; valido && k < n; ++k)
+          valido = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
+        if (!valido) n = 1;
+        for (const char b : Utf8ToWin1252(t.substr(i, n))) Byte(static_cast<unsigned char>(b));
+        i += n;
+      }
+    }
+    aberta_ = true;
+    crAnterior_ = false;
+    if (buf_.size() >= kBloco) Descarregar();
+  }
+
+  // A line ends at CR LF, CR or LF, and is written with CR LF.
+  void Quebra(char c) {
+    if (c == '\n' && crAnterior_) {
+      crAnterior_ = false;
+      return;
+    }
+    buf_ += "\r\n";
+    crAnterior_ = c == '\r';
+    aberta_ = false;
+  }
+
+  std::string buf_;
+  bool remover_;
+  Gravar gravar_;
+  bool primeiro_ = true;
+  bool crAnterior_ = false;  // the last line ended with a CR: an LF after it is its pair
+  bool aberta_ = false;      // text after the last line end
+};
+
+// ---------------------------------------------------------------------------
+// Files
+
+// The remittance file under a temporary name in its folder, renamed over the
+// final name by Concluir once complete (an existing file is replaced only
+// then); destroyed before that, it removes the temporary file.
+class ArquivoTemporario {
+ public:
+  explicit ArquivoTemporario(std::string caminho) : caminho_(std::move(caminho)) {
+    static std::atomic<unsigned> sequencia{0};
+    for (int tentativa = 0; fd_ < 0 && tentativa < 100; ++tentativa) {
+      temporario_ = caminho_ + ".tmp" + IntToStr(::getpid()) + "-" + IntToStr(sequencia.fetch_add(1));
+      // 0666 less the umask, as the final file would have been created.
+      fd_ = ::open(temporario_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) Falhar(errno, "criar");
+  }
+  ~ArquivoTemporario() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!concluido_) ::unlink(temporario_.c_str());
+  }
+  ArquivoTemporario(const ArquivoTemporario&) = delete;
+  ArquivoTemporario& operator=(const ArquivoTemporario&) = delete;
+
+  void Escrever(std::string_view bytes) {
+    for (std::size_t feito = 0; feito < bytes.size();) {
+      const ssize_t n = ::write(fd_, bytes.data() + feito, bytes.size() - feito);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) Falhar(n < 0 ? errno : EIO, "gravar");
+      feito += static_cast<std::size_t>(n);
+    }
+  }
+
+  void Concluir() {
+    if (::fsync(fd_) != 0) Falhar(errno, "gravar");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Falhar(errno, "gravar");
+    if (::rename(temporario_.c_str(), caminho_.c_str()) != 0) Falhar(errno, "gravar");
+    concluido_ = true;
+  }
+
+ private:
+  [[noreturn]] void Falhar(int erro, const char* acao) const {
+    throw EBolError(std::string("Não foi possível ") + acao + " o arquivo de remessa " + caminho_ + ": " +
+                    std::strerror(erro));
+  }
+
+  std::string caminho_;
+  std::string temporario_;
+  int fd_ = -1;
+  bool concluido_ = false;
+};
+
+std::string LerArquivo(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
+  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (f.bad()) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
+  return bytes;
+}
+
+// The whole stream from position 0, in one read when it can tell its size.
+std::string LerStream(std::istream& s) {
+  s.clear();
+  std::string bytes;
+  s.seekg(0, std::ios::end);
+  const std::streamoff tamanho = s ? static_cast<std::streamoff>(s.tellg()) : -1;
+  s.clear();
+  s.seekg(0);
+  s.clear();  // a stream that cannot seek is read from where it stands
+  if (tamanho > 0) {
+    bytes.resize(static_cast<std::size_t>(tamanho));
+    s.read(bytes.data(), tamanho);
+    bytes.resize(static_cast<std::size_t>(s.gcount()));
+    s.clear();
+  }
+  if (s.peek() != std::istream::traits_type::eof()) {  // unknown size, or more than it said
+    std::ostringstream resto;
+    resto << s.rdbuf();
+    bytes += resto.str();
+  }
+  if (s.bad()) throw EBolError("Não foi possível ler o retorno do stream");
+  return bytes;
+}
+
+bool ArquivoExiste(const std::string& caminho) {
+  std::error_code erro;
+  return !caminho.empty() && fs::is_regular_file(caminho, erro);
+}
+
+// The text of a return file: by its byte-order mark when it has one, else
+// Windows-1252; plain ASCII (the usual case) needs no conversion.
+std::string DecodificarRetorno(std::string bytes) {
+  const bool marca = StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") ||
+                     StartsWith(bytes, "\xFE\xFF");
+  if (!marca) {
+    const char* s = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i + 8 <= n && (reg::detail::Load8(s + i) & reg::detail::kHigh) == 0) i += 8;
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    if (i == n) return bytes;
+  }
+  return DecodeTextFile(bytes);
+}
+
+std::string NumeroBanco3(int numero) {
+  return PadLeft(IntToStr(numero), 3, '0');
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Remittance
+
+namespace {
+
+// The records of the component's remittance, in the frame's order, after the
+// checks; `caminho` receives the file's path. Nothing is written here.
+TBolLinhas MontarRegistros(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho) {
+  caminho.clear();
+  if (boleto.ListadeBoletos().Count() == 0) throw EBolError("Lista de Boletos está vazia");
+  boleto.ChecarDadosObrigatorios();
+  TBolBanco& banco = boleto.Banco();
+  caminho = !boleto.NomeArqRemessa.empty()
+                ? (fs::path(boleto.DirArqRemessa) / boleto.NomeArqRemessa).string()
+                : banco.CalcularNomeArquivoRemessa();
+
+  banco.BancoClass().IniciarRemessa();
+  TListadeBoletos& titulos = boleto.ListadeBoletos();
+  TBolLinhas linhas;
+  linhas.reserve(static_cast<std::size_t>(titulos.Count()) + 2);
+  if (boleto.LayoutRemessa == TBolLayoutRemessa::c240) {
+    // One item per call: the header text, one text per title, the trailers.
+    linhas.push_back(banco.GerarRegistroHeader240(NumeroRemessa));
+    for (int i = 0; i < titulos.Count(); ++i) linhas.push_back(banco.GerarRegistroTransacao240(titulos[i]));
+    std::string trailer = banco.GerarRegistroTrailler240(linhas);
+    linhas.push_back(std::move(trailer));
+  } else {
+    banco.GerarRegistroHeader400(NumeroRemessa, linhas);
+    for (int i = 0; i < titulos.Count(); ++i) banco.GerarRegistroTransacao400(titulos[i], linhas);
+    banco.GerarRegistroTrailler400(linhas);
+  }
+  return linhas;
+}
+
+void GravarRegistros(const TBolLinhas& linhas, bool removerAcentos, Gravar gravar) {
+  ArquivoRemessa arquivo(removerAcentos, std::move(gravar));
+  for (const std::string& l : linhas) arquivo.Item(l);
+  arquivo.Concluir();
+}
+
+}  // namespace
+
+std::string TBolBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
+  std::string caminho;
+  const TBolLinhas linhas = MontarRegistros(*this, NumeroRemessa, caminho);
+  GravarRegistros(linhas, RemoveAcentosArqRemessa, [&Stream](std::string_view bytes) {
+    Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!Stream) throw EBolError("Não foi possível gravar a remessa no stream");
+  });
+  return caminho;
+}
+
+std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
+  if (ListadeBoletos().Count() == 0) throw EBolError("Lista de Boletos está vazia");
+  ChecarDadosObrigatorios();
+  std::error_code erro;
+  if (!fs::is_directory(DirArqRemessa, erro)) {
+    fs::create_directories(DirArqRemessa, erro);
+    if (!fs::is_directory(DirArqRemessa, erro)) throw EBolError("Diretório inválido:\r\n" + DirArqRemessa);
+  }
+  std::string caminho;
+  const TBolLinhas linhas = MontarRegistros(*this, NumeroRemessa, caminho);
+  // Every record is built before the file is created: a layout that fails
+  // leaves nothing behind.
+  if (!caminho.empty()) {
+    ArquivoTemporario arquivo(caminho);
+    GravarRegistros(linhas, RemoveAcentosArqRemessa, [&arquivo](std::string_view bytes) { arquivo.Escrever(bytes); });
+    arquivo.Concluir();
+  }
+  return caminho;
+}
+
+// ---------------------------------------------------------------------------
+// Return
+
+void TBolBoleto::LerRetorno(std::istream* Stream) {
+  ListadeBoletos().Clear();
+
+  std::string caminho;
+  std::string bytes;
+  if (Stream) {
+    bytes = LerStream(*Stream);
+  } else {
+    if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
+    caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
+    if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
+    bytes = LerArquivo(caminho);
+  }
+  const TBolLinhas linhas = SplitLines(DecodificarRetorno(std::move(bytes)));
+  if (linhas.empty())
+    throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
+
+  // The layout and the bank, from the first line (positions in characters).
+  const std::string& primeira = linhas[0];
+  const std::size_t largura = Utf8Length(primeira);
+  std::string_view codigoBanco;
+  if (largura == 240) {
+    if (Utf8Mid(primeira, 142, 1) != "2")
+      throw EBolError(caminho + "\r\nNão é um arquivo de Retorno de cobrança com layout CNAB240");
+    codigoBanco = Utf8Mid(primeira, 0, 3);
+    LayoutRemessa = TBolLayoutRemessa::c240;
+  } else if (largura == 400) {
+    if (!StartsWith(primeira, "02RETORNO"))
+      throw EBolError(caminho + "\r\nNão é um arquivo de Retorno de cobrança com layout CNAB400");
+    codigoBanco = Utf8Mid(primeira, 76, 3);
+    LayoutRemessa = TBolLayoutRemessa::c400;
+  } else {
+    throw EBolError(caminho + "\r\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
+  }
+
+  if (codigoBanco != NumeroBanco3(Banco().Numero()) && codigoBanco != NumeroBanco3(Banco().NumeroCorrespondente())) {
+    if (!LeCedenteRetorno) throw EBolError("Arquivo de retorno de banco diferente do Cedente");
+    Banco().SetTipoCobranca(GetTipoCobranca(StrToIntDef(codigoBanco, 0)));
+  }
+
+  if (LayoutRemessa == TBolLayoutRemessa::c240)
+    Banco().LerRetorno240(linhas);
+  else
+    Banco().LerRetorno400(linhas);
+}
+
+}  // namespace bol

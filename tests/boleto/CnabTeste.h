@@ -1,0 +1,176 @@
+#pragma once
+// A layout of the tests' own for the remittance and return frame: the base
+// class writes no detail records, so this one writes a small CNAB 400 detail
+// (plus the base's message record "2") and two small CNAB 240 segments per
+// title, maps a few occurrence codes and records what the readers hand it.
+// Its detail and segments are not any bank's: the tests check them only for
+// their place in the file (order, sequence, counters), never a bank's rule.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolCnab.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolTexto.h"
+
+namespace cnabteste {
+
+using namespace bol;
+
+struct Detalhe400 {
+  std::string nossoNumero, digito;
+  Money valor;
+  TDate vencimento = 0;
+  std::string_view sacado;
+  std::int64_t sequencia = 0;
+};
+
+constexpr reg::Field<Detalhe400> kDetalhe400[] = {
+    {"tipo de registro", 1, 1, reg::Num, reg::Lit("1")},
+    {"nosso número", 2, 12, reg::Num, cnab::Membro<&Detalhe400::nossoNumero>},
+    {"dígito", 13, 13, reg::Alpha, cnab::Membro<&Detalhe400::digito>},
+    {"valor", 14, 26, reg::Num(2), cnab::Membro<&Detalhe400::valor>},
+    {"vencimento", 27, 32, reg::Date("ddmmyy"), cnab::Membro<&Detalhe400::vencimento>},
+    {"sacado", 33, 72, reg::Alpha, cnab::Membro<&Detalhe400::sacado>},
+    {"brancos", 73, 394, reg::Alpha, reg::Blanks},
+    {"sequencial", 395, 400, reg::Num, cnab::Membro<&Detalhe400::sequencia>},
+};
+constexpr reg::Record kRegDetalhe400{"detalhe de teste", 400, kDetalhe400, reg::Upper};
+
+struct Segmento240 {
+  std::int64_t banco = 0;
+  std::int64_t numero = 0;  // sequence in the batch
+  char segmento = 'P';
+  std::string_view nossoNumero, sacado;
+  Money valor;
+};
+
+constexpr reg::Field<Segmento240> kSegmento240[] = {
+    {"banco", 1, 3, reg::Num, cnab::Membro<&Segmento240::banco>},
+    {"lote", 4, 7, reg::Num, reg::Lit("0001")},
+    {"tipo de registro", 8, 8, reg::Num, reg::Lit("3")},
+    {"número do registro", 9, 13, reg::Num, cnab::Membro<&Segmento240::numero>},
+    {"segmento", 14, 14, reg::Alpha, cnab::Membro<&Segmento240::segmento>},
+    {"nosso número", 15, 34, reg::Num, cnab::Membro<&Segmento240::nossoNumero>},
+    {"valor", 35, 49, reg::Num(2), cnab::Membro<&Segmento240::valor>},
+    {"sacado", 50, 89, reg::Alpha, cnab::Membro<&Segmento240::sacado>},
+    {"brancos", 90, 240, reg::Alpha, reg::Blanks},
+};
+constexpr reg::Record kRegSegmento240{"segmento de teste", 240, kSegmento240};
+
+class LayoutCnabTeste : public TBolBancoClass {
+ public:
+  explicit LayoutCnabTeste(TBolBanco* banco, int numero = 999) : TBolBancoClass(banco) {
+    fNumero = numero;
+    fNome = "Banco Teste";
+    fTamanhoMaximoNossoNum = 11;
+    fTamanhoAgencia = 4;
+    fTamanhoConta = 7;
+    fTamanhoCarteira = 2;
+  }
+
+  // Settings of the tests.
+  bool contaSegmentos = false;      // count QtdRegsLote and the collection totals
+  std::string codigoCedente240;     // DefineCodigoCedenteHeader240
+  std::string falharNoTitulo;       // a title whose NumeroDocumento this is fails
+  int numeroCorrespondente = 0;
+  std::vector<std::pair<std::string, std::string>> transacoes4;  // SeuNumero, line
+  std::vector<std::string> outrosSegmentos;                      // segment letters seen
+
+  void SetCorrespondente(int n) { fNumeroCorrespondente = n; }
+  void SetCodParametroMovimento(std::string v) { fCodParametroMovimento = std::move(v); }
+  void SetNome(std::string v) { fNome = std::move(v); }
+
+  void GerarRegistroTransacao400(TBolTitulo& t, TBolLinhas& remessa) override {
+    Falhar(t);
+    const TBolNossoNumeroRemessa nn = DefineNossoNumeroRemessa(t);
+    const Detalhe400 c{nn.NossoNumero, nn.Digito, t.ValorDocumento(), t.Vencimento(), t.Sacado.NomeSacado,
+                       static_cast<std::int64_t>(remessa.size()) + 1};
+    remessa.emplace_back(cnab::Escritor().Write<kRegDetalhe400>(c));
+    const std::string mensagem = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
+    if (!mensagem.empty()) remessa.push_back(UpperAZ(mensagem));
+  }
+
+  std::string GerarRegistroTransacao240(TBolTitulo& t) override {
+    Falhar(t);
+    std::string texto;
+    for (char segmento : {'P', 'Q'}) {
+      ++numeroNoLote_;
+      const Segmento240 c{fNumero, numeroNoLote_, segmento, t.NossoNumero(), t.Sacado.NomeSacado, t.ValorDocumento()};
+      cnab::JuntarRegistro(texto, cnab::Escritor().Write<kRegSegmento240>(c));
+      if (contaSegmentos) ++QtdRegsLote;
+    }
+    if (contaSegmentos) {
+      ++QtdRegsCobranca;
+      VlrRegsCobranca += t.ValorDocumento();
+    }
+    return texto;
+  }
+
+  void IniciarRemessa() override {
+    TBolBancoClass::IniciarRemessa();
+    numeroNoLote_ = 0;
+  }
+
+  std::string DefineCodigoCedenteHeader240() override { return codigoCedente240; }
+
+  TBolTipoOcorrencia CodOcorrenciaToTipo(int codigo) override {
+    switch (codigo) {
+      case 2: return TBolTipoOcorrencia::toRetornoRegistroConfirmado;
+      case 3: return TBolTipoOcorrencia::toRetornoRegistroRecusado;
+      case 6: return TBolTipoOcorrencia::toRetornoLiquidado;
+      case 9: return TBolTipoOcorrencia::toRetornoBaixado;
+      case 19: return TBolTipoOcorrencia::toRetornoRecebimentoInstrucaoProtestar;
+      default: return TBolTipoOcorrencia::toRetornoOutrasOcorrencias;
+    }
+  }
+  std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia tipo, int codigo) override {
+    return std::string(ToString(tipo)) + " motivo " + std::to_string(codigo);
+  }
+  std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia tipo, std::string_view codigo) override {
+    return std::string(ToString(tipo)) + " texto " + std::string(codigo);
+  }
+  void LerRetorno400Transacao4(TBolTitulo& t, std::string_view linha) override {
+    transacoes4.emplace_back(t.SeuNumero, std::string(linha));
+  }
+  void LerRetorno240OutroSegmento(const reg::LineReader& linha, TBolTitulo*) override {
+    outrosSegmentos.emplace_back(linha.Raw(14, 14));
+  }
+
+ private:
+  void Falhar(const TBolTitulo& t) {
+    if (!falharNoTitulo.empty() && t.NumeroDocumento == falharNoTitulo)
+      throw EBolError("falha de teste no título " + t.NumeroDocumento);
+  }
+
+  std::int64_t numeroNoLote_ = 0;
+};
+
+// Installs a LayoutCnabTeste in the component and returns it.
+inline LayoutCnabTeste& UsarLayoutTeste(TBolBoleto& boleto, int numero = 999) {
+  auto layout = std::make_unique<LayoutCnabTeste>(&boleto.Banco(), numero);
+  LayoutCnabTeste& ref = *layout;
+  boleto.Banco().SetBancoClass(std::move(layout));
+  return ref;
+}
+
+// The characters first..last (1-based, inclusive) of a UTF-8 line, as the
+// tests name positions from the bank layouts.
+inline std::string Pos(std::string_view linha, int first, int last) {
+  return std::string(Utf8Mid(linha, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+}
+
+// The message of the EBolError that f raises, or "(sem erro)".
+inline std::string Erro(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EBolError& e) {
+    return e.what();
+  }
+  return "(sem erro)";
+}
+
+}  // namespace cnabteste

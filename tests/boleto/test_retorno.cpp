@@ -1,0 +1,542 @@
+// Reading return files: the frame's recognition of layout and bank (its
+// messages exactly) and the generic CNAB 400 and CNAB 240 readers, on the fixtures of tests/fixtures/generic (written
+// by tests/tools/make-return-fixtures.py from the layouts' positions) and on
+// lines built here for the edge cases.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolTexto.h"
+#include "boleto/Win1252.h"
+#include "tests/boleto/CnabTeste.h"
+
+namespace {
+
+using namespace bol;
+using cnabteste::Erro;
+using cnabteste::LayoutCnabTeste;
+using TO = TBolTipoOcorrencia;
+namespace fs = std::filesystem;
+
+std::string Fixture(const std::string& nome) {
+  const char* raiz = std::getenv("COBRANCA_FIXTURES");
+  return std::string(raiz ? raiz : "tests/fixtures") + "/generic/" + nome;
+}
+
+std::string LerBytes(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The lines of a fixture (Windows-1252, CR LF) as UTF-8.
+TBolLinhas LinhasDe(const std::string& nome) {
+  return SplitLines(Win1252ToUtf8(LerBytes(Fixture(nome))));
+}
+
+std::string Juntar(const TBolLinhas& linhas) {
+  std::string t;
+  for (const auto& l : linhas) t += l + "\r\n";
+  return Utf8ToWin1252(t);
+}
+
+// Places `texto` (ASCII) at the character positions first.. of a UTF-8 line.
+void Por(std::string& linha, int first, std::string_view texto) {
+  linha.replace(Utf8Offset(linha, static_cast<std::size_t>(first - 1)), texto.size(), texto);
+}
+
+// Every field the readers fill, one line per title, for comparing reads.
+std::vector<std::string> Resumo(const TBolBoleto& b) {
+  std::vector<std::string> r;
+  r.push_back("arquivo " + IntToStr(b.NumeroArquivo) + " " + FormatDate(b.DataArquivo, "dd/mm/yyyy") + " " +
+              FormatDate(b.DataCreditoLanc, "dd/mm/yyyy") + " " + std::string(ToString(b.LayoutRemessa)));
+  const TBolCedente& c = b.Cedente();
+  r.push_back("cedente " + c.Nome + "|" + c.CNPJCPF() + "|" + c.CodigoCedente + "|" + c.Agencia() + "|" +
+              c.AgenciaDigito + "|" + c.Conta() + "|" + c.ContaDigito + "|" + std::string(ToString(c.TipoInscricao())));
+  for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
+    const TBolTitulo& t = b.ListadeBoletos()[i];
+    std::string s = t.SeuNumero + "|" + t.NumeroDocumento + "|" + t.NossoNumero() + "|" + t.Carteira() + "|" +
+                    std::string(ToString(t.CaracTitulo)) + "|" + std::string(ToString(t.OcorrenciaOriginal.Tipo)) +
+                    "|" + FormatDate(t.Vencimento(), "dd/mm/yyyy") + "|" + FormatDate(t.DataOcorrencia, "dd/mm/yyyy") +
+                    "|" + FormatDate(t.DataCredito, "dd/mm/yyyy");
+    for (const Money m : {t.ValorDocumento(), t.ValorIOF, t.ValorAbatimento, t.ValorDesconto, t.ValorMoraJuros,
+                          t.ValorOutrosCreditos, t.ValorRecebido, t.ValorPago, t.ValorDespesaCobranca,
+                          t.ValorOutrasDespesas})
+      s += "|" + m.ToString();
+    s += "|" + IntToStr(t.Liquidacao.Banco) + "|" + t.Liquidacao.Agencia;
+    for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
+      s += "|" + t.MotivoRejeicaoComando[k] + "=" + t.DescricaoMotivoRejeicaoComando[k];
+    r.push_back(s);
+  }
+  return r;
+}
+
+class RetornoTest : public ::testing::Test {
+ protected:
+  RetornoTest() {
+    layout = &cnabteste::UsarLayoutTeste(boleto, 0);  // the fixtures' bank "000"
+    TBolCedente& c = boleto.Cedente();
+    c.SetCNPJCPF("11.222.333/0001-81");
+    c.CodigoCedente = "4567890";
+    c.SetAgencia("1234");
+    c.SetConta("1234567");
+  }
+
+  void LerStream(const std::string& bytes) {
+    std::istringstream s(bytes);
+    boleto.LerRetorno(&s);
+  }
+
+  TBolBoleto boleto;
+  LayoutCnabTeste* layout = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The frame: recognition and messages
+
+TEST_F(RetornoTest, SemNomeDeArquivo) {
+  EXPECT_EQ(Erro([&] { boleto.LerRetorno(); }), "NomeArqRetorno deve ser informado.");
+}
+
+TEST_F(RetornoTest, ArquivoNaoEncontrado) {
+  boleto.DirArqRetorno = "/tmp/cobranca-nao-existe";
+  boleto.NomeArqRetorno = "retorno.ret";
+  EXPECT_EQ(Erro([&] { boleto.LerRetorno(); }), "Arquivo não encontrado:\r\n/tmp/cobranca-nao-existe/retorno.ret");
+}
+
+TEST_F(RetornoTest, NomeDoArquivoNaPastaOuCaminhoCompleto) {
+  const std::string caminho = Fixture("retorno400.ret");
+  boleto.NomeArqRetorno = caminho;  // a file of that name exists: taken as it is
+  boleto.DirArqRetorno = "/outra/pasta";
+  boleto.LerRetorno();
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 3);
+  boleto.NomeArqRetorno = "retorno240.ret";  // else looked for in DirArqRetorno
+  boleto.DirArqRetorno = fs::path(caminho).parent_path().string();
+  boleto.LerRetorno();
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 2);
+}
+
+TEST_F(RetornoTest, ArquivoVazio) {
+  EXPECT_EQ(Erro([&] { LerStream(""); }), "O Arquivo de Retorno:\r\n\r\nestá vazio.\r\n Não há dados para processar");
+  char modelo[] = "/tmp/cobranca-retorno-XXXXXX";
+  const int fd = ::mkstemp(modelo);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  boleto.NomeArqRetorno = modelo;
+  EXPECT_EQ(Erro([&] { boleto.LerRetorno(); }),
+            "O Arquivo de Retorno:\r\n" + std::string(modelo) + "\r\nestá vazio.\r\n Não há dados para processar");
+  std::remove(modelo);
+}
+
+TEST_F(RetornoTest, Primeira240ComRemessa) {
+  std::string l(240, ' ');
+  Por(l, 1, "000");
+  Por(l, 143, "1");  // a remittance file's header
+  EXPECT_EQ(Erro([&] { LerStream(l + "\r\n"); }), "\r\nNão é um arquivo de Retorno de cobrança com layout CNAB240");
+}
+
+TEST_F(RetornoTest, Primeira400SemRetorno) {
+  std::string l(400, ' ');
+  Por(l, 1, "01REMESSA");
+  EXPECT_EQ(Erro([&] { LerStream(l + "\r\n"); }), "\r\nNão é um arquivo de Retorno de cobrança com layout CNAB400");
+}
+
+TEST_F(RetornoTest, PrimeiraDeOutraLargura) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  linhas[0] += " ";  // 401 characters
+  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }),
+            "\r\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
+  // The path comes first when the file is read by name.
+  char modelo[] = "/tmp/cobranca-retorno-XXXXXX";
+  const int fd = ::mkstemp(modelo);
+  ASSERT_GE(fd, 0);
+  const std::string bytes = "curta\r\n";
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  boleto.NomeArqRetorno = modelo;
+  EXPECT_EQ(Erro([&] { boleto.LerRetorno(); }),
+            std::string(modelo) + "\r\nNão é um arquivo de  Retorno de cobrança CNAB240 ou CNAB400");
+  std::remove(modelo);
+}
+
+TEST_F(RetornoTest, LarguraEmCaracteresNaoEmBytes) {
+  // The accented company name makes the UTF-8 line longer than 400 bytes.
+  const TBolLinhas linhas = LinhasDe("retorno400.ret");
+  ASSERT_GT(linhas[0].size(), 400u);
+  EXPECT_EQ(Erro([&] { LerStream(LerBytes(Fixture("retorno400-utf8bom.ret"))); }), "(sem erro)");
+}
+
+TEST_F(RetornoTest, BancoDiferenteDoCedente) {
+  // (Bank "000" itself would pass: a NumeroCorrespondente of 0 is written
+  // "000" too.)
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  Por(linhas[0], 77, "001");
+  TBolBoleto outro;
+  outro.Banco().SetTipoCobranca(TBolTipoCobranca::cobBancoob);
+  std::istringstream s(Juntar(linhas));
+  EXPECT_EQ(Erro([&] { outro.LerRetorno(&s); }), "Arquivo de retorno de banco diferente do Cedente");
+  EXPECT_EQ(outro.Banco().TipoCobranca(), TBolTipoCobranca::cobBancoob);
+}
+
+TEST_F(RetornoTest, LeCedenteRetornoTrocaOLayoutParaODoArquivo) {
+  // A Bradesco return read by a Sicoob component.
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  linhas.erase(linhas.begin() + 2);  // the type "4" detail is Bradesco's own
+  Por(linhas[0], 77, "237");
+  TBolBoleto sicoob;
+  sicoob.Banco().SetTipoCobranca(TBolTipoCobranca::cobBancoob);
+  sicoob.LeCedenteRetorno = true;
+  sicoob.LayoutRemessa = TBolLayoutRemessa::c240;
+  std::istringstream s(Juntar(linhas));
+  sicoob.LerRetorno(&s);
+  EXPECT_EQ(sicoob.Banco().TipoCobranca(), TBolTipoCobranca::cobBradesco);
+  EXPECT_EQ(sicoob.Banco().Numero(), 237);
+  EXPECT_EQ(sicoob.LayoutRemessa, TBolLayoutRemessa::c400);
+  EXPECT_EQ(sicoob.ListadeBoletos().Count(), 3);
+  EXPECT_EQ(sicoob.Cedente().CodigoCedente, "00000000000004567890");
+}
+
+TEST_F(RetornoTest, BancoCorrespondentePassaNaConferencia) {
+  // The frame accepts the correspondent's number; the generic reader then
+  // compares the header with Numero itself.
+  LayoutCnabTeste& l = cnabteste::UsarLayoutTeste(boleto, 237);
+  l.SetCorrespondente(133);
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  Por(linhas[0], 77, "133");
+  boleto.NomeArqRetorno = "r.ret";
+  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }), "r.retnão é um arquivo de retorno do Banco Teste");
+  Por(linhas[0], 77, "134");
+  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }), "Arquivo de retorno de banco diferente do Cedente");
+}
+
+TEST_F(RetornoTest, LerRetornoEsvaziaAListaAntes) {
+  boleto.CriarTituloNaLista();
+  EXPECT_EQ(Erro([&] { LerStream(""); }).substr(0, 21), "O Arquivo de Retorno:");
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 400
+
+TEST_F(RetornoTest, Retorno400Fixture) {
+  boleto.NomeArqRetorno = Fixture("retorno400.ret");
+  boleto.LayoutRemessa = TBolLayoutRemessa::c240;
+  boleto.LerRetorno();
+  EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c400);
+  EXPECT_EQ(boleto.NumeroArquivo, 42);
+  EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 1, 2));
+  EXPECT_EQ(boleto.DataCreditoLanc, EncodeDate(2025, 1, 3));
+  EXPECT_EQ(boleto.Cedente().TipoInscricao(), TBolPessoaCedente::pJuridica);
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 3);
+
+  const TBolTitulo& t1 = boleto.ListadeBoletos()[0];
+  EXPECT_EQ(t1.SeuNumero, "DUP 1001/1               ");  // 38-62 as read
+  EXPECT_EQ(t1.NumeroDocumento, "1001      ");
+  EXPECT_EQ(t1.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
+  // Occurrence 06: the first motive is taken even as 00; then only 03.
+  EXPECT_EQ(t1.MotivoRejeicaoComando, (TBolLinhas{"00", "03"}));
+  EXPECT_EQ(t1.DescricaoMotivoRejeicaoComando,
+            (TBolLinhas{"toRetornoLiquidado texto 00", "toRetornoLiquidado texto 03"}));
+  EXPECT_EQ(t1.DataOcorrencia, EncodeDate(2025, 1, 15));
+  EXPECT_EQ(t1.Vencimento(), EncodeDate(2025, 1, 10));
+  EXPECT_EQ(t1.ValorDocumento(), *Money::Parse("100.50"));
+  EXPECT_EQ(t1.ValorDesconto, *Money::Parse("1.50"));
+  EXPECT_EQ(t1.ValorMoraJuros, *Money::Parse("6.00"));
+  EXPECT_EQ(t1.ValorRecebido, *Money::Parse("105.00"));
+  EXPECT_EQ(t1.ValorPago, *Money::Parse("105.00"));
+  EXPECT_EQ(t1.ValorDespesaCobranca, *Money::Parse("2.60"));
+  EXPECT_EQ(t1.ValorIOF, Money());
+  EXPECT_EQ(t1.NossoNumero(), "00000012345");
+  EXPECT_EQ(t1.Carteira(), "09");
+  EXPECT_EQ(t1.Liquidacao.Banco, 237);
+  EXPECT_EQ(t1.Liquidacao.Agencia, "1234");
+  EXPECT_EQ(t1.DataCredito, EncodeDate(2025, 1, 16));
+
+  // The type "4" detail went to the layout with the title above it.
+  ASSERT_EQ(layout->transacoes4.size(), 1u);
+  EXPECT_EQ(layout->transacoes4[0].first, t1.SeuNumero);
+  EXPECT_EQ(layout->transacoes4[0].second.substr(0, 19), "4PIX DO TITULO 1001");
+
+  const TBolTitulo& t2 = boleto.ListadeBoletos()[1];
+  EXPECT_EQ(t2.OcorrenciaOriginal.Tipo, TO::toRetornoRecebimentoInstrucaoProtestar);
+  EXPECT_EQ(t2.MotivoRejeicaoComando, (TBolLinhas{"A"}));  // occurrence 19: position 295
+  EXPECT_EQ(t2.DescricaoMotivoRejeicaoComando, (TBolLinhas{"A - Aceito"}));
+  EXPECT_EQ(t2.ValorOutrasDespesas, *Money::Parse("1.25"));
+  EXPECT_EQ(t2.Liquidacao.Banco, 0);
+  EXPECT_EQ(t2.DataCredito, 0);
+
+  const TBolTitulo& t3 = boleto.ListadeBoletos()[2];
+  EXPECT_EQ(t3.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
+  // Blank first motive: "00" without a motive; "A1" is not a number, so not
+  // 0, and is kept; " 7" reads 7.
+  EXPECT_EQ(t3.MotivoRejeicaoComando, (TBolLinhas{"00", "A1", " 7"}));
+  EXPECT_EQ(t3.DescricaoMotivoRejeicaoComando,
+            (TBolLinhas{"Sem Motivo", "toRetornoRegistroRecusado texto A1", "toRetornoRegistroRecusado texto  7"}));
+  EXPECT_EQ(t3.Vencimento(), 0);
+  EXPECT_EQ(t3.ValorIOF, *Money::Parse("0.35"));
+  EXPECT_EQ(t3.ValorAbatimento, *Money::Parse("10.00"));
+  EXPECT_EQ(t3.ValorOutrosCreditos, *Money::Parse("7.77"));
+  EXPECT_EQ(t3.Liquidacao.Banco, -1);  // "ABC"
+}
+
+class VariantesTest : public RetornoTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VariantesTest, LidasComoOsMesmosTitulos) {
+  for (const std::string base : {"retorno400", "retorno240"}) {
+    boleto.NomeArqRetorno = Fixture(base + ".ret");
+    boleto.LerRetorno();
+    const auto esperado = Resumo(boleto);
+    ASSERT_GT(esperado.size(), 3u) << base;
+    boleto.NomeArqRetorno = Fixture(base + GetParam() + ".ret");
+    boleto.LerRetorno();
+    EXPECT_EQ(Resumo(boleto), esperado) << base << GetParam();
+    // Through a stream too.
+    LerStream(LerBytes(Fixture(base + GetParam() + ".ret")));
+    EXPECT_EQ(Resumo(boleto), esperado) << base << GetParam() << " (stream)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Retorno, VariantesTest, ::testing::Values("-utf8bom", "-utf16le", "-utf16be", "-lf", "-cr"),
+                         [](const auto& info) {
+                           std::string n = info.param + 1;
+                           return n;
+                         });
+
+TEST_F(RetornoTest, LeCedenteRetorno400PreencheOCedente) {
+  boleto.LeCedenteRetorno = true;
+  boleto.Cedente().CodigoCedente = "outro";
+  boleto.Cedente().SetAgencia("9999");
+  boleto.Cedente().SetCNPJCPF("");
+  LerStream(LerBytes(Fixture("retorno400.ret")));
+  const TBolCedente& c = boleto.Cedente();
+  EXPECT_EQ(c.Nome, "EMPRESA DE TESTE AÇÃO");
+  EXPECT_EQ(c.CNPJCPF(), "11.222.333/0001-81");
+  EXPECT_EQ(c.CodigoCedente, "00000000000004567890");
+  EXPECT_EQ(c.Agencia(), "1234");
+  EXPECT_EQ(c.AgenciaDigito, "0");
+  EXPECT_EQ(c.Conta(), "1234567");
+  EXPECT_EQ(c.ContaDigito, "8");
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 3);
+}
+
+TEST_F(RetornoTest, TipoDeInscricaoDoPrimeiroDetalhe) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  Por(linhas[1], 2, "11");
+  boleto.LeCedenteRetorno = true;  // the CPF at 7-17 is not valid: the old number stays
+  boleto.Cedente().SetCNPJCPF("");
+  LerStream(Juntar(linhas));
+  EXPECT_EQ(boleto.Cedente().TipoInscricao(), TBolPessoaCedente::pFisica);
+  EXPECT_EQ(boleto.Cedente().CNPJCPF(), "");
+  Por(linhas[1], 2, "02");
+  LerStream(Juntar(linhas));
+  EXPECT_EQ(boleto.Cedente().TipoInscricao(), TBolPessoaCedente::pJuridica);
+}
+
+TEST_F(RetornoTest, CodigoDaEmpresaEContaConferidos) {
+  boleto.Cedente().CodigoCedente = "4567891";
+  const std::string bytes = LerBytes(Fixture("retorno400.ret"));
+  EXPECT_EQ(Erro([&] { LerStream(bytes); }), "Código da Empresa do arquivo inválido");
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+  boleto.Cedente().CodigoCedente = "4567890";
+  boleto.Cedente().SetConta("1234560");
+  EXPECT_EQ(Erro([&] { LerStream(bytes); }),
+            "Agencia: 1234 \\ Conta: 1234567 do arquivo não correspondem aos dados do Cedente!");
+}
+
+TEST_F(RetornoTest, Retorno400DeOutroBancoNoLeitor) {
+  boleto.NomeArqRetorno = "RET.TXT";
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  Por(linhas[0], 77, "00X");
+  EXPECT_EQ(Erro([&] { boleto.Banco().LerRetorno400(linhas); }), "RET.TXTnão é um arquivo de retorno do Banco Teste");
+}
+
+TEST_F(RetornoTest, Retorno400SoComHeader) {
+  const TBolLinhas linhas = LinhasDe("retorno400.ret");
+  EXPECT_EQ(Erro([&] { LerStream(Juntar({linhas[0]})); }),
+            "Linha 2: o arquivo de retorno termina no header (linha 1); faltam os registros de detalhe e o trailer");
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+}
+
+TEST_F(RetornoTest, Retorno400LinhaCurtaNomeiaALinhaEDeixaAListaVazia) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  linhas[4].resize(120);  // the third title's detail
+  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }),
+            "Linha 5: registro com 120 caracteres; o registro de detalhe CNAB 400 tem 400");
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);  // the two titles before it are gone
+}
+
+TEST_F(RetornoTest, Retorno400SetterRecusaNomeiaALinha) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  Por(linhas[3], 22, "123");  // a carteira wider than the layout's two digits
+  const std::string erro = Erro([&] { LerStream(Juntar(linhas)); });
+  EXPECT_EQ(erro.rfind("Linha 4: ", 0), 0u) << erro;
+  EXPECT_NE(erro.find("Carteira"), std::string::npos) << erro;
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+}
+
+TEST_F(RetornoTest, Retorno400LinhasSemTipoEDetalhe4SemTitulo) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  std::string quatro = linhas[2];
+  linhas.insert(linhas.begin() + 1, "");      // empty line: skipped
+  linhas.insert(linhas.begin() + 1, quatro);  // type "4" before any "1": no title, skipped
+  linhas.insert(linhas.begin() + 1, std::string(400, '7'));  // another type: skipped
+  // The first detail (line 2) now is the "7" line: the beneficiary fields are
+  // read from it by design; set them to the fixture's.
+  std::string& primeiro = linhas[1];
+  primeiro.replace(0, 40, linhas[4].substr(0, 40));
+  primeiro[0] = '7';
+  LerStream(Juntar(linhas));
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 3);
+  EXPECT_EQ(layout->transacoes4.size(), 1u);  // only the one after a title
+}
+
+TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  Por(linhas[1], 109, "  ");     // occurrence: two blanks read as 00
+  Por(linhas[1], 319, "  00");   // first motive blank
+  Por(linhas[1], 153, "ABCDEFGHIJKLM");  // amount that is not a number: 0
+  Por(linhas[1], 111, "320125");  // not a date: no date
+  LerStream(Juntar(linhas));
+  const TBolTitulo& t = boleto.ListadeBoletos()[0];
+  EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);  // code 0 in the test layout
+  EXPECT_EQ(t.MotivoRejeicaoComando, (TBolLinhas{"00", "03"}));
+  EXPECT_EQ(t.DescricaoMotivoRejeicaoComando[0], "Sem Motivo");
+  EXPECT_EQ(t.ValorDocumento(), Money());
+  EXPECT_EQ(t.DataOcorrencia, 0);
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 240
+
+TEST_F(RetornoTest, Retorno240Fixture) {
+  boleto.NomeArqRetorno = Fixture("retorno240.ret");
+  boleto.LerRetorno();
+  EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c240);
+  EXPECT_EQ(boleto.NumeroArquivo, 42);
+  EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 1, 2));
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
+
+  const TBolTitulo& t1 = boleto.ListadeBoletos()[0];
+  EXPECT_EQ(t1.SeuNumero, "DUP 1001/1               ");
+  EXPECT_EQ(t1.NumeroDocumento, "1001           ");
+  EXPECT_EQ(t1.Carteira(), "09");
+  EXPECT_EQ(t1.CaracTitulo, TBolCaracTitulo::tcSimples);
+  EXPECT_EQ(t1.Vencimento(), EncodeDate(2025, 1, 10));
+  EXPECT_EQ(t1.ValorDocumento(), *Money::Parse("100.50"));
+  EXPECT_EQ(t1.NossoNumero(), "00000012345");
+  EXPECT_EQ(t1.ValorDespesaCobranca, *Money::Parse("2.60"));
+  EXPECT_EQ(t1.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
+  // Pairs 00, blank, A1, 03, 00: A1 and 03 are kept.
+  EXPECT_EQ(t1.MotivoRejeicaoComando, (TBolLinhas{"A1", "03"}));
+  ASSERT_EQ(t1.DescricaoMotivoRejeicaoComando.size(), 2u);
+  EXPECT_EQ(t1.DescricaoMotivoRejeicaoComando[1], "toRetornoLiquidado motivo 3");
+  // From its segment U, not from the segment Y after it.
+  EXPECT_EQ(t1.ValorMoraJuros, *Money::Parse("6.00"));
+  EXPECT_EQ(t1.ValorDesconto, *Money::Parse("1.50"));
+  EXPECT_EQ(t1.ValorRecebido, *Money::Parse("105.00"));
+  EXPECT_EQ(t1.ValorPago, Money());  // the CNAB 240 reader fills ValorRecebido only
+  EXPECT_EQ(t1.DataOcorrencia, EncodeDate(2025, 1, 15));
+  EXPECT_EQ(t1.DataCredito, EncodeDate(2025, 1, 16));
+  EXPECT_EQ(layout->outrosSegmentos, (std::vector<std::string>{"Y"}));
+
+  const TBolTitulo& t2 = boleto.ListadeBoletos()[1];
+  EXPECT_EQ(t2.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
+  EXPECT_EQ(t2.CaracTitulo, TBolCaracTitulo::tcVinculada);
+  EXPECT_EQ(t2.Vencimento(), 0);
+  EXPECT_TRUE(t2.MotivoRejeicaoComando.empty());
+  EXPECT_EQ(t2.ValorIOF, *Money::Parse("0.35"));
+  EXPECT_EQ(t2.ValorAbatimento, *Money::Parse("10.00"));
+  EXPECT_EQ(t2.ValorOutrasDespesas, *Money::Parse("1.25"));
+  EXPECT_EQ(t2.ValorOutrosCreditos, *Money::Parse("7.77"));
+  EXPECT_EQ(t2.DataOcorrencia, EncodeDate(2025, 1, 16));
+  EXPECT_EQ(t2.DataCredito, 0);
+}
+
+TEST_F(RetornoTest, Retorno240SegmentoUAntesDoT) {
+  TBolLinhas linhas = LinhasDe("retorno240.ret");
+  std::swap(linhas[2], linhas[3]);  // U, then T
+  LerStream(Juntar(linhas));
+  ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
+  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorMoraJuros, Money());  // its U came before it
+  EXPECT_EQ(boleto.ListadeBoletos()[0].DataOcorrencia, 0);
+}
+
+TEST_F(RetornoTest, Retorno240CaracteristicaQueNaoEDigito) {
+  TBolLinhas linhas = LinhasDe("retorno240.ret");
+  Por(linhas[5], 58, "X");
+  const std::string erro = Erro([&] { LerStream(Juntar(linhas)); });
+  EXPECT_EQ(erro.rfind("Linha 6", 0), 0u) << erro;
+  EXPECT_NE(erro.find("característica do título"), std::string::npos) << erro;
+  EXPECT_NE(erro.find("58"), std::string::npos) << erro;
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+}
+
+TEST_F(RetornoTest, Retorno240CaracteristicaZeroOuSeisAoNoveMantem) {
+  TBolLinhas linhas = LinhasDe("retorno240.ret");
+  Por(linhas[2], 58, "0");
+  Por(linhas[5], 58, "7");
+  boleto.Cedente().CaracTitulo = TBolCaracTitulo::tcDireta;  // copied into each new title
+  LerStream(Juntar(linhas));
+  EXPECT_EQ(boleto.ListadeBoletos()[0].CaracTitulo, TBolCaracTitulo::tcDireta);
+  EXPECT_EQ(boleto.ListadeBoletos()[1].CaracTitulo, TBolCaracTitulo::tcDireta);
+}
+
+TEST_F(RetornoTest, Retorno240LinhaCurta) {
+  TBolLinhas linhas = LinhasDe("retorno240.ret");
+  linhas[3].resize(100);  // segment U
+  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }), "Linha 4: registro com 100 caracteres; o segmento U tem 240");
+  linhas[3].resize(5);  // too short for its record type
+  const std::string erro = Erro([&] { LerStream(Juntar(linhas)); });
+  EXPECT_EQ(erro.rfind("Linha 4: registro com 5 caracteres, campo tipo de registro", 0), 0u) << erro;
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+}
+
+TEST_F(RetornoTest, Retorno240SoComHeader) {
+  const TBolLinhas linhas = LinhasDe("retorno240.ret");
+  EXPECT_EQ(Erro([&] { LerStream(Juntar({linhas[0]})); }),
+            "Linha 2: o arquivo de retorno termina no header (linha 1); faltam os registros de detalhe e o trailer");
+  // Header and trailer only: a return without titles.
+  LerStream(Juntar({linhas[0], linhas.back()}));
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+  EXPECT_EQ(boleto.NumeroArquivo, 42);
+}
+
+TEST_F(RetornoTest, Retorno240CnpjDiferente) {
+  boleto.Cedente().SetCNPJCPF("11.444.777/0001-61");
+  EXPECT_EQ(Erro([&] { LerStream(LerBytes(Fixture("retorno240.ret"))); }),
+            "CNPJ\\CPF: 11222333000181 do arquivo não corresponde aos dados do Cedente!");
+  boleto.LeCedenteRetorno = true;  // nothing compared
+  LerStream(LerBytes(Fixture("retorno240.ret")));
+  EXPECT_EQ(boleto.Cedente().CNPJCPF(), "11.222.333/0001-81");
+}
+
+TEST_F(RetornoTest, LeCedenteRetorno240PreencheOCedente) {
+  boleto.LeCedenteRetorno = true;
+  LerStream(LerBytes(Fixture("retorno240.ret")));
+  const TBolCedente& c = boleto.Cedente();
+  EXPECT_EQ(c.Nome, "EMPRESA DE TESTE AÇÃO");
+  EXPECT_EQ(c.Convenio, "00000000000000123456");
+  EXPECT_EQ(c.Agencia(), "1234");  // 01234 read, zero-filled to the layout's 4
+  EXPECT_EQ(c.AgenciaDigito, "5");
+  EXPECT_EQ(c.Conta(), "1234567");
+  EXPECT_EQ(c.ContaDigito, "8");
+  EXPECT_EQ(c.TipoInscricao(), TBolPessoaCedente::pJuridica);
+  // With a beneficiary code of the layout, 59-72 is the code.
+  layout->codigoCedente240 = "1";
+  LerStream(LerBytes(Fixture("retorno240.ret")));
+  EXPECT_EQ(c.CodigoCedente, "0000012345678");
+}
+
+TEST_F(RetornoTest, Retorno240DeOutroBancoNoLeitor) {
+  boleto.NomeArqRetorno = "RET240";
+  TBolLinhas linhas = LinhasDe("retorno240.ret");
+  Por(linhas[0], 1, "001");
+  EXPECT_EQ(Erro([&] { boleto.Banco().LerRetorno240(linhas); }), "RET240não é um arquivo de retorno do Banco Teste");
+}
+
+}  // namespace

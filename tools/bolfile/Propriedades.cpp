@@ -1,0 +1,365 @@
+// The property tables of the bolfile tool: one row per property of the
+// boleto model that a case may set or the tool prints, named as the model
+// names it. A bank's own setting is one more row in the table of its class.
+// Rows marked `true` are printed by "bolfile retorno" (the readers fill them).
+#include <vector>
+
+#include "tools/bolfile/Conversoes.h"
+
+namespace bolfile {
+
+using namespace bol;
+
+namespace {
+
+// Rows of an object member: the case's value is applied through the member's
+// own table, and printed as an object.
+#define BOLFILE_OBJETO(Classe, Nome, Tabela, Expr, retorno)                                                \
+  Propriedade<Classe> {                                                                                     \
+    Nome, [](Classe& o, const Json& j, const std::string& c) { Aplicar(Tabela(), Expr, j, c); },           \
+        [](const Classe& o, SaidaJson& s, bool r) { Escrever(Tabela(), Expr, s, r); }, retorno              \
+  }
+
+// ---------------------------------------------------------------- title parts
+
+std::span<const Propriedade<TBolTituloLiquidacao>> PropriedadesLiquidacao() {
+  static const Propriedade<TBolTituloLiquidacao> t[] = {
+      Campo<&TBolTituloLiquidacao::Banco>("Banco", true),
+      Campo<&TBolTituloLiquidacao::Agencia>("Agencia", true),
+      Campo<&TBolTituloLiquidacao::Origem>("Origem", true),
+      Campo<&TBolTituloLiquidacao::FormaPagto>("FormaPagto", true),
+  };
+  return t;
+}
+
+std::span<const Propriedade<TBolOcorrencia>> PropriedadesOcorrencia() {
+  static const Propriedade<TBolOcorrencia> t[] = {
+      Campo<&TBolOcorrencia::Tipo>("Tipo", true),
+      Campo<&TBolOcorrencia::ComplementoOutrosDados>("ComplementoOutrosDados"),
+      Campo<&TBolOcorrencia::CodigoOriginal>("CodigoOriginal", true),
+      Leitura<&TBolOcorrencia::CodigoBanco, conv::Texto>("CodigoBanco", true),
+      Leitura<&TBolOcorrencia::Descricao, conv::Texto>("Descricao", true),
+  };
+  return t;
+}
+
+std::span<const Propriedade<TBolBoletoPIXQRCode>> PropriedadesQrCode() {
+  static const Propriedade<TBolBoletoPIXQRCode> t[] = {
+      Campo<&TBolBoletoPIXQRCode::emv>("emv", true),
+      Campo<&TBolBoletoPIXQRCode::url>("url", true),
+      Campo<&TBolBoletoPIXQRCode::txId>("txId", true),
+  };
+  return t;
+}
+
+std::span<const Propriedade<TBolDadosNFe>> PropriedadesNFe() {
+  static const Propriedade<TBolDadosNFe> t[] = {
+      Campo<&TBolDadosNFe::NumNFe>("NumNFe"),
+      Campo<&TBolDadosNFe::ValorNFe>("ValorNFe"),
+      Campo<&TBolDadosNFe::EmissaoNFe, conv::Data>("EmissaoNFe"),
+      Campo<&TBolDadosNFe::ChaveNFe>("ChaveNFe"),
+  };
+  return t;
+}
+
+Propriedade<TBolTitulo> ListaDadosNFe() {
+  return {"ListaDadosNFe",
+          [](TBolTitulo& o, const Json& j, const std::string& c) {
+            if (j.tipo != Json::Tipo::Lista) conv::Tipo(j, "uma lista de objetos");
+            for (std::size_t i = 0; i < j.lista.size(); ++i) {
+              TBolDadosNFe nfe;
+              Aplicar(PropriedadesNFe(), nfe, j.lista[i], c + "[" + std::to_string(i) + "]");
+              o.ListaDadosNFe().Add(std::move(nfe));
+            }
+          },
+          [](const TBolTitulo& o, SaidaJson& s, bool r) {
+            s.InicioLista();
+            for (int i = 0; i < o.ListaDadosNFe().Count(); ++i) Escrever(PropriedadesNFe(), o.ListaDadosNFe()[i], s, r);
+            s.FimLista();
+          },
+          false};
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- payer
+
+std::span<const Propriedade<TBolSacadoAvalista>> PropriedadesAvalista() {
+  static const Propriedade<TBolSacadoAvalista> t[] = {
+      Campo<&TBolSacadoAvalista::Pessoa>("Pessoa"),
+      Campo<&TBolSacadoAvalista::NomeAvalista>("NomeAvalista"),
+      Campo<&TBolSacadoAvalista::CNPJCPF>("CNPJCPF"),
+      Campo<&TBolSacadoAvalista::Logradouro>("Logradouro"),
+      Campo<&TBolSacadoAvalista::Numero>("Numero"),
+      Campo<&TBolSacadoAvalista::Complemento>("Complemento"),
+      Campo<&TBolSacadoAvalista::Bairro>("Bairro"),
+      Campo<&TBolSacadoAvalista::Cidade>("Cidade"),
+      Campo<&TBolSacadoAvalista::UF>("UF"),
+      Campo<&TBolSacadoAvalista::CEP>("CEP"),
+      Campo<&TBolSacadoAvalista::Email>("Email"),
+      Campo<&TBolSacadoAvalista::Fone>("Fone"),
+      Campo<&TBolSacadoAvalista::InscricaoNr>("InscricaoNr"),
+  };
+  return t;
+}
+
+std::span<const Propriedade<TBolSacado>> PropriedadesSacado() {
+  static const Propriedade<TBolSacado> t[] = {
+      Campo<&TBolSacado::Pessoa>("Pessoa"),
+      Campo<&TBolSacado::NomeSacado>("NomeSacado"),
+      Campo<&TBolSacado::CNPJCPF>("CNPJCPF"),
+      Campo<&TBolSacado::Logradouro>("Logradouro"),
+      Campo<&TBolSacado::Numero>("Numero"),
+      Campo<&TBolSacado::Complemento>("Complemento"),
+      Campo<&TBolSacado::Bairro>("Bairro"),
+      Campo<&TBolSacado::Cidade>("Cidade"),
+      Campo<&TBolSacado::UF>("UF"),
+      Campo<&TBolSacado::CEP>("CEP"),
+      Campo<&TBolSacado::Email>("Email"),
+      Campo<&TBolSacado::Fone>("Fone"),
+      Campo<&TBolSacado::Mensagem>("Mensagem"),
+      // The guarantor's name, as the model's Avalista gives it.
+      {"Avalista", [](TBolSacado& o, const Json& j, const std::string&) { o.SacadoAvalista.NomeAvalista = conv::Texto::Ler(j); },
+       nullptr, false},
+      BOLFILE_OBJETO(TBolSacado, "SacadoAvalista", PropriedadesAvalista, o.SacadoAvalista, false),
+  };
+  return t;
+}
+
+// ---------------------------------------------------------------- title
+
+std::span<const Propriedade<TBolTitulo>> PropriedadesTitulo() {
+  static const Propriedade<TBolTitulo> t[] = {
+      Campo<&TBolTitulo::LocalPagamento>("LocalPagamento"),
+      Campo<&TBolTitulo::NumeroDocumento>("NumeroDocumento", true),
+      Campo<&TBolTitulo::SeuNumero>("SeuNumero", true),
+      Metodo<&TBolTitulo::Carteira, &TBolTitulo::SetCarteira>("Carteira", true),
+      Metodo<&TBolTitulo::NossoNumero, &TBolTitulo::SetNossoNumero>("NossoNumero", true),
+      Campo<&TBolTitulo::NossoNumeroCorrespondente>("NossoNumeroCorrespondente"),
+      Campo<&TBolTitulo::CarteiraEnvio>("CarteiraEnvio"),
+      Campo<&TBolTitulo::EspecieDoc>("EspecieDoc"),
+      Campo<&TBolTitulo::EspecieMod>("EspecieMod"),
+      Campo<&TBolTitulo::Aceite>("Aceite"),
+      Campo<&TBolTitulo::UsoBanco>("UsoBanco"),
+      Campo<&TBolTitulo::DataDocumento, conv::Data>("DataDocumento"),
+      Campo<&TBolTitulo::DataProcessamento, conv::DataHora>("DataProcessamento"),
+      Campo<&TBolTitulo::Parcela>("Parcela"),
+      Campo<&TBolTitulo::TotalParcelas>("TotalParcelas"),
+      Campo<&TBolTitulo::CaracTitulo>("CaracTitulo", true),
+      Campo<&TBolTitulo::TipoImpressao>("TipoImpressao"),
+      Campo<&TBolTitulo::CodigoGeracao>("CodigoGeracao"),
+      Metodo<&TBolTitulo::Vencimento, &TBolTitulo::SetVencimento, conv::Data>("Vencimento", true),
+      Metodo<&TBolTitulo::ValorDocumento, &TBolTitulo::SetValorDocumento>("ValorDocumento", true),
+      Metodo<&TBolTitulo::TipoDiasProtesto, &TBolTitulo::SetTipoDiasProtesto>("TipoDiasProtesto"),
+      Metodo<&TBolTitulo::DiasDeProtesto, &TBolTitulo::SetDiasDeProtesto>("DiasDeProtesto"),
+      Metodo<&TBolTitulo::DataProtesto, &TBolTitulo::SetDataProtesto, conv::Data>("DataProtesto"),
+      Metodo<&TBolTitulo::CodigoMora, &TBolTitulo::SetCodigoMora>("CodigoMora"),
+      Campo<&TBolTitulo::Instrucao1>("Instrucao1"),
+      Campo<&TBolTitulo::Instrucao2>("Instrucao2"),
+      Campo<&TBolTitulo::Instrucao3>("Instrucao3"),
+      Campo<&TBolTitulo::Mensagem>("Mensagem"),
+      Campo<&TBolTitulo::Informativo>("Informativo"),
+      Campo<&TBolTitulo::Detalhamento>("Detalhamento"),
+      BOLFILE_OBJETO(TBolTitulo, "Sacado", PropriedadesSacado, o.Sacado, false),
+      BOLFILE_OBJETO(TBolTitulo, "OcorrenciaOriginal", PropriedadesOcorrencia, o.OcorrenciaOriginal, true),
+      Campo<&TBolTitulo::MotivoRejeicaoComando>("MotivoRejeicaoComando", true),
+      Campo<&TBolTitulo::DescricaoMotivoRejeicaoComando>("DescricaoMotivoRejeicaoComando", true),
+      Campo<&TBolTitulo::CodigoMoraJuros>("CodigoMoraJuros"),
+      Campo<&TBolTitulo::ValorMoraJuros>("ValorMoraJuros", true),
+      Campo<&TBolTitulo::DataMoraJuros, conv::Data>("DataMoraJuros"),
+      Campo<&TBolTitulo::CodigoMulta>("CodigoMulta"),
+      Campo<&TBolTitulo::PercentualMulta>("PercentualMulta"),
+      Campo<&TBolTitulo::MultaValorFixo>("MultaValorFixo"),
+      Campo<&TBolTitulo::DataMulta, conv::Data>("DataMulta"),
+      Campo<&TBolTitulo::CodigoDesconto>("CodigoDesconto"),
+      Campo<&TBolTitulo::TipoDesconto>("TipoDesconto"),
+      Campo<&TBolTitulo::TipoDesconto2>("TipoDesconto2"),
+      Campo<&TBolTitulo::TipoDesconto3>("TipoDesconto3"),
+      Campo<&TBolTitulo::ValorDesconto>("ValorDesconto", true),
+      Campo<&TBolTitulo::ValorDesconto2>("ValorDesconto2"),
+      Campo<&TBolTitulo::ValorDesconto3>("ValorDesconto3"),
+      Campo<&TBolTitulo::DataDesconto, conv::Data>("DataDesconto"),
+      Campo<&TBolTitulo::DataDesconto2, conv::Data>("DataDesconto2"),
+      Campo<&TBolTitulo::DataDesconto3, conv::Data>("DataDesconto3"),
+      Campo<&TBolTitulo::ValorDescontoAntDia>("ValorDescontoAntDia"),
+      Campo<&TBolTitulo::ValorAbatimento>("ValorAbatimento", true),
+      Campo<&TBolTitulo::DataAbatimento, conv::Data>("DataAbatimento"),
+      Campo<&TBolTitulo::DataLimitePagto, conv::Data>("DataLimitePagto"),
+      Campo<&TBolTitulo::CodigoNegativacao>("CodigoNegativacao"),
+      Campo<&TBolTitulo::TipoDiasNegativacao>("TipoDiasNegativacao"),
+      Campo<&TBolTitulo::DiasDeNegativacao>("DiasDeNegativacao"),
+      Campo<&TBolTitulo::DataNegativacao, conv::Data>("DataNegativacao"),
+      Campo<&TBolTitulo::OrgaoNegativador>("OrgaoNegativador"),
+      Campo<&TBolTitulo::TipoPagamento>("TipoPagamento"),
+      Campo<&TBolTitulo::QtdePagamentoParcial>("QtdePagamentoParcial"),
+      Campo<&TBolTitulo::QtdeParcelas>("QtdeParcelas"),
+      Campo<&TBolTitulo::ValorMinPagamento>("ValorMinPagamento"),
+      Campo<&TBolTitulo::ValorMaxPagamento>("ValorMaxPagamento"),
+      Campo<&TBolTitulo::PercentualMinPagamento>("PercentualMinPagamento"),
+      Campo<&TBolTitulo::PercentualMaxPagamento>("PercentualMaxPagamento"),
+      Campo<&TBolTitulo::DataOcorrencia, conv::Data>("DataOcorrencia", true),
+      Campo<&TBolTitulo::DataCredito, conv::Data>("DataCredito", true),
+      Campo<&TBolTitulo::DataBaixa, conv::Data>("DataBaixa"),
+      Campo<&TBolTitulo::HoraBaixa>("HoraBaixa"),
+      Campo<&TBolTitulo::ValorDespesaCobranca>("ValorDespesaCobranca", true),
+      Campo<&TBolTitulo::ValorIOF>("ValorIOF", true),
+      Campo<&TBolTitulo::ValorOutrasDespesas>("ValorOutrasDespesas", true),
+      Campo<&TBolTitulo::ValorOutrosCreditos>("ValorOutrosCreditos", true),
+      Campo<&TBolTitulo::ValorRecebido>("ValorRecebido", true),
+      Campo<&TBolTitulo::ValorPago>("ValorPago", true),
+      BOLFILE_OBJETO(TBolTitulo, "Liquidacao", PropriedadesLiquidacao, o.Liquidacao, true),
+      Campo<&TBolTitulo::CodigoLiquidacao>("CodigoLiquidacao", true),
+      Campo<&TBolTitulo::CodigoLiquidacaoDescricao>("CodigoLiquidacaoDescricao", true),
+      Campo<&TBolTitulo::Referencia>("Referencia"),
+      Campo<&TBolTitulo::Versao>("Versao"),
+      Campo<&TBolTitulo::Competencia>("Competencia"),
+      Campo<&TBolTitulo::TextoLivre>("TextoLivre"),
+      Campo<&TBolTitulo::ArquivoLogoEmp>("ArquivoLogoEmp"),
+      Campo<&TBolTitulo::Verso>("Verso"),
+      ListaDadosNFe(),
+      BOLFILE_OBJETO(TBolTitulo, "QrCode", PropriedadesQrCode, o.QrCode(), true),
+  };
+  return t;
+}
+
+// ---------------------------------------------------------------- beneficiary
+
+namespace {
+
+std::span<const Propriedade<TBolBoletoChavePIX>> PropriedadesChavePIX() {
+  static const Propriedade<TBolBoletoChavePIX> t[] = {
+      Campo<&TBolBoletoChavePIX::TipoChavePIX>("TipoChavePIX"),
+      Campo<&TBolBoletoChavePIX::Chave>("Chave"),
+  };
+  return t;
+}
+
+}  // namespace
+
+std::span<const Propriedade<TBolCedente>> PropriedadesCedente() {
+  static const Propriedade<TBolCedente> t[] = {
+      // TipoInscricao first in the printed order: CNPJCPF depends on it.
+      Metodo<&TBolCedente::TipoInscricao, &TBolCedente::SetTipoInscricao>("TipoInscricao", true),
+      Campo<&TBolCedente::Nome>("Nome", true),
+      Metodo<&TBolCedente::CNPJCPF, &TBolCedente::SetCNPJCPF>("CNPJCPF", true),
+      Campo<&TBolCedente::FantasiaCedente>("FantasiaCedente"),
+      Campo<&TBolCedente::CodigoCedente>("CodigoCedente", true),
+      Campo<&TBolCedente::CodigoTransmissao>("CodigoTransmissao"),
+      Campo<&TBolCedente::Convenio>("Convenio", true),
+      Campo<&TBolCedente::Modalidade>("Modalidade"),
+      Campo<&TBolCedente::Operacao>("Operacao"),
+      Metodo<&TBolCedente::Agencia, &TBolCedente::SetAgencia>("Agencia", true),
+      Campo<&TBolCedente::AgenciaDigito>("AgenciaDigito", true),
+      Metodo<&TBolCedente::Conta, &TBolCedente::SetConta>("Conta", true),
+      Campo<&TBolCedente::ContaDigito>("ContaDigito", true),
+      Campo<&TBolCedente::DigitoVerificadorAgenciaConta>("DigitoVerificadorAgenciaConta"),
+      Campo<&TBolCedente::TipoCarteira>("TipoCarteira"),
+      Campo<&TBolCedente::ResponEmissao>("ResponEmissao"),
+      Campo<&TBolCedente::CaracTitulo>("CaracTitulo"),
+      Campo<&TBolCedente::IdentDistribuicao>("IdentDistribuicao"),
+      Campo<&TBolCedente::TipoDocumento>("TipoDocumento"),
+      Campo<&TBolCedente::Logradouro>("Logradouro"),
+      Campo<&TBolCedente::NumeroRes>("NumeroRes"),
+      Campo<&TBolCedente::Complemento>("Complemento"),
+      Campo<&TBolCedente::Bairro>("Bairro"),
+      Campo<&TBolCedente::Cidade>("Cidade"),
+      Campo<&TBolCedente::UF>("UF"),
+      Campo<&TBolCedente::CEP>("CEP"),
+      Campo<&TBolCedente::Telefone>("Telefone"),
+      BOLFILE_OBJETO(TBolCedente, "PIX", PropriedadesChavePIX, o.PIX, false),
+  };
+  return t;
+}
+
+// ---------------------------------------------------------------- bank facade
+
+std::span<const Propriedade<TBolBanco>> PropriedadesBanco() {
+  static const Propriedade<TBolBanco> t[] = {
+      // The bank number selects the layout (GetTipoCobranca), as the account
+      // configuration does; TipoCobranca selects it by name.
+      {"Numero",
+       [](TBolBanco& o, const Json& j, const std::string&) {
+         o.SetTipoCobranca(TBolBoleto::GetTipoCobranca(conv::Inteiro<int>::Ler(j)));
+       },
+       [](const TBolBanco& o, SaidaJson& s, bool) { s.Numero(o.Numero()); }, true},
+      Metodo<&TBolBanco::TipoCobranca, &TBolBanco::SetTipoCobranca>("TipoCobranca", true),
+      Leitura<&TBolBanco::Nome, conv::Texto>("Nome", true),
+      Leitura<&TBolBanco::NumeroCorrespondente>("NumeroCorrespondente"),
+      // Layout settings: write them after the bank.
+      Metodo<&TBolBanco::LayoutVersaoArquivo, &TBolBanco::SetLayoutVersaoArquivo>("LayoutVersaoArquivo"),
+      Metodo<&TBolBanco::LayoutVersaoLote, &TBolBanco::SetLayoutVersaoLote>("LayoutVersaoLote"),
+      Metodo<&TBolBanco::DensidadeGravacao, &TBolBanco::SetDensidadeGravacao, conv::Texto>("DensidadeGravacao"),
+      Metodo<&TBolBanco::TamanhoMaximoNossoNum, &TBolBanco::SetTamanhoMaximoNossoNum>("TamanhoMaximoNossoNum"),
+      Metodo<&TBolBanco::CasasDecimaisMoraJuros, &TBolBanco::SetCasasDecimaisMoraJuros>("CasasDecimaisMoraJuros"),
+      Metodo<&TBolBanco::OrientacoesBanco, &TBolBanco::SetOrientacoesBanco>("OrientacoesBanco"),
+      {"LocalPagamento",
+       [](TBolBanco& o, const Json& j, const std::string&) { o.SetLocalPagamento(conv::Texto::Ler(j)); },
+       [](const TBolBanco& o, SaidaJson& s, bool) { s.Texto(const_cast<TBolBanco&>(o).LocalPagamento()); },
+       false},
+      Campo<&TBolBanco::CIP>("CIP"),
+  };
+  return t;
+}
+
+// ---------------------------------------------------------------- component
+
+namespace {
+
+TBolBoleto& B(Sessao& s) {
+  return s.boleto;
+}
+const TBolBoleto& B(const Sessao& s) {
+  return s.boleto;
+}
+
+// A component setting: a data member of TBolBoleto, set through the session.
+template <auto M, class Conv = typename conv::Padrao<typename MembroDe<M>::Valor>::T>
+Propriedade<Sessao> Componente(std::string_view nome, bool retorno = false) {
+  return {nome, [](Sessao& o, const Json& j, const std::string&) { B(o).*M = Conv::Ler(j); },
+          [](const Sessao& o, SaidaJson& s, bool) { Conv::Escrever(s, B(o).*M); }, retorno};
+}
+
+}  // namespace
+
+std::span<const Propriedade<Sessao>> PropriedadesSessao() {
+  static const Propriedade<Sessao> t[] = {
+      {"Agora", [](Sessao& o, const Json& j, const std::string&) { o.FixarRelogio(conv::DataHora::Ler(j)); },
+       nullptr, false},
+      BOLFILE_OBJETO(Sessao, "Banco", PropriedadesBanco, o.boleto.Banco(), true),
+      Componente<&TBolBoleto::LayoutRemessa>("LayoutRemessa", true),
+      {"NumeroRemessa",
+       [](Sessao& o, const Json& j, const std::string&) { o.NumeroRemessa = conv::Inteiro<int>::Ler(j); },
+       [](const Sessao& o, SaidaJson& s, bool) { s.Numero(o.NumeroRemessa); }, false},
+      Componente<&TBolBoleto::NumeroArquivo>("NumeroArquivo", true),
+      Componente<&TBolBoleto::DataArquivo, conv::Data>("DataArquivo", true),
+      Componente<&TBolBoleto::DataCreditoLanc, conv::Data>("DataCreditoLanc", true),
+      Componente<&TBolBoleto::DirArqRemessa>("DirArqRemessa"),
+      Componente<&TBolBoleto::NomeArqRemessa>("NomeArqRemessa"),
+      Componente<&TBolBoleto::PrefixArqRemessa>("PrefixArqRemessa"),
+      Componente<&TBolBoleto::DirArqRetorno>("DirArqRetorno"),
+      Componente<&TBolBoleto::NomeArqRetorno>("NomeArqRetorno"),
+      Componente<&TBolBoleto::RemoveAcentosArqRemessa>("RemoveAcentosArqRemessa"),
+      Componente<&TBolBoleto::ImprimirMensagemPadrao>("ImprimirMensagemPadrao"),
+      Componente<&TBolBoleto::LeCedenteRetorno>("LeCedenteRetorno"),
+      Componente<&TBolBoleto::LerNossoNumeroCompleto>("LerNossoNumeroCompleto"),
+      Componente<&TBolBoleto::Homologacao>("Homologacao"),
+      BOLFILE_OBJETO(Sessao, "Cedente", PropriedadesCedente, o.boleto.Cedente(), true),
+      {"ListadeBoletos",
+       [](Sessao& o, const Json& j, const std::string& c) {
+         if (j.tipo != Json::Tipo::Lista) conv::Tipo(j, "uma lista de títulos");
+         for (std::size_t i = 0; i < j.lista.size(); ++i)
+           Aplicar(PropriedadesTitulo(), o.boleto.CriarTituloNaLista(), j.lista[i],
+                   c + "[" + std::to_string(i) + "]");
+       },
+       [](const Sessao& o, SaidaJson& s, bool r) {
+         s.InicioLista();
+         const TListadeBoletos& l = o.boleto.ListadeBoletos();
+         for (int i = 0; i < l.Count(); ++i) Escrever(PropriedadesTitulo(), l[i], s, r);
+         s.FimLista();
+       },
+       true},
+  };
+  return t;
+}
+
+}  // namespace bolfile
