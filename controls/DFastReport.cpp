@@ -34,7 +34,7 @@ QDateTime Agora() {
 
 TdmFastReport::TdmFastReport(TReportStore& store, TReportModuleUi& ui, TReportModuleSettings settings)
     : store_(store), ui_(ui), settings_(std::move(settings)) {
-  // The specification's default base, "RelatorioBase2.fr3", is a FastReport
+  // The default base, "RelatorioBase2.fr3", is a FastReport
   // file: without a parameter of its own the module uses our base template.
   nomeRelBase_ = settings_.RelatorioBase.trimmed().isEmpty() ? QString(report::kBaseTemplateName)
                                                              : settings_.RelatorioBase.trimmed();
@@ -123,7 +123,7 @@ QString TdmFastReport::ExportarPDF(const QString& pasta, const QString& nomeArqu
   designing_ = false;
   CarregarRelatorio(codigo_, QString());
   SetOrdem(first.Ordem);
-  // As the specification has it, the export stores the field order without
+  // As designed, the export stores the field order without
   // applying it: the PDF keeps the screen's own order.
   report::ExportPdf(Preparar(modelo_, false), caminho, {titulo_, QStringLiteral("Cobrança")});
   return caminho;

@@ -1,5 +1,5 @@
 #pragma once
-// The report module (spec Part 2.116, unit DFastReport): screens print their
+// The report module (unit DFastReport): screens print their
 // reports through it. Templates live in the ERP table REPORTS, one or more per
 // screen ("form key", FORMULARIO_RP, as "Tessaly_frmRetorno"); the module
 // picks the screen's template, hands it the screen's datasets and four

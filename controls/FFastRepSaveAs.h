@@ -1,6 +1,6 @@
 #pragma once
-// The description prompt of "Salvar Como" (spec Part 2.116,
-// TfrmFastRepSaveAs): one edit, "Gravar" and "Desistir". "Gravar" refuses a
+// The description prompt of "Salvar Como"
+// (TfrmFastRepSaveAs): one edit, "Gravar" and "Desistir". "Gravar" refuses a
 // description the form's template list already holds (exact match) and stays
 // open.
 #include <QDialog>

@@ -1,5 +1,5 @@
 #pragma once
-// The chooser of the report module (spec Part 2.116, TfrmFastRepSelec): the
+// The chooser of the report module (TfrmFastRepSelec): the
 // form's templates with the buttons "Imprimir" (also a double click),
 // "Alterar" (master users only; opens the design window and stays open) and
 // "Fechar".

@@ -378,6 +378,12 @@ const QVariantList* TVTClientDataSet::CurrentValues() const {
   return nullptr;
 }
 
+QVariant TVTClientDataSet::RowValue(int row, int field) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || field < 0 || field >= FieldCount()) return QVariant();
+  if (row == cur_ && state_ == TDataSetState::dsEdit) return buffer_.value(field);
+  return rows_[row].values.value(field);
+}
+
 QVariant TVTClientDataSet::CurrentValue(int field) const {
   const QVariantList* values = CurrentValues();
   return values ? values->value(field) : QVariant();

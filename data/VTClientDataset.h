@@ -190,6 +190,12 @@ class TVTClientDataSet : public QObject {
   // 1-based position of the current record; 0 when there is none.
   int RecNo() const { return cur_ + 1; }
   void SetRecNo(int recNo);
+  // For views that show many rows at once: the value of field `field` in the
+  // row at 0-based `row`, read without moving the current record (the edit
+  // buffer for the current record while it is edited). An invalid QVariant
+  // when the dataset is closed or either index is out of range. Constant time.
+  QVariant RowValue(int row, int field) const;
+
   // Goes to the first record whose fields (names separated by ';') hold the
   // given values; false, staying put, when there is none.
   bool Locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive = false);

@@ -472,4 +472,31 @@ TEST(ClientDataSetInMemory, CreateDataSetHoldsRowsWithoutADatabase) {
   EXPECT_EQ(ds.RecNo(), 3);
 }
 
+TEST(ClientDataSetInMemory, RowValueReadsAnyRowWithoutMovingAndShowsTheEditBuffer) {
+  TVTClientDataSet ds;
+  ds.SetProviderName("");
+  ds.AddFieldDef("CODIGO", TFieldType::ftInteger);
+  ds.AddFieldDef("DESCRICAO", TFieldType::ftString, 60);
+  ds.CreateDataSet();
+  for (int i = 0; i < 3; ++i) {
+    ds.Append();
+    ds.FieldByName("CODIGO").SetAsInteger(10 + i);
+    ds.Post();
+  }
+  ds.SetRecNo(2);
+  EXPECT_EQ(ds.RowValue(0, 0).toInt(), 10);
+  EXPECT_EQ(ds.RowValue(2, 0).toInt(), 12);
+  EXPECT_EQ(ds.RecNo(), 2);
+  ds.Edit();
+  ds.FieldByName("CODIGO").SetAsInteger(99);
+  EXPECT_EQ(ds.RowValue(1, 0).toInt(), 99);
+  ds.Cancel();
+  EXPECT_EQ(ds.RowValue(1, 0).toInt(), 11);
+  EXPECT_FALSE(ds.RowValue(3, 0).isValid());
+  EXPECT_FALSE(ds.RowValue(0, 2).isValid());
+  EXPECT_FALSE(ds.RowValue(-1, 0).isValid());
+  ds.Close();
+  EXPECT_FALSE(ds.RowValue(0, 0).isValid());
+}
+
 }  // namespace

@@ -1,0 +1,214 @@
+#include "VTDBGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
+
+// --- TVTDBGrid ---
+
+TVTDBGrid::TVTDBGrid(QWidget* parent) : QTableView(parent), proxy_(new QSortFilterProxyModel(this)) {
+  proxy_->setSortRole(DataSetModel::SortRole);
+  proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  setModel(proxy_);
+  setItemDelegate(new TVTDBGridDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+  // Uniform rows: the view never measures rows, whatever their number.
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  verticalHeader()->hide();
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setStretchLastSection(false);
+  SetEditing(false);
+  connect(this, &QAbstractItemView::clicked, this, &TVTDBGrid::OnCellClicked);
+}
+
+TVTDBGrid::~TVTDBGrid() {
+  // The dataset may outlive the grid: stop following it first.
+  disconnect(currentConnection_);
+  disconnect(errorConnection_);
+}
+
+void TVTDBGrid::SetDataSet(TVTClientDataSet* dataSet, std::vector<TDataSetColumn> columns) {
+  DataSetModel* model = nullptr;
+  if (dataSet) {
+    model = new DataSetModel(dataSet, this);
+    if (!columns.empty()) model->SetColumns(std::move(columns));
+  }
+  SetDataSetModel(model);
+}
+
+void TVTDBGrid::SetDataSetModel(DataSetModel* model) {
+  disconnect(currentConnection_);
+  disconnect(errorConnection_);
+  DataSetModel* old = model_;
+  model_ = model;
+  proxy_->setSourceModel(model);
+  if (old && old != model && old->parent() == this) old->deleteLater();
+  if (!model) return;
+  errorConnection_ = connect(model, &DataSetModel::errorOccurred, this, &TVTDBGrid::dataError);
+  if (TVTClientDataSet* ds = model->DataSet()) {
+    currentConnection_ =
+        connect(ds, &TVTClientDataSet::currentChanged, this, &TVTDBGrid::OnDataSetCurrentChanged);
+    if (ds->Active()) OnDataSetCurrentChanged(ds->RecNo() - 1);
+  }
+}
+
+void TVTDBGrid::SetOddRow(const QColor& color) {
+  oddRow_ = color;
+  viewport()->update();
+}
+
+void TVTDBGrid::SetPairRow(const QColor& color) {
+  pairRow_ = color;
+  viewport()->update();
+}
+
+void TVTDBGrid::SetRowColorEffect(bool on) {
+  rowColorEffect_ = on;
+  viewport()->update();
+}
+
+QColor TVTDBGrid::RowColor(int visualRow) const {
+  return (visualRow + 1) % 2 == 1 ? pairRow_ : oddRow_;
+}
+
+void TVTDBGrid::SetEditing(bool on) {
+  editing_ = on;
+  setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed
+                     : QAbstractItemView::NoEditTriggers);
+}
+
+int TVTDBGrid::SourceColumn(const QModelIndex& index) const {
+  return index.isValid() ? proxy_->mapToSource(index).column() : -1;
+}
+
+bool TVTDBGrid::ToggleCurrent() {
+  const QModelIndex current = currentIndex();
+  if (!model_ || !current.isValid()) return false;
+  const QModelIndex source = proxy_->mapToSource(current);
+  return model_->Toggle(source.row(), source.column());
+}
+
+void TVTDBGrid::OnCellClicked(const QModelIndex& index) {
+  if (!editing_ || !model_ || !model_->IsBooleanColumn(SourceColumn(index))) return;
+  const QModelIndex source = proxy_->mapToSource(index);
+  model_->Toggle(source.row(), source.column());
+}
+
+void TVTDBGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && model_ &&
+      model_->IsBooleanTypeColumn(SourceColumn(currentIndex()))) {
+    ToggleCurrent();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TVTDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (syncing_ || !model_ || !current.isValid() || !model_->DataSet()) return;
+  TVTClientDataSet& ds = *model_->DataSet();
+  const int row = proxy_->mapToSource(current).row();
+  if (!ds.Active() || ds.RecNo() == row + 1) return;
+  syncing_ = true;
+  try {
+    ds.SetRecNo(row + 1);
+  } catch (const EDatabaseError& e) {
+    // Leaving a record posts its pending edit, which a hook may refuse.
+    emit dataError(e.Message());
+  }
+  syncing_ = false;
+}
+
+void TVTDBGrid::OnDataSetCurrentChanged(int row) {
+  if (syncing_ || !model_ || row < 0 || row >= model_->rowCount()) return;
+  const int column = std::max(currentIndex().column(), 0);
+  const QModelIndex target = proxy_->mapFromSource(model_->index(row, column));
+  if (!target.isValid() || target == currentIndex()) return;
+  syncing_ = true;
+  selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+  scrollTo(target);
+  syncing_ = false;
+}
+
+// --- TVTDBGridDelegate ---
+
+TVTDBGridDelegate::TVTDBGridDelegate(TVTDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+bool TVTDBGridDelegate::IsDateColumn(const QModelIndex& index) const {
+  const DataSetModel* model = grid_->Model();
+  const TField* f = model ? model->FieldOfColumn(grid_->SourceColumn(index)) : nullptr;
+  return f && f->DataType() == TFieldType::ftDate;
+}
+
+void TVTDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  if (grid_->RowColorEffect()) opt.backgroundBrush = grid_->RowColor(index.row());
+  if (grid_->OnDrawColumnCell) grid_->OnDrawColumnCell(opt, index);
+  const QWidget* widget = opt.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  const DataSetModel* model = grid_->Model();
+  if (!model || !model->IsBooleanColumn(grid_->SourceColumn(index))) {
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    return;
+  }
+  // A check box in the cell shrunk by 2 pixels on every side, over the row
+  // colour (the highlight while selected).
+  const bool selected = opt.state & QStyle::State_Selected;
+  painter->fillRect(opt.rect, selected ? opt.palette.brush(QPalette::Highlight) : opt.backgroundBrush);
+  const QRect inner = opt.rect.adjusted(2, 2, -2, -2);
+  const int side = std::min({style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, widget),
+                             style->pixelMetric(QStyle::PM_IndicatorHeight, &opt, widget), inner.width(),
+                             inner.height()});
+  QStyleOptionViewItem box = opt;
+  box.rect = QRect(0, 0, side, side);
+  box.rect.moveCenter(inner.center());
+  box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange | QStyle::State_Selected);
+  box.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+  style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+QWidget* TVTDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+  if (!IsDateColumn(index)) return QStyledItemDelegate::createEditor(parent, option, index);
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame(false);
+  edit->setInputMask(DateMask());
+  return edit;
+}
+
+void TVTDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && IsDateColumn(index)) {
+    edit->setText(index.data(Qt::EditRole).toString());
+    return;
+  }
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TVTDBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+  if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && IsDateColumn(index)) {
+    model->setData(index, edit->text(), Qt::EditRole);
+    return;
+  }
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool TVTDBGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) {
+  const DataSetModel* source = grid_->Model();
+  if (source && source->IsBooleanColumn(grid_->SourceColumn(index))) return false;
+  return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+// The moc output is compiled here rather than in the target's combined moc
+// file: that file also includes report/ReportDataSet.h, which declares the
+// bol::Money metatype a second time next to data/FbValues.h.
+#include "moc_VTDBGrid.cpp"

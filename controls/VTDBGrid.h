@@ -1,0 +1,120 @@
+#pragma once
+// TVTDBGrid: the data grid of every list screen and search
+// dialog, a QTableView over a DataSetModel (through a QSortFilterProxyModel
+// for sorting and filtering).
+//
+// - Rows are painted in two colours by record number: PairRow for odd
+//   numbers (the first row), OddRow for even ones, while RowColorEffect is on.
+// - Boolean columns (DataSetModel::IsBooleanColumn) show a check box. A click
+//   on such a cell toggles it when the grid allows editing; the space bar
+//   toggles a field of the Boolean data type (not one marked by Origin alone)
+//   in any grid. Each toggle is posted to the dataset at once.
+// - Date fields are edited through the mask "##/##/####".
+// - The grid's current row is the dataset's current record, both ways.
+//
+// The original switched the grid's editing off while a Boolean column was
+// selected so that no text editor opened over the check box; here the model
+// never offers a text editor for those cells, so the options stay as set.
+// Rows are served on demand: no per-row widgets, fixed row heights, so a grid
+// of 100,000 rows scrolls and toggles without delay. UI thread only.
+#include <QColor>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+#include "controls/DataSetModel.h"
+
+class TVTDBGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit TVTDBGrid(QWidget* parent = nullptr);
+  ~TVTDBGrid() override;
+
+  // Shows `dataSet` through a model the grid owns, with the given columns
+  // (none: every visible field). nullptr clears the grid.
+  void SetDataSet(TVTClientDataSet* dataSet, std::vector<TDataSetColumn> columns = {});
+  // Shows a model made by the caller (who keeps ownership unless the model's
+  // parent is the grid).
+  void SetDataSetModel(DataSetModel* model);
+  DataSetModel* Model() const { return model_; }
+  QSortFilterProxyModel* Proxy() const { return proxy_; }
+  TVTClientDataSet* DataSet() const { return model_ ? model_->DataSet() : nullptr; }
+
+  // Row colours ($FFFFFF and $E8FFE8 at creation) and whether rows use them.
+  QColor OddRow() const { return oddRow_; }
+  void SetOddRow(const QColor& color);
+  QColor PairRow() const { return pairRow_; }
+  void SetPairRow(const QColor& color);
+  bool RowColorEffect() const { return rowColorEffect_; }
+  void SetRowColorEffect(bool on);
+  // The colour of a visual row (0-based): PairRow when its record number
+  // (row + 1) is odd, OddRow when even.
+  QColor RowColor(int visualRow) const;
+
+  // Editing in the grid's options: cells open editors on a double click or a
+  // typed key, and a click toggles check boxes. Off at creation.
+  bool Editing() const { return editing_; }
+  void SetEditing(bool on);
+
+  // Toggles the check box of the current cell (a Boolean column); false when
+  // nothing was toggled.
+  bool ToggleCurrent();
+
+  // The cell-drawing event: called for every cell before it is drawn, with
+  // the option's background already in the row colour; it may change the
+  // brush, font and text colours of the option.
+  std::function<void(QStyleOptionViewItem& option, const QModelIndex& index)> OnDrawColumnCell;
+
+ signals:
+  // A value the dataset refused (see DataSetModel::errorOccurred).
+  void dataError(const QString& message);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+ private:
+  friend class TVTDBGridDelegate;
+  void ConnectModel();
+  void OnCellClicked(const QModelIndex& index);
+  void OnDataSetCurrentChanged(int row);
+  int SourceColumn(const QModelIndex& index) const;
+
+  QPointer<DataSetModel> model_;
+  QSortFilterProxyModel* proxy_;
+  QMetaObject::Connection currentConnection_;
+  QMetaObject::Connection errorConnection_;
+  QColor oddRow_ = QColor(0xFF, 0xFF, 0xFF);
+  QColor pairRow_ = QColor(0xE8, 0xFF, 0xE8);
+  bool rowColorEffect_ = true;
+  bool editing_ = false;
+  bool syncing_ = false;
+};
+
+// The delegate of TVTDBGrid: row colours, check boxes, the date mask.
+class TVTDBGridDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  explicit TVTDBGridDelegate(TVTDBGrid* grid);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  // Clicks on check boxes are the grid's (its options decide).
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+  // The mask of the date editors.
+  static QString DateMask() { return QStringLiteral("99/99/9999;_"); }
+
+ private:
+  bool IsDateColumn(const QModelIndex& index) const;
+
+  TVTDBGrid* grid_;
+};
