@@ -108,7 +108,7 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // Settings kept for every later call.
-  void SetConnectTimeoutMs(long ms);   // default 5000 (the specification's)
+  void SetConnectTimeoutMs(long ms);   // default 5000
   void SetResponseTimeoutMs(long ms);  // default 5000
   long ConnectTimeoutMs() const;
   long ResponseTimeoutMs() const;

@@ -4,7 +4,7 @@
 // HttpStatusError). Messages are in Portuguese and carry libcurl's own error
 // text where there is one; they never hold a password, a user name given for
 // authentication, nor the query string or user part of a URL. Callers that
-// need a message of their own (the specification's texts) switch on Kind().
+// need a message of their own (the program's own texts) switch on Kind().
 #include <stdexcept>
 #include <string>
 
@@ -42,8 +42,8 @@ class NetError : public std::runtime_error {
 
 // An HTTP reply whose status is >= 400, raised only on request
 // (HttpResponse::ThrowIfError, HttpClient::Download). what() is the status
-// line as received ("HTTP/1.1 404 Not Found"), which is what Part 2.135 calls
-// "the text of the HTTP error".
+// line as received ("HTTP/1.1 404 Not Found"), which is what the postal-code
+// lookup shows as the text of the HTTP error.
 class HttpStatusError : public NetError {
  public:
   HttpStatusError(const std::string& message, long status, std::string reason, std::string body)

@@ -1,0 +1,52 @@
+// The program's entry point: the start-up steps in their fixed order, then
+// the event loop until the main window closes.
+#include <QApplication>
+
+#include "app/Inicializacao.h"
+#include "app/MensagensDialogo.h"
+#include "app/OrbelConnectionDownload.h"
+#include "app/uLogin.h"
+#include "app/uPrincipal.h"
+#include "data/DPrinc.h"
+#include "data/Settings.h"
+
+#ifndef COBRANCA_VERSION
+#error "COBRANCA_VERSION must name the program's version"
+#endif
+
+int main(int argc, char* argv[]) {
+  // 1. The application, its main window not shown automatically: the login
+  // shows it. The program ends when the main window (or the login) says so,
+  // not when its last window closes.
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("cobranca"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
+  QApplication::setApplicationVersion(QStringLiteral(COBRANCA_VERSION));
+  QApplication::setQuitOnLastWindowClosed(false);
+  TMensagensDialogo mensagens;
+  TMensagensInstaladas instaladas(mensagens);
+
+  int resultado = 1;
+  ExecutarProtegido([&] {
+    const TSettings settings = TSettings::Carregar();
+    // 2. The main data module; it opens no connection yet.
+    TdmPrinc dmPrinc(settings);
+    dmPrinc.OrbelConn().SetJanelaDownload(TfrmDownloadVCL::Fabrica());
+    // 3. The proxy comes from the environment (http_proxy, https_proxy).
+    dmPrinc.ValidarProxy();
+    // 4. TLS comes from the system's libraries: there is nothing to download.
+    // 5. The occurrence catalogue.
+    AtualizarCatalogoOcorrencias(dmPrinc);
+    // 6. The main window, hidden until a login.
+    TfrmPrincipal frmPrincipal(dmPrinc);
+    // 7. The login window.
+    TfrmLogin frmLogin(dmPrinc, frmPrincipal);
+    // 8. The ERP's free-pass start-up is signalled by a window of its own on
+    // Windows workstations; no such window exists here, so the login window
+    // is always shown.
+    frmLogin.show();
+    // 9. The event loop.
+    resultado = QApplication::exec();
+  });
+  return resultado;
+}

@@ -1,0 +1,241 @@
+#pragma once
+// TdmPrinc: the main data module, created first at start-up and shared by
+// every screen. It holds the program's three Firebird connections, each
+// connecting on first use and choosing its database and password just
+// before (directly from Parametros.ini, or from the access gateway's
+// catalogue when a gateway host is set), the gateway client, the login
+// state, the PDF store's dataset and the schema script list.
+//
+// Parametros.ini is read, never written: the file COBRANCA_CONFIG names, else
+// Parametros.ini (or parametros.ini) in the parent folder of the program's
+// folder. Its sections here: [Paths] DB, ACESSO, DB_XML (connection texts),
+// [Banco] Chave (1..8: which SYSDBA password of the settings file), and
+// [ORBELSERVER] HOST (read by the login). Passwords and keys come from the
+// settings file (Settings.h), never from the code, and are never logged.
+//
+// Failures of a connection's choice are EDatabaseError with the texts the
+// login shows. Two failures end the program instead (a missing Parametros.ini,
+// a Firebird engine older than 2.1): the message box is shown through the
+// message interface, the program is asked to end (SetEncerrar) and EAbort is
+// raised, which callers let pass without showing anything more.
+//
+// UI thread only.
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "DataError.h"
+#include "OrbelConnection.h"
+#include "Settings.h"
+#include "UpdateList.h"
+#include "VTClientDataset.h"
+#include "uClasses.h"
+
+// A silent failure: the user has already been told (the program is ending).
+class EAbort : public std::runtime_error {
+ public:
+  EAbort() : std::runtime_error("EAbort") {}
+};
+
+// The main window as the screens see it: the logged user (written into audit
+// rows) and the master flag (shows the maker's controls). The screens get it
+// through their constructors; the main window in app/ implements it.
+class TJanelaPrincipal {
+ public:
+  virtual ~TJanelaPrincipal() = default;
+  virtual QString Usuario() const = 0;
+  virtual bool Master() const = 0;
+};
+
+// One Firebird connection that connects on first use. Each attempt starts
+// from the built-in parameters (SetPadrao); BeforeConnect then sets
+// "Database" and "Password" ("User_Name" is SYSDBA) and may refuse by
+// throwing; AfterConnect runs once connected, and a failure there closes the
+// connection again. An empty "Database" is refused before the engine is asked. The connection is registered with Qt SQL under
+// Nome(), unique per data module.
+class TSQLConnection {
+ public:
+  explicit TSQLConnection(QString nome);
+  ~TSQLConnection();
+  TSQLConnection(const TSQLConnection&) = delete;
+  TSQLConnection& operator=(const TSQLConnection&) = delete;
+
+  const QString& Nome() const { return nome_; }
+  QString Param(const QString& nome) const;
+  void SetParam(const QString& nome, const QString& valor);
+  // The built-in "Database" and "Password".
+  void SetPadrao(const QString& database, const QString& password);
+
+  std::function<void(TSQLConnection&)> BeforeConnect;
+  std::function<void(TSQLConnection&)> AfterConnect;
+
+  bool Connected() const;
+  // Connects when not connected: BeforeConnect, open, AfterConnect.
+  // EDatabaseError with the refusal or the database's message.
+  void Open();
+  void Close();
+  // The open connection, connecting first when needed.
+  QSqlDatabase Database();
+
+ private:
+  QString nome_;
+  QString database_;
+  QString password_;
+  QString padraoDatabase_;
+  QString padraoPassword_;
+  QString userName_ = QStringLiteral("SYSDBA");
+};
+
+class TdmPrinc : public QObject {
+  Q_OBJECT
+
+ public:
+  // Opens no connection. `settings` must outlive the module.
+  explicit TdmPrinc(const TSettings& settings, QObject* owner = nullptr);
+  ~TdmPrinc() override;
+
+  // ---- Connections ----
+
+  // The ERP company database: every screen reads and writes through it.
+  TSQLConnection& sqlCon() { return *sqlCon_; }
+  // The access database (USUARIOS, OPCOES, LOGIN, bd_principal, CONFIG).
+  TSQLConnection& sqlConAcesso() { return *sqlConAcesso_; }
+  // The PDF store (PDF_DUPLICATAS), created on first connection.
+  TSQLConnection& sqlConXML() { return *sqlConXML_; }
+  // Closes the three connections; the next use of each chooses its database
+  // again. A failed login calls it (TTentativaLogin), so that no connection
+  // keeps the database of a refused attempt.
+  void FecharConexoes();
+
+  // The gateway client; a non-empty Host selects gateway mode.
+  TOrbelConnection& OrbelConn() { return *orbelConn_; }
+  bool ModoGateway() const { return !orbelConn_->Host().isEmpty(); }
+
+  // ---- Configuration ----
+
+  // The Parametros.ini in force (see above); the path is returned even when
+  // no file is there.
+  static QString ArquivoParametros();
+  // Reads Parametros.ini into ConnectionParams ([Paths] DB, ACESSO, DB_XML;
+  // Password: the settings' password that [Banco] Chave chooses). Missing file: the message box
+  // "Arquivo de configurações não encontrado." ("Falha ao carregar as
+  // configurações"), the end of the program, EAbort. Chave outside 1..8:
+  // "Chave inválida. Verifique seu arquivo de configurações". An unreadable
+  // file: "Falha ao carregar o arquivo de configurações.".
+  void CarregarConfiguracoes();
+  const TConnectionParams& ConnectionParams() const { return params_; }
+
+  // The stored path of the ERP database (bd_principal.senha on the access
+  // database) as its bytes; NUL bytes survive since the column is read as
+  // bytes. Empty without a row; "ERRO" when the query fails.
+  QByteArray getSenha();
+  // The ERP's decoding of a stored path: key := start; for each byte b of
+  // the first (length mod 256) bytes, emit b XOR bits 8..15 of key, then
+  // key := (b + key) * mult + add with 32-bit wrapping. The bytes out are
+  // Windows-1252 text.
+  static QString DecryptSTR(const QByteArray& texto, int startKey, int multKey, int addKey);
+  // The inverse, as the ERP writes a path (tests and sample databases).
+  static QByteArray EncryptSTR(const QByteArray& texto, int startKey, int multKey, int addKey);
+
+  // False for an engine version below 2.1 ("2.0.7"), or one that does not
+  // read as major.minor.
+  static bool VersaoFirebirdAceita(const QString& versao);
+
+  // ---- Login state ----
+
+  const QString& Versao() const { return versao_; }
+  // The local occurrence catalogue: ocorrencias.xml in the data folder.
+  const QString& PathOcor() const { return pathOcor_; }
+  // Enter mode (true) or F1 mode (false); set before sqlCon connects.
+  bool EnterModo() const { return enterModo_; }
+  void SetEnterModo(bool enterModo) { enterModo_ = enterModo; }
+  bool UsrMaster() const { return usrMaster_; }
+  void SetUsrMaster(bool master) { usrMaster_ = master; }
+  const QString& SessaoVeltra() const { return sessaoVeltra_; }
+  void SetSessaoVeltra(const QString& sessao) { sessaoVeltra_ = sessao; }
+  // "N", "S" or "1", chosen when sqlCon connected; empty before.
+  const QString& Privilegio() const { return privilegio_; }
+
+  // How the program ends after a fatal message (default: leave the event
+  // loop with code 1). Tests replace it.
+  void SetEncerrar(std::function<void()> encerrar) { encerrar_ = std::move(encerrar); }
+
+  // ---- Datasets ----
+
+  // The PDF copies of one company code (parameter CONFIG) and receivable
+  // (parameter ID_DUPLIC) on the PDF store; connects it when needed.
+  TVTClientDataSet& cdsPDFDuplic();
+  // The schema scripts the login applies.
+  const TVTUpdateList& lstAtualizacoes() const { return lstAtualizacoes_; }
+
+  // ---- Shared lookups and parameters ----
+  // TODO(issue 15): PARAM lookups, account parameters, account lists and the
+  // lookup datasets (cdsContas, cdsCarteiras, cdsSit, cdsTiposBaixa, opened
+  // by AbrirTabelasAuxiliares after sqlCon connects), rights and login records.
+
+  // The company code: CONFIG.NOME_EMPRESA of the ERP database (first row),
+  // empty when there is none. Connects sqlCon when needed.
+  QString BuscaCodEmpresa();
+
+  // ---- Occurrence catalogue and maker's services ----
+  // Start-up calls these in its fixed order. Until the services client
+  // exists they answer as a workstation without the services would: no
+  // proxy to test, no local or online version, nothing imported.
+  // TODO(issue 16): the proxy test, the catalogue import and load.
+  virtual void ValidarProxy();
+  virtual QString versaoOcorrencias();
+  virtual QString versaoOcorrenciasOnline();
+  virtual bool ImportarOcorrencias(bool mensagens);
+  virtual void carregarOcorrencias();
+
+ private:
+  void sqlConBeforeConnect(TSQLConnection& con);
+  void sqlConAcessoBeforeConnect(TSQLConnection& con);
+  void sqlConXMLBeforeConnect(TSQLConnection& con);
+  void sqlConAfterConnect(TSQLConnection& con);
+  void sqlConXMLAfterConnect(TSQLConnection& con);
+  // Gateway mode: the company database of `kind` for the access database or
+  // the PDF store; keeps the built-in parameters when there is none.
+  void EscolherBancoGateway(TSQLConnection& con, TDatabaseKind kind);
+  void CarregarSeNecessario();
+  void AbrirTabelasAuxiliares();
+  [[noreturn]] void Encerrar(const QString& titulo, const QString& texto);
+
+  const TSettings& settings_;
+  std::unique_ptr<TSQLConnection> sqlCon_;
+  std::unique_ptr<TSQLConnection> sqlConAcesso_;
+  std::unique_ptr<TSQLConnection> sqlConXML_;
+  std::unique_ptr<TOrbelConnection> orbelConn_;
+  TConnectionParams params_;
+  QString versao_;
+  QString pathOcor_;
+  bool enterModo_ = false;
+  bool usrMaster_ = false;
+  QString sessaoVeltra_;
+  QString privilegio_;
+  std::function<void()> encerrar_;
+  std::unique_ptr<TVTClientDataSet> cdsPDFDuplic_;
+  TVTUpdateList lstAtualizacoes_;
+};
+
+// One login attempt. Unless Concluir() is called, its end closes the data
+// module's connections, so that a refused or failed attempt leaves no
+// connection open on the database it chose (the next attempt may choose
+// another company or mode).
+class TTentativaLogin {
+ public:
+  explicit TTentativaLogin(TdmPrinc& dm) : dm_(dm) {}
+  ~TTentativaLogin() {
+    if (!concluida_) dm_.FecharConexoes();
+  }
+  TTentativaLogin(const TTentativaLogin&) = delete;
+  TTentativaLogin& operator=(const TTentativaLogin&) = delete;
+  void Concluir() { concluida_ = true; }
+
+ private:
+  TdmPrinc& dm_;
+  bool concluida_ = false;
+};
