@@ -775,9 +775,12 @@ void TBolCaixaEconomica::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinh
   }
   if (t.PercentualMulta > 0) {
     c.dataMulta = t.DataMulta > 0 ? t.DataMulta : c.dataJuros;
-    // PercentualMulta per cent of the value, in cents, half to even, in one
-    // rounding: raw value times raw percentage is cents times 10^8.
-    c.multa = CentavosDoPercentual(t.ValorDocumento(), Money::FromDouble(t.PercentualMulta));
+    // The field is an amount. A fixed fine already is one (taking it as a
+    // percentage would charge 10% for a fine of 10.00); a percentage is taken
+    // of the value, in cents, half to even, in one rounding: raw value times
+    // raw percentage is cents times 10^8.
+    const Money multa = Money::FromDouble(t.PercentualMulta);
+    c.multa = t.MultaValorFixo ? multa.ToCents() : CentavosDoPercentual(t.ValorDocumento(), multa);
   }
   c.sequencia = static_cast<int64_t>(aRemessa.size()) + 1;
 

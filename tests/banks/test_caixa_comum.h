@@ -4,8 +4,12 @@
 // 1-based positions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +38,7 @@ struct Esperado {
 
 // Checks a whole record against a table written from the layout: the table
 // must cover 1..largura with no gap, each value exactly as wide as its field.
-inline void ConferirCampos(std::string_view linha, int largura, std::initializer_list<Esperado> campos,
+inline void ConferirCampos(std::string_view linha, int largura, std::span<const Esperado> campos,
                            const std::string& registro) {
   ASSERT_EQ(Utf8Length(linha), static_cast<std::size_t>(largura)) << registro;
   int proximo = 1;
@@ -46,6 +50,25 @@ inline void ConferirCampos(std::string_view linha, int largura, std::initializer
     proximo = c.last + 1;
   }
   EXPECT_EQ(proximo, largura + 1) << registro << ": the test's table stops before the end of the record";
+}
+
+inline void ConferirCampos(std::string_view linha, int largura, std::initializer_list<Esperado> campos,
+                           const std::string& registro) {
+  ConferirCampos(linha, largura, std::span<const Esperado>(campos.begin(), campos.size()), registro);
+}
+
+// Path of a file of tests/fixtures/104 (COBRANCA_FIXTURES names another root).
+inline std::string CaminhoFixture(const std::string& nome) {
+  const char* raiz = std::getenv("COBRANCA_FIXTURES");
+  return std::string(raiz ? raiz : "tests/fixtures") + "/104/" + nome;
+}
+
+inline std::string LerBytes(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  EXPECT_TRUE(f.good()) << caminho;
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
 }
 
 inline std::string Mensagem(const std::function<void()>& f) {

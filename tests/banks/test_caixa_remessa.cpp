@@ -681,6 +681,15 @@ TEST_F(CaixaRemessa400Test, DescontoMultaInstrucoesEEspecie) {
        352, 367, "000000" + std::string("0000000300")},
       {"multa sem data usa a data dos juros", [](TBolTitulo& t) { t.PercentualMulta = 2; }, 352, 367,
        "110325" + std::string("0000000247")},
+      // A fixed fine is an amount already: 10.00 on a title of 1,000.00 is
+      // 10.00, not ten per cent of the value.
+      {"multa de valor fixo",
+       [](TBolTitulo& t) {
+         t.PercentualMulta = 10;
+         t.MultaValorFixo = true;
+         t.SetValorDocumento(Money::FromCents(100000));
+       },
+       358, 367, "0000001000"},
       {"multa com data", [](TBolTitulo& t) {
          t.PercentualMulta = 2;
          t.DataMulta = EncodeDate(2025, 3, 15);

@@ -5,9 +5,6 @@
 // that leave no half-filled list and no half-changed beneficiary.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "boleto/Win1252.h"
@@ -19,15 +16,7 @@ using namespace bol;
 using namespace caixa_teste;
 using TO = TBolTipoOcorrencia;
 
-TBolLinhas Fixture(const std::string& nome) {
-  const char* pasta = std::getenv("COBRANCA_FIXTURES");
-  const std::string caminho = std::string(pasta ? pasta : "tests/fixtures") + "/104/" + nome;
-  std::ifstream f(caminho, std::ios::binary);
-  EXPECT_TRUE(f.good()) << caminho;
-  std::stringstream s;
-  s << f.rdbuf();
-  return SplitLines(DecodeTextFile(s.str()));
-}
+TBolLinhas Fixture(const std::string& nome) { return SplitLines(DecodeTextFile(LerBytes(CaminhoFixture(nome)))); }
 
 // Characters first..last of a line replaced by `texto` (same width).
 std::string Trocar(std::string linha, int first, const std::string& texto) {
