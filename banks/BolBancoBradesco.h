@@ -79,9 +79,6 @@ class TBolBancoBradesco : public TBolBancoClass {
   // give it back (an unknown code, or 20 of CNAB 240).
   void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
-
- private:
-  void GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
 };
 
 }  // namespace bol

@@ -9,6 +9,7 @@
 #include <charconv>
 
 #include "banks/BolBancoBradesco.h"
+#include "banks/BolBancoBradescoItau.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -63,7 +64,7 @@ int64_t MultaPercentualCentesimos(const TBolTitulo& t) {
   return DivRoundHalfEven(multa.Raw() * 10000, valor.Raw());
 }
 
-Money Positivo(Money v) { return v > Money() ? v : Money(); }
+using banco_comum::Positivo;
 
 // ---------------------------------------------------------------------------
 // CNAB 400 detail record "1"

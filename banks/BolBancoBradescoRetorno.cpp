@@ -2,30 +2,21 @@
 // readers: the PIX data of a CNAB 400 detail "4", and the file's own
 // occurrence code kept on a title whose code the tables do not give back.
 #include "banks/BolBancoBradesco.h"
+#include "banks/BolBancoBradescoItau.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
 
-void TBolBancoBradesco::GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
-  // Two blanks are the code 00, as the reader takes them.
-  const std::string codigo = Trim(CodigoArquivo).empty() ? std::string("00") : std::string(CodigoArquivo);
-  // An unknown code reads as toRetornoOutrasOcorrencias, whose code back is
-  // "02" (entry confirmed): keeping the file's code lets later steps tell the
-  // two apart. A code the bank reuses for a type (20 and 46 in CNAB 240) is
-  // kept the same way.
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo) ATitulo.OcorrenciaOriginal.CodigoOriginal = codigo;
-}
-
 void TBolBancoBradesco::LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno400Transacao1(ALinha, ATitulo);
-  GuardarCodigoOriginal(ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
+  banco_comum::GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
 }
 
 void TBolBancoBradesco::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
-  GuardarCodigoOriginal(ATitulo, ALinha.Raw(16, 17, "código de movimento"));
+  banco_comum::GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
 void TBolBancoBradesco::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "banks/BolBancoBradesco.h"
+#include "banks/BolBancoBradescoItau.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -155,14 +156,8 @@ constexpr MovimentoRemessa kMovimentosRecebidos[] = {
     {69, TO::toRemessaCancelarRateioCredito},
 };
 
-struct CodigoMovimento {
-  TO tipo;
-  std::string_view cnab240;
-  std::string_view cnab400;
-};
-
 // The movement code written for a command; "01" (register) for the rest.
-constexpr CodigoMovimento kMovimentosEnviados[] = {
+constexpr banco_comum::CodigoMovimento kMovimentosEnviados[] = {
     {TO::toRemessaBaixar, "02", "02"},
     {TO::toRemessaConcederAbatimento, "04", "04"},
     {TO::toRemessaCancelarAbatimento, "05", "05"},
@@ -605,10 +600,7 @@ TBolTipoOcorrencia TBolBancoBradesco::CodOcorrenciaToTipoRemessa(int CodOcorrenc
 }
 
 std::string TBolBancoBradesco::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) {
-  const bool cnab240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  for (const CodigoMovimento& m : kMovimentosEnviados)
-    if (m.tipo == TipoOcorrencia) return std::string(cnab240 ? m.cnab240 : m.cnab400);
-  return "01";
+  return banco_comum::CodigoMovimentoRemessa(kMovimentosEnviados, TipoOcorrencia, Boleto().LayoutRemessa);
 }
 
 }  // namespace bol

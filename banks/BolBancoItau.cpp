@@ -3,6 +3,7 @@
 // layouts share (document kind, person kind, protest instruction and term,
 // movement codes).
 #include "banks/BolBancoItau.h"
+#include "banks/BolBancoBradescoItau.h"
 
 #include <algorithm>
 
@@ -33,14 +34,8 @@ constexpr EspecieItau kEspecies[] = {
     {"15", "DD", "DD"},   {"16", "EC", "EC"},  {"17", "CPS", "PS"}, {"18", "BDP", ""},
 };
 
-struct MovimentoItau {
-  TO tipo;
-  std::string_view cnab240;
-  std::string_view cnab400;
-};
-
 // Movement codes of the remittance commands; any other command is "01".
-constexpr MovimentoItau kMovimentos[] = {
+constexpr banco_comum::CodigoMovimento kMovimentos[] = {
     {TO::toRemessaBaixar, "02", "02"},
     {TO::toRemessaConcederAbatimento, "04", "04"},
     {TO::toRemessaCancelarAbatimento, "05", "05"},
@@ -186,9 +181,7 @@ int TBolBancoItau::DiasProtestoNegativacaoImpressos(const TBolTitulo& ATitulo) c
 }
 
 std::string TBolBancoItau::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) {
-  for (const auto& m : kMovimentos)
-    if (m.tipo == TipoOcorrencia) return std::string(Cnab240() ? m.cnab240 : m.cnab400);
-  return "01";
+  return banco_comum::CodigoMovimentoRemessa(kMovimentos, TipoOcorrencia, Boleto().LayoutRemessa);
 }
 
 }  // namespace bol

@@ -117,6 +117,10 @@ class TBolBancoItau : public TBolBancoClass {
   // EBolError naming the line and the field; on any failure the title list is
   // left empty and the beneficiary as it was.
   void LerRetorno400(const TBolLinhas& ARetorno) override;
+  // The generic segment T, then the file's occurrence code kept as
+  // OcorrenciaOriginal.CodigoOriginal when the tables do not give it back
+  // (an unknown code, or 07 of CNAB 400 read in a CNAB 240 file).
+  void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   // Document kind of a CNAB 400 return: 0 "99", the listed codes their kind,
   // any other number "DV".
   static std::string CodEspecieToEspecieDoc(int CodEspecie);
@@ -142,9 +146,6 @@ class TBolBancoItau : public TBolBancoClass {
   // One CNAB 400 detail of type "1" into a new title, and its motives.
   void LerDetalhe400(const reg::LineReader& r, TBolTitulo& t);
   void LerMotivos400(const reg::LineReader& r, TBolTitulo& t);
-  // Keeps the file's occurrence code on the title when the tables do not give
-  // it back for the type read (an unknown code, or one without a type).
-  void GuardarCodigoOriginal(TBolTitulo& t, std::string_view codigoArquivo);
 };
 
 }  // namespace bol

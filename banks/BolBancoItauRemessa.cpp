@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "banks/BolBancoItau.h"
+#include "banks/BolBancoBradescoItau.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -23,16 +25,8 @@ namespace {
 
 using namespace bol::reg;
 
-// The writer of the calling thread, reused by every record.
-LineWriter& Escritor() {
-  thread_local LineWriter w;
-  return w;
-}
-
-void Juntar(std::string& texto, std::string_view registro) {
-  if (!texto.empty()) texto += "\r\n";
-  texto.append(registro);
-}
+using banco_comum::Positivo;
+using cnab::Escritor;
 
 // What a title's records read besides the title itself.
 struct TituloItau {
@@ -85,8 +79,6 @@ std::string_view DocAvalista(const TituloItau& c, Scratch& s) {
 }
 std::string_view CepSacado(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado.CEP); }
 std::string_view CepAvalista(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado.SacadoAvalista.CEP); }
-
-Money Positivo(Money v) { return v > Money() ? v : Money(); }
 
 // A fine percentage (or amount, when MultaValorFixo) held as a double, as a
 // four-decimal amount; written with two decimals it is the value times 100.
@@ -492,12 +484,12 @@ std::string TBolBancoItau::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   std::string texto;
   int lote = QtdRegsLote;
   c.sequencia = ++lote;
-  Juntar(texto, w.Write<kRegSegmentoP>(c));
+  cnab::JuntarRegistro(texto, w.Write<kRegSegmentoP>(c));
   c.sequencia = ++lote;
-  Juntar(texto, w.Write<kRegSegmentoQ>(c));
+  cnab::JuntarRegistro(texto, w.Write<kRegSegmentoQ>(c));
   if (segmentoR) {
     c.sequencia = ++lote;
-    Juntar(texto, w.Write<kRegSegmentoR>(c));
+    cnab::JuntarRegistro(texto, w.Write<kRegSegmentoR>(c));
   }
   // Counted only once every segment of the title is written.
   QtdRegsLote = lote;

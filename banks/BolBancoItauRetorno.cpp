@@ -1,6 +1,7 @@
 // Itaú (341) return files. CNAB 400 is read here; CNAB 240 by the generic
 // reader of TBolBancoClass, which asks this layout where the "nosso número"
-// and the carteira of a segment T are.
+// and the carteira of a segment T are; a segment T whose code the tables do
+// not give back keeps the file's code, as a CNAB 400 detail does.
 //
 // The CNAB 400 reader works all or nothing: the header and the first detail
 // are read and checked against the beneficiary, then every detail is read
@@ -9,6 +10,7 @@
 // and the field; on any failure the title list is left empty and the
 // beneficiary and the component's file data as they were.
 #include "banks/BolBancoItau.h"
+#include "banks/BolBancoBradescoItau.h"
 
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -44,12 +46,9 @@ struct CabecalhoItau {
 
 }  // namespace
 
-void TBolBancoItau::GuardarCodigoOriginal(TBolTitulo& t, std::string_view codigoArquivo) {
-  // A code outside the tables reads as toRetornoOutrasOcorrencias, whose code
-  // back is "02" (entry confirmed): the file's own code is kept so that later
-  // steps do not take it for a confirmation.
-  if (TipoOcorrenciaToCod(t.OcorrenciaOriginal.Tipo) != codigoArquivo)
-    t.OcorrenciaOriginal.CodigoOriginal = std::string(codigoArquivo);
+void TBolBancoItau::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
+  TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
+  banco_comum::GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
 int TBolBancoItau::DefinePosicaoNossoNumeroRetorno() { return Cnab240() ? 41 : 63; }
@@ -128,7 +127,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   t.SetCarteira(r.Raw(83, 85, "carteira"));
   const int codigo = static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência"));
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
-  GuardarCodigoOriginal(t, r.Raw(109, 110, "código de ocorrência"));
+  banco_comum::GuardarCodigoOriginal(*this, t, r.Raw(109, 110, "código de ocorrência"));
   t.Sacado.NomeSacado = r.Raw(325, 354, "nome do pagador");
   LerMotivos400(r, t);
   t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data de ocorrência");

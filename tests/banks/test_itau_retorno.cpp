@@ -1,4 +1,4 @@
-// Itaú (341) CNAB 400 return reading: the fixture files of
+// Itaú (341) return reading: the CNAB 400 and CNAB 240 fixture files of
 // tests/fixtures/341 read into titles with occurrences, motives, liquidation
 // codes, money fields and dates; the checks against the beneficiary; and the
 // defensive reading (short lines, another bank's file) that leaves the title
@@ -37,7 +37,7 @@ class ItauRetorno400 : public ItauFixture {
 };
 
 TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
-  Itau().LerRetorno400(LinhasDoFixture("itau400-retorno.ret"));
+  Itau().LerRetorno400(LinhasDoFixture("retorno400.ret"));
 
   EXPECT_EQ(boleto.NumeroArquivo, 77);
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
@@ -124,7 +124,7 @@ TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
 TEST_F(ItauRetorno400, CPFDoCedenteNoPrimeiroDetalhe) {
   boleto.Cedente().SetTipoInscricao(TBolPessoaCedente::pFisica);
   boleto.Cedente().SetCNPJCPF("12345678909");
-  TBolLinhas linhas = LinhasDoFixture("itau400-retorno.ret");
+  TBolLinhas linhas = LinhasDoFixture("retorno400.ret");
   linhas[1] = Trocar(linhas[1], 2, "01000" "12345678909");
   Itau().LerRetorno400(linhas);
   EXPECT_EQ(boleto.Cedente().TipoInscricao(), TBolPessoaCedente::pFisica);
@@ -133,7 +133,7 @@ TEST_F(ItauRetorno400, CPFDoCedenteNoPrimeiroDetalhe) {
 }
 
 TEST_F(ItauRetorno400, SoHeaderETrailerNaoTrazTitulos) {
-  const TBolLinhas tudo = LinhasDoFixture("itau400-retorno.ret");
+  const TBolLinhas tudo = LinhasDoFixture("retorno400.ret");
   Itau().LerRetorno400({tudo.front(), tudo.back()});
   EXPECT_EQ(Lista().Count(), 0);
   EXPECT_EQ(boleto.NumeroArquivo, 77);
@@ -145,7 +145,7 @@ TEST_F(ItauRetorno400, LeCedenteRetornoTomaOCedenteDoArquivo) {
   boleto.Cedente().SetAgencia("9999");
   boleto.Cedente().SetConta("1");
   boleto.Cedente().Nome = "Outro";
-  Itau().LerRetorno400(LinhasDoFixture("itau400-retorno.ret"));
+  Itau().LerRetorno400(LinhasDoFixture("retorno400.ret"));
   EXPECT_EQ(boleto.Cedente().Agencia(), "0057");
   EXPECT_EQ(boleto.Cedente().Conta(), "12345");
   EXPECT_EQ(boleto.Cedente().Nome, "EMPRESA MODELO LTDA");
@@ -186,7 +186,7 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
     b.Cedente().Nome = "Empresa Modelo Ltda";
     b.NumeroArquivo = 5;
     b.CriarTituloNaLista();  // an earlier return's title
-    TBolLinhas linhas = LinhasDoFixture("itau400-retorno.ret");
+    TBolLinhas linhas = LinhasDoFixture("retorno400.ret");
     c.preparar(linhas, b);
     const std::string agencia = b.Cedente().Agencia();
     const std::string cnpj = b.Cedente().CNPJCPF();
@@ -203,6 +203,61 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
     EXPECT_EQ(b.Cedente().TipoInscricao(), TBolPessoaCedente::pJuridica) << c.nome;
     EXPECT_EQ(b.NumeroArquivo, 5) << c.nome;
   }
+}
+
+// CNAB 240 through the component: the generic reader with Itaú's positions
+// of the "nosso número" (41-48) and the carteira (38-40) in segment T.
+TEST_F(ItauRetorno400, Cnab240) {
+  const char* pasta = std::getenv("COBRANCA_FIXTURES");
+  boleto.NomeArqRetorno = std::string(pasta ? pasta : "tests/fixtures") + "/341/retorno240.ret";
+  boleto.LerRetorno();
+  EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c240);
+  EXPECT_EQ(boleto.NumeroArquivo, 78);
+  EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
+  ASSERT_EQ(Lista().Count(), 4);
+
+  // Liquidation: money of segments T and U, dates of segment U.
+  const TBolTitulo& a = Lista()[0];
+  EXPECT_EQ(a.Carteira(), "109");
+  EXPECT_EQ(a.NossoNumero(), "00000001");
+  EXPECT_EQ(Trim(a.SeuNumero), "DUP-000123");
+  EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
+  EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "");
+  EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
+  EXPECT_EQ(a.Vencimento(), EncodeDate(2025, 3, 10));
+  EXPECT_EQ(a.ValorDocumento(), Money::FromCents(15000));
+  EXPECT_EQ(a.ValorDespesaCobranca, Money::FromCents(250));
+  EXPECT_EQ(a.ValorMoraJuros, Money::FromCents(15));
+  EXPECT_EQ(a.ValorRecebido, Money::FromCents(15015));
+  EXPECT_EQ(a.DataOcorrencia, EncodeDate(2025, 3, 11));
+  EXPECT_EQ(a.DataCredito, EncodeDate(2025, 3, 13));
+  EXPECT_TRUE(a.MotivoRejeicaoComando.empty());
+
+  // Rejected entry: motive pairs 14, 00, 00, 03, 00 keep 14 and 03; 03 has no
+  // quoted text and keeps the fallback.
+  const TBolTitulo& b = Lista()[1];
+  EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
+  EXPECT_EQ(b.MotivoRejeicaoComando, (TBolLinhas{"14", "03"}));
+  EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
+            (TBolLinhas{"NOSSO NÚMERO -NOSSO NÚMERO JÁ REGISTRADO NO CADASTRO DO BANCO OU FORA DA FAIXA",
+                        "03 - Outros Motivos"}));
+  EXPECT_EQ(b.DataOcorrencia, EncodeDate(2025, 3, 12));
+  EXPECT_EQ(b.DataCredito, 0);
+
+  // 07 is a CNAB 400 code only: here it is another occurrence, and the
+  // file's code is kept apart from the "02" its type gives back.
+  const TBolTitulo& c = Lista()[2];
+  EXPECT_EQ(c.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
+  EXPECT_EQ(c.OcorrenciaOriginal.CodigoOriginal, "07");
+  EXPECT_EQ(c.OcorrenciaOriginal.CodigoBanco(), "02");
+
+  // 94 is a CNAB 240 code only; carteira 112 read at 38-40.
+  const TBolTitulo& d = Lista()[3];
+  EXPECT_EQ(d.Carteira(), "112");
+  EXPECT_EQ(d.NossoNumero(), "00000004");
+  EXPECT_EQ(d.OcorrenciaOriginal.Tipo, TO::toRetornoConfirmaRecebimentoInstrucaoNaoNegativar);
+  EXPECT_EQ(d.OcorrenciaOriginal.CodigoOriginal, "");
+  EXPECT_EQ(d.OcorrenciaOriginal.Descricao(), "94-Confirma Recebimento de Instrução de não Negativar");
 }
 
 TEST_F(ItauRetorno400, PosicoesDeRetorno) {

@@ -1,0 +1,48 @@
+#pragma once
+// What the Bradesco (237) and Itaú (341) layouts share: the remittance
+// movement code of a command taken from a per-layout table, and the file's
+// own occurrence code kept on a return title whose code the layout's tables
+// do not give back. Internal to banks/; no other layout includes it.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolTexto.h"
+
+namespace bol::banco_comum {
+
+// One row of a movement-code table: the code a command is written with in a
+// CNAB 240 and in a CNAB 400 remittance.
+struct CodigoMovimento {
+  TBolTipoOcorrencia tipo;
+  std::string_view cnab240;
+  std::string_view cnab400;
+};
+
+// The code of `tipo` for the component's LayoutRemessa; "01" (register) for a
+// command the table does not list.
+inline std::string CodigoMovimentoRemessa(std::span<const CodigoMovimento> tabela, TBolTipoOcorrencia tipo,
+                                          TBolLayoutRemessa layout) {
+  for (const CodigoMovimento& m : tabela)
+    if (m.tipo == tipo) return std::string(layout == TBolLayoutRemessa::c240 ? m.cnab240 : m.cnab400);
+  return "01";
+}
+
+// After a return title got its occurrence type from the file's code: a code
+// outside the tables reads as toRetornoOutrasOcorrencias, whose code back is
+// "02" (entry confirmed), and a code the bank reuses for a type (Bradesco's
+// 20 and 46 in CNAB 240) gives back the other one. The file's own code is then
+// kept as OcorrenciaOriginal.CodigoOriginal, so that later steps tell them
+// apart. Two blanks are the code 00, as the readers take them.
+inline void GuardarCodigoOriginal(TBolBancoClass& layout, TBolTitulo& titulo, std::string_view codigoArquivo) {
+  const std::string codigo = Trim(codigoArquivo).empty() ? std::string("00") : std::string(codigoArquivo);
+  if (layout.TipoOcorrenciaToCod(titulo.OcorrenciaOriginal.Tipo) != codigo)
+    titulo.OcorrenciaOriginal.CodigoOriginal = codigo;
+}
+
+// A money value, or zero when it is not above zero (the records write no
+// negative amounts).
+inline Money Positivo(Money v) { return v > Money() ? v : Money(); }
+
+}  // namespace bol::banco_comum
