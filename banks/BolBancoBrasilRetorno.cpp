@@ -93,15 +93,17 @@ class TamanhoDuranteLeitura {
 };
 
 // Runs `ler` for line `numero`: an error that does not name its line yet (a
-// setter's refusal) gets "Linha N: " in front.
+// setter's refusal) gets "Linha N: " in front. The line reader's own errors
+// already start "Linha N:" or "Linha N, campo ...".
 template <class F>
 void NaLinha(int numero, F&& ler) {
   try {
     ler();
   } catch (const EBolError& e) {
-    const std::string prefixo = "Linha " + IntToStr(numero) + ":";
-    if (StartsWith(e.what(), prefixo)) throw;
-    throw EBolError(prefixo + " " + e.what());
+    const std::string linha = "Linha " + IntToStr(numero);
+    const std::string_view m = e.what();
+    if (StartsWith(m, linha + ":") || StartsWith(m, linha + ",")) throw;
+    throw EBolError(linha + ": " + e.what());
   }
 }
 

@@ -4,7 +4,10 @@
 // (first, last, expected text) written from the bank's layout.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,18 @@
 namespace bbteste {
 
 using namespace bol;
+
+// A file of tests/fixtures/001.
+inline std::string CaminhoFixture(const std::string& nome) {
+  const char* raiz = std::getenv("COBRANCA_FIXTURES");
+  return std::string(raiz ? raiz : "tests/fixtures") + "/001/" + nome;
+}
+
+inline std::string BytesFixture(const std::string& nome) {
+  std::ifstream f(CaminhoFixture(nome), std::ios::binary);
+  EXPECT_TRUE(f.good()) << nome;
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
 
 inline std::string Mensagem(const std::function<void()>& f) {
   try {

@@ -1,10 +1,16 @@
 // Banco do Brasil remittance records, checked position by position against
 // tables written here from the bank's CNAB 240 and CNAB 400 layouts (not
-// taken from the writer's tables), and the rules of each coded field.
+// taken from the writer's tables), and the rules of each coded field. The
+// golden files of tests/fixtures/001 (written by scripts/regenerate-golden
+// through bolfile, never by a test) hold the same titles: they are checked
+// against the same tables, then the model must write them byte for byte.
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "boleto/Win1252.h"
 #include "test_brasil_comum.h"
+#include "tools/bolfile/Caso.h"
 
 namespace {
 
@@ -1020,6 +1026,66 @@ TEST_F(BrasilRemessa400, SequenciaDosRegistros) {
   for (const auto& l : remessa) seq.push_back(P(l, 1, 1) + P(l, 395, 400));
   EXPECT_EQ(seq, (std::vector<std::string>{"0000001", "7000002", "5000003", "7000004", "7000005", "5000006",
                                           "9000007"}));
+}
+
+// ===========================================================================
+// Golden files: the titles above, as bolfile cases
+
+// The golden file's records, after checking its bytes: Windows-1252 without a
+// byte-order mark, every record (the last one too) ended by CR LF.
+std::vector<std::string> RegistrosDoGolden(const std::string& nome) {
+  const std::string bytes = BytesFixture(nome);
+  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")) << nome;
+  EXPECT_TRUE(bytes.ends_with("\r\n")) << nome;
+  std::vector<std::string> r = Registros(Win1252ToUtf8(bytes));
+  r.pop_back();  // after the last CR LF
+  for (const auto& l : r) EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << nome;
+  return r;
+}
+
+// What the model writes for the JSON case, as bolfile does.
+std::string RemessaDoCaso(const std::string& caso) {
+  bolfile::Sessao sessao;
+  bolfile::AplicarCaso(sessao, bolfile::LerJson(BytesFixture(caso)));
+  std::ostringstream s;
+  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
+  return s.str();
+}
+
+TEST(BrasilGolden, Remessa240) {
+  const auto l = RegistrosDoGolden("remessa240-bb.rem");
+  ASSERT_EQ(l.size(), 11u);
+  ConfereCampos(l[0], 240, HeaderArquivo240(), "header de arquivo");
+  ConfereCampos(l[1], 240, HeaderLote240(), "header de lote");
+  ConfereCampos(l[2], 240, SegmentoP1(), "segmento P, título 1");
+  ConfereCampos(l[3], 240, SegmentoQ1(), "segmento Q, título 1");
+  ConfereCampos(l[4], 240, SegmentoR1(), "segmento R, título 1");
+  ConfereCampos(l[5], 240, SegmentoP2(), "segmento P, título 2");
+  ConfereCampos(l[6], 240, SegmentoQ2(), "segmento Q, título 2");
+  ConfereCampos(l[7], 240, SegmentoR2(), "segmento R, título 2");
+  ConfereCampos(l[8], 240, SegmentoS2(), "segmento S, título 2");
+  ConfereCampos(l[9], 240, TrailerLote240(), "trailer de lote");
+  ConfereCampos(l[10], 240, TrailerArquivo240(), "trailer de arquivo");
+  EXPECT_EQ(RemessaDoCaso("remessa240-bb.json"), BytesFixture("remessa240-bb.rem"));
+}
+
+TEST(BrasilGolden, Remessa400) {
+  struct Caso {
+    const char* golden;
+    const char* json;
+    bool convenio7;
+  };
+  for (const Caso& c : {Caso{"remessa400-convenio7.rem", "remessa400-convenio7.json", true},
+                        Caso{"remessa400-convenio6.rem", "remessa400-convenio6.json", false}}) {
+    SCOPED_TRACE(c.golden);
+    const auto l = RegistrosDoGolden(c.golden);
+    ASSERT_EQ(l.size(), 4u);
+    ConfereCampos(l[0], 400, Header400(c.convenio7), "header");
+    ConfereCampos(l[1], 400, c.convenio7 ? Detalhe400Tipo7() : Detalhe400Tipo1(), "detalhe");
+    ConfereCampos(l[2], 400, Multa400(), "multa tipo 5");
+    ConfereCampos(l[3], 400, Trailer400("000004"), "trailer");
+    EXPECT_EQ(RemessaDoCaso(c.json), BytesFixture(c.golden));
+  }
 }
 
 }  // namespace

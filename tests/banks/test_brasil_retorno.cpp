@@ -1,0 +1,415 @@
+// Banco do Brasil (001) return readers: the fixtures of tests/fixtures/001
+// (written by gerar-retornos.py from the bank's return positions) read
+// through the return frame into titles with their occurrences, motives,
+// liquidation codes, money fields and dates; the beneficiary checked against
+// the file or taken from it; the nosso número cut by the convenio's length;
+// and the refusals, which leave no title in the list and the beneficiary as
+// it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "boleto/BolRegistro.h"
+#include "boleto/Win1252.h"
+#include "test_brasil_comum.h"
+
+namespace {
+
+using namespace bbteste;
+using TO = TBolTipoOcorrencia;
+
+TBolLinhas LinhasFixture(const std::string& nome) { return SplitLines(DecodeTextFile(BytesFixture(nome))); }
+
+// `texto` written over a line from position `de` on (same width).
+std::string Trocar(std::string linha, int de, std::string_view texto) {
+  return linha.replace(static_cast<std::size_t>(de - 1), texto.size(), texto);
+}
+
+class BrasilRetorno : public BrasilBase {
+ protected:
+  BrasilRetorno() { boleto.NomeArqRetorno = "RET.TXT"; }
+
+  // Through the frame: it recognises the layout and the bank from the file.
+  void LerArquivo(const std::string& nome) {
+    boleto.NomeArqRetorno = CaminhoFixture(nome);
+    boleto.LerRetorno();
+  }
+  void Ler240(const TBolLinhas& l) {
+    boleto.LayoutRemessa = TBolLayoutRemessa::c240;
+    boleto.Banco().LerRetorno240(l);
+  }
+  void Ler400(const TBolLinhas& l) {
+    boleto.LayoutRemessa = TBolLayoutRemessa::c400;
+    boleto.Banco().LerRetorno400(l);
+  }
+  TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
+  int Titulos() { return boleto.ListadeBoletos().Count(); }
+
+  std::string Identificacao() {
+    const TBolCedente& c = Cedente();
+    return c.Nome + "|" + c.CNPJCPF() + "|" + std::string(ToString(c.TipoInscricao())) + "|" + c.Convenio + "|" +
+           c.CodigoCedente + "|" + c.Agencia() + "-" + c.AgenciaDigito + "|" + c.Conta() + "-" + c.ContaDigito;
+  }
+};
+
+// ===========================================================================
+// CNAB 240
+
+TEST_F(BrasilRetorno, Retorno240Titulos) {
+  LerArquivo("retorno240.ret");
+  EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c240);
+  EXPECT_EQ(boleto.NumeroArquivo, 42);
+  EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 6));
+  ASSERT_EQ(Titulos(), 4);  // one per segment T; the segment Y is no title
+
+  // 1: liquidation, segment T and its U.
+  TBolTitulo& a = T(0);
+  EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
+  EXPECT_EQ(a.OcorrenciaOriginal.CodigoBanco(), "06");
+  EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06 – Liquidação");
+  EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "");
+  EXPECT_EQ(a.Carteira(), "07");               // the one-digit code, padded by the setter
+  EXPECT_EQ(a.NossoNumero(), "0000000123");    // positions 45-54 for a 7-digit convenio
+  EXPECT_EQ(a.NumeroDocumento, E("NF-1001", 15));
+  EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
+  EXPECT_EQ(a.Vencimento(), EncodeDate(2025, 3, 10));
+  EXPECT_EQ(a.ValorDocumento(), Money::FromCents(15000));
+  EXPECT_EQ(a.ValorDespesaCobranca, Money::FromCents(250));
+  EXPECT_EQ(a.MotivoRejeicaoComando, (TBolLinhas{"03"}));
+  EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (TBolLinhas{"03-No proprio banco"}));
+  EXPECT_EQ(a.CodigoLiquidacao, "06");
+  EXPECT_EQ(a.ValorMoraJuros, Money::FromCents(50));
+  EXPECT_EQ(a.ValorDesconto, Money::FromCents(500));
+  EXPECT_EQ(a.ValorAbatimento, Money());
+  EXPECT_EQ(a.ValorIOF, Money());
+  EXPECT_EQ(a.ValorPago, Money::FromCents(14550));
+  EXPECT_EQ(a.ValorRecebido, Money::FromCents(14300));
+  EXPECT_EQ(a.ValorOutrasDespesas, Money());
+  EXPECT_EQ(a.ValorOutrosCreditos, Money());
+  EXPECT_EQ(a.DataOcorrencia, EncodeDate(2025, 3, 12));
+  EXPECT_EQ(a.DataCredito, EncodeDate(2025, 3, 13));
+
+  // 2: entry rejected with the letter motive A1 (101) and motive 08; a due
+  // date and dates of zeros stay unset.
+  TBolTitulo& b = T(1);
+  EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
+  EXPECT_EQ(b.OcorrenciaOriginal.Descricao(), "03 – Entrada Rejeitada");
+  EXPECT_EQ(b.NossoNumero(), "0000000456");
+  EXPECT_EQ(b.Vencimento(), 0);
+  EXPECT_EQ(b.ValorDocumento(), Money::FromCents(20000));
+  EXPECT_EQ(b.MotivoRejeicaoComando, (TBolLinhas{"A1", "08"}));
+  EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
+            (TBolLinhas{"Rejeição da alteração do número controle do participante", "08-Nosso numero invalido"}));
+  EXPECT_EQ(b.DataOcorrencia, 0);
+  EXPECT_EQ(b.DataCredito, 0);
+  // The segment Y after it changed nothing.
+  EXPECT_EQ(b.ValorMoraJuros, Money());
+  EXPECT_EQ(b.CodigoLiquidacao, "03");
+
+  // 3: a code of no table: read as other occurrences, whose code back is
+  // "02", and the file's own code kept beside it. No segment U follows.
+  TBolTitulo& c = T(2);
+  EXPECT_EQ(c.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
+  EXPECT_EQ(c.OcorrenciaOriginal.CodigoBanco(), "02");
+  EXPECT_EQ(c.OcorrenciaOriginal.CodigoOriginal, "77");
+  EXPECT_EQ(c.MotivoRejeicaoComando, (TBolLinhas{"00"}));
+  EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, (TBolLinhas{"00 - Outros Motivos"}));
+  EXPECT_EQ(c.CodigoLiquidacao, "");
+  EXPECT_EQ(c.DataOcorrencia, 0);
+
+  // 4: entry confirmed, motive 00 of the entry table.
+  TBolTitulo& d = T(3);
+  EXPECT_EQ(d.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
+  EXPECT_EQ(d.OcorrenciaOriginal.CodigoOriginal, "");
+  EXPECT_EQ(d.DescricaoMotivoRejeicaoComando, (TBolLinhas{"00-Por meio magnético"}));
+  EXPECT_EQ(d.ValorDocumento(), Money::FromCents(1234));
+  EXPECT_EQ(d.DataOcorrencia, EncodeDate(2025, 3, 6));
+  EXPECT_EQ(d.DataCredito, 0);
+
+  // The beneficiary was checked, not changed; the bank's width is back to 10.
+  EXPECT_EQ(Cedente().Convenio, "1234567");
+  EXPECT_EQ(BB().TamanhoMaximoNossoNum(), 10);
+}
+
+TEST_F(BrasilRetorno, Retorno240LeOCedenteDoArquivo) {
+  Cedente().Nome = "Outro";
+  Cedente().SetTipoInscricao(TBolPessoaCedente::pFisica);
+  Cedente().SetCNPJCPF("");
+  Cedente().Convenio = "7654321";
+  boleto.LeCedenteRetorno = true;
+  LerArquivo("retorno240.ret");
+  // Leading zeros of the convenio (positions 33-41) are dropped.
+  EXPECT_EQ(Identificacao(), "EMPRESA EXEMPLO LTDA|11.444.777/0001-61|pJuridica|1234567||3073-2|000000012345-6");
+  EXPECT_EQ(Titulos(), 4);
+  EXPECT_EQ(T(0).NossoNumero(), "0000000123");
+
+  // Position 18 "1": a CPF at 22-32.
+  TBolLinhas l = LinhasFixture("retorno240.ret");
+  l[0] = Trocar(l[0], 18, "100052998224725");
+  Ler240(l);
+  EXPECT_EQ(Cedente().TipoInscricao(), TBolPessoaCedente::pFisica);
+  EXPECT_EQ(OnlyNumbers(Cedente().CNPJCPF()), "52998224725");
+}
+
+// Positions 38-57 of a segment T cut by the beneficiary's convenio length.
+TEST_F(BrasilRetorno, NossoNumeroDoSegmentoT) {
+  struct Caso {
+    const char* convenio;
+    const char* campo;  // positions 38-57
+    const char* extraido;
+  };
+  const Caso casos[] = {
+      {"1234", "123400000019        ", "0000001"},                  // 42-48
+      {"12345", "01234500042X        ", "00042"},                   // 44-48
+      {"123456", "12345600123X        ", "00123"},                  // 44-48
+      {"123456", "12345678901234567   ", "12345678901234567"},      // the free number: 38-54
+      {"1234567", "12345670000000123   ", "0000000123"},            // 45-54
+  };
+  const std::string t = LinhasFixture("retorno240.ret").at(2);
+  for (const auto& c : casos) {
+    Cedente().Convenio = c.convenio;
+    const std::string linha = Trocar(t, 38, c.campo);
+    EXPECT_EQ(BB().ExtrairNossoNumeroRetorno(reg::LineReader(linha, 3)), c.extraido) << c.convenio;
+  }
+}
+
+TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
+  // The 17-digit free number of a 6-digit convenio comes back whole, though
+  // the segment's carteira code (one digit) is never 16 or 18; an ordinary
+  // number keeps its five-digit sequence.
+  Cedente().Convenio = "123456";
+  TBolLinhas l = LinhasFixture("retorno240.ret");
+  l[2] = Trocar(l[2], 38, "12345678901234567   ");
+  l[4] = Trocar(l[4], 38, "12345600456X        ");
+  Ler240(l);
+  ASSERT_EQ(Titulos(), 4);
+  EXPECT_EQ(T(0).NossoNumero(), "12345678901234567");
+  EXPECT_EQ(T(1).NossoNumero(), "00000000456");  // carteira "07": up to 11 digits
+  EXPECT_EQ(BB().FormatarNossoNumero(T(1)), "12345600456");
+  // The free form is allowed only while the file is read.
+  TBolTitulo& novo = boleto.CriarTituloNaLista();
+  novo.SetCarteira("07");
+  EXPECT_EQ(Mensagem([&] { novo.SetNossoNumero("12345678901234567"); }), "Tamanho Máximo do Nosso Número é: 11");
+}
+
+TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
+  TBolLinhas l = LinhasFixture("retorno240.ret");
+  l.insert(l.begin() + 2, l[3]);  // a U before the first T
+  Ler240(l);
+  ASSERT_EQ(Titulos(), 4);
+  EXPECT_EQ(T(0).ValorPago, Money::FromCents(14550));
+}
+
+TEST_F(BrasilRetorno, Retorno240Recusas) {
+  const std::string antes = Identificacao();
+  const TBolLinhas boas = LinhasFixture("retorno240.ret");
+  struct Caso {
+    const char* nome;
+    bool leCedente;
+    std::function<void(TBolLinhas&)> mudar;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"outro banco no header", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 1, "237"); },
+       "RET.TXTnão é um arquivo de retorno do Banco do Brasil"},
+      {"outro CNPJ", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 19, "11222333000181"); },
+       "CNPJ\\CPF: 11222333000181 do arquivo não corresponde aos dados do Cedente!"},
+      // Two titles were read before it: none stays, and the beneficiary taken
+      // from the header is put back.
+      {"terceiro segmento T curto, lendo o cedente", true, [](TBolLinhas& l) { l[7].resize(100); },
+       "Linha 8: registro com 100 caracteres, campo uso da empresa (posições 106 a 130) fora do registro"},
+  };
+  for (const auto& c : casos) {
+    TBolLinhas l = boas;
+    c.mudar(l);
+    boleto.LeCedenteRetorno = c.leCedente;
+    EXPECT_EQ(Mensagem([&] { Ler240(l); }), c.mensagem) << c.nome;
+    EXPECT_EQ(Titulos(), 0) << c.nome;
+    EXPECT_EQ(Identificacao(), antes) << c.nome;
+  }
+}
+
+// ===========================================================================
+// CNAB 400, convenio of up to six digits (details of type 1)
+
+TEST_F(BrasilRetorno, Retorno400Convenio6Titulos) {
+  Cedente().Convenio = "123456";
+  LerArquivo("retorno400convenio6.ret");
+  EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c400);
+  EXPECT_EQ(boleto.NumeroArquivo, 42);
+  EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 6));
+  ASSERT_EQ(Titulos(), 5);  // the type 5 record is no title
+
+  // 1: carteira 11 keeps all eleven digits at 63-73; a liquidation's code is
+  // the return code without its leading zero.
+  TBolTitulo& a = T(0);
+  EXPECT_EQ(a.Carteira(), "11");
+  EXPECT_EQ(a.NossoNumero(), "12345600123");
+  EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
+  EXPECT_EQ(a.NumeroDocumento, E("NF-1001", 10));
+  EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
+  EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
+  EXPECT_EQ(a.CodigoLiquidacao, "6");
+  EXPECT_EQ(a.CodigoLiquidacaoDescricao, "06-Liquidação Normal");
+  EXPECT_EQ(a.MotivoRejeicaoComando, (TBolLinhas{"01"}));
+  EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (TBolLinhas{"01-Liquidação normal"}));
+  EXPECT_EQ(a.DataOcorrencia, EncodeDate(2025, 3, 12));
+  EXPECT_EQ(a.Vencimento(), EncodeDate(2025, 3, 10));
+  EXPECT_EQ(a.ValorDocumento(), Money::FromCents(15000));
+  EXPECT_EQ(a.DataCredito, EncodeDate(2025, 3, 13));
+  EXPECT_EQ(a.ValorDespesaCobranca, Money::FromCents(250));
+  EXPECT_EQ(a.ValorOutrasDespesas, Money());
+  EXPECT_EQ(a.ValorIOF, Money());
+  EXPECT_EQ(a.ValorAbatimento, Money());
+  EXPECT_EQ(a.ValorDesconto, Money::FromCents(500));
+  EXPECT_EQ(a.ValorRecebido, Money::FromCents(14550));
+  EXPECT_EQ(a.ValorMoraJuros, Money::FromCents(50));
+  EXPECT_EQ(a.ValorOutrosCreditos, Money());
+
+  // 2: carteira 17 takes the five-digit sequence at 69-73; a blank motive
+  // is no motive (the file goes on); a credit date of zeros stays unset.
+  TBolTitulo& b = T(1);
+  EXPECT_EQ(b.Carteira(), "17");
+  EXPECT_EQ(b.NossoNumero(), "00456");
+  EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroConfirmado);
+  EXPECT_TRUE(b.MotivoRejeicaoComando.empty());
+  EXPECT_TRUE(b.DescricaoMotivoRejeicaoComando.empty());
+  EXPECT_EQ(b.DataCredito, 0);
+  EXPECT_EQ(b.CodigoLiquidacao, "");
+
+  // 3: command refused, motive 21.
+  TBolTitulo& c = T(2);
+  EXPECT_EQ(c.OcorrenciaOriginal.Tipo, TO::toRetornoComandoRecusado);
+  EXPECT_EQ(c.OcorrenciaOriginal.Descricao(), "03-Comando recusado");
+  EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, (TBolLinhas{"21-Carteira inválida"}));
+
+  // 4: a code of no table keeps the file's code; codes 11 to 84 carry no motive.
+  TBolTitulo& d = T(3);
+  EXPECT_EQ(d.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
+  EXPECT_EQ(d.OcorrenciaOriginal.CodigoBanco(), "02");
+  EXPECT_EQ(d.OcorrenciaOriginal.CodigoOriginal, "77");
+  EXPECT_TRUE(d.MotivoRejeicaoComando.empty());
+
+  // 5: from code 85 on the motive is read too.
+  TBolTitulo& e = T(4);
+  EXPECT_EQ(e.OcorrenciaOriginal.Tipo, TO::toRetornoInclusaoNegativacao);
+  EXPECT_EQ(e.OcorrenciaOriginal.Descricao(), "85 – Inclusão de Negativação");
+  EXPECT_EQ(e.NossoNumero(), "01111");
+  EXPECT_EQ(e.DescricaoMotivoRejeicaoComando, (TBolLinhas{"01-Negativação aceita no BB"}));
+
+  EXPECT_EQ(BB().TamanhoMaximoNossoNum(), 10);
+}
+
+// Positions 63-73 hold the convenio and the sequence: the sequence is as many
+// rightmost digits as the title keeps for its carteira (a 4-digit convenio
+// keeps seven, so a sequence above 99999 comes back whole).
+TEST_F(BrasilRetorno, Retorno400NossoNumeroPorConvenio) {
+  struct Caso {
+    const char* convenio;
+    const char* carteira;
+    const char* campo;  // positions 63-74
+    const char* nosso;
+  };
+  const Caso casos[] = {
+      {"1234", "18", "123412345678", "1234567"},
+      {"1234", "18", "123400000011", "0000001"},
+      {"12345", "18", "012345000424", "00042"},
+      {"123456", "17", "123456004560", "00456"},
+      {"123456", "11", "123456001234", "12345600123"},
+  };
+  const TBolLinhas boas = LinhasFixture("retorno400convenio6.ret");
+  for (const auto& c : casos) {
+    Cedente().Convenio = c.convenio;
+    TBolLinhas l = {boas[0], Trocar(Trocar(boas[2], 63, c.campo), 107, c.carteira), boas.back()};
+    Ler400(l);
+    ASSERT_EQ(Titulos(), 1);
+    EXPECT_EQ(T(0).NossoNumero(), c.nosso) << c.convenio << " " << c.carteira;
+  }
+}
+
+TEST_F(BrasilRetorno, Retorno400Convenio6LeOCedente) {
+  Cedente().Convenio = "";
+  Cedente().Nome = "Outro";
+  Cedente().SetAgencia("1");
+  boleto.LeCedenteRetorno = true;
+  LerArquivo("retorno400convenio6.ret");
+  // The convenio at 41-46 is a number: the reader for up to six digits.
+  EXPECT_EQ(Identificacao(), "EMPRESA EXEMPLO LTDA|11.444.777/0001-61|pJuridica|123456|123456|3073-2|000000012345-6");
+  EXPECT_EQ(Titulos(), 5);
+  EXPECT_EQ(T(1).NossoNumero(), "00456");
+}
+
+// ===========================================================================
+// CNAB 400, convenio of seven digits (details of type 7, and type 1 mixed in)
+
+TEST_F(BrasilRetorno, Retorno400Convenio7LeOCedente) {
+  Cedente().Convenio = "";
+  boleto.LeCedenteRetorno = true;
+  LerArquivo("retorno400convenio7.ret");
+  // 41-46 hold zeros: the convenio comes from 150-156.
+  EXPECT_EQ(Cedente().Convenio, "1234567");
+  EXPECT_EQ(Cedente().CodigoCedente, "1234567");
+  ASSERT_EQ(Titulos(), 3);
+
+  TBolTitulo& a = T(0);
+  EXPECT_EQ(a.NossoNumero(), "0000000123");  // 71-80
+  EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
+  EXPECT_EQ(a.Carteira(), "17");
+  EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
+  EXPECT_EQ(a.CodigoLiquidacao, "06");  // the two characters as written
+  EXPECT_EQ(a.CodigoLiquidacaoDescricao, "06-Liquidação Normal");
+  EXPECT_EQ(a.MotivoRejeicaoComando, (TBolLinhas{"01"}));  // 87-88
+  EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (TBolLinhas{"01-Liquidação normal"}));
+  EXPECT_EQ(a.ValorRecebido, Money::FromCents(14550));
+  EXPECT_EQ(a.DataCredito, EncodeDate(2025, 3, 13));
+
+  // A type 1 line among the type 7 ones is read the same way.
+  TBolTitulo& b = T(1);
+  EXPECT_EQ(b.NossoNumero(), "0000000456");
+  EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidadoSemRegistro);
+  EXPECT_EQ(b.CodigoLiquidacao, "05");
+  EXPECT_EQ(b.CodigoLiquidacaoDescricao, "05-Liquidado sem registro");
+  EXPECT_TRUE(b.MotivoRejeicaoComando.empty());
+  EXPECT_EQ(b.ValorRecebido, Money::FromCents(20000));
+  EXPECT_EQ(b.DataOcorrencia, EncodeDate(2025, 3, 11));
+  EXPECT_EQ(b.DataCredito, EncodeDate(2025, 3, 14));
+
+  // A motive that is not a number reads as 0 here.
+  TBolTitulo& c = T(2);
+  EXPECT_EQ(c.MotivoRejeicaoComando, (TBolLinhas{"0X"}));
+  EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, (TBolLinhas{"00 - Outros Motivos"}));
+}
+
+TEST_F(BrasilRetorno, Retorno400Recusas) {
+  const TBolLinhas boas6 = LinhasFixture("retorno400convenio6.ret");
+  struct Caso {
+    const char* nome;
+    const char* convenio;
+    bool leCedente;
+    std::function<void(TBolLinhas&)> mudar;
+    std::string mensagem;
+  };
+  const Caso casos[] = {
+      {"outro banco no header", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 77, "237"); },
+       "RET.TXTnão é um arquivo de retorno do Banco do Brasil"},
+      {"outra conta", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 32, "00054321"); },
+       "Agencia: 3073 \\ Conta: 00054321 do arquivo não correspondem aos dados do Cedente!"},
+      {"motivo que não é número", "123456", true, [](TBolLinhas& l) { l[3] = Trocar(l[3], 81, "2X"); },
+       "Linha 4, campo natureza do recebimento (posições 81 a 82): \"2X\" não é um número"},
+      {"linha curta depois de um título", "123456", true, [](TBolLinhas& l) { l[3].resize(150); },
+       "Linha 4: registro com 150 caracteres, campo data de vencimento (posições 147 a 152) fora do registro"},
+  };
+  for (const auto& c : casos) {
+    Cedente().Convenio = c.convenio;
+    const std::string antes = Identificacao();
+    TBolLinhas l = boas6;
+    c.mudar(l);
+    boleto.LeCedenteRetorno = c.leCedente;
+    EXPECT_EQ(Mensagem([&] { Ler400(l); }), c.mensagem) << c.nome;
+    EXPECT_EQ(Titulos(), 0) << c.nome;
+    EXPECT_EQ(Identificacao(), antes) << c.nome;
+  }
+}
+
+}  // namespace
