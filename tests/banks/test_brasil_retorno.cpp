@@ -19,7 +19,9 @@ namespace {
 using namespace bbteste;
 using TO = TBolTipoOcorrencia;
 
-TBolLinhas LinhasFixture(const std::string& nome) { return SplitLines(DecodeTextFile(BytesFixture(nome))); }
+TBolLinhas LinhasFixture(const std::string& nome) {
+  return SplitLines(DecodeTextFile(BytesFixture(nome)));
+}
 
 // `texto` written over a line from position `de` on (same width).
 std::string Trocar(std::string linha, int de, std::string_view texto) {
@@ -48,8 +50,9 @@ class BrasilRetorno : public BrasilBase {
 
   std::string Identificacao() {
     const TBolCedente& c = Cedente();
-    return c.Nome + "|" + c.CNPJCPF() + "|" + std::string(ToString(c.TipoInscricao())) + "|" + c.Convenio + "|" +
-           c.CodigoCedente + "|" + c.Agencia() + "-" + c.AgenciaDigito + "|" + c.Conta() + "-" + c.ContaDigito;
+    return c.Nome + "|" + c.CNPJCPF() + "|" + std::string(ToString(c.TipoInscricao())) + "|" + c.Convenio +
+           "|" + c.CodigoCedente + "|" + c.Agencia() + "-" + c.AgenciaDigito + "|" + c.Conta() + "-" +
+           c.ContaDigito;
   }
 };
 
@@ -69,8 +72,8 @@ TEST_F(BrasilRetorno, Retorno240Titulos) {
   EXPECT_EQ(a.OcorrenciaOriginal.CodigoBanco(), "06");
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06 – Liquidação");
   EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "");
-  EXPECT_EQ(a.Carteira(), "07");               // the one-digit code, padded by the setter
-  EXPECT_EQ(a.NossoNumero(), "0000000123");    // positions 45-54 for a 7-digit convenio
+  EXPECT_EQ(a.Carteira(), "07");             // the one-digit code, padded by the setter
+  EXPECT_EQ(a.NossoNumero(), "0000000123");  // positions 45-54 for a 7-digit convenio
   EXPECT_EQ(a.NumeroDocumento, E("NF-1001", 15));
   EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
   EXPECT_EQ(a.Vencimento(), EncodeDate(2025, 3, 10));
@@ -99,8 +102,9 @@ TEST_F(BrasilRetorno, Retorno240Titulos) {
   EXPECT_EQ(b.Vencimento(), 0);
   EXPECT_EQ(b.ValorDocumento(), Money::FromCents(20000));
   EXPECT_EQ(b.MotivoRejeicaoComando, (TBolLinhas{"A1", "08"}));
-  EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
-            (TBolLinhas{"Rejeição da alteração do número controle do participante", "08-Nosso numero invalido"}));
+  EXPECT_EQ(
+      b.DescricaoMotivoRejeicaoComando,
+      (TBolLinhas{"Rejeição da alteração do número controle do participante", "08-Nosso numero invalido"}));
   EXPECT_EQ(b.DataOcorrencia, 0);
   EXPECT_EQ(b.DataCredito, 0);
   // The segment Y after it changed nothing.
@@ -140,7 +144,8 @@ TEST_F(BrasilRetorno, Retorno240LeOCedenteDoArquivo) {
   boleto.LeCedenteRetorno = true;
   LerArquivo("retorno240.ret");
   // Leading zeros of the convenio (positions 33-41) are dropped.
-  EXPECT_EQ(Identificacao(), "EMPRESA EXEMPLO LTDA|11.444.777/0001-61|pJuridica|1234567||3073-2|000000012345-6");
+  EXPECT_EQ(Identificacao(),
+            "EMPRESA EXEMPLO LTDA|11.444.777/0001-61|pJuridica|1234567||3073-2|000000012345-6");
   EXPECT_EQ(Titulos(), 4);
   EXPECT_EQ(T(0).NossoNumero(), "0000000123");
 
@@ -160,11 +165,11 @@ TEST_F(BrasilRetorno, NossoNumeroDoSegmentoT) {
     const char* extraido;
   };
   const Caso casos[] = {
-      {"1234", "123400000019        ", "0000001"},                  // 42-48
-      {"12345", "01234500042X        ", "00042"},                   // 44-48
-      {"123456", "12345600123X        ", "00123"},                  // 44-48
-      {"123456", "12345678901234567   ", "12345678901234567"},      // the free number: 38-54
-      {"1234567", "12345670000000123   ", "0000000123"},            // 45-54
+      {"1234", "123400000019        ", "0000001"},              // 42-48
+      {"12345", "01234500042X        ", "00042"},               // 44-48
+      {"123456", "12345600123X        ", "00123"},              // 44-48
+      {"123456", "12345678901234567   ", "12345678901234567"},  // the free number: 38-54
+      {"1234567", "12345670000000123   ", "0000000123"},        // 45-54
   };
   const std::string t = LinhasFixture("retorno240.ret").at(2);
   for (const auto& c : casos) {
@@ -190,7 +195,8 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
   // The free form is allowed only while the file is read.
   TBolTitulo& novo = boleto.CriarTituloNaLista();
   novo.SetCarteira("07");
-  EXPECT_EQ(Mensagem([&] { novo.SetNossoNumero("12345678901234567"); }), "Tamanho Máximo do Nosso Número é: 11");
+  EXPECT_EQ(Mensagem([&] { novo.SetNossoNumero("12345678901234567"); }),
+            "Tamanho Máximo do Nosso Número é: 11");
 }
 
 TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
@@ -312,10 +318,8 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroPorConvenio) {
     const char* nosso;
   };
   const Caso casos[] = {
-      {"1234", "18", "123412345678", "1234567"},
-      {"1234", "18", "123400000011", "0000001"},
-      {"12345", "18", "012345000424", "00042"},
-      {"123456", "17", "123456004560", "00456"},
+      {"1234", "18", "123412345678", "1234567"},       {"1234", "18", "123400000011", "0000001"},
+      {"12345", "18", "012345000424", "00042"},        {"123456", "17", "123456004560", "00456"},
       {"123456", "11", "123456001234", "12345600123"},
   };
   const TBolLinhas boas = LinhasFixture("retorno400convenio6.ret");
@@ -335,7 +339,8 @@ TEST_F(BrasilRetorno, Retorno400Convenio6LeOCedente) {
   boleto.LeCedenteRetorno = true;
   LerArquivo("retorno400convenio6.ret");
   // The convenio at 41-46 is a number: the reader for up to six digits.
-  EXPECT_EQ(Identificacao(), "EMPRESA EXEMPLO LTDA|11.444.777/0001-61|pJuridica|123456|123456|3073-2|000000012345-6");
+  EXPECT_EQ(Identificacao(),
+            "EMPRESA EXEMPLO LTDA|11.444.777/0001-61|pJuridica|123456|123456|3073-2|000000012345-6");
   EXPECT_EQ(Titulos(), 5);
   EXPECT_EQ(T(1).NossoNumero(), "00456");
 }
@@ -398,7 +403,8 @@ TEST_F(BrasilRetorno, Retorno400Recusas) {
       {"motivo que não é número", "123456", true, [](TBolLinhas& l) { l[3] = Trocar(l[3], 81, "2X"); },
        "Linha 4, campo natureza do recebimento (posições 81 a 82): \"2X\" não é um número"},
       {"linha curta depois de um título", "123456", true, [](TBolLinhas& l) { l[3].resize(150); },
-       "Linha 4: registro com 150 caracteres, campo data de vencimento (posições 147 a 152) fora do registro"},
+       "Linha 4: registro com 150 caracteres, campo data de vencimento (posições 147 a 152) fora do "
+       "registro"},
   };
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
