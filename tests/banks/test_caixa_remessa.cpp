@@ -1,13 +1,13 @@
 // Caixa (104) remittance records, each checked field by field against the
-// positions of the bank's layout (written here, not taken from the writer's
-// tables): CNAB 240 headers, segments P, Q, R, S and trailers in both layout
+// positions of the bank's layout (written in test_caixa_registros.h and here,
+// not taken from the writer's tables): CNAB 240 headers, segments P, Q, R, S and trailers in both layout
 // versions, and the CNAB 400 header, detail "1", message record "2" and
 // trailer; batch counting, refusals that leave nothing behind.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_caixa_comum.h"
+#include "test_caixa_registros.h"
 
 namespace {
 
@@ -59,58 +59,8 @@ TEST_F(CaixaRemessaTest, HeadersDeArquivoEDeLoteSeisDigitos) {
   boleto.LayoutRemessa = TBolLayoutRemessa::c240;
   const auto r = Registros(boleto.Banco().GerarRegistroHeader240(7));
   ASSERT_EQ(r.size(), 2u);
-  ConferirCampos(r[0], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "0000"},
-                  {8, 8, "0"},
-                  {9, 17, Brancos(9)},
-                  {18, 18, "2"},
-                  {19, 32, "11222333000181"},
-                  {33, 52, Zeros(20)},
-                  {53, 57, "01234"},
-                  {58, 58, "0"},  // empty agency digit
-                  {59, 65, "1234560"},
-                  {66, 71, Zeros(6)},
-                  {72, 72, "0"},
-                  {73, 102, Texto("Empresa Modelo Ltda", 30)},
-                  {103, 132, Texto("CAIXA ECONOMICA FEDERAL", 30)},
-                  {133, 142, Brancos(10)},
-                  {143, 143, "1"},
-                  {144, 151, "12032025"},
-                  {152, 157, "093015"},
-                  {158, 163, "000007"},
-                  {164, 166, "101"},
-                  {167, 171, Zeros(5)},
-                  {172, 191, Brancos(20)},
-                  {192, 211, Texto("REMESSA-PRODUCAO", 20)},
-                  {212, 240, Brancos(29)}},
-                 "header de arquivo");
-  ConferirCampos(r[1], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "0001"},
-                  {8, 8, "1"},
-                  {9, 9, "R"},
-                  {10, 11, "01"},
-                  {12, 13, "00"},
-                  {14, 16, "060"},
-                  {17, 17, " "},
-                  {18, 18, "2"},
-                  {19, 33, "011222333000181"},
-                  {34, 40, "1234560"},
-                  {41, 53, Zeros(13)},
-                  {54, 58, "01234"},
-                  {59, 59, "0"},
-                  {60, 65, "123456"},
-                  {66, 72, Zeros(7)},
-                  {73, 73, "0"},
-                  {74, 103, Texto("Empresa Modelo Ltda", 30)},
-                  {104, 143, Brancos(40)},
-                  {144, 183, Brancos(40)},
-                  {184, 191, "00000007"},
-                  {192, 199, "12032025"},
-                  {200, 207, Zeros(8)},
-                  {208, 240, Brancos(33)}},
-                 "header de lote");
+  Conferir(r[0], 240, HeaderArquivo240(kVersao101), "header de arquivo");
+  Conferir(r[1], 240, HeaderLote240(kVersao101), "header de lote");
 }
 
 TEST_F(CaixaRemessaTest, HeadersSeteDigitosPessoaFisicaEHomologacao) {
@@ -142,95 +92,9 @@ TEST_F(CaixaRemessaTest, HeadersSeteDigitosPessoaFisicaEHomologacao) {
 TEST_F(CaixaRemessaTest, SegmentosPQR) {
   const auto r = Segmentos(Modelo());
   ASSERT_EQ(r.size(), 3u);
-  ConferirCampos(r[0], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "0001"},
-                  {8, 8, "3"},
-                  {9, 13, "00001"},
-                  {14, 14, "P"},
-                  {15, 15, " "},
-                  {16, 17, "01"},
-                  {18, 22, "01234"},
-                  {23, 23, "0"},
-                  {24, 30, "1234560"},
-                  {31, 40, Zeros(10)},
-                  {41, 42, "14"},
-                  {43, 57, "000000000000001"},
-                  {58, 58, "1"},
-                  {59, 59, "1"},
-                  {60, 60, "2"},
-                  {61, 62, "20"},  // the beneficiary issues
-                  {63, 73, Texto("DOC-000123", 11)},
-                  {74, 77, Brancos(4)},
-                  {78, 85, "10032025"},
-                  {86, 100, "000000000012345"},
-                  {101, 105, "00000"},
-                  {106, 106, "0"},
-                  {107, 108, "02"},  // DM
-                  {109, 109, "N"},
-                  {110, 117, "01032025"},
-                  {118, 118, "1"},
-                  {119, 126, "11032025"},
-                  {127, 141, "000000000000050"},
-                  {142, 142, "0"},
-                  {143, 150, Zeros(8)},
-                  {151, 165, Zeros(15)},
-                  {166, 180, Zeros(15)},
-                  {181, 195, Zeros(15)},
-                  {196, 220, Texto("SEU-42", 25)},
-                  {221, 221, "3"},
-                  {222, 223, "00"},
-                  {224, 224, "1"},
-                  {225, 227, "000"},
-                  {228, 229, "09"},
-                  {230, 239, Zeros(10)},
-                  {240, 240, " "}},
-                 "segmento P");
-  ConferirCampos(r[1], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "0001"},
-                  {8, 8, "3"},
-                  {9, 13, "00002"},
-                  {14, 14, "Q"},
-                  {15, 15, " "},
-                  {16, 17, "01"},
-                  {18, 18, "1"},
-                  {19, 33, "000012345678909"},
-                  {34, 73, Texto("José da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
-                  {114, 128, Texto("Centro", 15)},
-                  {129, 136, "01310100"},
-                  {137, 151, Texto("São Paulo", 15)},
-                  {152, 153, "SP"},
-                  {154, 154, "0"},
-                  {155, 169, Zeros(15)},
-                  {170, 209, Brancos(40)},
-                  {210, 212, "000"},
-                  {213, 240, Brancos(28)}},
-                 "segmento Q");
-  ConferirCampos(r[2], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "0001"},
-                  {8, 8, "3"},
-                  {9, 13, "00003"},
-                  {14, 14, "R"},
-                  {15, 15, " "},
-                  {16, 17, "01"},
-                  {18, 18, "0"},
-                  {19, 26, Zeros(8)},
-                  {27, 41, Zeros(15)},
-                  {42, 42, "0"},
-                  {43, 50, Zeros(8)},
-                  {51, 65, Zeros(15)},
-                  {66, 66, "0"},
-                  {67, 74, Zeros(8)},
-                  {75, 89, Zeros(15)},
-                  {90, 99, Brancos(10)},
-                  {100, 139, Brancos(40)},
-                  {140, 179, Brancos(40)},
-                  {180, 229, Texto("jose@example.com", 50)},
-                  {230, 240, Brancos(11)}},
-                 "segmento R");
+  Conferir(r[0], 240, SegmentoP(kVersao101, 1, kModeloP), "segmento P");
+  Conferir(r[1], 240, SegmentoQ(2, kModeloQ), "segmento Q");
+  Conferir(r[2], 240, SegmentoR(3, kSemMulta, Brancos(80), "jose@example.com"), "segmento R");
   EXPECT_EQ(Caixa().QtRegLote(), 3);
   EXPECT_EQ(Caixa().ValorTotalDocs(), Money::FromCents(12345));
 }
@@ -404,29 +268,10 @@ TEST_F(CaixaRemessaTest, LoteComDoisTitulosETrailers) {
 
   const auto r = Registros(boleto.Banco().GerarRegistroTrailler240(itens));
   ASSERT_EQ(r.size(), 2u);
-  ConferirCampos(r[0], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "0001"},
-                  {8, 8, "5"},
-                  {9, 17, Brancos(9)},
-                  {18, 23, "000009"},
-                  {24, 29, "000002"},
-                  {30, 46, "00000000000112345"},
-                  {47, 52, Zeros(6)},
-                  {53, 69, Zeros(17)},
-                  {70, 75, Zeros(6)},
-                  {76, 92, Zeros(17)},
-                  {93, 240, Brancos(148)}},
-                 "trailer de lote");
-  ConferirCampos(r[1], 240,
-                 {{1, 3, "104"},
-                  {4, 7, "9999"},
-                  {8, 8, "9"},
-                  {9, 17, Brancos(9)},
-                  {18, 23, "000001"},
-                  {24, 29, "000011"},
-                  {30, 240, Brancos(211)}},
-                 "trailer de arquivo");
+  // 7 segments and the batch's two records, 2 titles of 123.45 and
+  // 1,000.00; 11 records in the file.
+  Conferir(r[0], 240, TrailerLote240(9, 2, "00000000000112345"), "trailer de lote");
+  Conferir(r[1], 240, TrailerArquivo240(11), "trailer de arquivo");
   EXPECT_EQ(Caixa().QtRegLote(), 0);
   EXPECT_EQ(Caixa().ValorTotalDocs(), Money());
 }
@@ -492,24 +337,7 @@ TEST_F(CaixaRemessa400Test, Header) {
   Cedente().Nome = "Empresa Modelo Ltda";
   const TBolLinhas l = ComHeader();
   ASSERT_EQ(l.size(), 1u);
-  ConferirCampos(l[0], 400,
-                 {{1, 1, "0"},
-                  {2, 2, "1"},
-                  {3, 9, "REMESSA"},
-                  {10, 11, "01"},
-                  {12, 26, Texto("COBRANCA", 15)},
-                  {27, 30, "1234"},
-                  {31, 37, "123456 "},
-                  {38, 46, Brancos(9)},
-                  {47, 76, Texto("EMPRESA MODELO LTDA", 30)},
-                  {77, 79, "104"},
-                  {80, 94, Texto("C ECON FEDERAL", 15)},
-                  {95, 100, "120325"},
-                  {101, 103, Brancos(3)},
-                  {104, 389, Brancos(286)},
-                  {390, 394, "00007"},
-                  {395, 400, "000001"}},
-                 "header CNAB 400");
+  Conferir(l[0], 400, Header400(kSeisDigitos), "header CNAB 400");
 
   Versoes(107, 67);
   Cedente().CodigoCedente = "1234567";
@@ -525,83 +353,16 @@ TEST_F(CaixaRemessa400Test, DetalheEMensagem) {
   boleto.Banco().GerarRegistroTransacao400(t, l);
   ASSERT_EQ(l.size(), 3u);
   // Upper case changes a to z only: accented letters stay as they are.
-  ConferirCampos(l[1], 400,
-                 {{1, 1, "1"},
-                  {2, 3, "02"},
-                  {4, 17, "11222333000181"},
-                  {18, 27, "1234123456"},
-                  {28, 29, "20"},
-                  {30, 31, "00"},
-                  {32, 56, Texto("SEU-42", 25)},
-                  {57, 58, "14"},
-                  {59, 73, "000000000000001"},
-                  {74, 77, Brancos(4)},
-                  {78, 83, "110325"},
-                  {84, 84, "0"},
-                  {85, 106, Brancos(22)},
-                  {107, 108, "01"},
-                  {109, 110, "01"},
-                  {111, 120, "DOC-000123"},
-                  {121, 126, "100325"},
-                  {127, 139, "0000000012345"},
-                  {140, 142, "104"},
-                  {143, 147, "00000"},
-                  {148, 149, "01"},
-                  {150, 150, "N"},
-                  {151, 156, "010325"},
-                  {157, 158, "02"},
-                  {159, 160, "00"},
-                  {161, 173, "0000000000050"},
-                  {174, 179, "000000"},
-                  {180, 192, Zeros(13)},
-                  {193, 205, Zeros(13)},
-                  {206, 218, Zeros(13)},
-                  {219, 220, "01"},
-                  {221, 234, "00012345678909"},
-                  {235, 274, Texto("JOSé DA SILVA", 40)},
-                  {275, 314, Texto("RUA DAS FLORES, 100 APTO 12", 40)},
-                  {315, 326, Texto("CENTRO", 12)},
-                  {327, 334, "01310100"},
-                  {335, 349, Texto("SãO PAULO", 15)},
-                  {350, 351, "SP"},
-                  {352, 357, "000000"},
-                  {358, 367, Zeros(10)},
-                  {368, 389, Brancos(22)},
-                  {390, 391, "00"},
-                  {392, 393, "99"},
-                  {394, 394, "1"},
-                  {395, 400, "000002"}},
-                 "detalhe CNAB 400");
-  ConferirCampos(l[2], 400,
-                 {{1, 1, "2"},
-                  {2, 3, "02"},
-                  {4, 17, "11222333000181"},
-                  {18, 21, "1234"},
-                  {22, 28, "123456 "},
-                  {29, 56, Brancos(28)},
-                  {57, 58, "14"},
-                  {59, 73, "000000000000001"},
-                  {74, 106, Brancos(33)},
-                  {107, 108, "01"},
-                  {109, 110, "01"},
-                  {111, 139, Brancos(29)},
-                  {140, 142, "104"},
-                  {143, 182, Texto("NãO RECEBER APóS O VENCIMENTO", 40)},
-                  {183, 222, Texto("JUROS DE 1% AO MêS", 40)},
-                  {223, 262, Brancos(40)},
-                  {263, 302, Brancos(40)},
-                  {303, 342, Brancos(40)},
-                  {343, 382, Brancos(40)},
-                  {383, 394, Brancos(12)},
-                  {395, 400, "000003"}},
-                 "mensagem CNAB 400");
+  Conferir(l[1], 400, Detalhe400(kSeisDigitos, 2, kModelo400), "detalhe CNAB 400");
+  Conferir(l[2], 400, Mensagem400(kSeisDigitos, 3, "14", "000000000000001", kMensagensModelo400),
+           "mensagem CNAB 400");
   // The instructions the writer chose stay on the title.
   EXPECT_EQ(t.Instrucao1, "02");
   EXPECT_EQ(t.Instrucao2, "00");
 
   boleto.Banco().GerarRegistroTrailler400(l);
   ASSERT_EQ(l.size(), 4u);
-  ConferirCampos(l[3], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000004"}}, "trailer CNAB 400");
+  Conferir(l[3], 400, Trailer400(4), "trailer CNAB 400");
 }
 
 TEST_F(CaixaRemessa400Test, NossoNumeroDoBancoESeteDigitos) {
