@@ -76,8 +76,7 @@ std::string TBolCaixaEconomica::FormatarNossoNumeroCompleto(const TBolTitulo& AT
   const std::string digitos = OnlyNumbers(ATitulo.NossoNumero());
   // The title's setter already keeps it to TamanhoMaximoNossoNum digits; a
   // wider value written through the facade must not lose digits here.
-  if (digitos.size() > 15)
-    throw EBolError("Nosso número: o valor " + digitos + " não cabe em 15 dígitos");
+  if (digitos.size() > 15) throw EBolError("Nosso número: o valor " + digitos + " não cabe em 15 dígitos");
   numero += PadLeft(digitos, 15, '0');
   return numero;
 }

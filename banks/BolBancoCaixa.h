@@ -137,7 +137,7 @@ class TBolCaixaEconomica : public TBolBancoClass {
   int QtRegLote() const { return fQtRegLote; }
 
  protected:
-  Money fValorTotalDocs;  // ValorDocumento of the titles in the current batch
+  Money fValorTotalDocs;   // ValorDocumento of the titles in the current batch
   int32_t fQtRegLote = 0;  // segment records in the current batch
 
  private:

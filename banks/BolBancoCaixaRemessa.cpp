@@ -37,11 +37,16 @@ void Juntar(std::string& texto, std::string_view registro) {
 // them, as for 11 but with the pre-printing kind 3 first.
 std::string_view CodigoEmissao(TBolResponEmissao r) {
   switch (r) {
-    case TBolResponEmissao::tbCliEmite: return "20";
-    case TBolResponEmissao::tbBancoEmite: return "11";
-    case TBolResponEmissao::tbBancoReemite: return "41";
-    case TBolResponEmissao::tbBancoNaoReemite: return "50";
-    case TBolResponEmissao::tbBancoPreEmite: return "31";
+    case TBolResponEmissao::tbCliEmite:
+      return "20";
+    case TBolResponEmissao::tbBancoEmite:
+      return "11";
+    case TBolResponEmissao::tbBancoReemite:
+      return "41";
+    case TBolResponEmissao::tbBancoNaoReemite:
+      return "50";
+    case TBolResponEmissao::tbBancoPreEmite:
+      return "31";
   }
   return "20";
 }
@@ -55,7 +60,9 @@ int64_t DiasAposVencimento(const TBolTitulo& t, TDate data) {
   return data > 0 && data > t.Vencimento() ? static_cast<int64_t>(data) - t.Vencimento() : 0;
 }
 
-Money SePositivo(Money v) { return v > Money() ? v : Money(); }
+Money SePositivo(Money v) {
+  return v > Money() ? v : Money();
+}
 
 // `percentual` per cent of `valor` in cents, half to even, rounded once: the
 // product of the two raw values is the cents times 10^8 (wide enough for any
@@ -86,8 +93,8 @@ struct Header240 {
   std::string cnpjcpf;       // digits
   std::string agencia;       // digits
   std::string digitoAgencia;
-  std::string codigo7;      // FormatarCodigoCedente followed by "0" up to 7
-  std::string codigoLote;   // six-digit code, or "000000" in seven-digit mode
+  std::string codigo7;     // FormatarCodigoCedente followed by "0" up to 7
+  std::string codigoLote;  // six-digit code, or "000000" in seven-digit mode
   std::string nome;
   TDate data = 0;
   std::string hora;  // "hhmmss"
@@ -111,22 +118,27 @@ constexpr reg::Field<Header240> kHeaderArquivo[] = {
      [](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
     {"dígito verificador da agência", 58, 58, reg::Alpha,
      [](const Header240& c) { return std::string_view(c.digitoAgencia); }},
-    {"código do convênio no banco", 59, 65, reg::Alpha, [](const Header240& c) { return std::string_view(c.codigo7); }},
+    {"código do convênio no banco", 59, 65, reg::Alpha,
+     [](const Header240& c) { return std::string_view(c.codigo7); }},
     {"uso exclusivo CAIXA", 66, 71, reg::Num, reg::Zeros},
     {"uso exclusivo CAIXA", 72, 72, reg::Num, reg::Lit("0")},
     {"nome da empresa", 73, 102, reg::Alpha, [](const Header240& c) { return std::string_view(c.nome); }},
     {"nome do banco", 103, 132, reg::Alpha, reg::Lit("CAIXA ECONOMICA FEDERAL")},
     {"uso exclusivo FEBRABAN/CNAB", 133, 142, reg::Alpha, reg::Blanks},
     {"código remessa/retorno", 143, 143, reg::Num, reg::Lit("1")},
-    {"data de geração do arquivo", 144, 151, reg::Date("ddmmyyyy"), [](const Header240& c) { return c.data; }},
-    {"hora de geração do arquivo", 152, 157, reg::Num, [](const Header240& c) { return std::string_view(c.hora); }},
+    {"data de geração do arquivo", 144, 151, reg::Date("ddmmyyyy"),
+     [](const Header240& c) { return c.data; }},
+    {"hora de geração do arquivo", 152, 157, reg::Num,
+     [](const Header240& c) { return std::string_view(c.hora); }},
     {"número sequencial do arquivo", 158, 163, reg::Num, [](const Header240& c) { return c.numeroRemessa; }},
     {"número da versão do layout do arquivo", 164, 166, reg::Num,
      [](const Header240& c) { return c.versaoArquivo; }},
     {"densidade de gravação do arquivo", 167, 171, reg::Num, reg::Zeros},
     {"para uso reservado do banco", 172, 191, reg::Alpha, reg::Blanks},
     {"situação do arquivo", 192, 211, reg::Alpha,
-     [](const Header240& c) { return std::string_view(c.homologacao ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"); }},
+     [](const Header240& c) {
+       return std::string_view(c.homologacao ? "REMESSA-TESTE" : "REMESSA-PRODUCAO");
+     }},
     {"uso exclusivo FEBRABAN/CNAB", 212, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kHeaderArquivo, 240));
@@ -145,20 +157,23 @@ constexpr reg::Field<Header240> kHeaderLote[] = {
     {"tipo de inscrição da empresa", 18, 18, reg::Num, [](const Header240& c) { return c.tipoInscricao; }},
     {"número de inscrição da empresa", 19, 33, reg::Num,
      [](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
-    {"código do convênio no banco", 34, 40, reg::Alpha, [](const Header240& c) { return std::string_view(c.codigo7); }},
+    {"código do convênio no banco", 34, 40, reg::Alpha,
+     [](const Header240& c) { return std::string_view(c.codigo7); }},
     {"uso exclusivo CAIXA", 41, 53, reg::Num, reg::Zeros},
     {"agência mantenedora da conta", 54, 58, reg::Num,
      [](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
     {"dígito verificador da agência", 59, 59, reg::Alpha,
      [](const Header240& c) { return std::string_view(c.digitoAgencia); }},
-    {"código do cedente", 60, 65, reg::Alpha, [](const Header240& c) { return std::string_view(c.codigoLote); }},
+    {"código do cedente", 60, 65, reg::Alpha,
+     [](const Header240& c) { return std::string_view(c.codigoLote); }},
     {"código do modelo personalizado", 66, 72, reg::Num, reg::Zeros},
     {"uso exclusivo CAIXA", 73, 73, reg::Num, reg::Lit("0")},
     {"nome da empresa", 74, 103, reg::Alpha, [](const Header240& c) { return std::string_view(c.nome); }},
     {"mensagem 1", 104, 143, reg::Alpha, reg::Blanks},
     {"mensagem 2", 144, 183, reg::Alpha, reg::Blanks},
     {"número remessa/retorno", 184, 191, reg::Num, [](const Header240& c) { return c.numeroRemessa; }},
-    {"data de gravação remessa/retorno", 192, 199, reg::Date("ddmmyyyy"), [](const Header240& c) { return c.data; }},
+    {"data de gravação remessa/retorno", 192, 199, reg::Date("ddmmyyyy"),
+     [](const Header240& c) { return c.data; }},
     {"data do crédito", 200, 207, reg::Num, reg::Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
 };
@@ -193,19 +208,20 @@ constexpr reg::Field<T240> kSegmento[] = {
     {"número sequencial do registro no lote", 9, 13, reg::Num, [](const T240& c) { return c.sequencia; }},
     {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Blanks},
     {"uso exclusivo FEBRABAN/CNAB", 15, 15, reg::Alpha, reg::Blanks},
-    {"código de movimento remessa", 16, 17, reg::Num, [](const T240& c) { return std::string_view(c.movimento); },
-     reg::Fail},
+    {"código de movimento remessa", 16, 17, reg::Num,
+     [](const T240& c) { return std::string_view(c.movimento); }, reg::Fail},
     {"dados do segmento", 18, 240, reg::Alpha, reg::Blanks},
 };
 
 // Segment P: the title.
 constexpr reg::FieldOverride<T240> kP[] = {
     {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("P")},
-    {"agência mantenedora da conta", 18, 22, reg::Num, [](const T240& c) { return std::string_view(c.agencia); },
-     reg::Fail},
+    {"agência mantenedora da conta", 18, 22, reg::Num,
+     [](const T240& c) { return std::string_view(c.agencia); }, reg::Fail},
     {"dígito verificador da agência", 23, 23, reg::Alpha,
      [](const T240& c) { return std::string_view(c.digitoAgencia); }},
-    {"código do convênio no banco", 24, 30, reg::Alpha, [](const T240& c) { return std::string_view(c.codigo7); }},
+    {"código do convênio no banco", 24, 30, reg::Alpha,
+     [](const T240& c) { return std::string_view(c.codigo7); }},
     {"uso exclusivo CAIXA", 31, 40, reg::Num, reg::Zeros},
     {"modalidade da carteira", 41, 42, reg::Num, [](const T240& c) { return std::string_view(c.prefixo); }},
     {"identificação do título no banco", 43, 57, reg::Num,
@@ -218,14 +234,16 @@ constexpr reg::FieldOverride<T240> kP[] = {
     {"número do documento de cobrança", 63, 73, reg::Alpha,
      [](const T240& c) { return std::string_view(c.t->NumeroDocumento); }},
     {"uso exclusivo CAIXA", 74, 77, reg::Alpha, reg::Blanks},
-    {"data de vencimento do título", 78, 85, reg::Date("ddmmyyyy"), [](const T240& c) { return c.t->Vencimento(); }},
+    {"data de vencimento do título", 78, 85, reg::Date("ddmmyyyy"),
+     [](const T240& c) { return c.t->Vencimento(); }},
     {"valor nominal do título", 86, 100, reg::Num(2), [](const T240& c) { return c.t->ValorDocumento(); }},
     {"agência encarregada da cobrança", 101, 105, reg::Num, reg::Lit("00000")},
     {"dígito verificador da agência", 106, 106, reg::Num, reg::Lit("0")},
     {"espécie do título", 107, 108, reg::Alpha, [](const T240& c) { return std::string_view(c.especie); }},
     {"identificação de título aceito/não aceito", 109, 109, reg::Alpha,
      [](const T240& c) { return c.t->Aceite == TBolAceiteTitulo::atSim ? 'A' : 'N'; }},
-    {"data da emissão do título", 110, 117, reg::Date("ddmmyyyy"), [](const T240& c) { return c.t->DataDocumento; }},
+    {"data da emissão do título", 110, 117, reg::Date("ddmmyyyy"),
+     [](const T240& c) { return c.t->DataDocumento; }},
     {"código do juros de mora", 118, 118, reg::Alpha,
      [](const T240& c) {
        // The bank's own code when the title has one; else daily interest
@@ -238,15 +256,19 @@ constexpr reg::FieldOverride<T240> kP[] = {
      [](const T240& c) {
        return c.t->ValorMoraJuros > Money() && c.t->DataMoraJuros > 0 ? c.t->DataMoraJuros : TDate(0);
      }},
-    {"juros de mora por dia/taxa", 127, 141, reg::Num(2), [](const T240& c) { return SePositivo(c.t->ValorMoraJuros); }},
+    {"juros de mora por dia/taxa", 127, 141, reg::Num(2),
+     [](const T240& c) { return SePositivo(c.t->ValorMoraJuros); }},
     {"código do desconto 1", 142, 142, reg::Alpha,
      [](const T240& c) {
        if (!(c.t->ValorDesconto > Money())) return '0';
        return c.t->TipoDesconto == TBolTipoDesconto::tdPercentualAteDataInformada ? '2' : '1';
      }},
     {"data do desconto 1", 143, 150, reg::Date("ddmmyyyy"),
-     [](const T240& c) { return c.t->ValorDesconto > Money() ? std::max(c.t->DataDesconto, TDate(0)) : TDate(0); }},
-    {"valor/percentual a ser concedido", 151, 165, reg::Num(2), [](const T240& c) { return SePositivo(c.t->ValorDesconto); }},
+     [](const T240& c) {
+       return c.t->ValorDesconto > Money() ? std::max(c.t->DataDesconto, TDate(0)) : TDate(0);
+     }},
+    {"valor/percentual a ser concedido", 151, 165, reg::Num(2),
+     [](const T240& c) { return SePositivo(c.t->ValorDesconto); }},
     {"valor do IOF a ser recolhido", 166, 180, reg::Num(2), [](const T240& c) { return c.t->ValorIOF; }},
     {"valor do abatimento", 181, 195, reg::Num(2), [](const T240& c) { return c.t->ValorAbatimento; }},
     {"identificação do título na empresa", 196, 220, reg::Alpha,
@@ -256,7 +278,9 @@ constexpr reg::FieldOverride<T240> kP[] = {
     {"código para protesto", 221, 221, reg::Num,
      [](const T240& c) { return c.t->DataProtesto() > 0 && c.t->DiasDeProtesto() > 0 ? '1' : '3'; }},
     {"número de dias para protesto", 222, 223, reg::Num,
-     [](const T240& c) { return c.t->DataProtesto() > 0 && c.t->DiasDeProtesto() > 0 ? c.t->DiasDeProtesto() : 0; }},
+     [](const T240& c) {
+       return c.t->DataProtesto() > 0 && c.t->DiasDeProtesto() > 0 ? c.t->DiasDeProtesto() : 0;
+     }},
     {"código para baixa/devolução", 224, 224, reg::Num,
      [](const T240& c) {
        // A title headed for protest is not written off, unless a write-off
@@ -282,16 +306,19 @@ constexpr reg::FieldOverride<T240> kQ[] = {
      [](const T240& c) { return c.t->Sacado.Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do sacado", 19, 33, reg::Num,
      [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, reg::Fail},
-    {"nome do sacado", 34, 73, reg::Alpha, [](const T240& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+    {"nome do sacado", 34, 73, reg::Alpha,
+     [](const T240& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
     {"endereço do sacado", 74, 113, reg::Alpha,
      [](const T240& c, reg::Scratch& s) {
        const TBolSacado& p = c.t->Sacado;
        return s.Append(p.Logradouro).Append(' ').Append(p.Numero).Append(' ').Append(p.Complemento).View();
      }},
-    {"bairro do sacado", 114, 128, reg::Alpha, [](const T240& c) { return std::string_view(c.t->Sacado.Bairro); }},
-    {"CEP do sacado", 129, 136, reg::Num, [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CEP); },
-     reg::Fail},
-    {"cidade do sacado", 137, 151, reg::Alpha, [](const T240& c) { return std::string_view(c.t->Sacado.Cidade); }},
+    {"bairro do sacado", 114, 128, reg::Alpha,
+     [](const T240& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"CEP do sacado", 129, 136, reg::Num,
+     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CEP); }, reg::Fail},
+    {"cidade do sacado", 137, 151, reg::Alpha,
+     [](const T240& c) { return std::string_view(c.t->Sacado.Cidade); }},
     {"unidade da federação do sacado", 152, 153, reg::Alpha,
      [](const T240& c) { return std::string_view(c.t->Sacado.UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, reg::Num,
@@ -403,8 +430,10 @@ constexpr reg::Field<Trailer240> kTrailerLote[] = {
     {"tipo de registro", 8, 8, reg::Num, reg::Lit("5")},
     {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
     // The segments with the batch's header and trailer.
-    {"quantidade de registros no lote", 18, 23, reg::Num, [](const Trailer240& c) { return c.qtRegLote + 2; }},
-    {"quantidade de títulos em cobrança simples", 24, 29, reg::Num, [](const Trailer240& c) { return c.titulos; }},
+    {"quantidade de registros no lote", 18, 23, reg::Num,
+     [](const Trailer240& c) { return c.qtRegLote + 2; }},
+    {"quantidade de títulos em cobrança simples", 24, 29, reg::Num,
+     [](const Trailer240& c) { return c.titulos; }},
     {"valor total dos títulos em cobrança simples", 30, 46, reg::Num(2),
      [](const Trailer240& c) { return c.valorTotal; }},
     {"quantidade de títulos em cobrança caucionada", 47, 52, reg::Num, reg::Zeros},
@@ -423,7 +452,8 @@ constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
     {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
     {"quantidade de lotes do arquivo", 18, 23, reg::Num, reg::Lit("000001")},
     // The batch's records and the file's header and trailer.
-    {"quantidade de registros do arquivo", 24, 29, reg::Num, [](const Trailer240& c) { return c.qtRegLote + 4; }},
+    {"quantidade de registros do arquivo", 24, 29, reg::Num,
+     [](const Trailer240& c) { return c.qtRegLote + 4; }},
     {"uso exclusivo FEBRABAN/CNAB", 30, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kTrailerArquivo, 240));
@@ -544,7 +574,8 @@ constexpr reg::Field<Header400> kHeader400[] = {
     {"identificação do tipo de serviço", 10, 11, reg::Num, reg::Lit("01")},
     {"identificação por extenso do tipo de serviço", 12, 26, reg::Alpha, reg::Lit("COBRANCA")},
     {"código da agência", 27, 30, reg::Alpha, [](const Header400& c) { return std::string_view(c.agencia); }},
-    {"código do beneficiário", 31, 37, reg::Alpha, [](const Header400& c) { return std::string_view(c.codigo); }},
+    {"código do beneficiário", 31, 37, reg::Alpha,
+     [](const Header400& c) { return std::string_view(c.codigo); }},
     {"uso exclusivo CAIXA", 38, 46, reg::Alpha, reg::Blanks},
     {"nome da empresa", 47, 76, reg::Alpha, [](const Header400& c) { return std::string_view(c.nome); }},
     {"código do banco", 77, 79, reg::Num, reg::Lit("104")},
@@ -590,16 +621,19 @@ char TipoInscricaoBeneficiario(const TBolCedente& c) {
 // CNAB 400 detail record "1", upper-cased.
 constexpr reg::Field<T400> kDetalhe400[] = {
     {"identificação do registro detalhe", 1, 1, reg::Num, reg::Lit("1")},
-    {"tipo de inscrição da empresa", 2, 3, reg::Num, [](const T400& c) { return TipoInscricaoBeneficiario(*c.c); }},
+    {"tipo de inscrição da empresa", 2, 3, reg::Num,
+     [](const T400& c) { return TipoInscricaoBeneficiario(*c.c); }},
     {"número de inscrição da empresa", 4, 17, reg::Num,
      [](const T400& c, reg::Scratch& s) { return s.Digits(c.c->CNPJCPF()); }, reg::Fail},
     {"identificação da empresa na CAIXA", 18, 27, reg::Num,
      [](const T400& c) { return std::string_view(c.identificacao); }, reg::Fail},
-    {"identificação da emissão e da entrega do bloqueto", 28, 29, reg::Num, [](const T400& c) { return c.emissao; }},
+    {"identificação da emissão e da entrega do bloqueto", 28, 29, reg::Num,
+     [](const T400& c) { return c.emissao; }},
     {"taxa de comissão de permanência", 30, 31, reg::Num, reg::Lit("00")},
     {"identificação do título na empresa", 32, 56, reg::Alpha,
      [](const T400& c) { return std::string_view(c.t->SeuNumero); }},
-    {"modalidade de identificação", 57, 58, reg::Num, [](const T400& c) { return std::string_view(c.prefixo); }},
+    {"modalidade de identificação", 57, 58, reg::Num,
+     [](const T400& c) { return std::string_view(c.prefixo); }},
     {"identificação do título na CAIXA", 59, 73, reg::Num,
      [](const T400& c) { return std::string_view(c.nossoNumero); }, reg::Fail},
     {"brancos", 74, 77, reg::Alpha, reg::Blanks},
@@ -609,7 +643,8 @@ constexpr reg::Field<T400> kDetalhe400[] = {
     {"código da carteira", 107, 108, reg::Num, reg::Lit("01")},
     {"código de ocorrência", 109, 110, reg::Num, [](const T400& c) { return std::string_view(c.movimento); },
      reg::Fail},
-    {"número do documento", 111, 120, reg::Alpha, [](const T400& c) { return std::string_view(c.t->NumeroDocumento); }},
+    {"número do documento", 111, 120, reg::Alpha,
+     [](const T400& c) { return std::string_view(c.t->NumeroDocumento); }},
     {"data de vencimento", 121, 126, reg::Date("ddmmyy"), [](const T400& c) { return c.t->Vencimento(); }},
     {"valor nominal do título", 127, 139, reg::Num(2), [](const T400& c) { return c.t->ValorDocumento(); }},
     {"código do banco", 140, 142, reg::Num, reg::Lit("104")},
@@ -617,11 +652,13 @@ constexpr reg::Field<T400> kDetalhe400[] = {
     {"espécie do título", 148, 149, reg::Num, [](const T400& c) { return c.especie; }},
     {"aceite", 150, 150, reg::Alpha,
      [](const T400& c) { return c.t->Aceite == TBolAceiteTitulo::atSim ? 'A' : 'N'; }},
-    {"data de emissão do título", 151, 156, reg::Date("ddmmyy"), [](const T400& c) { return c.t->DataDocumento; }},
+    {"data de emissão do título", 151, 156, reg::Date("ddmmyy"),
+     [](const T400& c) { return c.t->DataDocumento; }},
     {"primeira instrução de cobrança", 157, 158, reg::Num,
      [](const T400& c) { return std::string_view(c.instrucao1); }},
     {"segunda instrução de cobrança", 159, 160, reg::Num, reg::Lit("00")},
-    {"juros de mora por dia de atraso", 161, 173, reg::Num(2), [](const T400& c) { return c.t->ValorMoraJuros; }},
+    {"juros de mora por dia de atraso", 161, 173, reg::Num(2),
+     [](const T400& c) { return c.t->ValorMoraJuros; }},
     {"data limite para concessão de desconto", 174, 179, reg::Alpha,
      [](const T400& c) { return std::string_view(c.dataDesconto); }},
     {"valor do desconto", 180, 192, reg::Num(2), [](const T400& c) { return c.t->ValorDesconto; }},
@@ -631,16 +668,22 @@ constexpr reg::Field<T400> kDetalhe400[] = {
      [](const T400& c) { return std::string_view(c.t->Sacado.Pessoa == TBolPessoa::pFisica ? "01" : "02"); }},
     {"número de inscrição do pagador", 221, 234, reg::Num,
      [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, reg::Fail},
-    {"nome do pagador", 235, 274, reg::Alpha, [](const T400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+    {"nome do pagador", 235, 274, reg::Alpha,
+     [](const T400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
     {"endereço do pagador", 275, 314, reg::Alpha,
      [](const T400& c, reg::Scratch& s) {
        const TBolSacado& p = c.t->Sacado;
-       return s.Append(Trim(p.Logradouro)).Append(", ").Append(Trim(p.Numero)).Append(' ').Append(Trim(p.Complemento))
+       return s.Append(Trim(p.Logradouro))
+           .Append(", ")
+           .Append(Trim(p.Numero))
+           .Append(' ')
+           .Append(Trim(p.Complemento))
            .View();
      }},
-    {"bairro do pagador", 315, 326, reg::Alpha, [](const T400& c) { return std::string_view(c.t->Sacado.Bairro); }},
-    {"CEP do pagador", 327, 334, reg::Num, [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CEP); },
-     reg::Fail},
+    {"bairro do pagador", 315, 326, reg::Alpha,
+     [](const T400& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"CEP do pagador", 327, 334, reg::Num,
+     [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CEP); }, reg::Fail},
     {"cidade do pagador", 335, 349, reg::Alpha, [](const T400& c) { return Trim(c.t->Sacado.Cidade); }},
     {"UF do pagador", 350, 351, reg::Alpha, [](const T400& c) { return std::string_view(c.t->Sacado.UF); }},
     {"data da multa", 352, 357, reg::Date("ddmmyy"), [](const T400& c) { return c.dataMulta; }},
@@ -649,9 +692,11 @@ constexpr reg::Field<T400> kDetalhe400[] = {
      [](const T400& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
     {"terceira instrução de cobrança", 390, 391, reg::Num,
      [](const T400& c) { return std::string_view(c.t->Instrucao3); }, reg::Fail},
-    {"número de dias para início do protesto/devolução", 392, 393, reg::Num, [](const T400& c) { return c.dias; }},
+    {"número de dias para início do protesto/devolução", 392, 393, reg::Num,
+     [](const T400& c) { return c.dias; }},
     {"código da moeda", 394, 394, reg::Num, reg::Lit("1")},
-    {"número sequencial do registro no arquivo", 395, 400, reg::Num, [](const T400& c) { return c.sequencia; }},
+    {"número sequencial do registro no arquivo", 395, 400, reg::Num,
+     [](const T400& c) { return c.sequencia; }},
 };
 static_assert(reg::Covers(kDetalhe400, 400));
 constexpr reg::Record kRegDetalhe400{"detalhe CNAB 400", 400, kDetalhe400, reg::Upper};
@@ -659,13 +704,15 @@ constexpr reg::Record kRegDetalhe400{"detalhe CNAB 400", 400, kDetalhe400, reg::
 // CNAB 400 message record "2": message lines 1 to 6, upper-cased.
 constexpr reg::Field<T400> kMensagem400[] = {
     {"identificação do registro", 1, 1, reg::Num, reg::Lit("2")},
-    {"tipo de inscrição da empresa", 2, 3, reg::Num, [](const T400& c) { return TipoInscricaoBeneficiario(*c.c); }},
+    {"tipo de inscrição da empresa", 2, 3, reg::Num,
+     [](const T400& c) { return TipoInscricaoBeneficiario(*c.c); }},
     {"número de inscrição da empresa", 4, 17, reg::Num,
      [](const T400& c, reg::Scratch& s) { return s.Digits(c.c->CNPJCPF()); }, reg::Fail},
     {"código da agência", 18, 21, reg::Num, [](const T400& c) { return std::string_view(c.agencia4); }},
     {"código do beneficiário", 22, 28, reg::Alpha, [](const T400& c) { return std::string_view(c.codigo); }},
     {"uso exclusivo CAIXA", 29, 56, reg::Alpha, reg::Blanks},
-    {"modalidade de identificação", 57, 58, reg::Num, [](const T400& c) { return std::string_view(c.prefixo); }},
+    {"modalidade de identificação", 57, 58, reg::Num,
+     [](const T400& c) { return std::string_view(c.prefixo); }},
     {"identificação do título na CAIXA", 59, 73, reg::Num,
      [](const T400& c) { return std::string_view(c.nossoNumero); }, reg::Fail},
     {"uso exclusivo CAIXA", 74, 106, reg::Alpha, reg::Blanks},

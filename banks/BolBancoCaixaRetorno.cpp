@@ -78,8 +78,14 @@ bool LerDataEmPares(const reg::LineReader& l, int dd, int mm, int yy, std::strin
 // back when the change fails half-way.
 struct CedenteSalvo {
   explicit CedenteSalvo(const TBolCedente& c)
-      : nome(c.Nome), cnpjcpf(c.CNPJCPF()), agencia(c.Agencia()), agenciaDigito(c.AgenciaDigito), conta(c.Conta()),
-        contaDigito(c.ContaDigito), codigoCedente(c.CodigoCedente), tipoInscricao(c.TipoInscricao()) {}
+      : nome(c.Nome),
+        cnpjcpf(c.CNPJCPF()),
+        agencia(c.Agencia()),
+        agenciaDigito(c.AgenciaDigito),
+        conta(c.Conta()),
+        contaDigito(c.ContaDigito),
+        codigoCedente(c.CodigoCedente),
+        tipoInscricao(c.TipoInscricao()) {}
 
   void Restaurar(TBolCedente& c) const {
     c.Nome = nome;
@@ -153,8 +159,10 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhas& ARetorno) {
   // the beneficiary knows); the others a five-digit code and its digit at 64.
   const std::string_view versao = h.Raw(164, 166, "versão do layout do arquivo");
   const bool codigoLongo = versao == "047" || versao == "107";
-  const std::string codigo(codigoLongo ? h.Text(59, 64, "código do cedente") : h.Text(59, 63, "código do cedente"));
-  const std::string digito(codigoLongo ? h.Raw(65, 65, "dígito do cedente") : h.Raw(64, 64, "dígito do cedente"));
+  const std::string codigo(codigoLongo ? h.Text(59, 64, "código do cedente")
+                                       : h.Text(59, 63, "código do cedente"));
+  const std::string digito(codigoLongo ? h.Raw(65, 65, "dígito do cedente")
+                                       : h.Raw(64, 64, "dígito do cedente"));
   const int numeroArquivo = static_cast<int>(h.IntOr(158, 163, 0, "número sequencial do arquivo"));
   TDate dataArquivo = boleto.DataArquivo;
   TDate dataCredito = boleto.DataCreditoLanc;
@@ -244,10 +252,12 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 
   if (codigoArquivo == "06" || codigoArquivo == "09" || codigoArquivo == "17") {
     t.CodigoLiquidacao = l.Raw(214, 215, "canal de liquidação");
-    t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(static_cast<int>(Codigo(l, 214, 215, "canal de liquidação")));
+    t.CodigoLiquidacaoDescricao =
+        CodigoLiquidacao_Descricao(static_cast<int>(Codigo(l, 214, 215, "canal de liquidação")));
     const int64_t forma = l.IntOr(216, 217, 0, "forma de pagamento");
     t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
-  } else if (codigoArquivo == "02" || codigoArquivo == "03" || codigoArquivo == "26" || codigoArquivo == "30") {
+  } else if (codigoArquivo == "02" || codigoArquivo == "03" || codigoArquivo == "26" ||
+             codigoArquivo == "30") {
     const int64_t motivo = Codigo(l, 214, 215, "motivo da ocorrência");
     if (motivo != 0) {
       t.MotivoRejeicaoComando.push_back(IntToStr(motivo));
@@ -260,7 +270,8 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 void TBolCaixaEconomica::LerSegmentoU(const reg::LineReader& l, TBolTitulo& t) {
   if (l.IntOr(138, 143, 0, "data da ocorrência") != 0)
     t.DataOcorrencia = l.Date(138, 145, "ddmmyyyy", "data da ocorrência");
-  if (l.IntOr(146, 151, 0, "data do crédito") != 0) t.DataCredito = l.Date(146, 153, "ddmmyyyy", "data do crédito");
+  if (l.IntOr(146, 151, 0, "data do crédito") != 0)
+    t.DataCredito = l.Date(146, 153, "ddmmyyyy", "data do crédito");
   t.ValorMoraJuros = l.Money(18, 32, 2, "juros/multa/encargos");
   t.ValorDesconto = l.Money(33, 47, 2, "valor do desconto concedido");
   t.ValorAbatimento = l.Money(48, 62, 2, "valor do abatimento concedido");
@@ -323,7 +334,8 @@ void TBolCaixaEconomica::LerRetorno400(const TBolLinhas& ARetorno) {
 void TBolCaixaEconomica::LerDetalhe400(const reg::LineReader& l, TBolTitulo& t) {
   t.SeuNumero = l.Raw(32, 56, "identificação do título na empresa");
   t.NumeroDocumento = l.Raw(117, 126, "número do documento");
-  LerOcorrencia(t, l.Raw(109, 110, "código de ocorrência"), static_cast<int>(Codigo(l, 109, 110, "código de ocorrência")));
+  LerOcorrencia(t, l.Raw(109, 110, "código de ocorrência"),
+                static_cast<int>(Codigo(l, 109, 110, "código de ocorrência")));
   TDate data = 0;
   if (LerDataEmPares(l, 111, 113, 115, "data da ocorrência", data)) t.DataOcorrencia = data;
   if (LerDataEmPares(l, 147, 149, 151, "data de vencimento", data)) t.SetVencimento(data);

@@ -82,17 +82,20 @@ struct Ocorrencia {
 };
 
 constexpr Ocorrencia kOcorrencias240[] = {
-    {1, TO::toRetornoSolicitacaoImpressaoTituloConfirmada, "01-Solicitação de Impressão de Títulos Confirmada"},
+    {1, TO::toRetornoSolicitacaoImpressaoTituloConfirmada,
+     "01-Solicitação de Impressão de Títulos Confirmada"},
     {2, TO::toRetornoRegistroConfirmado, "02-Entrada Confirmada"},
     {3, TO::toRetornoRegistroRecusado, "03-Entrada Rejeitada"},
     {4, TO::toRetornoTransferenciaCarteiraEntrada, "04-Transferência de Carteira/Entrada"},
     {5, TO::toRetornoTransferenciaCarteiraBaixa, "05-Transferência de Carteira/Baixa"},
     {6, TO::toRetornoLiquidado, "06-Liquidação"},
-    {7, TO::toRetornoRecebimentoInstrucaoConcederDesconto, "07-Confirmação do Recebimento da Instrução de Desconto"},
+    {7, TO::toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de Desconto"},
     {8, TO::toRetornoRecebimentoInstrucaoCancelarDesconto,
      "08-Confirmação do Recebimento do Cancelamento do Desconto"},
     {9, TO::toRetornoBaixado, "09-Baixa"},
-    {12, TO::toRetornoRecebimentoInstrucaoConcederAbatimento, "12-Confirmação Recebimento Instrução de Abatimento"},
+    {12, TO::toRetornoRecebimentoInstrucaoConcederAbatimento,
+     "12-Confirmação Recebimento Instrução de Abatimento"},
     {13, TO::toRetornoRecebimentoInstrucaoCancelarAbatimento,
      "13-Confirmação Recebimento Instrução de Cancelamento Abatimento"},
     {14, TO::toRetornoRecebimentoInstrucaoAlterarVencimento,
@@ -113,7 +116,8 @@ constexpr Ocorrencia kOcorrencias240[] = {
     {37, TO::toRetornoConfirmacaoExclusaoBancoSacado, "37-Confirmação de Exclusão Banco de Sacado"},
     {38, TO::toRetornoEmissaoBloquetoBancoSacado, "38-Emissão de Bloquetos de Banco de Sacado"},
     {39, TO::toRetornoManutencaoSacadoRejeitada, "39-Manutenção de Sacado Rejeitada"},
-    {40, TO::toRetornoEntradaTituloBancoSacadoRejeitada, "40-Entrada de Título via Banco de Sacado Rejeitada"},
+    {40, TO::toRetornoEntradaTituloBancoSacadoRejeitada,
+     "40-Entrada de Título via Banco de Sacado Rejeitada"},
     {41, TO::toRetornoManutencaoBancoSacadoRejeitada, "41-Manutenção de Banco de Sacado Rejeitada"},
     {44, TO::toRetornoBaixaOuLiquidacaoEstornada, "44-Estorno de Baixa / Liquidação"},
     {45, TO::toRetornoRecebimentoInstrucaoAlterarDados, "45-Alteração de Dados"},
@@ -122,7 +126,8 @@ constexpr Ocorrencia kOcorrencias240[] = {
     {51, TO::toRetornoTituloDDAReconhecidoPagador, "51-Título DDA Reconhecido pelo Sacado"},
     {52, TO::toRetornoTituloDDANaoReconhecidoPagador, "52-Título DDA Não Reconhecido pelo Sacado"},
     {53, TO::toRetornoTituloDDARecusadoCIP, "53-Título DDA Recusado pela CIP"},
-    {61, TO::toRetornoConfirmacaoAlteracaoValorNominal, "61-Confirmação de Alteração do Valor Nominal do Título"},
+    {61, TO::toRetornoConfirmacaoAlteracaoValorNominal,
+     "61-Confirmação de Alteração do Valor Nominal do Título"},
     {62, TO::toRetornoConfirmacaoAlteracaoValorpercentualMinimoMaximo,
      "62-Confirmação de Alteração do Valor/Percentual Mínimo/Máximo"},
 };
@@ -137,7 +142,8 @@ constexpr Ocorrencia kOcorrencias400[] = {
     {7, TO::toRetornoPrazoProtestoAlterado, "07-Prazo de Protesto Alterado"},
     {8, TO::toRetornoPrazoDevolucaoAlterado, "08-Prazo de Devolução Alterado"},
     {9, TO::toRetornoDadosAlterados, "09-Alteração Confirmada"},
-    {10, TO::toRetornoAlteracaoReemissaoBloquetoConfirmada, "10-Alteração com Reemissão de Bloqueto Confirmada"},
+    {10, TO::toRetornoAlteracaoReemissaoBloquetoConfirmada,
+     "10-Alteração com Reemissão de Bloqueto Confirmada"},
     {11, TO::toRetornoAlteracaoOpcaoProtestoParaDevolucaoConfirmada,
      "11-Alteração da Opção de Protesto para Devolução Confirmada"},
     {12, TO::toRetornoAlteracaoOpcaoDevolucaoParaProtestoConfirmada,
@@ -438,8 +444,9 @@ struct GrupoMotivos {
   bool outrosMotivos;  // an unlisted code gives "NN - Outros Motivos", else ""
 };
 
-constexpr TO kTiposRejeicao240[] = {TO::toRetornoAlteracaoOutrosDadosRejeitada, TO::toRetornoInstrucaoRejeitada,
-                                    TO::toRetornoRegistroConfirmado, TO::toRetornoRegistroRecusado};
+constexpr TO kTiposRejeicao240[] = {TO::toRetornoAlteracaoOutrosDadosRejeitada,
+                                    TO::toRetornoInstrucaoRejeitada, TO::toRetornoRegistroConfirmado,
+                                    TO::toRetornoRegistroRecusado};
 constexpr TO kTiposCanal[] = {TO::toRetornoBaixado, TO::toRetornoLiquidado};
 constexpr TO kTiposTarifa240[] = {TO::toRetornoDebitoTarifas};
 constexpr TO kTiposRejeicao400[] = {TO::toRetornoRegistroRecusado};
@@ -513,7 +520,8 @@ std::string TBolCaixaEconomica::TipoOcorrenciaToDescricao(TBolTipoOcorrencia Tip
   return o ? std::string(o->descricao) : std::string();
 }
 
-std::string TBolCaixaEconomica::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) {
+std::string TBolCaixaEconomica::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia,
+                                                             int CodMotivo) {
   const TBolLayoutRemessa layout = Boleto().LayoutRemessa;
   for (const GrupoMotivos& g : kGruposMotivos) {
     if (g.layout != layout) continue;

@@ -63,8 +63,8 @@ TEST_F(CaixaTest, ModoDoCodigoDoCedente) {
     int arquivo, lote;
     bool sete;
   };
-  const Caso casos[] = {{50, 30, false}, {101, 60, false}, {107, 67, true}, {107, 60, false},
-                        {101, 67, false}, {7, 0, true},    {7, 67, true}};
+  const Caso casos[] = {{50, 30, false},  {101, 60, false}, {107, 67, true}, {107, 60, false},
+                        {101, 67, false}, {7, 0, true},     {7, 67, true}};
   for (const Caso& c : casos) {
     Versoes(c.arquivo, c.lote);
     EXPECT_EQ(Caixa().Modo7Digitos(), c.sete) << c.arquivo << "/" << c.lote;
@@ -195,21 +195,26 @@ TEST_F(CaixaTest, CodigoDeBarrasELinhaDigitavel) {
     const char* linha;
   };
   const Caso casos[] = {
-      {"exemplo do banco, código de seis dígitos", "123456", 101, 60, "RG", TBolCarteiraEnvio::tceCedente, "1",
-       EncodeDate(2025, 3, 10), 12345, "1234560000100040000000013", "10497101600000123451234560000100040000000013",
+      {"exemplo do banco, código de seis dígitos", "123456", 101, 60, "RG", TBolCarteiraEnvio::tceCedente,
+       "1", EncodeDate(2025, 3, 10), 12345, "1234560000100040000000013",
+       "10497101600000123451234560000100040000000013",
        "10491.23456 60000.100044 00000.000133 7 10160000012345"},
-      {"exemplo do banco, código de sete dígitos", "1234567", 107, 67, "RG", TBolCarteiraEnvio::tceCedente, "1",
-       EncodeDate(2025, 3, 10), 12345, "1234567000100040000000014", "10491101600000123451234567000100040000000014",
+      {"exemplo do banco, código de sete dígitos", "1234567", 107, 67, "RG", TBolCarteiraEnvio::tceCedente,
+       "1", EncodeDate(2025, 3, 10), 12345, "1234567000100040000000014",
+       "10491101600000123451234567000100040000000014",
        "10491.23456 67000.100049 00000.000141 1 10160000012345"},
-      {"código de sete caracteres em modo de seis", "1234567", 101, 60, "RG", TBolCarteiraEnvio::tceCedente, "1",
-       EncodeDate(2025, 3, 10), 12345, "1234560000100040000000013", "10497101600000123451234560000100040000000013",
+      {"código de sete caracteres em modo de seis", "1234567", 101, 60, "RG", TBolCarteiraEnvio::tceCedente,
+       "1", EncodeDate(2025, 3, 10), 12345, "1234560000100040000000013",
+       "10497101600000123451234560000100040000000013",
        "10491.23456 60000.100044 00000.000133 7 10160000012345"},
       {"sem registro, emitido pelo banco", "654321", 50, 30, "SR", TBolCarteiraEnvio::tceBanco, "987654321",
-       EncodeDate(2025, 2, 22), 100, "6543219000200019876543216", "10491100000000001006543219000200019876543216",
+       EncodeDate(2025, 2, 22), 100, "6543219000200019876543216",
+       "10491100000000001006543219000200019876543216",
        "10496.54328 19000.200014 98765.432160 1 10000000000100"},
       {"maior valor e fator 9999", "7654321", 107, 67, "SR", TBolCarteiraEnvio::tceCedente, "123456789012345",
        EncodeDate(2025, 2, 21), 9999999999, "7654321123245647890123453",
-       "10491999999999999997654321123245647890123453", "10497.65439 21123.245645 78901.234530 1 99999999999999"},
+       "10491999999999999997654321123245647890123453",
+       "10497.65439 21123.245645 78901.234530 1 99999999999999"},
   };
   for (const Caso& c : casos) {
     Cedente().CodigoCedente = c.codigo;
@@ -231,7 +236,8 @@ TEST_F(CaixaTest, CarteiraInvalida) {
     EXPECT_EQ(Mensagem([&] { Caixa().CalcularDigitoVerificador(t); }), kMensagemCarteira) << carteira;
     EXPECT_EQ(Mensagem([&] { Caixa().MontarPrefixoNossoNumero(t); }), kMensagemCarteira) << carteira;
     EXPECT_EQ(Mensagem([&] { Caixa().FormatarNossoNumeroCompleto(t); }), kMensagemCarteira) << carteira;
-    EXPECT_EQ(Mensagem([&] { Caixa().CodigoModalidadeCarteira(carteira, t); }), kMensagemCarteira) << carteira;
+    EXPECT_EQ(Mensagem([&] { Caixa().CodigoModalidadeCarteira(carteira, t); }), kMensagemCarteira)
+        << carteira;
     EXPECT_EQ(Mensagem([&] { boleto.Banco().MontarCodigoBarras(t); }), kMensagemCarteira) << carteira;
     EXPECT_EQ(Mensagem([&] { boleto.Banco().MontarCampoNossoNumero(t); }), kMensagemCarteira) << carteira;
     EXPECT_EQ(boleto.Banco().MontarCampoCarteira(t), carteira);
@@ -284,7 +290,8 @@ TEST_F(CaixaTest, OcorrenciasDoRetorno) {
       {c240, 6, TO::toRetornoLiquidado, "06", "06-Liquidação"},
       {c240, 9, TO::toRetornoBaixado, "09", "09-Baixa"},
       {c240, 17, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, "", ""},
-      {c240, 25, TO::toRetornoBaixaPorProtesto, "25", "25-Protestado e Baixado (Baixa por ter sido protestado)"},
+      {c240, 25, TO::toRetornoBaixaPorProtesto, "25",
+       "25-Protestado e Baixado (Baixa por ter sido protestado)"},
       {c240, 28, TO::toRetornoDebitoTarifas, "28", "28-Débito de Tarifas/Custas"},
       {c240, 46, TO::toRetornoLiquidadoOnLine, "46", "46-Liquidação On-line"},
       {c240, 62, TO::toRetornoConfirmacaoAlteracaoValorpercentualMinimoMaximo, "62",
@@ -307,7 +314,8 @@ TEST_F(CaixaTest, OcorrenciasDoRetorno) {
     boleto.LayoutRemessa = c.layout;
     EXPECT_EQ(Caixa().CodOcorrenciaToTipo(c.codigo), c.tipo) << ToString(c.layout) << " " << c.codigo;
     EXPECT_EQ(Caixa().TipoOcorrenciaToCod(c.tipo), c.cod) << ToString(c.layout) << " " << c.codigo;
-    EXPECT_EQ(Caixa().TipoOcorrenciaToDescricao(c.tipo), c.descricao) << ToString(c.layout) << " " << c.codigo;
+    EXPECT_EQ(Caixa().TipoOcorrenciaToDescricao(c.tipo), c.descricao)
+        << ToString(c.layout) << " " << c.codigo;
   }
 }
 
@@ -329,7 +337,8 @@ TEST_F(CaixaTest, TabelasDeOcorrenciasIdaEVolta) {
       if (l.layout == TBolLayoutRemessa::c240 && codigo == 17) continue;
       const std::string dois = PadLeft(std::to_string(codigo), 2, '0');
       EXPECT_EQ(cod, dois) << ToString(l.layout);
-      EXPECT_TRUE(StartsWith(Caixa().TipoOcorrenciaToDescricao(tipo), dois + "-")) << ToString(l.layout) << codigo;
+      EXPECT_TRUE(StartsWith(Caixa().TipoOcorrenciaToDescricao(tipo), dois + "-"))
+          << ToString(l.layout) << codigo;
     }
     EXPECT_EQ(listados, l.codigos) << ToString(l.layout);
   }
@@ -354,7 +363,8 @@ TEST_F(CaixaTest, MotivosDeRejeicaoECanais) {
       {c240, TO::toRetornoRegistroConfirmado, 9, "09-Nosso Número Duplicado"},
       {c240, TO::toRetornoInstrucaoRejeitada, 60,
        "60-Movimento para Título Não Cadastrado. Erro genérico para as situações:"},
-      {c240, TO::toRetornoAlteracaoOutrosDadosRejeitada, 81, "81-Literal REMESSA-TESTE - Válido só p/ fase testes"},
+      {c240, TO::toRetornoAlteracaoOutrosDadosRejeitada, 81,
+       "81-Literal REMESSA-TESTE - Válido só p/ fase testes"},
       {c240, TO::toRetornoRegistroRecusado, 99, "99-Código de DDD inválido"},
       {c240, TO::toRetornoRegistroRecusado, 0, "00 - Outros Motivos"},
       {c240, TO::toRetornoRegistroRecusado, 100, "100 - Outros Motivos"},
@@ -380,7 +390,8 @@ TEST_F(CaixaTest, MotivosDeRejeicaoECanais) {
       {c400, TO::toRetornoRegistroRecusado, 72, ""},
       {c400, TO::toRetornoRegistroRecusado, 0, ""},
       {c400, TO::toRetornoTarifaDeManutencaoDeTitulosVencidos, 1, "01-Entrada de Título"},
-      {c400, TO::toRetornoTarifaDeManutencaoDeTitulosVencidos, 10, "10-Alt de dados c/ emissão / emissão de bloqueto"},
+      {c400, TO::toRetornoTarifaDeManutencaoDeTitulosVencidos, 10,
+       "10-Alt de dados c/ emissão / emissão de bloqueto"},
       {c400, TO::toRetornoTarifaDeManutencaoDeTitulosVencidos, 13, ""},
       {c400, TO::toRetornoRegistroConfirmado, 1, ""},
   };
@@ -417,12 +428,18 @@ TEST(CaixaLiquidacao, CanaisDeLiquidacao) {
     int codigo;
     const char* texto;
   };
-  const Caso casos[] = {{2, "Casa Lotérica"},          {3, "Agências CAIXA"},
-                        {5, "Compensação Convencional"}, {7, "Correspondente Bancário"},
-                        {11, "Comandada Cliente On-line"}, {12, "Decurso Prazo - Cliente"},
-                        {14, "Protestado"},             {1, ""},
-                        {15, ""},                       {0, ""}};
-  for (const Caso& c : casos) EXPECT_EQ(TBolCaixaEconomica::CodigoLiquidacao_Descricao(c.codigo), c.texto) << c.codigo;
+  const Caso casos[] = {{2, "Casa Lotérica"},
+                        {3, "Agências CAIXA"},
+                        {5, "Compensação Convencional"},
+                        {7, "Correspondente Bancário"},
+                        {11, "Comandada Cliente On-line"},
+                        {12, "Decurso Prazo - Cliente"},
+                        {14, "Protestado"},
+                        {1, ""},
+                        {15, ""},
+                        {0, ""}};
+  for (const Caso& c : casos)
+    EXPECT_EQ(TBolCaixaEconomica::CodigoLiquidacao_Descricao(c.codigo), c.texto) << c.codigo;
 }
 
 // ---------------------------------------------------------------------------

@@ -26,7 +26,8 @@ using namespace bol;
 
 // Characters first..last (1-based, inclusive) of a record, in code points.
 inline std::string Campo(std::string_view linha, int first, int last) {
-  return std::string(Utf8Mid(linha, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
+  return std::string(
+      Utf8Mid(linha, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
 }
 
 // One expected field, positions and content as the bank's layout gives them.
@@ -46,7 +47,8 @@ inline void ConferirCampos(std::string_view linha, int largura, std::span<const 
     EXPECT_EQ(c.first, proximo) << registro << ": the test's table has a gap or overlap at " << c.first;
     EXPECT_EQ(static_cast<std::size_t>(c.last - c.first + 1), Utf8Length(c.valor))
         << registro << " " << c.first << "-" << c.last << ": expected value of the wrong width";
-    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor) << registro << " positions " << c.first << "-" << c.last;
+    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor)
+        << registro << " positions " << c.first << "-" << c.last;
     proximo = c.last + 1;
   }
   EXPECT_EQ(proximo, largura + 1) << registro << ": the test's table stops before the end of the record";
@@ -80,9 +82,15 @@ inline std::string Mensagem(const std::function<void()>& f) {
   return "(sem erro)";
 }
 
-inline std::string Brancos(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-inline std::string Zeros(int n) { return std::string(static_cast<std::size_t>(n), '0'); }
-inline std::string Texto(std::string_view s, int n) { return PadRight(s, static_cast<std::size_t>(n)); }
+inline std::string Brancos(int n) {
+  return std::string(static_cast<std::size_t>(n), ' ');
+}
+inline std::string Zeros(int n) {
+  return std::string(static_cast<std::size_t>(n), '0');
+}
+inline std::string Texto(std::string_view s, int n) {
+  return PadRight(s, static_cast<std::size_t>(n));
+}
 
 // Records of a CNAB 240 item (records joined by CR LF).
 inline std::vector<std::string> Registros(std::string_view texto) {
@@ -90,7 +98,8 @@ inline std::vector<std::string> Registros(std::string_view texto) {
   std::size_t inicio = 0;
   while (true) {
     const std::size_t fim = texto.find("\r\n", inicio);
-    r.emplace_back(texto.substr(inicio, fim == std::string_view::npos ? std::string_view::npos : fim - inicio));
+    r.emplace_back(
+        texto.substr(inicio, fim == std::string_view::npos ? std::string_view::npos : fim - inicio));
     if (fim == std::string_view::npos) break;
     inicio = fim + 2;
   }

@@ -34,7 +34,8 @@ std::vector<std::string> LinhasDoGolden(const std::string& nome) {
   std::size_t inicio = 0;
   for (std::size_t p; (p = bytes.find("\r\n", inicio)) != std::string::npos; inicio = p + 2) {
     const std::string l = bytes.substr(inicio, p - inicio);
-    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << nome << ": a lone CR or LF in line " << linhas.size() + 1;
+    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos)
+        << nome << ": a lone CR or LF in line " << linhas.size() + 1;
     linhas.push_back(Win1252ToUtf8(l));
   }
   EXPECT_EQ(inicio, bytes.size()) << nome;
@@ -70,7 +71,9 @@ struct Golden240 {
 
 const Golden240 kGoldens240[] = {
     {"remessa240v101-caixa.json", "remessa240v101-caixa.rem", kVersao101},
-    {"remessa240v107-caixa.json", "remessa240v107-caixa.rem", {"7", "1234567", "000000", "107", "067", "REMESSA-TESTE"}},
+    {"remessa240v107-caixa.json",
+     "remessa240v107-caixa.rem",
+     {"7", "1234567", "000000", "107", "067", "REMESSA-TESTE"}},
 };
 
 std::vector<Campos> Registros240(const Versao240& v) {
@@ -86,8 +89,9 @@ std::vector<Campos> Registros240(const Versao240& v) {
       // after 10 days, two message lines (segment S of print type 2).
       SegmentoP(v, 4,
                 {"21", "000000987654321", "DOC-000124", "15042025", "000000000100000", "12", "A", "02032025",
-                 "2" + std::string("16042025") + "000000000000100", "1" + std::string("10042025") + "000000000000500",
-                 "DOC-000124", "1" + std::string("10") + "2" + "000"}),
+                 "2" + std::string("16042025") + "000000000000100",
+                 "1" + std::string("10042025") + "000000000000500", "DOC-000124",
+                 "1" + std::string("10") + "2" + "000"}),
       SegmentoQ(5, {"2", "011444777000161", "Comércio XYZ Ltda", "Avenida Brasil 2000", "Jardins", "01430001",
                     "São Paulo", "SP", "1" + std::string("000098765432100") + Texto("Maria Avalista", 40)}),
       SegmentoR(6, "2" + std::string("16042025") + "000000000000200", Brancos(80), ""),
@@ -144,21 +148,59 @@ TEST(CaixaGolden, Remessa400) {
       // NP accepted; discount 5.00 until 10 April (fixed amount, code 1);
       // fine 2% of 1,000.00 from the interest date; protest after 10 days.
       Detalhe400(v, 4,
-                 {"", "11", Zeros(15), "160425" + std::string("1"), "DOC-000124", "150425", "0000000100000", "02",
-                  "A", "020325", "0100", "0000000000100", "100425" + std::string("0000000000500"),
-                  "02" + std::string("11444777000161"), "COMéRCIO XYZ LTDA", "AVENIDA BRASIL, 2000", "JARDINS",
-                  "01430001", "SãO PAULO", "SP", "160425" + std::string("0000002000"), "MARIA AVALISTA",
+                 {"",
+                  "11",
+                  Zeros(15),
+                  "160425" + std::string("1"),
+                  "DOC-000124",
+                  "150425",
+                  "0000000100000",
+                  "02",
+                  "A",
+                  "020325",
+                  "0100",
+                  "0000000000100",
+                  "100425" + std::string("0000000000500"),
+                  "02" + std::string("11444777000161"),
+                  "COMéRCIO XYZ LTDA",
+                  "AVENIDA BRASIL, 2000",
+                  "JARDINS",
+                  "01430001",
+                  "SãO PAULO",
+                  "SP",
+                  "160425" + std::string("0000002000"),
+                  "MARIA AVALISTA",
                   "00" + std::string("10") + "1"}),
       Mensagem400(v, 5, "11", Zeros(15), {"NãO RECEBER APóS 30 DIAS", "JUROS DE 1% AO MêS"}),
       // Title 3: DS, discount 2.00 dated before 2000 ("777777"), third
       // instruction 7, written off 30 days after the due date, seven message
       // lines of which the record holds six.
       Detalhe400(v, 6,
-                 {"", "14", "000000000000003", "000000" + std::string("1"), "DOC-000125", "200525", "0000000005010",
-                  "03", "N", "030325", "0200", Zeros(13), "777777" + std::string("0000000000200"),
-                  "01" + std::string("00052998224725"), "ANA SOUZA", "RUA A, 1", "VILA NOVA", "70000000",
-                  "BRASíLIA", "DF", "000000" + Zeros(10), "", "07" + std::string("30") + "1"}),
-      Mensagem400(v, 7, "14", "000000000000003", {"LINHA 1", "LINHA 2", "LINHA 3", "LINHA 4", "LINHA 5", "LINHA 6"}),
+                 {"",
+                  "14",
+                  "000000000000003",
+                  "000000" + std::string("1"),
+                  "DOC-000125",
+                  "200525",
+                  "0000000005010",
+                  "03",
+                  "N",
+                  "030325",
+                  "0200",
+                  Zeros(13),
+                  "777777" + std::string("0000000000200"),
+                  "01" + std::string("00052998224725"),
+                  "ANA SOUZA",
+                  "RUA A, 1",
+                  "VILA NOVA",
+                  "70000000",
+                  "BRASíLIA",
+                  "DF",
+                  "000000" + Zeros(10),
+                  "",
+                  "07" + std::string("30") + "1"}),
+      Mensagem400(v, 7, "14", "000000000000003",
+                  {"LINHA 1", "LINHA 2", "LINHA 3", "LINHA 4", "LINHA 5", "LINHA 6"}),
       Trailer400(8),
   };
   ConferirGolden("remessa400-caixa.rem", 400, esperados);
@@ -168,7 +210,8 @@ TEST(CaixaGolden, Remessa400) {
 TEST(CaixaGolden, Remessa400SeteDigitos) {
   const Versao400& v = kSeteDigitos;
   const std::vector<Campos> esperados = {Header400(v), Detalhe400(v, 2, kModelo400),
-                                         Mensagem400(v, 3, "14", "000000000000001", kMensagensModelo400), Trailer400(4)};
+                                         Mensagem400(v, 3, "14", "000000000000001", kMensagensModelo400),
+                                         Trailer400(4)};
   ConferirGolden("remessa400v7-caixa.rem", 400, esperados);
   EXPECT_EQ(RemessaDoCaso("remessa400v7-caixa.json"), LerBytes(CaminhoFixture("remessa400v7-caixa.rem")));
 }

@@ -28,7 +28,7 @@ struct Versao240 {
   std::string codigo7;        // the code followed by "0" up to 7
   std::string codigoLote;     // batch header 60-65
   std::string versaoArquivo, versaoLote;
-  std::string situacao;       // header 192-211
+  std::string situacao;  // header 192-211
 };
 
 inline const Versao240 kVersao101{"0", "1234560", "123456", "101", "060", "REMESSA-PRODUCAO"};
@@ -89,13 +89,9 @@ inline Campos HeaderLote240(const Versao240& v) {
 
 // Positions 1-17 of a segment, then its own fields.
 inline Campos Segmento240(int sequencia, const char* letra, const Campos& proprios) {
-  Campos c = {{1, 3, "104"},
-              {4, 7, "0001"},
-              {8, 8, "3"},
-              {9, 13, PadLeft(std::to_string(sequencia), 5, '0')},
-              {14, 14, letra},
-              {15, 15, " "},
-              {16, 17, "01"}};
+  Campos c = {
+      {1, 3, "104"},   {4, 7, "0001"}, {8, 8, "3"},   {9, 13, PadLeft(std::to_string(sequencia), 5, '0')},
+      {14, 14, letra}, {15, 15, " "},  {16, 17, "01"}};
   c.insert(c.end(), proprios.begin(), proprios.end());
   return c;
 }
@@ -111,34 +107,34 @@ struct TituloP {
 
 inline Campos SegmentoP(const Versao240& v, int sequencia, const TituloP& t) {
   return Segmento240(sequencia, "P",
-                  {{18, 22, "01234"},
-                   {23, 23, v.digitoAgencia},
-                   {24, 30, v.codigo7},
-                   {31, 40, Zeros(10)},
-                   {41, 42, t.prefixo},
-                   {43, 57, t.nosso},
-                   {58, 58, "1"},
-                   {59, 59, "1"},
-                   {60, 60, "2"},
-                   {61, 62, "20"},  // the beneficiary issues (tbCliEmite)
-                   {63, 73, Texto(t.documento, 11)},
-                   {74, 77, Brancos(4)},
-                   {78, 85, t.vencimento},
-                   {86, 100, t.valor},
-                   {101, 105, "00000"},
-                   {106, 106, "0"},
-                   {107, 108, t.especie},
-                   {109, 109, t.aceite},
-                   {110, 117, t.emissao},
-                   {118, 141, t.juros},
-                   {142, 165, t.desconto},
-                   {166, 180, Zeros(15)},
-                   {181, 195, Zeros(15)},
-                   {196, 220, Texto(t.seuNumero, 25)},
-                   {221, 227, t.protestoBaixa},
-                   {228, 229, "09"},
-                   {230, 239, Zeros(10)},
-                   {240, 240, " "}});
+                     {{18, 22, "01234"},
+                      {23, 23, v.digitoAgencia},
+                      {24, 30, v.codigo7},
+                      {31, 40, Zeros(10)},
+                      {41, 42, t.prefixo},
+                      {43, 57, t.nosso},
+                      {58, 58, "1"},
+                      {59, 59, "1"},
+                      {60, 60, "2"},
+                      {61, 62, "20"},  // the beneficiary issues (tbCliEmite)
+                      {63, 73, Texto(t.documento, 11)},
+                      {74, 77, Brancos(4)},
+                      {78, 85, t.vencimento},
+                      {86, 100, t.valor},
+                      {101, 105, "00000"},
+                      {106, 106, "0"},
+                      {107, 108, t.especie},
+                      {109, 109, t.aceite},
+                      {110, 117, t.emissao},
+                      {118, 141, t.juros},
+                      {142, 165, t.desconto},
+                      {166, 180, Zeros(15)},
+                      {181, 195, Zeros(15)},
+                      {196, 220, Texto(t.seuNumero, 25)},
+                      {221, 227, t.protestoBaixa},
+                      {228, 229, "09"},
+                      {230, 239, Zeros(10)},
+                      {240, 240, " "}});
 }
 
 struct PagadorQ {
@@ -148,34 +144,34 @@ struct PagadorQ {
 
 inline Campos SegmentoQ(int sequencia, const PagadorQ& p) {
   return Segmento240(sequencia, "Q",
-                  {{18, 18, p.tipo},
-                   {19, 33, p.inscricao},
-                   {34, 73, Texto(p.nome, 40)},
-                   {74, 113, Texto(p.endereco, 40)},
-                   {114, 128, Texto(p.bairro, 15)},
-                   {129, 136, p.cep},
-                   {137, 151, Texto(p.cidade, 15)},
-                   {152, 153, p.uf},
-                   {154, 209, p.avalista},
-                   {210, 212, "000"},  // versions 101 and 107 zero the correspondent bank
-                   {213, 240, Brancos(28)}});
+                     {{18, 18, p.tipo},
+                      {19, 33, p.inscricao},
+                      {34, 73, Texto(p.nome, 40)},
+                      {74, 113, Texto(p.endereco, 40)},
+                      {114, 128, Texto(p.bairro, 15)},
+                      {129, 136, p.cep},
+                      {137, 151, Texto(p.cidade, 15)},
+                      {152, 153, p.uf},
+                      {154, 209, p.avalista},
+                      {210, 212, "000"},  // versions 101 and 107 zero the correspondent bank
+                      {213, 240, Brancos(28)}});
 }
 
 // Segment R: fine (66-89), messages 3 and 4 (100-179), e-mail (180-229).
 inline Campos SegmentoR(int sequencia, const std::string& multa, const std::string& mensagens,
-                 const std::string& email) {
+                        const std::string& email) {
   return Segmento240(sequencia, "R",
-                  {{18, 18, "0"},
-                   {19, 26, Zeros(8)},
-                   {27, 41, Zeros(15)},
-                   {42, 42, "0"},
-                   {43, 50, Zeros(8)},
-                   {51, 65, Zeros(15)},
-                   {66, 89, multa},
-                   {90, 99, Brancos(10)},
-                   {100, 179, mensagens},
-                   {180, 229, Texto(email, 50)},
-                   {230, 240, Brancos(11)}});
+                     {{18, 18, "0"},
+                      {19, 26, Zeros(8)},
+                      {27, 41, Zeros(15)},
+                      {42, 42, "0"},
+                      {43, 50, Zeros(8)},
+                      {51, 65, Zeros(15)},
+                      {66, 89, multa},
+                      {90, 99, Brancos(10)},
+                      {100, 179, mensagens},
+                      {180, 229, Texto(email, 50)},
+                      {230, 240, Brancos(11)}});
 }
 
 inline Campos TrailerLote240(int registros, int titulos, const std::string& valorTotal) {
@@ -194,12 +190,8 @@ inline Campos TrailerLote240(int registros, int titulos, const std::string& valo
 }
 
 inline Campos TrailerArquivo240(int registros) {
-  return {{1, 3, "104"},
-          {4, 7, "9999"},
-          {8, 8, "9"},
-          {9, 17, Brancos(9)},
-          {18, 23, "000001"},
-          {24, 29, PadLeft(std::to_string(registros), 6, '0')},
+  return {{1, 3, "104"},          {4, 7, "9999"},     {8, 8, "9"},
+          {9, 17, Brancos(9)},    {18, 23, "000001"}, {24, 29, PadLeft(std::to_string(registros), 6, '0')},
           {30, 240, Brancos(211)}};
 }
 
@@ -207,11 +199,27 @@ inline Campos TrailerArquivo240(int registros) {
 // 1, DOC-000123 / SEU-42, DM not accepted, issued 1 March, 123.45 due 10
 // March, daily interest 0.50 from 11 March, no discount, protest or
 // write-off; the payer José da Silva with CPF, address and e-mail.
-inline const TituloP kModeloP{"14", "000000000000001", "DOC-000123", "10032025", "000000000012345", "02", "N",
-                              "01032025", "1" + std::string("11032025") + "000000000000050",
-                              "0" + Zeros(8) + Zeros(15), "SEU-42", "3" + std::string("00") + "1" + "000"};
-inline const PagadorQ kModeloQ{"1", "000012345678909", "José da Silva", "Rua das Flores 100 Apto 12", "Centro",
-                               "01310100", "São Paulo", "SP", "0" + Zeros(15) + Brancos(40)};
+inline const TituloP kModeloP{"14",
+                              "000000000000001",
+                              "DOC-000123",
+                              "10032025",
+                              "000000000012345",
+                              "02",
+                              "N",
+                              "01032025",
+                              "1" + std::string("11032025") + "000000000000050",
+                              "0" + Zeros(8) + Zeros(15),
+                              "SEU-42",
+                              "3" + std::string("00") + "1" + "000"};
+inline const PagadorQ kModeloQ{"1",
+                               "000012345678909",
+                               "José da Silva",
+                               "Rua das Flores 100 Apto 12",
+                               "Centro",
+                               "01310100",
+                               "São Paulo",
+                               "SP",
+                               "0" + Zeros(15) + Brancos(40)};
 inline const std::string kSemMulta = "0" + Zeros(8) + Zeros(15);
 
 // ===========================================================================
@@ -301,24 +309,17 @@ inline Campos Detalhe400(const Versao400& v, int sequencia, const Titulo400& t) 
           {395, 400, PadLeft(std::to_string(sequencia), 6, '0')}};
 }
 
-inline Campos Mensagem400(const Versao400& v, int sequencia, const std::string& prefixo, const std::string& nosso,
-                   const std::vector<std::string>& linhas) {
-  Campos c = {{1, 1, "2"},
-              {2, 3, "02"},
-              {4, 17, "11222333000181"},
-              {18, 21, "1234"},
-              {22, 28, v.codigo},
-              {29, 56, Brancos(28)},
-              {57, 58, prefixo},
-              {59, 73, nosso},
-              {74, 106, Brancos(33)},
-              {107, 108, "01"},
-              {109, 110, "01"},
-              {111, 139, Brancos(29)},
+inline Campos Mensagem400(const Versao400& v, int sequencia, const std::string& prefixo,
+                          const std::string& nosso, const std::vector<std::string>& linhas) {
+  Campos c = {{1, 1, "2"},       {2, 3, "02"},       {4, 17, "11222333000181"},
+              {18, 21, "1234"},  {22, 28, v.codigo}, {29, 56, Brancos(28)},
+              {57, 58, prefixo}, {59, 73, nosso},    {74, 106, Brancos(33)},
+              {107, 108, "01"},  {109, 110, "01"},   {111, 139, Brancos(29)},
               {140, 142, "104"}};
   for (int i = 0; i < 6; ++i)
-    c.push_back({143 + 40 * i, 182 + 40 * i,
-                 Texto(static_cast<std::size_t>(i) < linhas.size() ? linhas[static_cast<std::size_t>(i)] : "", 40)});
+    c.push_back(
+        {143 + 40 * i, 182 + 40 * i,
+         Texto(static_cast<std::size_t>(i) < linhas.size() ? linhas[static_cast<std::size_t>(i)] : "", 40)});
   c.push_back({383, 394, Brancos(12)});
   c.push_back({395, 400, PadLeft(std::to_string(sequencia), 6, '0')});
   return c;
@@ -331,11 +332,30 @@ inline Campos Trailer400(int sequencia) {
 // The model title (as in CNAB 240): without a protest or write-off date the
 // title returns after "99" days; its two message lines are "Não receber após
 // o vencimento" and "Juros de 1% ao mês".
-inline const Titulo400 kModelo400{"SEU-42", "14", "000000000000001", "110325" + std::string("0"), "DOC-000123",
-                                  "100325", "0000000012345", "01", "N", "010325", "0200", "0000000000050",
-                                  "000000" + Zeros(13), "01" + std::string("00012345678909"), "JOSé DA SILVA",
-                                  "RUA DAS FLORES, 100 APTO 12", "CENTRO", "01310100", "SãO PAULO", "SP",
-                                  "000000" + Zeros(10), "", "00" + std::string("99") + "1"};
-inline const std::vector<std::string> kMensagensModelo400{"NãO RECEBER APóS O VENCIMENTO", "JUROS DE 1% AO MêS"};
+inline const Titulo400 kModelo400{"SEU-42",
+                                  "14",
+                                  "000000000000001",
+                                  "110325" + std::string("0"),
+                                  "DOC-000123",
+                                  "100325",
+                                  "0000000012345",
+                                  "01",
+                                  "N",
+                                  "010325",
+                                  "0200",
+                                  "0000000000050",
+                                  "000000" + Zeros(13),
+                                  "01" + std::string("00012345678909"),
+                                  "JOSé DA SILVA",
+                                  "RUA DAS FLORES, 100 APTO 12",
+                                  "CENTRO",
+                                  "01310100",
+                                  "SãO PAULO",
+                                  "SP",
+                                  "000000" + Zeros(10),
+                                  "",
+                                  "00" + std::string("99") + "1"};
+inline const std::vector<std::string> kMensagensModelo400{"NãO RECEBER APóS O VENCIMENTO",
+                                                          "JUROS DE 1% AO MêS"};
 
 }  // namespace caixa_teste

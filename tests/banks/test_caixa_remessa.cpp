@@ -297,9 +297,9 @@ TEST_F(CaixaRemessaTest, RecusasNaoContamNemEscrevem) {
   };
   const Caso casos[] = {
       {"carteira", [](TBolTitulo& t) { t.SetCarteira("XX"); }, kMensagemCarteira},
-      {"dias de protesto",
-       [](TBolTitulo& t) { t.SetDiasDeProtesto(100); },
-       "Registro segmento P, campo número de dias para protesto (posições 222 a 223): o valor 100 não cabe em 2 "
+      {"dias de protesto", [](TBolTitulo& t) { t.SetDiasDeProtesto(100); },
+       "Registro segmento P, campo número de dias para protesto (posições 222 a 223): o valor 100 não cabe "
+       "em 2 "
        "dígitos"},
       {"CEP", [](TBolTitulo& t) { t.Sacado.CEP = "013101000"; }, nullptr},
       {"CPF do pagador", [](TBolTitulo& t) { t.Sacado.CNPJCPF = "1234567890123456"; }, nullptr},
@@ -390,7 +390,7 @@ TEST_F(CaixaRemessa400Test, MensagemDeSeteLinhasESemMensagens) {
   boleto.Banco().GerarRegistroTransacao400(t, l);
   ASSERT_EQ(l.size(), 3u);
   EXPECT_EQ(Campo(l[2], 143, 394), Texto("L1", 40) + Texto("L2", 40) + Texto("L3", 40) + Texto("L4", 40) +
-                                        Texto("L5", 40) + Texto("L6", 40) + Brancos(12));
+                                       Texto("L5", 40) + Texto("L6", 40) + Brancos(12));
 
   // Without messages one line per title: the trailer's sequence is the
   // number of titles plus 2.
@@ -415,12 +415,14 @@ TEST_F(CaixaRemessa400Test, DescontoMultaInstrucoesEEspecie) {
          t.DataDesconto = EncodeDate(1999, 12, 31);
        },
        174, 192, "777777" + std::string("0000000000500")},
-      {"desconto com data", [](TBolTitulo& t) {
+      {"desconto com data",
+       [](TBolTitulo& t) {
          t.ValorDesconto = Money::FromCents(500);
          t.DataDesconto = EncodeDate(2025, 3, 5);
        },
        174, 179, "050325"},
-      {"código de desconto sem tipo", [](TBolTitulo& t) { t.ValorDesconto = Money::FromCents(1); }, 84, 84, "1"},
+      {"código de desconto sem tipo", [](TBolTitulo& t) { t.ValorDesconto = Money::FromCents(1); }, 84, 84,
+       "1"},
       {"código de desconto do tipo",
        [](TBolTitulo& t) {
          t.ValorDesconto = Money::FromCents(1);
@@ -451,7 +453,8 @@ TEST_F(CaixaRemessa400Test, DescontoMultaInstrucoesEEspecie) {
          t.SetValorDocumento(Money::FromCents(100000));
        },
        358, 367, "0000001000"},
-      {"multa com data", [](TBolTitulo& t) {
+      {"multa com data",
+       [](TBolTitulo& t) {
          t.PercentualMulta = 2;
          t.DataMulta = EncodeDate(2025, 3, 15);
        },
@@ -465,19 +468,22 @@ TEST_F(CaixaRemessa400Test, DescontoMultaInstrucoesEEspecie) {
       {"espécie NS", [](TBolTitulo& t) { t.EspecieDoc = "NS"; }, 148, 149, "05"},
       {"espécie OU", [](TBolTitulo& t) { t.EspecieDoc = "OU"; }, 148, 149, "09"},
       {"aceite", [](TBolTitulo& t) { t.Aceite = TBolAceiteTitulo::atSim; }, 150, 150, "A"},
-      {"movimento de baixa", [](TBolTitulo& t) { t.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar; }, 109, 110, "02"},
-      {"movimento de valor", [](TBolTitulo& t) { t.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo; }, 109,
-       110, "13"},
-      {"emissão pelo banco", [](TBolTitulo& t) { t.BolBoleto()->Cedente().ResponEmissao = TBolResponEmissao::tbBancoEmite; },
-       28, 29, "11"},
+      {"movimento de baixa", [](TBolTitulo& t) { t.OcorrenciaOriginal.Tipo = TO::toRemessaBaixar; }, 109, 110,
+       "02"},
+      {"movimento de valor",
+       [](TBolTitulo& t) { t.OcorrenciaOriginal.Tipo = TO::toRemessaAlterarValorTitulo; }, 109, 110, "13"},
+      {"emissão pelo banco",
+       [](TBolTitulo& t) { t.BolBoleto()->Cedente().ResponEmissao = TBolResponEmissao::tbBancoEmite; }, 28,
+       29, "11"},
       {"pagador pessoa jurídica",
        [](TBolTitulo& t) {
          t.Sacado.Pessoa = TBolPessoa::pOutras;
          t.Sacado.CNPJCPF = "11.222.333/0001-81";
        },
        219, 234, "0211222333000181"},
-      {"avalista", [](TBolTitulo& t) { t.Sacado.SacadoAvalista.NomeAvalista = "Avalista de Nome Bem Comprido SA"; },
-       368, 389, "AVALISTA DE NOME BEM C"},
+      {"avalista",
+       [](TBolTitulo& t) { t.Sacado.SacadoAvalista.NomeAvalista = "Avalista de Nome Bem Comprido SA"; }, 368,
+       389, "AVALISTA DE NOME BEM C"},
   };
   for (const Caso& c : casos) {
     Cedente().ResponEmissao = TBolResponEmissao::tbCliEmite;
@@ -498,9 +504,9 @@ TEST_F(CaixaRemessa400Test, RecusasNaoAcrescentamLinhas) {
   };
   const Caso casos[] = {
       {"carteira", [](TBolTitulo& t) { t.SetCarteira("rg"); }, kMensagemCarteira},
-      {"dias de protesto",
-       [](TBolTitulo& t) { t.SetDiasDeProtesto(120); },
-       "Registro detalhe CNAB 400, campo número de dias para início do protesto/devolução (posições 392 a 393): o "
+      {"dias de protesto", [](TBolTitulo& t) { t.SetDiasDeProtesto(120); },
+       "Registro detalhe CNAB 400, campo número de dias para início do protesto/devolução (posições 392 a "
+       "393): o "
        "valor 120 não cabe em 2 dígitos"},
       {"CEP", [](TBolTitulo& t) { t.Sacado.CEP = "013101000"; }, nullptr},
       {"terceira instrução", [](TBolTitulo& t) { t.Instrucao3 = "123"; }, nullptr},

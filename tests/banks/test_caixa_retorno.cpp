@@ -16,7 +16,9 @@ using namespace bol;
 using namespace caixa_teste;
 using TO = TBolTipoOcorrencia;
 
-TBolLinhas Fixture(const std::string& nome) { return SplitLines(DecodeTextFile(LerBytes(CaminhoFixture(nome)))); }
+TBolLinhas Fixture(const std::string& nome) {
+  return SplitLines(DecodeTextFile(LerBytes(CaminhoFixture(nome))));
+}
 
 // Characters first..last of a line replaced by `texto` (same width).
 std::string Trocar(std::string linha, int first, const std::string& texto) {
@@ -148,8 +150,7 @@ TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
   boleto.LeCedenteRetorno = true;
   Ler240(Fixture("retorno240.ret"));
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 4);
-  EXPECT_EQ(Identificacao(),
-            "EMPRESA MODELO LTDA|11.222.333/0001-81|01234|0|0000012345|6|123456|pJuridica");
+  EXPECT_EQ(Identificacao(), "EMPRESA MODELO LTDA|11.222.333/0001-81|01234|0|0000012345|6|123456|pJuridica");
 }
 
 TEST_F(CaixaRetornoTest, Retorno240VersoesDoCodigo) {
@@ -197,7 +198,8 @@ TEST_F(CaixaRetornoTest, Retorno240Recusas) {
        "Linha 4, campo código de movimento (posições 16 a 17): \"0X\" não é um número"},
       {"motivo da rejeição", 6, 214, "4X",
        "Linha 6, campo motivo da ocorrência (posições 214 a 215): \"4X\" não é um número"},
-      {"header de lote curto", 2, 150, "", "Linha 2: registro com 149 caracteres; o header de lote CNAB 240 tem 240"},
+      {"header de lote curto", 2, 150, "",
+       "Linha 2: registro com 149 caracteres; o header de lote CNAB 240 tem 240"},
   };
   boleto.LeCedenteRetorno = true;
   Cedente().Nome = "Antes";
@@ -298,9 +300,12 @@ TEST_F(CaixaRetornoTest, Retorno400Recusas) {
   };
   const Caso casos[] = {
       {"outro banco", 1, 77, "237", "RET.TXTnão é um arquivo de retorno do Caixa Economica Federal"},
-      {"banco que não é número", 1, 77, "1O4", "RET.TXTnão é um arquivo de retorno do Caixa Economica Federal"},
-      {"detalhe curto", 3, 300, "", "Linha 3: registro com 299 caracteres; o registro de detalhe CNAB 400 tem 400"},
-      {"modalidade desconhecida", 2, 57, "12", "Linha 2: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""},
+      {"banco que não é número", 1, 77, "1O4",
+       "RET.TXTnão é um arquivo de retorno do Caixa Economica Federal"},
+      {"detalhe curto", 3, 300, "",
+       "Linha 3: registro com 299 caracteres; o registro de detalhe CNAB 400 tem 400"},
+      {"modalidade desconhecida", 2, 57, "12",
+       "Linha 2: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""},
       {"motivo que não é número", 3, 80, "2X",
        "Linha 3, campo motivo da rejeição (posições 80 a 81): \"2X\" não é um número"},
       {"código de ocorrência", 4, 109, "A2",
