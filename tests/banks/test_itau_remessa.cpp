@@ -2,8 +2,17 @@
 // positions of the bank's CNAB 240 and CNAB 400 layouts as written here (not
 // taken from the writer's tables), and the rules around them: which records
 // a title gets, their numbering, the batch counters, and numbers that do not
-// fit.
+// fit. The golden files of tests/fixtures/341 (written by
+// scripts/regenerate-golden through bolfile, never by a test) are checked the
+// same way, then the model, given the same JSON case, must write them byte
+// for byte.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "boleto/Win1252.h"
 #include "test_itau_comum.h"
+#include "tools/bolfile/Caso.h"
 
 namespace {
 
@@ -647,6 +656,216 @@ TEST_F(ItauRemessa400, NumerosQueNaoCabemSaoRecusadosSemAcrescentarLinhas) {
     EXPECT_NE(m.find(c.campo), std::string::npos) << c.nome << ": " << m;
     EXPECT_EQ(linhas.size(), 1u) << c.nome;
   }
+}
+
+// ===========================================================================
+// Golden files
+
+std::string Fixture(const std::string& nome) {
+  const char* pasta = std::getenv("COBRANCA_FIXTURES");
+  return std::string(pasta ? pasta : "tests/fixtures") + "/341/" + nome;
+}
+
+std::string LerBytes(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  EXPECT_TRUE(f.good()) << caminho;
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The golden file's lines, decoded from Windows-1252, after checking that
+// every line (the last included) ends with CR LF and nothing else breaks one.
+std::vector<std::string> LinhasDoGolden(const std::string& nome) {
+  const std::string bytes = LerBytes(Fixture(nome));
+  EXPECT_TRUE(bytes.ends_with("\r\n"));
+  std::vector<std::string> linhas;
+  std::size_t inicio = 0;
+  for (std::size_t p; (p = bytes.find("\r\n", inicio)) != std::string::npos; inicio = p + 2) {
+    const std::string l = bytes.substr(inicio, p - inicio);
+    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in line " << linhas.size() + 1;
+    linhas.push_back(Win1252ToUtf8(l));
+  }
+  EXPECT_EQ(inicio, bytes.size());
+  return linhas;
+}
+
+// The bytes the model writes for a JSON case, as bolfile does.
+std::string RemessaDoCaso(const std::string& caso) {
+  bolfile::Sessao sessao;
+  bolfile::AplicarCaso(sessao, bolfile::LerJson(LerBytes(Fixture(caso))));
+  std::ostringstream s;
+  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
+  return s.str();
+}
+
+// Some fields of a record.
+void ConferirAlguns(std::string_view linha, std::initializer_list<Esperado> campos, const std::string& nome) {
+  for (const Esperado& c : campos)
+    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor) << nome << " positions " << c.first << "-" << c.last;
+}
+
+// remessa400-itau.json, a beneficiary with a PIX key (record "3" closes every
+// title): carteira 109 with a fine and a payer e-mail (records "1", "2",
+// "5"), protest 5 calendar days ("81"); carteira 102 with three message
+// lines (records "61", "62"); carteira 112 with a guarantor's CPF (kind 03),
+// a second discount (record "5") and a negativation 15 days out ("66").
+TEST(ItauGolden, Remessa400) {
+  const std::vector<std::string> l = LinhasDoGolden("remessa400-itau.rem");
+  ASSERT_EQ(l.size(), 12u);
+
+  ConferirCampos(l[0], 400,
+                 {{1, 11, "01REMESSA01"}, {12, 26, Texto("COBRANCA", 15)}, {27, 30, "0057"}, {31, 32, "00"},
+                  {33, 37, "12345"}, {38, 38, "8"}, {39, 46, Brancos(8)}, {47, 76, Texto("EMPRESA MODELO LTDA", 30)},
+                  {77, 79, "341"}, {80, 94, Texto("BANCO ITAU SA", 15)}, {95, 100, "120325"}, {101, 394, Brancos(294)},
+                  {395, 400, "000001"}},
+                 "header");
+
+  ConferirCampos(l[1], 400,
+                 {{1, 1, "1"}, {2, 3, "02"}, {4, 17, "11222333000181"}, {18, 21, "0057"}, {22, 23, "00"},
+                  {24, 28, "12345"}, {29, 29, "8"}, {30, 33, Brancos(4)}, {34, 37, "0000"},
+                  {38, 62, Texto("DUP-000123", 25)}, {63, 70, "00000001"}, {71, 83, Zeros(13)}, {84, 86, "109"},
+                  {87, 107, Brancos(21)}, {108, 108, "I"}, {109, 110, "01"}, {111, 120, Texto("NF-1234", 10)},
+                  {121, 126, "100325"}, {127, 139, "0000000015000"}, {140, 142, "341"}, {143, 147, "00000"},
+                  {148, 149, "01"}, {150, 150, "N"}, {151, 156, "010325"}, {157, 158, "81"}, {159, 160, "00"},
+                  {161, 173, "0000000000005"}, {174, 179, "050325"}, {180, 192, "0000000000150"},
+                  {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "01"}, {221, 234, "00012345678909"},
+                  {235, 264, Texto("JOSé DA SILVA", 30)}, {265, 274, Brancos(10)},
+                  {275, 314, Texto("RUA DAS FLORES 100 APTO 12", 40)}, {315, 326, Texto("CENTRO", 12)},
+                  {327, 334, "01001000"}, {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"},
+                  {352, 381, Brancos(30)}, {382, 385, Brancos(4)}, {386, 391, "110325"}, {392, 393, "05"},
+                  {394, 394, " "}, {395, 400, "000002"}},
+                 "registro 1, título 1");
+  ConferirCampos(l[2], 400,
+                 {{1, 1, "2"}, {2, 2, "2"}, {3, 10, "11032025"}, {11, 23, "0000000000200"}, {24, 394, Brancos(371)},
+                  {395, 400, "000003"}},
+                 "registro 2, título 1");
+  ConferirCampos(l[3], 400,
+                 {{1, 1, "5"}, {2, 121, Texto("JOSE@EXAMPLE.COM", 120)}, {122, 123, "00"}, {124, 137, Zeros(14)},
+                  {138, 177, Brancos(40)}, {178, 189, Brancos(12)}, {190, 197, Zeros(8)}, {198, 212, Brancos(15)},
+                  {213, 214, Brancos(2)}, {215, 353, Brancos(139)}, {354, 359, Brancos(6)}, {360, 372, Brancos(13)},
+                  {373, 378, Brancos(6)}, {379, 391, Brancos(13)}, {392, 394, Brancos(3)}, {395, 400, "000004"}},
+                 "registro 5, título 1");
+  ConferirCampos(l[4], 400,
+                 {{1, 1, "3"}, {2, 78, Texto("COBRANCA@EMPRESAMODELO.COM.BR", 77)}, {79, 142, Brancos(64)},
+                  {143, 394, Brancos(252)}, {395, 400, "000005"}},
+                 "registro 3, título 1");
+
+  // Carteira 102: the check digit weighs agency and account (5).
+  ConferirCampos(l[5], 400,
+                 {{1, 2, "61"}, {3, 6, "0057"}, {7, 8, "00"}, {9, 13, "12345"}, {14, 14, "8"}, {15, 17, "102"},
+                  {18, 25, "12345678"}, {26, 26, "5"}, {27, 27, "0"}, {28, 31, "R$  "}, {32, 44, "0000000100000"},
+                  {45, 54, "DUP-000124"}, {55, 60, "150425"}, {61, 62, "06"}, {63, 63, "A"}, {64, 69, "020325"},
+                  {70, 71, "02"}, {72, 86, "011444777000161"}, {87, 116, Texto("COMéRCIO XYZ LTDA", 30)},
+                  {117, 125, Brancos(9)}, {126, 165, Texto("AVENIDA BRASIL 2000", 40)},
+                  {166, 177, Texto("JARDINS", 12)}, {178, 185, "01430001"}, {186, 200, Texto("SãO PAULO", 15)},
+                  {201, 202, "SP"}, {203, 232, Brancos(30)}, {233, 236, Brancos(4)},
+                  {237, 291, Texto("PAGAVEL EM QUALQUER BANCO ATE O VENCIMENTO", 55)}, {292, 346, Brancos(55)},
+                  {347, 348, "01"}, {349, 363, Zeros(15)}, {364, 394, Brancos(31)}, {395, 400, "000006"}},
+                 "registro 61, título 2");
+  ConferirCampos(l[6], 400,
+                 {{1, 2, "62"}, {3, 71, Texto("LINHA 1", 69)}, {72, 140, Texto("LINHA 2", 69)},
+                  {141, 209, Texto("LINHA 3", 69)}, {210, 278, Brancos(69)}, {279, 347, Brancos(69)},
+                  {348, 394, Brancos(47)}, {395, 400, "000007"}},
+                 "registro 62, título 2");
+  ConferirAlguns(l[7], {{1, 1, "3"}, {395, 400, "000008"}}, "registro 3, título 2");
+
+  ConferirCampos(l[8], 400,
+                 {{1, 1, "1"}, {2, 3, "03"}, {4, 17, "00098765432100"}, {18, 21, "0057"}, {22, 23, "00"},
+                  {24, 28, "12345"}, {29, 29, "8"}, {30, 33, Brancos(4)}, {34, 37, "0000"},
+                  {38, 62, Texto("DUP-000125", 25)}, {63, 70, "00000003"}, {71, 83, Zeros(13)}, {84, 86, "112"},
+                  {87, 107, Brancos(21)}, {108, 108, "I"}, {109, 110, "06"}, {111, 120, Texto("NF-1236", 10)},
+                  {121, 126, "200525"}, {127, 139, "0000000005010"}, {140, 142, "341"}, {143, 147, "00000"},
+                  {148, 149, "17"}, {150, 150, "N"}, {151, 156, "030325"}, {157, 158, "66"}, {159, 160, "00"},
+                  {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, Zeros(13)}, {193, 205, Zeros(13)},
+                  {206, 218, Zeros(13)}, {219, 220, "01"}, {221, 234, "00052998224725"},
+                  {235, 264, Texto("ANA SOUZA", 30)}, {265, 274, Brancos(10)}, {275, 314, Texto("RUA A 1", 40)},
+                  {315, 326, Texto("VILA NOVA", 12)}, {327, 334, "70000000"}, {335, 349, Texto("BRASíLIA", 15)},
+                  {350, 351, "DF"}, {352, 381, Texto("MARIA AVALISTA", 30)}, {382, 385, Brancos(4)},
+                  {386, 391, "000000"}, {392, 393, "15"}, {394, 394, " "}, {395, 400, "000009"}},
+                 "registro 1, título 3");
+  ConferirCampos(l[9], 400,
+                 {{1, 1, "5"}, {2, 121, Brancos(120)}, {122, 123, "01"}, {124, 137, "00098765432100"},
+                  {138, 177, Texto("RUA B 20 CASA", 40)}, {178, 189, Texto("ASA SUL", 12)}, {190, 197, "70200000"},
+                  {198, 212, Texto("BRASíLIA", 15)}, {213, 214, "DF"}, {215, 353, Brancos(139)},
+                  {354, 359, "100525"}, {360, 372, "0000000000200"}, {373, 378, Brancos(6)},
+                  {379, 391, Brancos(13)}, {392, 394, Brancos(3)}, {395, 400, "000010"}},
+                 "registro 5, título 3");
+  ConferirAlguns(l[10], {{1, 1, "3"}, {395, 400, "000011"}}, "registro 3, título 3");
+  ConferirCampos(l[11], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000012"}}, "trailer");
+
+  EXPECT_EQ(RemessaDoCaso("remessa400-itau.json"), LerBytes(Fixture("remessa400-itau.rem")));
+}
+
+// remessa240-itau.json: carteira 109 with a fine (P, Q, R); carteira 102 with
+// a fine, a second discount and a write-off 30 days out (P, Q, R); a
+// write-off command (02) for carteira 112 with a fine gets no R. Batch
+// trailer: 8 segments + 2, 3 titles, 1200.10; file trailer: 8 + 4.
+TEST(ItauGolden, Remessa240) {
+  const std::vector<std::string> l = LinhasDoGolden("remessa240-itau.rem");
+  ASSERT_EQ(l.size(), 12u);
+
+  ConferirAlguns(l[0],
+                 {{1, 8, "34100000"}, {18, 32, "211222333000181"}, {33, 52, Brancos(20)}, {53, 57, "00057"},
+                  {58, 58, " "}, {59, 70, "000000012345"}, {71, 71, " "}, {72, 72, "8"},
+                  {73, 102, Texto("Empresa Modelo Ltda", 30)}, {103, 132, Texto("BANCO ITAU SA", 30)},
+                  {144, 151, "12032025"}, {158, 163, "000022"}, {164, 166, "040"}, {167, 171, "00000"},
+                  {172, 240, Brancos(54) + "000" + Brancos(12)}},
+                 "header de arquivo");
+  ConferirAlguns(l[1],
+                 {{1, 9, "34100011R"}, {14, 16, "030"}, {34, 53, Brancos(20)}, {54, 58, "00057"}, {59, 59, " "},
+                  {60, 71, "000000012345"}, {72, 72, " "}, {73, 73, "8"}},
+                 "header de lote");
+
+  ConferirCampos(l[2], 240,
+                 {{1, 3, "341"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00001"}, {14, 14, "P"}, {15, 15, " "},
+                  {16, 17, "01"}, {18, 18, "0"}, {19, 22, "0057"}, {23, 23, " "}, {24, 30, Zeros(7)},
+                  {31, 35, "12345"}, {36, 36, " "}, {37, 37, "8"}, {38, 40, "109"}, {41, 48, "00000001"},
+                  {49, 49, "6"}, {50, 57, Brancos(8)}, {58, 62, "00000"}, {63, 72, Texto("NF-1234", 10)},
+                  {73, 77, Brancos(5)}, {78, 85, "10032025"}, {86, 100, "000000000015000"}, {101, 105, "00000"},
+                  {106, 106, "0"}, {107, 108, "01"}, {109, 109, "N"}, {110, 117, "01032025"}, {118, 118, "0"},
+                  {119, 126, "11032025"}, {127, 141, "000000000000005"}, {142, 142, "0"}, {143, 150, "05032025"},
+                  {151, 165, "000000000000150"}, {166, 180, Zeros(15)}, {181, 195, Zeros(15)},
+                  {196, 220, Texto("DUP-000123", 25)}, {221, 221, "1"}, {222, 223, "05"}, {224, 224, "0"},
+                  {225, 226, "00"}, {227, 240, "0000000000000 "}},
+                 "segmento P, título 1");
+  ConferirCampos(l[3], 240,
+                 {{1, 3, "341"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
+                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 63, Texto("José da Silva", 30)},
+                  {64, 73, Brancos(10)}, {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
+                  {114, 128, Texto("Centro", 15)}, {129, 136, "01001000"}, {137, 151, Texto("São Paulo", 15)},
+                  {152, 153, "SP"}, {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 199, Brancos(30)},
+                  {200, 209, Brancos(10)}, {210, 212, "000"}, {213, 240, Brancos(28)}},
+                 "segmento Q, título 1");
+  ConferirCampos(l[4], 240,
+                 {{1, 3, "341"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00003"}, {14, 14, "R"}, {15, 15, " "},
+                  {16, 17, "01"}, {18, 18, "0"}, {19, 26, Zeros(8)}, {27, 41, Zeros(15)}, {42, 42, "0"},
+                  {43, 50, Zeros(8)}, {51, 65, Zeros(15)}, {66, 66, "2"}, {67, 74, "11032025"},
+                  {75, 89, "000000000000200"}, {90, 99, Brancos(10)}, {100, 139, Brancos(40)},
+                  {140, 199, Brancos(60)}, {200, 207, Zeros(8)}, {208, 215, Zeros(8)}, {216, 216, " "},
+                  {217, 228, Zeros(12)}, {229, 230, Brancos(2)}, {231, 231, "0"}, {232, 240, Brancos(9)}},
+                 "segmento R, título 1");
+
+  // Carteira 102, kind "ctr" (CTR in any case, 06), accepted, no protest,
+  // write-off 30 days after the due date.
+  ConferirAlguns(l[5],
+                 {{9, 14, "00004P"}, {38, 49, "102123456785"}, {107, 109, "06A"}, {221, 226, "000130"}},
+                 "segmento P, título 2");
+  ConferirAlguns(l[6], {{9, 14, "00005Q"}, {18, 33, "2011444777000161"}}, "segmento Q, título 2");
+  ConferirAlguns(l[7], {{9, 14, "00006R"}, {18, 41, "010042025000000000001000"}, {66, 89, "216042025000000000000200"}},
+                 "segmento R, título 2");
+
+  // Write-off command: "02" in P and Q, kind BDP (18), negativation 15 days.
+  ConferirAlguns(l[8],
+                 {{9, 17, "00007P 02"}, {38, 49, "112000000037"}, {107, 108, "18"}, {221, 223, "715"}},
+                 "segmento P, título 3");
+  ConferirAlguns(l[9],
+                 {{9, 17, "00008Q 02"}, {154, 169, "1000098765432100"}, {170, 199, Texto("Maria Avalista", 30)}},
+                 "segmento Q, título 3");
+
+  ConferirAlguns(l[10], {{1, 8, "34100015"}, {18, 23, "000010"}, {24, 29, "000003"}, {30, 46, "00000000000120010"}},
+                 "trailer de lote");
+  ConferirAlguns(l[11], {{1, 8, "34199999"}, {18, 23, "000001"}, {24, 29, "000012"}}, "trailer de arquivo");
+
+  EXPECT_EQ(RemessaDoCaso("remessa240-itau.json"), LerBytes(Fixture("remessa240-itau.rem")));
 }
 
 }  // namespace
