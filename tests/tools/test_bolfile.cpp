@@ -75,6 +75,14 @@ fs::path EscreverCaso(const Pasta& p, const std::string& json) {
 // ---------------------------------------------------------------------------
 // Every case of every folder against its golden output.
 
+// The return file a case reads: NAME.ret when the folder has one (a fixture
+// made for that case, retorno240-outro-cedente.ret), else the case's name up
+// to its first "-" (retorno240-base.json reads retorno240.ret).
+fs::path ArquivoDeRetorno(const fs::path& pasta, const std::string& nome) {
+  const fs::path proprio = pasta / (nome + ".ret");
+  return fs::exists(proprio) ? proprio : pasta / (nome.substr(0, nome.find('-')) + ".ret");
+}
+
 TEST(Bolfile, CasosContraOsGolden) {
   int casos = 0;
   for (const auto& pasta : fs::directory_iterator(Fixtures())) {
@@ -96,7 +104,7 @@ TEST(Bolfile, CasosContraOsGolden) {
       else if (boletos)
         x = Rodar({"boletos", caso.string()});
       else
-        x = Rodar({"retorno", caso.string(), (pasta.path() / (nome.substr(0, nome.find('-')) + ".ret")).string()});
+        x = Rodar({"retorno", caso.string(), ArquivoDeRetorno(pasta.path(), nome).string()});
       if (fs::exists(erro)) {
         EXPECT_NE(x.status, 0);
         EXPECT_EQ(x.erro, LerBytes(erro));
