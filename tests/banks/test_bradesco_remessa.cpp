@@ -6,18 +6,14 @@
 // model, given the same JSON case, must write them byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "banks/BolBancoBradesco.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
-#include "boleto/Win1252.h"
-#include "tools/bolfile/Caso.h"
+#include "test_bradesco_itau_golden.h"
 
 namespace {
 
@@ -682,41 +678,10 @@ TEST_F(BradescoRemessaTest, MovimentoEmTodosOsSegmentos) {
 // ===========================================================================
 // Golden files
 
-std::string Fixture(const std::string& nome) {
-  const char* pasta = std::getenv("COBRANCA_FIXTURES");
-  return std::string(pasta ? pasta : "tests/fixtures") + "/237/" + nome;
-}
-
-std::string LerBytes(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  EXPECT_TRUE(f.good()) << caminho;
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// The golden file's lines, decoded from Windows-1252, after checking that
-// every line (the last included) ends with CR LF and nothing else breaks one.
-std::vector<std::string> LinhasDoGolden(const std::string& nome) {
-  const std::string bytes = LerBytes(Fixture(nome));
-  EXPECT_TRUE(bytes.ends_with("\r\n"));
-  std::vector<std::string> linhas;
-  std::size_t inicio = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", inicio)) != std::string::npos; inicio = p + 2) {
-    const std::string l = bytes.substr(inicio, p - inicio);
-    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in line " << linhas.size() + 1;
-    linhas.push_back(Win1252ToUtf8(l));
-  }
-  EXPECT_EQ(inicio, bytes.size());
-  return linhas;
-}
-
-// The bytes the model writes for a JSON case, as bolfile does.
-std::string RemessaDoCaso(const std::string& caso) {
-  bolfile::Sessao sessao;
-  bolfile::AplicarCaso(sessao, bolfile::LerJson(LerBytes(Fixture(caso))));
-  std::ostringstream s;
-  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
-  return s.str();
-}
+std::string Fixture(const std::string& nome) { return golden_teste::Fixture("237", nome); }
+using golden_teste::LerBytes;
+std::vector<std::string> LinhasDoGolden(const std::string& nome) { return golden_teste::LinhasDoGolden("237", nome); }
+std::string RemessaDoCaso(const std::string& caso) { return golden_teste::RemessaDoCaso("237", caso); }
 
 struct Esperado {
   int first, last;

@@ -4,13 +4,13 @@
 // tables do not give it back; and the PIX data of a CNAB 400 detail "4".
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "banks/BolBancoBradesco.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
+#include "test_bradesco_itau_golden.h"
 
 namespace {
 
@@ -34,10 +34,7 @@ class BradescoRetornoTest : public ::testing::Test {
   TBolBoleto boleto;
 };
 
-std::string Fixture(const std::string& nome) {
-  const char* pasta = std::getenv("COBRANCA_FIXTURES");
-  return std::string(pasta ? pasta : "tests/fixtures") + "/237/" + nome;
-}
+std::string Fixture(const std::string& nome) { return golden_teste::Fixture("237", nome); }
 
 // What a return title must hold; money in cents, dates as given.
 struct TituloEsperado {

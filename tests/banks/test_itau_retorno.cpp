@@ -3,11 +3,8 @@
 // codes, money fields and dates; the checks against the beneficiary; and the
 // defensive reading (short lines, another bank's file) that leaves the title
 // list empty and the beneficiary as it was.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "boleto/Win1252.h"
+#include "test_bradesco_itau_golden.h"
 #include "test_itau_comum.h"
 
 namespace {
@@ -16,13 +13,7 @@ using namespace itau_teste;
 using TO = TBolTipoOcorrencia;
 
 TBolLinhas LinhasDoFixture(const std::string& nome) {
-  const char* pasta = std::getenv("COBRANCA_FIXTURES");
-  const std::string caminho = std::string(pasta ? pasta : "tests/fixtures") + "/341/" + nome;
-  std::ifstream f(caminho, std::ios::binary);
-  EXPECT_TRUE(f) << caminho;
-  std::stringstream s;
-  s << f.rdbuf();
-  return SplitLines(DecodeTextFile(s.str()));
+  return SplitLines(DecodeTextFile(golden_teste::LerBytes(golden_teste::Fixture("341", nome))));
 }
 
 // A line with the characters from `first` on replaced by `texto`.
@@ -208,8 +199,7 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
 // CNAB 240 through the component: the generic reader with Itaú's positions
 // of the "nosso número" (41-48) and the carteira (38-40) in segment T.
 TEST_F(ItauRetorno400, Cnab240) {
-  const char* pasta = std::getenv("COBRANCA_FIXTURES");
-  boleto.NomeArqRetorno = std::string(pasta ? pasta : "tests/fixtures") + "/341/retorno240.ret";
+  boleto.NomeArqRetorno = golden_teste::Fixture("341", "retorno240.ret");
   boleto.LerRetorno();
   EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c240);
   EXPECT_EQ(boleto.NumeroArquivo, 78);
