@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
@@ -54,6 +55,16 @@ void TVTDBGrid::SetDataSetModel(DataSetModel* model) {
     currentConnection_ =
         connect(ds, &TVTClientDataSet::currentChanged, this, &TVTDBGrid::OnDataSetCurrentChanged);
     if (ds->Active()) OnDataSetCurrentChanged(ds->RecNo() - 1);
+  }
+}
+
+void TVTDBGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  const bool naLinha = indexAt(event->position().toPoint()).isValid();
+  QTableView::mouseDoubleClickEvent(event);
+  // Copied: the handler may replace itself or close the grid's dialog.
+  if (naLinha && OnDblClick) {
+    const auto handler = OnDblClick;
+    handler();
   }
 }
 

@@ -67,6 +67,10 @@ class TVTDBGrid : public QTableView {
   // the option's background already in the row colour; it may change the
   // brush, font and text colours of the option.
   std::function<void(QStyleOptionViewItem& option, const QModelIndex& index)> OnDrawColumnCell;
+  // The double-click event: called after a double click on a row (search
+  // dialogs take the row; a search combo edit puts its own handler here
+  // while it has the dialog open).
+  std::function<void()> OnDblClick;
 
  signals:
   // A value the dataset refused (see DataSetModel::errorOccurred).
@@ -74,6 +78,7 @@ class TVTDBGrid : public QTableView {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
  private:

@@ -191,6 +191,15 @@ TSettings TSettings::DeArquivos(const TIniFile& arquivo, const TIniFile& padrao,
   s.tabelaChaves_ = tabela;
   s.gatewayTempoLimiteMs_ = Inteiro(arquivo, padrao, nome, gateway, QStringLiteral("TempoLimiteMs"), 1, 600000);
   s.enderecoServicos_ = Valor(arquivo, padrao, QStringLiteral("Servicos"), QStringLiteral("Endereco"));
+  // Keys added after the first sites were set up: absent from both files,
+  // they keep their built-in defaults.
+  const QString rede = QStringLiteral("Rede");
+  if (arquivo.ValueExists(rede, QStringLiteral("TempoLimiteMs")) || padrao.ValueExists(rede, QStringLiteral("TempoLimiteMs")))
+    s.tempoLimiteRedeMs_ = Inteiro(arquivo, padrao, nome, rede, QStringLiteral("TempoLimiteMs"), 1, 600000);
+  const QString cep = Valor(arquivo, padrao, QStringLiteral("Cep"), QStringLiteral("Endereco"));
+  if (!cep.isEmpty()) s.enderecoCep_ = cep;
+  const QString segredo = Valor(arquivo, padrao, QStringLiteral("Suporte"), QStringLiteral("SegredoSenhaDiaria"));
+  if (!segredo.isEmpty()) s.segredoSenhaDiaria_ = segredo;
   return s;
 }
 

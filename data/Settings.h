@@ -88,6 +88,15 @@ class TSettings {
   // [Servicos] Endereco: base address of the maker's services, ending in
   // "index.php/"; empty when the site has none (calls then fall back).
   const QString& EnderecoServicos() const { return enderecoServicos_; }
+  // [Rede] TempoLimiteMs: connection and response time-out of the program's
+  // other network calls (the postal-code lookup); default 5000.
+  long TempoLimiteRedeMs() const { return tempoLimiteRedeMs_; }
+  // [Cep] Endereco: base address of the postal-code JSON service; default
+  // "http://viacep.com.br".
+  const QString& EnderecoCep() const { return enderecoCep_; }
+  // [Suporte] SegredoSenhaDiaria: the text the support user's daily code is
+  // computed from (a secret: never logged or shown); default the ERP's.
+  const QString& SegredoSenhaDiaria() const { return segredoSenhaDiaria_; }
 
   // Setters for tests and for sites that build settings in code.
   void SetSenhaBanco(int chave, const QString& senha);
@@ -97,6 +106,9 @@ class TSettings {
   void SetTabelaChaves(const QByteArray& tabela);
   void SetGatewayTempoLimiteMs(long ms) { gatewayTempoLimiteMs_ = ms; }
   void SetEnderecoServicos(const QString& endereco) { enderecoServicos_ = endereco; }
+  void SetTempoLimiteRedeMs(long ms) { tempoLimiteRedeMs_ = ms; }
+  void SetEnderecoCep(const QString& endereco) { enderecoCep_ = endereco; }
+  void SetSegredoSenhaDiaria(const QString& segredo) { segredoSenhaDiaria_ = segredo; }
 
  private:
   static TSettings DeArquivos(const TIniFile& arquivo, const TIniFile& padrao, const QString& nome);
@@ -108,4 +120,7 @@ class TSettings {
   QByteArray tabelaChaves_;
   long gatewayTempoLimiteMs_ = 5000;
   QString enderecoServicos_;
+  long tempoLimiteRedeMs_ = 5000;
+  QString enderecoCep_ = QStringLiteral("http://viacep.com.br");
+  QString segredoSenhaDiaria_ = QStringLiteral("@TaRoVi#");
 };

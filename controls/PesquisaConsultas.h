@@ -1,0 +1,73 @@
+#pragma once
+// The queries behind the search dialogs, kept apart from the widgets: the
+// criteria queries of the client, representative and remittance searches, the
+// code-table search, and the small lists the dialogs offer (states, cities,
+// representatives by kind, active collection accounts).
+//
+// Every value typed by the user travels as a bound parameter (a placeholder
+// of the criteria query); table and column names, which the program itself
+// supplies, are checked to be plain identifiers before they enter the text.
+// Failures are EDatabaseError with the database's message. UI thread only.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
+#include "data/uClasses.h"
+
+// The lists the search dialogs fill their drop-downs from. The program gives
+// the dialogs one on the ERP connection; tests may give their own.
+class TConsultasPesquisa {
+ public:
+  virtual ~TConsultasPesquisa() = default;
+  // The connection the searches run on.
+  virtual QSqlDatabase Conexao() const = 0;
+  // The state codes (UFS.UF_UF), in order.
+  virtual QStringList UFS() = 0;
+  // The city names of a state (CIDADE), in order; every city when `uf` is empty.
+  virtual QStringList Cidades(const QString& uf) = 0;
+  // Representatives ordered by name (key COD_RE, display NOME_RE), of one
+  // kind ("R", "P", "G") when `tipo` is not empty, of one code when `codigo`
+  // is not empty.
+  virtual TReferenceList Representantes(const QString& codigo, const QString& tipo) = 0;
+  // A new dataset of the active collection accounts (COD_CC, NOME_CC), open.
+  virtual std::unique_ptr<TVTClientDataSet> ContasCobranca() = 0;
+};
+
+// The lists read from the ERP database.
+class TConsultasPesquisaSql : public TConsultasPesquisa {
+ public:
+  explicit TConsultasPesquisaSql(QSqlDatabase conexao) : conexao_(std::move(conexao)) {}
+  QSqlDatabase Conexao() const override { return conexao_; }
+  QStringList UFS() override;
+  QStringList Cidades(const QString& uf) override;
+  TReferenceList Representantes(const QString& codigo, const QString& tipo) override;
+  std::unique_ptr<TVTClientDataSet> ContasCobranca() override;
+
+ private:
+  QSqlDatabase conexao_;
+};
+
+// Base SQL and criteria of the three criteria-query searches.
+void DefinirPesquisaClientes(TVTSQLQuery& query);
+void DefinirPesquisaRepresentantes(TVTSQLQuery& query);
+void DefinirPesquisaRemessas(TVTSQLQuery& query);
+
+// The code-table search: "select" the columns "from" the table, rows whose
+// searched column contains `texto` ignoring case (and, with a code, rows of
+// TABELA of that NUM_TA), then `sqlWhere` as given by the program, ordered
+// by the searched column. EDatabaseError when a name is not an identifier.
+struct TPesquisaTabela {
+  QString Tabela;
+  QStringList Campos;
+  QString CampoPesquisa;
+  QString CodigoTabela;  // NUM_TA; when set, TABELA's COD_TA and DESC_TA are searched
+  QStringList SQLWhere;
+};
+void DefinirPesquisaTabela(TVTClientDataSet& dataset, const TPesquisaTabela& pesquisa, const QString& texto);
+
+// True for a plain SQL identifier (letters, digits, "_" and "$", not starting
+// with a digit), optionally qualified by a table name ("CONTA.COD_CO").
+bool IdentificadorSql(const QString& nome);
