@@ -13,6 +13,7 @@
 #include "services/Versoes.h"
 #include "data/Settings.h"
 #include "tests/data/TestDatabase.h"  // PrintTo for QString
+#include "tests/data/TestPrinc.h"
 
 namespace {
 
@@ -111,6 +112,17 @@ TEST(ConfigServicos, UserFileOverShippedDefaults) {
 
   const QString ruim = escrever("ruim.conf", "[Servicos]\nTempoLimiteMs=rapido\n");
   EXPECT_THROW(TConfigServicos::Ler(settings, ruim, padrao), EDatabaseError);
+}
+
+TEST(ConfigServicos, TheShippedFileHoldsTheBuiltInValues) {
+  const TConfigServicos c = TConfigServicos::Ler(TSettings(), QString(), testprinc::ArquivoSettingsPadrao());
+  EXPECT_EQ(c.Usuario, QStringLiteral("VELTRA"));
+  EXPECT_EQ(c.Senha, QStringLiteral("d3f7a0b2c6e95d18f4a27c0b9e3d6158"));
+  EXPECT_EQ(c.UsuarioProxyDesenvolvimento, QStringLiteral("atendimento"));
+  EXPECT_EQ(c.SenhaProxyDesenvolvimento, QStringLiteral("kol947"));
+  EXPECT_EQ(c.TempoLimiteMs, 5000);
+  EXPECT_EQ(c.TempoLimiteRelatoriosMs, 15000);
+  EXPECT_EQ(c.ArquivoCA, QString());
 }
 
 }  // namespace
