@@ -256,19 +256,6 @@ struct Segmento240 {
 
 const TBolTitulo& T(const Segmento240& c) { return *c.titulo; }
 
-// The fields every segment starts with; each segment overrides the letter
-// and the rest of the record.
-constexpr Field<Segmento240> kSegmentoComum[] = {
-    {"código do banco", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, cnab::Membro<&Segmento240::sequencia>},
-    {"código do segmento", 14, 14, Alpha, Blanks},
-    {"reservado", 15, 15, Alpha, Blanks},
-    {"código de movimento", 16, 17, Num, cnab::Membro<&Segmento240::movimento>, Fail},
-    {"dados do segmento", 18, 240, Alpha, Blanks},
-};
-
 constexpr FieldOverride<Segmento240> kCamposP[] = {
     {"código do segmento", 14, 14, Alpha, Lit("P")},
     {"agência", 18, 22, Num, cnab::Membro<&Segmento240::agencia>, Fail},
@@ -314,7 +301,7 @@ constexpr FieldOverride<Segmento240> kCamposP[] = {
     {"número do contrato", 230, 239, Num, Zeros},
     {"uso livre", 240, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoP = Override(kSegmentoComum, kCamposP);
+constexpr auto kSegmentoP = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposP);
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
 
 constexpr FieldOverride<Segmento240> kCamposQ[] = {
@@ -339,7 +326,7 @@ constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"nosso número no correspondente", 213, 232, Alpha, Blanks},
     {"uso FEBRABAN", 233, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoQ = Override(kSegmentoComum, kCamposQ);
+constexpr auto kSegmentoQ = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposQ);
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
 
 constexpr FieldOverride<Segmento240> kCamposR[] = {
@@ -369,7 +356,7 @@ constexpr FieldOverride<Segmento240> kCamposR[] = {
     {"aviso para débito automático", 231, 231, Num, Lit("3")},
     {"uso FEBRABAN", 232, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoR = Override(kSegmentoComum, kCamposR);
+constexpr auto kSegmentoR = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposR);
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
 
 bool TemSegmentoR(const TBolTitulo& t) {

@@ -32,6 +32,7 @@ using cnab::Escritor;
 struct TituloItau {
   const TBolTitulo* t = nullptr;
   const TBolCedente* ced = nullptr;
+  std::int64_t banco = 341;
   std::int64_t sequencia = 0;    // CNAB 240: in the batch; CNAB 400: in the file
   std::string movimento;         // TipoOcorrenciaToCodRemessa
   std::string digito;            // "nosso número" check digit
@@ -108,14 +109,8 @@ std::string_view CentavosOuNada(Scratch& s, Money v, std::size_t largura) {
 // ---------------------------------------------------------------------------
 // CNAB 240 segment P (Itaú)
 
-constexpr Field<TituloItau> kSegmentoP[] = {
-    {"código do banco", 1, 3, Num, Lit("341")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
+constexpr FieldOverride<TituloItau> kCamposP[] = {
     {"código do segmento", 14, 14, Alpha, Lit("P")},
-    {"brancos", 15, 15, Alpha, Blanks},
-    {"código de movimento", 16, 17, Num, &Movimento, Fail},
     {"zero", 18, 18, Num, Lit("0")},
     {"agência", 19, 22, Num, &AgenciaDigitos, Fail},
     {"brancos", 23, 23, Alpha, Blanks},
@@ -153,20 +148,15 @@ constexpr Field<TituloItau> kSegmentoP[] = {
     {"prazo de baixa", 225, 226, Num, [](const TituloItau& c) { return c.diasBaixa; }},
     {"zeros e branco", 227, 240, Alpha, Lit("0000000000000 ")},
 };
+constexpr auto kSegmentoP = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposP);
 static_assert(Covers(kSegmentoP, 240));
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
 
 // ---------------------------------------------------------------------------
 // CNAB 240 segment Q (Itaú)
 
-constexpr Field<TituloItau> kSegmentoQ[] = {
-    {"código do banco", 1, 3, Num, Lit("341")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
+constexpr FieldOverride<TituloItau> kCamposQ[] = {
     {"código do segmento", 14, 14, Alpha, Lit("Q")},
-    {"brancos", 15, 15, Alpha, Blanks},
-    {"código de movimento", 16, 17, Num, &Movimento, Fail},
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const TituloItau& c) { return std::string_view(c.tipoSacado); }},
     {"número de inscrição do pagador", 19, 33, Num, &DocSacado, Fail},
     {"nome do pagador", 34, 63, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
@@ -185,20 +175,15 @@ constexpr Field<TituloItau> kSegmentoQ[] = {
     {"zeros", 210, 212, Num, Zeros},
     {"brancos", 213, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoQ = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposQ);
 static_assert(Covers(kSegmentoQ, 240));
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
 
 // ---------------------------------------------------------------------------
 // CNAB 240 segment R (Itaú): second and third discounts and the fine
 
-constexpr Field<TituloItau> kSegmentoR[] = {
-    {"código do banco", 1, 3, Num, Lit("341")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
+constexpr FieldOverride<TituloItau> kCamposR[] = {
     {"código do segmento", 14, 14, Alpha, Lit("R")},
-    {"brancos", 15, 15, Alpha, Blanks},
-    {"código de movimento", 16, 17, Num, &Movimento, Fail},
     {"zero", 18, 18, Num, Lit("0")},
     {"data do desconto 2", 19, 26, Date("ddmmyyyy"),
      [](const TituloItau& c) { return c.t->ValorDesconto2 > Money() ? c.t->DataDesconto2 : TDate(0); }},
@@ -223,6 +208,7 @@ constexpr Field<TituloItau> kSegmentoR[] = {
     {"zero", 231, 231, Num, Lit("0")},
     {"brancos", 232, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoR = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposR);
 static_assert(Covers(kSegmentoR, 240));
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
 
