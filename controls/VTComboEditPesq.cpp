@@ -13,6 +13,7 @@
 #include "controls/uPesquisaPadrao.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
 
 namespace {
 
@@ -38,37 +39,6 @@ const std::pair<TP, const char*> kCodigosPesquisa[] = {
     {TP::tpPictograma, "28"},    {TP::tpMotoristas, "29"},     {TP::tpMunicipioIBGE, "30"},
     {TP::tpPais, "31"},          {TP::tpOrigemPed, "32"},
 };
-
-// Items of a comma list; an item in double quotes may hold commas ("" is a
-// quote inside it).
-QStringList ItensDaLista(const QString& texto) {
-  QStringList itens;
-  QString atual;
-  bool aspas = false;
-  for (int i = 0; i < texto.size(); ++i) {
-    const QChar c = texto.at(i);
-    if (aspas) {
-      if (c == u'"' && i + 1 < texto.size() && texto.at(i + 1) == u'"') {
-        atual += c;
-        ++i;
-      } else if (c == u'"') {
-        aspas = false;
-      } else {
-        atual += c;
-      }
-    } else if (c == u'"' && atual.trimmed().isEmpty()) {
-      aspas = true;
-      atual.clear();
-    } else if (c == u',') {
-      itens << atual;
-      atual.clear();
-    } else {
-      atual += c;
-    }
-  }
-  itens << atual;
-  return itens;
-}
 
 void PorNome(QDialog* form, const char* nome, const QString& valor) {
   if (auto* edit = form->findChild<QLineEdit*>(QString::fromLatin1(nome))) edit->setText(valor);
@@ -115,7 +85,7 @@ void TVTComboEditPesq::SetCodigoTabela(const QString& codigo) {
 QString TVTComboEditPesq::TextQuote() const {
   if (text().isEmpty()) return {};
   QStringList itens;
-  for (QString item : ItensDaLista(text())) {
+  for (QString item : ItensVirgula(text())) {
     item = item.trimmed();
     item.replace(QStringLiteral("'"), QStringLiteral("''"));
     itens << QStringLiteral("'") + item + QStringLiteral("'");

@@ -80,9 +80,8 @@ QString TrimBrancos(const QString& s) {
   return s.mid(a, b - a);
 }
 
-// Items of a comma list: commas inside double quotes do not split, an item
-// wholly enclosed in double quotes loses them ("" inside stands for one
-// quote), blanks stay in the items.
+}  // namespace
+
 QStringList ItensVirgula(const QString& texto) {
   QStringList itens;
   QString atual;
@@ -110,6 +109,8 @@ QStringList ItensVirgula(const QString& texto) {
   if (!texto.isEmpty()) itens.append(atual);
   return itens;
 }
+
+namespace {
 
 // The workstation's clock, injectable in tests through bol::SetClock.
 QDateTime Agora() {

@@ -165,6 +165,10 @@ int IndiceLetra(QChar letra);
 // trimmed; an empty item between two delimiters is appended too, a final
 // delimiter adds none. The list is not cleared first.
 void SepararTexto(const QString& texto, QChar delimitador, QStringList& lista);
+// Items of a comma list: commas inside double quotes do not split, an item
+// wholly enclosed in double quotes loses them ("" inside stands for one
+// quote), blanks stay in the items. An empty text gives no item.
+QStringList ItensVirgula(const QString& texto);
 
 // Percent-encoding for URL paths and queries: the text as UTF-8, every byte
 // below 33 or above 126 and each of # % * < > [ ] written as "%" and two
