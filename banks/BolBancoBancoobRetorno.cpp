@@ -166,9 +166,10 @@ void TBolBancoob::LerRetorno240(const TBolLinhas& ARetorno) {
   arq.contaDigito = header.Raw(71, 71, "dígito da conta");
   arq.codigoCedente = arq.conta + arq.contaDigito;
   const int numeroArquivo = static_cast<int>(header.IntOr(158, 163, 0, "número sequencial do arquivo"));
-  const TDate dataArquivo = header.Date(144, 151, "ddmmyyyy", "data de geração do arquivo");
+  const TDate dataArquivo = cnab::Data(header, 144, 151, "ddmmyyyy", "data de geração do arquivo");
   TDate dataCredito = boleto.DataCreditoLanc;
-  if (lote.IntOr(200, 205, 0, "data do crédito") != 0) dataCredito = lote.Date(200, 207, "ddmmyyyy", "data do crédito");
+  if (const TDate d = cnab::Data(lote, 200, 207, "ddmmyyyy", "data do crédito"); lote.IntOr(200, 205, 0) != 0)
+    dataCredito = d;
   arq.documento = arq.tipoInscricao == TBolPessoaCedente::pJuridica
                       ? std::string(Utf8Right(lote.Text(19, 33, "número de inscrição"), 14))
                       : std::string(Utf8Right(lote.Text(23, 33, "número de inscrição"), 11));
@@ -221,9 +222,9 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   t.NumeroDocumento = r.Raw(59, 73, "número do documento de cobrança");
   const std::string_view codigo = r.Raw(16, 17, "código de movimento retorno");
   LerOcorrencia(t, codigo);
-  t.SetVencimento(r.Date(74, 81, "ddmmyyyy", "data de vencimento do título"));
-  t.SetValorDocumento(r.Money(82, 96, 2, "valor nominal do título"));
-  t.ValorDespesaCobranca = r.Money(199, 213, 2, "valor da tarifa/custas");
+  t.SetVencimento(cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento do título"));
+  t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
+  t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa/custas");
   t.SetNossoNumero(r.Raw(40, 47, "nosso número"));
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
@@ -249,17 +250,18 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
 }
 
 void TBolBancoob::LerSegmentoU(const LineReader& r, TBolTitulo& t) {
-  if (r.IntOr(138, 143, 0, "data da ocorrência") != 0)
-    t.DataOcorrencia = r.Date(138, 145, "ddmmyyyy", "data da ocorrência");
-  if (r.IntOr(146, 151, 0, "data do crédito") != 0) t.DataCredito = r.Date(146, 153, "ddmmyyyy", "data do crédito");
-  t.ValorPago = r.Money(78, 92, 2, "valor pago pelo pagador");
-  t.ValorMoraJuros = r.Money(18, 32, 2, "juros/multa/encargos");
-  t.ValorDesconto = r.Money(33, 47, 2, "valor do desconto concedido");
-  t.ValorAbatimento = r.Money(48, 62, 2, "valor do abatimento concedido");
-  t.ValorIOF = r.Money(63, 77, 2, "valor do IOF recolhido");
-  t.ValorRecebido = r.Money(93, 107, 2, "valor líquido a ser creditado");
-  t.ValorOutrasDespesas = r.Money(108, 122, 2, "valor de outras despesas");
-  t.ValorOutrosCreditos = r.Money(123, 137, 2, "valor de outros créditos");
+  if (const TDate d = cnab::Data(r, 138, 145, "ddmmyyyy", "data da ocorrência"); r.IntOr(138, 143, 0) != 0)
+    t.DataOcorrencia = d;
+  if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.IntOr(146, 151, 0) != 0)
+    t.DataCredito = d;
+  t.ValorPago = cnab::Valor(r, 78, 92, "valor pago pelo pagador");
+  t.ValorMoraJuros = cnab::Valor(r, 18, 32, "juros/multa/encargos");
+  t.ValorDesconto = cnab::Valor(r, 33, 47, "valor do desconto concedido");
+  t.ValorAbatimento = cnab::Valor(r, 48, 62, "valor do abatimento concedido");
+  t.ValorIOF = cnab::Valor(r, 63, 77, "valor do IOF recolhido");
+  t.ValorRecebido = cnab::Valor(r, 93, 107, "valor líquido a ser creditado");
+  t.ValorOutrasDespesas = cnab::Valor(r, 108, 122, "valor de outras despesas");
+  t.ValorOutrosCreditos = cnab::Valor(r, 123, 137, "valor de outros créditos");
 }
 
 void TBolBancoob::LerSegmentoW(const LineReader& r, TBolTitulo& t) {
@@ -291,7 +293,7 @@ void TBolBancoob::LerRetorno400(const TBolLinhas& ARetorno) {
   // writes it.
   arq.codigoCedente = header.Text(32, 40, "código do cliente/beneficiário");
   arq.nome = header.Text(47, 76, "nome do beneficiário");
-  const TDate dataArquivo = header.Date(95, 100, "ddmmyy", "data da gravação");
+  const TDate dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data da gravação");
   const int numeroArquivo = static_cast<int>(header.IntOr(101, 107, 0, "sequencial do retorno"));
   TDate dataCredito = boleto.DataCreditoLanc;
 
@@ -301,7 +303,7 @@ void TBolBancoob::LerRetorno400(const TBolLinhas& ARetorno) {
   if (temDetalhe) {
     const LineReader primeiro(ARetorno[1], 2);
     cnab::ExigirLargura(primeiro, 400, "detalhe CNAB 400");
-    dataCredito = primeiro.Date(111, 116, "ddmmyy", "data do crédito");
+    dataCredito = cnab::Data(primeiro, 111, 116, "ddmmyy", "data do crédito");
     arq.documento = primeiro.Text(4, 17, "número do CPF/CNPJ do beneficiário");
     // "01" and the CPF length 11 mean a natural person; anything else a
     // legal entity.
@@ -344,22 +346,23 @@ void TBolBancoob::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(38, 62, "número de controle do participante");
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
   LerOcorrencia(t, r.Raw(109, 110, "comando/movimento"));
-  t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data da ocorrência");
-  t.SetVencimento(r.Date(147, 152, "ddmmyy", "data de vencimento"));
-  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
-  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
-  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
-  t.ValorDesconto = r.Money(241, 253, 2, "valor do desconto");
-  t.ValorRecebido = r.Money(254, 266, 2, "valor recebido");
-  t.ValorMoraJuros = r.Money(267, 279, 2, "valor dos juros de mora");
-  t.ValorOutrosCreditos = r.Money(280, 292, 2, "valor de outros recebimentos");
+  t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência");
+  t.SetVencimento(cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento"));
+  t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
+  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
+  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
+  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor recebido");
+  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
+  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros recebimentos");
   // The last digits of the eleven: the "nosso número" as the title holds it.
   const std::string_view nosso = r.Raw(63, 73, "nosso número");
   t.SetNossoNumero(Utf8Right(nosso, static_cast<std::size_t>(std::max(fTamanhoMaximoNossoNum, 0))));
   t.SetCarteira(r.Raw(86, 88, "carteira/modalidade"));
-  t.ValorDespesaCobranca = r.Money(182, 188, 2, "valor da tarifa de cobrança");
-  t.ValorOutrasDespesas = r.Money(189, 201, 2, "valor de outras despesas");
-  if (r.IntOr(176, 181, 0, "data do crédito") != 0) t.DataCredito = r.Date(176, 181, "ddmmyy", "data do crédito");
+  t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "valor da tarifa de cobrança");
+  t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "valor de outras despesas");
+  if (const TDate d = cnab::Data(r, 176, 181, "ddmmyy", "data do crédito"); r.IntOr(176, 181, 0) != 0)
+    t.DataCredito = d;
 }
 
 }  // namespace bol

@@ -49,6 +49,35 @@ void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view r
                   IntToStr(largura));
 }
 
+namespace {
+
+// The field without the blanks around it, which must be digits (or nothing).
+std::string_view Digitos(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  const std::string_view bruto = linha.Raw(first, last, campo);
+  std::string_view v = bruto;
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  for (const char c : v) {
+    if (c >= '0' && c <= '9') continue;
+    std::string m = "Linha " + IntToStr(linha.Number()) + ", campo " + std::string(campo) + " (";
+    m += first == last ? "posição " + IntToStr(first) : "posições " + IntToStr(first) + " a " + IntToStr(last);
+    throw EBolError(m + "): \"" + BlankControls(bruto) + "\" não é um número");
+  }
+  return v;
+}
+
+}  // namespace
+
+Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  Digitos(linha, first, last, campo);
+  return linha.Money(first, last, 2, campo);
+}
+
+TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
+  if (Digitos(linha, first, last, campo).empty()) return 0;
+  return linha.Date(first, last, formato, campo);
+}
+
 void RelancarNaLinha(int numero, const EBolError& erro) {
   const std::string_view texto = erro.what();
   if (StartsWith(texto, "Linha ")) throw erro;

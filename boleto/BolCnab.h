@@ -325,6 +325,15 @@ void ExigirLinhasAposHeader(const TBolLinhas& ARetorno);
 // CNAB 400 tem 400".
 void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro);
 
+// An amount in cents (2 decimals) or a date of a return field. Blanks read
+// as 0 or no date, and digits that form no calendar date as no date, as the
+// layouts say; anything else (letters, signs, a damaged field) is refused:
+// EBolError "Linha 7, campo valor pago (posições 254 a 266): "12A4" não é um
+// número". A damaged amount read as 0 would settle a title with the wrong
+// value.
+Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo);
+TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
+
 // Runs `ler` for the line `numero` (1-based): an EBolError that does not
 // already name its line (a setter's refusal, say) is raised again with
 // "Linha N: " in front of its text.

@@ -98,7 +98,7 @@ void TBolBancoClass::LerRetorno240(const TBolLinhas& ARetorno) {
     throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
   cnab::ExigirLinhasAposHeader(ARetorno);
 
-  boleto.DataArquivo = header.Date(144, 151, "ddmmyyyy", "data de geração do arquivo");
+  boleto.DataArquivo = cnab::Data(header, 144, 151, "ddmmyyyy", "data de geração do arquivo");
   boleto.NumeroArquivo = static_cast<int>(header.IntOr(158, 163, 0, "número sequencial do arquivo"));
   const std::string nome(header.Text(73, 102, "nome da empresa"));
   header.Raw(19, 32, "número de inscrição da empresa");  // the hook reads what there is
@@ -166,27 +166,27 @@ void TBolBancoClass::LerRetorno240SegmentoT(const reg::LineReader& r, TBolTitulo
     case 5: t.CaracTitulo = TBolCaracTitulo::tcVendor; break;
     default: break;
   }
-  if (r.Raw(74, 81, "data de vencimento") != "00000000")
-    t.SetVencimento(r.Date(74, 81, "ddmmyyyy", "data de vencimento"));
-  t.SetValorDocumento(r.Money(82, 96, 2, "valor nominal do título"));
+  if (const TDate d = cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento"); r.Raw(74, 81) != "00000000")
+    t.SetVencimento(d);
+  t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
   t.SetNossoNumero(DefineNossoNumeroRetorno(linha));
-  t.ValorDespesaCobranca = r.Money(199, 213, 2, "valor da tarifa");
+  t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(16, 17, 0, "código de movimento")));
   DefineRejeicaoComplementoRetorno(linha, t);
 }
 
 void TBolBancoClass::LerRetorno240SegmentoU(const reg::LineReader& r, TBolTitulo& t) {
-  t.ValorIOF = r.Money(63, 77, 2, "valor do IOF recolhido");
-  t.ValorAbatimento = r.Money(48, 62, 2, "valor do abatimento");
-  t.ValorDesconto = r.Money(33, 47, 2, "valor do desconto");
-  t.ValorMoraJuros = r.Money(18, 32, 2, "juros, multa e encargos");
-  t.ValorOutrosCreditos = r.Money(123, 137, 2, "valor de outros créditos");
-  t.ValorOutrasDespesas = r.Money(108, 122, 2, "valor de outras despesas");
-  t.ValorRecebido = r.Money(78, 92, 2, "valor pago pelo sacado");
+  t.ValorIOF = cnab::Valor(r, 63, 77, "valor do IOF recolhido");
+  t.ValorAbatimento = cnab::Valor(r, 48, 62, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 33, 47, "valor do desconto");
+  t.ValorMoraJuros = cnab::Valor(r, 18, 32, "juros, multa e encargos");
+  t.ValorOutrosCreditos = cnab::Valor(r, 123, 137, "valor de outros créditos");
+  t.ValorOutrasDespesas = cnab::Valor(r, 108, 122, "valor de outras despesas");
+  t.ValorRecebido = cnab::Valor(r, 78, 92, "valor pago pelo sacado");
   const std::string ocorrencia = DefineDataOcorrenciaRetorno(r.Line());
   if (ocorrencia != "00/00/0000") t.DataOcorrencia = ParseDate(ocorrencia, "dd/mm/yyyy");
-  if (r.Raw(146, 153, "data do crédito") != "00000000")
-    t.DataCredito = r.Date(146, 153, "ddmmyyyy", "data do crédito");
+  if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.Raw(146, 153) != "00000000")
+    t.DataCredito = d;
   DefineCanalLiquidacaoRetorno240(r.Line(), t);
 }
 

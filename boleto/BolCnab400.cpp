@@ -96,11 +96,11 @@ void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
   // Header and first detail, before any title is read.
   const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
   const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
-  if (header.IntOr(95, 100, 0, "data de gravação") > 0)
-    boleto.DataArquivo = header.Date(95, 100, "ddmmyy", "data de gravação");
+  const TDate dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de gravação");
+  if (header.IntOr(95, 100, 0, "data de gravação") > 0) boleto.DataArquivo = dataArquivo;
   boleto.NumeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
-  if (header.IntOr(380, 385, 0, "data do crédito") > 0)
-    boleto.DataCreditoLanc = header.Date(380, 385, "ddmmyy", "data do crédito");
+  const TDate dataCredito = cnab::Data(header, 380, 385, "ddmmyy", "data do crédito");
+  if (header.IntOr(380, 385, 0, "data do crédito") > 0) boleto.DataCreditoLanc = dataCredito;
 
   const reg::LineReader primeiro(ARetorno[1], 2);
   // The inscription value (11 or 14 digits), not the type codes 01 and 02.
@@ -159,27 +159,30 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   const int64_t codigo = r.IntOr(109, 110, 0, "código de ocorrência");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
   LerRetorno400Motivos(r, t, codigo);
-  if (r.IntOr(111, 116, 0, "data da ocorrência") > 0)
-    t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data da ocorrência");
-  if (r.IntOr(147, 152, 0, "data de vencimento") > 0)
-    t.SetVencimento(r.Date(147, 152, "ddmmyy", "data de vencimento"));
-  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
-  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
-  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
-  t.ValorDesconto = r.Money(241, 253, 2, "valor do desconto");
-  t.ValorMoraJuros = r.Money(267, 279, 2, "valor dos juros de mora");
-  t.ValorOutrosCreditos = r.Money(280, 292, 2, "valor de outros créditos");
-  t.ValorRecebido = r.Money(254, 266, 2, "valor pago");
+  // A date field of zeros leaves the title's own; one that is no calendar
+  // date reads as no date.
+  if (const TDate d = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência"); r.IntOr(111, 116, 0) > 0)
+    t.DataOcorrencia = d;
+  if (const TDate d = cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento"); r.IntOr(147, 152, 0) > 0)
+    t.SetVencimento(d);
+  t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
+  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
+  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
+  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
+  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros créditos");
+  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor pago");
   t.ValorPago = t.ValorRecebido;
   t.SetNossoNumero(DefineNossoNumeroRetorno(r.Line()));
   const int posCarteira = DefinePosicaoCarteiraRetorno();
   t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
-  t.ValorDespesaCobranca = r.Money(176, 188, 2, "despesas de cobrança");
-  t.ValorOutrasDespesas = r.Money(189, 201, 2, "outras despesas");
+  t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
+  t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
   t.Liquidacao.Agencia = r.Raw(169, 172, "agência cobradora");
   t.Liquidacao.Origem.clear();
-  if (r.IntOr(296, 301, 0, "data do crédito") > 0) t.DataCredito = r.Date(296, 301, "ddmmyy", "data do crédito");
+  if (const TDate d = cnab::Data(r, 296, 301, "ddmmyy", "data do crédito"); r.IntOr(296, 301, 0) > 0)
+    t.DataCredito = d;
 }
 
 void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t codigoOcorrencia) {

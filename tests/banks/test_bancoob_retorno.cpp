@@ -198,6 +198,13 @@ TEST_F(BancoobRetorno, Retorno240Defensivo) {
   EXPECT_TRUE(StartsWith(m7, "Linha 7, campo motivo da ocorrência")) << m7;
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
+  // A damaged amount is refused, not read as 0.
+  linhas = Linhas("retorno240.ret");
+  Trocar(linhas[3], 78, "0000000000118X5");
+  EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno240(linhas); }),
+            "Linha 4, campo valor pago pelo pagador (posições 78 a 92): \"0000000000118X5\" não é um número");
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+
   // An agency that is not a number.
   linhas = Linhas("retorno240.ret");
   Trocar(linhas[0], 53, "3O99 ");

@@ -399,8 +399,8 @@ TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
   TBolLinhas linhas = LinhasDe("retorno400.ret");
   Por(linhas[1], 109, "  ");     // occurrence: two blanks read as 00
   Por(linhas[1], 319, "  00");   // first motive blank
-  Por(linhas[1], 153, "ABCDEFGHIJKLM");  // amount that is not a number: 0
-  Por(linhas[1], 111, "320125");  // not a date: no date
+  Por(linhas[1], 153, std::string(13, ' '));  // a blank amount: 0
+  Por(linhas[1], 111, "320125");  // digits but no calendar date: no date
   LerStream(Juntar(linhas));
   const TBolTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);  // code 0 in the test layout
@@ -408,6 +408,28 @@ TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
   EXPECT_EQ(t.DescricaoMotivoRejeicaoComando[0], "Sem Motivo");
   EXPECT_EQ(t.ValorDocumento(), Money());
   EXPECT_EQ(t.DataOcorrencia, 0);
+}
+
+TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
+  // A damaged amount or date names its line and field, and no title is kept:
+  // read as 0 it would settle the title with the wrong value.
+  struct Caso {
+    bool cnab240;
+    int linha, first;
+    std::string texto, mensagem;
+  };
+  const Caso casos[] = {
+      {false, 1, 254, "0000000012A45", "Linha 2, campo valor pago (posições 254 a 266): \"0000000012A45\" não é um número"},
+      {false, 1, 111, "15-125", "Linha 2, campo data da ocorrência (posições 111 a 116): \"15-125\" não é um número"},
+      {true, 3, 78, "-00000000001450", "Linha 4, campo valor pago pelo sacado (posições 78 a 92): \"-00000000001450\" não é um número"},
+      {true, 2, 74, "1O022025", "Linha 3, campo data de vencimento (posições 74 a 81): \"1O022025\" não é um número"},
+  };
+  for (const Caso& c : casos) {
+    TBolLinhas linhas = LinhasDe(c.cnab240 ? "retorno240.ret" : "retorno400.ret");
+    Por(linhas[static_cast<std::size_t>(c.linha)], c.first, c.texto);
+    EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }), c.mensagem) << c.texto;
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0) << c.texto;
+  }
 }
 
 // ---------------------------------------------------------------------------
