@@ -139,9 +139,7 @@ QString TServicosVeltra::Url(const QString& caminho) const {
   return config_.Endereco.trimmed() + caminho;
 }
 
-QByteArray TServicosVeltra::Get(const QString& caminho, long tempoLimiteMs) {
-  net::HttpRequest pedido;
-  pedido.url = Utf8(Url(caminho));
+QByteArray TServicosVeltra::Enviar(net::HttpRequest pedido, long tempoLimiteMs) {
   pedido.connectTimeoutMs = tempoLimiteMs;
   pedido.responseTimeoutMs = tempoLimiteMs;
   try {
@@ -153,21 +151,19 @@ QByteArray TServicosVeltra::Get(const QString& caminho, long tempoLimiteMs) {
   }
 }
 
+QByteArray TServicosVeltra::Get(const QString& caminho, long tempoLimiteMs) {
+  net::HttpRequest pedido;
+  pedido.url = Utf8(Url(caminho));
+  return Enviar(std::move(pedido), tempoLimiteMs);
+}
+
 QByteArray TServicosVeltra::PostForm(const QString& caminho, const net::FormFields& campos, long tempoLimiteMs) {
   net::HttpRequest pedido;
   pedido.method = "POST";
   pedido.url = Utf8(Url(caminho));
   pedido.body = net::FormEncode(campos);
   pedido.contentType = "application/x-www-form-urlencoded";
-  pedido.connectTimeoutMs = tempoLimiteMs;
-  pedido.responseTimeoutMs = tempoLimiteMs;
-  try {
-    const net::HttpResponse resposta = request_->Perform(pedido);
-    resposta.ThrowIfError();
-    return QByteArray::fromStdString(resposta.body);
-  } catch (const net::NetError& e) {
-    throw EServicos(QString::fromUtf8(e.what()));
-  }
+  return Enviar(std::move(pedido), tempoLimiteMs);
 }
 
 // ---- Login ----

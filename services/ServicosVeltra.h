@@ -106,6 +106,7 @@ class TServicosVeltra {
   std::unique_ptr<TProgresso> CriarProgresso(TJanelaProgresso tipo) const;
 
  private:
+  QByteArray Enviar(net::HttpRequest pedido, long tempoLimiteMs);
   bool Interruptor(const QString& caminho, const QString& membro);
   void ConfigurarCliente(net::HttpClient& cliente) const;
 
