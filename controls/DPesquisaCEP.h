@@ -5,7 +5,7 @@
 // asks for <base>/ws/<UF>/<city>/<street>/json and gets a list. Each object
 // becomes one row of cdsCEP with its texts cleaned and in capitals.
 //
-// The base address and the time-out are settings ([Cep] Endereco, [Rede]
+// The base address and the time-out are settings ([Cep] Endereco, [Servicos]
 // TempoLimiteMs). Path parts are percent-encoded as UTF-8, each on its own,
 // so a "/" or "?" typed in a street cannot change the request. The reply is
 // read defensively: a reply that is not the JSON expected, or an object

@@ -193,9 +193,9 @@ TSettings TSettings::DeArquivos(const TIniFile& arquivo, const TIniFile& padrao,
   s.enderecoServicos_ = Valor(arquivo, padrao, QStringLiteral("Servicos"), QStringLiteral("Endereco"));
   // Keys added after the first sites were set up: absent from both files,
   // they keep their built-in defaults.
-  const QString rede = QStringLiteral("Rede");
-  if (arquivo.ValueExists(rede, QStringLiteral("TempoLimiteMs")) || padrao.ValueExists(rede, QStringLiteral("TempoLimiteMs")))
-    s.tempoLimiteRedeMs_ = Inteiro(arquivo, padrao, nome, rede, QStringLiteral("TempoLimiteMs"), 1, 600000);
+  const QString servicos = QStringLiteral("Servicos");
+  if (arquivo.ValueExists(servicos, QStringLiteral("TempoLimiteMs")) || padrao.ValueExists(servicos, QStringLiteral("TempoLimiteMs")))
+    s.tempoLimiteRedeMs_ = Inteiro(arquivo, padrao, nome, servicos, QStringLiteral("TempoLimiteMs"), 1, 600000);
   const QString cep = Valor(arquivo, padrao, QStringLiteral("Cep"), QStringLiteral("Endereco"));
   if (!cep.isEmpty()) s.enderecoCep_ = cep;
   const QString segredo = Valor(arquivo, padrao, QStringLiteral("Suporte"), QStringLiteral("SegredoSenhaDiaria"));

@@ -88,8 +88,9 @@ class TSettings {
   // [Servicos] Endereco: base address of the maker's services, ending in
   // "index.php/"; empty when the site has none (calls then fall back).
   const QString& EnderecoServicos() const { return enderecoServicos_; }
-  // [Rede] TempoLimiteMs: connection and response time-out of the program's
-  // other network calls (the postal-code lookup); default 5000.
+  // [Servicos] TempoLimiteMs: connection and response time-out of the
+  // program's network calls in general (the maker's services, the
+  // postal-code lookup); default 5000.
   long TempoLimiteRedeMs() const { return tempoLimiteRedeMs_; }
   // [Cep] Endereco: base address of the postal-code JSON service; default
   // "http://viacep.com.br".

@@ -262,7 +262,7 @@ TEST(EnderecoCep, TheServiceAndTheTimeOutAreSettings) {
   const QByteArray tabela = QByteArray(TSettings::kTamanhoTabelaChaves, 'k').toBase64();
   const QByteArray comum = "[Banco]\nChaveInicial=1\nChaveMultiplicacao=1\nChaveSoma=1\n[Gateway]\nTempoLimiteMs=5000\nTabelaChaves=" + tabela + "\n";
   for (const auto& [arquivo, extra] : {std::pair{vazio, QByteArray()},
-                                       std::pair{proprio, QByteArray("[Cep]\nEndereco=http://cep.local\n[Rede]\nTempoLimiteMs=1200\n")}}) {
+                                       std::pair{proprio, QByteArray("[Cep]\nEndereco=http://cep.local\n[Servicos]\nTempoLimiteMs=1200\n")}}) {
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(comum + extra);
