@@ -17,7 +17,46 @@ void ExigirIdentificador(const QString& nome) {
     throw EDatabaseError(QStringLiteral("Nome inválido para a pesquisa: \"%1\".").arg(nome));
 }
 
+// "select <lista> from <table> where <column> = <code>" and the narrowing
+// conditions, every value bound.
+void ConsultaDoCodigo(TVTSQLQuery& query, const TBuscaCodigo& busca, const QString& lista, const QString& codigo) {
+  ExigirIdentificador(busca.Tabela);
+  ExigirIdentificador(busca.CampoPesquisa);
+  QStringList sql{QStringLiteral("select %1 from %2 where %3 = '[CODIGO]'").arg(lista, busca.Tabela, busca.CampoPesquisa)};
+  if (!busca.CampoProduto.isEmpty()) {
+    ExigirIdentificador(busca.CampoProduto);
+    sql << QStringLiteral(" and %1 = '[PRODUTO]'").arg(busca.CampoProduto);
+  }
+  if (!busca.CodigoTabela.isEmpty()) sql << QStringLiteral(" and num_ta = '[NUM_TA]'");
+  query.SetSQL(sql);
+  query.SetStringParam(QStringLiteral("CODIGO"), codigo);
+  if (!busca.CampoProduto.isEmpty()) query.SetStringParam(QStringLiteral("PRODUTO"), busca.CodigoProdutos);
+  if (!busca.CodigoTabela.isEmpty()) query.SetStringParam(QStringLiteral("NUM_TA"), busca.CodigoTabela);
+}
+
 }  // namespace
+
+QString DescricaoDoCodigo(QSqlDatabase conexao, const TBuscaCodigo& busca, const QString& campoRetorno,
+                          const QString& codigo) {
+  ExigirIdentificador(campoRetorno);
+  TVTSQLQuery query;
+  query.SetSQLConnection(std::move(conexao));
+  ConsultaDoCodigo(query, busca, campoRetorno, codigo);
+  query.Open();
+  const QString descricao = query.Eof() ? QString() : query.Value(0).toString().trimmed();
+  query.Close();
+  return descricao;
+}
+
+qint64 QuantidadeDoCodigo(QSqlDatabase conexao, const TBuscaCodigo& busca, const QString& codigo) {
+  TVTSQLQuery query;
+  query.SetSQLConnection(std::move(conexao));
+  ConsultaDoCodigo(query, busca, QStringLiteral("count(*) as NumReg"), codigo);
+  query.Open();
+  const qint64 registros = query.FieldByName(QStringLiteral("NumReg")).AsLargeInt();
+  query.Close();
+  return registros;
+}
 
 bool IdentificadorSql(const QString& nome) {
   static const QRegularExpression kIdentificador(

@@ -68,6 +68,22 @@ struct TPesquisaTabela {
 };
 void DefinirPesquisaTabela(TVTClientDataSet& dataset, const TPesquisaTabela& pesquisa, const QString& texto);
 
+// One code looked up in a table of the ERP (the search combo edit's
+// description and code check): the table, the column holding the code, and
+// what narrows it: the NUM_TA of TABELA, a product column and code.
+struct TBuscaCodigo {
+  QString Tabela;
+  QString CampoPesquisa;
+  QString CodigoTabela;   // when not empty: "num_ta" must equal it
+  QString CampoProduto;   // when not empty: this column must equal CodigoProdutos
+  QString CodigoProdutos;
+};
+// The first row's `campoRetorno` for the code; empty when there is none.
+QString DescricaoDoCodigo(QSqlDatabase conexao, const TBuscaCodigo& busca, const QString& campoRetorno,
+                          const QString& codigo);
+// How many rows hold the code.
+qint64 QuantidadeDoCodigo(QSqlDatabase conexao, const TBuscaCodigo& busca, const QString& codigo);
+
 // True for a plain SQL identifier (letters, digits, "_" and "$", not starting
 // with a digit), optionally qualified by a table name ("CONTA.COD_CO").
 bool IdentificadorSql(const QString& nome);

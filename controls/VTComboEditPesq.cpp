@@ -159,26 +159,18 @@ void TVTComboEditPesq::BuscarDescricao() {
     Descricao_Edit->clear();
     return;
   }
-  for (const QString& nome : {Descricao_CampoRetorno, Descricao_Tabela, Descricao_CampoPesquisa})
-    if (!IdentificadorSql(nome)) throw EDatabaseError(QStringLiteral("Nome inválido para a pesquisa: \"%1\".").arg(nome));
-  QStringList sql{QStringLiteral("select %1 from %2 where %3 = '[CODIGO]'")
-                      .arg(Descricao_CampoRetorno, Descricao_Tabela, Descricao_CampoPesquisa)};
+  Descricao_Edit->setText(DescricaoDoCodigo(SqlConnection, BuscaCodigo(), Descricao_CampoRetorno, text()));
+}
+
+TBuscaCodigo TVTComboEditPesq::BuscaCodigo() const {
+  TBuscaCodigo busca{Descricao_Tabela, Descricao_CampoPesquisa, codigoTabela_, {}, CodigoProdutos};
+  // Standardisation searches are narrowed to the product handed over.
   const QString tabela = Descricao_Tabela.toUpper();
-  const bool comProduto = tabelas_ == TVTTabelaPesquisa::tpPadronizacao && !CodigoProdutos.isEmpty() &&
-                          (tabela == QStringLiteral("PADRONIZ") || tabela == QStringLiteral("PADRONIZ_PRODUTO"));
-  if (comProduto)
-    sql << (tabela == QStringLiteral("PADRONIZ") ? QStringLiteral(" and PROD_PA = '[PRODUTO]'")
-                                                 : QStringLiteral(" and PROD_PP = '[PRODUTO]'"));
-  if (!codigoTabela_.isEmpty()) sql << QStringLiteral(" and num_ta = '[NUM_TA]'");
-  TVTSQLQuery query;
-  query.SetSQLConnection(SqlConnection);
-  query.SetSQL(sql);
-  query.SetStringParam(QStringLiteral("CODIGO"), text());
-  if (comProduto) query.SetStringParam(QStringLiteral("PRODUTO"), CodigoProdutos);
-  if (!codigoTabela_.isEmpty()) query.SetStringParam(QStringLiteral("NUM_TA"), codigoTabela_);
-  query.Open();
-  Descricao_Edit->setText(query.Eof() ? QString() : query.Value(0).toString().trimmed());
-  query.Close();
+  if (tabelas_ == TVTTabelaPesquisa::tpPadronizacao && !CodigoProdutos.isEmpty()) {
+    if (tabela == QStringLiteral("PADRONIZ")) busca.CampoProduto = QStringLiteral("PROD_PA");
+    if (tabela == QStringLiteral("PADRONIZ_PRODUTO")) busca.CampoProduto = QStringLiteral("PROD_PP");
+  }
+  return busca;
 }
 
 void TVTComboEditPesq::ValidarCodigo() {
@@ -187,19 +179,9 @@ void TVTComboEditPesq::ValidarCodigo() {
       !Exigir(!Descricao_CampoPesquisa.isEmpty(), QStringLiteral("Descricao_CampoPesquisa")) ||
       !Exigir(SqlConnection.isValid(), QStringLiteral("Descricao_SqlConnection")))
     return;
-  for (const QString& nome : {Descricao_Tabela, Descricao_CampoPesquisa})
-    if (!IdentificadorSql(nome)) throw EDatabaseError(QStringLiteral("Nome inválido para a pesquisa: \"%1\".").arg(nome));
-  QStringList sql{QStringLiteral("select count(*) as NumReg from %1 where %2 = '[CODIGO]'")
-                      .arg(Descricao_Tabela, Descricao_CampoPesquisa)};
-  if (!codigoTabela_.isEmpty()) sql << QStringLiteral(" and num_ta = '[NUM_TA]'");
-  TVTSQLQuery query;
-  query.SetSQLConnection(SqlConnection);
-  query.SetSQL(sql);
-  query.SetStringParam(QStringLiteral("CODIGO"), text());
-  if (!codigoTabela_.isEmpty()) query.SetStringParam(QStringLiteral("NUM_TA"), codigoTabela_);
-  query.Open();
-  const qint64 registros = query.FieldByName(QStringLiteral("NumReg")).AsLargeInt();
-  query.Close();
+  TBuscaCodigo busca = BuscaCodigo();
+  busca.CampoProduto.clear();
+  const qint64 registros = QuantidadeDoCodigo(SqlConnection, busca, text());
   if (registros == 0) {
     MsgErro(QStringLiteral("Código Inválido! Verifique se o código digitado está correto e tente novamente."));
     setFocus();

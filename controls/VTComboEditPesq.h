@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+#include "controls/PesquisaConsultas.h"
 #include "controls/VTConfigPesq.h"
 
 class TVTClientDataSet;
@@ -120,6 +121,7 @@ class TVTComboEditPesq : public QLineEdit {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  TBuscaCodigo BuscaCodigo() const;
   // Shows a property error box; false when the property is missing.
   bool Exigir(bool presente, const QString& propriedade) const;
 
