@@ -4,6 +4,12 @@
 // core. Each benchmark checks what it read before timing; the process's peak
 // memory is reported as a counter (ru_maxrss: the peak so far, so run one
 // benchmark per process, with --benchmark_filter, for the peak of each run).
+//
+// Between iterations glibc gives the freed records (and titles) back to the
+// system and takes them again page by page, which on a virtual machine can
+// cost more than the records themselves; run with
+//   GLIBC_TUNABLES=glibc.malloc.top_pad=268435456
+// for the figure of a program that keeps its heap between files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
