@@ -6,12 +6,16 @@
 // The CNAB 400 reader works all or nothing: the header and the first detail
 // are read and checked against the beneficiary, then every detail is read
 // into a new title, and only then is the beneficiary updated from the file.
-// A short line or a field out of the line raises EBolError naming the line
-// and the field; on any failure the title list is left empty and the
-// beneficiary and the component's file data as they were.
+// A short line, a field out of the line, or an amount or date that is
+// damaged (letters, signs: read as 0 it would settle a title with a wrong
+// value) raises EBolError naming the line and the field; on any failure the
+// title list is left empty and the beneficiary and the component's file data
+// as they were. Blanks still read as 0 or no date, and digits that form no
+// calendar date as no date.
 #include "banks/BolBancoItau.h"
 #include "banks/BolBancoBradescoItau.h"
 
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -70,9 +74,9 @@ void TBolBancoItau::LerRetorno400(const TBolLinhas& ARetorno) {
   cab.conta = header.Text(33, 37, "conta");
   cab.contaDigito = header.Text(38, 38, "dac");
   cab.nome = header.Text(47, 76, "nome da empresa");
-  cab.dataArquivo = header.Date(95, 100, "ddmmyy", "data de geração");
+  cab.dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de geração");
   cab.numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número sequencial do arquivo"));
-  cab.dataCredito = header.Date(114, 119, "ddmmyy", "data de crédito");
+  cab.dataCredito = cnab::Data(header, 114, 119, "ddmmyy", "data de crédito");
 
   // The beneficiary's document comes from the first detail. A file of header
   // and trailer only has none: then the document is neither checked nor
@@ -130,24 +134,25 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   banco_comum::GuardarCodigoOriginal(*this, t, r.Raw(109, 110, "código de ocorrência"));
   t.Sacado.NomeSacado = r.Raw(325, 354, "nome do pagador");
   LerMotivos400(r, t);
-  t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data de ocorrência");
+  t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data de ocorrência");
   t.EspecieDoc = CodEspecieToEspecieDoc(static_cast<int>(r.IntOr(174, 175, 0, "espécie")));
-  t.SetVencimento(r.Date(147, 152, "ddmmyy", "vencimento"));
-  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
-  t.ValorDespesaCobranca = r.Money(176, 188, 2, "tarifa de cobrança");
-  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
-  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
-  t.ValorDesconto = r.Money(241, 253, 2, "descontos");
-  t.ValorRecebido = r.Money(254, 266, 2, "valor principal");
-  t.ValorMoraJuros = r.Money(267, 279, 2, "juros de mora/multa");
-  t.ValorOutrosCreditos = r.Money(280, 292, 2, "outros créditos");
+  t.SetVencimento(cnab::Data(r, 147, 152, "ddmmyy", "vencimento"));
+  t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
+  t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "tarifa de cobrança");
+  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
+  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 241, 253, "descontos");
+  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor principal");
+  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "juros de mora/multa");
+  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "outros créditos");
   t.SetNossoNumero(r.Raw(63, 70, "nosso número"));
   t.CodigoLiquidacao = r.Raw(393, 394, "código de liquidação");
   t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(t.CodigoLiquidacao);
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
   t.Liquidacao.Agencia = r.Raw(169, 172, "agência cobradora");
   t.Liquidacao.Origem.clear();
-  if (r.IntOr(296, 301, 0, "data de crédito") != 0) t.DataCredito = r.Date(296, 301, "ddmmyy", "data de crédito");
+  const TDate credito = cnab::Data(r, 296, 301, "ddmmyy", "data de crédito");
+  if (r.IntOr(296, 301, 0, "data de crédito") != 0) t.DataCredito = credito;
   if (r.IntOr(111, 116, 0, "data de ocorrência") != 0) t.DataBaixa = t.DataOcorrencia;
 }
 

@@ -168,6 +168,16 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
        [](TBolLinhas& l, TBolBoleto&) { l = LinhasDoFixture("itau400-linha-curta.ret"); },
        "Linha 3: ..."},
       {"header curto", [](TBolLinhas& l, TBolBoleto&) { l[0].resize(60); }, "Linha 1: ..."},
+      // Damaged amounts and dates: read as 0 they would settle a title with
+      // a wrong value.
+      {"valor principal danificado", [](TBolLinhas& l, TBolBoleto&) { l[1] = Trocar(l[1], 254, "00000000150A5"); },
+       "Linha 2, campo valor principal (posições 254 a 266): \"00000000150A5\" não é um número"},
+      {"valor negativo", [](TBolLinhas& l, TBolBoleto&) { l[2] = Trocar(l[2], 153, "-000000000999"); },
+       "Linha 3, campo valor do título (posições 153 a 165): \"-000000000999\" não é um número"},
+      {"data de crédito danificada", [](TBolLinhas& l, TBolBoleto&) { l[1] = Trocar(l[1], 296, "13-325"); },
+       "Linha 2, campo data de crédito (posições 296 a 301): \"13-325\" não é um número"},
+      {"data do header danificada", [](TBolLinhas& l, TBolBoleto&) { l[0] = Trocar(l[0], 95, "1203AB"); },
+       "Linha 1, campo data de geração (posições 95 a 100): \"1203AB\" não é um número"},
   };
   for (const auto& c : casos) {
     TBolBoleto& b = boleto;
