@@ -27,7 +27,14 @@ TDataSource::TDataSource(TVTClientDataSet* dataSet, QObject* parent) : QObject(p
   connect(dataSet, &TVTClientDataSet::currentChanged, this, atualizar);
   connect(dataSet, &TVTClientDataSet::rowsReset, this, atualizar);
   connect(dataSet, &TVTClientDataSet::stateModeChanged, this, atualizar);
-  connect(dataSet, &TVTClientDataSet::fieldChanged, this, atualizar);
+  // A field set from code refreshes only its own controls: what the user
+  // typed in the others is not yet in the record and must stay.
+  connect(dataSet, &TVTClientDataSet::fieldChanged, this, [this](int indice) {
+    if (gravando_ || !dataSet_ || indice < 0 || indice >= dataSet_->FieldCount()) return;
+    const QString campo = dataSet_->Fields(indice).FieldName();
+    for (const Vinculo& v : vinculos_)
+      if (v.campo.compare(campo, Qt::CaseInsensitive) == 0) Mostrar(v);
+  });
 }
 
 void TDataSource::Adicionar(QWidget* controle, const QString& campo, std::function<QVariant()> ler,

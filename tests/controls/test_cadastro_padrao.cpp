@@ -38,6 +38,7 @@ class TfrmContasTeste : public TfrmCadastroPadrao {
     edtNome = new QLineEdit(panelCadastro());
     edtOutro = new QLineEdit(panelCadastro());
     dsCadastro().Vincular(edtNome, QStringLiteral("NOME_CC"));
+    dsCadastro().Vincular(edtOutro, QStringLiteral("CARTEIRA_CC"));
   }
 
   // Opens the account of that code (-1: an empty result).
@@ -224,6 +225,18 @@ TEST_F(CadastroPadrao, FieldIsEmptyForNullAndEmptyTextOnly) {
     nome.SetValue(valor);
     EXPECT_EQ(form_.FieldIsEmpty(QStringLiteral("NOME_CC")), vazio) << valor.toString().toStdString();
   }
+}
+
+TEST_F(CadastroPadrao, AFieldSetFromCodeShowsWithoutLosingWhatWasTyped) {
+  form_.Pesquisar(1);
+  form_.btAlterarClick();
+  form_.edtNome->setText(QStringLiteral("digitado"));
+  form_.cdsCadastro().FieldByName(QStringLiteral("CARTEIRA_CC")).SetAsString(QStringLiteral("18"));
+  EXPECT_EQ(form_.edtOutro->text(), QStringLiteral("18"));
+  EXPECT_EQ(form_.edtNome->text(), QStringLiteral("digitado"));
+  form_.btDesistirClick();
+  EXPECT_EQ(form_.edtNome->text(), QStringLiteral("Banco do Brasil carteira 17")) << "Desistir shows the record again";
+  EXPECT_EQ(form_.edtOutro->text(), QStringLiteral("17"));
 }
 
 TEST_F(CadastroPadrao, EnterMovesToTheNextControl) {
