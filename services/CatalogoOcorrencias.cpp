@@ -294,6 +294,7 @@ QString TCatalogoOcorrencias::versaoOcorrencias() {
 
 QString TCatalogoOcorrencias::versaoOcorrenciasOnline() {
   if (!servicos_) return {};
+  const TCursorEspera cursor;
   try {
     const auto valor = ParseJSON(servicos_->Get(QStringLiteral("versao/listar?programa=OCOR"),
                                                 servicos_->Config().TempoLimiteMs));
@@ -313,6 +314,7 @@ bool TCatalogoOcorrencias::ImportarOcorrencias(bool exportar) {
     destino = escolherArquivo_ ? escolherArquivo_() : QString();
     if (destino.isEmpty()) return false;
   }
+  const TCursorEspera cursor;
   const std::unique_ptr<TProgresso> progresso = servicos_->CriarProgresso(TJanelaProgresso::AtualizacaoOcorrencias);
   const QString versao = versaoOcorrenciasOnline();
   std::vector<TOcorrenciaCatalogo> linhas;

@@ -19,8 +19,20 @@ class TProgressoMudo : public TProgresso {
 
 }  // namespace
 
+bool JanelasDisponiveis() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+TCursorEspera::TCursorEspera() : ativo_(JanelasDisponiveis()) {
+  if (ativo_) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TCursorEspera::~TCursorEspera() {
+  if (ativo_) QApplication::restoreOverrideCursor();
+}
+
 std::unique_ptr<TProgresso> CriarJanelaProgresso(TJanelaProgresso tipo) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return std::make_unique<TProgressoMudo>();
+  if (!JanelasDisponiveis()) return std::make_unique<TProgressoMudo>();
   std::unique_ptr<TfrmProgressoServicos> janela;
   if (tipo == TJanelaProgresso::AtualizacaoOcorrencias)
     janela = std::make_unique<TfrmAtualizacaoOcorrencias>();

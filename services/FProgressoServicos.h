@@ -30,6 +30,22 @@ using TFabricaProgresso = std::function<std::unique_ptr<TProgresso>(TJanelaProgr
 // progress that shows nothing.
 std::unique_ptr<TProgresso> CriarJanelaProgresso(TJanelaProgresso tipo);
 
+// The hourglass cursor for the life of the object, where a QApplication
+// exists (the services' calls block the window meanwhile).
+class TCursorEspera {
+ public:
+  TCursorEspera();
+  ~TCursorEspera();
+  TCursorEspera(const TCursorEspera&) = delete;
+  TCursorEspera& operator=(const TCursorEspera&) = delete;
+
+ private:
+  bool ativo_ = false;
+};
+
+// True when widgets can be shown (the program runs a QApplication).
+bool JanelasDisponiveis();
+
 class TfrmProgressoServicos : public QDialog, public TProgresso {
   Q_OBJECT
 

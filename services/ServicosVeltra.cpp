@@ -114,6 +114,7 @@ TServicosVeltra::TServicosVeltra(TConfigServicos config, TLogServicos log)
   log_.AdicionarSegredo(config_.SenhaProxyDesenvolvimento);
   ConfigurarCliente(*request_);
   dialogoProxy_ = [](net::HttpClient& request) {
+    if (!JanelasDisponiveis()) return;
     TfrmConfigProxy dialogo(nullptr, request);
     dialogo.exec();
   };
@@ -206,8 +207,10 @@ void TServicosVeltra::ValidarProxy() {
       if (r.body == "\"ok\"") return;
     } catch (const net::NetError& e) {
       // A proxy that asks for credentials gets them from the dialog; any
-      // other failure is told and start-up goes on.
-      if (e.ResponseCode() != 407) {
+      // other failure is told and start-up goes on. Through an HTTPS tunnel
+      // the proxy's 407 answers the CONNECT, which libcurl reports only in
+      // its error text ("CONNECT tunnel failed, response 407").
+      if (e.ResponseCode() != 407 && !QString::fromUtf8(e.what()).contains(QLatin1String("response 407"))) {
         MsgErro(log_.Limpar(QString::fromUtf8(e.what())));
         return;
       }

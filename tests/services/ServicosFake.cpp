@@ -1,6 +1,10 @@
 #include "ServicosFake.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -109,6 +113,66 @@ void TServicosFake::Tratar(const httplib::Request& req, httplib::Response& res) 
   const TResposta r = manipulador(pedido);
   res.status = r.status;
   res.set_content(r.corpo, r.tipo);
+}
+
+TProxyRecusa::TProxyRecusa() {
+  socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in endereco{};
+  endereco.sin_family = AF_INET;
+  endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t tamanho = sizeof endereco;
+  if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco) != 0 ||
+      ::listen(socket_, 8) != 0 || ::getsockname(socket_, reinterpret_cast<sockaddr*>(&endereco), &tamanho) != 0)
+    throw std::runtime_error("proxy de teste sem porta");
+  port_ = ntohs(endereco.sin_port);
+  thread_ = std::thread([this] {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (parar_) return;
+      }
+      pollfd p{socket_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int conexao = ::accept(socket_, nullptr, nullptr);
+      if (conexao < 0) continue;
+      std::string pedido;
+      char bloco[1024];
+      while (pedido.find("\r\n\r\n") == std::string::npos) {
+        pollfd c{conexao, POLLIN, 0};
+        if (::poll(&c, 1, 2000) <= 0) break;
+        const ssize_t n = ::recv(conexao, bloco, sizeof bloco, 0);
+        if (n <= 0) break;
+        pedido.append(bloco, static_cast<std::size_t>(n));
+      }
+      if (pedido.rfind("CONNECT ", 0) == 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++tuneis_;
+      }
+      const std::string resposta =
+          "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"teste\"\r\n"
+          "Content-Length: 0\r\nConnection: close\r\n\r\n";
+      ::send(conexao, resposta.data(), resposta.size(), MSG_NOSIGNAL);
+      ::close(conexao);
+    }
+  });
+}
+
+TProxyRecusa::~TProxyRecusa() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    parar_ = true;
+  }
+  if (thread_.joinable()) thread_.join();
+  if (socket_ >= 0) ::close(socket_);
+}
+
+QString TProxyRecusa::Endereco() const {
+  return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
+
+int TProxyRecusa::Tuneis() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return tuneis_;
 }
 
 }  // namespace servicosfake

@@ -81,4 +81,26 @@ class TServicosFake {
   std::vector<TPedido> pedidos_;
 };
 
+// A proxy that refuses every tunnel: each CONNECT is answered 407 (proxy
+// authentication required), for the HTTPS services behind a proxy.
+class TProxyRecusa {
+ public:
+  TProxyRecusa();
+  ~TProxyRecusa();
+  TProxyRecusa(const TProxyRecusa&) = delete;
+  TProxyRecusa& operator=(const TProxyRecusa&) = delete;
+  // "http://127.0.0.1:port", for https_proxy.
+  QString Endereco() const;
+  // CONNECT requests received.
+  int Tuneis() const;
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  bool parar_ = false;
+  int tuneis_ = 0;
+};
+
 }  // namespace servicosfake

@@ -348,6 +348,21 @@ TEST_F(ProxyTest, AProxyThatLetsThroughNeedsNoDialog) {
   EXPECT_TRUE(fake_.Pedidos().back().viaProxy);
 }
 
+TEST_F(ProxyTest, AnHttpsTunnelRefusedByTheProxyAsksForCredentials) {
+  servicosfake::TProxyRecusa proxy;
+  TVariavelAmbiente httpsProxy("https_proxy", proxy.Endereco());
+  auto servicos = Servicos(Config(QStringLiteral("https://servicos.invalid/index.php/")));
+  servicos->SetDialogoProxy([this](net::HttpClient& request) {
+    ++dialogos_;
+    AplicarProxy(request, QStringLiteral("ana"), QStringLiteral("errada"));
+  });
+  servicos->ValidarProxy();
+  EXPECT_EQ(dialogos_, 2);
+  EXPECT_EQ(proxy.Tuneis(), 3);
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, QStringLiteral("Falha na autenticação. Usuário ou senha inválidos."));
+}
+
 TEST_F(ProxyTest, NoProxyNoTestAndAFailureIsToldOnce) {
   {
     TVariavelAmbiente semProxy("http_proxy", QString());
