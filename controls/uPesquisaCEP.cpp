@@ -31,8 +31,10 @@ TfrmPesquisaCEP::TfrmPesquisaCEP(TConsultasPesquisa& consultas, TConfigCep confi
   edCep = new QLineEdit(p);
   edCep->setObjectName(QStringLiteral("edCep"));
   edCep->setInputMask(QStringLiteral("99999-999;_"));
+  edCep->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000-0000")) + 16);
   cbUF = new QComboBox(p);
   cbUF->setObjectName(QStringLiteral("cbUF"));
+  cbUF->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMMM")) + 40);
   edCidade = new QComboBox(p);
   edCidade->setObjectName(QStringLiteral("edCidade"));
   edCidade->setEditable(true);
@@ -89,6 +91,7 @@ TfrmPesquisaCEP::~TfrmPesquisaCEP() = default;
 
 void TfrmPesquisaCEP::EsvaziarResultado() {
   cdsSearch().CreateDataSet();
+  SetRecords(0);
 }
 
 void TfrmPesquisaCEP::btnSearchClick() {
@@ -127,6 +130,7 @@ void TfrmPesquisaCEP::PesquisarCepViaCep() {
     resultado.Post();
   }
   resultado.First();
+  SetRecords(resultado.RecordCount());
   if (resultado.RecordCount() == 1) btnOK()->setFocus();
 }
 
