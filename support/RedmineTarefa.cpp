@@ -41,6 +41,7 @@ void TTarefaRedmine::CarregarUsuarios() {
 }
 
 void TTarefaRedmine::CarregarListas() {
+  listasCarregadas_ = false;
   // Projects in the tracker's order, each once.
   QList<TProjetoRedmine> projetos;
   QHash<int, int> indice;  // id -> position in `projetos`
@@ -96,6 +97,7 @@ void TTarefaRedmine::CarregarListas() {
   QList<TRedmineItem> prioridades = api_.ListaPrioridades();
   OrdenarPorTexto(prioridades);
   prioridades_ = prioridades;
+  listasCarregadas_ = true;
 }
 
 void TTarefaRedmine::CarregarMembros(int projeto) {
@@ -141,7 +143,9 @@ QString TTarefaRedmine::ValidarLogin(const QString& usuario, const QString& senh
 void TTarefaRedmine::Logar(const QString& usuario, const QString& senha) {
   const QString antes = api_.Key();
   api_.Login(usuario, senha);
-  if (antes.isEmpty() || api_.Key() != antes) CarregarListas();
+  // Lists that failed half way after an earlier login are loaded again,
+  // though the key is the same.
+  if (antes.isEmpty() || api_.Key() != antes || !listasCarregadas_) CarregarListas();
   PrepararTarefa();
 }
 

@@ -88,7 +88,8 @@ class TTarefaRedmine {
   // "Informe o Usuário." / "Informe a Senha." for a blank field, else empty.
   static QString ValidarLogin(const QString& usuario, const QString& senha);
   // Logs in with the texts as typed; reloads the lists when the key changed
-  // (or there was none), then prepares the task.
+  // (or there was none, or they never loaded completely), then prepares the
+  // task.
   void Logar(const QString& usuario, const QString& senha);
 
   // ---- Attachments ----
@@ -133,4 +134,5 @@ class TTarefaRedmine {
   QList<TAnexoRedmine> anexos_;
   TTarefaRedmineRow tarefa_;
   bool preparada_ = false;
+  bool listasCarregadas_ = false;
 };

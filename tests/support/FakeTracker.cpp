@@ -94,6 +94,10 @@ FakeTracker::FakeTracker() {
   }));
   server_.Get("/enumerations/issue_priorities.json", registrado([this](const httplib::Request& req, httplib::Response& res) {
     if (!Autorizado(req, res, kUserKey)) return;
+    if (falharPrioridades) {
+      res.status = 500;
+      return;
+    }
     res.set_content(R"({"issue_priorities":[{"id":1,"name":"Baixa"},{"id":2,"name":"Normal"},)"
                     R"({"id":3,"name":"Alta"}]})",
                     kJson);

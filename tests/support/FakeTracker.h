@@ -65,6 +65,7 @@ class FakeTracker {
   std::atomic<bool> tarefaSemId{false};      // issues.json: 201 with an empty object
   std::atomic<bool> uploadSemToken{false};   // uploads.json: 201 without a token
   std::atomic<bool> loginCorpoVazio{false};  // users/current.json login: 200 with no body
+  std::atomic<bool> falharPrioridades{false};  // issue_priorities.json: 500
 
  private:
   bool Autorizado(const httplib::Request& req, httplib::Response& res, const std::string& key);

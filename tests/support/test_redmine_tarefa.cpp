@@ -105,6 +105,21 @@ TEST_F(RedmineTarefaTest, ALoginLoadsTheListsOnlyWhenTheKeyChanged) {
   EXPECT_EQ(tracker_.PedidosDe("/projects.json").size(), 1u);
 }
 
+TEST_F(RedmineTarefaTest, ListsThatFailedAfterALoginAreLoadedByTheNext) {
+  api_.SetKey({});
+  TTarefaRedmine t(api_, false);
+  t.CarregarUsuarios();
+  tracker_.falharPrioridades = true;
+  EXPECT_THROW(t.Logar("ana", "segredo"), ERedmine);
+  EXPECT_FALSE(t.TarefaPreparada());
+  EXPECT_TRUE(t.Prioridades().isEmpty());
+  tracker_.falharPrioridades = false;
+  t.Logar("ana", "segredo");  // the same key again
+  EXPECT_EQ(tracker_.PedidosDe("/projects.json").size(), 2u);
+  EXPECT_EQ(t.Prioridades().size(), 3);
+  EXPECT_TRUE(t.TarefaPreparada());
+}
+
 TEST_F(RedmineTarefaTest, AttachmentNamesAreCleaned) {
   const struct {
     const char* caminho;
