@@ -122,7 +122,9 @@ TdmPrinc::TdmPrinc(const TSettings& settings, QObject* owner)
   pathOcor_ = DiretorioDados() + QStringLiteral("/ocorrencias.xml");
   // TODO(issue 16): load the local catalogue when the file exists, fill the
   // procedures dataset and hook the report-template dataset's key rule.
-  // TODO(issue 15): the collection-account list and the search forms.
+  // The search forms are registered by the screens' layer, which owns them
+  // (ConfigurarFormsPesquisa belongs with the search dialogs).
+  CriarTabelasAuxiliares();
 
   cdsPDFDuplic_ = std::make_unique<TVTClientDataSet>();
   cdsPDFDuplic_->SetSQL(QStringLiteral(
@@ -137,6 +139,10 @@ TdmPrinc::~TdmPrinc() {
 
 void TdmPrinc::FecharConexoes() {
   if (cdsPDFDuplic_) cdsPDFDuplic_->Close();
+  // What was read from a database the next attempt may not choose again.
+  for (TVTClientDataSet* ds : {cdsContas_.get(), cdsCarteiras_.get(), cdsSit_.get(), cdsTiposBaixa_.get()})
+    if (ds) ds->Close();
+  for (const auto& ds : FContasCobranca) ds->Close();
   sqlCon_->Close();
   sqlConAcesso_->Close();
   sqlConXML_->Close();
@@ -275,11 +281,6 @@ void TdmPrinc::sqlConAfterConnect(TSQLConnection& con) {
   if (!VersaoFirebirdAceita(versao))
     Encerrar(QStringLiteral("Tessaly"),
              QStringLiteral("A versão do firebird deve ser no mínimo 2.1. Entre em contato com o suporte técnico."));
-}
-
-void TdmPrinc::AbrirTabelasAuxiliares() {
-  // TODO(issue 15): open cdsContas, cdsCarteiras, cdsSit and cdsTiposBaixa,
-  // in this order.
 }
 
 void TdmPrinc::sqlConXMLAfterConnect(TSQLConnection& con) {

@@ -20,24 +20,46 @@
 // raised, which callers let pass without showing anything more.
 //
 // UI thread only.
+#include <QList>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "DataError.h"
 #include "OrbelConnection.h"
 #include "Settings.h"
 #include "UpdateList.h"
 #include "VTClientDataset.h"
+#include "VTSQLQuery.h"
 #include "uClasses.h"
 
 // A silent failure: the user has already been told (the program is ending).
 class EAbort : public std::runtime_error {
  public:
   EAbort() : std::runtime_error("EAbort") {}
+};
+
+// A parameter of a collection account (CONTAS_COBRANCA_PARAMETROS).
+struct TParametro {
+  QString ParamName;
+  QString ParamValue;
+};
+using TParametros = QList<TParametro>;
+
+// A receivable to free for reuse, with the old values its audit rows record.
+// Named fields, since the screens hold them under other names and in another
+// order than the module's.
+struct TReutilizacao {
+  int ID = 0;               // DUPLICATAS.ID_DP
+  QString NossoNumero;      // kept in REMESSA_COBRANCA_DUPL.NOSSONUMERO_RD
+  QString ArqRemessa;       // the receivable's REMESSA_DP before
+  QString TpCobranca;       // its TPCOBRANCA_DP before
+  int RemessaCobranca = 0;  // the remittance (REMESSA_COBRANCA_RD)
+  QString Situacao;         // the row's SITUACAO_RD before
 };
 
 // The main window as the screens see it: the logged user (written into audit
@@ -172,9 +194,91 @@ class TdmPrinc : public QObject {
   const TVTUpdateList& lstAtualizacoes() const { return lstAtualizacoes_; }
 
   // ---- Shared lookups and parameters ----
-  // TODO(issue 15): PARAM lookups, account parameters, account lists and the
-  // lookup datasets (cdsContas, cdsCarteiras, cdsSit, cdsTiposBaixa, opened
-  // by AbrirTabelasAuxiliares after sqlCon connects), rights and login records.
+  // All run on the ERP connection (connecting it when needed) with their
+  // values bound; database errors reach the caller as EDatabaseError.
+
+  // VALOR_PA of the PARAM row of that group and key; `padrao` when there is
+  // no row (a row with an empty value gives the empty text).
+  QString parametro(const QString& grupo, const QString& chave, const QString& padrao);
+  // The CONTAS_COBRANCA_PARAMETROS rows of exactly that account code, in the
+  // database's order; -1 gives the rows that apply when no account is chosen.
+  TParametros CarteiraParametros(int codigo);
+
+  // The collection-account dataset definition (SQL and the criteria
+  // "FILIAL_CO", "CONTA_FILIAL" and "ATIVO", all off); never opened itself.
+  TVTClientDataSet& cdsContasCobrancas() { return *cdsContasCobrancas_; }
+  // A new closed copy of cdsContasCobrancas (SQL, criteria, connection),
+  // owned by the module and refreshed by AtualizarContasCobranca. The caller
+  // switches criteria and opens it.
+  TVTClientDataSet* ContasCobranca();
+  // Every copy handed out: keep its current account, read it again.
+  void AtualizarContasCobranca();
+  // Reads cdsContas again (after the ERP bank accounts changed).
+  void AtualizaDados();
+
+  // The clients (key COD_CL, display NOME_CL, by name); only the client of
+  // that code when `codigo` is not empty.
+  TReferenceList Clientes(const QString& codigo);
+  // The representatives (key COD_RE, display NOME_RE, by name), limited to
+  // one kind (IDENTIFIC_RE: "R" representatives, "P" agents, "G" managers)
+  // and to one code when those are not empty.
+  TReferenceList Representantes(const QString& codigo, const QString& tipo);
+  // The remittance of that code (key and display COD_RC); an empty code, or
+  // one that is not a whole number, gives an empty list without a query.
+  TReferenceList Remessas(const QString& codigo);
+  // Every branch code (FILIAL.COD_FI, ascending), each followed by CR LF.
+  QString filiais();
+  // Every state (UFS.UF_UF, ascending).
+  QStringList UFS();
+  // The next value of a generator this program knows (advances it);
+  // EDatabaseError for any other name.
+  int getGenerator(const QString& nome);
+
+  // Frees one receivable of a remittance for a new one: clears its
+  // remittance fields in DUPLICATAS, marks its REMESSA_COBRANCA_DUPL row "U"
+  // with the nosso número, and writes three audit rows with the logged
+  // user. No transaction of its own: each statement joins whatever the
+  // caller has open on the ERP connection.
+  void Reutilizar(const TReutilizacao& dados);
+
+  // At the end of each login: when active Banco do Brasil accounts lack
+  // interest, an error box at every login; when all have it, an information
+  // box once (the parameter TESSALY/EXIBIR_MSG_JUROS_BB becomes "N").
+  void ValidarContasBB();
+
+  // The lookup datasets the screens bind to, opened when the ERP connection
+  // connects: the ERP bank accounts (CONTA), the carteiras of the current
+  // account's bank (read again whenever cdsContas moves), the receivable
+  // situations (TABELA 12) and the write-off types (TABELA TP).
+  TVTClientDataSet& cdsContas() { return *cdsContas_; }
+  TVTClientDataSet& cdsCarteiras() { return *cdsCarteiras_; }
+  TVTClientDataSet& cdsSit() { return *cdsSit_; }
+  TVTClientDataSet& cdsTiposBaixa() { return *cdsTiposBaixa_; }
+  // An empty dataset the return screen fills.
+  TVTClientDataSet& cdsMotivosOcorrencia() { return *cdsMotivosOcorrencia_; }
+  // One carteira by :BANCO and :CODIGO, for the boleto screen; its
+  // connection is set when the ERP connection connects.
+  TVTSQLQuery& sqlBuscaCarteira() { return *sqlBuscaCarteira_; }
+
+  // ---- Login and user rights ----
+
+  // The user may use this program: "VELTRA" always; a USUARIOS row whose
+  // GRUPOS_US is "MASTER", or one of whose groups (GRUPOS_US split at "-")
+  // OPCOES allows into "Tessaly". Reads the access database.
+  bool ValidarPermissao(const QString& usuario);
+  // The password check. "VELTRA": the daily code (SenhaDiaria of the
+  // settings' secret, the typed text in upper case), and `master` true; any
+  // other user: a USUARIOS row with that name and the ERP's encoding of the
+  // password, `master` false. UsrMaster takes `master`. Whatever the result,
+  // the ERP connection is connected here, with the EnterModo in force; its
+  // refusals arrive as EDatabaseError.
+  bool validarLogin(const QString& usuario, const QString& senha, bool& master);
+  // The access record: a LOGIN row with the user, the server's time and
+  // Privilegio.
+  void GravarLogin(const QString& usuario);
+  // The logged user, written into audit rows (the main window shows it).
+  const QString& Usuario() const { return usuario_; }
+  void SetUsuario(const QString& usuario) { usuario_ = usuario; }
 
   // The company code: CONFIG.NOME_EMPRESA of the ERP database (first row),
   // empty when there is none. Connects sqlCon when needed.
@@ -202,6 +306,8 @@ class TdmPrinc : public QObject {
   void EscolherBancoGateway(TSQLConnection& con, TDatabaseKind kind);
   void CarregarSeNecessario();
   void AbrirTabelasAuxiliares();
+  void CriarTabelasAuxiliares();
+  void AbrirCarteiras();
   [[noreturn]] void Encerrar(const QString& titulo, const QString& texto);
 
   const TSettings& settings_;
@@ -219,6 +325,16 @@ class TdmPrinc : public QObject {
   std::function<void()> encerrar_;
   std::unique_ptr<TVTClientDataSet> cdsPDFDuplic_;
   TVTUpdateList lstAtualizacoes_;
+  QString usuario_;
+  std::unique_ptr<TVTClientDataSet> cdsContasCobrancas_;
+  // FContasCobranca: the copies handed out, owned here.
+  std::vector<std::unique_ptr<TVTClientDataSet>> FContasCobranca;
+  std::unique_ptr<TVTClientDataSet> cdsContas_;
+  std::unique_ptr<TVTClientDataSet> cdsCarteiras_;
+  std::unique_ptr<TVTClientDataSet> cdsSit_;
+  std::unique_ptr<TVTClientDataSet> cdsTiposBaixa_;
+  std::unique_ptr<TVTClientDataSet> cdsMotivosOcorrencia_;
+  std::unique_ptr<TVTSQLQuery> sqlBuscaCarteira_;
 };
 
 // One login attempt. Unless Concluir() is called, its end closes the data

@@ -54,12 +54,8 @@ int main(int argc, char* argv[]) {
       QFile::setPermissions(erp, QFile::ReadOwner | QFile::WriteOwner);
     }
     testprinc::CriarBancoAcesso(acesso);
-    // The password in the ERP's encoding: bytes, stored through a binary value.
-    testprinc::Executar(acesso,
-                        QStringLiteral("INSERT INTO USUARIOS (NOME_US, SENHA_US, GRUPOS_US) VALUES ('FINANCEIRO', "
-                                       "CAST(CAST(? AS BLOB SUB_TYPE 0) AS VARCHAR(30) CHARACTER SET NONE), "
-                                       "'COBRANCA')"),
-                        FormatarSenha("FINANCEIRO", "cobranca"));
+    testprinc::InserirUsuario(acesso, QStringLiteral("FINANCEIRO"), QStringLiteral("cobranca"),
+                              QStringLiteral("COBRANCA"));
     testdb::TestDatabase::CreateEmpty(pdf);
     Gravar(parametros, QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
                            .arg(erp, acesso, pdf)

@@ -9,6 +9,8 @@
 
 #include "data/DPrinc.h"
 #include "data/FbConnection.h"
+#include "data/uFuncoes.h"
+#include "boleto/Win1252.h"
 
 namespace testprinc {
 
@@ -72,6 +74,16 @@ void CriarBancoAcesso(const QString& path) {
   testdb::TestDatabase::CreateEmpty(path);
   testdb::RunIsql(QStringLiteral("CONNECT %1 USER 'SYSDBA';\n").arg(Aspas(path)) +
                   LerFixture(QStringLiteral("acesso-schema.sql")) + QStringLiteral("\nCOMMIT;\n"));
+}
+
+void InserirUsuario(const QString& path, const QString& nome, const QString& senha, const QString& grupos) {
+  // The encoding is bytes: written as a hexadecimal literal (a bound value
+  // would pass through the connection's character set and lose them).
+  const QByteArray bytes = FormatarSenha(QByteArray::fromStdString(bol::Utf8ToWin1252(nome.toStdString())),
+                                         QByteArray::fromStdString(bol::Utf8ToWin1252(senha.toStdString())));
+  Executar(path, QStringLiteral("INSERT INTO USUARIOS (NOME_US, SENHA_US, GRUPOS_US) VALUES (%1, "
+                                "CAST(x'%2' AS VARCHAR(30) CHARACTER SET NONE), %3)")
+                     .arg(Aspas(nome), QString::fromLatin1(bytes.toHex()), Aspas(grupos)));
 }
 
 void Executar(const QString& path, const QString& sql, const std::optional<QByteArray>& valor) {

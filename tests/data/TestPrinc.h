@@ -24,6 +24,10 @@ TSettings SettingsTeste(long tempoLimiteMs = 3000);
 
 // Creates an access database at `path` from tests/fixtures/db/acesso-schema.sql.
 void CriarBancoAcesso(const QString& path);
+// Adds a user to the access database at `path`: the password in the ERP's
+// encoding (bytes), the groups joined by "-" or "MASTER".
+void InserirUsuario(const QString& path, const QString& nome, const QString& senha, const QString& grupos);
+
 // Runs one statement on a database of its own connection; `valor`, when
 // given, is bound to the first "?" (bytes: as a binary value).
 void Executar(const QString& path, const QString& sql, const std::optional<QByteArray>& valor = std::nullopt);
@@ -55,6 +59,9 @@ class TInstalacao {
   // [Banco] section text of `banco` ("Chave=3").
   void EscreverParametros(const QString& banco = QStringLiteral("Chave=1"));
   void EscreverParametrosBrutos(const QByteArray& bytes);
+  void InserirUsuario(const QString& nome, const QString& senha, const QString& grupos) {
+    testprinc::InserirUsuario(Acesso(), nome, senha, grupos);
+  }
   // Stores `caminho` scrambled with the settings' keys in bd_principal.
   void GravarCaminhoBanco(const QByteArray& caminho);
 

@@ -72,6 +72,7 @@ TEST(TSettings, ShippedDefaultsAreTheErpValues) {
   EXPECT_EQ(s.TabelaChaves().size(), 4096);
   EXPECT_EQ(s.GatewayTempoLimiteMs(), 5000);
   EXPECT_EQ(s.EnderecoServicos(), "");
+  EXPECT_EQ(s.SegredoSenhaDiaria(), "@TaRoVi#");
   EXPECT_GT(s.ChavesCaminho().Inicial, 0);
   EXPECT_LT(s.ChavesCaminho().Inicial, 128);
   EXPECT_GT(s.ChavesCaminho().Multiplicacao, 0);
@@ -83,13 +84,15 @@ TEST(TSettings, ShippedDefaultsAreTheErpValues) {
 TEST(TSettings, TheUsersFileOverridesAndMissingKeysFallBack) {
   QTemporaryDir dir;
   const QString arquivo = dir.filePath("cobranca.conf");
-  Escrever(arquivo, "[Banco]\nSenha3=outra\n[Gateway]\nTempoLimiteMs=250\n[Servicos]\nEndereco=https://servicos.local/index.php/\n");
+  Escrever(arquivo, "[Banco]\nSenha3=outra\n[Gateway]\nTempoLimiteMs=250\n[Servicos]\nEndereco=https://servicos.local/index.php/\n"
+                   "[Suporte]\nSegredoSenhaDiaria=#outro@\n");
   const TSettings s = TSettings::Ler(arquivo, ArquivoSettingsPadrao());
   EXPECT_EQ(s.SenhaBanco(3), "outra");
   EXPECT_EQ(s.SenhaBanco(2), "raxbel47");
   EXPECT_EQ(s.GatewayTempoLimiteMs(), 250);
   EXPECT_EQ(s.EnderecoServicos(), "https://servicos.local/index.php/");
   EXPECT_EQ(s.GatewayUsuario(), "orbel");
+  EXPECT_EQ(s.SegredoSenhaDiaria(), "#outro@");
 }
 
 TEST(TSettings, InvalidValuesNameTheKeyButNeverTheValue) {
