@@ -180,7 +180,10 @@ QString TServicosVeltra::LoginVeltra(const QString& usuario, const QString& senh
       sessaoVeltra_ = Texto(r.value(QStringLiteral("pid")));
       return {};
     }
-    return Texto(r.value(QStringLiteral("message")));
+    // A refusal must never read as a success: without a text of its own it
+    // still gets one.
+    const QString mensagem = Texto(r.value(QStringLiteral("message")));
+    return mensagem.isEmpty() ? QStringLiteral("O login foi recusado pelos serviços.") : mensagem;
   } catch (const EServicos& e) {
     return QStringLiteral("Falha ao conectar com o servidor.\n\rErro: ") + log_.Limpar(e.Mensagem());
   }
@@ -347,7 +350,7 @@ int TServicosVeltra::AtualizarRelatorios(QSqlDatabase erp) {
 
     const QJsonObject contagem = JsonObjeto(PostForm(
         caminho, {{"data", data}, {"sistema", Utf8(kSistema)}, {"contar", "true"}}, config_.TempoLimiteRelatoriosMs));
-    const int registros = contagem.value(QStringLiteral("registros")).toInt();
+    const int registros = Texto(contagem.value(QStringLiteral("registros"))).toInt();
     if (!contagem.value(QStringLiteral("success")).toBool() || registros <= 0) return 0;
 
     progresso = CriarProgresso(TJanelaProgresso::RelatoriosDownload);

@@ -64,7 +64,8 @@ class TServicosVeltra {
 
   // Logs `usuario` in with `senha` (the caller's MD5 text). Returns the
   // message to show: empty on success (SessaoVeltra then holds the session),
-  // the services' "message" when they refuse, or "Falha ao conectar com o
+  // the services' "message" when they refuse ("O login foi recusado pelos
+  // serviços." when they give none), or "Falha ao conectar com o
   // servidor." LF CR "Erro: " and the reason when the call fails.
   QString LoginVeltra(const QString& usuario, const QString& senha);
   const QString& SessaoVeltra() const { return sessaoVeltra_; }

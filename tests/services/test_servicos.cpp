@@ -96,6 +96,9 @@ TEST_F(ServicosTest, LoginVeltra) {
             QStringLiteral("Usuário ou senha inválidos."));
   EXPECT_EQ(fake_.Pedidos().back().metodo, "POST");
 
+  fake_.Responder("login/validatec", R"({"success":false})");
+  EXPECT_EQ(servicos->LoginVeltra(QStringLiteral("ana"), QStringLiteral("x")),
+            QStringLiteral("O login foi recusado pelos serviços."));
   fake_.Responder("login/validatec", "<html>erro</html>");
   EXPECT_TRUE(servicos->LoginVeltra(QStringLiteral("ana"), QStringLiteral("x"))
                   .startsWith(QStringLiteral("Falha ao conectar com o servidor.\n\rErro: ")));
