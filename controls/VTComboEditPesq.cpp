@@ -66,7 +66,9 @@ TVTComboEditPesq::TVTComboEditPesq(QWidget* parent) : QLineEdit(parent) {
           [this] { ExecutarMostrandoErro(QStringLiteral("Pesquisar"), [this] { BuscarDescricao(); }); });
 }
 
-TVTComboEditPesq::~TVTComboEditPesq() = default;
+TVTComboEditPesq::~TVTComboEditPesq() {
+  delete form_;
+}
 
 void TVTComboEditPesq::SetTabelasGerais(TVTListaTabelas tabela) {
   tabelasGerais_ = tabela;
@@ -103,7 +105,9 @@ void TVTComboEditPesq::AbrirPesquisa() {
   PFormPesquisa entrada = config_ ? config_->RetornaFormaPesquisa(tabelas_) : nullptr;
   if (!entrada || !entrada->Form)
     throw EDatabaseError(QStringLiteral("Nenhuma pesquisa está configurada para este campo."));
-  form_.reset(entrada->Form(window()));
+  delete form_;
+  form_ = entrada->Form(window());
+  if (!form_) throw EDatabaseError(QStringLiteral("Nenhuma pesquisa está configurada para este campo."));
   auto* grid = form_->findChild<TVTDBGrid*>(entrada->NomeGrid);
   if (!grid) throw EDatabaseError(QStringLiteral("A pesquisa não tem a grade \"%1\".").arg(entrada->NomeGrid));
   grid_ = grid;
@@ -112,18 +116,18 @@ void TVTComboEditPesq::AbrirPesquisa() {
   grid->OnDblClick = [this] { SelecionarRegistro(); };
 
   using TP = TVTTabelaPesquisa;
-  if (tabelas_ == TP::tpTabelas) PorNome(form_.get(), "edtCodTabela", codigoTabela_);
-  if (tabelas_ == TP::tpPadronizacao) PorNome(form_.get(), "edtCodigoProdutos", CodigoProdutos);
-  if (tabelas_ == TP::tpTabelaPreco) PorNome(form_.get(), "edtPesquisarTodas", QStringLiteral("S"));
+  if (tabelas_ == TP::tpTabelas) PorNome(form_.data(), "edtCodTabela", codigoTabela_);
+  if (tabelas_ == TP::tpPadronizacao) PorNome(form_.data(), "edtCodigoProdutos", CodigoProdutos);
+  if (tabelas_ == TP::tpTabelaPreco) PorNome(form_.data(), "edtPesquisarTodas", QStringLiteral("S"));
   if (tabelas_ != TP::tpTabelas && tabelas_ != TP::tpPadronizacao && tabelas_ != TP::tpCondicaoPagamento &&
       tabelas_ != TP::tpTabelaPreco && std::any_of(std::begin(kCodigosPesquisa), std::end(kCodigosPesquisa),
                                                    [this](const auto& p) { return p.first == tabelas_; }))
-    PorNome(form_.get(), "edtCodPesquisa", CodigoPesquisaTabela(tabelas_));
-  if (tabelas_ == TP::tpRepresentante) PorNome(form_.get(), "edTipoConsulta", QStringLiteral("Representante"));
-  if (tabelas_ == TP::tpPreposto) PorNome(form_.get(), "edTipoConsulta", QStringLiteral("Preposto"));
-  if (tabelas_ == TP::tpGerente) PorNome(form_.get(), "edTipoConsulta", QStringLiteral("Gerente"));
+    PorNome(form_.data(), "edtCodPesquisa", CodigoPesquisaTabela(tabelas_));
+  if (tabelas_ == TP::tpRepresentante) PorNome(form_.data(), "edTipoConsulta", QStringLiteral("Representante"));
+  if (tabelas_ == TP::tpPreposto) PorNome(form_.data(), "edTipoConsulta", QStringLiteral("Preposto"));
+  if (tabelas_ == TP::tpGerente) PorNome(form_.data(), "edTipoConsulta", QStringLiteral("Gerente"));
 
-  emit pesquisaAberta(form_.get());
+  emit pesquisaAberta(form_.data());
   if (form_->exec() == QDialog::Accepted) SelecionarRegistro();
   if (grid_) grid_->OnDblClick = duploCliqueSalvo;
 }

@@ -109,7 +109,7 @@ class TVTComboEditPesq : public QLineEdit {
   void ValidarCodigo();
 
   // The search dialog of the last opening (owned by the edit); nullptr before.
-  QDialog* FormPesquisa() const { return form_.get(); }
+  QDialog* FormPesquisa() const { return form_; }
 
  signals:
   // The search dialog was made and is about to be shown modally (tests and
@@ -129,7 +129,8 @@ class TVTComboEditPesq : public QLineEdit {
   TVTConfigPesq* config_ = nullptr;
   TVTListaTabelas tabelasGerais_ = TVTListaTabelas::ltNenhumaTabela;
   QString codigoTabela_;
-  std::unique_ptr<QDialog> form_;
+  // A child of the edit's window; QPointer, since the window may free it first.
+  QPointer<QDialog> form_;
   QPointer<TVTDBGrid> grid_;
   QPointer<TVTClientDataSet> dataset_;
   QString campo_;
