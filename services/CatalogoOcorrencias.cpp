@@ -207,6 +207,7 @@ TCatalogoOcorrencias::TCatalogoOcorrencias(TServicosVeltra& servicos, QString pa
   servicos_ = &servicos;
   pathOcor_ = std::move(pathOcor);
   escolherArquivo_ = [] {
+    if (!JanelasDisponiveis()) return QString();
     return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Exportar ocorrências"),
                                         QStringLiteral("ocorrencias.xml"), QStringLiteral("XML (*.xml)"));
   };
