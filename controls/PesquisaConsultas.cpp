@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "data/DPrinc.h"
+
 namespace {
 
 QStringList Coluna(TVTSQLQuery& query, const QString& campo) {
@@ -64,56 +66,35 @@ bool IdentificadorSql(const QString& nome) {
   return kIdentificador.match(nome).hasMatch();
 }
 
-QStringList TConsultasPesquisaSql::UFS() {
-  TVTSQLQuery query;
-  query.SetSQLConnection(conexao_);
-  query.SetSQL(QStringLiteral("SELECT UF_UF FROM UFS ORDER BY UF_UF"));
-  return Coluna(query, QStringLiteral("UF_UF"));
+QSqlDatabase TConsultasPesquisaPrinc::Conexao() {
+  return dm_.sqlCon().Database();
 }
 
-QStringList TConsultasPesquisaSql::Cidades(const QString& uf) {
+QStringList TConsultasPesquisaPrinc::UFS() {
+  return dm_.UFS();
+}
+
+QStringList TConsultasPesquisaPrinc::Cidades(const QString& uf) {
+  return CidadesDaUF(Conexao(), uf);
+}
+
+TReferenceList TConsultasPesquisaPrinc::Representantes(const QString& codigo, const QString& tipo) {
+  return dm_.Representantes(codigo, tipo);
+}
+
+TVTClientDataSet* TConsultasPesquisaPrinc::ContasCobranca() {
+  return dm_.ContasCobranca();
+}
+
+QStringList CidadesDaUF(QSqlDatabase conexao, const QString& uf) {
   TVTSQLQuery query;
-  query.SetSQLConnection(conexao_);
+  query.SetSQLConnection(std::move(conexao));
   query.SetSQL(QStringList{QStringLiteral("SELECT DISTINCT NOME_CI FROM CIDADE"), QStringLiteral("ORDER BY NOME_CI")});
   query.Criteria().Add(QStringLiteral("UF_CI"), QStringLiteral("UF_CI = '[UF_CI]'"), !uf.isEmpty());
   query.Loaded();
   query.SetStringParam(QStringLiteral("UF_CI"), uf);
   query.prepareSQL();
   return Coluna(query, QStringLiteral("NOME_CI"));
-}
-
-TReferenceList TConsultasPesquisaSql::Representantes(const QString& codigo, const QString& tipo) {
-  TVTSQLQuery query;
-  query.SetSQLConnection(conexao_);
-  query.SetSQL(QStringList{QStringLiteral("SELECT NOME_RE, COD_RE FROM REPRESENTANTE"), QStringLiteral("ORDER BY NOME_RE")});
-  query.Criteria().Add(QStringLiteral("TIPO_RE"), QStringLiteral("IDENTIFIC_RE ='[TIPO_RE]'"), !tipo.isEmpty());
-  query.Criteria().Add(QStringLiteral("COD_RE"), QStringLiteral("COD_RE = '[COD_RE]'"), !codigo.isEmpty());
-  query.Loaded();
-  query.SetStringParam(QStringLiteral("TIPO_RE"), tipo);
-  query.SetStringParam(QStringLiteral("COD_RE"), codigo);
-  query.prepareSQL();
-  TReferenceList lista;
-  query.Open();
-  for (; !query.Eof(); query.Next())
-    lista.Add(query.FieldByName(QStringLiteral("COD_RE")).AsString(), query.FieldByName(QStringLiteral("NOME_RE")).AsString());
-  query.Close();
-  return lista;
-}
-
-std::unique_ptr<TVTClientDataSet> TConsultasPesquisaSql::ContasCobranca() {
-  auto contas = std::make_unique<TVTClientDataSet>();
-  contas->SetSQLConnection(conexao_);
-  contas->SetSQL(QStringList{
-      QStringLiteral("SELECT COD_CC, NOME_CC"),
-      QStringLiteral("FROM CONTAS_COBRANCA"),
-      QStringLiteral("LEFT OUTER JOIN CONTA ON (CONTA.COD_CO = CONTAS_COBRANCA.CONTA_CC)"),
-      QStringLiteral("ORDER BY NOME_CC"),
-  });
-  contas->Criteria().Add(QStringLiteral("ATIVO"), QStringLiteral("(INATIVO_CC = 'N') AND (DESATIVA_CO = 'N')"));
-  contas->SetKeyFields({QStringLiteral("COD_CC")});
-  contas->PrepareSQL();
-  contas->Open();
-  return contas;
 }
 
 void DefinirPesquisaClientes(TVTSQLQuery& query) {

@@ -17,38 +17,48 @@
 #include "data/VTSQLQuery.h"
 #include "data/uClasses.h"
 
+class TdmPrinc;
+
 // The lists the search dialogs fill their drop-downs from. The program gives
-// the dialogs one on the ERP connection; tests may give their own.
+// the dialogs the main data module's (TConsultasPesquisaPrinc); tests may
+// give their own.
 class TConsultasPesquisa {
  public:
   virtual ~TConsultasPesquisa() = default;
   // The connection the searches run on.
-  virtual QSqlDatabase Conexao() const = 0;
+  virtual QSqlDatabase Conexao() = 0;
   // The state codes (UFS.UF_UF), in order.
   virtual QStringList UFS() = 0;
-  // The city names of a state (CIDADE), in order; every city when `uf` is empty.
+  // The city names of a state, in order.
   virtual QStringList Cidades(const QString& uf) = 0;
   // Representatives ordered by name (key COD_RE, display NOME_RE), of one
   // kind ("R", "P", "G") when `tipo` is not empty, of one code when `codigo`
   // is not empty.
   virtual TReferenceList Representantes(const QString& codigo, const QString& tipo) = 0;
-  // A new dataset of the active collection accounts (COD_CC, NOME_CC), open.
-  virtual std::unique_ptr<TVTClientDataSet> ContasCobranca() = 0;
+  // A new closed copy of the collection-account dataset (criteria
+  // "CONTA_FILIAL" and "ATIVO"), owned by the provider, which refreshes it
+  // when an account is saved.
+  virtual TVTClientDataSet* ContasCobranca() = 0;
 };
 
-// The lists read from the ERP database.
-class TConsultasPesquisaSql : public TConsultasPesquisa {
+// The lists of the main data module, on its ERP connection.
+class TConsultasPesquisaPrinc : public TConsultasPesquisa {
  public:
-  explicit TConsultasPesquisaSql(QSqlDatabase conexao) : conexao_(std::move(conexao)) {}
-  QSqlDatabase Conexao() const override { return conexao_; }
+  // `dm` must outlive this object and the dialogs that use it.
+  explicit TConsultasPesquisaPrinc(TdmPrinc& dm) : dm_(dm) {}
+  QSqlDatabase Conexao() override;
   QStringList UFS() override;
   QStringList Cidades(const QString& uf) override;
   TReferenceList Representantes(const QString& codigo, const QString& tipo) override;
-  std::unique_ptr<TVTClientDataSet> ContasCobranca() override;
+  TVTClientDataSet* ContasCobranca() override;
 
  private:
-  QSqlDatabase conexao_;
+  TdmPrinc& dm_;
 };
+
+// The city names of a state (CIDADE.NOME_CI), in order; every city when
+// `uf` is empty.
+QStringList CidadesDaUF(QSqlDatabase conexao, const QString& uf);
 
 // Base SQL and criteria of the three criteria-query searches.
 void DefinirPesquisaClientes(TVTSQLQuery& query);

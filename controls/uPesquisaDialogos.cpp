@@ -185,6 +185,11 @@ TfrmPesquisarRemessas::TfrmPesquisarRemessas(TConsultasPesquisa& consultas, QWid
   linha->addWidget(grupoConta, 1);
 
   FcdsContasCobrancas = consultas.ContasCobranca();
+  FcdsContasCobrancas->Close();
+  if (TCriterionItem* c = FcdsContasCobrancas->Criterion(QStringLiteral("CONTA_FILIAL"))) c->SetEnabled(false);
+  if (TCriterionItem* c = FcdsContasCobrancas->Criterion(QStringLiteral("ATIVO"))) c->SetEnabled(true);
+  FcdsContasCobrancas->PrepareSQL();
+  FcdsContasCobrancas->Open();
   TReferenceList contas;
   for (FcdsContasCobrancas->First(); !FcdsContasCobrancas->Eof(); FcdsContasCobrancas->Next())
     contas.Add(FcdsContasCobrancas->FieldByName(QStringLiteral("COD_CC")).AsString(),
@@ -202,8 +207,6 @@ TfrmPesquisarRemessas::TfrmPesquisarRemessas(TConsultasPesquisa& consultas, QWid
   });
   ClearCriteria();
 }
-
-TfrmPesquisarRemessas::~TfrmPesquisarRemessas() = default;
 
 void TfrmPesquisarRemessas::FillParams() {
   TVTSQLQuery& q = sqlSearch();

@@ -60,7 +60,6 @@ class TfrmPesquisarRemessas : public TfrmPesquisaBase {
 
  public:
   explicit TfrmPesquisarRemessas(TConsultasPesquisa& consultas, QWidget* parent = nullptr);
-  ~TfrmPesquisarRemessas() override;
   void FillParams() override;
   // The base clearing, then both dates empty and no account chosen.
   void btnClearClick() override;
@@ -70,8 +69,9 @@ class TfrmPesquisarRemessas : public TfrmPesquisaBase {
   QComboBox* cbContaCobranca;
 
  private:
-  // The dialog's own copy of the collection accounts, the lookup's list.
-  std::unique_ptr<TVTClientDataSet> FcdsContasCobrancas;
+  // The dialog's registered copy of the collection accounts (owned by the
+  // provider, refreshed when an account is saved), the lookup's list.
+  TVTClientDataSet* FcdsContasCobrancas;
 };
 
 // Shared by the dialogs: an edit that accepts digits only.

@@ -14,7 +14,8 @@
 #include "controls/VTComboEditPesq.h"
 #include "controls/uPesquisaDialogos.h"
 #include "data/Mensagens.h"
-#include "tests/data/TestDatabase.h"
+#include "data/DPrinc.h"
+#include "tests/data/TestPrinc.h"
 
 namespace {
 
@@ -41,7 +42,9 @@ TEST(ConfigPesq, AddsFindsAndRemovesTheFirstEntryOfAKind) {
 
 TEST(ConfigPesq, TheProgramRegistersItsThreeSearchesInOrder) {
   TVTConfigPesq config;
-  TConsultasPesquisaSql consultas{QSqlDatabase()};
+  testprinc::TInstalacao inst;
+  TdmPrinc dm(inst.Settings());
+  TConsultasPesquisaPrinc consultas(dm);
   ConfigurarFormsPesquisa(config, consultas);
   ASSERT_EQ(config.Count(), 3);
   const std::tuple<TP, const char*, const char*> esperado[] = {
@@ -139,7 +142,7 @@ TEST_F(ComboEdit, OpeningAKindWithoutRegistrationSaysSo) {
 
 class ComboEditNoBanco : public ctltest::WidgetTest {
  protected:
-  ComboEditNoBanco() : con_(db_.Connect()), consultas_(con_), mensagens_(roteiro_) {
+  ComboEditNoBanco() : dm_(inst_.Settings()), consultas_(dm_), con_(dm_.sqlCon().Database()), mensagens_(roteiro_) {
     ConfigurarFormsPesquisa(config_, consultas_);
     edit_.SetConfigPesquisa(&config_);
   }
@@ -152,9 +155,10 @@ class ComboEditNoBanco : public ctltest::WidgetTest {
     edit_.AbrirPesquisa();
   }
 
-  testdb::TestDatabase db_;
+  testprinc::TInstalacao inst_;
+  TdmPrinc dm_;
+  TConsultasPesquisaPrinc consultas_;
   QSqlDatabase con_;
-  TConsultasPesquisaSql consultas_;
   TVTConfigPesq config_;
   TVTComboEditPesq edit_;
   TMensagensRoteiro roteiro_;

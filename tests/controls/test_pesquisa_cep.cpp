@@ -23,13 +23,13 @@ namespace {
 // States and cities without a database.
 class ConsultasFixas : public TConsultasPesquisa {
  public:
-  QSqlDatabase Conexao() const override { return {}; }
+  QSqlDatabase Conexao() override { return {}; }
   QStringList UFS() override { return {"AL", "RJ", "SP"}; }
   QStringList Cidades(const QString& uf) override {
     return uf == u"SP" ? QStringList{"Campinas", "São Paulo"} : QStringList{};
   }
   TReferenceList Representantes(const QString&, const QString&) override { return {}; }
-  std::unique_ptr<TVTClientDataSet> ContasCobranca() override { return nullptr; }
+  TVTClientDataSet* ContasCobranca() override { return nullptr; }
 };
 
 const char* kSe = R"({"cep": "01001-000", "logradouro": "Praça da Sé", "complemento": "lado ímpar",

@@ -12,7 +12,8 @@
 #include "controls/VTButtonEdit.h"
 #include "controls/uPesquisaDialogos.h"
 #include "data/Mensagens.h"
-#include "tests/data/TestDatabase.h"
+#include "data/DPrinc.h"
+#include "tests/data/TestPrinc.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const QString kNadaEncontrado = QStringLiteral("Nenhum registro foi encontrado p
 
 class Dialogos : public ctltest::WidgetTest {
  protected:
-  Dialogos() : con_(db_.Connect()), consultas_(con_), mensagens_(roteiro_) {}
+  Dialogos() : dm_(inst_.Settings()), consultas_(dm_), con_(dm_.sqlCon().Database()), mensagens_(roteiro_) {}
 
   static QList<int> Codigos(TVTClientDataSet& ds, const char* campo) {
     QList<int> codigos;
@@ -29,9 +30,10 @@ class Dialogos : public ctltest::WidgetTest {
     return codigos;
   }
 
-  testdb::TestDatabase db_;
+  testprinc::TInstalacao inst_;
+  TdmPrinc dm_;
+  TConsultasPesquisaPrinc consultas_;
   QSqlDatabase con_;
-  TConsultasPesquisaSql consultas_;
   TMensagensRoteiro roteiro_;
   TMensagensInstaladas mensagens_;
 };
@@ -201,7 +203,7 @@ TEST_F(Dialogos, TitleClickSortsAndGoesToTheFirstRowAndDoubleClickIsOk) {
 }
 
 TEST_F(Dialogos, RepresentativeSearchFindsActiveRowsOnly) {
-  db_.Exec(QStringLiteral("INSERT INTO REPRESENTANTE (COD_RE, NOME_RE, IDENTIFIC_RE, ATIVO_RE, UF_RE) "
+  inst_.Erp().Exec(QStringLiteral("INSERT INTO REPRESENTANTE (COD_RE, NOME_RE, IDENTIFIC_RE, ATIVO_RE, UF_RE) "
                           "VALUES (3, 'Carlos Inativo', 'R', 'N', 'SP')"));
   TfrmPesquisarRepresentante form(consultas_);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Pesquisar representante"));
@@ -289,7 +291,7 @@ TEST_F(PesquisaTabela, OpensListingTheTableAndTypingNarrowsIt) {
 }
 
 TEST_F(PesquisaTabela, AQuoteInTheTextIsSearchedFor) {
-  db_.Exec(QStringLiteral("INSERT INTO TABELA VALUES ('12', '09', 'Cheque d''agua')"));
+  inst_.Erp().Exec(QStringLiteral("INSERT INTO TABELA VALUES ('12', '09', 'Cheque d''agua')"));
   TfrmPesquisaTabela form(con_);
   form.edtCodTabela->setText(QStringLiteral("12"));
   const std::pair<const char*, QStringList> casos[] = {
