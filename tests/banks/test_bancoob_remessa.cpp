@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "boleto/Win1252.h"
 #include "test_bancoob_comum.h"
-#include "tools/bolfile/Caso.h"
+#include "tests/boleto/GoldenTeste.h"
 
 namespace {
 
@@ -22,31 +21,8 @@ using namespace bancoob_teste;
 using TO = TBolTipoOcorrencia;
 using BancoobRemessa = BancoobFixture;
 
-// The golden file's lines, decoded from Windows-1252, after checking that
-// every line (the last included) ends with CR LF and nothing else breaks one.
-std::vector<std::string> LinhasDoGolden(const std::string& nome) {
-  const std::string bytes = LerBytes(Fixture(nome));
-  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")) << "byte-order mark";
-  EXPECT_TRUE(bytes.ends_with("\r\n"));
-  std::vector<std::string> linhas;
-  std::size_t inicio = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", inicio)) != std::string::npos; inicio = p + 2) {
-    const std::string l = bytes.substr(inicio, p - inicio);
-    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in line " << linhas.size() + 1;
-    linhas.push_back(Win1252ToUtf8(l));
-  }
-  EXPECT_EQ(inicio, bytes.size());
-  return linhas;
-}
-
-// The bytes the model writes for a JSON case, as bolfile does.
-std::string RemessaDoCaso(const std::string& caso) {
-  bolfile::Sessao sessao;
-  bolfile::AplicarCaso(sessao, bolfile::LerJson(LerBytes(Fixture(caso))));
-  std::ostringstream s;
-  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
-  return s.str();
-}
+std::vector<std::string> LinhasDoGolden(const std::string& nome) { return goldenteste::LinhasDoGolden(Fixture(nome)); }
+std::string RemessaDoCaso(const std::string& caso) { return goldenteste::RemessaDoCaso(Fixture(caso)); }
 
 // ===========================================================================
 // CNAB 240 golden file: two titles (remessa240-bancoob.json).

@@ -7,14 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "boleto/BolTexto.h"
-#include "boleto/Win1252.h"
-#include "tools/bolfile/Caso.h"
+#include "tests/boleto/GoldenTeste.h"
 
 namespace {
 
@@ -25,28 +22,9 @@ std::string Fixture(const std::string& nome) {
   return std::string(raiz ? raiz : "tests/fixtures") + "/generic/" + nome;
 }
 
-std::string LerBytes(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  EXPECT_TRUE(f.good()) << caminho;
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+using goldenteste::LerBytes;
 
-// The golden file's lines, decoded from Windows-1252, after checking that
-// every line (the last included) ends with CR LF and nothing else breaks one.
-std::vector<std::string> LinhasDoGolden(const std::string& nome) {
-  const std::string bytes = LerBytes(Fixture(nome));
-  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")) << "byte-order mark";
-  EXPECT_TRUE(bytes.ends_with("\r\n"));
-  std::vector<std::string> linhas;
-  std::size_t inicio = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", inicio)) != std::string::npos; inicio = p + 2) {
-    const std::string l = bytes.substr(inicio, p - inicio);
-    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << "a lone CR or LF in line " << linhas.size() + 1;
-    linhas.push_back(Win1252ToUtf8(l));
-  }
-  EXPECT_EQ(inicio, bytes.size());
-  return linhas;
-}
+std::vector<std::string> LinhasDoGolden(const std::string& nome) { return goldenteste::LinhasDoGolden(Fixture(nome)); }
 
 std::string Pos(std::string_view linha, int first, int last) {
   return std::string(Utf8Mid(linha, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
@@ -67,14 +45,7 @@ void Conferir(const std::string& linha, std::size_t largura, std::initializer_li
 std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 std::string Z(int n) { return std::string(static_cast<std::size_t>(n), '0'); }
 
-// The bytes the model writes for a JSON case, as bolfile would.
-std::string RemessaDoCaso(const std::string& caso) {
-  bolfile::Sessao sessao;
-  bolfile::AplicarCaso(sessao, bolfile::LerJson(LerBytes(Fixture(caso))));
-  std::ostringstream s;
-  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
-  return s.str();
-}
+std::string RemessaDoCaso(const std::string& caso) { return goldenteste::RemessaDoCaso(Fixture(caso)); }
 
 // The base layout (no bank): Numero 0, Nome "Não definido"; it writes no
 // detail records, so a CNAB 400 file is its header and trailer.
