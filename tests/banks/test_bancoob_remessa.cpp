@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "test_bancoob_comum.h"
-#include "tests/boleto/GoldenTeste.h"
+#include "tests/boleto/CnabTeste.h"
 
 namespace {
 

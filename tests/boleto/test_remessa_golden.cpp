@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "boleto/BolTexto.h"
-#include "tests/boleto/GoldenTeste.h"
+#include "tests/boleto/CnabTeste.h"
 
 namespace {
 
