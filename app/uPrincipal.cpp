@@ -23,6 +23,7 @@
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"
+#include "support/FRedmineInterno.h"
 
 namespace {
 
@@ -394,9 +395,12 @@ QPair<QString, QString> TfrmPrincipal::ContextoTarefa() const {
 }
 
 void TfrmPrincipal::AdicionarTarefaRedmine1Click() {
-  // TODO(issue 19): the support-ticket form, with ContextoTarefa() as its
-  // screen path and form name.
-  MsgInformacao(QStringLiteral("A abertura de tarefas de suporte ainda não está disponível nesta versão."));
+  // No maker development machine exists here: the form runs in ordinary mode.
+  const QPair<QString, QString> contexto = ContextoTarefa();
+  TfrmRedmineInterno frm(TRedmineConfig::Carregar(), this);
+  frm.SetCaminhoTela(contexto.first);
+  frm.SetNomeFormulario(contexto.second);
+  frm.exec();
 }
 
 // ---- Window events ----

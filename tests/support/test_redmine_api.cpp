@@ -315,4 +315,11 @@ TEST_F(RedmineConfigTest, ABadTimeOutIsRefused) {
   }
 }
 
+TEST_F(RedmineConfigTest, TheShippedSettingsNameTheTracker) {
+  const TRedmineConfig c = TRedmineConfig::Ler({}, QStringLiteral(COBRANCA_SHIPPED_CONF));
+  EXPECT_EQ(c.Servidor, "http://redmine:3000/");
+  EXPECT_EQ(c.ChaveAdministrador, "");  // no key is built in: the site sets its own
+  EXPECT_EQ(c.TempoLimiteMs, 60000);
+}
+
 }  // namespace
