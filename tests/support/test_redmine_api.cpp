@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "FakeTracker.h"
+#include "tests/net/NetTestSupport.h"
 #include "net/HttpClient.h"
 #include "net/NetError.h"
 #include "support/RedmineApi.h"
@@ -276,6 +277,33 @@ TEST(RedmineApiSemServidor, TransportFailuresReachTheCallerWithoutTheKey) {
   } catch (const net::NetError& e) {
     EXPECT_EQ(std::string(e.what()).find(kUserKey), std::string::npos) << e.what();
   }
+}
+
+TEST(RedmineApiSemServidor, AnHttpsTrackerMustShowATrustedCertificate) {
+  nettest::TempDir pasta;
+  const nettest::TestPki pki = nettest::MakeTestPki(pasta.Path());
+  httplib::SSLServer server(pki.serverCert.c_str(), pki.serverKey.c_str());
+  ASSERT_TRUE(server.is_valid());
+  std::atomic<int> atendidos{0};
+  server.Get("/users/current.json", [&](const httplib::Request&, httplib::Response& res) {
+    ++atendidos;
+    res.set_content(R"({"user":{"id":7,"api_key":"k"}})", "application/json");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread t([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  TRedmineConfig config;
+  config.Servidor = QStringLiteral("https://127.0.0.1:%1/").arg(port);
+  TRedmineApi api(config);
+  try {
+    api.Login("ana", "segredo");
+    ADD_FAILURE() << "the credentials went to an untrusted server";
+  } catch (const net::NetError& e) {
+    EXPECT_EQ(e.Kind(), net::NetErrorKind::Tls) << e.what();
+  }
+  EXPECT_EQ(atendidos, 0);
+  server.stop();
+  t.join();
 }
 
 // ---- Settings ----
