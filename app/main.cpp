@@ -40,7 +40,9 @@ int main(int argc, char* argv[]) {
     // 6. The main window, hidden until a login.
     TfrmPrincipal frmPrincipal(dmPrinc);
     // 7. The login window.
-    TfrmLogin frmLogin(dmPrinc, frmPrincipal);
+    // TGanchosLogin is where the maker's services plug in (self-update,
+    // report templates download).
+    TfrmLogin frmLogin(dmPrinc, frmPrincipal, QApplication::arguments().mid(1), TGanchosLogin{});
     // 8. The ERP's free-pass start-up is signalled by a window of its own on
     // Windows workstations; no such window exists here, so the login window
     // is always shown.

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,18 +11,33 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/MensagensDialogo.h"
+#include "app/ModelosRelatorio.h"
 #include "app/uPrincipal.h"
 #include "data/DPrinc.h"
+#include "data/Settings.h"
+#include "data/uFuncoes.h"
 
-TfrmLogin::TfrmLogin(TdmPrinc& dm, TfrmPrincipal& principal)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), dm_(dm), principal_(principal) {
+namespace {
+
+[[noreturn]] void Recusar(const QString& texto) {
+  throw EDatabaseError(texto);
+}
+
+}  // namespace
+
+TfrmLogin::TfrmLogin(TdmPrinc& dm, TfrmPrincipal& principal, const QStringList& argumentos, TGanchosLogin ganchos)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      dm_(dm),
+      principal_(principal),
+      ganchos_(std::move(ganchos)) {
   setObjectName(QStringLiteral("frmLogin"));
   setWindowTitle(QStringLiteral("Tessaly"));
-  setFixedSize(420, 330);
+  setFixedSize(420, 360);
 
   auto* raiz = new QVBoxLayout(this);
   raiz->setContentsMargins(48, 16, 16, 14);
@@ -32,7 +48,7 @@ TfrmLogin::TfrmLogin(TdmPrinc& dm, TfrmPrincipal& principal)
   imgFechar_->setText(QStringLiteral("✕"));
   imgFechar_->setAutoRaise(true);
   imgFechar_->setStyleSheet(QStringLiteral("color: white; font-size: 14pt;"));
-  connect(imgFechar_, &QToolButton::clicked, this, [] { QCoreApplication::quit(); });
+  connect(imgFechar_, &QToolButton::clicked, this, &TfrmLogin::Encerrar);
   raiz->addWidget(imgFechar_, 0, Qt::AlignRight);
 
   auto* titulo = new QLabel(QStringLiteral("Tessaly"), this);
@@ -61,42 +77,167 @@ TfrmLogin::TfrmLogin(TdmPrinc& dm, TfrmPrincipal& principal)
   edtSenha_->setPlaceholderText(QStringLiteral("Senha"));
   edtSenha_->setEchoMode(QLineEdit::Password);
   edtSenha_->setFixedWidth(300);
+  edtSenha_->installEventFilter(this);
   raiz->addWidget(edtSenha_);
 
   cbEmpresa_ = new QComboBox(this);
   cbEmpresa_->setObjectName(QStringLiteral("cbEmpresa"));
   cbEmpresa_->setFixedWidth(300);
-  cbEmpresa_->setVisible(false);
+  cbEmpresa_->installEventFilter(this);
   raiz->addWidget(cbEmpresa_);
 
   btLogin_ = new QPushButton(QStringLiteral("Entrar"), this);
   btLogin_->setObjectName(QStringLiteral("btLogin"));
   btLogin_->setFixedWidth(120);
-  btLogin_->setDefault(true);
-  connect(btLogin_, &QPushButton::clicked, this, [this] { ExecutarProtegido([this] { btLoginClick(); }); });
+  connect(btLogin_, &QPushButton::clicked, this, &TfrmLogin::btLoginClick);
   raiz->addWidget(btLogin_);
   raiz->addStretch();
 
-  lblVersao_ = new QLabel(QStringLiteral("Versão: ") + dm_.Versao(), this);
+  lblVersao_ = new QLabel(this);
   lblVersao_->setObjectName(QStringLiteral("lblVersao"));
   lblVersao_->setStyleSheet(QStringLiteral("color: white;"));
   raiz->addWidget(lblVersao_, 0, Qt::AlignRight);
 
+  tmpLogin_ = new QTimer(this);
+  tmpLogin_->setObjectName(QStringLiteral("tmpLogin"));
+  tmpLogin_->setSingleShot(true);
+  tmpLogin_->setInterval(1000);
+  connect(tmpLogin_, &QTimer::timeout, this, [this] {
+    tmpLogin_->stop();
+    btLoginClick();
+  });
+  SetTipoLogin(TTipoLogin::tlPadrao);
+
+  // FormCreate: the command line, the version, the gateway.
+  edtUsuario_->setText(argumentos.value(0).toUpper());
+  edtSenha_->setText(argumentos.value(1));
+  if (argumentos.value(2) == QLatin1String("run")) tmpLogin_->start();
+  lblVersao_->setText(QStringLiteral("Versão: ") + dm_.Versao());
+  BuscarServidor();
+
   if (const QScreen* tela = QGuiApplication::primaryScreen())
     move(tela->availableGeometry().center() - rect().center());
+}
+
+void TfrmLogin::SetTipoLogin(TTipoLogin tipo) {
+  tipoLogin_ = tipo;
+  // The company choice shows only when there is a choice to make.
+  cbEmpresa_->setVisible(tipo == TTipoLogin::tlMuvltDB);
+}
+
+void TfrmLogin::BuscarServidor() {
+  // A missing or unreadable Parametros.ini means no gateway here; the first
+  // connection reports the missing file.
+  QString host;
+  try {
+    const QString arquivo = TdmPrinc::ArquivoParametros();
+    if (QFile::exists(arquivo))
+      host = TIniFile::Ler(arquivo).ReadString(QStringLiteral("ORBELSERVER"), QStringLiteral("HOST")).trimmed();
+  } catch (const EDatabaseError&) {
+  }
+  if (!host.isEmpty()) {
+    dm_.OrbelConn().SetHost(host);
+    // An unreachable gateway leaves the catalogue empty; the login then says
+    // that no database is configured.
+    dm_.OrbelConn().ListDatabase();
+  } else {
+    SetTipoLogin(TTipoLogin::tlPadrao);
+  }
+  if (ganchos_.AutoAtualizacao) ganchos_.AutoAtualizacao();
+}
+
+void TfrmLogin::PreencherEmpresas() {
+  cbEmpresa_->clear();
+  const TOrbelConnection& gateway = dm_.OrbelConn();
+  for (int i = 0; i < gateway.CompanyCount(); ++i)
+    for (const TDatabaseInfo* banco : gateway.Company(i).FilterDatabase(TDatabaseKind::dtOrbel, 0))
+      cbEmpresa_->addItem(banco->Description, QVariant::fromValue(reinterpret_cast<quintptr>(banco)));
+  if (cbEmpresa_->count() > 0) cbEmpresa_->setCurrentIndex(0);
+  SetTipoLogin(cbEmpresa_->count() < 2 ? TTipoLogin::tlPadrao : TTipoLogin::tlMuvltDB);
+}
+
+void TfrmLogin::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  PreencherEmpresas();
   edtUsuario_->setFocus();
 }
 
+void TfrmLogin::EfetuarLogin(bool enterModo) {
+  const QString usuario = edtUsuario_->text();
+  const QString senha = edtSenha_->text();
+  // Unless the attempt completes, no connection keeps the database it chose.
+  TTentativaLogin tentativa(dm_);
+
+  dm_.SetEnterModo(enterModo);
+  if (cbEmpresa_->count() > 0)
+    dm_.OrbelConn().SetSelectedDatabase(
+        reinterpret_cast<const TDatabaseInfo*>(cbEmpresa_->currentData().value<quintptr>()));
+  if (dm_.OrbelConn().SelectedDatabase()) {
+    const TBooleanEvent gateway = dm_.OrbelConn().Login(usuario, senha);
+    if (!gateway.Success)
+      Recusar(gateway.Message.isEmpty() ? QStringLiteral("Não foi possível efetuar o login no servidor de acesso.")
+                                        : gateway.Message);
+  }
+  // The rights come first: an empty user is refused as one without rights.
+  if (!dm_.ValidarPermissao(usuario))
+    Recusar(QStringLiteral("O usuário informado não tem permissão de acesso para esse sistema."));
+  if (usuario.isEmpty()) Recusar(QStringLiteral("É necessário informar o usuário"));
+  if (senha.isEmpty()) Recusar(QStringLiteral("É necessário informar a senha"));
+  bool master = false;
+  if (!dm_.validarLogin(usuario, senha, master)) Recusar(QStringLiteral("Usuário ou senha inválidos."));
+
+  dm_.GravarLogin(usuario);
+  AtualizarScripts(dm_.lstAtualizacoes(), dm_.sqlCon().Database(), [](const QString& texto) { MsgErro(texto); });
+  if (ganchos_.AtualizarRelatorios) ganchos_.AtualizarRelatorios();
+  SemearRelatorios();
+  dm_.ValidarContasBB();
+  tentativa.Concluir();
+
+  dm_.SetUsuario(usuario);
+  principal_.SetUsuario(usuario);
+  principal_.SetMaster(master);
+  principal_.show();
+  hide();
+}
+
+void TfrmLogin::SemearRelatorios() {
+  // Our standard templates, so that every screen has one to print with;
+  // templates a user derived are never touched. A failure here costs only
+  // the templates, not the login.
+  try {
+    SemearModelosRelatorio(dm_.sqlCon().Database());
+  } catch (const std::exception& e) {
+    qWarning("Modelos de relatório padrão não gravados: %s", e.what());
+  }
+}
+
 void TfrmLogin::btLoginClick() {
-  MsgInformacao(QStringLiteral("O acesso ao sistema ainda não está disponível nesta versão."));
+  ExecutarProtegido([this] { EfetuarLogin(true); });
+}
+
+bool TfrmLogin::eventFilter(QObject* objeto, QEvent* event) {
+  if ((objeto == edtSenha_ || objeto == cbEmpresa_) && event->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(event)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_F1) {
+      const bool enter = tecla != Qt::Key_F1;
+      ExecutarProtegido([this, enter] { EfetuarLogin(enter); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(objeto, event);
 }
 
 void TfrmLogin::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    QCoreApplication::quit();
+    Encerrar();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void TfrmLogin::Encerrar() {
+  emit encerrando();
+  QCoreApplication::quit();
 }
 
 void TfrmLogin::paintEvent(QPaintEvent*) {

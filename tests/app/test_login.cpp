@@ -1,43 +1,291 @@
-// The login window as the start-up shows it, and a picture of it.
+// The login window: the command line, the keys, each refusal, the support
+// user, the company choice of the access gateway, and what a successful
+// login leaves behind (the access record, the standard report templates,
+// the main window with the user and the master flag); pictures of the login
+// window and of the main window after a login.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/uLogin.h"
 #include "app/uPrincipal.h"
+#include "boleto/BolData.h"
+#include "data/FbConnection.h"
+#include "data/SenhaDiaria.h"
+#include "report/StandardTemplates.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/data/GatewayFake.h"
 
 namespace {
 
-TEST(TfrmLogin, ShowsTheFieldsAndTheVersion) {
-  apptest::TAmbiente amb;
-  TfrmPrincipal principal(amb.Dm());
-  TfrmLogin login(amb.Dm(), principal);
-  login.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
-  EXPECT_TRUE(login.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(login.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(login.parentWidget(), nullptr);
-  EXPECT_EQ(login.lblVersao()->text(), "Versão: " + amb.Dm().Versao());
-  EXPECT_EQ(login.edtSenha()->echoMode(), QLineEdit::Password);
-  EXPECT_FALSE(login.cbEmpresa()->isVisible());
-  EXPECT_FALSE(principal.isVisible());
+QString Recusa(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EDatabaseError& e) {
+    return e.Message();
+  }
+  return "(nenhuma recusa)";
+}
 
-  QTest::keyClicks(login.edtUsuario(), "ana");
-  EXPECT_EQ(login.edtUsuario()->text(), "ANA");
+int Contar(const QString& banco, const QString& sql) {
+  static int n = 0;
+  const QString nome = QStringLiteral("test-login-%1").arg(++n);
+  int valor = -1;
+  {
+    QSqlQuery q(OpenFirebird(nome, banco));
+    if (q.exec(sql) && q.next()) valor = q.value(0).toInt();
+  }
+  CloseFirebird(nome);
+  return valor;
+}
 
-  // No login yet: the window says so and stays.
-  login.btLogin()->click();
-  ASSERT_EQ(amb.Mensagens().Mostradas().size(), 1u);
-  EXPECT_EQ(amb.Mensagens().Mostradas()[0].Tipo, TTipoMensagem::Informacao);
-  EXPECT_TRUE(login.isVisible());
-  EXPECT_FALSE(principal.isVisible());
+class LoginTest : public ::testing::Test {
+ protected:
+  LoginTest() {
+    amb_.Instalacao().InserirUsuario("ANA", "segredo1", "FIN-COBRANCA");
+    amb_.Instalacao().InserirUsuario("BETO", "outra", "VENDAS");
+    amb_.Instalacao().InserirUsuario("MASTER", "mestre", "MASTER");
+  }
 
-  EXPECT_TRUE(login.grab().save(apptest::PastaSaida() + "/login.png"));
+  std::unique_ptr<TfrmLogin> Login(const QStringList& argumentos = {}) {
+    auto login = std::make_unique<TfrmLogin>(amb_.Dm(), principal_, argumentos);
+    login->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(login.get()));
+    return login;
+  }
+
+  static void Preencher(TfrmLogin& login, const QString& usuario, const QString& senha) {
+    login.edtUsuario()->setText(usuario);
+    login.edtSenha()->setText(senha);
+  }
+
+  apptest::TAmbiente amb_;
+  TfrmPrincipal principal_{amb_.Dm()};
+};
+
+TEST_F(LoginTest, ShowsTheFieldsAndTheVersion) {
+  auto login = Login();
+  EXPECT_TRUE(login->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(login->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(login->parentWidget(), nullptr);
+  EXPECT_EQ(login->lblVersao()->text(), "Versão: " + amb_.Dm().Versao());
+  EXPECT_EQ(login->edtSenha()->echoMode(), QLineEdit::Password);
+  // Without a gateway: no company choice.
+  EXPECT_EQ(login->TipoLogin(), TTipoLogin::tlPadrao);
+  EXPECT_FALSE(login->cbEmpresa()->isVisible());
+  EXPECT_FALSE(login->tmpLogin()->isActive());
+  EXPECT_FALSE(principal_.isVisible());
+  QTest::keyClicks(login->edtUsuario(), "ana");
+  EXPECT_EQ(login->edtUsuario()->text(), "ANA");
+  EXPECT_TRUE(login->grab().save(apptest::PastaSaida() + "/login.png"));
+}
+
+TEST_F(LoginTest, CommandLineWithRunLogsInByItself) {
+  auto login = Login({"ana", "segredo1", "run"});
+  EXPECT_EQ(login->edtUsuario()->text(), "ANA");
+  EXPECT_TRUE(login->tmpLogin()->isActive());
+  EXPECT_EQ(login->tmpLogin()->interval(), 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(principal_.isVisible(), 30000);
+  EXPECT_FALSE(login->isVisible());
+  EXPECT_TRUE(amb_.Mensagens().Mostradas().size() <= 1u);  // at most the interest notice
+  EXPECT_EQ(principal_.Usuario(), "ANA");
+  EXPECT_EQ(amb_.Dm().Usuario(), "ANA");
+  EXPECT_FALSE(principal_.Master());
+  EXPECT_FALSE(principal_.Botao("btContasCobranca")->isVisible());
+  EXPECT_TRUE(amb_.Dm().EnterModo() == false);  // no stored path: privilege "S", F1 mode
+  EXPECT_EQ(principal_.Banco(), amb_.Instalacao().Erp().Path());
+  EXPECT_EQ(principal_.lblConfig()->text(), "VELTRA TESTE");
+
+  const QString acesso = amb_.Instalacao().Acesso();
+  EXPECT_EQ(Contar(acesso, "SELECT COUNT(*) FROM LOGIN WHERE USUARIO_LN = 'ANA' AND PRIVILEGIO_LN = 'S'"), 1);
+  // The standard templates are in REPORTS, one row each.
+  const QString erp = amb_.Instalacao().Erp().Path();
+  for (const report::TStandardTemplate& t : report::StandardTemplates())
+    EXPECT_EQ(Contar(erp, "SELECT COUNT(*) FROM REPORTS WHERE SISTEMA_RP = 6 AND PADRAO_RP = 1 AND NOMEARQUIVO_RP = '" +
+                              t.fileName + "'"),
+              1)
+        << t.fileName.toStdString();
+  QCoreApplication::processEvents();  // the status line's layout, as the event loop would
+  EXPECT_TRUE(principal_.grab().save(apptest::PastaSaida() + "/principal-logado.png"));
+}
+
+TEST_F(LoginTest, OnlyRunInLowerCaseStartsTheTimer) {
+  for (const char* terceiro : {"RUN", "Run", "", "executar"}) {
+    auto login = Login({"ANA", "segredo1", terceiro});
+    EXPECT_FALSE(login->tmpLogin()->isActive()) << terceiro;
+  }
+  auto semSenha = Login({"ANA"});
+  EXPECT_EQ(semSenha->edtSenha()->text(), "");
+}
+
+TEST_F(LoginTest, EachRefusalHasItsTextAndLeavesNoConnection) {
+  auto login = Login();
+  struct Caso {
+    const char* usuario;
+    const char* senha;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"", "x", "O usuário informado não tem permissão de acesso para esse sistema."},
+      {"NINGUEM", "x", "O usuário informado não tem permissão de acesso para esse sistema."},
+      {"BETO", "outra", "O usuário informado não tem permissão de acesso para esse sistema."},
+      {"ANA", "", "É necessário informar a senha"},
+      {"ANA", "errada", "Usuário ou senha inválidos."},
+      {"VELTRA", "0000000000", "Usuário ou senha inválidos."},
+  };
+  for (const Caso& c : casos) {
+    Preencher(*login, c.usuario, c.senha);
+    EXPECT_EQ(Recusa([&] { login->EfetuarLogin(true); }), QString::fromUtf8(c.texto)) << c.usuario;
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(principal_.isVisible());
+    EXPECT_FALSE(amb_.Dm().sqlCon().Connected()) << c.usuario;
+    EXPECT_FALSE(amb_.Dm().sqlConAcesso().Connected()) << c.usuario;
+  }
+  EXPECT_EQ(Contar(amb_.Instalacao().Acesso(), "SELECT COUNT(*) FROM LOGIN"), 0);
+
+  // The window shows a refusal in an error box and stays.
+  Preencher(*login, "ANA", "errada");
+  QTest::keyClick(login->edtSenha(), Qt::Key_Return);
+  ASSERT_EQ(amb_.Mensagens().Mostradas().size(), 1u);
+  EXPECT_EQ(amb_.Mensagens().Mostradas()[0].Tipo, TTipoMensagem::Erro);
+  EXPECT_EQ(amb_.Mensagens().Mostradas()[0].Texto, "Usuário ou senha inválidos.");
+  EXPECT_TRUE(login->isVisible());
+}
+
+TEST_F(LoginTest, AMasterGroupPassesTheRightsButIsNotMaster) {
+  auto login = Login();
+  Preencher(*login, "MASTER", "mestre");
+  login->EfetuarLogin(true);
+  EXPECT_TRUE(principal_.isVisible());
+  EXPECT_FALSE(principal_.Master());
+  EXPECT_TRUE(principal_.cpbLogSis()->isVisible());  // the ticket menu knows the name
+}
+
+TEST_F(LoginTest, TheSupportUserLogsInWithTheDaysCodeAsMaster) {
+  struct Relogio {
+    bol::FixedClock fixo{bol::EncodeDateTime(2024, 3, 15, 9, 30, 0)};
+    Relogio() { bol::SetClock(&fixo); }
+    ~Relogio() { bol::SetClock(nullptr); }
+  } relogio;
+  auto login = Login();
+  // The code of that day (MD5 of the secret and 20240315), typed in lower case.
+  Preencher(*login, "VELTRA", "0374af6b1b");
+  login->EfetuarLogin(true);
+  EXPECT_TRUE(principal_.isVisible());
+  EXPECT_EQ(principal_.Usuario(), "VELTRA");
+  EXPECT_TRUE(principal_.Master());
+  EXPECT_TRUE(amb_.Dm().UsrMaster());
+  EXPECT_TRUE(principal_.Botao("btContasCobranca")->isVisible());
+  EXPECT_TRUE(principal_.Botao("btContasFilial")->isVisible());
+  EXPECT_EQ(Contar(amb_.Instalacao().Acesso(), "SELECT COUNT(*) FROM LOGIN WHERE USUARIO_LN = 'VELTRA'"), 1);
+}
+
+TEST_F(LoginTest, EnterAndF1ChooseTheDatabaseOfTheStoredPath) {
+  // A stored path names the privileged database: F1 opens it, Enter opens
+  // the one of Parametros.ini.
+  testdb::TestDatabase privilegiado;
+  privilegiado.Exec("UPDATE CONFIG SET NOME_EMPRESA = 'PRIVILEGIADO'");
+  amb_.Instalacao().GravarCaminhoBanco(privilegiado.Path().toUtf8());
+  auto login = Login();
+  Preencher(*login, "ANA", "segredo1");
+  QTest::keyClick(login->edtUsuario(), Qt::Key_F1);  // nothing in the user field
+  EXPECT_FALSE(principal_.isVisible());
+  QTest::keyClick(login->edtSenha(), Qt::Key_F1);
+  ASSERT_TRUE(principal_.isVisible()) << (amb_.Mensagens().Mostradas().empty()
+                                              ? std::string()
+                                              : amb_.Mensagens().Mostradas()[0].Texto.toStdString());
+  EXPECT_FALSE(amb_.Dm().EnterModo());
+  EXPECT_EQ(amb_.Dm().Privilegio(), "1");
+  EXPECT_EQ(amb_.Dm().BuscaCodEmpresa(), "PRIVILEGIADO");
+}
+
+TEST_F(LoginTest, EnterModeOpensTheDatabaseOfParametrosIni) {
+  testdb::TestDatabase privilegiado;
+  amb_.Instalacao().GravarCaminhoBanco(privilegiado.Path().toUtf8());
+  auto login = Login();
+  Preencher(*login, "ANA", "segredo1");
+  login->btLogin()->click();
+  ASSERT_TRUE(principal_.isVisible());
+  EXPECT_TRUE(amb_.Dm().EnterModo());
+  EXPECT_EQ(amb_.Dm().Privilegio(), "N");
+  EXPECT_EQ(amb_.Dm().sqlCon().Param("Database"), amb_.Instalacao().Erp().Path());
+}
+
+TEST_F(LoginTest, EscapeAndTheClosePictureEndTheProgram) {
+  auto login = Login();
+  QSignalSpy fim(login.get(), &TfrmLogin::encerrando);
+  QTest::keyClick(login->edtUsuario(), Qt::Key_Escape);
+  EXPECT_EQ(fim.count(), 1);
+  login->findChild<QToolButton*>("imgFechar")->click();
+  EXPECT_EQ(fim.count(), 2);
+}
+
+// The access gateway: the company choice lists the ERP databases of the
+// catalogue; with one it stays hidden, yet that database is used.
+class LoginGatewayTest : public LoginTest {
+ protected:
+  void Catalogo(bool duasEmpresas) {
+    QString json = QStringLiteral(R"([{"codigo": 1, "nome": "Matriz", "bancos": [
+        {"id": 10, "host": "%1", "password": "g", "type": "G", "description": "Matriz", "parent": 0},
+        {"id": 12, "host": "%2", "password": "a", "type": "A", "description": "Acesso", "parent": 0}]})")
+                       .arg(amb_.Instalacao().Erp().Path(), amb_.Instalacao().Acesso());
+    if (duasEmpresas)
+      json += QStringLiteral(R"(, {"codigo": 2, "nome": "Filial", "bancos": [
+        {"id": 20, "host": "%1", "password": "f", "type": "G", "description": "Filial", "parent": 0},
+        {"id": 22, "host": "%2", "password": "a", "type": "A", "description": "Acesso", "parent": 0}]})")
+                  .arg(filial_.Path(), amb_.Instalacao().Acesso());
+    gateway_.SetCatalogo((json + "]").toUtf8());
+    amb_.Instalacao().EscreverParametros("Chave=1\r\n[ORBELSERVER]\r\nHOST=" + gateway_.Host());
+  }
+
+  testdb::TestDatabase filial_;
+  gatewayfake::TGatewayFake gateway_{testprinc::TabelaTeste(), "orbel", amb_.Instalacao().Settings().GatewaySenha()};
+};
+
+TEST_F(LoginGatewayTest, OneErpDatabaseIsSelectedWithoutAChoice) {
+  Catalogo(false);
+  auto login = Login();
+  EXPECT_EQ(login->cbEmpresa()->count(), 1);
+  EXPECT_EQ(login->TipoLogin(), TTipoLogin::tlPadrao);
+  EXPECT_FALSE(login->cbEmpresa()->isVisible());
+  Preencher(*login, "ANA", "segredo1");
+  login->EfetuarLogin(false);
+  EXPECT_TRUE(principal_.isVisible());
+  EXPECT_EQ(gateway_.UltimoCaminhoLogin().isEmpty(), false);
+  EXPECT_EQ(amb_.Dm().sqlCon().Param("Database"), amb_.Instalacao().Erp().Path());
+}
+
+TEST_F(LoginGatewayTest, SeveralErpDatabasesAreOffered) {
+  filial_.Exec("UPDATE CONFIG SET NOME_EMPRESA = 'FILIAL'");
+  Catalogo(true);
+  auto login = Login();
+  ASSERT_EQ(login->cbEmpresa()->count(), 2);
+  EXPECT_EQ(login->cbEmpresa()->itemText(1), "Filial");
+  EXPECT_EQ(login->TipoLogin(), TTipoLogin::tlMuvltDB);
+  EXPECT_TRUE(login->cbEmpresa()->isVisible());
+  EXPECT_TRUE(login->grab().save(apptest::PastaSaida() + "/login-empresas.png"));
+  login->cbEmpresa()->setCurrentIndex(1);
+  Preencher(*login, "ANA", "segredo1");
+  QTest::keyClick(login->cbEmpresa(), Qt::Key_F1);
+  ASSERT_TRUE(principal_.isVisible());
+  EXPECT_EQ(amb_.Dm().BuscaCodEmpresa(), "FILIAL");
+}
+
+TEST_F(LoginGatewayTest, ARefusalOfTheGatewayCarriesItsMessage) {
+  Catalogo(false);
+  gateway_.SetRespostaLogin(R"({"success":false,"message":"Usuário bloqueado no servidor."})");
+  auto login = Login();
+  Preencher(*login, "ANA", "segredo1");
+  EXPECT_EQ(Recusa([&] { login->EfetuarLogin(true); }), "Usuário bloqueado no servidor.");
+  EXPECT_FALSE(principal_.isVisible());
 }
 
 }  // namespace
