@@ -1,99 +1,26 @@
 #pragma once
 // Shared by the Sicoob tests: a boleto component on bank 756 with a fixed
 // clock, the beneficiary of the examples (agency 3099, code 1234567), a model
-// title, and field access by the layout's 1-based positions.
+// title, and the fixtures of tests/fixtures/756.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "BancoTeste.h"
 #include "banks/BolBancoBancoob.h"
-#include "boleto/BolBoleto.h"
-#include "boleto/BolData.h"
-#include "boleto/BolErro.h"
-#include "boleto/BolTexto.h"
 
 namespace bancoob_teste {
 
 using namespace bol;
-
-// Characters first..last (1-based, inclusive) of a record, in code points.
-inline std::string Campo(std::string_view linha, int first, int last) {
-  return std::string(Utf8Mid(linha, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
-}
-
-// One expected field, positions and content as the bank's layout gives them.
-struct Esperado {
-  int first;
-  int last;
-  std::string valor;
-};
-
-// Checks a whole record against a table written from the layout: the table
-// must cover 1..largura with no gap, each value exactly as wide as its field.
-inline void ConferirCampos(std::string_view linha, int largura, std::initializer_list<Esperado> campos,
-                           const std::string& registro) {
-  ASSERT_EQ(Utf8Length(linha), static_cast<std::size_t>(largura)) << registro;
-  int proximo = 1;
-  for (const auto& c : campos) {
-    EXPECT_EQ(c.first, proximo) << registro << ": the test's table has a gap or overlap at " << c.first;
-    EXPECT_EQ(static_cast<std::size_t>(c.last - c.first + 1), Utf8Length(c.valor))
-        << registro << " " << c.first << "-" << c.last << ": expected value of the wrong width";
-    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor) << registro << " positions " << c.first << "-" << c.last;
-    proximo = c.last + 1;
-  }
-  EXPECT_EQ(proximo, largura + 1) << registro << ": the test's table stops before the end of the record";
-}
-
-inline std::string Mensagem(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EBolError& e) {
-    return e.what();
-  }
-  return "(sem erro)";
-}
-
-inline std::string Brancos(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-inline std::string Zeros(int n) { return std::string(static_cast<std::size_t>(n), '0'); }
-inline std::string Texto(std::string_view s, int n) { return PadRight(s, static_cast<std::size_t>(n)); }
-
-// Records of a CNAB 240 item (records joined by CR LF).
-inline std::vector<std::string> Registros(std::string_view texto) {
-  std::vector<std::string> r;
-  std::size_t inicio = 0;
-  while (true) {
-    const std::size_t fim = texto.find("\r\n", inicio);
-    r.emplace_back(texto.substr(inicio, fim == std::string_view::npos ? std::string_view::npos : fim - inicio));
-    if (fim == std::string_view::npos) break;
-    inicio = fim + 2;
-  }
-  return r;
-}
+using namespace bancoteste;
 
 // A file of tests/fixtures/756.
-inline std::string Fixture(const std::string& nome) {
-  const char* raiz = std::getenv("COBRANCA_FIXTURES");
-  return std::string(raiz ? raiz : "tests/fixtures") + "/756/" + nome;
-}
+inline std::string Fixture(const std::string& nome) { return bancoteste::Fixture("756", nome); }
 
-inline std::string LerBytes(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  EXPECT_TRUE(f.good()) << caminho;
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-class BancoobFixture : public ::testing::Test {
+class BancoobFixture : public BancoFixture {
  protected:
-  BancoobFixture() : relogio(EncodeDateTime(2025, 3, 12, 9, 30, 15)) {
-    SetClock(&relogio);
-    boleto.Banco().SetTipoCobranca(TBolTipoCobranca::cobBancoob);
+  BancoobFixture() : BancoFixture(TBolTipoCobranca::cobBancoob, EncodeDateTime(2025, 3, 12, 9, 30, 15)) {
     TBolCedente& c = boleto.Cedente();
     c.Nome = "Empresa Modelo Ltda";
     c.SetTipoInscricao(TBolPessoaCedente::pJuridica);
@@ -106,10 +33,8 @@ class BancoobFixture : public ::testing::Test {
     c.Modalidade = "01";
     c.ResponEmissao = TBolResponEmissao::tbCliEmite;
   }
-  ~BancoobFixture() override { SetClock(nullptr); }
 
   TBolBancoob& Bancoob() { return dynamic_cast<TBolBancoob&>(boleto.Banco().BancoClass()); }
-  TBolCedente& Cedente() { return boleto.Cedente(); }
 
   // A title of carteira 1 with the "nosso número", due date 10 March 2025 and
   // value 123.45, as the examples of the layout have it.
@@ -121,9 +46,6 @@ class BancoobFixture : public ::testing::Test {
     t.SetValorDocumento(Money::FromCents(12345));
     return t;
   }
-
-  FixedClock relogio;
-  TBolBoleto boleto;
 };
 
 }  // namespace bancoob_teste

@@ -7,12 +7,10 @@
 // records the layout writes for small titles.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "test_bancoob_comum.h"
-#include "tests/boleto/CnabTeste.h"
 
 namespace {
 
@@ -21,14 +19,11 @@ using namespace bancoob_teste;
 using TO = TBolTipoOcorrencia;
 using BancoobRemessa = BancoobFixture;
 
-std::vector<std::string> LinhasDoGolden(const std::string& nome) { return goldenteste::LinhasDoGolden(Fixture(nome)); }
-std::string RemessaDoCaso(const std::string& caso) { return goldenteste::RemessaDoCaso(Fixture(caso)); }
-
 // ===========================================================================
 // CNAB 240 golden file: two titles (remessa240-bancoob.json).
 
 TEST(BancoobGolden, Remessa240) {
-  const std::vector<std::string> l = LinhasDoGolden("remessa240-bancoob.rem");
+  const std::vector<std::string> l = LinhasDoGolden("756", "remessa240-bancoob.rem");
   ASSERT_EQ(l.size(), 12u);
   const std::string nome = Texto("Empresa Modelo Ltda", 30);
 
@@ -139,14 +134,14 @@ TEST(BancoobGolden, Remessa240) {
                   {24, 29, "000012"}, {30, 35, "000000"}, {36, 240, Brancos(205)}},
                  "trailer de arquivo");
 
-  EXPECT_EQ(RemessaDoCaso("remessa240-bancoob.json"), LerBytes(Fixture("remessa240-bancoob.rem")));
+  EXPECT_EQ(RemessaDoCaso("756", "remessa240-bancoob.json"), LerBytes(Fixture("remessa240-bancoob.rem")));
 }
 
 // ===========================================================================
 // CNAB 400 golden file: two titles (remessa400-bancoob.json).
 
 TEST(BancoobGolden, Remessa400) {
-  const std::vector<std::string> l = LinhasDoGolden("remessa400-bancoob.rem");
+  const std::vector<std::string> l = LinhasDoGolden("756", "remessa400-bancoob.rem");
   ASSERT_EQ(l.size(), 4u);
 
   // A name of 20 characters stands right-aligned, ten blanks before it.
@@ -197,7 +192,7 @@ TEST(BancoobGolden, Remessa400) {
                  "detalhe, título 2");
   ConferirCampos(l[3], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000004"}}, "trailer");
 
-  EXPECT_EQ(RemessaDoCaso("remessa400-bancoob.json"), LerBytes(Fixture("remessa400-bancoob.rem")));
+  EXPECT_EQ(RemessaDoCaso("756", "remessa400-bancoob.json"), LerBytes(Fixture("remessa400-bancoob.rem")));
 }
 
 // ===========================================================================

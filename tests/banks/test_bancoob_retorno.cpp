@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "boleto/Win1252.h"
 #include "test_bancoob_comum.h"
 
 namespace {
@@ -28,19 +27,6 @@ class BancoobRetorno : public BancoobFixture {
     return Mensagem([&] { Ler(arquivo); });
   }
   TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
-
-  // The lines of a fixture, to change one before the layout reads them.
-  static TBolLinhas Linhas(const std::string& arquivo) {
-    const std::string texto = Win1252ToUtf8(LerBytes(Fixture(arquivo)));
-    TBolLinhas linhas;
-    std::size_t inicio = 0;
-    for (std::size_t p; (p = texto.find("\r\n", inicio)) != std::string::npos; inicio = p + 2)
-      linhas.push_back(texto.substr(inicio, p - inicio));
-    return linhas;
-  }
-  static void Trocar(std::string& linha, int first, std::string_view valor) {
-    linha.replace(static_cast<std::size_t>(first - 1), valor.size(), valor);
-  }
 };
 
 Money Reais(int64_t centavos) { return Money::FromCents(centavos); }
@@ -192,37 +178,38 @@ TEST_F(BancoobRetorno, Retorno240Defensivo) {
   EXPECT_EQ(boleto.NumeroArquivo, 5);
 
   // A segment W whose motive is not a number.
-  TBolLinhas linhas = Linhas("retorno240.ret");
-  Trocar(linhas[6], 29, "X3");
+  TBolLinhas linhas = LinhasDoFixture("756", "retorno240.ret");
+  linhas[6] = Trocar(linhas[6], 29, "X3");
   const std::string m7 = Mensagem([&] { Bancoob().LerRetorno240(linhas); });
   EXPECT_TRUE(StartsWith(m7, "Linha 7, campo motivo da ocorrência")) << m7;
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
   // A damaged amount is refused, not read as 0.
-  linhas = Linhas("retorno240.ret");
-  Trocar(linhas[3], 78, "0000000000118X5");
+  linhas = LinhasDoFixture("756", "retorno240.ret");
+  linhas[3] = Trocar(linhas[3], 78, "0000000000118X5");
   EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno240(linhas); }),
             "Linha 4, campo valor pago pelo pagador (posições 78 a 92): \"0000000000118X5\" não é um número");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
   // An agency that is not a number.
-  linhas = Linhas("retorno240.ret");
-  Trocar(linhas[0], 53, "3O99 ");
+  linhas = LinhasDoFixture("756", "retorno240.ret");
+  linhas[0] = Trocar(linhas[0], 53, "3O99 ");
   EXPECT_TRUE(StartsWith(Mensagem([&] { Bancoob().LerRetorno240(linhas); }), "Linha 1:"));
 
   // Another bank's file, a header-only file.
-  linhas = Linhas("retorno240.ret");
-  Trocar(linhas[0], 1, "341");
+  linhas = LinhasDoFixture("756", "retorno240.ret");
+  linhas[0] = Trocar(linhas[0], 1, "341");
   boleto.NomeArqRetorno = "ret.txt";
   EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno240(linhas); }), "ret.txtnão é um arquivo de retorno do SICOOB");
-  EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno240(TBolLinhas{Linhas("retorno240.ret")[0]}); }),
+  const TBolLinhas soHeader{LinhasDoFixture("756", "retorno240.ret")[0]};
+  EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno240(soHeader); }),
             "Linha 2: o arquivo de retorno termina no header (linha 1); faltam os registros de detalhe e o trailer");
 
   // With LeCedenteRetorno, a document the validator refuses leaves the
   // beneficiary as it was and no title.
   boleto.LeCedenteRetorno = true;
-  linhas = Linhas("retorno240.ret");
-  Trocar(linhas[1], 19, "011222333000199");
+  linhas = LinhasDoFixture("756", "retorno240.ret");
+  linhas[1] = Trocar(linhas[1], 19, "011222333000199");
   EXPECT_NE(Mensagem([&] { Bancoob().LerRetorno240(linhas); }), "(sem erro)");
   EXPECT_EQ(Cedente().Nome, "Antes");
   EXPECT_EQ(Cedente().CNPJCPF(), "11.222.333/0001-81");
@@ -353,23 +340,23 @@ TEST_F(BancoobRetorno, Retorno400SoComHeaderETrailer) {
 
 TEST_F(BancoobRetorno, Retorno400Defensivo) {
   // The "nosso número" is the last eight of positions 63-73.
-  TBolLinhas linhas = Linhas("retorno400.ret");
-  Trocar(linhas[1], 63, "00012345678");
+  TBolLinhas linhas = LinhasDoFixture("756", "retorno400.ret");
+  linhas[1] = Trocar(linhas[1], 63, "00012345678");
   Bancoob().LerRetorno400(linhas);
   EXPECT_EQ(T(0).NossoNumero(), "12345678");
 
   // A short detail, a carteira that does not fit, another file.
-  linhas = Linhas("retorno400.ret");
+  linhas = LinhasDoFixture("756", "retorno400.ret");
   linhas[2].resize(200);
   EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno400(linhas); }),
             "Linha 3: registro com 200 caracteres; o detalhe CNAB 400 tem 400");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
-  linhas = Linhas("retorno400.ret");
-  Trocar(linhas[3], 86, "012");
+  linhas = LinhasDoFixture("756", "retorno400.ret");
+  linhas[3] = Trocar(linhas[3], 86, "012");
   EXPECT_TRUE(StartsWith(Mensagem([&] { Bancoob().LerRetorno400(linhas); }), "Linha 4:"));
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
-  linhas = Linhas("retorno400.ret");
-  Trocar(linhas[0], 1, "01REMESSA");
+  linhas = LinhasDoFixture("756", "retorno400.ret");
+  linhas[0] = Trocar(linhas[0], 1, "01REMESSA");
   boleto.NomeArqRetorno = "ret.txt";
   EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno400(linhas); }), "ret.txtnão é um arquivo de retorno do SICOOB");
   EXPECT_EQ(Mensagem([&] { Bancoob().LerRetorno400(TBolLinhas{}); }),

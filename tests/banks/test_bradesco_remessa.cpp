@@ -13,17 +13,13 @@
 #include "banks/BolBancoBradesco.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
-#include "test_bradesco_itau_golden.h"
+#include "BancoTeste.h"
 
 namespace {
 
 using namespace bol;
+using namespace bancoteste;
 using TO = TBolTipoOcorrencia;
-
-// Characters de..ate (1-based, inclusive) of a record.
-std::string Campo(std::string_view linha, int de, int ate) {
-  return std::string(Utf8Mid(linha, static_cast<std::size_t>(de - 1), static_cast<std::size_t>(ate - de + 1)));
-}
 
 struct Posicao {
   int de, ate;
@@ -34,23 +30,6 @@ struct Posicao {
 void Conferir(std::string_view registro, std::initializer_list<Posicao> campos, const char* qual) {
   for (const Posicao& p : campos)
     EXPECT_EQ(Campo(registro, p.de, p.ate), p.esperado) << qual << ", " << p.nome << " (" << p.de << "-" << p.ate << ")";
-}
-
-std::string Erro(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EBolError& e) {
-    return e.what();
-  }
-  return "(sem erro)";
-}
-
-std::vector<std::string> Separar(const std::string& texto) {
-  std::vector<std::string> linhas;
-  std::size_t de = 0;
-  for (std::size_t p; (p = texto.find("\r\n", de)) != std::string::npos; de = p + 2) linhas.push_back(texto.substr(de, p - de));
-  linhas.push_back(texto.substr(de));
-  return linhas;
 }
 
 class BradescoRemessaTest : public ::testing::Test {
@@ -111,7 +90,7 @@ class BradescoRemessaTest : public ::testing::Test {
 
   std::vector<std::string> Cnab240(TBolTitulo& t) {
     boleto.LayoutRemessa = TBolLayoutRemessa::c240;
-    return Separar(boleto.Banco().GerarRegistroTransacao240(t));
+    return Registros(boleto.Banco().GerarRegistroTransacao240(t));
   }
 
   TBolBancoClass& Banco() { return boleto.Banco().BancoClass(); }
@@ -433,7 +412,7 @@ TEST_F(BradescoRemessaTest, NumeroQueNaoCabeENomeadoENadaEAcrescentado) {
     c.preparar(t);
     boleto.LayoutRemessa = TBolLayoutRemessa::c400;
     TBolLinhas remessa{"header"};
-    const std::string erro = Erro([&] { boleto.Banco().GerarRegistroTransacao400(t, remessa); });
+    const std::string erro = Mensagem([&] { boleto.Banco().GerarRegistroTransacao400(t, remessa); });
     EXPECT_NE(erro.find(c.trecho), std::string::npos) << c.nome << ": " << erro;
     EXPECT_EQ(remessa.size(), 1u) << c.nome << ": no line of the title appended";
   }
@@ -658,12 +637,12 @@ TEST_F(BradescoRemessaTest, SegmentoQueFalhaNaoConta) {
   t.Sacado.CEP = "123456789";
   Banco().QtdRegsLote = 4;
   boleto.LayoutRemessa = TBolLayoutRemessa::c240;
-  const std::string erro = Erro([&] { boleto.Banco().GerarRegistroTransacao240(t); });
+  const std::string erro = Mensagem([&] { boleto.Banco().GerarRegistroTransacao240(t); });
   EXPECT_NE(erro.find("CEP do pagador"), std::string::npos) << erro;
   EXPECT_EQ(Banco().QtdRegsLote, 4);
   t.Sacado.CEP = "01001000";
   t.Sacado.SacadoAvalista.CNPJCPF = "1234567890123456";
-  const std::string erro2 = Erro([&] { boleto.Banco().GerarRegistroTransacao240(t); });
+  const std::string erro2 = Mensagem([&] { boleto.Banco().GerarRegistroTransacao240(t); });
   EXPECT_NE(erro2.find("número de inscrição do sacador avalista (posições 155 a 169)"), std::string::npos) << erro2;
   EXPECT_EQ(Banco().QtdRegsLote, 4);
 }
@@ -678,117 +657,89 @@ TEST_F(BradescoRemessaTest, MovimentoEmTodosOsSegmentos) {
 // ===========================================================================
 // Golden files
 
-std::string Fixture(const std::string& nome) { return golden_teste::Fixture("237", nome); }
-using golden_teste::LerBytes;
-std::vector<std::string> LinhasDoGolden(const std::string& nome) { return golden_teste::LinhasDoGolden("237", nome); }
-std::string RemessaDoCaso(const std::string& caso) { return golden_teste::RemessaDoCaso("237", caso); }
-
-struct Esperado {
-  int first, last;
-  std::string valor;
-};
-
-// A whole record against a table written from the layout: the table covers
-// 1..largura with no gap, each value as wide as its positions.
-void ConferirTudo(std::string_view linha, int largura, std::initializer_list<Esperado> campos, const std::string& nome) {
-  ASSERT_EQ(Utf8Length(linha), static_cast<std::size_t>(largura)) << nome;
-  int proximo = 1;
-  for (const Esperado& c : campos) {
-    EXPECT_EQ(c.first, proximo) << nome << ": the test's table has a gap or overlap at " << c.first;
-    EXPECT_EQ(static_cast<std::size_t>(c.last - c.first + 1), Utf8Length(c.valor)) << nome << " " << c.first;
-    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor) << nome << " positions " << c.first << "-" << c.last;
-    proximo = c.last + 1;
-  }
-  EXPECT_EQ(proximo, largura + 1) << nome << ": the test's table stops before the end of the record";
-}
-
-// Some fields of a record.
-void ConferirAlguns(std::string_view linha, std::initializer_list<Esperado> campos, const std::string& nome) {
-  for (const Esperado& c : campos)
-    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor) << nome << " positions " << c.first << "-" << c.last;
-}
-
-std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-std::string Z(int n) { return std::string(static_cast<std::size_t>(n), '0'); }
-std::string T(std::string_view s, int n) { return PadRight(s, static_cast<std::size_t>(n)); }
-
 // remessa400-bradesco.json: a title with a fine and one message line; a title
 // with a fine given as an amount, a guarantor with CPF and address, and
 // three message lines (records "1", "2", "7"); a title with second and third
 // discounts but no message (record "2" all the same) and invoice data (the
 // key after position 400).
 TEST(BradescoGolden, Remessa400) {
-  const std::vector<std::string> l = LinhasDoGolden("remessa400-bradesco.rem");
+  const std::vector<std::string> l = LinhasDoGolden("237", "remessa400-bradesco.rem");
   ASSERT_EQ(l.size(), 8u);
 
-  ConferirTudo(l[0], 400,
-               {{1, 11, "01REMESSA01"}, {12, 26, T("COBRANCA", 15)}, {27, 46, "00000000000004567890"},
-                {47, 76, T("EMPRESA MODELO LTDA", 30)}, {77, 79, "237"}, {80, 94, T("BRADESCO", 15)},
-                {95, 100, "120325"}, {101, 107, B(7)}, {108, 110, " MX"}, {111, 117, "0000015"},
-                {118, 394, B(277)}, {395, 400, "000001"}},
-               "header");
+  ConferirCampos(l[0], 400,
+                 {{1, 11, "01REMESSA01"}, {12, 26, Texto("COBRANCA", 15)}, {27, 46, "00000000000004567890"},
+                  {47, 76, Texto("EMPRESA MODELO LTDA", 30)}, {77, 79, "237"}, {80, 94, Texto("BRADESCO", 15)},
+                  {95, 100, "120325"}, {101, 107, Brancos(7)}, {108, 110, " MX"}, {111, 117, "0000015"},
+                  {118, 394, Brancos(277)}, {395, 400, "000001"}},
+                 "header");
 
   // Title 1: fine 2% (0200), carteira 09 with "nosso número" 2 (digit P), the
   // postal code as its digits, the first message line at 335. Upper-cased in
   // a to z only.
-  ConferirTudo(l[1], 400,
-               {{1, 1, "1"}, {2, 20, Z(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "01234"}, {30, 36, "0001234"},
-                {37, 37, "6"}, {38, 62, T("DUP-000123", 25)}, {63, 65, "000"}, {66, 66, "2"}, {67, 70, "0200"},
-                {71, 81, "00000000002"}, {82, 82, "P"}, {83, 92, Z(10)}, {93, 93, "2"}, {94, 105, B(12)},
-                {106, 106, "2"}, {107, 108, B(2)}, {109, 110, "01"}, {111, 120, T("NF-1234", 10)},
-                {121, 126, "100325"}, {127, 139, "0000000015000"}, {140, 147, Z(8)}, {148, 149, "01"},
-                {150, 150, "N"}, {151, 156, "010325"}, {157, 160, "0000"}, {161, 173, "0000000000005"},
-                {174, 179, "050325"}, {180, 192, "0000000000150"}, {193, 205, Z(13)}, {206, 218, Z(13)},
-                {219, 220, "01"}, {221, 234, "00012345678909"}, {235, 274, T("JOSé DA SILVA", 40)},
-                {275, 314, T("RUA DAS FLORES 100 APTO 12 CENTRO", 40)}, {315, 326, B(12)}, {327, 334, "01001000"},
-                {335, 394, T("NãO RECEBER APóS 30 DIAS", 60)}, {395, 400, "000002"}},
-               "detalhe 1, título 1");
+  ConferirCampos(l[1], 400,
+                 {{1, 1, "1"}, {2, 20, Zeros(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "01234"},
+                  {30, 36, "0001234"}, {37, 37, "6"}, {38, 62, Texto("DUP-000123", 25)}, {63, 65, "000"},
+                  {66, 66, "2"}, {67, 70, "0200"}, {71, 81, "00000000002"}, {82, 82, "P"}, {83, 92, Zeros(10)},
+                  {93, 93, "2"}, {94, 105, Brancos(12)}, {106, 106, "2"}, {107, 108, Brancos(2)},
+                  {109, 110, "01"}, {111, 120, Texto("NF-1234", 10)}, {121, 126, "100325"},
+                  {127, 139, "0000000015000"}, {140, 147, Zeros(8)}, {148, 149, "01"}, {150, 150, "N"},
+                  {151, 156, "010325"}, {157, 160, "0000"}, {161, 173, "0000000000005"}, {174, 179, "050325"},
+                  {180, 192, "0000000000150"}, {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "01"},
+                  {221, 234, "00012345678909"}, {235, 274, Texto("JOSé DA SILVA", 40)},
+                  {275, 314, Texto("RUA DAS FLORES 100 APTO 12 CENTRO", 40)}, {315, 326, Brancos(12)},
+                  {327, 334, "01001000"}, {335, 394, Texto("NãO RECEBER APóS 30 DIAS", 60)},
+                  {395, 400, "000002"}},
+                 "detalhe 1, título 1");
 
   // Title 2: a fine of 10.00 on 1000.00 is 1% (0100); "nosso número" 7 has
   // the digit 0; the guarantor's CPF (zero-filled to 15) and name take
   // 335-394.
-  ConferirTudo(l[2], 400,
-               {{1, 1, "1"}, {2, 20, Z(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "01234"}, {30, 36, "0001234"},
-                {37, 37, "6"}, {38, 62, T("DUP-000124", 25)}, {63, 65, "000"}, {66, 66, "2"}, {67, 70, "0100"},
-                {71, 81, "00000000007"}, {82, 82, "0"}, {83, 92, Z(10)}, {93, 93, "2"}, {94, 105, B(12)},
-                {106, 106, "2"}, {107, 108, B(2)}, {109, 110, "01"}, {111, 120, T("NF-1235", 10)},
-                {121, 126, "150425"}, {127, 139, "0000000100000"}, {140, 147, Z(8)}, {148, 149, "12"},
-                {150, 150, "N"}, {151, 156, "020325"}, {157, 160, "0000"}, {161, 173, Z(13)}, {174, 179, "000000"},
-                {180, 192, Z(13)}, {193, 205, Z(13)}, {206, 218, Z(13)}, {219, 220, "02"},
-                {221, 234, "11444777000161"}, {235, 274, T("COMéRCIO XYZ LTDA", 40)},
-                {275, 314, T("AVENIDA BRASIL 2000  JARDINS", 40)}, {315, 326, B(12)}, {327, 334, "01430001"},
-                {335, 349, "000098765432100"}, {350, 351, B(2)}, {352, 394, T("MARIA AVALISTA", 43)},
-                {395, 400, "000003"}},
-               "detalhe 1, título 2");
-  ConferirTudo(l[3], 400,
-               {{1, 1, "2"}, {2, 81, T("LINHA 2", 80)}, {82, 161, T("LINHA 3", 80)}, {162, 241, B(80)},
-                {242, 321, B(80)}, {322, 327, "000000"}, {328, 340, Z(13)}, {341, 346, "000000"}, {347, 359, Z(13)},
-                {360, 366, B(7)}, {367, 369, "009"}, {370, 374, "01234"}, {375, 381, "0001234"}, {382, 382, "6"},
-                {383, 393, "00000000007"}, {394, 394, "0"}, {395, 400, "000004"}},
-               "mensagem 2, título 2");
-  ConferirTudo(l[4], 400,
-               {{1, 1, "7"}, {2, 46, T("RUA B 20 VILA NOVA", 45)}, {47, 54, "70000000"}, {55, 74, T("BRASíLIA", 20)},
-                {75, 76, "DF"}, {77, 366, B(290)}, {367, 369, "009"}, {370, 374, "01234"}, {375, 381, "0001234"},
-                {382, 382, "6"}, {383, 393, "00000000007"}, {394, 394, "0"}, {395, 400, "000005"}},
-               "sacador avalista 7, título 2");
+  ConferirCampos(l[2], 400,
+                 {{1, 1, "1"}, {2, 20, Zeros(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "01234"},
+                  {30, 36, "0001234"}, {37, 37, "6"}, {38, 62, Texto("DUP-000124", 25)}, {63, 65, "000"},
+                  {66, 66, "2"}, {67, 70, "0100"}, {71, 81, "00000000007"}, {82, 82, "0"}, {83, 92, Zeros(10)},
+                  {93, 93, "2"}, {94, 105, Brancos(12)}, {106, 106, "2"}, {107, 108, Brancos(2)},
+                  {109, 110, "01"}, {111, 120, Texto("NF-1235", 10)}, {121, 126, "150425"},
+                  {127, 139, "0000000100000"}, {140, 147, Zeros(8)}, {148, 149, "12"}, {150, 150, "N"},
+                  {151, 156, "020325"}, {157, 160, "0000"}, {161, 173, Zeros(13)}, {174, 179, "000000"},
+                  {180, 192, Zeros(13)}, {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "02"},
+                  {221, 234, "11444777000161"}, {235, 274, Texto("COMéRCIO XYZ LTDA", 40)},
+                  {275, 314, Texto("AVENIDA BRASIL 2000  JARDINS", 40)}, {315, 326, Brancos(12)},
+                  {327, 334, "01430001"}, {335, 349, "000098765432100"}, {350, 351, Brancos(2)},
+                  {352, 394, Texto("MARIA AVALISTA", 43)}, {395, 400, "000003"}},
+                 "detalhe 1, título 2");
+  ConferirCampos(l[3], 400,
+                 {{1, 1, "2"}, {2, 81, Texto("LINHA 2", 80)}, {82, 161, Texto("LINHA 3", 80)},
+                  {162, 241, Brancos(80)}, {242, 321, Brancos(80)}, {322, 327, "000000"}, {328, 340, Zeros(13)},
+                  {341, 346, "000000"}, {347, 359, Zeros(13)}, {360, 366, Brancos(7)}, {367, 369, "009"},
+                  {370, 374, "01234"}, {375, 381, "0001234"}, {382, 382, "6"}, {383, 393, "00000000007"},
+                  {394, 394, "0"}, {395, 400, "000004"}},
+                 "mensagem 2, título 2");
+  ConferirCampos(l[4], 400,
+                 {{1, 1, "7"}, {2, 46, Texto("RUA B 20 VILA NOVA", 45)}, {47, 54, "70000000"},
+                  {55, 74, Texto("BRASíLIA", 20)}, {75, 76, "DF"}, {77, 366, Brancos(290)}, {367, 369, "009"},
+                  {370, 374, "01234"}, {375, 381, "0001234"}, {382, 382, "6"}, {383, 393, "00000000007"},
+                  {394, 394, "0"}, {395, 400, "000005"}},
+                 "sacador avalista 7, título 2");
 
   // Title 3: no fine, no message; the invoice key follows position 400.
   ConferirAlguns(l[5],
-                 {{66, 70, "00000"}, {71, 82, "000000000011"}, {235, 274, T("ANA SOUZA", 40)},
-                  {275, 314, T("RUA A 1  VILA NOVA", 40)}, {327, 334, "70000000"}, {335, 394, B(60)},
+                 {{66, 70, "00000"}, {71, 82, "000000000011"}, {235, 274, Texto("ANA SOUZA", 40)},
+                  {275, 314, Texto("RUA A 1  VILA NOVA", 40)}, {327, 334, "70000000"}, {335, 394, Brancos(60)},
                   {395, 400, "000006"}, {401, 444, "35250311222333000181550010000012361000012360"}},
                  "detalhe 1, título 3");
   EXPECT_EQ(Utf8Length(l[5]), 444u);
   // Its second and third discounts travel in a record "2" without messages.
-  ConferirTudo(l[6], 400,
-               {{1, 1, "2"}, {2, 321, B(320)}, {322, 327, "100525"}, {328, 340, "0000000000200"},
-                {341, 346, "150525"}, {347, 359, "0000000000100"}, {360, 366, B(7)}, {367, 369, "009"},
-                {370, 374, "01234"}, {375, 381, "0001234"}, {382, 382, "6"}, {383, 393, "00000000001"},
-                {394, 394, "1"}, {395, 400, "000007"}},
-               "mensagem 2, título 3");
-  ConferirTudo(l[7], 400, {{1, 1, "9"}, {2, 394, B(393)}, {395, 400, "000008"}}, "trailer");
+  ConferirCampos(l[6], 400,
+                 {{1, 1, "2"}, {2, 321, Brancos(320)}, {322, 327, "100525"}, {328, 340, "0000000000200"},
+                  {341, 346, "150525"}, {347, 359, "0000000000100"}, {360, 366, Brancos(7)}, {367, 369, "009"},
+                  {370, 374, "01234"}, {375, 381, "0001234"}, {382, 382, "6"}, {383, 393, "00000000001"},
+                  {394, 394, "1"}, {395, 400, "000007"}},
+                 "mensagem 2, título 3");
+  ConferirCampos(l[7], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000008"}}, "trailer");
 
-  EXPECT_EQ(RemessaDoCaso("remessa400-bradesco.json"), LerBytes(Fixture("remessa400-bradesco.rem")));
+  EXPECT_EQ(RemessaDoCaso("237", "remessa400-bradesco.json"),
+            LerBytes(Fixture("237", "remessa400-bradesco.rem")));
 }
 
 // remessa240-bradesco.json: three titles, only the second with a fine, so the
@@ -796,65 +747,73 @@ TEST(BradescoGolden, Remessa400) {
 // and the file trailer 11. The third title's command (grant a discount) is
 // "07" in every segment.
 TEST(BradescoGolden, Remessa240) {
-  const std::vector<std::string> l = LinhasDoGolden("remessa240-bradesco.rem");
+  const std::vector<std::string> l = LinhasDoGolden("237", "remessa240-bradesco.rem");
   ASSERT_EQ(l.size(), 11u);
 
   // Only what this layout sets in the generic headers.
   ConferirAlguns(l[0],
-                 {{1, 3, "237"}, {4, 8, "00000"}, {18, 32, "211222333000181"}, {73, 102, T("Empresa Modelo Ltda", 30)},
-                  {103, 132, T("BRADESCO", 30)}, {144, 151, "12032025"}, {152, 157, "093015"}, {158, 163, "000016"},
-                  {164, 166, "084"}, {167, 171, "06250"}},
+                 {{1, 3, "237"}, {4, 8, "00000"}, {18, 32, "211222333000181"},
+                  {73, 102, Texto("Empresa Modelo Ltda", 30)}, {103, 132, Texto("BRADESCO", 30)},
+                  {144, 151, "12032025"}, {152, 157, "093015"}, {158, 163, "000016"}, {164, 166, "084"},
+                  {167, 171, "06250"}},
                  "header de arquivo");
   ConferirAlguns(l[1], {{1, 3, "237"}, {4, 9, "00011R"}, {14, 16, "042"}, {184, 191, "00000016"}},
                  "header de lote");
 
-  ConferirTudo(l[2], 240,
-               {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00001"}, {14, 14, "P"}, {15, 15, " "},
-                {16, 17, "01"}, {18, 22, "01234"}, {23, 23, "5"}, {24, 35, "000000001234"}, {36, 36, "6"},
-                {37, 37, " "}, {38, 40, "009"}, {41, 45, "00000"}, {46, 56, "00000000002"}, {57, 57, "P"},
-                {58, 58, "1"}, {59, 59, "1"}, {60, 60, "1"}, {61, 61, "2"}, {62, 62, "2"}, {63, 77, T("NF-1234", 15)},
-                {78, 85, "10032025"}, {86, 100, "000000000015000"}, {101, 105, "00000"}, {106, 106, "0"},
-                {107, 108, "02"}, {109, 109, "N"}, {110, 117, "01032025"}, {118, 118, "1"}, {119, 126, "11032025"},
-                {127, 141, "000000000000005"}, {142, 142, "1"}, {143, 150, "05032025"}, {151, 165, "000000000000150"},
-                {166, 180, Z(15)}, {181, 195, Z(15)}, {196, 220, T("DUP-000123", 25)}, {221, 221, "3"},
-                {222, 223, "00"}, {224, 224, "2"}, {225, 227, "000"}, {228, 229, "09"}, {230, 239, Z(10)},
-                {240, 240, " "}},
-               "segmento P, título 1");
-  ConferirTudo(l[3], 240,
-               {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
-                {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, T("José da Silva", 40)},
-                {74, 113, T("Rua das Flores 100 Apto 12 Centro", 40)}, {114, 128, T("Centro", 15)},
-                {129, 133, "01001"}, {134, 136, "000"}, {137, 151, T("São Paulo", 15)}, {152, 153, "SP"},
-                {154, 154, "0"}, {155, 169, Z(15)}, {170, 209, B(40)}, {210, 212, "000"}, {213, 232, B(20)},
-                {233, 240, B(8)}},
-               "segmento Q, título 1");
+  ConferirCampos(l[2], 240,
+                 {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00001"}, {14, 14, "P"}, {15, 15, " "},
+                  {16, 17, "01"}, {18, 22, "01234"}, {23, 23, "5"}, {24, 35, "000000001234"}, {36, 36, "6"},
+                  {37, 37, " "}, {38, 40, "009"}, {41, 45, "00000"}, {46, 56, "00000000002"}, {57, 57, "P"},
+                  {58, 58, "1"}, {59, 59, "1"}, {60, 60, "1"}, {61, 61, "2"}, {62, 62, "2"},
+                  {63, 77, Texto("NF-1234", 15)}, {78, 85, "10032025"}, {86, 100, "000000000015000"},
+                  {101, 105, "00000"}, {106, 106, "0"}, {107, 108, "02"}, {109, 109, "N"},
+                  {110, 117, "01032025"}, {118, 118, "1"}, {119, 126, "11032025"},
+                  {127, 141, "000000000000005"}, {142, 142, "1"}, {143, 150, "05032025"},
+                  {151, 165, "000000000000150"}, {166, 180, Zeros(15)}, {181, 195, Zeros(15)},
+                  {196, 220, Texto("DUP-000123", 25)}, {221, 221, "3"}, {222, 223, "00"}, {224, 224, "2"},
+                  {225, 227, "000"}, {228, 229, "09"}, {230, 239, Zeros(10)}, {240, 240, " "}},
+                 "segmento P, título 1");
+  ConferirCampos(l[3], 240,
+                 {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
+                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"},
+                  {34, 73, Texto("José da Silva", 40)},
+                  {74, 113, Texto("Rua das Flores 100 Apto 12 Centro", 40)}, {114, 128, Texto("Centro", 15)},
+                  {129, 133, "01001"}, {134, 136, "000"}, {137, 151, Texto("São Paulo", 15)}, {152, 153, "SP"},
+                  {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 209, Brancos(40)}, {210, 212, "000"},
+                  {213, 232, Brancos(20)}, {233, 240, Brancos(8)}},
+                 "segmento Q, título 1");
 
   // Title 2: no SeuNumero (the document number instead), protest 5 calendar
   // days, write-off 30 days after the due date, a guarantor's CPF.
   ConferirAlguns(l[4],
-                 {{9, 14, "00003P"}, {46, 57, "000000000070"}, {196, 220, T("NF-1235", 25)}, {221, 221, "1"},
-                  {222, 223, "05"}, {224, 224, "1"}, {225, 227, "030"}},
+                 {{9, 14, "00003P"}, {46, 57, "000000000070"}, {196, 220, Texto("NF-1235", 25)},
+                  {221, 221, "1"}, {222, 223, "05"}, {224, 224, "1"}, {225, 227, "030"}},
                  "segmento P, título 2");
   ConferirAlguns(l[5],
                  {{9, 14, "00004Q"}, {18, 33, "2011444777000161"}, {154, 169, "0000098765432100"},
-                  {170, 209, T("Maria Avalista", 40)}},
+                  {170, 209, Texto("Maria Avalista", 40)}},
                  "segmento Q, título 2");
-  ConferirTudo(l[6], 240,
-               {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00005"}, {14, 14, "R"}, {15, 15, " "},
-                {16, 17, "01"}, {18, 18, "0"}, {19, 26, Z(8)}, {27, 41, Z(15)}, {42, 42, "0"}, {43, 50, Z(8)},
-                {51, 65, Z(15)}, {66, 66, "2"}, {67, 74, "16042025"}, {75, 89, "000000000000200"}, {90, 99, B(10)},
-                {100, 127, B(28)}, {128, 135, Z(8)}, {136, 139, B(4)}, {140, 179, B(40)}, {180, 199, B(20)},
-                {200, 207, Z(8)}, {208, 210, "000"}, {211, 215, "00000"}, {216, 216, " "}, {217, 228, Z(12)},
-                {229, 229, " "}, {230, 230, " "}, {231, 231, "3"}, {232, 240, B(9)}},
-               "segmento R, título 2");
+  ConferirCampos(l[6], 240,
+                 {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00005"}, {14, 14, "R"}, {15, 15, " "},
+                  {16, 17, "01"}, {18, 18, "0"}, {19, 26, Zeros(8)}, {27, 41, Zeros(15)}, {42, 42, "0"},
+                  {43, 50, Zeros(8)}, {51, 65, Zeros(15)}, {66, 66, "2"}, {67, 74, "16042025"},
+                  {75, 89, "000000000000200"}, {90, 99, Brancos(10)}, {100, 127, Brancos(28)},
+                  {128, 135, Zeros(8)}, {136, 139, Brancos(4)}, {140, 179, Brancos(40)},
+                  {180, 199, Brancos(20)}, {200, 207, Zeros(8)}, {208, 210, "000"}, {211, 215, "00000"},
+                  {216, 216, " "}, {217, 228, Zeros(12)}, {229, 229, " "}, {230, 230, " "}, {231, 231, "3"},
+                  {232, 240, Brancos(9)}},
+                 "segmento R, título 2");
   ConferirAlguns(l[7], {{9, 17, "00006P 07"}, {46, 57, "000000000011"}}, "segmento P, título 3");
   ConferirAlguns(l[8], {{9, 17, "00007Q 07"}}, "segmento Q, título 3");
 
-  ConferirAlguns(l[9], {{1, 17, "23700015" + B(9)}, {18, 23, "000009"}, {24, 29, "000000"}, {30, 46, Z(17)}},
-                 "trailer de lote");
-  ConferirAlguns(l[10], {{1, 17, "23799999" + B(9)}, {18, 23, "000001"}, {24, 29, "000011"}}, "trailer de arquivo");
+  ConferirAlguns(
+      l[9], {{1, 17, "23700015" + Brancos(9)}, {18, 23, "000009"}, {24, 29, "000000"}, {30, 46, Zeros(17)}},
+      "trailer de lote");
+  ConferirAlguns(l[10], {{1, 17, "23799999" + Brancos(9)}, {18, 23, "000001"}, {24, 29, "000011"}},
+                 "trailer de arquivo");
 
-  EXPECT_EQ(RemessaDoCaso("remessa240-bradesco.json"), LerBytes(Fixture("remessa240-bradesco.rem")));
+  EXPECT_EQ(RemessaDoCaso("237", "remessa240-bradesco.json"),
+            LerBytes(Fixture("237", "remessa240-bradesco.rem")));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "banks/BolBancoBradesco.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
-#include "test_bradesco_itau_golden.h"
+#include "BancoTeste.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class BradescoRetornoTest : public ::testing::Test {
   TBolBoleto boleto;
 };
 
-std::string Fixture(const std::string& nome) { return golden_teste::Fixture("237", nome); }
+std::string Fixture(const std::string& nome) { return bancoteste::Fixture("237", nome); }
 
 // What a return title must hold; money in cents, dates as given.
 struct TituloEsperado {

@@ -7,25 +7,12 @@
 // same way, then the model, given the same JSON case, must write them byte
 // for byte.
 
-#include "test_bradesco_itau_golden.h"
 #include "test_itau_comum.h"
 
 namespace {
 
 using namespace itau_teste;
 using TO = TBolTipoOcorrencia;
-
-// Splits the text of one CNAB 240 item into its records.
-std::vector<std::string> Registros(const std::string& texto) {
-  std::vector<std::string> r;
-  std::size_t i = 0;
-  while (true) {
-    const std::size_t j = texto.find("\r\n", i);
-    r.push_back(texto.substr(i, j == std::string::npos ? std::string::npos : j - i));
-    if (j == std::string::npos) return r;
-    i = j + 2;
-  }
-}
 
 class ItauRemessa240 : public ItauFixture {
  protected:
@@ -657,24 +644,13 @@ TEST_F(ItauRemessa400, NumerosQueNaoCabemSaoRecusadosSemAcrescentarLinhas) {
 // ===========================================================================
 // Golden files
 
-std::string Fixture(const std::string& nome) { return golden_teste::Fixture("341", nome); }
-using golden_teste::LerBytes;
-std::vector<std::string> LinhasDoGolden(const std::string& nome) { return golden_teste::LinhasDoGolden("341", nome); }
-std::string RemessaDoCaso(const std::string& caso) { return golden_teste::RemessaDoCaso("341", caso); }
-
-// Some fields of a record.
-void ConferirAlguns(std::string_view linha, std::initializer_list<Esperado> campos, const std::string& nome) {
-  for (const Esperado& c : campos)
-    EXPECT_EQ(Campo(linha, c.first, c.last), c.valor) << nome << " positions " << c.first << "-" << c.last;
-}
-
 // remessa400-itau.json, a beneficiary with a PIX key (record "3" closes every
 // title): carteira 109 with a fine and a payer e-mail (records "1", "2",
 // "5"), protest 5 calendar days ("81"); carteira 102 with three message
 // lines (records "61", "62"); carteira 112 with a guarantor's CPF (kind 03),
 // a second discount (record "5") and a negativation 15 days out ("66").
 TEST(ItauGolden, Remessa400) {
-  const std::vector<std::string> l = LinhasDoGolden("remessa400-itau.rem");
+  const std::vector<std::string> l = LinhasDoGolden("341", "remessa400-itau.rem");
   ASSERT_EQ(l.size(), 12u);
 
   ConferirCampos(l[0], 400,
@@ -757,7 +733,7 @@ TEST(ItauGolden, Remessa400) {
   ConferirAlguns(l[10], {{1, 1, "3"}, {395, 400, "000011"}}, "registro 3, título 3");
   ConferirCampos(l[11], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000012"}}, "trailer");
 
-  EXPECT_EQ(RemessaDoCaso("remessa400-itau.json"), LerBytes(Fixture("remessa400-itau.rem")));
+  EXPECT_EQ(RemessaDoCaso("341", "remessa400-itau.json"), LerBytes(Fixture("341", "remessa400-itau.rem")));
 }
 
 // remessa240-itau.json: carteira 109 with a fine (P, Q, R); carteira 102 with
@@ -765,7 +741,7 @@ TEST(ItauGolden, Remessa400) {
 // write-off command (02) for carteira 112 with a fine gets no R. Batch
 // trailer: 8 segments + 2, 3 titles, 1200.10; file trailer: 8 + 4.
 TEST(ItauGolden, Remessa240) {
-  const std::vector<std::string> l = LinhasDoGolden("remessa240-itau.rem");
+  const std::vector<std::string> l = LinhasDoGolden("341", "remessa240-itau.rem");
   ASSERT_EQ(l.size(), 12u);
 
   ConferirAlguns(l[0],
@@ -830,7 +806,7 @@ TEST(ItauGolden, Remessa240) {
                  "trailer de lote");
   ConferirAlguns(l[11], {{1, 8, "34199999"}, {18, 23, "000001"}, {24, 29, "000012"}}, "trailer de arquivo");
 
-  EXPECT_EQ(RemessaDoCaso("remessa240-itau.json"), LerBytes(Fixture("remessa240-itau.rem")));
+  EXPECT_EQ(RemessaDoCaso("341", "remessa240-itau.json"), LerBytes(Fixture("341", "remessa240-itau.rem")));
 }
 
 }  // namespace

@@ -3,23 +3,12 @@
 // codes, money fields and dates; the checks against the beneficiary; and the
 // defensive reading (short lines, another bank's file) that leaves the title
 // list empty and the beneficiary as it was.
-#include "boleto/Win1252.h"
-#include "test_bradesco_itau_golden.h"
 #include "test_itau_comum.h"
 
 namespace {
 
 using namespace itau_teste;
 using TO = TBolTipoOcorrencia;
-
-TBolLinhas LinhasDoFixture(const std::string& nome) {
-  return SplitLines(DecodeTextFile(golden_teste::LerBytes(golden_teste::Fixture("341", nome))));
-}
-
-// A line with the characters from `first` on replaced by `texto`.
-std::string Trocar(std::string linha, int first, std::string_view texto) {
-  return linha.replace(static_cast<std::size_t>(first - 1), texto.size(), texto);
-}
 
 class ItauRetorno400 : public ItauFixture {
  protected:
@@ -28,7 +17,7 @@ class ItauRetorno400 : public ItauFixture {
 };
 
 TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
-  Itau().LerRetorno400(LinhasDoFixture("retorno400.ret"));
+  Itau().LerRetorno400(LinhasDoFixture("341", "retorno400.ret"));
 
   EXPECT_EQ(boleto.NumeroArquivo, 77);
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
@@ -115,7 +104,7 @@ TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
 TEST_F(ItauRetorno400, CPFDoCedenteNoPrimeiroDetalhe) {
   boleto.Cedente().SetTipoInscricao(TBolPessoaCedente::pFisica);
   boleto.Cedente().SetCNPJCPF("12345678909");
-  TBolLinhas linhas = LinhasDoFixture("retorno400.ret");
+  TBolLinhas linhas = LinhasDoFixture("341", "retorno400.ret");
   linhas[1] = Trocar(linhas[1], 2, "01000" "12345678909");
   Itau().LerRetorno400(linhas);
   EXPECT_EQ(boleto.Cedente().TipoInscricao(), TBolPessoaCedente::pFisica);
@@ -124,7 +113,7 @@ TEST_F(ItauRetorno400, CPFDoCedenteNoPrimeiroDetalhe) {
 }
 
 TEST_F(ItauRetorno400, SoHeaderETrailerNaoTrazTitulos) {
-  const TBolLinhas tudo = LinhasDoFixture("retorno400.ret");
+  const TBolLinhas tudo = LinhasDoFixture("341", "retorno400.ret");
   Itau().LerRetorno400({tudo.front(), tudo.back()});
   EXPECT_EQ(Lista().Count(), 0);
   EXPECT_EQ(boleto.NumeroArquivo, 77);
@@ -136,7 +125,7 @@ TEST_F(ItauRetorno400, LeCedenteRetornoTomaOCedenteDoArquivo) {
   boleto.Cedente().SetAgencia("9999");
   boleto.Cedente().SetConta("1");
   boleto.Cedente().Nome = "Outro";
-  Itau().LerRetorno400(LinhasDoFixture("retorno400.ret"));
+  Itau().LerRetorno400(LinhasDoFixture("341", "retorno400.ret"));
   EXPECT_EQ(boleto.Cedente().Agencia(), "0057");
   EXPECT_EQ(boleto.Cedente().Conta(), "12345");
   EXPECT_EQ(boleto.Cedente().Nome, "EMPRESA MODELO LTDA");
@@ -165,7 +154,7 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
        },
        "CNPJ inválido."},
       {"linha de detalhe curta",
-       [](TBolLinhas& l, TBolBoleto&) { l = LinhasDoFixture("itau400-linha-curta.ret"); },
+       [](TBolLinhas& l, TBolBoleto&) { l = LinhasDoFixture("341", "itau400-linha-curta.ret"); },
        "Linha 3: ..."},
       {"header curto", [](TBolLinhas& l, TBolBoleto&) { l[0].resize(60); }, "Linha 1: ..."},
       // Damaged amounts and dates: read as 0 they would settle a title with
@@ -187,7 +176,7 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
     b.Cedente().Nome = "Empresa Modelo Ltda";
     b.NumeroArquivo = 5;
     b.CriarTituloNaLista();  // an earlier return's title
-    TBolLinhas linhas = LinhasDoFixture("retorno400.ret");
+    TBolLinhas linhas = LinhasDoFixture("341", "retorno400.ret");
     c.preparar(linhas, b);
     const std::string agencia = b.Cedente().Agencia();
     const std::string cnpj = b.Cedente().CNPJCPF();
@@ -209,7 +198,7 @@ TEST_F(ItauRetorno400, FalhasNaoDeixamNadaPelaMetade) {
 // CNAB 240 through the component: the generic reader with Itaú's positions
 // of the "nosso número" (41-48) and the carteira (38-40) in segment T.
 TEST_F(ItauRetorno400, Cnab240) {
-  boleto.NomeArqRetorno = golden_teste::Fixture("341", "retorno240.ret");
+  boleto.NomeArqRetorno = Fixture("341", "retorno240.ret");
   boleto.LerRetorno();
   EXPECT_EQ(boleto.LayoutRemessa, TBolLayoutRemessa::c240);
   EXPECT_EQ(boleto.NumeroArquivo, 78);
