@@ -11,52 +11,22 @@
 // set of expected records serves both, given the mode's values.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "boleto/Win1252.h"
 #include "test_caixa_registros.h"
-#include "tools/bolfile/Caso.h"
 
 namespace {
 
 using namespace bol;
 using namespace caixa_teste;
 
-// The golden file's lines, decoded from Windows-1252, after checking that
-// every line (the last included) ends with CR LF and nothing else breaks one.
-std::vector<std::string> LinhasDoGolden(const std::string& nome) {
-  const std::string bytes = LerBytes(CaminhoFixture(nome));
-  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")) << "byte-order mark";
-  EXPECT_TRUE(bytes.ends_with("\r\n")) << nome;
-  std::vector<std::string> linhas;
-  std::size_t inicio = 0;
-  for (std::size_t p; (p = bytes.find("\r\n", inicio)) != std::string::npos; inicio = p + 2) {
-    const std::string l = bytes.substr(inicio, p - inicio);
-    EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos)
-        << nome << ": a lone CR or LF in line " << linhas.size() + 1;
-    linhas.push_back(Win1252ToUtf8(l));
-  }
-  EXPECT_EQ(inicio, bytes.size()) << nome;
-  return linhas;
-}
-
 // Every record of a golden file against the records expected of it.
 void ConferirGolden(const std::string& nome, int largura, const std::vector<Campos>& esperados) {
-  const std::vector<std::string> linhas = LinhasDoGolden(nome);
+  const std::vector<std::string> linhas = LinhasDoGolden("104", nome);
   ASSERT_EQ(linhas.size(), esperados.size()) << nome;
   for (std::size_t i = 0; i < linhas.size(); ++i)
     Conferir(linhas[i], largura, esperados[i], nome + " linha " + std::to_string(i + 1));
-}
-
-// The bytes the model writes for a JSON case, as bolfile does.
-std::string RemessaDoCaso(const std::string& caso) {
-  bolfile::Sessao sessao;
-  bolfile::AplicarCaso(sessao, bolfile::LerJson(LerBytes(CaminhoFixture(caso))));
-  std::ostringstream s;
-  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
-  return s.str();
 }
 
 // ===========================================================================
@@ -129,7 +99,7 @@ std::vector<Campos> Registros240(const Versao240& v) {
 TEST(CaixaGolden, Remessa240NasDuasVersoes) {
   for (const Golden240& g : kGoldens240) {
     ConferirGolden(g.golden, 240, Registros240(g.versao));
-    EXPECT_EQ(RemessaDoCaso(g.caso), LerBytes(CaminhoFixture(g.golden))) << g.caso;
+    EXPECT_EQ(RemessaDoCaso("104", g.caso), LerBytes(CaminhoFixture(g.golden))) << g.caso;
   }
 }
 
@@ -204,7 +174,7 @@ TEST(CaixaGolden, Remessa400) {
       Trailer400(8),
   };
   ConferirGolden("remessa400-caixa.rem", 400, esperados);
-  EXPECT_EQ(RemessaDoCaso("remessa400-caixa.json"), LerBytes(CaminhoFixture("remessa400-caixa.rem")));
+  EXPECT_EQ(RemessaDoCaso("104", "remessa400-caixa.json"), LerBytes(CaminhoFixture("remessa400-caixa.rem")));
 }
 
 TEST(CaixaGolden, Remessa400SeteDigitos) {
@@ -213,7 +183,8 @@ TEST(CaixaGolden, Remessa400SeteDigitos) {
                                          Mensagem400(v, 3, "14", "000000000000001", kMensagensModelo400),
                                          Trailer400(4)};
   ConferirGolden("remessa400v7-caixa.rem", 400, esperados);
-  EXPECT_EQ(RemessaDoCaso("remessa400v7-caixa.json"), LerBytes(CaminhoFixture("remessa400v7-caixa.rem")));
+  EXPECT_EQ(RemessaDoCaso("104", "remessa400v7-caixa.json"),
+            LerBytes(CaminhoFixture("remessa400v7-caixa.rem")));
 }
 
 }  // namespace

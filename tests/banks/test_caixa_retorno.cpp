@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "boleto/Win1252.h"
 #include "test_caixa_comum.h"
 
 namespace {
@@ -15,15 +14,6 @@ namespace {
 using namespace bol;
 using namespace caixa_teste;
 using TO = TBolTipoOcorrencia;
-
-TBolLinhas Fixture(const std::string& nome) {
-  return SplitLines(DecodeTextFile(LerBytes(CaminhoFixture(nome))));
-}
-
-// Characters first..last of a line replaced by `texto` (same width).
-std::string Trocar(std::string linha, int first, const std::string& texto) {
-  return linha.replace(static_cast<std::size_t>(first - 1), texto.size(), texto);
-}
 
 class CaixaRetornoTest : public CaixaFixture {
  protected:
@@ -54,7 +44,7 @@ class CaixaRetornoTest : public CaixaFixture {
 // CNAB 240
 
 TEST_F(CaixaRetornoTest, Retorno240Titulos) {
-  Ler240(Fixture("retorno240.ret"));
+  Ler240(LinhasDoFixture("104", "retorno240.ret"));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
   EXPECT_EQ(boleto.NumeroArquivo, 42);
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
@@ -133,11 +123,11 @@ TEST_F(CaixaRetornoTest, Retorno240Titulos) {
 TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
   // Without LeCedenteRetorno the file is checked and the beneficiary kept.
   const std::string antes = Identificacao();
-  Ler240(Fixture("retorno240.ret"));
+  Ler240(LinhasDoFixture("104", "retorno240.ret"));
   EXPECT_EQ(Identificacao(), antes);
 
   Cedente().CodigoCedente = "654321";
-  EXPECT_EQ(Mensagem([&] { Ler240(Fixture("retorno240.ret")); }),
+  EXPECT_EQ(Mensagem([&] { Ler240(LinhasDoFixture("104", "retorno240.ret")); }),
             "Agencia: 01234 \\ Conta: 123456 do arquivo não correspondem aos dados do Cedente!");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
@@ -148,7 +138,7 @@ TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
   Cedente().SetAgencia("9999");
   Cedente().SetTipoInscricao(TBolPessoaCedente::pFisica);
   boleto.LeCedenteRetorno = true;
-  Ler240(Fixture("retorno240.ret"));
+  Ler240(LinhasDoFixture("104", "retorno240.ret"));
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 4);
   EXPECT_EQ(Identificacao(), "EMPRESA MODELO LTDA|11.222.333/0001-81|01234|0|0000012345|6|123456|pJuridica");
 }
@@ -156,24 +146,24 @@ TEST_F(CaixaRetornoTest, Retorno240ConfereOuLeOCedente) {
 TEST_F(CaixaRetornoTest, Retorno240VersoesDoCodigo) {
   boleto.LeCedenteRetorno = true;
   // Version 047: six digits at 59-64, the check digit at 65.
-  Ler240(Fixture("retorno240v047.ret"));
+  Ler240(LinhasDoFixture("104", "retorno240v047.ret"));
   EXPECT_EQ(Cedente().CodigoCedente, "0123456");
   EXPECT_EQ(Cedente().Conta(), "0000012345");
   EXPECT_EQ(Cedente().ContaDigito, "6");
   // Version 107: the seven digits of the code are kept whole.
-  Ler240(Fixture("retorno240v107.ret"));
+  Ler240(LinhasDoFixture("104", "retorno240v107.ret"));
   EXPECT_EQ(Cedente().CodigoCedente, "1234567");
   EXPECT_EQ(Cedente().ContaDigito, "7");
 
   // Checked against a seven-digit beneficiary without LeCedenteRetorno.
   boleto.LeCedenteRetorno = false;
   Versoes(107, 67);
-  EXPECT_EQ(Mensagem([&] { Ler240(Fixture("retorno240v107.ret")); }), "(sem erro)");
+  EXPECT_EQ(Mensagem([&] { Ler240(LinhasDoFixture("104", "retorno240v107.ret")); }), "(sem erro)");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 4);
 }
 
 TEST_F(CaixaRetornoTest, Retorno240Recusas) {
-  const TBolLinhas base = Fixture("retorno240.ret");
+  const TBolLinhas base = LinhasDoFixture("104", "retorno240.ret");
   // Line numbers: 1 header, 2 batch header, 3 stray U, 4 first T, 5 U, 6 T,
   // 7 U, 8 W, ...
   struct Caso {
@@ -223,7 +213,7 @@ TEST_F(CaixaRetornoTest, Retorno240Recusas) {
 // CNAB 400
 
 TEST_F(CaixaRetornoTest, Retorno400Titulos) {
-  Ler400(Fixture("retorno400.ret"));
+  Ler400(LinhasDoFixture("104", "retorno400.ret"));
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 4);
   EXPECT_EQ(boleto.NumeroArquivo, 42);
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 12));
@@ -272,25 +262,25 @@ TEST_F(CaixaRetornoTest, Retorno400Titulos) {
 
 TEST_F(CaixaRetornoTest, Retorno400ConfereOuLeOCedente) {
   const std::string antes = Identificacao();
-  Ler400(Fixture("retorno400.ret"));
+  Ler400(LinhasDoFixture("104", "retorno400.ret"));
   EXPECT_EQ(Identificacao(), antes);
 
   Cedente().SetAgencia("04321");
-  EXPECT_EQ(Mensagem([&] { Ler400(Fixture("retorno400.ret")); }),
+  EXPECT_EQ(Mensagem([&] { Ler400(LinhasDoFixture("104", "retorno400.ret")); }),
             "Agencia: 1234 \\ Conta: 123456 do arquivo não correspondem aos dados do Cedente!");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 
   boleto.LeCedenteRetorno = true;
   Cedente().Nome = "Outro";
   Cedente().CodigoCedente = "1";
-  Ler400(Fixture("retorno400.ret"));
+  Ler400(LinhasDoFixture("104", "retorno400.ret"));
   EXPECT_EQ(Cedente().Nome, "EMPRESA MODELO LTDA");
   EXPECT_EQ(Cedente().Agencia(), "01234");
   EXPECT_EQ(Cedente().CodigoCedente, "123456");
 }
 
 TEST_F(CaixaRetornoTest, Retorno400Recusas) {
-  const TBolLinhas base = Fixture("retorno400.ret");
+  const TBolLinhas base = LinhasDoFixture("104", "retorno400.ret");
   struct Caso {
     const char* nome;
     int linha;
