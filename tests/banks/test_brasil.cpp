@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "BancoTeste.h"
 #include "banks/BolBancoBrasil.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
@@ -17,16 +17,8 @@
 namespace {
 
 using namespace bol;
+using bancoteste::Mensagem;
 using TO = TBolTipoOcorrencia;
-
-std::string Mensagem(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EBolError& e) {
-    return e.what();
-  }
-  return "(sem erro)";
-}
 
 class BrasilTest : public ::testing::Test {
  protected:

@@ -4,13 +4,10 @@
 // golden files of tests/fixtures/001 (written by scripts/regenerate-golden
 // through bolfile, never by a test) hold the same titles: they are checked
 // against the same tables, then the model must write them byte for byte.
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "boleto/Win1252.h"
 #include "test_brasil_comum.h"
-#include "tools/bolfile/Caso.h"
 
 namespace {
 
@@ -22,97 +19,97 @@ using TO = TBolTipoOcorrencia;
 
 // Expected records of the two-title remittance of Remessa240DoisTitulos:
 // remittance 15 written on 5 Mar 2025 at 14:30:15.
-std::vector<Campo> HeaderArquivo240() {
+std::vector<Esperado> HeaderArquivo240() {
   return {{1, 3, "001"},
           {4, 7, "0000"},
           {8, 8, "0"},
-          {9, 17, B(9)},
+          {9, 17, Brancos(9)},
           {18, 18, "2"},
           {19, 32, "11444777000161"},
           {33, 41, "001234567"},
           {42, 45, "0014"},
           {46, 47, "17"},
           {48, 50, "019"},
-          {51, 52, B(2)},
+          {51, 52, Brancos(2)},
           {53, 57, "03073"},
           {58, 58, "2"},
           {59, 70, "000000012345"},
           {71, 71, "6"},
-          {72, 72, B(1)},
-          {73, 102, E("EMPRESA EXEMPLO LTDA", 30)},
-          {103, 132, E("BANCO DO BRASIL", 30)},
-          {133, 142, B(10)},
+          {72, 72, Brancos(1)},
+          {73, 102, Texto("EMPRESA EXEMPLO LTDA", 30)},
+          {103, 132, Texto("BANCO DO BRASIL", 30)},
+          {133, 142, Brancos(10)},
           {143, 143, "1"},
           {144, 151, "05032025"},
           {152, 157, "143015"},
           {158, 163, "000015"},
           {164, 166, "030"},
           {167, 171, "00000"},
-          {172, 191, B(20)},
-          {192, 211, Z(20)},
-          {212, 222, B(11)},
+          {172, 191, Brancos(20)},
+          {192, 211, Zeros(20)},
+          {212, 222, Brancos(11)},
           {223, 225, "CSP"},
           {226, 228, "000"},
-          {229, 240, B(12)}};
+          {229, 240, Brancos(12)}};
 }
 
-std::vector<Campo> HeaderLote240() {
+std::vector<Esperado> HeaderLote240() {
   return {{1, 3, "001"},
           {4, 7, "0001"},
           {8, 8, "1"},
           {9, 9, "R"},
           {10, 11, "01"},
-          {12, 13, B(2)},
+          {12, 13, Brancos(2)},
           {14, 16, "020"},
-          {17, 17, B(1)},
+          {17, 17, Brancos(1)},
           {18, 18, "2"},
           {19, 33, "011444777000161"},
           {34, 42, "001234567"},
           {43, 46, "0014"},
           {47, 48, "17"},
           {49, 51, "019"},
-          {52, 53, B(2)},
+          {52, 53, Brancos(2)},
           {54, 58, "03073"},
           {59, 59, "2"},
           {60, 71, "000000012345"},
           {72, 72, "6"},
-          {73, 73, B(1)},
-          {74, 103, E("Empresa Exemplo Ltda", 30)},
-          {104, 183, B(80)},
+          {73, 73, Brancos(1)},
+          {74, 103, Texto("Empresa Exemplo Ltda", 30)},
+          {104, 183, Brancos(80)},
           {184, 191, "00000015"},
           {192, 199, "05032025"},
-          {200, 207, Z(8)},
-          {208, 240, B(33)}};
+          {200, 207, Zeros(8)},
+          {208, 240, Brancos(33)}};
 }
 
-std::vector<Campo> Inicio240(const char* registro, const char* segmento, const char* movimento) {
+std::vector<Esperado> Inicio240(const char* registro, const char* segmento, const char* movimento) {
   return {{1, 3, "001"},    {4, 7, "0001"},     {8, 8, "3"},         {9, 13, registro},
-          {14, 14, segmento}, {15, 15, B(1)}, {16, 17, movimento}};
+          {14, 14, segmento}, {15, 15, Brancos(1)}, {16, 17, movimento}};
 }
 
-std::vector<Campo> Mais(std::vector<Campo> a, const std::vector<Campo>& b) {
+std::vector<Esperado> Mais(std::vector<Esperado> a, const std::vector<Esperado>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 // Title 1: registration, carteira 17, nosso número 123 of convenio 1234567.
-std::vector<Campo> SegmentoP1() {
+std::vector<Esperado> SegmentoP1() {
   return Mais(Inicio240("00001", "P", "01"),
               {{18, 22, "03073"},
                {23, 23, "2"},
                {24, 35, "000000012345"},
                {36, 36, "6"},
-               {37, 37, B(1)},
-               {38, 57, E("12345670000000123", 20)},  // convenio of 7: no check digit
+               {37, 37, Brancos(1)},
+               {38, 57, Texto("12345670000000123", 20)},  // convenio of 7: no check digit
                {58, 58, "7"},
                {59, 59, "1"},
                {60, 60, "1"},
                {61, 62, "22"},
-               {63, 77, E("NF-1001", 15)},
+               {63, 77, Texto("NF-1001", 15)},
                {78, 85, "10032025"},
                {86, 100, "000000000015000"},
                {101, 105, "00000"},
-               {106, 106, B(1)},
+               {106, 106, Brancos(1)},
                {107, 108, "02"},
                {109, 109, "N"},
                {110, 117, "01032025"},
@@ -122,138 +119,142 @@ std::vector<Campo> SegmentoP1() {
                {142, 142, "1"},
                {143, 150, "08032025"},
                {151, 165, "000000000000500"},
-               {166, 180, Z(15)},
-               {181, 195, Z(15)},
-               {196, 220, E("1001,1,1,55,7", 25)},
+               {166, 180, Zeros(15)},
+               {181, 195, Zeros(15)},
+               {196, 220, Texto("1001,1,1,55,7", 25)},
                {221, 221, "2"},
                {222, 223, "05"},
                {224, 224, "0"},
                {225, 227, "030"},
                {228, 229, "09"},
-               {230, 239, Z(10)},
-               {240, 240, B(1)}});
+               {230, 239, Zeros(10)},
+               {240, 240, Brancos(1)}});
 }
 
-std::vector<Campo> SegmentoQ1() {
+std::vector<Esperado> SegmentoQ1() {
   return Mais(Inicio240("00002", "Q", "01"), {{18, 18, "1"},
                                               {19, 33, "000012345678909"},
-                                              {34, 73, E("José da Silva", 40)},
-                                              {74, 113, E("Rua das Flores 100 Apto 12", 40)},
-                                              {114, 128, E("Centro", 15)},
+                                              {34, 73, Texto("José da Silva", 40)},
+                                              {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
+                                              {114, 128, Texto("Centro", 15)},
                                               {129, 136, "01310100"},
-                                              {137, 151, E("São Paulo", 15)},
+                                              {137, 151, Texto("São Paulo", 15)},
                                               {152, 153, "SP"},
                                               {154, 154, "0"},
-                                              {155, 169, Z(15)},
-                                              {170, 209, B(40)},
+                                              {155, 169, Zeros(15)},
+                                              {170, 209, Brancos(40)},
                                               {210, 212, "000"},
-                                              {213, 240, B(28)}});
+                                              {213, 240, Brancos(28)}});
 }
 
-std::vector<Campo> SegmentoR1() {
+std::vector<Esperado> SegmentoR1() {
   return Mais(Inicio240("00003", "R", "01"), {{18, 18, "1"},
-                                              {19, 26, Z(8)},
-                                              {27, 41, Z(15)},
+                                              {19, 26, Zeros(8)},
+                                              {27, 41, Zeros(15)},
                                               {42, 42, "1"},
-                                              {43, 50, Z(8)},
-                                              {51, 65, Z(15)},
+                                              {43, 50, Zeros(8)},
+                                              {51, 65, Zeros(15)},
                                               {66, 66, "2"},
                                               {67, 74, "11032025"},
                                               {75, 89, "000000000000250"},
-                                              {90, 99, B(10)},
-                                              {100, 139, E("Não receber após 30 dias", 40)},
-                                              {140, 199, B(60)},
-                                              {200, 231, Z(32)},
-                                              {232, 240, B(9)}});
+                                              {90, 99, Brancos(10)},
+                                              {100, 139, Texto("Não receber após 30 dias", 40)},
+                                              {140, 199, Brancos(60)},
+                                              {200, 231, Zeros(32)},
+                                              {232, 240, Brancos(9)}});
 }
 
 // Title 2: write-off of a title e-mailed by the bank, carteira 18, a legal
 // entity with a guarantor, a fixed fine, a second discount, no protest.
-std::vector<Campo> SegmentoP2() {
+std::vector<Esperado> SegmentoP2() {
   return Mais(Inicio240("00004", "P", "02"),
               {{18, 22, "03073"},
                {23, 23, "2"},
                {24, 35, "000000012345"},
                {36, 36, "6"},
-               {37, 37, B(1)},
-               {38, 57, E("12345670000000456", 20)},
+               {37, 37, Brancos(1)},
+               {38, 57, Texto("12345670000000456", 20)},
                {58, 58, "7"},
                {59, 59, "1"},
                {60, 60, "1"},
                {61, 62, "22"},
-               {63, 77, E("NF-1002", 15)},
+               {63, 77, Texto("NF-1002", 15)},
                {78, 85, "10032025"},
                {86, 100, "000000000015000"},
                {101, 105, "00000"},
-               {106, 106, B(1)},
+               {106, 106, Brancos(1)},
                {107, 108, "XY"},
                {109, 109, "A"},
                {110, 117, "01032025"},
                {118, 118, "3"},
-               {119, 126, Z(8)},
-               {127, 141, Z(15)},
+               {119, 126, Zeros(8)},
+               {127, 141, Zeros(15)},
                {142, 142, "0"},
-               {143, 150, Z(8)},
-               {151, 165, Z(15)},
+               {143, 150, Zeros(8)},
+               {151, 165, Zeros(15)},
                {166, 180, "000000000000123"},
                {181, 195, "000000000001000"},
-               {196, 220, E("1001,1,1,55,7", 25)},
+               {196, 220, Texto("1001,1,1,55,7", 25)},
                {221, 221, "3"},
                {222, 223, "00"},
                {224, 224, "0"},
-               {225, 227, B(3)},  // not a registration
+               {225, 227, Brancos(3)},  // not a registration
                {228, 229, "09"},
-               {230, 239, Z(10)},
-               {240, 240, B(1)}});
+               {230, 239, Zeros(10)},
+               {240, 240, Brancos(1)}});
 }
 
-std::vector<Campo> SegmentoQ2() {
+std::vector<Esperado> SegmentoQ2() {
   return Mais(Inicio240("00005", "Q", "02"), {{18, 18, "2"},
                                               {19, 33, "011444777000161"},
-                                              {34, 73, E("Comércio Exemplo SA", 40)},
-                                              {74, 113, E("Rua das Flores 100 Apto 12", 40)},
-                                              {114, 128, E("Centro", 15)},
+                                              {34, 73, Texto("Comércio Exemplo SA", 40)},
+                                              {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
+                                              {114, 128, Texto("Centro", 15)},
                                               {129, 136, "01310100"},
-                                              {137, 151, E("São Paulo", 15)},
+                                              {137, 151, Texto("São Paulo", 15)},
                                               {152, 153, "SP"},
                                               {154, 154, "2"},
                                               {155, 169, "011444777000161"},
-                                              {170, 209, E("Avalista SA", 40)},
+                                              {170, 209, Texto("Avalista SA", 40)},
                                               {210, 212, "000"},
-                                              {213, 240, B(28)}});
+                                              {213, 240, Brancos(28)}});
 }
 
-std::vector<Campo> SegmentoR2() {
+std::vector<Esperado> SegmentoR2() {
   return Mais(Inicio240("00006", "R", "02"), {{18, 18, "0"},
                                               {19, 26, "12032025"},
                                               {27, 41, "000000000000300"},
                                               {42, 42, "0"},
-                                              {43, 50, Z(8)},  // third discount not after the second
+                                              {43, 50, Zeros(8)},  // third discount not after the second
                                               {51, 65, "000000000000200"},
                                               {66, 66, "1"},
                                               {67, 74, "11032025"},
                                               {75, 89, "000000000001000"},
-                                              {90, 99, B(10)},
-                                              {100, 139, B(40)},
-                                              {140, 199, B(60)},
-                                              {200, 231, Z(32)},
-                                              {232, 240, B(9)}});
+                                              {90, 99, Brancos(10)},
+                                              {100, 139, Brancos(40)},
+                                              {140, 199, Brancos(60)},
+                                              {200, 231, Zeros(32)},
+                                              {232, 240, Brancos(9)}});
 }
 
-std::vector<Campo> SegmentoS2() {
-  return Mais(Inicio240("00007", "S", "02"),
-              {{18, 18, "8"}, {19, 20, "00"}, {21, 160, E("jose@example.com", 140)}, {161, 162, "00"}, {163, 240, B(78)}});
+std::vector<Esperado> SegmentoS2() {
+  return Mais(Inicio240("00007", "S", "02"), {{18, 18, "8"},
+                                              {19, 20, "00"},
+                                              {21, 160, Texto("jose@example.com", 140)},
+                                              {161, 162, "00"},
+                                              {163, 240, Brancos(78)}});
 }
 
-std::vector<Campo> TrailerLote240() {
-  return {{1, 3, "001"},      {4, 7, "0001"},   {8, 8, "5"},        {9, 17, B(9)},    {18, 23, "000009"},
-          {24, 29, Z(6)},     {30, 46, Z(17)},  {47, 52, Z(6)},     {53, 69, Z(17)},  {70, 75, Z(6)},
-          {76, 92, Z(17)},    {93, 98, Z(6)},   {99, 115, Z(17)},   {116, 240, B(125)}};
+std::vector<Esperado> TrailerLote240() {
+  return {{1, 3, "001"},        {4, 7, "0001"},          {8, 8, "5"},         {9, 17, Brancos(9)},
+          {18, 23, "000009"},   {24, 29, Zeros(6)},      {30, 46, Zeros(17)}, {47, 52, Zeros(6)},
+          {53, 69, Zeros(17)},  {70, 75, Zeros(6)},      {76, 92, Zeros(17)}, {93, 98, Zeros(6)},
+          {99, 115, Zeros(17)}, {116, 240, Brancos(125)}};
 }
 
-std::vector<Campo> TrailerArquivo240() {
-  return {{1, 3, "001"}, {4, 7, "9999"}, {8, 8, "9"}, {9, 17, B(9)}, {18, 23, "000001"}, {24, 29, "000011"},
-          {30, 240, B(211)}};
+std::vector<Esperado> TrailerArquivo240() {
+  return {{1, 3, "001"},      {4, 7, "9999"},         {8, 8, "9"}, {9, 17, Brancos(9)}, {18, 23, "000001"},
+          {24, 29, "000011"}, {30, 240, Brancos(211)}};
 }
 
 class BrasilRemessa240 : public BrasilBase {
@@ -309,26 +310,26 @@ TEST_F(BrasilRemessa240, DoisTitulosPosicaoAPosicao) {
 
   const auto header = Registros(remessa[0]);
   ASSERT_EQ(header.size(), 2u);
-  ConfereCampos(header[0], 240, HeaderArquivo240(), "header de arquivo");
-  ConfereCampos(header[1], 240, HeaderLote240(), "header de lote");
+  ConferirCampos(header[0], 240, HeaderArquivo240(), "header de arquivo");
+  ConferirCampos(header[1], 240, HeaderLote240(), "header de lote");
 
   const auto r1 = Registros(remessa[1]);
   ASSERT_EQ(r1.size(), 3u);
-  ConfereCampos(r1[0], 240, SegmentoP1(), "segmento P, título 1");
-  ConfereCampos(r1[1], 240, SegmentoQ1(), "segmento Q, título 1");
-  ConfereCampos(r1[2], 240, SegmentoR1(), "segmento R, título 1");
+  ConferirCampos(r1[0], 240, SegmentoP1(), "segmento P, título 1");
+  ConferirCampos(r1[1], 240, SegmentoQ1(), "segmento Q, título 1");
+  ConferirCampos(r1[2], 240, SegmentoR1(), "segmento R, título 1");
 
   const auto r2 = Registros(remessa[2]);
   ASSERT_EQ(r2.size(), 4u);
-  ConfereCampos(r2[0], 240, SegmentoP2(), "segmento P, título 2");
-  ConfereCampos(r2[1], 240, SegmentoQ2(), "segmento Q, título 2");
-  ConfereCampos(r2[2], 240, SegmentoR2(), "segmento R, título 2");
-  ConfereCampos(r2[3], 240, SegmentoS2(), "segmento S, título 2");
+  ConferirCampos(r2[0], 240, SegmentoP2(), "segmento P, título 2");
+  ConferirCampos(r2[1], 240, SegmentoQ2(), "segmento Q, título 2");
+  ConferirCampos(r2[2], 240, SegmentoR2(), "segmento R, título 2");
+  ConferirCampos(r2[3], 240, SegmentoS2(), "segmento S, título 2");
 
   const auto trailer = Registros(remessa[3]);
   ASSERT_EQ(trailer.size(), 2u);
-  ConfereCampos(trailer[0], 240, TrailerLote240(), "trailer de lote");
-  ConfereCampos(trailer[1], 240, TrailerArquivo240(), "trailer de arquivo");
+  ConferirCampos(trailer[0], 240, TrailerLote240(), "trailer de lote");
+  ConferirCampos(trailer[1], 240, TrailerArquivo240(), "trailer de arquivo");
 
   // What the writer leaves in the titles.
   EXPECT_EQ(t1.EspecieDoc, "02");
@@ -343,8 +344,8 @@ TEST_F(BrasilRemessa240, NomeDoHeaderEmMaiusculasSemAcentos) {
   const auto header = Registros(BB().GerarRegistroHeader240(1));
   // The letters a to z are upper-cased first; an accented letter then loses
   // its accent and stays as it was.
-  EXPECT_EQ(Utf8Mid(header[0], 72, 30), E("ASSOCIAcaO AcaO", 30));
-  EXPECT_EQ(Utf8Mid(header[1], 73, 30), E("Associação Ação", 30));
+  EXPECT_EQ(Utf8Mid(header[0], 72, 30), Texto("ASSOCIAcaO AcaO", 30));
+  EXPECT_EQ(Utf8Mid(header[1], 73, 30), Texto("Associação Ação", 30));
 }
 
 TEST_F(BrasilRemessa240, VersaoDoLayoutEHomologacao) {
@@ -361,12 +362,12 @@ TEST_F(BrasilRemessa240, VersaoDoLayoutEHomologacao) {
   for (const auto& c : casos) {
     boleto.Banco().SetLayoutVersaoArquivo(c.versao);
     const auto header = Registros(BB().GerarRegistroHeader240(1));
-    EXPECT_EQ(P(header[0], 164, 166), c.arquivo) << c.versao;
-    EXPECT_EQ(P(header[0], 223, 228), c.csp) << c.versao;
-    EXPECT_EQ(P(header[1], 14, 16), c.lote) << c.versao;
+    EXPECT_EQ(Campo(header[0], 164, 166), c.arquivo) << c.versao;
+    EXPECT_EQ(Campo(header[0], 223, 228), c.csp) << c.versao;
+    EXPECT_EQ(Campo(header[1], 14, 16), c.lote) << c.versao;
   }
   boleto.Homologacao = true;
-  EXPECT_EQ(P(Registros(BB().GerarRegistroHeader240(1))[1], 52, 53), "TS");
+  EXPECT_EQ(Campo(Registros(BB().GerarRegistroHeader240(1))[1], 52, 53), "TS");
 }
 
 TEST_F(BrasilRemessa240, ListaVaziaNaoTemCarteiraParaOHeader) {
@@ -386,16 +387,19 @@ TEST_F(BrasilRemessa240, CampoNossoNumero) {
   };
   const auto cli = TBolResponEmissao::tbCliEmite, banco = TBolResponEmissao::tbBancoEmite;
   const Caso casos[] = {
-      {"convênio de 7, carteira 17, banco emite, sem número: o banco numera", "1234567", "17", nullptr, banco, Z(20)},
-      {"o mesmo com número zero", "1234567", "17", "0", banco, Z(20)},
-      {"carteira 11 com banco emitindo", "1234567", "11", nullptr, TBolResponEmissao::tbBancoReemite, Z(20)},
-      {"carteira 17 e cedente emitindo: o número completo", "1234567", "17", "5", cli, E("12345670000000005", 20)},
+      {"convênio de 7, carteira 17, banco emite, sem número: o banco numera", "1234567", "17", nullptr, banco,
+       Zeros(20)},
+      {"o mesmo com número zero", "1234567", "17", "0", banco, Zeros(20)},
+      {"carteira 11 com banco emitindo", "1234567", "11", nullptr, TBolResponEmissao::tbBancoReemite,
+       Zeros(20)},
+      {"carteira 17 e cedente emitindo: o número completo", "1234567", "17", "5", cli,
+       Texto("12345670000000005", 20)},
       {"carteira 18, convênio de 7: 17 dígitos e três brancos", "1234567", "18", "99", banco,
-       E("12345670000000099", 20)},
-      {"convênio de 4: número e dígito", "1234", "18", "1", cli, E("123400000011", 20)},
-      {"convênio de 4, dígito X", "1234", "18", "2", cli, E("12340000002X", 20)},
+       Texto("12345670000000099", 20)},
+      {"convênio de 4: número e dígito", "1234", "18", "1", cli, Texto("123400000011", 20)},
+      {"convênio de 4, dígito X", "1234", "18", "2", cli, Texto("12340000002X", 20)},
       {"convênio de 6, número livre: sem dígito", "123456", "16", "12345678901234567", cli,
-       E("12345678901234567", 20)},
+       Texto("12345678901234567", 20)},
   };
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
@@ -403,7 +407,7 @@ TEST_F(BrasilRemessa240, CampoNossoNumero) {
     TBolTitulo& t = TituloCompleto(c.carteira, "1");
     t.SetNossoNumero(c.nosso ? c.nosso : "");
     const auto r = Registros(BB().GerarRegistroTransacao240(t));
-    EXPECT_EQ(P(r[0], 38, 57), c.campo) << c.nome;
+    EXPECT_EQ(Campo(r[0], 38, 57), c.campo) << c.nome;
   }
 }
 
@@ -450,10 +454,10 @@ TEST_F(BrasilRemessa240, EmissaoEDistribuicaoESegmentoS) {
     TBolTitulo& t = TituloCompleto("17", "1");
     t.CarteiraEnvio = c.envio;
     const auto r = Registros(BB().GerarRegistroTransacao240(t));
-    EXPECT_EQ(P(r[0], 61, 62), c.codigo) << ToString(c.emissao);
+    EXPECT_EQ(Campo(r[0], 61, 62), c.codigo) << ToString(c.emissao);
     ASSERT_EQ(r.size(), c.segmentos) << ToString(c.emissao);
     if (c.segmentos == 4) {
-      EXPECT_EQ(P(r[3], 21, 36), "jose@example.com");
+      EXPECT_EQ(Campo(r[3], 21, 36), "jose@example.com");
     }
   }
 }
@@ -470,19 +474,19 @@ TEST_F(BrasilRemessa240, NumeracaoDosRegistrosETrailers) {
   }
   std::vector<std::string> numeros;
   for (std::size_t i = 1; i < remessa.size(); ++i)
-    for (const auto& r : Registros(remessa[i])) numeros.push_back(P(r, 9, 13) + r[13]);
+    for (const auto& r : Registros(remessa[i])) numeros.push_back(Campo(r, 9, 13) + r[13]);
   EXPECT_EQ(numeros, (std::vector<std::string>{"00001P", "00002Q", "00003R", "00004P", "00005Q", "00006R", "00007S",
                                                "00008P", "00009Q", "00010R"}));
   const auto trailer = Registros(BB().GerarRegistroTrailler240(remessa));
-  EXPECT_EQ(P(trailer[0], 18, 23), "000012");  // 3 × 3 + 1 + 2
-  EXPECT_EQ(P(trailer[1], 24, 29), "000014");
+  EXPECT_EQ(Campo(trailer[0], 18, 23), "000012");  // 3 × 3 + 1 + 2
+  EXPECT_EQ(Campo(trailer[1], 24, 29), "000014");
 
   // A new file counts afresh.
   TBolLinhas outra{BB().GerarRegistroHeader240(2), BB().GerarRegistroTransacao240(boleto.ListadeBoletos()[0])};
-  EXPECT_EQ(P(Registros(outra[1])[0], 9, 13), "00001");
+  EXPECT_EQ(Campo(Registros(outra[1])[0], 9, 13), "00001");
   const auto t2 = Registros(BB().GerarRegistroTrailler240(outra));
-  EXPECT_EQ(P(t2[0], 18, 23), "000005");
-  EXPECT_EQ(P(t2[1], 24, 29), "000007");
+  EXPECT_EQ(Campo(t2[0], 18, 23), "000005");
+  EXPECT_EQ(Campo(t2[1], 24, 29), "000007");
 }
 
 TEST_F(BrasilRemessa240, CodigoDeMovimento) {
@@ -509,7 +513,7 @@ TEST_F(BrasilRemessa240, CodigoDeMovimento) {
     TBolTitulo& t = TituloCompleto();
     t.OcorrenciaOriginal.Tipo = c.tipo;
     for (const auto& r : Registros(BB().GerarRegistroTransacao240(t)))
-      EXPECT_EQ(P(r, 16, 17), c.codigo) << ToString(c.tipo) << " segmento " << r[13];
+      EXPECT_EQ(Campo(r, 16, 17), c.codigo) << ToString(c.tipo) << " segmento " << r[13];
   }
 }
 
@@ -538,7 +542,7 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
     t.SetTipoDiasProtesto(c.tipo);
     t.SetDiasDeProtesto(c.diasProtesto);
     t.DiasDeNegativacao = c.diasNegativacao;
-    EXPECT_EQ(P(Registros(BB().GerarRegistroTransacao240(t))[0], 221, 223), c.campo) << ToString(c.codigo);
+    EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[0], 221, 223), c.campo) << ToString(c.codigo);
   }
   // Protest days that do not fit their two digits are refused, not cut.
   TBolTitulo& longo = TituloCompleto();
@@ -556,7 +560,7 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
       {500, EncodeDate(2025, 3, 8), TBolTipoDesconto::tdValorFixoAteDataInformada, "108032025000000000000500"},
       {500, EncodeDate(2025, 3, 8), TBolTipoDesconto::tdPercentualAteDataInformada, "208032025000000000000500"},
       {500, 0, TBolTipoDesconto::tdValorFixoAteDataInformada, "300000000000000000000500"},
-      {0, EncodeDate(2025, 3, 8), TBolTipoDesconto::tdValorFixoAteDataInformada, "0" + Z(23)},
+      {0, EncodeDate(2025, 3, 8), TBolTipoDesconto::tdValorFixoAteDataInformada, "0" + Zeros(23)},
   };
   for (const auto& c : descontos) {
     TBolTitulo& t = TituloCompleto();
@@ -564,7 +568,7 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
     t.DataDesconto = c.data;
     t.TipoDesconto = c.tipo;
     const auto r = Registros(BB().GerarRegistroTransacao240(t));
-    EXPECT_EQ(P(r[0], 142, 165), c.campo) << c.centavos;
+    EXPECT_EQ(Campo(r[0], 142, 165), c.campo) << c.centavos;
     EXPECT_EQ(r[2][17], c.campo[0]);  // repeated for the second and third discounts
     EXPECT_EQ(r[2][41], c.campo[0]);
   }
@@ -577,13 +581,13 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
   const Multa multas[] = {
       {2.5, false, "211032025000000000000250"},
       {10.0, true, "111032025000000000001000"},
-      {0, false, "0" + Z(23)},
+      {0, false, "0" + Zeros(23)},
   };
   for (const auto& c : multas) {
     TBolTitulo& t = TituloCompleto();
     t.PercentualMulta = c.percentual;
     t.MultaValorFixo = c.fixa;
-    EXPECT_EQ(P(Registros(BB().GerarRegistroTransacao240(t))[2], 66, 89), c.campo) << c.percentual;
+    EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[2], 66, 89), c.campo) << c.percentual;
   }
 
   struct Especie {
@@ -597,7 +601,7 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
   for (const auto& c : especies) {
     TBolTitulo& t = TituloCompleto();
     t.EspecieDoc = c.especie;
-    EXPECT_EQ(P(Registros(BB().GerarRegistroTransacao240(t))[0], 107, 108), c.campo) << c.especie;
+    EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[0], 107, 108), c.campo) << c.especie;
     EXPECT_EQ(t.EspecieDoc, c.depois);
   }
 }
@@ -605,10 +609,10 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
 TEST_F(BrasilRemessa240, AvalistaSoQuandoEscrito) {
   TBolTitulo& t = TituloCompleto();
   t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pJuridica;  // kind without a document: no guarantor
-  EXPECT_EQ(P(Registros(BB().GerarRegistroTransacao240(t))[1], 154, 169), "0" + Z(15));
+  EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[1], 154, 169), "0" + Zeros(15));
   t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pFisica;
   t.Sacado.SacadoAvalista.CNPJCPF = "123.456.789-09";
-  EXPECT_EQ(P(Registros(BB().GerarRegistroTransacao240(t))[1], 154, 169), "1000012345678909");
+  EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[1], 154, 169), "1000012345678909");
 }
 
 TEST_F(BrasilRemessa240, NumerosQueNaoCabemSaoRecusados) {
@@ -622,38 +626,38 @@ TEST_F(BrasilRemessa240, NumerosQueNaoCabemSaoRecusados) {
 // ===========================================================================
 // CNAB 400
 
-std::vector<Campo> Header400(bool longo) {
-  std::vector<Campo> c = {{1, 11, "01REMESSA01"},
-                          {12, 26, E("COBRANCA", 15)},
+std::vector<Esperado> Header400(bool longo) {
+  std::vector<Esperado> c = {{1, 11, "01REMESSA01"},
+                          {12, 26, Texto("COBRANCA", 15)},
                           {27, 30, "3073"},
                           {31, 31, "2"},
                           {32, 39, "00012345"},
                           {40, 40, "6"},
                           {41, 46, longo ? "000000" : "123456"},
-                          {47, 76, E("EMPRESA EXEMPLO LTDA", 30)},
+                          {47, 76, Texto("EMPRESA EXEMPLO LTDA", 30)},
                           {77, 79, "001"},
-                          {80, 94, E("BANCO DO BRASIL", 15)},
+                          {80, 94, Texto("BANCO DO BRASIL", 15)},
                           {95, 100, "050325"},
                           {101, 107, "0000015"}};
   if (longo)
-    c.insert(c.end(), {{108, 129, B(22)}, {130, 136, "1234567"}, {137, 394, B(258)}});
+    c.insert(c.end(), {{108, 129, Brancos(22)}, {130, 136, "1234567"}, {137, 394, Brancos(258)}});
   else
-    c.push_back({108, 394, B(287)});
+    c.push_back({108, 394, Brancos(287)});
   c.push_back({395, 400, "000001"});
   return c;
 }
 
 // Positions 102 to 400 of the detail of TituloCompleto (carteira 17).
-std::vector<Campo> Detalhe400Comum(const char* sequencia) {
-  return {{102, 106, B(5)},
+std::vector<Esperado> Detalhe400Comum(const char* sequencia) {
+  return {{102, 106, Brancos(5)},
           {107, 108, "17"},
           {109, 110, "01"},
-          {111, 120, E("NF-1001", 10)},
+          {111, 120, Texto("NF-1001", 10)},
           {121, 126, "100325"},
           {127, 139, "0000000015000"},
           {140, 142, "001"},
           {143, 146, "0000"},
-          {147, 147, B(1)},
+          {147, 147, Brancos(1)},
           {148, 149, "01"},
           {150, 150, "N"},
           {151, 156, "010325"},
@@ -661,24 +665,24 @@ std::vector<Campo> Detalhe400Comum(const char* sequencia) {
           {161, 173, "0000000000005"},
           {174, 179, "080325"},
           {180, 192, "0000000000500"},
-          {193, 205, Z(13)},
-          {206, 218, Z(13)},
+          {193, 205, Zeros(13)},
+          {206, 218, Zeros(13)},
           {219, 220, "01"},
           {221, 234, "00012345678909"},
-          {235, 271, E("JOSé DA SILVA", 37)},
-          {272, 274, B(3)},
-          {275, 314, E("RUA DAS FLORES, 100, APTO 12", 40)},
-          {315, 326, E("CENTRO", 12)},
+          {235, 271, Texto("JOSé DA SILVA", 37)},
+          {272, 274, Brancos(3)},
+          {275, 314, Texto("RUA DAS FLORES, 100, APTO 12", 40)},
+          {315, 326, Texto("CENTRO", 12)},
           {327, 334, "01310100"},
-          {335, 349, E("SãO PAULO", 15)},
+          {335, 349, Texto("SãO PAULO", 15)},
           {350, 351, "SP"},
-          {352, 391, E("NãO RECEBER APóS 30 DIAS", 40)},
-          {392, 393, B(2)},
-          {394, 394, B(1)},
+          {352, 391, Texto("NãO RECEBER APóS 30 DIAS", 40)},
+          {392, 393, Brancos(2)},
+          {394, 394, Brancos(1)},
           {395, 400, sequencia}};
 }
 
-std::vector<Campo> Detalhe400Tipo7() {
+std::vector<Esperado> Detalhe400Tipo7() {
   return Mais({{1, 1, "7"},
                {2, 3, "02"},
                {4, 17, "11444777000161"},
@@ -687,18 +691,18 @@ std::vector<Campo> Detalhe400Tipo7() {
                {23, 30, "00012345"},
                {31, 31, "6"},
                {32, 38, "1234567"},
-               {39, 63, E("1001,1,1,55,7", 25)},
+               {39, 63, Texto("1001,1,1,55,7", 25)},
                {64, 80, "12345670000000123"},
                {81, 84, "0000"},
-               {85, 87, B(3)},
-               {88, 88, B(1)},
-               {89, 91, B(3)},
+               {85, 87, Brancos(3)},
+               {88, 88, Brancos(1)},
+               {89, 91, Brancos(3)},
                {92, 94, "019"},
-               {95, 101, Z(7)}},
+               {95, 101, Zeros(7)}},
               Detalhe400Comum("000002"));
 }
 
-std::vector<Campo> Detalhe400Tipo1() {
+std::vector<Esperado> Detalhe400Tipo1() {
   return Mais({{1, 1, "1"},
                {2, 3, "02"},
                {4, 17, "11444777000161"},
@@ -707,24 +711,26 @@ std::vector<Campo> Detalhe400Tipo1() {
                {23, 30, "00012345"},
                {31, 31, "6"},
                {32, 37, "123456"},
-               {38, 62, E("1001,1,1,55,7", 25)},
+               {38, 62, Texto("1001,1,1,55,7", 25)},
                {63, 73, "12345600123"},
                {74, 74, "4"},
                {75, 78, "0000"},
-               {79, 81, B(3)},
-               {82, 82, B(1)},
-               {83, 85, B(3)},
+               {79, 81, Brancos(3)},
+               {82, 82, Brancos(1)},
+               {83, 85, Brancos(3)},
                {86, 88, "019"},
-               {89, 101, Z(13)}},
+               {89, 101, Zeros(13)}},
               Detalhe400Comum("000002"));
 }
 
-std::vector<Campo> Multa400() {
+std::vector<Esperado> Multa400() {
   return {{1, 1, "5"},          {2, 3, "99"},     {4, 4, "2"},         {5, 10, "110325"}, {11, 22, "000000000250"},
-          {23, 25, "030"},      {26, 394, B(369)}, {395, 400, "000003"}};
+          {23, 25, "030"},      {26, 394, Brancos(369)}, {395, 400, "000003"}};
 }
 
-std::vector<Campo> Trailer400(const char* sequencia) { return {{1, 1, "9"}, {2, 394, B(393)}, {395, 400, sequencia}}; }
+std::vector<Esperado> Trailer400(const char* sequencia) {
+  return {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, sequencia}};
+}
 
 class BrasilRemessa400 : public BrasilBase {
  protected:
@@ -749,10 +755,10 @@ TEST_F(BrasilRemessa400, ConvenioDeSeteTipo7PosicaoAPosicao) {
   BB().GerarRegistroTransacao400(t, remessa);
   BB().GerarRegistroTrailler400(remessa);
   ASSERT_EQ(remessa.size(), 4u);
-  ConfereCampos(remessa[0], 400, Header400(true), "header");
-  ConfereCampos(remessa[1], 400, Detalhe400Tipo7(), "detalhe tipo 7");
-  ConfereCampos(remessa[2], 400, Multa400(), "multa tipo 5");
-  ConfereCampos(remessa[3], 400, Trailer400("000004"), "trailer");
+  ConferirCampos(remessa[0], 400, Header400(true), "header");
+  ConferirCampos(remessa[1], 400, Detalhe400Tipo7(), "detalhe tipo 7");
+  ConferirCampos(remessa[2], 400, Multa400(), "multa tipo 5");
+  ConferirCampos(remessa[3], 400, Trailer400("000004"), "trailer");
 }
 
 TEST_F(BrasilRemessa400, ConvenioDeSeisTipo1PosicaoAPosicao) {
@@ -762,9 +768,9 @@ TEST_F(BrasilRemessa400, ConvenioDeSeisTipo1PosicaoAPosicao) {
   BB().GerarRegistroHeader400(15, remessa);
   BB().GerarRegistroTransacao400(t, remessa);
   ASSERT_EQ(remessa.size(), 3u);
-  ConfereCampos(remessa[0], 400, Header400(false), "header");
-  ConfereCampos(remessa[1], 400, Detalhe400Tipo1(), "detalhe tipo 1");
-  ConfereCampos(remessa[2], 400, Multa400(), "multa tipo 5");
+  ConferirCampos(remessa[0], 400, Header400(false), "header");
+  ConferirCampos(remessa[1], 400, Detalhe400Tipo1(), "detalhe tipo 1");
+  ConferirCampos(remessa[2], 400, Multa400(), "multa tipo 5");
 }
 
 TEST_F(BrasilRemessa400, NossoNumero) {
@@ -779,21 +785,22 @@ TEST_F(BrasilRemessa400, NossoNumero) {
   };
   const auto cli = TBolResponEmissao::tbCliEmite, banco = TBolResponEmissao::tbBancoEmite;
   const Caso casos[] = {
-      {"carteira 11 com o cedente emitindo: zeros", "123456", "11", "5", cli, 63, 74, Z(11) + " "},
-      {"carteira 31: zeros", "123456", "31", "5", cli, 63, 74, Z(11) + " "},
-      {"carteira 17 com o banco emitindo: zeros mesmo com número", "123456", "17", "5", banco, 63, 74, Z(11) + " "},
+      {"carteira 11 com o cedente emitindo: zeros", "123456", "11", "5", cli, 63, 74, Zeros(11) + " "},
+      {"carteira 31: zeros", "123456", "31", "5", cli, 63, 74, Zeros(11) + " "},
+      {"carteira 17 com o banco emitindo: zeros mesmo com número", "123456", "17", "5", banco, 63, 74,
+       Zeros(11) + " "},
       {"carteira 12 com o cedente emitindo: o número", "123456", "12", "5", cli, 63, 74, "12345600005X"},
       {"carteira 18 com o banco emitindo: o número", "1234", "18", "1", banco, 63, 74, "123400000011"},
       {"dígito X", "1234", "18", "2", cli, 63, 74, "12340000002X"},
       {"convênio de 5", "12345", "18", "42", cli, 63, 74, "012345000424"},
-      {"tipo 7, carteira 17, banco emite: 17 zeros", "1234567", "17", "5", banco, 64, 80, Z(17)},
+      {"tipo 7, carteira 17, banco emite: 17 zeros", "1234567", "17", "5", banco, 64, 80, Zeros(17)},
       {"tipo 7, carteira 18", "1234567", "18", "5", banco, 64, 80, "12345670000000005"},
   };
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
     Cedente().ResponEmissao = c.emissao;
     TBolTitulo& t = Titulo(c.carteira, c.nosso);
-    EXPECT_EQ(P(Detalhe(t), c.de, c.ate), c.campo) << c.nome;
+    EXPECT_EQ(Campo(Detalhe(t), c.de, c.ate), c.campo) << c.nome;
   }
 }
 
@@ -821,7 +828,7 @@ TEST_F(BrasilRemessa400, TipoDeCobranca) {
     Cedente().CaracTitulo = c.carac;  // the beneficiary's, not the title's
     TBolTitulo& t = Titulo(c.carteira, "1");
     t.CaracTitulo = C::tcSimples;
-    EXPECT_EQ(P(Detalhe(t), 102, 106), c.campo) << c.carteira << " " << ToString(c.carac);
+    EXPECT_EQ(Campo(Detalhe(t), 102, 106), c.campo) << c.carteira << " " << ToString(c.carac);
   }
   TBolTitulo& rg = Titulo("17", "1");
   rg.SetCarteira("RG");
@@ -860,7 +867,7 @@ TEST_F(BrasilRemessa400, ComandoEspecieERegistroDeMulta) {
     t.OcorrenciaOriginal.Tipo = c.tipo;
     TBolLinhas l{"header"};
     BB().GerarRegistroTransacao400(t, l);
-    EXPECT_EQ(P(l[1], 109, 110), c.codigo) << ToString(c.tipo);
+    EXPECT_EQ(Campo(l[1], 109, 110), c.codigo) << ToString(c.tipo);
     // Only a registration is followed by the fine record.
     EXPECT_EQ(l.size(), std::string_view(c.codigo) == "01" ? 3u : 2u) << ToString(c.tipo);
   }
@@ -871,7 +878,7 @@ TEST_F(BrasilRemessa400, ComandoEspecieERegistroDeMulta) {
   for (const auto& [especie, codigo] : especies) {
     TBolTitulo& t = Titulo();
     t.EspecieDoc = especie;
-    EXPECT_EQ(P(Detalhe(t), 148, 149), codigo) << especie;
+    EXPECT_EQ(Campo(Detalhe(t), 148, 149), codigo) << especie;
     EXPECT_EQ(t.EspecieDoc, especie);
   }
 
@@ -879,14 +886,14 @@ TEST_F(BrasilRemessa400, ComandoEspecieERegistroDeMulta) {
   semMulta.PercentualMulta = 0;
   TBolLinhas l{"header"};
   BB().GerarRegistroTransacao400(semMulta, l);
-  EXPECT_EQ(P(l[2], 1, 22), "5999000000" + Z(12));
+  EXPECT_EQ(Campo(l[2], 1, 22), "5999000000" + Zeros(12));
   TBolTitulo& fixa = Titulo();
   fixa.PercentualMulta = 10;
   fixa.MultaValorFixo = true;
   fixa.DataBaixa = 0;
   TBolLinhas l2{"header"};
   BB().GerarRegistroTransacao400(fixa, l2);
-  EXPECT_EQ(P(l2[2], 1, 25), "5991110325000000001000   ");
+  EXPECT_EQ(Campo(l2[2], 1, 25), "5991110325000000001000   ");
 }
 
 // Positions 157-160 (instructions) and 392-393 (protest days), and the
@@ -935,8 +942,8 @@ TEST_F(BrasilRemessa400, InstrucoesEDiasDeProtesto) {
     t.DiasDeNegativacao = c.diasNegativacao;
     t.OcorrenciaOriginal.Tipo = c.comando;
     const std::string d = Detalhe(t);
-    EXPECT_EQ(P(d, 157, 160), c.campo) << c.nome;
-    EXPECT_EQ(P(d, 392, 393), c.dias) << c.nome;
+    EXPECT_EQ(Campo(d, 157, 160), c.campo) << c.nome;
+    EXPECT_EQ(Campo(d, 392, 393), c.dias) << c.nome;
     EXPECT_EQ(t.Instrucao1, c.depois1) << c.nome;
     EXPECT_EQ(t.Instrucao2, c.depois2) << c.nome;
   }
@@ -976,9 +983,9 @@ TEST_F(BrasilRemessa400, DataDeDescontoEPrazoLimite) {
     t.OcorrenciaOriginal.Tipo = c.comando;
     TBolLinhas l{"header"};
     BB().GerarRegistroTransacao400(t, l);
-    EXPECT_EQ(P(l[1], 174, 179), c.campo) << c.campo;
+    EXPECT_EQ(Campo(l[1], 174, 179), c.campo) << c.campo;
     if (*c.prazo) {
-      EXPECT_EQ(P(l.at(2), 23, 25), c.prazo) << c.campo;
+      EXPECT_EQ(Campo(l.at(2), 23, 25), c.prazo) << c.campo;
     }
   }
 }
@@ -994,12 +1001,12 @@ TEST_F(BrasilRemessa400, ObservacaoEIndicativoDeAvalista) {
   };
   const Caso casos[] = {
       {"avalista PJ", TBolPessoa::pJuridica, "11.444.777/0001-61", false, "A",
-       E("AVALISTA COMERCIAL DE CNPJ11444777000161", 40)},
+       Texto("AVALISTA COMERCIAL DE CNPJ11444777000161", 40)},
       {"avalista PF", TBolPessoa::pFisica, "123.456.789-09", false, "A",
-       E("AVALISTA COMERCIAL DE PRO CPF12345678909", 40)},
+       Texto("AVALISTA COMERCIAL DE PRO CPF12345678909", 40)},
       {"a mensagem toma o lugar do avalista", TBolPessoa::pFisica, "12345678909", true, " ",
-       E("NãO RECEBER APóS 30 DIAS", 40)},
-      {"sem avalista", TBolPessoa::pJuridica, "", false, " ", B(40)},
+       Texto("NãO RECEBER APóS 30 DIAS", 40)},
+      {"sem avalista", TBolPessoa::pJuridica, "", false, " ", Brancos(40)},
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();
@@ -1008,8 +1015,8 @@ TEST_F(BrasilRemessa400, ObservacaoEIndicativoDeAvalista) {
     t.Sacado.SacadoAvalista.CNPJCPF = c.documento;
     t.Sacado.SacadoAvalista.NomeAvalista = "Avalista Comercial de Produtos SA";
     const std::string d = Detalhe(t);
-    EXPECT_EQ(P(d, 88, 88), c.indicativo) << c.nome;
-    EXPECT_EQ(P(d, 352, 391), c.observacao) << c.nome;
+    EXPECT_EQ(Campo(d, 88, 88), c.indicativo) << c.nome;
+    EXPECT_EQ(Campo(d, 352, 391), c.observacao) << c.nome;
   }
 }
 
@@ -1023,7 +1030,7 @@ TEST_F(BrasilRemessa400, SequenciaDosRegistros) {
   for (TBolTitulo* t : {&t1, &t2, &t3}) BB().GerarRegistroTransacao400(*t, remessa);
   BB().GerarRegistroTrailler400(remessa);
   std::vector<std::string> seq;
-  for (const auto& l : remessa) seq.push_back(P(l, 1, 1) + P(l, 395, 400));
+  for (const auto& l : remessa) seq.push_back(Campo(l, 1, 1) + Campo(l, 395, 400));
   EXPECT_EQ(seq, (std::vector<std::string>{"0000001", "7000002", "5000003", "7000004", "7000005", "5000006",
                                           "9000007"}));
 }
@@ -1031,42 +1038,21 @@ TEST_F(BrasilRemessa400, SequenciaDosRegistros) {
 // ===========================================================================
 // Golden files: the titles above, as bolfile cases
 
-// The golden file's records, after checking its bytes: Windows-1252 without a
-// byte-order mark, every record (the last one too) ended by CR LF.
-std::vector<std::string> RegistrosDoGolden(const std::string& nome) {
-  const std::string bytes = BytesFixture(nome);
-  EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")) << nome;
-  EXPECT_TRUE(bytes.ends_with("\r\n")) << nome;
-  std::vector<std::string> r = Registros(Win1252ToUtf8(bytes));
-  r.pop_back();  // after the last CR LF
-  for (const auto& l : r) EXPECT_EQ(l.find_first_of("\r\n"), std::string::npos) << nome;
-  return r;
-}
-
-// What the model writes for the JSON case, as bolfile does.
-std::string RemessaDoCaso(const std::string& caso) {
-  bolfile::Sessao sessao;
-  bolfile::AplicarCaso(sessao, bolfile::LerJson(BytesFixture(caso)));
-  std::ostringstream s;
-  sessao.boleto.GerarRemessaStream(sessao.NumeroRemessa, s);
-  return s.str();
-}
-
 TEST(BrasilGolden, Remessa240) {
-  const auto l = RegistrosDoGolden("remessa240-bb.rem");
+  const auto l = LinhasDoGolden("001", "remessa240-bb.rem");
   ASSERT_EQ(l.size(), 11u);
-  ConfereCampos(l[0], 240, HeaderArquivo240(), "header de arquivo");
-  ConfereCampos(l[1], 240, HeaderLote240(), "header de lote");
-  ConfereCampos(l[2], 240, SegmentoP1(), "segmento P, título 1");
-  ConfereCampos(l[3], 240, SegmentoQ1(), "segmento Q, título 1");
-  ConfereCampos(l[4], 240, SegmentoR1(), "segmento R, título 1");
-  ConfereCampos(l[5], 240, SegmentoP2(), "segmento P, título 2");
-  ConfereCampos(l[6], 240, SegmentoQ2(), "segmento Q, título 2");
-  ConfereCampos(l[7], 240, SegmentoR2(), "segmento R, título 2");
-  ConfereCampos(l[8], 240, SegmentoS2(), "segmento S, título 2");
-  ConfereCampos(l[9], 240, TrailerLote240(), "trailer de lote");
-  ConfereCampos(l[10], 240, TrailerArquivo240(), "trailer de arquivo");
-  EXPECT_EQ(RemessaDoCaso("remessa240-bb.json"), BytesFixture("remessa240-bb.rem"));
+  ConferirCampos(l[0], 240, HeaderArquivo240(), "header de arquivo");
+  ConferirCampos(l[1], 240, HeaderLote240(), "header de lote");
+  ConferirCampos(l[2], 240, SegmentoP1(), "segmento P, título 1");
+  ConferirCampos(l[3], 240, SegmentoQ1(), "segmento Q, título 1");
+  ConferirCampos(l[4], 240, SegmentoR1(), "segmento R, título 1");
+  ConferirCampos(l[5], 240, SegmentoP2(), "segmento P, título 2");
+  ConferirCampos(l[6], 240, SegmentoQ2(), "segmento Q, título 2");
+  ConferirCampos(l[7], 240, SegmentoR2(), "segmento R, título 2");
+  ConferirCampos(l[8], 240, SegmentoS2(), "segmento S, título 2");
+  ConferirCampos(l[9], 240, TrailerLote240(), "trailer de lote");
+  ConferirCampos(l[10], 240, TrailerArquivo240(), "trailer de arquivo");
+  EXPECT_EQ(RemessaDoCaso("001", "remessa240-bb.json"), BytesFixture("remessa240-bb.rem"));
 }
 
 TEST(BrasilGolden, Remessa400) {
@@ -1078,13 +1064,13 @@ TEST(BrasilGolden, Remessa400) {
   for (const Caso& c : {Caso{"remessa400-convenio7.rem", "remessa400-convenio7.json", true},
                         Caso{"remessa400-convenio6.rem", "remessa400-convenio6.json", false}}) {
     SCOPED_TRACE(c.golden);
-    const auto l = RegistrosDoGolden(c.golden);
+    const auto l = LinhasDoGolden("001", c.golden);
     ASSERT_EQ(l.size(), 4u);
-    ConfereCampos(l[0], 400, Header400(c.convenio7), "header");
-    ConfereCampos(l[1], 400, c.convenio7 ? Detalhe400Tipo7() : Detalhe400Tipo1(), "detalhe");
-    ConfereCampos(l[2], 400, Multa400(), "multa tipo 5");
-    ConfereCampos(l[3], 400, Trailer400("000004"), "trailer");
-    EXPECT_EQ(RemessaDoCaso(c.json), BytesFixture(c.golden));
+    ConferirCampos(l[0], 400, Header400(c.convenio7), "header");
+    ConferirCampos(l[1], 400, c.convenio7 ? Detalhe400Tipo7() : Detalhe400Tipo1(), "detalhe");
+    ConferirCampos(l[2], 400, Multa400(), "multa tipo 5");
+    ConferirCampos(l[3], 400, Trailer400("000004"), "trailer");
+    EXPECT_EQ(RemessaDoCaso("001", c.json), BytesFixture(c.golden));
   }
 }
 

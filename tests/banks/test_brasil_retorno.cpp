@@ -11,22 +11,12 @@
 #include <string>
 
 #include "boleto/BolRegistro.h"
-#include "boleto/Win1252.h"
 #include "test_brasil_comum.h"
 
 namespace {
 
 using namespace bbteste;
 using TO = TBolTipoOcorrencia;
-
-TBolLinhas LinhasFixture(const std::string& nome) {
-  return SplitLines(DecodeTextFile(BytesFixture(nome)));
-}
-
-// `texto` written over a line from position `de` on (same width).
-std::string Trocar(std::string linha, int de, std::string_view texto) {
-  return linha.replace(static_cast<std::size_t>(de - 1), texto.size(), texto);
-}
 
 class BrasilRetorno : public BrasilBase {
  protected:
@@ -74,8 +64,8 @@ TEST_F(BrasilRetorno, Retorno240Titulos) {
   EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "");
   EXPECT_EQ(a.Carteira(), "07");             // the one-digit code, padded by the setter
   EXPECT_EQ(a.NossoNumero(), "0000000123");  // positions 45-54 for a 7-digit convenio
-  EXPECT_EQ(a.NumeroDocumento, E("NF-1001", 15));
-  EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
+  EXPECT_EQ(a.NumeroDocumento, Texto("NF-1001", 15));
+  EXPECT_EQ(a.SeuNumero, Texto("1001,1,1,55,7", 25));
   EXPECT_EQ(a.Vencimento(), EncodeDate(2025, 3, 10));
   EXPECT_EQ(a.ValorDocumento(), Money::FromCents(15000));
   EXPECT_EQ(a.ValorDespesaCobranca, Money::FromCents(250));
@@ -150,7 +140,7 @@ TEST_F(BrasilRetorno, Retorno240LeOCedenteDoArquivo) {
   EXPECT_EQ(T(0).NossoNumero(), "0000000123");
 
   // Position 18 "1": a CPF at 22-32.
-  TBolLinhas l = LinhasFixture("retorno240.ret");
+  TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
   l[0] = Trocar(l[0], 18, "100052998224725");
   Ler240(l);
   EXPECT_EQ(Cedente().TipoInscricao(), TBolPessoaCedente::pFisica);
@@ -171,7 +161,7 @@ TEST_F(BrasilRetorno, NossoNumeroDoSegmentoT) {
       {"123456", "12345678901234567   ", "12345678901234567"},  // the free number: 38-54
       {"1234567", "12345670000000123   ", "0000000123"},        // 45-54
   };
-  const std::string t = LinhasFixture("retorno240.ret").at(2);
+  const std::string t = LinhasDoFixture("001", "retorno240.ret").at(2);
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
     const std::string linha = Trocar(t, 38, c.campo);
@@ -184,7 +174,7 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
   // the segment's carteira code (one digit) is never 16 or 18; an ordinary
   // number keeps its five-digit sequence.
   Cedente().Convenio = "123456";
-  TBolLinhas l = LinhasFixture("retorno240.ret");
+  TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
   l[2] = Trocar(l[2], 38, "12345678901234567   ");
   l[4] = Trocar(l[4], 38, "12345600456X        ");
   Ler240(l);
@@ -200,7 +190,7 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
 }
 
 TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
-  TBolLinhas l = LinhasFixture("retorno240.ret");
+  TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
   l.insert(l.begin() + 2, l[3]);  // a U before the first T
   Ler240(l);
   ASSERT_EQ(Titulos(), 4);
@@ -209,7 +199,7 @@ TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
 
 TEST_F(BrasilRetorno, Retorno240Recusas) {
   const std::string antes = Identificacao();
-  const TBolLinhas boas = LinhasFixture("retorno240.ret");
+  const TBolLinhas boas = LinhasDoFixture("001", "retorno240.ret");
   struct Caso {
     const char* nome;
     bool leCedente;
@@ -252,8 +242,8 @@ TEST_F(BrasilRetorno, Retorno400Convenio6Titulos) {
   TBolTitulo& a = T(0);
   EXPECT_EQ(a.Carteira(), "11");
   EXPECT_EQ(a.NossoNumero(), "12345600123");
-  EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
-  EXPECT_EQ(a.NumeroDocumento, E("NF-1001", 10));
+  EXPECT_EQ(a.SeuNumero, Texto("1001,1,1,55,7", 25));
+  EXPECT_EQ(a.NumeroDocumento, Texto("NF-1001", 10));
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
   EXPECT_EQ(a.CodigoLiquidacao, "6");
@@ -322,7 +312,7 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroPorConvenio) {
       {"12345", "18", "012345000424", "00042"},        {"123456", "17", "123456004560", "00456"},
       {"123456", "11", "123456001234", "12345600123"},
   };
-  const TBolLinhas boas = LinhasFixture("retorno400convenio6.ret");
+  const TBolLinhas boas = LinhasDoFixture("001", "retorno400convenio6.ret");
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
     TBolLinhas l = {boas[0], Trocar(Trocar(boas[2], 63, c.campo), 107, c.carteira), boas.back()};
@@ -359,7 +349,7 @@ TEST_F(BrasilRetorno, Retorno400Convenio7LeOCedente) {
 
   TBolTitulo& a = T(0);
   EXPECT_EQ(a.NossoNumero(), "0000000123");  // 71-80
-  EXPECT_EQ(a.SeuNumero, E("1001,1,1,55,7", 25));
+  EXPECT_EQ(a.SeuNumero, Texto("1001,1,1,55,7", 25));
   EXPECT_EQ(a.Carteira(), "17");
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.CodigoLiquidacao, "06");  // the two characters as written
@@ -387,7 +377,7 @@ TEST_F(BrasilRetorno, Retorno400Convenio7LeOCedente) {
 }
 
 TEST_F(BrasilRetorno, Retorno400Recusas) {
-  const TBolLinhas boas6 = LinhasFixture("retorno400convenio6.ret");
+  const TBolLinhas boas6 = LinhasDoFixture("001", "retorno400convenio6.ret");
   struct Caso {
     const char* nome;
     const char* convenio;
