@@ -120,6 +120,16 @@ inline std::vector<std::string> Registros(std::string_view texto) {
   return r;
 }
 
+// The free field of the barcode, the barcode and the typeable line that the
+// component's bank makes of a title.
+inline void ConferirCodigoDeBarras(TBolBoleto& boleto, const TBolTitulo& t, const std::string& livre,
+                                   const std::string& barras, const std::string& linha, const std::string& caso) {
+  EXPECT_EQ(boleto.Banco().BancoClass().DefineCampoLivreCodigoBarras(t), livre) << caso;
+  const std::string codigo = boleto.Banco().MontarCodigoBarras(t);
+  EXPECT_EQ(codigo, barras) << caso;
+  EXPECT_EQ(boleto.Banco().MontarLinhaDigitavel(codigo, t), linha) << caso;
+}
+
 // The message of the EBolError that f raises, or "(sem erro)".
 inline std::string Mensagem(const std::function<void()>& f) { return cnabteste::Erro(f); }
 

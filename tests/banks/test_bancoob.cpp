@@ -150,10 +150,7 @@ TEST_F(BancoobTest, CampoLivreCodigoBarrasELinhaDigitavel) {
     t.Parcela = c.parcela;
     t.SetVencimento(c.vencimento);
     t.SetValorDocumento(Money::FromCents(c.centavos));
-    EXPECT_EQ(Bancoob().DefineCampoLivreCodigoBarras(t), c.livre) << c.name;
-    const std::string barras = boleto.Banco().MontarCodigoBarras(t);
-    EXPECT_EQ(barras, c.barras) << c.name;
-    EXPECT_EQ(boleto.Banco().MontarLinhaDigitavel(barras, t), c.linha) << c.name;
+    ConferirCodigoDeBarras(boleto, t, c.livre, c.barras, c.linha, c.name);
   }
 }
 

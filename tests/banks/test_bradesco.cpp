@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "BancoTeste.h"
 #include "banks/BolBancoBradesco.h"
 #include "boleto/BolErro.h"
 
 namespace {
 
 using namespace bol;
+using bancoteste::ConferirCodigoDeBarras;
 using TO = TBolTipoOcorrencia;
 
 class BradescoTest : public ::testing::Test {
@@ -148,10 +150,7 @@ TEST_F(BradescoTest, CodigoBarrasELinhaDigitavel) {
     TBolTitulo& t = Titulo(c.carteira, c.nossoNumero);
     t.SetVencimento(EncodeDate(c.ano, c.mes, c.dia));
     t.SetValorDocumento(*Money::Parse(c.valor));
-    EXPECT_EQ(Banco().DefineCampoLivreCodigoBarras(t), c.campoLivre) << c.nome;
-    const std::string barras = boleto.Banco().MontarCodigoBarras(t);
-    EXPECT_EQ(barras, c.codigoBarras) << c.nome;
-    EXPECT_EQ(boleto.Banco().MontarLinhaDigitavel(barras, t), c.linhaDigitavel) << c.nome;
+    ConferirCodigoDeBarras(boleto, t, c.campoLivre, c.codigoBarras, c.linhaDigitavel, c.nome);
   }
 }
 

@@ -17,6 +17,7 @@
 namespace {
 
 using namespace bol;
+using bancoteste::ConferirCodigoDeBarras;
 using bancoteste::Mensagem;
 using TO = TBolTipoOcorrencia;
 
@@ -236,10 +237,7 @@ TEST_F(BrasilTest, CampoLivreCodigoDeBarrasELinhaDigitavel) {
     TBolTitulo& t = Titulo(c.convenio, c.carteira, c.nosso);
     t.SetVencimento(c.vencimento);
     t.SetValorDocumento(Money::FromCents(c.centavos));
-    EXPECT_EQ(BB().DefineCampoLivreCodigoBarras(t), c.livre) << c.nome;
-    const std::string barras = boleto.Banco().MontarCodigoBarras(t);
-    EXPECT_EQ(barras, c.barras) << c.nome;
-    EXPECT_EQ(boleto.Banco().MontarLinhaDigitavel(barras, t), c.linha) << c.nome;
+    ConferirCodigoDeBarras(boleto, t, c.livre, c.barras, c.linha, c.nome);
   }
 }
 

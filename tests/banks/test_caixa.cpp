@@ -222,10 +222,7 @@ TEST_F(CaixaTest, CodigoDeBarrasELinhaDigitavel) {
     TBolTitulo& t = Titulo(c.carteira, c.nosso, c.envio);
     t.SetVencimento(c.vencimento);
     t.SetValorDocumento(Money::FromCents(c.centavos));
-    EXPECT_EQ(Caixa().DefineCampoLivreCodigoBarras(t), c.livre) << c.nome;
-    const std::string barras = boleto.Banco().MontarCodigoBarras(t);
-    EXPECT_EQ(barras, c.barras) << c.nome;
-    EXPECT_EQ(boleto.Banco().MontarLinhaDigitavel(barras, t), c.linha) << c.nome;
+    ConferirCodigoDeBarras(boleto, t, c.livre, c.barras, c.linha, c.nome);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "BancoTeste.h"
 #include "banks/BolBancoItau.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace bol;
+using bancoteste::ConferirCodigoDeBarras;
 using TO = TBolTipoOcorrencia;
 
 class ItauTest : public ::testing::Test {
@@ -142,10 +144,7 @@ TEST_F(ItauTest, CampoLivreCodigoDeBarrasELinhaDigitavel) {
     TBolTitulo& t = Titulo(c.carteira, c.nosso);
     t.SetVencimento(c.vencimento);
     t.SetValorDocumento(Money::FromCents(c.centavos));
-    EXPECT_EQ(Itau().DefineCampoLivreCodigoBarras(t), c.livre) << c.nome;
-    const std::string barras = boleto.Banco().MontarCodigoBarras(t);
-    EXPECT_EQ(barras, c.barras) << c.nome;
-    EXPECT_EQ(boleto.Banco().MontarLinhaDigitavel(barras, t), c.linha) << c.nome;
+    ConferirCodigoDeBarras(boleto, t, c.livre, c.barras, c.linha, c.nome);
   }
 }
 
