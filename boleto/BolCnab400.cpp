@@ -102,33 +102,47 @@ void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
   const TDate dataCredito = cnab::Data(header, 380, 385, "ddmmyy", "data do crédito");
   if (header.IntOr(380, 385, 0, "data do crédito") > 0) boleto.DataCreditoLanc = dataCredito;
 
-  const reg::LineReader primeiro(ARetorno[1], 2);
-  // The inscription value (11 or 14 digits), not the type codes 01 and 02.
-  const bool cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
-  const std::string documento(cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa"));
-  const int tamanhoConta = DefineTamanhoContaRetorno();
-  const std::string agencia(primeiro.Text(26, 26 + fTamanhoAgencia - 1, "agência"));
-  const std::string conta(primeiro.Text(30, 30 + tamanhoConta - 1, "conta"));
-  const std::string contaDigito(primeiro.Raw(30 + tamanhoConta, 30 + tamanhoConta, "dígito da conta"));
+  // The beneficiary's document, agency and account come from the first
+  // detail "1": a detail of another type before it (Bradesco's "4" with PIX
+  // data) holds other fields at those positions. A return without any detail
+  // "1" has no title and nothing to compare or to take them from.
+  std::size_t iPrimeiro = 1;
+  while (iPrimeiro + 1 < ARetorno.size() && !StartsWith(ARetorno[iPrimeiro], "1")) ++iPrimeiro;
+  const bool temDetalhe1 = iPrimeiro + 1 < ARetorno.size();
+  const int numeroPrimeiro = static_cast<int>(iPrimeiro) + 1;
+  bool cpf = false;
+  std::string documento, agencia, conta, contaDigito;
+  if (temDetalhe1) {
+    const reg::LineReader primeiro(ARetorno[iPrimeiro], numeroPrimeiro);
+    // The inscription value (11 or 14 digits), not the type codes 01 and 02.
+    cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
+    documento = cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
+    const int tamanhoConta = DefineTamanhoContaRetorno();
+    agencia = primeiro.Text(26, 26 + fTamanhoAgencia - 1, "agência");
+    conta = primeiro.Text(30, 30 + tamanhoConta - 1, "conta");
+    contaDigito = primeiro.Raw(30 + tamanhoConta, 30 + tamanhoConta, "dígito da conta");
+  }
 
   ValidarDadosRetorno(agencia, conta);
   if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(cedente.CodigoCedente, 20, '0'))
     throw EBolError("Código da Empresa do arquivo inválido");
-  cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
+  if (temDetalhe1) cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
   if (boleto.LeCedenteRetorno) {
-    try {
-      cedente.SetCNPJCPF(documento);
-    } catch (const EBolError&) {
-      // The old value is kept when the file's number is invalid.
-    }
     cedente.CodigoCedente = codigoEmpresa;
     cedente.Nome = nomeEmpresa;
-    cnab::NaLinha(2, [&] {
-      cedente.SetAgencia(agencia);
-      cedente.AgenciaDigito = "0";
-      cedente.SetConta(conta);
-      cedente.ContaDigito = contaDigito;
-    });
+    if (temDetalhe1) {
+      try {
+        cedente.SetCNPJCPF(documento);
+      } catch (const EBolError&) {
+        // The old value is kept when the file's number is invalid.
+      }
+      cnab::NaLinha(numeroPrimeiro, [&] {
+        cedente.SetAgencia(agencia);
+        cedente.AgenciaDigito = "0";
+        cedente.SetConta(conta);
+        cedente.ContaDigito = contaDigito;
+      });
+    }
   }
 
   lista.Clear();

@@ -382,17 +382,53 @@ TEST_F(RetornoTest, Retorno400SetterRecusaNomeiaALinha) {
 TEST_F(RetornoTest, Retorno400LinhasSemTipoEDetalhe4SemTitulo) {
   TBolLinhas linhas = LinhasDe("retorno400.ret");
   std::string quatro = linhas[2];
+  quatro[0] = '4';
+  Por(quatro, 26, "98760009999999");  // another agency and account where a "1" has them
   linhas.insert(linhas.begin() + 1, "");      // empty line: skipped
   linhas.insert(linhas.begin() + 1, quatro);  // type "4" before any "1": no title, skipped
   linhas.insert(linhas.begin() + 1, std::string(400, '7'));  // another type: skipped
-  // The first detail (line 2) now is the "7" line: the beneficiary fields are
-  // read from it by design; set them to the fixture's.
-  std::string& primeiro = linhas[1];
-  primeiro.replace(0, 40, linhas[4].substr(0, 40));
-  primeiro[0] = '7';
+  const std::vector<std::string> antes = [&] {
+    LerStream(Juntar(LinhasDe("retorno400.ret")));
+    return Resumo(boleto);
+  }();
+  layout->transacoes4.clear();
+  // The beneficiary is read from the first detail "1" (line 5 now), so the
+  // lines before it neither refuse the file nor change what is read.
   LerStream(Juntar(linhas));
-  EXPECT_EQ(boleto.ListadeBoletos().Count(), 3);
-  EXPECT_EQ(layout->transacoes4.size(), 1u);  // only the one after a title
+  EXPECT_EQ(Resumo(boleto), antes);
+  EXPECT_EQ(layout->transacoes4.size(), 1u);  // only the fixture's own, after a title
+  boleto.LeCedenteRetorno = true;
+  LerStream(Juntar(linhas));
+  const std::vector<std::string> lido = Resumo(boleto);
+  EXPECT_EQ(lido[1], "cedente EMPRESA DE TESTE AÇÃO|11.222.333/0001-81|00000000000004567890|1234|0|1234567|8|pJuridica");
+  EXPECT_EQ(std::vector<std::string>(lido.begin() + 2, lido.end()), std::vector<std::string>(antes.begin() + 2, antes.end()));
+  // A "1" after a short line that is not one: its own line number is named.
+  linhas.insert(linhas.begin() + 1, "1");
+  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }).rfind("Linha 2", 0), 0u);
+}
+
+// Without any detail "1" there is no title, and the beneficiary's document,
+// agency and account are neither compared nor taken from another record.
+TEST_F(RetornoTest, Retorno400SemDetalhe1) {
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  std::string quatro = linhas[1];
+  quatro[0] = '4';
+  Por(quatro, 2, "11");  // would read as a CPF
+  Por(quatro, 26, "98760009999999");
+  const TBolLinhas soHeaderETrailer{linhas.front(), linhas.back()};
+  const TBolLinhas semTitulo{linhas.front(), quatro, linhas.back()};
+  for (const bool leCedente : {false, true}) {
+    for (const TBolLinhas* l : {&soHeaderETrailer, &semTitulo}) {
+      boleto.LeCedenteRetorno = leCedente;
+      LerStream(Juntar(*l));
+      EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
+      const TBolCedente& c = boleto.Cedente();
+      EXPECT_EQ(c.Agencia(), "1234");
+      EXPECT_EQ(c.Conta(), "1234567");
+      EXPECT_EQ(c.CNPJCPF(), "11.222.333/0001-81");
+      EXPECT_EQ(c.TipoInscricao(), TBolPessoaCedente::pJuridica);
+    }
+  }
 }
 
 TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
