@@ -147,6 +147,18 @@ class BancoFixture : public ::testing::Test {
 
   TBolCedente& Cedente() { return boleto.Cedente(); }
 
+  // Return lines read by the component's bank in one layout, and the titles
+  // of the list they give.
+  void Ler240(const TBolLinhas& linhas) {
+    boleto.LayoutRemessa = TBolLayoutRemessa::c240;
+    boleto.Banco().LerRetorno240(linhas);
+  }
+  void Ler400(const TBolLinhas& linhas) {
+    boleto.LayoutRemessa = TBolLayoutRemessa::c400;
+    boleto.Banco().LerRetorno400(linhas);
+  }
+  TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
+
   FixedClock relogio;
   TBolBoleto boleto;
 };

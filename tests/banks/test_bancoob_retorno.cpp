@@ -26,7 +26,6 @@ class BancoobRetorno : public BancoobFixture {
   std::string ErroAoLer(const std::string& arquivo) {
     return Mensagem([&] { Ler(arquivo); });
   }
-  TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
 };
 
 Money Reais(int64_t centavos) { return Money::FromCents(centavos); }

@@ -27,15 +27,6 @@ class BrasilRetorno : public BrasilBase {
     boleto.NomeArqRetorno = CaminhoFixture(nome);
     boleto.LerRetorno();
   }
-  void Ler240(const TBolLinhas& l) {
-    boleto.LayoutRemessa = TBolLayoutRemessa::c240;
-    boleto.Banco().LerRetorno240(l);
-  }
-  void Ler400(const TBolLinhas& l) {
-    boleto.LayoutRemessa = TBolLayoutRemessa::c400;
-    boleto.Banco().LerRetorno400(l);
-  }
-  TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
   int Titulos() { return boleto.ListadeBoletos().Count(); }
 
   std::string Identificacao() {

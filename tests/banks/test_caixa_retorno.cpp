@@ -22,16 +22,6 @@ class CaixaRetornoTest : public CaixaFixture {
     boleto.NomeArqRetorno = "RET.TXT";
   }
 
-  void Ler240(const TBolLinhas& linhas) {
-    boleto.LayoutRemessa = TBolLayoutRemessa::c240;
-    boleto.Banco().LerRetorno240(linhas);
-  }
-  void Ler400(const TBolLinhas& linhas) {
-    boleto.LayoutRemessa = TBolLayoutRemessa::c400;
-    boleto.Banco().LerRetorno400(linhas);
-  }
-  TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
-
   // The beneficiary's identification, to see that a failed read left it.
   std::string Identificacao() {
     const TBolCedente& c = Cedente();
