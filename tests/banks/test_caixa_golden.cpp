@@ -26,7 +26,7 @@ void ConferirGolden(const std::string& nome, int largura, const std::vector<Camp
   const std::vector<std::string> linhas = LinhasDoGolden("104", nome);
   ASSERT_EQ(linhas.size(), esperados.size()) << nome;
   for (std::size_t i = 0; i < linhas.size(); ++i)
-    Conferir(linhas[i], largura, esperados[i], nome + " linha " + std::to_string(i + 1));
+    ConferirCampos(linhas[i], largura, esperados[i], nome + " linha " + std::to_string(i + 1));
 }
 
 // ===========================================================================

@@ -13,10 +13,6 @@ namespace caixa_teste {
 
 using Campos = std::vector<Esperado>;
 
-inline void Conferir(std::string_view linha, int largura, const Campos& campos, const std::string& onde) {
-  ConferirCampos(linha, largura, std::span<const Esperado>(campos), onde);
-}
-
 // ===========================================================================
 // CNAB 240. The beneficiary of the cases: legal entity 11.222.333/0001-81,
 // "Empresa Modelo Ltda", agency 01234, code 123456 (or 1234567), issuing its

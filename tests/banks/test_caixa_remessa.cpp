@@ -59,8 +59,8 @@ TEST_F(CaixaRemessaTest, HeadersDeArquivoEDeLoteSeisDigitos) {
   boleto.LayoutRemessa = TBolLayoutRemessa::c240;
   const auto r = Registros(boleto.Banco().GerarRegistroHeader240(7));
   ASSERT_EQ(r.size(), 2u);
-  Conferir(r[0], 240, HeaderArquivo240(kVersao101), "header de arquivo");
-  Conferir(r[1], 240, HeaderLote240(kVersao101), "header de lote");
+  ConferirCampos(r[0], 240, HeaderArquivo240(kVersao101), "header de arquivo");
+  ConferirCampos(r[1], 240, HeaderLote240(kVersao101), "header de lote");
 }
 
 TEST_F(CaixaRemessaTest, HeadersSeteDigitosPessoaFisicaEHomologacao) {
@@ -92,9 +92,9 @@ TEST_F(CaixaRemessaTest, HeadersSeteDigitosPessoaFisicaEHomologacao) {
 TEST_F(CaixaRemessaTest, SegmentosPQR) {
   const auto r = Segmentos(Modelo());
   ASSERT_EQ(r.size(), 3u);
-  Conferir(r[0], 240, SegmentoP(kVersao101, 1, kModeloP), "segmento P");
-  Conferir(r[1], 240, SegmentoQ(2, kModeloQ), "segmento Q");
-  Conferir(r[2], 240, SegmentoR(3, kSemMulta, Brancos(80), "jose@example.com"), "segmento R");
+  ConferirCampos(r[0], 240, SegmentoP(kVersao101, 1, kModeloP), "segmento P");
+  ConferirCampos(r[1], 240, SegmentoQ(2, kModeloQ), "segmento Q");
+  ConferirCampos(r[2], 240, SegmentoR(3, kSemMulta, Brancos(80), "jose@example.com"), "segmento R");
   EXPECT_EQ(Caixa().QtRegLote(), 3);
   EXPECT_EQ(Caixa().ValorTotalDocs(), Money::FromCents(12345));
 }
@@ -270,8 +270,8 @@ TEST_F(CaixaRemessaTest, LoteComDoisTitulosETrailers) {
   ASSERT_EQ(r.size(), 2u);
   // 7 segments and the batch's two records, 2 titles of 123.45 and
   // 1,000.00; 11 records in the file.
-  Conferir(r[0], 240, TrailerLote240(9, 2, "00000000000112345"), "trailer de lote");
-  Conferir(r[1], 240, TrailerArquivo240(11), "trailer de arquivo");
+  ConferirCampos(r[0], 240, TrailerLote240(9, 2, "00000000000112345"), "trailer de lote");
+  ConferirCampos(r[1], 240, TrailerArquivo240(11), "trailer de arquivo");
   EXPECT_EQ(Caixa().QtRegLote(), 0);
   EXPECT_EQ(Caixa().ValorTotalDocs(), Money());
 }
@@ -337,7 +337,7 @@ TEST_F(CaixaRemessa400Test, Header) {
   Cedente().Nome = "Empresa Modelo Ltda";
   const TBolLinhas l = ComHeader();
   ASSERT_EQ(l.size(), 1u);
-  Conferir(l[0], 400, Header400(kSeisDigitos), "header CNAB 400");
+  ConferirCampos(l[0], 400, Header400(kSeisDigitos), "header CNAB 400");
 
   Versoes(107, 67);
   Cedente().CodigoCedente = "1234567";
@@ -353,8 +353,8 @@ TEST_F(CaixaRemessa400Test, DetalheEMensagem) {
   boleto.Banco().GerarRegistroTransacao400(t, l);
   ASSERT_EQ(l.size(), 3u);
   // Upper case changes a to z only: accented letters stay as they are.
-  Conferir(l[1], 400, Detalhe400(kSeisDigitos, 2, kModelo400), "detalhe CNAB 400");
-  Conferir(l[2], 400, Mensagem400(kSeisDigitos, 3, "14", "000000000000001", kMensagensModelo400),
+  ConferirCampos(l[1], 400, Detalhe400(kSeisDigitos, 2, kModelo400), "detalhe CNAB 400");
+  ConferirCampos(l[2], 400, Mensagem400(kSeisDigitos, 3, "14", "000000000000001", kMensagensModelo400),
            "mensagem CNAB 400");
   // The instructions the writer chose stay on the title.
   EXPECT_EQ(t.Instrucao1, "02");
@@ -362,7 +362,7 @@ TEST_F(CaixaRemessa400Test, DetalheEMensagem) {
 
   boleto.Banco().GerarRegistroTrailler400(l);
   ASSERT_EQ(l.size(), 4u);
-  Conferir(l[3], 400, Trailer400(4), "trailer CNAB 400");
+  ConferirCampos(l[3], 400, Trailer400(4), "trailer CNAB 400");
 }
 
 TEST_F(CaixaRemessa400Test, NossoNumeroDoBancoESeteDigitos) {
