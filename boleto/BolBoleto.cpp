@@ -1,6 +1,8 @@
 #include "boleto/BolBoleto.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -189,8 +191,37 @@ void TBolTitulo::SetTipoDiasProtesto(TBolTipoDiasIntrucao valor) {
   diasDeProtesto_ = r.dias;
 }
 
+TListadeBoletos::~TListadeBoletos() { Clear(); }
+
 int TListadeBoletos::Add(std::unique_ptr<TBolTitulo> titulo) {
-  titulos_.push_back(std::move(titulo));
+  titulos_.reserve(titulos_.size() + 1);
+  avulsos_.push_back(std::move(titulo));
+  titulos_.push_back(avulsos_.back().get());
+  return Count() - 1;
+}
+
+void TListadeBoletos::Clear() {
+  // The titles in the blocks fill the slots 0..emBlocos_-1 in the order they
+  // were made; they are destroyed here and their storage stays.
+  for (std::size_t i = 0; i < emBlocos_; ++i)
+    std::launder(reinterpret_cast<TBolTitulo*>(blocos_[i / kTitulosPorBloco]->bytes +
+                                               sizeof(TBolTitulo) * (i % kTitulosPorBloco)))
+        ->~TBolTitulo();
+  titulos_.clear();
+  avulsos_.clear();
+  emBlocos_ = 0;
+}
+
+void* TListadeBoletos::Reservar() {
+  if (titulos_.size() == titulos_.capacity()) titulos_.reserve(std::max<std::size_t>(64, 2 * titulos_.size()));
+  const std::size_t bloco = emBlocos_ / kTitulosPorBloco;
+  if (bloco == blocos_.size()) blocos_.push_back(std::unique_ptr<Bloco>(new Bloco));
+  return blocos_[bloco]->bytes + sizeof(TBolTitulo) * (emBlocos_ % kTitulosPorBloco);
+}
+
+int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
+  titulos_.push_back(titulo);  // Reservar made room
+  ++emBlocos_;
   return Count() - 1;
 }
 
@@ -377,8 +408,9 @@ void TBolBoleto::Notification(TBolComponent* removido) {
 }
 
 TBolTitulo& TBolBoleto::CriarTituloNaLista() {
-  const int indice = listadeBoletos_->Add(std::unique_ptr<TBolTitulo>(new TBolTitulo(this)));
-  return listadeBoletos_->GetObject(indice);
+  TListadeBoletos& lista = *listadeBoletos_;
+  auto* titulo = new (lista.Reservar()) TBolTitulo(this);
+  return lista.GetObject(lista.Confirmar(titulo));
 }
 
 void TBolBoleto::ChecarDadosObrigatorios() {

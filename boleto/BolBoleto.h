@@ -318,16 +318,41 @@ class TBolTitulo {
 
 // Owning list of titles; the boleto component owns exactly one. Titles keep
 // their address while they are in the list.
+//
+// The titles the component creates live in blocks of storage owned by the
+// list: a return of 100,000 titles is a few hundred allocations instead of
+// 100,000, and Clear destroys the titles but keeps the blocks for the next
+// list (as a vector keeps its capacity), so reading the next file does not
+// have the system hand the same memory back page by page. The blocks go with
+// the list.
 class TListadeBoletos {
  public:
+  TListadeBoletos() = default;
+  TListadeBoletos(const TListadeBoletos&) = delete;
+  TListadeBoletos& operator=(const TListadeBoletos&) = delete;
+  ~TListadeBoletos();
+
   int Add(std::unique_ptr<TBolTitulo> titulo);  // returns the index
   TBolTitulo& GetObject(int indice) const;      // std::out_of_range outside 0..Count()-1
   TBolTitulo& operator[](int indice) const { return GetObject(indice); }
   int Count() const { return static_cast<int>(titulos_.size()); }
-  void Clear() { titulos_.clear(); }  // destroys the titles
+  void Clear();  // destroys the titles
 
  private:
-  std::vector<std::unique_ptr<TBolTitulo>> titulos_;
+  friend class TBolBoleto;  // creates its titles in the list's storage
+  static constexpr std::size_t kTitulosPorBloco = 256;
+  struct Bloco {
+    alignas(TBolTitulo) unsigned char bytes[sizeof(TBolTitulo) * kTitulosPorBloco];
+  };
+  // Room for one more title (and its entry): the title is constructed there
+  // by the caller and handed to Confirmar, which cannot fail.
+  void* Reservar();
+  int Confirmar(TBolTitulo* titulo) noexcept;
+
+  std::vector<TBolTitulo*> titulos_;
+  std::vector<std::unique_ptr<Bloco>> blocos_;
+  std::size_t emBlocos_ = 0;  // titles living in the blocks: the slots 0..emBlocos_-1
+  std::vector<std::unique_ptr<TBolTitulo>> avulsos_;  // titles given to Add
 };
 
 // ---------------------------------------------------------------------------
@@ -573,6 +598,9 @@ class TBolBoleto : public TBolComponent {
   std::unique_ptr<TListadeBoletos> listadeBoletos_;
   TBolBoletoFCClass* bolBoletoFC_ = nullptr;
   TBolMail* mail_ = nullptr;
+  // The lines of the latest return file read; kept so that the next file
+  // reuses their memory (boleto/BolRemessa.cpp).
+  TBolLinhas linhasRetorno_;
 };
 
 }  // namespace bol

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 
@@ -141,6 +140,16 @@ class ArquivoRemessa {
     } else {
       for (std::size_t i = 0; i < t.size();) {
         const auto c = static_cast<unsigned char>(t[i]);
+        if (c >= 32 && c < 127) {
+          // A run of printable ASCII goes as it is, in one piece: a line
+          // with one accented name is mostly such runs.
+          std::size_t j = i + 1;
+          while (j + 8 <= t.size() && reg::detail::PlainAscii(t.data() + j, 8)) j += 8;
+          while (j < t.size() && static_cast<unsigned char>(t[j]) >= 32 && static_cast<unsigned char>(t[j]) < 127) ++j;
+          buf_.append(t.data() + i, j - i);
+          i = j;
+          continue;
+        }
         if (c < 0x80) {
           Byte(c);
           ++i;
@@ -244,18 +253,11 @@ class ArquivoTemporario {
   bool concluido_ = false;
 };
 
-std::string LerArquivo(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
-  return bytes;
-}
-
 // The whole stream from position 0, in one read when it can tell its size.
-std::string LerStream(std::istream& s) {
+// False when the stream failed while reading.
+bool LerTudo(std::istream& s, std::string& bytes) {
   s.clear();
-  std::string bytes;
+  bytes.clear();
   s.seekg(0, std::ios::end);
   const std::streamoff tamanho = s ? static_cast<std::streamoff>(s.tellg()) : -1;
   s.clear();
@@ -272,7 +274,20 @@ std::string LerStream(std::istream& s) {
     resto << s.rdbuf();
     bytes += resto.str();
   }
-  if (s.bad()) throw EBolError("Não foi possível ler o retorno do stream");
+  return !s.bad();
+}
+
+std::string LerArquivo(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
+  std::string bytes;
+  if (!LerTudo(f, bytes)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
+  return bytes;
+}
+
+std::string LerStream(std::istream& s) {
+  std::string bytes;
+  if (!LerTudo(s, bytes)) throw EBolError("Não foi possível ler o retorno do stream");
   return bytes;
 }
 
@@ -391,7 +406,9 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
     if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
     bytes = LerArquivo(caminho);
   }
-  const TBolLinhas linhas = SplitLines(DecodificarRetorno(std::move(bytes)));
+  // The lines go into the component's own list, kept between files.
+  SplitLines(DecodificarRetorno(std::move(bytes)), linhasRetorno_);
+  const TBolLinhas& linhas = linhasRetorno_;
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
 

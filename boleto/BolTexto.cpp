@@ -1,6 +1,7 @@
 #include "boleto/BolTexto.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace bol {
 namespace {
@@ -58,21 +59,50 @@ char AccentBase(char32_t cp) {
   }
 }
 
+// Eight bytes at p are all ASCII: there each byte is one character, so the
+// walks below step over such runs without decoding (record lines are ASCII
+// but for a few accented names).
+bool Ascii8(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, sizeof x);
+  return (x & 0x8080808080808080ULL) == 0;
+}
+
 }  // namespace
 
 std::size_t Utf8Length(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size();) {
-    NextCodePoint(s, i);
-    ++n;
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (i + 8 <= n && Ascii8(p + i)) {
+      i += 8;
+      chars += 8;
+      continue;
+    }
+    if (static_cast<unsigned char>(p[i]) < 0x80)
+      ++i;
+    else
+      NextCodePoint(s, i);
+    ++chars;
   }
-  return n;
+  return chars;
 }
 
 std::size_t Utf8Offset(std::string_view s, std::size_t chars) {
+  const char* p = s.data();
+  const std::size_t n = s.size();
   std::size_t i = 0;
-  while (chars > 0 && i < s.size()) {
-    NextCodePoint(s, i);
+  while (chars > 0 && i < n) {
+    if (chars >= 8 && i + 8 <= n && Ascii8(p + i)) {
+      i += 8;
+      chars -= 8;
+      continue;
+    }
+    if (static_cast<unsigned char>(p[i]) < 0x80)
+      ++i;
+    else
+      NextCodePoint(s, i);
     --chars;
   }
   return i;

@@ -1,6 +1,8 @@
 #include "boleto/Win1252.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace bol {
 namespace {
@@ -109,15 +111,42 @@ std::string DecodeTextFile(std::string_view b) {
 
 std::vector<std::string> SplitLines(std::string_view t) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] != '\r' && t[i] != '\n') continue;
-    lines.emplace_back(t.substr(start, i - start));
-    if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < t.size()) lines.emplace_back(t.substr(start));
+  SplitLines(t, lines);
   return lines;
+}
+
+void SplitLines(std::string_view t, std::vector<std::string>& lines) {
+  std::size_t n = 0;  // lines filled so far
+  auto linha = [&](std::string_view l) {
+    if (n < lines.size())
+      lines[n].assign(l);
+    else
+      lines.emplace_back(l);
+    ++n;
+  };
+  const char* p = t.data();
+  const std::size_t tamanho = t.size();
+  // The next CR and the next LF, each found with memchr and looked for again
+  // only once passed: a line of 400 characters is scanned at memchr's pace.
+  auto proximo = [&](char c, std::size_t de) -> std::size_t {
+    if (de >= tamanho) return tamanho;
+    const void* q = std::memchr(p + de, c, tamanho - de);
+    return q ? static_cast<std::size_t>(static_cast<const char*>(q) - p) : tamanho;
+  };
+  std::size_t cr = proximo('\r', 0), lf = proximo('\n', 0);
+  std::size_t start = 0;
+  while (start < tamanho) {
+    if (cr < start) cr = proximo('\r', start);
+    if (lf < start) lf = proximo('\n', start);
+    const std::size_t fim = std::min(cr, lf);
+    if (fim == tamanho) {
+      linha(t.substr(start));
+      break;
+    }
+    linha(t.substr(start, fim - start));
+    start = fim + (p[fim] == '\r' && fim + 1 < tamanho && p[fim + 1] == '\n' ? 2 : 1);
+  }
+  lines.resize(n);
 }
 
 std::string JoinRecordsWin1252(const std::vector<std::string>& lines) {

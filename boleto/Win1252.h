@@ -21,6 +21,10 @@ std::string DecodeTextFile(std::string_view bytes);
 // Lines of a text ended by CR LF, LF or CR (a missing last terminator is
 // fine; a final terminator adds no empty line).
 std::vector<std::string> SplitLines(std::string_view text);
+// The same into `lines`, whose strings are overwritten in place: a caller
+// that keeps the vector between files reuses the memory of its lines instead
+// of allocating (and the system faulting in) every line again.
+void SplitLines(std::string_view text, std::vector<std::string>& lines);
 
 // Lines joined with CR LF after every line (the last included), converted once
 // to Windows-1252: the bytes of a remittance file.

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -308,6 +310,34 @@ TEST(TBolBoleto, Novo) {
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
   EXPECT_EQ(boleto.Cedente().Nome, "");
   EXPECT_EQ(boleto.Banco().TipoCobranca(), TC::cobNenhum);
+}
+
+// The list keeps its titles' storage across Clear: titles made after it,
+// in the same places, start as new titles, and titles past the first block
+// keep their address while the list grows.
+TEST(TBolBoleto, ListaReaproveitaOEspacoDosTitulos) {
+  TBolBoleto boleto;
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  for (int volta = 0; volta < 2; ++volta) {
+    std::vector<const TBolTitulo*> enderecos;
+    for (int i = 0; i < 600; ++i) {
+      TBolTitulo& t = boleto.CriarTituloNaLista();
+      EXPECT_EQ(t.SeuNumero, "");
+      EXPECT_TRUE(t.Mensagem.empty());
+      EXPECT_EQ(t.BolBoleto(), &boleto);
+      t.SeuNumero = "título com um texto longo o bastante para ir ao heap " + std::to_string(i);
+      t.Mensagem.push_back("linha");
+      enderecos.push_back(&t);
+    }
+    ASSERT_EQ(lista.Count(), 600);
+    for (int i = 0; i < 600; ++i) {
+      EXPECT_EQ(&lista[i], enderecos[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(lista[i].SeuNumero, "título com um texto longo o bastante para ir ao heap " + std::to_string(i));
+    }
+    lista.Clear();
+    EXPECT_EQ(lista.Count(), 0);
+    EXPECT_THROW(lista[0], std::out_of_range);
+  }
 }
 
 TEST(TBolBoleto, LigacaoComAImpressaoEspelhada) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "boleto/BolTexto.h"
 
 using namespace bol;
@@ -15,6 +18,30 @@ TEST(Texto, WidthsCountCharactersNotBytes) {
   EXPECT_EQ(PadRight("", 3), "   ");
   EXPECT_EQ(Utf8Right("Ação", 2), "ão");
   EXPECT_EQ(Utf8Mid("Ação", 1, 2), "çã");
+}
+
+// Long ASCII runs are walked eight bytes at a time: a character of two,
+// three or four bytes, or a stray byte, at any place around those runs must
+// still count as one character.
+TEST(Texto, WidthsAcrossAsciiRuns) {
+  for (const std::string_view especial : {"ç", "€", "\xF0\x9F\x98\x80", "\xFF", "\xC3"}) {
+    for (std::size_t onde = 0; onde < 20; ++onde) {
+      std::vector<std::string_view> chars(24, "a");
+      chars[onde] = especial;
+      chars[onde + 3] = especial;
+      std::string s;
+      for (const auto c : chars) s += c;
+      SCOPED_TRACE(std::string(especial) + " em " + std::to_string(onde));
+      EXPECT_EQ(Utf8Length(s), chars.size());
+      std::size_t bytes = 0;
+      for (std::size_t k = 0; k <= chars.size(); ++k) {
+        EXPECT_EQ(Utf8Offset(s, k), bytes) << k;
+        if (k < chars.size()) bytes += chars[k].size();
+      }
+      EXPECT_EQ(Utf8Mid(s, onde, 4), std::string(especial) + "aa" + std::string(especial));
+      EXPECT_EQ(PadLeft(s, 30).size(), s.size() + 6);
+    }
+  }
 }
 
 TEST(Texto, DigitsCaseAndTrim) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "boleto/Win1252.h"
 
 using namespace bol;
@@ -34,6 +37,20 @@ TEST(Win1252, SplitLinesOnAnyTerminator) {
   EXPECT_EQ(SplitLines("a\rb\r"), (V{"a", "b"}));
   EXPECT_EQ(SplitLines("a\r\n\r\nb"), (V{"a", "", "b"}));
   EXPECT_EQ(SplitLines(""), V{});
+}
+
+// Splitting into a vector that held another file's lines gives the same
+// lines as a new one: longer, shorter and fewer lines than before.
+TEST(Win1252, SplitLinesIntoReusedLines) {
+  using V = std::vector<std::string>;
+  V linhas;
+  SplitLines(std::string(400, 'x') + "\r\nb\r\nc\r\nd", linhas);
+  EXPECT_EQ(linhas, (V{std::string(400, 'x'), "b", "c", "d"}));
+  const V textos{"a\r\n" + std::string(500, 'y') + "\n", "\r\n\n\r", "a\rb\r\nc", ""};
+  for (const std::string& texto : textos) {
+    SplitLines(texto, linhas);
+    EXPECT_EQ(linhas, SplitLines(texto));
+  }
 }
 
 TEST(Win1252, JoinRecordsEndsEveryLineWithCrLf) {
