@@ -598,8 +598,11 @@ class TBolBoleto : public TBolComponent {
   std::unique_ptr<TListadeBoletos> listadeBoletos_;
   TBolBoletoFCClass* bolBoletoFC_ = nullptr;
   TBolMail* mail_ = nullptr;
-  // The lines of the latest return file read; kept so that the next file
-  // reuses their memory (boleto/BolRemessa.cpp).
+  // The bytes of the latest remittance written or return read, and the
+  // lines of the latest return: kept so that the next file reuses their
+  // memory instead of the system handing it back page by page
+  // (boleto/BolRemessa.cpp).
+  std::string bytesArquivo_;
   TBolLinhas linhasRetorno_;
 };
 

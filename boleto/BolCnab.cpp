@@ -2,6 +2,8 @@
 // writer, the remittance start, and the defensive helpers of the readers.
 #include "boleto/BolCnab.h"
 
+#include <algorithm>
+
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolTexto.h"
 
@@ -69,12 +71,26 @@ std::string_view Digitos(const reg::LineReader& linha, int first, int last, std:
 }  // namespace
 
 Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  // The usual field, digits from end to end, is read in one pass; 16 digits
+  // in cents cannot overflow. Blanks and anything else take the full path.
+  if (const std::string_view s = linha.Raw(first, last, campo); !s.empty() && s.size() <= 16) {
+    std::int64_t centavos = 0;
+    std::size_t i = 0;
+    for (; i < s.size(); ++i) {
+      const unsigned d = static_cast<unsigned char>(s[i]) - '0';
+      if (d > 9) break;
+      centavos = centavos * 10 + d;
+    }
+    if (i == s.size()) return Money::FromCents(centavos);
+  }
   Digitos(linha, first, last, campo);
   return linha.Money(first, last, 2, campo);
 }
 
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
-  if (Digitos(linha, first, last, campo).empty()) return 0;
+  const std::string_view s = linha.Raw(first, last, campo);
+  const bool digitos = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (!digitos && Digitos(linha, first, last, campo).empty()) return 0;
   return linha.Date(first, last, formato, campo);
 }
 

@@ -209,8 +209,12 @@ Scratch& Scratch::AppendInt(std::int64_t v) {
 }
 
 Scratch& Scratch::AppendDigits(std::string_view s) {
-  for (char c : s)
-    if (c >= '0' && c <= '9' && n_ < kCapacity) buf_[n_++] = c;
+  // The count is kept in a local: stores into buf_ could alias n_, which
+  // would otherwise be written back and read again for every character.
+  std::size_t n = n_;
+  for (const char c : s)
+    if (c >= '0' && c <= '9' && n < kCapacity) buf_[n++] = c;
+  n_ = n;
   return *this;
 }
 

@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -74,21 +74,18 @@ struct TabelaSemAcento {
 };
 constexpr TabelaSemAcento kSemAcento;
 
-// Receives the remittance's bytes in pieces, in order.
-using Gravar = std::function<void(std::string_view)>;
-
 // The bytes of the remittance: the list's items joined by CR LF, converted to
 // Windows-1252 (with the accent removal, or with '?' for what the code page
 // lacks), split again at CR LF, CR or LF, and every line, the last included,
-// ended by CR LF. One pass over the items, into a reused buffer handed to
-// `gravar` in pieces: no copy of the whole file is held.
+// ended by CR LF. Items are converted one by one, as they are made, into the
+// bytes of the whole file.
 class ArquivoRemessa {
  public:
-  static constexpr std::size_t kBloco = 64 * 1024;
+  // buf: where the bytes go; emptied first, its memory reused.
+  ArquivoRemessa(bool removerAcentos, std::string& buf) : buf_(buf), remover_(removerAcentos) { buf_.clear(); }
 
-  ArquivoRemessa(bool removerAcentos, Gravar gravar) : remover_(removerAcentos), gravar_(std::move(gravar)) {
-    buf_.reserve(kBloco + 512);
-  }
+  std::size_t Tamanho() const { return buf_.size(); }
+  void Reservar(std::size_t bytes) { buf_.reserve(bytes); }
 
   void Item(std::string_view item) {
     if (!primeiro_) {
@@ -96,87 +93,71 @@ class ArquivoRemessa {
       Quebra('\n');
     }
     primeiro_ = false;
-    const char* s = item.data();
-    const std::size_t n = item.size();
-    std::size_t inicio = 0, i = 0;
-    bool simples = true;  // [inicio, i) is printable ASCII
-    while (i < n) {
-      while (i + 8 <= n && reg::detail::PlainAscii(s + i, 8)) i += 8;
-      if (i >= n) break;
-      const char c = s[i];
-      if (c == '\r' || c == '\n') {
-        Trecho(item.substr(inicio, i - inicio), simples);
-        Quebra(c);
-        inicio = ++i;
-        simples = true;
-        continue;
-      }
-      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) simples = false;
-      ++i;
+    // Records rarely hold a line break: the next CR and LF are found with
+    // memchr, and each piece between breaks goes to Trecho whole.
+    for (;;) {
+      const std::size_t fim = std::min(item.find('\r'), item.find('\n'));
+      if (fim == std::string_view::npos) break;
+      Trecho(item.substr(0, fim));
+      Quebra(item[fim]);
+      item.remove_prefix(fim + 1);
     }
-    Trecho(item.substr(inicio), simples);
+    Trecho(item);
   }
 
-  void Concluir() {
+  // The file's bytes, valid while the object lives.
+  std::string_view Concluir() {
     if (aberta_) buf_ += "\r\n";
-    Descarregar();
+    aberta_ = false;
+    return buf_;
   }
 
  private:
-  void Descarregar() {
-    if (!buf_.empty()) gravar_(buf_);
-    buf_.clear();
-  }
 
   void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
 
   // A piece of a line: printable ASCII as it is; anything else converted
   // character by character (Latin-1 letters directly, the rest through the
   // code page's table).
-  void Trecho(std::string_view t, bool simples) {
+  // A piece of a line: runs of printable ASCII as they are, in one piece;
+  // anything else converted character by character (Latin-1 letters
+  // directly, the rest through the code page's table).
+  void Trecho(std::string_view t) {
     if (t.empty()) return;
-    if (simples) {
-      buf_.append(t);
-    } else {
-      for (std::size_t i = 0; i < t.size();) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (c >= 32 && c < 127) {
-          // A run of printable ASCII goes as it is, in one piece: a line
-          // with one accented name is mostly such runs.
-          std::size_t j = i + 1;
-          while (j + 8 <= t.size() && reg::detail::PlainAscii(t.data() + j, 8)) j += 8;
-          while (j < t.size() && static_cast<unsigned char>(t[j]) >= 32 && static_cast<unsigned char>(t[j]) < 127) ++j;
-          buf_.append(t.data() + i, j - i);
-          i = j;
-          continue;
-        }
-        if (c < 0x80) {
-          Byte(c);
-          ++i;
-          continue;
-        }
-        // A two-byte sequence of U+00A0..U+00FF is the same byte in
-        // Windows-1252; other characters and stray bytes go to the table.
-        if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
-          const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
-          if (cp >= 0xA0) {
-            Byte(static_cast<unsigned char>(cp));
-            i += 2;
-            continue;
-          }
-        }
-        std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-        bool valido = n > 1 && i + n <= t.size();
-        for (std::size_t k = 1; valido && k < n; ++k)
-          valido = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
-        if (!valido) n = 1;
-        for (const char b : Utf8ToWin1252(t.substr(i, n))) Byte(static_cast<unsigned char>(b));
-        i += n;
+    for (std::size_t i = 0; i < t.size();) {
+      const auto c = static_cast<unsigned char>(t[i]);
+      if (c >= 32 && c < 127) {
+        std::size_t j = i + 1;
+        while (j + 8 <= t.size() && reg::detail::PlainAscii(t.data() + j, 8)) j += 8;
+        while (j < t.size() && static_cast<unsigned char>(t[j]) >= 32 && static_cast<unsigned char>(t[j]) < 127) ++j;
+        buf_.append(t.data() + i, j - i);
+        i = j;
+        continue;
       }
+      if (c < 0x80) {
+        Byte(c);
+        ++i;
+        continue;
+      }
+      // A two-byte sequence of U+00A0..U+00FF is the same byte in
+      // Windows-1252; other characters and stray bytes go to the table.
+      if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
+        const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
+        if (cp >= 0xA0) {
+          Byte(static_cast<unsigned char>(cp));
+          i += 2;
+          continue;
+        }
+      }
+      std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+      bool valido = n > 1 && i + n <= t.size();
+      for (std::size_t k = 1; valido && k < n; ++k) valido = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
+      if (!valido) n = 1;
+      for (const char b : Utf8ToWin1252(t.substr(i, n))) Byte(static_cast<unsigned char>(b));
+      i += n;
     }
     aberta_ = true;
     crAnterior_ = false;
-    if (buf_.size() >= kBloco) Descarregar();
   }
 
   // A line ends at CR LF, CR or LF, and is written with CR LF.
@@ -190,9 +171,8 @@ class ArquivoRemessa {
     aberta_ = false;
   }
 
-  std::string buf_;
+  std::string& buf_;
   bool remover_;
-  Gravar gravar_;
   bool primeiro_ = true;
   bool crAnterior_ = false;  // the last line ended with a CR: an LF after it is its pair
   bool aberta_ = false;      // text after the last line end
@@ -277,18 +257,14 @@ bool LerTudo(std::istream& s, std::string& bytes) {
   return !s.bad();
 }
 
-std::string LerArquivo(const std::string& caminho) {
+void LerArquivo(const std::string& caminho, std::string& bytes) {
   std::ifstream f(caminho, std::ios::binary);
   if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
-  std::string bytes;
   if (!LerTudo(f, bytes)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
-  return bytes;
 }
 
-std::string LerStream(std::istream& s) {
-  std::string bytes;
+void LerStream(std::istream& s, std::string& bytes) {
   if (!LerTudo(s, bytes)) throw EBolError("Não foi possível ler o retorno do stream");
-  return bytes;
 }
 
 bool ArquivoExiste(const std::string& caminho) {
@@ -297,8 +273,9 @@ bool ArquivoExiste(const std::string& caminho) {
 }
 
 // The text of a return file: by its byte-order mark when it has one, else
-// Windows-1252; plain ASCII (the usual case) needs no conversion.
-std::string DecodificarRetorno(std::string bytes) {
+// Windows-1252, into `convertido`; plain ASCII (the usual case) needs no
+// conversion and is the bytes themselves.
+std::string_view DecodificarRetorno(const std::string& bytes, std::string& convertido) {
   const bool marca = StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") ||
                      StartsWith(bytes, "\xFE\xFF");
   if (!marca) {
@@ -309,7 +286,8 @@ std::string DecodificarRetorno(std::string bytes) {
     while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
     if (i == n) return bytes;
   }
-  return DecodeTextFile(bytes);
+  convertido = DecodeTextFile(bytes);
+  return convertido;
 }
 
 std::string NumeroBanco3(int numero) {
@@ -324,8 +302,15 @@ std::string NumeroBanco3(int numero) {
 namespace {
 
 // The records of the component's remittance, in the frame's order, after the
-// checks; `caminho` receives the file's path. Nothing is written here.
-TBolLinhas MontarRegistros(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho) {
+// checks, converted into `arquivo`; `caminho` receives the file's path.
+// Nothing is written here.
+//
+// The layouts append records to a list and look only at how many there are
+// (sequence numbers, trailer counts). Each record is converted as soon as its
+// call returns and its text released, an empty entry keeping its place in
+// the count: one record's memory serves the next, instead of the records of
+// the whole file being held, freed, and faulted in again by the next one.
+void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, ArquivoRemessa& arquivo) {
   caminho.clear();
   if (boleto.ListadeBoletos().Count() == 0) throw EBolError("Lista de Boletos está vazia");
   boleto.ChecarDadosObrigatorios();
@@ -336,37 +321,55 @@ TBolLinhas MontarRegistros(TBolBoleto& boleto, int NumeroRemessa, std::string& c
 
   banco.BancoClass().IniciarRemessa();
   TListadeBoletos& titulos = boleto.ListadeBoletos();
+  const auto n = static_cast<std::size_t>(titulos.Count());
   TBolLinhas linhas;
-  linhas.reserve(static_cast<std::size_t>(titulos.Count()) + 2);
-  if (boleto.LayoutRemessa == TBolLayoutRemessa::c240) {
-    // One item per call: the header text, one text per title, the trailers.
+  linhas.reserve(n + 2);
+  std::size_t convertidas = 0;
+  auto converter = [&] {
+    for (; convertidas < linhas.size(); ++convertidas) {
+      arquivo.Item(linhas[convertidas]);
+      std::string().swap(linhas[convertidas]);
+    }
+  };
+  // Room for the whole file, from the size of the header and first title.
+  std::size_t aposHeader = 0;
+  auto reservar = [&] { arquivo.Reservar(arquivo.Tamanho() + (arquivo.Tamanho() - aposHeader) * n + 1024); };
+  const bool cnab240 = boleto.LayoutRemessa == TBolLayoutRemessa::c240;
+  // CNAB 240: one item per call, the header text, one text per title, the
+  // trailers. CNAB 400: the layout appends its records.
+  if (cnab240)
     linhas.push_back(banco.GerarRegistroHeader240(NumeroRemessa));
-    for (int i = 0; i < titulos.Count(); ++i) linhas.push_back(banco.GerarRegistroTransacao240(titulos[i]));
+  else
+    banco.GerarRegistroHeader400(NumeroRemessa, linhas);
+  converter();
+  aposHeader = arquivo.Tamanho();
+  for (std::size_t i = 0; i < n; ++i) {
+    TBolTitulo& titulo = titulos[static_cast<int>(i)];
+    if (cnab240)
+      linhas.push_back(banco.GerarRegistroTransacao240(titulo));
+    else
+      banco.GerarRegistroTransacao400(titulo, linhas);
+    converter();
+    if (i == 0) reservar();
+  }
+  if (cnab240) {
     std::string trailer = banco.GerarRegistroTrailler240(linhas);
     linhas.push_back(std::move(trailer));
   } else {
-    banco.GerarRegistroHeader400(NumeroRemessa, linhas);
-    for (int i = 0; i < titulos.Count(); ++i) banco.GerarRegistroTransacao400(titulos[i], linhas);
     banco.GerarRegistroTrailler400(linhas);
   }
-  return linhas;
-}
-
-void GravarRegistros(const TBolLinhas& linhas, bool removerAcentos, Gravar gravar) {
-  ArquivoRemessa arquivo(removerAcentos, std::move(gravar));
-  for (const std::string& l : linhas) arquivo.Item(l);
-  arquivo.Concluir();
+  converter();
 }
 
 }  // namespace
 
 std::string TBolBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string caminho;
-  const TBolLinhas linhas = MontarRegistros(*this, NumeroRemessa, caminho);
-  GravarRegistros(linhas, RemoveAcentosArqRemessa, [&Stream](std::string_view bytes) {
-    Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!Stream) throw EBolError("Não foi possível gravar a remessa no stream");
-  });
+  ArquivoRemessa arquivo(RemoveAcentosArqRemessa, bytesArquivo_);
+  MontarArquivo(*this, NumeroRemessa, caminho, arquivo);
+  const std::string_view bytes = arquivo.Concluir();
+  Stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!Stream) throw EBolError("Não foi possível gravar a remessa no stream");
   return caminho;
 }
 
@@ -379,13 +382,14 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
     if (!fs::is_directory(DirArqRemessa, erro)) throw EBolError("Diretório inválido:\r\n" + DirArqRemessa);
   }
   std::string caminho;
-  const TBolLinhas linhas = MontarRegistros(*this, NumeroRemessa, caminho);
+  ArquivoRemessa arquivo(RemoveAcentosArqRemessa, bytesArquivo_);
+  MontarArquivo(*this, NumeroRemessa, caminho, arquivo);
   // Every record is built before the file is created: a layout that fails
   // leaves nothing behind.
   if (!caminho.empty()) {
-    ArquivoTemporario arquivo(caminho);
-    GravarRegistros(linhas, RemoveAcentosArqRemessa, [&arquivo](std::string_view bytes) { arquivo.Escrever(bytes); });
-    arquivo.Concluir();
+    ArquivoTemporario temporario(caminho);
+    temporario.Escrever(arquivo.Concluir());
+    temporario.Concluir();
   }
   return caminho;
 }
@@ -396,18 +400,20 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
 void TBolBoleto::LerRetorno(std::istream* Stream) {
   ListadeBoletos().Clear();
 
+  // The file's bytes and lines go into the component's own buffers, kept
+  // between files: the next file reuses their memory.
   std::string caminho;
-  std::string bytes;
+  std::string& bytes = bytesArquivo_;
   if (Stream) {
-    bytes = LerStream(*Stream);
+    LerStream(*Stream, bytes);
   } else {
     if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
     caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
     if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
-    bytes = LerArquivo(caminho);
+    LerArquivo(caminho, bytes);
   }
-  // The lines go into the component's own list, kept between files.
-  SplitLines(DecodificarRetorno(std::move(bytes)), linhasRetorno_);
+  std::string convertido;
+  SplitLines(DecodificarRetorno(bytes, convertido), linhasRetorno_);
   const TBolLinhas& linhas = linhasRetorno_;
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
