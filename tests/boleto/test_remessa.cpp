@@ -404,6 +404,28 @@ TEST_F(RemessaTest, Trailer240ComContagemDoLayout) {
   EXPECT_EQ(Linhas(2)[6], linhas[6]);
 }
 
+// The component keeps the memory of its last file's bytes for the next one,
+// remittance or return: a shorter remittance after a longer one, or after a
+// return read into the same memory, has exactly its own bytes.
+TEST_F(RemessaTest, ArquivoSeguinteNaoHerdaBytesDoAnterior) {
+  for (int i = 0; i < 3; ++i) NovoTitulo("100" + std::to_string(i), "10.00", EncodeDate(2025, 1, 10));
+  std::ostringstream longa;
+  boleto.GerarRemessaStream(1, longa);
+  EXPECT_EQ(longa.str().size(), 5u * 402);
+  boleto.ListadeBoletos().Clear();
+  NovoTitulo("2001", "20.00", EncodeDate(2025, 1, 20));
+  std::ostringstream curta;
+  boleto.GerarRemessaStream(1, curta);
+  ASSERT_EQ(curta.str().size(), 3u * 402);
+  std::istringstream retorno(std::string(5000, 'x'));
+  EXPECT_THROW(boleto.LerRetorno(&retorno), EBolError);
+  NovoTitulo("2001", "20.00", EncodeDate(2025, 1, 20));  // reading emptied the list
+  std::ostringstream depoisDoRetorno;
+  boleto.GerarRemessaStream(1, depoisDoRetorno);
+  EXPECT_EQ(depoisDoRetorno.str(), curta.str());
+  EXPECT_EQ(curta.str().substr(402 + 32, 11), "SACADO 2001");
+}
+
 TEST_F(RemessaTest, RemessaQueFalhouNaoEstragaAProxima) {
   boleto.LayoutRemessa = TBolLayoutRemessa::c240;
   layout->contaSegmentos = true;
