@@ -2,13 +2,13 @@
 // the event loop until the main window closes.
 #include <QApplication>
 
-#include "app/Inicializacao.h"
 #include "app/MensagensDialogo.h"
 #include "app/OrbelConnectionDownload.h"
 #include "app/uLogin.h"
 #include "app/uPrincipal.h"
 #include "data/DPrinc.h"
 #include "data/Settings.h"
+#include "services/ServicosPrograma.h"
 
 #ifndef COBRANCA_VERSION
 #error "COBRANCA_VERSION must name the program's version"
@@ -32,17 +32,19 @@ int main(int argc, char* argv[]) {
     // 2. The main data module; it opens no connection yet.
     TdmPrinc dmPrinc(settings);
     dmPrinc.OrbelConn().SetJanelaDownload(TfrmDownloadVCL::Fabrica());
-    // 3. The proxy comes from the environment (http_proxy, https_proxy).
-    dmPrinc.ValidarProxy();
+    TServicosPrograma servicos(settings, dmPrinc);
+    // 3. The proxy test (the proxy comes from the environment), and
+    // 5. the occurrence catalogue brought up to date.
     // 4. TLS comes from the system's libraries: there is nothing to download.
-    // 5. The occurrence catalogue.
-    AtualizarCatalogoOcorrencias(dmPrinc);
+    servicos.Inicializar();
     // 6. The main window, hidden until a login.
     TfrmPrincipal frmPrincipal(dmPrinc);
-    // 7. The login window.
-    // TGanchosLogin is where the maker's services plug in (self-update,
-    // report templates download).
-    TfrmLogin frmLogin(dmPrinc, frmPrincipal, QApplication::arguments().mid(1), TGanchosLogin{});
+    // 7. The login window, with the steps of the maker's services: the
+    // update check at its creation, the report templates at each login.
+    TGanchosLogin ganchos;
+    ganchos.AutoAtualizacao = [&servicos] { servicos.VerificarAtualizacao(); };
+    ganchos.AtualizarRelatorios = [&servicos] { servicos.AtualizarRelatorios(); };
+    TfrmLogin frmLogin(dmPrinc, frmPrincipal, QApplication::arguments().mid(1), std::move(ganchos));
     // 8. The ERP's free-pass start-up is signalled by a window of its own on
     // Windows workstations; no such window exists here, so the login window
     // is always shown.

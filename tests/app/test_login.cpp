@@ -151,6 +151,11 @@ TEST_F(LoginTest, EachRefusalHasItsTextAndLeavesNoConnection) {
   }
   EXPECT_EQ(Contar(amb_.Instalacao().Acesso(), "SELECT COUNT(*) FROM LOGIN"), 0);
 
+  // Only a user row without a name lets the empty user past the rights.
+  testprinc::Executar(amb_.Instalacao().Acesso(), "INSERT INTO USUARIOS (NOME_US, GRUPOS_US) VALUES ('', 'COBRANCA')");
+  Preencher(*login, "", "x");
+  EXPECT_EQ(Recusa([&] { login->EfetuarLogin(true); }), "É necessário informar o usuário");
+
   // The window shows a refusal in an error box and stays.
   Preencher(*login, "ANA", "errada");
   QTest::keyClick(login->edtSenha(), Qt::Key_Return);
