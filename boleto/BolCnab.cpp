@@ -71,8 +71,9 @@ std::string_view Digitos(const reg::LineReader& linha, int first, int last, std:
 }  // namespace
 
 Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  // The usual field, digits from end to end, is read in one pass; 16 digits
-  // in cents cannot overflow. Blanks and anything else take the full path.
+  // The usual fields, digits from end to end or blanks from end to end, are
+  // read in one pass; 16 digits in cents cannot overflow. Anything else
+  // takes the full path.
   if (const std::string_view s = linha.Raw(first, last, campo); !s.empty() && s.size() <= 16) {
     std::int64_t centavos = 0;
     std::size_t i = 0;
@@ -82,6 +83,7 @@ Money Valor(const reg::LineReader& linha, int first, int last, std::string_view 
       centavos = centavos * 10 + d;
     }
     if (i == s.size()) return Money::FromCents(centavos);
+    if (s.find_first_not_of(' ') == std::string_view::npos) return Money();
   }
   Digitos(linha, first, last, campo);
   return linha.Money(first, last, 2, campo);

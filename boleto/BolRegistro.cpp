@@ -505,6 +505,11 @@ std::string_view LineReader::SlowRaw(int first, int last, std::string_view field
   if (!nonAscii_ && asciiPrefix_ < need) {  // check ASCII as far as this field
     const char* s = line_.data();
     std::size_t i = asciiPrefix_;
+    // Four words at a time while the field is that far: a detail read from
+    // its last position is checked whole before its first field.
+    while (i + 32 <= line_.size() && i < need &&
+           ((Load8(s + i) | Load8(s + i + 8) | Load8(s + i + 16) | Load8(s + i + 24)) & kHigh) == 0)
+      i += 32;
     while (i + 8 <= line_.size() && i < need && (Load8(s + i) & kHigh) == 0) i += 8;
     while (i < line_.size() && i < need && static_cast<unsigned char>(s[i]) < 0x80) ++i;
     asciiPrefix_ = std::min(i, line_.size());
