@@ -5,11 +5,9 @@
 // memory is reported as a counter (ru_maxrss: the peak so far, so run one
 // benchmark per process, with --benchmark_filter, for the peak of each run).
 //
-// Between iterations glibc gives the freed records (and titles) back to the
-// system and takes them again page by page, which on a virtual machine can
-// cost more than the records themselves; run with
-//   GLIBC_TUNABLES=glibc.malloc.top_pad=268435456
-// for the figure of a program that keeps its heap between files.
+// The component keeps the memory of its titles, of the last file's bytes
+// and of the return's lines between files, so from the second iteration on
+// no page of them is faulted in again.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
