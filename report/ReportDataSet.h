@@ -15,7 +15,12 @@
 
 #include "boleto/BolMoney.h"
 
+// Declared once per translation unit, whichever of the data layer and the
+// report engine is included first.
+#ifndef COBRANCA_MONEY_METATYPE
+#define COBRANCA_MONEY_METATYPE
 Q_DECLARE_METATYPE(bol::Money)
+#endif
 
 class QAbstractItemModel;
 
