@@ -191,7 +191,9 @@ void TBolTitulo::SetTipoDiasProtesto(TBolTipoDiasIntrucao valor) {
   diasDeProtesto_ = r.dias;
 }
 
-TListadeBoletos::~TListadeBoletos() { Clear(); }
+TListadeBoletos::~TListadeBoletos() {
+  Clear();
+}
 
 int TListadeBoletos::Add(std::unique_ptr<TBolTitulo> titulo) {
   titulos_.reserve(titulos_.size() + 1);
@@ -213,7 +215,8 @@ void TListadeBoletos::Clear() {
 }
 
 void* TListadeBoletos::Reservar() {
-  if (titulos_.size() == titulos_.capacity()) titulos_.reserve(std::max<std::size_t>(64, 2 * titulos_.size()));
+  if (titulos_.size() == titulos_.capacity())
+    titulos_.reserve(std::max<std::size_t>(64, 2 * titulos_.size()));
   const std::size_t bloco = emBlocos_ / kTitulosPorBloco;
   if (bloco == blocos_.size()) blocos_.push_back(std::unique_ptr<Bloco>(new Bloco));
   return blocos_[bloco]->bytes + sizeof(TBolTitulo) * (emBlocos_ % kTitulosPorBloco);

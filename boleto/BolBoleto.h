@@ -351,7 +351,7 @@ class TListadeBoletos {
 
   std::vector<TBolTitulo*> titulos_;
   std::vector<std::unique_ptr<Bloco>> blocos_;
-  std::size_t emBlocos_ = 0;  // titles living in the blocks: the slots 0..emBlocos_-1
+  std::size_t emBlocos_ = 0;                          // titles living in the blocks: the slots 0..emBlocos_-1
   std::vector<std::unique_ptr<TBolTitulo>> avulsos_;  // titles given to Add
 };
 

@@ -91,7 +91,8 @@ Money Valor(const reg::LineReader& linha, int first, int last, std::string_view 
 
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
-  const bool digitos = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const bool digitos =
+      !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!digitos && Digitos(linha, first, last, campo).empty()) return 0;
   return linha.Date(first, last, formato, campo);
 }

@@ -82,7 +82,9 @@ constexpr TabelaSemAcento kSemAcento;
 class ArquivoRemessa {
  public:
   // buf: where the bytes go; emptied first, its memory reused.
-  ArquivoRemessa(bool removerAcentos, std::string& buf) : buf_(buf), remover_(removerAcentos) { buf_.clear(); }
+  ArquivoRemessa(bool removerAcentos, std::string& buf) : buf_(buf), remover_(removerAcentos) {
+    buf_.clear();
+  }
 
   std::size_t Tamanho() const { return buf_.size(); }
   void Reservar(std::size_t bytes) { buf_.reserve(bytes); }
@@ -113,7 +115,6 @@ class ArquivoRemessa {
   }
 
  private:
-
   void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
 
   // A piece of a line: printable ASCII as it is; anything else converted
@@ -129,7 +130,9 @@ class ArquivoRemessa {
       if (c >= 32 && c < 127) {
         std::size_t j = i + 1;
         while (j + 8 <= t.size() && reg::detail::PlainAscii(t.data() + j, 8)) j += 8;
-        while (j < t.size() && static_cast<unsigned char>(t[j]) >= 32 && static_cast<unsigned char>(t[j]) < 127) ++j;
+        while (j < t.size() && static_cast<unsigned char>(t[j]) >= 32 &&
+               static_cast<unsigned char>(t[j]) < 127)
+          ++j;
         buf_.append(t.data() + i, j - i);
         i = j;
         continue;
@@ -141,7 +144,8 @@ class ArquivoRemessa {
       }
       // A two-byte sequence of U+00A0..U+00FF is the same byte in
       // Windows-1252; other characters and stray bytes go to the table.
-      if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
+      if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() &&
+          (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
         const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
         if (cp >= 0xA0) {
           Byte(static_cast<unsigned char>(cp));
@@ -151,7 +155,8 @@ class ArquivoRemessa {
       }
       std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
       bool valido = n > 1 && i + n <= t.size();
-      for (std::size_t k = 1; valido && k < n; ++k) valido = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
+      for (std::size_t k = 1; valido && k < n; ++k)
+        valido = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
       if (!valido) n = 1;
       for (const char b : Utf8ToWin1252(t.substr(i, n))) Byte(static_cast<unsigned char>(b));
       i += n;

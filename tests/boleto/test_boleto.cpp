@@ -332,7 +332,8 @@ TEST(TBolBoleto, ListaReaproveitaOEspacoDosTitulos) {
     ASSERT_EQ(lista.Count(), 600);
     for (int i = 0; i < 600; ++i) {
       EXPECT_EQ(&lista[i], enderecos[static_cast<std::size_t>(i)]);
-      EXPECT_EQ(lista[i].SeuNumero, "título com um texto longo o bastante para ir ao heap " + std::to_string(i));
+      EXPECT_EQ(lista[i].SeuNumero,
+                "título com um texto longo o bastante para ir ao heap " + std::to_string(i));
     }
     lista.Clear();
     EXPECT_EQ(lista.Count(), 0);

@@ -383,7 +383,7 @@ TEST_F(RetornoTest, Retorno400LinhasSemTipoEDetalhe4SemTitulo) {
   TBolLinhas linhas = LinhasDe("retorno400.ret");
   std::string quatro = linhas[2];
   quatro[0] = '4';
-  Por(quatro, 26, "98760009999999");  // another agency and account where a "1" has them
+  Por(quatro, 26, "98760009999999");          // another agency and account where a "1" has them
   linhas.insert(linhas.begin() + 1, "");      // empty line: skipped
   linhas.insert(linhas.begin() + 1, quatro);  // type "4" before any "1": no title, skipped
   linhas.insert(linhas.begin() + 1, std::string(400, '7'));  // another type: skipped
@@ -400,8 +400,11 @@ TEST_F(RetornoTest, Retorno400LinhasSemTipoEDetalhe4SemTitulo) {
   boleto.LeCedenteRetorno = true;
   LerStream(Juntar(linhas));
   const std::vector<std::string> lido = Resumo(boleto);
-  EXPECT_EQ(lido[1], "cedente EMPRESA DE TESTE AÇÃO|11.222.333/0001-81|00000000000004567890|1234|0|1234567|8|pJuridica");
-  EXPECT_EQ(std::vector<std::string>(lido.begin() + 2, lido.end()), std::vector<std::string>(antes.begin() + 2, antes.end()));
+  EXPECT_EQ(
+      lido[1],
+      "cedente EMPRESA DE TESTE AÇÃO|11.222.333/0001-81|00000000000004567890|1234|0|1234567|8|pJuridica");
+  EXPECT_EQ(std::vector<std::string>(lido.begin() + 2, lido.end()),
+            std::vector<std::string>(antes.begin() + 2, antes.end()));
   // A "1" after a short line that is not one: its own line number is named.
   linhas.insert(linhas.begin() + 1, "1");
   EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }).rfind("Linha 2", 0), 0u);
