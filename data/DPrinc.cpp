@@ -120,8 +120,8 @@ TdmPrinc::TdmPrinc(const TSettings& settings, QObject* owner)
   if (QCoreApplication::instance()) versao_ = VersaoArquivo(QCoreApplication::applicationFilePath());
   if (versao_.isEmpty()) versao_ = QCoreApplication::applicationVersion();
   pathOcor_ = DiretorioDados() + QStringLiteral("/ocorrencias.xml");
-  // TODO(issue 16): load the local catalogue when the file exists, fill the
-  // procedures dataset and hook the report-template dataset's key rule.
+  // The catalogue (loaded from PathOcor) and the procedures belong to the
+  // services' catalogue object, created beside this module at start-up.
   // The search forms are registered by the screens' layer, which owns them
   // (ConfigurarFormsPesquisa belongs with the search dialogs).
   CriarTabelasAuxiliares();
@@ -348,21 +348,3 @@ QString TdmPrinc::BuscaCodEmpresa() {
   if (!q.exec(QStringLiteral("SELECT NOME_EMPRESA FROM CONFIG"))) throw EDatabaseError(DatabaseMessage(q.lastError()));
   return q.next() ? q.value(0).toString() : QString();
 }
-
-// ---- Occurrence catalogue and maker's services ----
-
-void TdmPrinc::ValidarProxy() {}
-
-QString TdmPrinc::versaoOcorrencias() {
-  return {};
-}
-
-QString TdmPrinc::versaoOcorrenciasOnline() {
-  return {};
-}
-
-bool TdmPrinc::ImportarOcorrencias(bool) {
-  return false;
-}
-
-void TdmPrinc::carregarOcorrencias() {}

@@ -284,16 +284,8 @@ class TdmPrinc : public QObject {
   // empty when there is none. Connects sqlCon when needed.
   QString BuscaCodEmpresa();
 
-  // ---- Occurrence catalogue and maker's services ----
-  // Start-up calls these in its fixed order. Until the services client
-  // exists they answer as a workstation without the services would: no
-  // proxy to test, no local or online version, nothing imported.
-  // TODO(issue 16): the proxy test, the catalogue import and load.
-  virtual void ValidarProxy();
-  virtual QString versaoOcorrencias();
-  virtual QString versaoOcorrenciasOnline();
-  virtual bool ImportarOcorrencias(bool mensagens);
-  virtual void carregarOcorrencias();
+  // The occurrence catalogue and the maker's services live beside the
+  // module (services/TServicosPrograma), which the start-up creates with it.
 
  private:
   void sqlConBeforeConnect(TSQLConnection& con);
