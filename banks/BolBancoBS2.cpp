@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoBS2::TBolBancoBS2(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoBS2::TBolBancoBS2(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fDigito = 6;
   fNome = "Banco Bs2";
   fNumero = 218;

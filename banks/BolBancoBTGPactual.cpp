@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoBTGPactual::TBolBancoBTGPactual(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoBTGPactual::TBolBancoBTGPactual(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fDigito = 1;
   fNome = "BTG Pactual";
   fNumero = 208;

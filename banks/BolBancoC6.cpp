@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoC6::TBolBancoC6(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoC6::TBolBancoC6(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fDigito = 2;
   fNome = "C6BANK";
   fNumero = 336;

@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoCresolSCRS::TBolBancoCresolSCRS(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoCresolSCRS::TBolBancoCresolSCRS(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fNumero = 237;
   fDigito = 2;
   fNome = "Bradesco";

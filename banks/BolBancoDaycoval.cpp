@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoDaycoval::TBolBancoDaycoval(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoDaycoval::TBolBancoDaycoval(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fDigito = 2;
   fNome = "Banco Daycoval";
   fNumero = 707;

@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoNordeste::TBolBancoNordeste(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoNordeste::TBolBancoNordeste(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fNumero = 4;
   fDigito = 3;
   fNome = "Banco do Nordeste";

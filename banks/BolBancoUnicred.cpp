@@ -2,7 +2,7 @@
 
 namespace bol {
 
-TBolBancoUnicredRS::TBolBancoUnicredRS(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
+TBolBancoUnicredRS::TBolBancoUnicredRS(TBolBanco* AOwner) : TBolBancoSemRegistros(AOwner) {
   fNumero = 91;
   fDigito = 4;
   fNome = "UNICRED";
