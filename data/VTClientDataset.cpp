@@ -155,6 +155,7 @@ void TVTClientDataSet::Open() {
       query_.Next();
     }
     query_.Close();
+    if (!indexFieldNames_.isEmpty()) SortRows(IndexFields(indexFieldNames_));
   } catch (...) {
     query_.Close();
     rows_.clear();
@@ -288,6 +289,89 @@ void TVTClientDataSet::SetRecNo(int recNo) {
   if (recNo < 1 || recNo > static_cast<int>(rows_.size())) return;
   bof_ = eof_ = false;
   GoTo(recNo - 1);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+int Cmp(const T& a, const T& b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+bool IsIntegral(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Orders two values of one field as the sort order does: nulls first, then
+// by the field's type; texts ignore letter case.
+int CompareForIndex(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return Cmp(!a.isNull(), !b.isNull());
+  if (IsMoney(a) && IsMoney(b)) return Cmp(a.value<bol::Money>().Raw(), b.value<bol::Money>().Raw());
+  if (IsIntegral(a) && IsIntegral(b)) return Cmp(a.toLongLong(), b.toLongLong());
+  const int type = a.typeId();
+  if (type == b.typeId()) {
+    switch (type) {
+      case QMetaType::Double: return Cmp(a.toDouble(), b.toDouble());
+      case QMetaType::QDate: return Cmp(a.toDate(), b.toDate());
+      case QMetaType::QTime: return Cmp(a.toTime(), b.toTime());
+      case QMetaType::QDateTime: return Cmp(a.toDateTime(), b.toDateTime());
+      case QMetaType::Bool: return Cmp(a.toBool(), b.toBool());
+      case QMetaType::QByteArray: return Cmp(a.toByteArray(), b.toByteArray());
+      default: break;
+    }
+  }
+  return Cmp(VariantAsString(a).compare(VariantAsString(b), Qt::CaseInsensitive), 0);
+}
+
+}  // namespace
+
+std::vector<int> TVTClientDataSet::IndexFields(const QString& names) const {
+  std::vector<int> fields;
+  for (const QString& name : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    if (name.trimmed().isEmpty()) continue;
+    fields.push_back(FieldByName(name.trimmed()).Index());
+  }
+  return fields;
+}
+
+// Sorts by the fields, then by read order: the result depends only on the
+// rows' values, so setting an order back gives back exactly the old one.
+void TVTClientDataSet::SortRows(const std::vector<int>& fields) {
+  std::sort(rows_.begin(), rows_.end(), [&fields](const Row& x, const Row& y) {
+    for (int f : fields) {
+      const int c = CompareForIndex(x.values.value(f), y.values.value(f));
+      if (c != 0) return c < 0;
+    }
+    return x.id < y.id;
+  });
+}
+
+void TVTClientDataSet::SetIndexFieldNames(const QString& names) {
+  if (names == indexFieldNames_) return;
+  if (!Active()) {
+    indexFieldNames_ = names;
+    return;
+  }
+  const std::vector<int> fields = IndexFields(names);
+  CheckBrowseMode();
+  indexFieldNames_ = names;
+  const quint64 current = cur_ >= 0 && cur_ < static_cast<int>(rows_.size()) ? rows_[cur_].id : 0;
+  SortRows(fields);
+  emit rowsReset();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].id != current) continue;
+    cur_ = static_cast<int>(i);
+    emit currentChanged(cur_);
+    break;
+  }
 }
 
 bool TVTClientDataSet::Locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive) {
@@ -700,8 +784,8 @@ void TVTClientDataSet::CancelUpdates() {
     r.original.clear();
     r.changeSeq = 0;
   }
-  std::sort(kept.begin(), kept.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
   rows_ = std::move(kept);
+  SortRows(IndexFields(indexFieldNames_));
   deleted_.clear();
   emit rowsReset();
   First();

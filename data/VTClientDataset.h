@@ -196,6 +196,19 @@ class TVTClientDataSet : public QObject {
   // when the dataset is closed or either index is out of range. Constant time.
   QVariant RowValue(int row, int field) const;
 
+  // --- order ---
+  // The sort order: field names separated by ';', ascending (nulls first,
+  // texts ignoring letter case; rows equal in every listed field stay in read
+  // order). Setting it posts a pending edit, sorts the rows at once and keeps
+  // the current record current; Open and CancelUpdates sort by it again. An
+  // empty order gives back the read order (rows inserted since come last), so
+  // setting the old value back restores the old order. Rows posted later keep
+  // their place until the order is set again. A name the dataset does not have
+  // fails with EDatabaseError "Campo 'X' não encontrado." and keeps the old
+  // order; while closed the names are only stored.
+  const QString& IndexFieldNames() const { return indexFieldNames_; }
+  void SetIndexFieldNames(const QString& names);
+
   // Goes to the first record whose fields (names separated by ';') hold the
   // given values; false, staying put, when there is none.
   bool Locate(const QString& fieldNames, const QVariantList& values, bool caseInsensitive = false);
@@ -287,11 +300,14 @@ class TVTClientDataSet : public QObject {
   void SetFieldValue(int field, const QVariant& value);
   QVariantList KeyValues(const QVariantList& values) const;
   void ApplyRow(class TApplyContext& ctx, const Row& row);
+  std::vector<int> IndexFields(const QString& names) const;
+  void SortRows(const std::vector<int>& fields);
 
   TVTSQLQuery query_;
   QString providerName_ = QStringLiteral("internal");
   QStringList keyFields_;
   QString updateTable_;
+  QString indexFieldNames_;
   std::vector<TColumnInfo> fieldDefs_;
   std::vector<std::unique_ptr<TField>> fields_;
   std::vector<Row> rows_;

@@ -499,4 +499,76 @@ TEST(ClientDataSetInMemory, RowValueReadsAnyRowWithoutMovingAndShowsTheEditBuffe
   EXPECT_FALSE(ds.RowValue(0, 0).isValid());
 }
 
+// The sort order over the open receivables (read in ID_DP order).
+std::vector<int> Ids(TVTClientDataSet& ds) {
+  std::vector<int> ids;
+  for (int r = 0; r < ds.RecordCount(); ++r) ids.push_back(ds.RowValue(r, ds.FieldByName("ID_DP").Index()).toInt());
+  return ids;
+}
+
+TEST_F(ClientDataSet, IndexFieldNamesSortsByTheListedFields) {
+  struct Case {
+    const char* order;
+    std::vector<int> ids;
+  };
+  const Case cases[] = {
+      // Money; 1 and 2 are equal and keep read order.
+      {"VALOR_DP", {12, 6, 11, 8, 5, 9, 7, 4, 1, 2, 3}},
+      // Names ignore letter case; the second field orders within the first.
+      {"ord_dp; VENCTO_DP", {8, 9, 1, 3, 4, 5, 6, 7, 11, 12, 2}},
+      // Nulls first.
+      {"NUMDUPBANCO_DP;NUM_DP", {1, 2, 3, 4, 5, 6, 7, 11, 12, 8, 9}},
+      // Back to the read order.
+      {"", {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}},
+  };
+  TVTClientDataSet ds;
+  OpenReceivables(ds);
+  for (const Case& c : cases) {
+    ds.SetIndexFieldNames(c.order);
+    EXPECT_EQ(ds.IndexFieldNames(), c.order);
+    EXPECT_EQ(Ids(ds), c.ids) << c.order;
+  }
+}
+
+TEST_F(ClientDataSet, IndexFieldNamesKeepsTheCurrentRecordAndIsRestoredBySettingTheOldValue) {
+  TVTClientDataSet ds;
+  OpenReceivables(ds);
+  ds.SetIndexFieldNames("VENCTO_DP");
+  const std::vector<int> byDue = Ids(ds);
+  ASSERT_TRUE(ds.Locate("ID_DP", {4}));
+  ds.Edit();
+  ds.FieldByName("NUM_DP").SetAsString("000999");
+  QSignalSpy reset(&ds, &TVTClientDataSet::rowsReset);
+  ds.SetIndexFieldNames("VALOR_DP");
+  EXPECT_EQ(reset.count(), 1);
+  // The pending edit was posted, and the same record is current.
+  EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(ds.FieldByName("ID_DP").AsInteger(), 4);
+  EXPECT_EQ(ds.FieldByName("NUM_DP").AsString(), "000999");
+  EXPECT_EQ(ds.RecNo(), 8);
+  ds.SetIndexFieldNames("VENCTO_DP");
+  EXPECT_EQ(Ids(ds), byDue);
+  EXPECT_EQ(ds.FieldByName("ID_DP").AsInteger(), 4);
+
+  // An unknown field keeps the old order.
+  try {
+    ds.SetIndexFieldNames("VALOR_DP;INEXISTENTE");
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Campo 'INEXISTENTE' não encontrado.");
+  }
+  EXPECT_EQ(ds.IndexFieldNames(), "VENCTO_DP");
+  EXPECT_EQ(Ids(ds), byDue);
+
+  // Reading again and dropping the change log keep the order.
+  ds.CancelUpdates();
+  EXPECT_EQ(Ids(ds), byDue);
+  ds.Reset();
+  EXPECT_EQ(Ids(ds), byDue);
+  ds.Close();
+  ds.SetIndexFieldNames("");
+  ds.Open();
+  EXPECT_EQ(Ids(ds), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
+}
+
 }  // namespace
