@@ -1,11 +1,13 @@
 #include "controls/DFastReport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
 #include "boleto/BolData.h"
 #include "controls/FFastRepSaveAs.h"
+#include "controls/FOrdemRel.h"
 #include "controls/FSelecRel.h"
 #include "report/ReportEditor.h"
 #include "report/ReportPreview.h"
@@ -38,6 +40,24 @@ TdmFastReport::TdmFastReport(TReportStore& store, TReportModuleUi& ui, TReportMo
   // file: without a parameter of its own the module uses our base template.
   nomeRelBase_ = settings_.RelatorioBase.trimmed().isEmpty() ? QString(report::kBaseTemplateName)
                                                              : settings_.RelatorioBase.trimmed();
+}
+
+QStringList TReportClientDataSet::FieldNames() const {
+  QStringList names;
+  for (int i = 0; i < dataset_->FieldCount(); ++i) names << dataset_->Fields(i).FieldName();
+  return names;
+}
+
+void TdmFastReport::SetDataSetPrincipal(const report::TReportDataSet* dataset) {
+  cliente_ = nullptr;
+  clienteLido_.reset();
+  principal_ = dataset;
+}
+
+void TdmFastReport::SetDataSetPrincipal(TVTClientDataSet* dataset) {
+  cliente_ = dataset;
+  clienteLido_ = dataset ? std::make_unique<TReportClientDataSet>(dataset) : nullptr;
+  principal_ = clienteLido_.get();
 }
 
 void TdmFastReport::AddDataSet(const QString& name, const report::TReportDataSet* dataset) {
@@ -78,8 +98,41 @@ void TdmFastReport::SelecionarLinha(int codigo) {
   }
 }
 
+void TdmFastReport::GuardarIndiceOriginal() {
+  if (cliente_) indexOrig_ = cliente_->IndexFieldNames();
+}
+
+// The field order on a main client dataset. Our client dataset has no named
+// indexes, so an empty order always clears its sort fields. Names the dataset
+// does not have are left out (an order stored for another dataset must not
+// stop the report); with none left the dataset keeps its order.
+void TdmFastReport::AplicarOrdem() {
+  if (!cliente_) return;
+  if (ordem_.isEmpty()) {
+    cliente_->SetIndexFieldNames(QString());
+    return;
+  }
+  QStringList campos;
+  for (const QString& nome : OrdemList()) {
+    if (cliente_->FindField(nome)) campos << nome;
+  }
+  if (!campos.isEmpty()) cliente_->SetIndexFieldNames(campos.join(QLatin1Char(';')));
+}
+
+// Gives the main client dataset back a sort order it had. This runs on the
+// way out, also after an error, so it must not throw: the order came from the
+// dataset itself, and the report left no edit pending.
+void TdmFastReport::RestaurarIndice(const QString& indice) noexcept {
+  if (!cliente_) return;
+  try {
+    cliente_->SetIndexFieldNames(indice);
+  } catch (...) {
+  }
+}
+
 bool TdmFastReport::SelecionarRelatorio() {
   codigo_ = 0;
+  GuardarIndiceOriginal();
   if (nomeForm_.isEmpty()) {
     ui_.Warning(QStringLiteral("DMFastReport: Formulário de origem não informado"));
     return false;
@@ -99,12 +152,21 @@ void TdmFastReport::CarregarRelatorio(int codigo, const QString& nomeArquivo) {
 }
 
 bool TdmFastReport::VisualizarRel() {
-  if (!SelecionarRelatorio()) return false;
-  designing_ = false;
-  CarregarRelatorio(codigo_, QString());
-  if (const TReportRow* row = LinhaAtual()) SetOrdem(row->Ordem);
-  ui_.ShowPreview(Preparar(modelo_, true), titulo_);
-  return true;
+  const bool escolhido = SelecionarRelatorio();
+  try {
+    if (escolhido) {
+      designing_ = false;
+      CarregarRelatorio(codigo_, QString());
+      if (const TReportRow* row = LinhaAtual()) SetOrdem(row->Ordem);
+      AplicarOrdem();
+      ui_.ShowPreview(Preparar(modelo_, true), titulo_);
+    }
+  } catch (...) {
+    RestaurarIndice(indexOrig_);
+    throw;
+  }
+  RestaurarIndice(indexOrig_);
+  return escolhido;
 }
 
 QString TdmFastReport::ExportarPDF(const QString& pasta, const QString& nomeArquivo) {
@@ -131,6 +193,8 @@ QString TdmFastReport::ExportarPDF(const QString& pasta, const QString& nomeArqu
 
 void TdmFastReport::ModificarRel(int codigo) {
   designing_ = true;
+  GuardarIndiceOriginal();
+  const QString indiceAntes = indexOrig_;
   if (linhas_.empty() && !nomeForm_.isEmpty()) linhas_ = store_.TemplatesOfForm(nomeForm_);
   modelo_.clear();
   CarregarRelatorio(codigo, QString());
@@ -146,7 +210,32 @@ void TdmFastReport::ModificarRel(int codigo) {
                     .arg(Aspas(nome)));
     return;
   }
-  ui_.Design(*this, modelo_);
+  // The design's preview shows the template's order; the dataset gets its
+  // own back when the design window closes.
+  try {
+    AplicarOrdem();
+    ui_.Design(*this, modelo_);
+  } catch (...) {
+    RestaurarIndice(indiceAntes);
+    throw;
+  }
+  RestaurarIndice(indiceAntes);
+}
+
+bool TdmFastReport::EscolherOrdem() {
+  if (!PodeOrdenar()) return false;
+  QStringList campos;
+  for (int i = 0; i < cliente_->FieldCount(); ++i) campos << cliente_->Fields(i).FieldName();
+  const std::optional<QString> escolha = ui_.ChooseOrder(campos, OrdemList());
+  if (!escolha) return false;
+  SetOrdem(*escolha);
+  // The choice stands even when the dataset cannot be sorted now (a screen's
+  // check refusing the pending edit): saving writes it all the same.
+  try {
+    AplicarOrdem();
+  } catch (const std::exception&) {
+  }
+  return true;
 }
 
 bool TdmFastReport::DescricaoValida(const QString& descricao) const {
@@ -238,7 +327,8 @@ report::TPreparedReport TdmFastReport::Preparar(const QByteArray& texto, bool so
   std::unique_ptr<report::TReportSortedView> view;
   report::TReportData data;
   if (principal_) {
-    if (sorted && !OrdemList().isEmpty()) view = std::make_unique<report::TReportSortedView>(principal_, OrdemList());
+    if (sorted && !cliente_ && !OrdemList().isEmpty())
+      view = std::make_unique<report::TReportSortedView>(principal_, OrdemList());
     data.AddDataSet(kPrincipal, view ? view.get() : principal_);
   }
   for (const auto& e : extras_) data.AddDataSet(e.first, e.second);
@@ -304,8 +394,17 @@ void TReportQtUi::Design(TdmFastReport& module, const QByteArray& text) {
   report::TReportEditor editor([&module](const QByteArray& t) { return module.Preparar(t, true); },
                                [&module](bool saveAs, const QByteArray& t) { return module.SalvarDesenho(saveAs, t); },
                                parent_);
+  if (module.PodeOrdenar()) editor.SetOrderHandler([&module] { return module.EscolherOrdem(); });
   editor.SetText(text);
   editor.exec();
+}
+
+std::optional<QString> TReportQtUi::ChooseOrder(const QStringList& fields, const QStringList& chosen) {
+  // Opened from the design window: over it, not over the screen.
+  QWidget* pai = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent_;
+  TfrmOrdemRel dialog(fields, chosen, pai);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Ordem();
 }
 
 }  // namespace controls

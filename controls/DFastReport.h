@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/VTClientDataset.h"
 #include "report/ReportDataSet.h"
 #include "report/ReportEngine.h"
 
@@ -62,6 +63,19 @@ class TReportStore {
 
 class TdmFastReport;
 
+// A client dataset as the report engine reads it: all its fields, its rows in
+// the dataset's current order. The dataset must outlive the adapter.
+class TReportClientDataSet : public report::TReportDataSet {
+ public:
+  explicit TReportClientDataSet(const TVTClientDataSet* dataset) : dataset_(dataset) {}
+  int RowCount() const override { return dataset_->RecordCount(); }
+  QStringList FieldNames() const override;
+  QVariant Value(int row, int field) const override { return dataset_->RowValue(row, field); }
+
+ private:
+  const TVTClientDataSet* dataset_;
+};
+
 // What the module asks of the user.
 class TReportModuleUi {
  public:
@@ -78,8 +92,13 @@ class TReportModuleUi {
   // Shows the preview (modal) of a prepared report.
   virtual void ShowPreview(const report::TPreparedReport& report, const QString& title) = 0;
   // Opens the design window (modal) on a template text; its save buttons call
-  // module.SalvarDesenho.
+  // module.SalvarDesenho, and its "Ordenação" button module.EscolherOrdem
+  // when module.PodeOrdenar().
   virtual void Design(TdmFastReport& module, const QByteArray& text) = 0;
+  // The field-order dialog (TfrmOrdemRel) over the main dataset's fields,
+  // starting from the chosen ones: the new order (names joined by ";"), or
+  // empty when the user cancelled.
+  virtual std::optional<QString> ChooseOrder(const QStringList& fields, const QStringList& chosen) = 0;
 };
 
 // The Qt dialogs of the module: warnings, TfrmFastRepSelec, TfrmFastRepSaveAs,
@@ -92,6 +111,7 @@ class TReportQtUi : public TReportModuleUi {
   std::optional<QString> AskDescription(const QString& current, const QStringList& existing) override;
   void ShowPreview(const report::TPreparedReport& report, const QString& title) override;
   void Design(TdmFastReport& module, const QByteArray& text) override;
+  std::optional<QString> ChooseOrder(const QStringList& fields, const QStringList& chosen) override;
 
  private:
   QWidget* parent_;
@@ -112,8 +132,12 @@ class TdmFastReport {
 
   // The screen's dataset printed by the report, named "frxDBDataset1" in
   // templates. Not owned; it must outlive the module's use of it.
-  void SetDataSetPrincipal(const report::TReportDataSet* dataset) { principal_ = dataset; }
+  void SetDataSetPrincipal(const report::TReportDataSet* dataset);
+  // A client dataset as the main dataset: the preview sorts the dataset itself
+  // by the field order and gives it back its own order afterwards. Not owned.
+  void SetDataSetPrincipal(TVTClientDataSet* dataset);
   const report::TReportDataSet* DataSetPrincipal() const { return principal_; }
+  TVTClientDataSet* DataSetCliente() const { return cliente_; }
   // Further datasets the screen offers its templates ("frxRemessa",
   // "frxParametros", ...). Not owned.
   void AddDataSet(const QString& name, const report::TReportDataSet* dataset);
@@ -124,11 +148,16 @@ class TdmFastReport {
   void SetTituloRelatorio(const QString& titulo) { titulo_ = titulo; }
   const QString& NomeFormOrigem() const { return nomeForm_; }
   void SetNomeFormOrigem(const QString& nome) { nomeForm_ = nome; }
-  // The field order: names separated by ";". The preview shows the main
-  // dataset sorted by it (a sorted view; the screen's dataset is untouched).
+  // The field order: names separated by ";". The preview sorts a main client
+  // dataset by it (its IndexFieldNames) and gives the dataset back its order
+  // from before the report (IndexOrig) afterwards; any other main dataset is
+  // shown through a sorted view and left untouched. Writing an empty order
+  // stores IndexOrig.
   QString Ordem() const { return ordem_; }
   QStringList OrdemList() const;
-  void SetOrdem(const QString& ordem) { ordem_ = ordem; }
+  void SetOrdem(const QString& ordem) { ordem_ = ordem.isEmpty() ? indexOrig_ : ordem; }
+  // The main client dataset's sort order when the report began.
+  const QString& IndexOrig() const { return indexOrig_; }
 
   int CodigoRelatorio() const { return codigo_; }
   bool Designing() const { return designing_; }
@@ -138,6 +167,9 @@ class TdmFastReport {
   const QString& NomeRelBase() const { return nomeRelBase_; }
   // The user may design: master, or the developer mode is on.
   bool PodeDesenhar() const { return settings_.UsuarioMaster || settings_.ModoDesenvolvedor; }
+  // The field order can be chosen: the user may design, a template is open
+  // for design and the main dataset is a client dataset.
+  bool PodeOrdenar() const { return PodeDesenhar() && designing_ && cliente_; }
 
   // Chooses the form's template (the chooser when there are several or the
   // user may design); true when one was chosen.
@@ -153,6 +185,11 @@ class TdmFastReport {
   void ModificarRel(int codigo);
   // The design window's save (save-as when `salvarComo`); true when saved.
   bool SalvarDesenho(bool salvarComo, const QByteArray& texto);
+  // The design window's field-order step: shows the field-order dialog; after
+  // OK the choice becomes Ordem and the main dataset is sorted by it. True
+  // when the order was chosen (the design is then modified and its preview
+  // laid out again); false when cancelled or not allowed (PodeOrdenar).
+  bool EscolherOrdem();
 
   // Lays out a template text with the module's datasets and variables,
   // falling back to the standard template of the form's kind when the text
@@ -174,17 +211,23 @@ class TdmFastReport {
   report::TReportTemplate Analisar(const QByteArray& texto) const;
   std::optional<QByteArray> ModeloBase() const;
   bool DescricaoValida(const QString& descricao) const;
+  void GuardarIndiceOriginal();
+  void AplicarOrdem();
+  void RestaurarIndice(const QString& indice) noexcept;
 
   TReportStore& store_;
   TReportModuleUi& ui_;
   TReportModuleSettings settings_;
   QString nomeRelBase_;
   const report::TReportDataSet* principal_ = nullptr;
+  TVTClientDataSet* cliente_ = nullptr;                // the main dataset when it is a client dataset
+  std::unique_ptr<TReportClientDataSet> clienteLido_;  // principal_ then
   QList<QPair<QString, const report::TReportDataSet*>> extras_;
   QList<QPair<QString, QImage>> images_;
   QString titulo_;
   QString nomeForm_;
   QString ordem_;
+  QString indexOrig_;  // FIndexOrig
   int codigo_ = 0;
   bool designing_ = false;
   QByteArray modelo_;

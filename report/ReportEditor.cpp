@@ -34,7 +34,10 @@ TReportEditor::TReportEditor(TPreviewBuilder builder, TSaveHandler saver, QWidge
   auto* save = new QPushButton(QStringLiteral("Salvar"));
   auto* saveAs = new QPushButton(QStringLiteral("Salvar Como"));
   auto* close = new QPushButton(QStringLiteral("Fechar"));
+  order_ = new QPushButton(QStringLiteral("Ordenação"));
+  order_->hide();
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(order_);
   buttons->addStretch();
   buttons->addWidget(save);
   buttons->addWidget(saveAs);
@@ -53,7 +56,19 @@ TReportEditor::TReportEditor(TPreviewBuilder builder, TSaveHandler saver, QWidge
   connect(save, &QPushButton::clicked, this, &TReportEditor::Save);
   connect(saveAs, &QPushButton::clicked, this, &TReportEditor::SaveAs);
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  connect(order_, &QPushButton::clicked, this, &TReportEditor::ChooseOrder);
   resize(1400, 900);
+}
+
+void TReportEditor::SetOrderHandler(TOrderHandler handler) {
+  orderHandler_ = std::move(handler);
+  order_->setVisible(static_cast<bool>(orderHandler_));
+}
+
+void TReportEditor::ChooseOrder() {
+  if (!orderHandler_ || !orderHandler_()) return;
+  modified_ = true;
+  RefreshPreview();
 }
 
 void TReportEditor::SetText(const QByteArray& text) {

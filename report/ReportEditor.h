@@ -29,6 +29,14 @@ class TReportEditor : public QDialog {
 
   TReportEditor(TPreviewBuilder builder, TSaveHandler saver, QWidget* parent = nullptr);
 
+  // The field-order step ("Ordenação"): the button shows once a handler is
+  // set. The handler asks the user and answers true when the order changed;
+  // the preview is then laid out again and the design counts as modified, so
+  // that saving writes the new order.
+  using TOrderHandler = std::function<bool()>;
+  void SetOrderHandler(TOrderHandler handler);
+  QPushButton* OrderButton() const { return order_; }
+
   void SetText(const QByteArray& text);
   QByteArray Text() const;
   bool IsModified() const { return modified_; }
@@ -41,12 +49,16 @@ class TReportEditor : public QDialog {
   void RefreshPreview();
   bool Save() { return DoSave(false); }
   bool SaveAs() { return DoSave(true); }
+  // Runs the order handler (nothing without one).
+  void ChooseOrder();
 
  private:
   bool DoSave(bool saveAs);
 
   TPreviewBuilder builder_;
   TSaveHandler saver_;
+  TOrderHandler orderHandler_;
+  QPushButton* order_;
   QPlainTextEdit* editor_;
   QLabel* error_;
   TReportPreview* preview_;

@@ -1,10 +1,19 @@
 #include "MemoryReportStore.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <stdexcept>
 
 namespace controlstest {
+
+void EnsureApp() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "test_controls";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
 
 using controls::TReportRow;
 
@@ -71,6 +80,11 @@ void TScriptedUi::ShowPreview(const report::TPreparedReport& report, const QStri
 void TScriptedUi::Design(controls::TdmFastReport& module, const QByteArray& text) {
   designs.push_back(text);
   if (designer) designer(module);
+}
+
+std::optional<QString> TScriptedUi::ChooseOrder(const QStringList& fields, const QStringList& chosen) {
+  orderShown.emplace_back(fields, chosen);
+  return orderAnswer;
 }
 
 }  // namespace controlstest

@@ -10,6 +10,9 @@
 
 namespace controlstest {
 
+// The QApplication of test_controls, made once.
+void EnsureApp();
+
 class TMemoryReportStore : public controls::TReportStore {
  public:
   std::vector<controls::TReportRow> TemplatesOfForm(const QString& formKey) override;
@@ -38,6 +41,7 @@ class TScriptedUi : public controls::TReportModuleUi {
   std::optional<QString> AskDescription(const QString& current, const QStringList& existing) override;
   void ShowPreview(const report::TPreparedReport& report, const QString& title) override;
   void Design(controls::TdmFastReport& module, const QByteArray& text) override;
+  std::optional<QString> ChooseOrder(const QStringList& fields, const QStringList& chosen) override;
 
   QStringList warnings;
   // The chooser: what it was shown, and the code it answers (0: closed).
@@ -52,6 +56,10 @@ class TScriptedUi : public controls::TReportModuleUi {
   std::vector<std::pair<QString, report::TPreparedReport>> previews;
   std::vector<QByteArray> designs;
   std::function<void(controls::TdmFastReport&)> designer;
+  // The field-order dialog: the fields and chosen fields it was shown, and
+  // its answer (empty: cancelled).
+  std::vector<std::pair<QStringList, QStringList>> orderShown;
+  std::optional<QString> orderAnswer;
 };
 
 }  // namespace controlstest

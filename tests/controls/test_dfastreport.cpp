@@ -38,14 +38,7 @@ const QByteArray kFastReport =
 
 class DFastReport : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_controls";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
+  static void SetUpTestSuite() { controlstest::EnsureApp(); }
   void SetUp() override {
     bol::SetClock(&clock_);
     duplicatas_.SetFields({"Duplicata", "Valor"});

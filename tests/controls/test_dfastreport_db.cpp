@@ -26,12 +26,7 @@ const QByteArray kRecibo = R"json({"format": "cobranca-report", "version": 1, "n
 class DFastReportDb : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "test_controls";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);
-    }
+    controlstest::EnsureApp();
     ASSERT_TRUE(dir_.isValid());
     db_ = controlstest::CreateReportsDatabase(dir_.path(), "reports-db");
     ASSERT_TRUE(db_.isOpen());

@@ -1,28 +1,28 @@
-// The module's dialogs, offscreen: the chooser and the description prompt.
+// The module's dialogs, offscreen: the chooser, the description prompt and
+// the field-order dialog.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QtTest/QTest>
 
+#include "MemoryReportStore.h"
 #include "controls/FFastRepSaveAs.h"
+#include "controls/FOrdemRel.h"
 #include "controls/FSelecRel.h"
 
 using controls::TfrmFastRepSaveAs;
 using controls::TfrmFastRepSelec;
+using controls::TfrmOrdemRel;
 using controls::TReportRow;
 
 namespace {
 
-void EnsureApp() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "test_controls";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using controlstest::EnsureApp;
 
 std::vector<TReportRow> Rows() {
   TReportRow a;
@@ -94,6 +94,73 @@ TEST(TfrmFastRepSaveAs, DesistirGivesUp) {
   TfrmFastRepSaveAs prompt("X", {});
   prompt.BotaoDesistir()->click();
   EXPECT_EQ(prompt.result(), QDialog::Rejected);
+}
+
+// Double clicks as the user makes them.
+void DoubleClick(QListWidget* list, const QString& text) {
+  const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1) << text.toStdString();
+  const QPoint at = list->visualItemRect(items[0]).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+TEST(TfrmOrdemRel, ListsTheFieldsAndMovesThemByDoubleClick) {
+  EnsureApp();
+  // Chosen names match ignoring case; one the dataset lacks is dropped.
+  TfrmOrdemRel dialog({"ID_DP", "NUM_DP", "VALOR_DP", "VENCTO_DP"}, {"vencto_dp", "SUMIU", "ID_DP"});
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Ordenação");
+  EXPECT_EQ(dialog.ListDisp()->objectName(), "listDisp");
+  EXPECT_EQ(dialog.ListSelec()->objectName(), "listSelec");
+  EXPECT_EQ(dialog.Disponiveis(), (QStringList{"NUM_DP", "VALOR_DP"}));
+  EXPECT_EQ(dialog.Selecionados(), (QStringList{"VENCTO_DP", "ID_DP"}));
+  DoubleClick(dialog.ListDisp(), "NUM_DP");
+  EXPECT_EQ(dialog.Disponiveis(), QStringList{"VALOR_DP"});
+  EXPECT_EQ(dialog.Selecionados(), (QStringList{"VENCTO_DP", "ID_DP", "NUM_DP"}));
+  DoubleClick(dialog.ListSelec(), "VENCTO_DP");
+  EXPECT_EQ(dialog.Disponiveis(), (QStringList{"VALOR_DP", "VENCTO_DP"}));
+  EXPECT_EQ(dialog.Ordem(), "ID_DP;NUM_DP");
+}
+
+TEST(TfrmOrdemRel, UpAndDownMoveTheSelectedFieldOnePlace) {
+  EnsureApp();
+  TfrmOrdemRel dialog({"A", "B", "C"}, {"A", "B", "C"});
+  struct Step {
+    QPushButton* button;
+    QStringList order;
+    int selected;
+  };
+  dialog.ListSelec()->setCurrentRow(1);  // B
+  const Step steps[] = {
+      {dialog.BotaoSubir(), {"B", "A", "C"}, 0},
+      {dialog.BotaoSubir(), {"B", "A", "C"}, 0},  // already first
+      {dialog.BotaoDescer(), {"A", "B", "C"}, 1},
+      {dialog.BotaoDescer(), {"A", "C", "B"}, 2},
+      {dialog.BotaoDescer(), {"A", "C", "B"}, 2},  // already last
+  };
+  for (const Step& s : steps) {
+    s.button->click();
+    EXPECT_EQ(dialog.Selecionados(), s.order);
+    EXPECT_EQ(dialog.ListSelec()->currentRow(), s.selected);
+    EXPECT_EQ(dialog.ListSelec()->currentItem()->text(), "B");
+  }
+  // Nothing selected: nothing moves.
+  dialog.ListSelec()->setCurrentRow(-1);
+  dialog.BotaoSubir()->click();
+  EXPECT_EQ(dialog.Selecionados(), (QStringList{"A", "C", "B"}));
+}
+
+TEST(TfrmOrdemRel, OkAcceptsAndCancelRejects) {
+  EnsureApp();
+  TfrmOrdemRel ok({"A", "B"}, {"B"});
+  ok.BotaoOk()->click();
+  EXPECT_EQ(ok.result(), QDialog::Accepted);
+  EXPECT_EQ(ok.Ordem(), "B");
+  TfrmOrdemRel cancel({"A", "B"}, {});
+  cancel.BotaoCancelar()->click();
+  EXPECT_EQ(cancel.result(), QDialog::Rejected);
+  EXPECT_EQ(cancel.Ordem(), "");
 }
 
 }  // namespace

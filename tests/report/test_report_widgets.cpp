@@ -1,6 +1,7 @@
 // The preview and the design window, offscreen.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include "ReportTestSupport.h"
@@ -81,6 +82,44 @@ TEST(ReportEditor, PreviewFollowsTheTextAndShowsErrors) {
   EXPECT_TRUE(saved[0].first);
   EXPECT_FALSE(saved[1].first);
   EXPECT_EQ(saved[1].second, reporttest::kTitlesList);
+}
+
+TEST(ReportEditor, OrderButtonRunsTheHandlerAndRefreshesWhenTheOrderChanged) {
+  reporttest::EnsureApp();
+  const QByteArray text = R"json({"format": "cobranca-report", "version": 1, "bands": [
+    {"type": "title", "height": 6, "objects": [{"width": 100, "height": 6, "text": "Ordem [ORDEM]"}]}]})json";
+  QString ordem = "A";
+  report::TReportEditor editor(
+      [&](const QByteArray& t) {
+        report::TReportData data;
+        data.SetVariable("ORDEM", ordem);
+        return report::PrepareReport(report::ParseTemplate(t), data);
+      },
+      [](bool, const QByteArray&) { return true; });
+  editor.SetText(text);
+  EXPECT_TRUE(editor.OrderButton()->isHidden());
+  editor.OrderButton()->click();  // no handler: nothing happens
+  EXPECT_FALSE(editor.IsModified());
+
+  bool changed = false;
+  int asked = 0;
+  editor.SetOrderHandler([&] {
+    ++asked;
+    if (changed) ordem = "B";
+    return changed;
+  });
+  EXPECT_FALSE(editor.OrderButton()->isHidden());
+  EXPECT_EQ(editor.OrderButton()->text(), "Ordenação");
+  editor.OrderButton()->click();  // cancelled
+  EXPECT_FALSE(editor.IsModified());
+  EXPECT_EQ(editor.Preview()->Report().Texts(0), QStringList{"Ordem A"});
+  changed = true;
+  editor.OrderButton()->click();
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(editor.IsModified());
+  EXPECT_EQ(editor.Preview()->Report().Texts(0), QStringList{"Ordem B"});
+  EXPECT_TRUE(editor.Save());
+  EXPECT_FALSE(editor.IsModified());
 }
 
 }  // namespace
