@@ -72,6 +72,18 @@ DataDias Recalcular(TDate vencimento, DataDias atual, TBolTipoDiasIntrucao tipo,
 
 // A numeric text zero-filled to the layout's width; any other text as given.
 std::string PreencherNumero(std::string_view valor, int largura, std::string_view campo) {
+  // Plain digits (a return's field) are zero-filled as they are, without
+  // going through a number; only a number that fits is taken this way.
+  if (IsAllDigits(valor)) {
+    const std::size_t inicio = valor.find_first_not_of('0');
+    const std::size_t significativos = valor.size() - inicio;
+    if (inicio != std::string_view::npos && significativos <= 18 &&
+        static_cast<int64_t>(significativos) <= largura) {
+      std::string r(static_cast<std::size_t>(largura) - significativos, '0');
+      r.append(valor.substr(inicio));
+      return r;
+    }
+  }
   const int64_t n = StrToInt64Def(Trim(valor), 0);
   if (n < 1) return std::string(valor);
   return FormatarNumero(n, static_cast<std::size_t>(std::max(largura, 0)), campo);
@@ -126,11 +138,17 @@ TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : bolBoleto_(bolBoleto) {
 TBolBanco& TBolTitulo::Banco() const { return bolBoleto_->Banco(); }
 
 void TBolTitulo::SetNossoNumero(std::string_view valor) {
-  const std::string digitos = OnlyNumbers(valor);
+  // A value of digits only (as a return gives it) is used as it is.
+  const bool soDigitos = IsAllDigits(valor);
+  const std::string limpo = soDigitos ? std::string() : OnlyNumbers(valor);
+  const std::string_view digitos = soDigitos ? valor : std::string_view(limpo);
   const int maximo = Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio);
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
-  nossoNumero_ = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
+  if (static_cast<int64_t>(digitos.size()) == maximo)
+    nossoNumero_.assign(digitos);
+  else
+    nossoNumero_ = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
 }
 
 void TBolTitulo::SetCarteira(std::string_view valor) {

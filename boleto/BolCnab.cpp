@@ -83,17 +83,23 @@ Money Valor(const reg::LineReader& linha, int first, int last, std::string_view 
       centavos = centavos * 10 + d;
     }
     if (i == s.size()) return Money::FromCents(centavos);
-    if (s.find_first_not_of(' ') == std::string_view::npos) return Money();
+    if (i == 0 && std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; })) return Money();
   }
   Digitos(linha, first, last, campo);
   return linha.Money(first, last, 2, campo);
 }
 
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
+  return DataInformada(linha, first, last, formato, campo).value_or(0);
+}
+
+std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                   std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
   const bool digitos =
       !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (!digitos && Digitos(linha, first, last, campo).empty()) return 0;
+  const std::string_view v = digitos ? s : Digitos(linha, first, last, campo);
+  if (v.find_first_not_of('0') == std::string_view::npos) return std::nullopt;  // blank or zeros
   return linha.Date(first, last, formato, campo);
 }
 

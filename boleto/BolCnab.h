@@ -25,6 +25,7 @@
 // (once per file for headers and trailers); the detail paths of a layout
 // should hold views into the title instead.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -333,6 +334,11 @@ void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view r
 // value.
 Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo);
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
+// A date field that may be left unfilled, read once: no value when the
+// field is blank or all zeros (the title keeps its own date), else Data's
+// value (0 for digits that form no calendar date). Refuses what Data refuses.
+std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                   std::string_view campo);
 
 // Runs `ler` for the line `numero` (1-based): an EBolError that does not
 // already name its line (a setter's refusal, say) is raised again with

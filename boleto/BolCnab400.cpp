@@ -96,11 +96,9 @@ void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
   // Header and first detail, before any title is read.
   const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
   const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
-  const TDate dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de gravação");
-  if (header.IntOr(95, 100, 0, "data de gravação") > 0) boleto.DataArquivo = dataArquivo;
+  if (const auto d = cnab::DataInformada(header, 95, 100, "ddmmyy", "data de gravação")) boleto.DataArquivo = *d;
   boleto.NumeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
-  const TDate dataCredito = cnab::Data(header, 380, 385, "ddmmyy", "data do crédito");
-  if (header.IntOr(380, 385, 0, "data do crédito") > 0) boleto.DataCreditoLanc = dataCredito;
+  if (const auto d = cnab::DataInformada(header, 380, 385, "ddmmyy", "data do crédito")) boleto.DataCreditoLanc = *d;
 
   // The beneficiary's document, agency and account come from the first
   // detail "1": a detail of another type before it (Bradesco's "4" with PIX
@@ -175,10 +173,8 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   LerRetorno400Motivos(r, t, codigo);
   // A date field of zeros leaves the title's own; one that is no calendar
   // date reads as no date.
-  if (const TDate d = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência"); r.IntOr(111, 116, 0) > 0)
-    t.DataOcorrencia = d;
-  if (const TDate d = cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento"); r.IntOr(147, 152, 0) > 0)
-    t.SetVencimento(d);
+  if (const auto d = cnab::DataInformada(r, 111, 116, "ddmmyy", "data da ocorrência")) t.DataOcorrencia = *d;
+  if (const auto d = cnab::DataInformada(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(*d);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
   t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
   t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
@@ -195,8 +191,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
   t.Liquidacao.Agencia = r.Raw(169, 172, "agência cobradora");
   t.Liquidacao.Origem.clear();
-  if (const TDate d = cnab::Data(r, 296, 301, "ddmmyy", "data do crédito"); r.IntOr(296, 301, 0) > 0)
-    t.DataCredito = d;
+  if (const auto d = cnab::DataInformada(r, 296, 301, "ddmmyy", "data do crédito")) t.DataCredito = *d;
 }
 
 void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t codigoOcorrencia) {

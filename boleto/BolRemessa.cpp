@@ -242,13 +242,16 @@ class ArquivoTemporario {
 // False when the stream failed while reading.
 bool LerTudo(std::istream& s, std::string& bytes) {
   s.clear();
-  bytes.clear();
   s.seekg(0, std::ios::end);
   const std::streamoff tamanho = s ? static_cast<std::streamoff>(s.tellg()) : -1;
   s.clear();
   s.seekg(0);
   s.clear();  // a stream that cannot seek is read from where it stands
-  if (tamanho > 0) {
+  if (tamanho <= 0) {
+    bytes.clear();
+  } else {
+    // The read overwrites the buffer, so it is not emptied first: the memory
+    // kept from the previous file is not filled with zeros again.
     bytes.resize(static_cast<std::size_t>(tamanho));
     s.read(bytes.data(), tamanho);
     bytes.resize(static_cast<std::size_t>(s.gcount()));

@@ -93,6 +93,12 @@ std::size_t Utf8Offset(std::string_view s, std::size_t chars) {
   const char* p = s.data();
   const std::size_t n = s.size();
   std::size_t i = 0;
+  // Long ASCII runs (the start of a record line) four words at a time.
+  while (chars >= 32 && i + 32 <= n && Ascii8(p + i) && Ascii8(p + i + 8) && Ascii8(p + i + 16) &&
+         Ascii8(p + i + 24)) {
+    i += 32;
+    chars -= 32;
+  }
   while (chars > 0 && i < n) {
     if (chars >= 8 && i + 8 <= n && Ascii8(p + i)) {
       i += 8;

@@ -449,6 +449,48 @@ TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
   EXPECT_EQ(t.DataOcorrencia, 0);
 }
 
+TEST_F(RetornoTest, Retorno400DatasDoHeaderEmBrancoOuZerosMantemAsDoComponente) {
+  // Blanks or zeros keep the component's own date (blank-padded zeros too);
+  // digits that form no calendar date clear it.
+  const TDate propria = EncodeDate(2024, 6, 1);
+  struct Caso {
+    const char* campo;
+    TDate esperada;
+  };
+  const Caso casos[] = {
+      {"      ", propria}, {"000000", propria}, {"  0000", propria},
+      {"320125", 0},       {" 20125", 0},       {"040225", EncodeDate(2025, 2, 4)},
+  };
+  for (const auto& c : casos) {
+    TBolLinhas linhas = LinhasDe("retorno400.ret");
+    Por(linhas[0], 95, c.campo);
+    Por(linhas[0], 380, c.campo);
+    boleto.DataArquivo = propria;
+    boleto.DataCreditoLanc = propria;
+    LerStream(Juntar(linhas));
+    EXPECT_EQ(boleto.DataArquivo, c.esperada) << c.campo;
+    EXPECT_EQ(boleto.DataCreditoLanc, c.esperada) << c.campo;
+  }
+}
+
+TEST_F(RetornoTest, ArquivosSeguidosDeTamanhosDiferentes) {
+  // The component keeps the memory of the previous file: a shorter file read
+  // after a longer one reads as itself, with nothing of the longer one left.
+  const TBolLinhas linhas = LinhasDe("retorno400.ret");
+  TBolLinhas longas = linhas;
+  longas.insert(longas.end() - 1, linhas.begin() + 1, linhas.end() - 1);
+  const std::string curto = Juntar(linhas), longo = Juntar(longas);
+  LerStream(curto);
+  const auto resumoCurto = Resumo(boleto);
+  LerStream(longo);
+  const auto resumoLongo = Resumo(boleto);
+  ASSERT_GT(resumoLongo.size(), resumoCurto.size());
+  LerStream(curto);
+  EXPECT_EQ(Resumo(boleto), resumoCurto);
+  LerStream(longo);
+  EXPECT_EQ(Resumo(boleto), resumoLongo);
+}
+
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
   // A damaged amount or date names its line and field, and no title is kept:
   // read as 0 it would settle the title with the wrong value.

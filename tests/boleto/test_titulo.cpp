@@ -78,6 +78,12 @@ TEST_F(TituloTest, Carteira) {
   EXPECT_EQ(t.Carteira(), "0");
   t.SetCarteira("-5");
   EXPECT_EQ(t.Carteira(), "-5");
+  // Digits as a return gives them: zeros on the left beyond the width go,
+  // all zeros stay as given.
+  t.SetCarteira("009");
+  EXPECT_EQ(t.Carteira(), "09");
+  t.SetCarteira("00");
+  EXPECT_EQ(t.Carteira(), "00");
   // A number wider than the layout's width is refused, naming the field.
   t.SetCarteira("17");
   EXPECT_EQ(Mensagem([&] { t.SetCarteira("109"); }), "Carteira: o valor 109 não cabe em 2 dígitos");
