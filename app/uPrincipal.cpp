@@ -174,7 +174,7 @@ void TfrmPrincipal::MontarJanela() {
   marca->addStretch();
   linha->addLayout(marca);
   linha->addStretch();
-  // TODO(issue 13): the maker's image buttons with the data module's icons.
+  // Tool buttons with the platform style's standard icons.
   for (QToolButton* b : {NovoBotao(QStringLiteral("btContasCobranca"), QStringLiteral("Contas Cobrança"),
                                    QStyle::SP_FileDialogDetailedView, &TfrmPrincipal::btContasCobrancaClick),
                          NovoBotao(QStringLiteral("btContasFilial"), QStringLiteral("Contas Filial"),

@@ -365,8 +365,8 @@ void TdmFastReport::SemearModelosPadrao(TReportStore& store, const QDateTime& ag
 
 // ---- the Qt dialogs ----------------------------------------------------------
 
-// TODO(issue 17): send warnings through data::TMensagens (data/Mensagens.h)
-// once the data layer has landed it, so the program shows one kind of box.
+// Warnings of the report module are shown in a plain warning box over the
+// calling screen; tests replace the whole TReportUi.
 void TReportQtUi::Warning(const QString& text) {
   QMessageBox::warning(parent_, QStringLiteral("Atenção"), text);
 }
