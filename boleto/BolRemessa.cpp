@@ -289,8 +289,13 @@ std::string_view DecodificarRetorno(const std::string& bytes, std::string& conve
   if (!marca) {
     const char* s = bytes.data();
     const std::size_t n = bytes.size();
+    using reg::detail::kHigh;
+    using reg::detail::Load8;
     std::size_t i = 0;
-    while (i + 8 <= n && (reg::detail::Load8(s + i) & reg::detail::kHigh) == 0) i += 8;
+    // Four words at a time over the bulk of the file, then word by word.
+    while (i + 32 <= n && ((Load8(s + i) | Load8(s + i + 8) | Load8(s + i + 16) | Load8(s + i + 24)) & kHigh) == 0)
+      i += 32;
+    while (i + 8 <= n && (Load8(s + i) & kHigh) == 0) i += 8;
     while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
     if (i == n) return bytes;
   }
