@@ -211,6 +211,7 @@ void TBolTitulo::SetTipoDiasProtesto(TBolTipoDiasIntrucao valor) {
 
 TListadeBoletos::~TListadeBoletos() {
   Clear();
+  DestruirSlots(pendentesDe_, pendentesAte_);
 }
 
 int TListadeBoletos::Add(std::unique_ptr<TBolTitulo> titulo) {
@@ -220,24 +221,47 @@ int TListadeBoletos::Add(std::unique_ptr<TBolTitulo> titulo) {
   return Count() - 1;
 }
 
+TBolTitulo* TListadeBoletos::Slot(std::size_t i) const {
+  return std::launder(
+      reinterpret_cast<TBolTitulo*>(blocos_[i / kTitulosPorBloco]->bytes + sizeof(TBolTitulo) * (i % kTitulosPorBloco)));
+}
+
+void TListadeBoletos::DestruirSlots(std::size_t de, std::size_t ate) noexcept {
+  for (std::size_t i = de; i < ate; ++i) Slot(i)->~TBolTitulo();
+}
+
 void TListadeBoletos::Clear() {
   // The titles in the blocks fill the slots 0..emBlocos_-1 in the order they
-  // were made; they are destroyed here and their storage stays.
-  for (std::size_t i = 0; i < emBlocos_; ++i)
-    std::launder(reinterpret_cast<TBolTitulo*>(blocos_[i / kTitulosPorBloco]->bytes +
-                                               sizeof(TBolTitulo) * (i % kTitulosPorBloco)))
-        ->~TBolTitulo();
+  // were made. Normally the titles still waiting follow them at once; after a
+  // title whose construction failed there is a free slot between, and those
+  // are destroyed now so that the waiting ones are again one run of slots.
+  if (pendentesDe_ != emBlocos_) {
+    DestruirSlots(pendentesDe_, pendentesAte_);
+    pendentesAte_ = emBlocos_;
+  }
+  pendentesDe_ = 0;
+  emBlocos_ = 0;
   titulos_.clear();
   avulsos_.clear();
-  emBlocos_ = 0;
 }
 
 void* TListadeBoletos::Reservar() {
   if (titulos_.size() == titulos_.capacity())
     titulos_.reserve(std::max<std::size_t>(64, 2 * titulos_.size()));
-  const std::size_t bloco = emBlocos_ / kTitulosPorBloco;
+  const std::size_t slot = emBlocos_;
+  const std::size_t bloco = slot / kTitulosPorBloco;
   if (bloco == blocos_.size()) blocos_.push_back(std::unique_ptr<Bloco>(new Bloco));
-  return blocos_[bloco]->bytes + sizeof(TBolTitulo) * (emBlocos_ % kTitulosPorBloco);
+  if (slot < pendentesAte_) {
+    // The slot's previous title goes now (unless a failed construction
+    // already left it free).
+    if (slot == pendentesDe_) {
+      Slot(slot)->~TBolTitulo();
+      ++pendentesDe_;
+    }
+  } else {
+    pendentesDe_ = pendentesAte_ = slot + 1;
+  }
+  return blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
 }
 
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {

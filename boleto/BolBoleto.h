@@ -321,10 +321,17 @@ class TBolTitulo {
 //
 // The titles the component creates live in blocks of storage owned by the
 // list: a return of 100,000 titles is a few hundred allocations instead of
-// 100,000, and Clear destroys the titles but keeps the blocks for the next
+// 100,000, and Clear empties the list but keeps the blocks for the next
 // list (as a vector keeps its capacity), so reading the next file does not
 // have the system hand the same memory back page by page. The blocks go with
 // the list.
+//
+// A title of the blocks that Clear takes out of the list is destroyed when
+// its slot is taken by the next title (or with the list): destroying it right
+// before building the new one passes over the same memory once instead of
+// twice, and the new title's texts reuse the memory its predecessor's give
+// back. Until then it is unreachable: Count and GetObject see only the
+// titles in the list, and a title given to Add is destroyed by Clear.
 class TListadeBoletos {
  public:
   TListadeBoletos() = default;
@@ -336,7 +343,7 @@ class TListadeBoletos {
   TBolTitulo& GetObject(int indice) const;      // std::out_of_range outside 0..Count()-1
   TBolTitulo& operator[](int indice) const { return GetObject(indice); }
   int Count() const { return static_cast<int>(titulos_.size()); }
-  void Clear();  // destroys the titles
+  void Clear();  // empties the list (see above for when its titles are destroyed)
 
  private:
   friend class TBolBoleto;  // creates its titles in the list's storage
@@ -349,9 +356,17 @@ class TListadeBoletos {
   void* Reservar();
   int Confirmar(TBolTitulo* titulo) noexcept;
 
+  TBolTitulo* Slot(std::size_t i) const;
+  void DestruirSlots(std::size_t de, std::size_t ate) noexcept;
+
   std::vector<TBolTitulo*> titulos_;
   std::vector<std::unique_ptr<Bloco>> blocos_;
-  std::size_t emBlocos_ = 0;                          // titles living in the blocks: the slots 0..emBlocos_-1
+  std::size_t emBlocos_ = 0;  // titles in the list living in the blocks: the slots 0..emBlocos_-1
+  // Titles taken out by Clear and not yet destroyed: the slots
+  // pendentesDe_..pendentesAte_-1 (pendentesDe_ >= emBlocos_; a slot between
+  // the two holds no title).
+  std::size_t pendentesDe_ = 0;
+  std::size_t pendentesAte_ = 0;
   std::vector<std::unique_ptr<TBolTitulo>> avulsos_;  // titles given to Add
 };
 

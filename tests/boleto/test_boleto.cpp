@@ -341,6 +341,63 @@ TEST(TBolBoleto, ListaReaproveitaOEspacoDosTitulos) {
   }
 }
 
+// A layout whose payment place fails while `falhar` is set: a title built
+// then fails in its constructor.
+class LayoutQueFalha : public TBolBancoClass {
+ public:
+  explicit LayoutQueFalha(TBolBanco* b) : TBolBancoClass(b) {}
+  bool falhar = true;
+  std::string GetLocalPagamento() override {
+    if (falhar) throw EBolError("local de pagamento indisponível");
+    return "Pagável em qualquer banco";
+  }
+};
+
+// Titles taken out by Clear are destroyed as their places are taken again:
+// lists of other sizes after it (fewer titles, more titles), a title whose
+// construction fails in such a place, and a list destroyed with titles still
+// waiting all leave the list sound; every new title starts as a new title.
+TEST(TBolBoleto, ListaReaproveitaLugaresDeTamanhosDiferentes) {
+  TBolBoleto boleto;
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  auto preencher = [&](int n, const std::string& local) {
+    for (int i = 0; i < n; ++i) {
+      TBolTitulo& t = boleto.CriarTituloNaLista();
+      ASSERT_EQ(t.SeuNumero, "");
+      ASSERT_TRUE(t.MotivoRejeicaoComando.empty());
+      ASSERT_EQ(t.LocalPagamento, local);
+      t.SeuNumero = "um número do título longo o bastante para o heap " + std::to_string(i);
+      t.MotivoRejeicaoComando.push_back("00");
+    }
+    ASSERT_EQ(lista.Count(), n);
+    EXPECT_EQ(lista[n - 1].SeuNumero, "um número do título longo o bastante para o heap " + std::to_string(n - 1));
+  };
+  const std::string padrao = boleto.Banco().LocalPagamento();
+  preencher(600, padrao);
+  lista.Clear();
+  preencher(300, padrao);
+  lista.Clear();
+
+  auto layout = std::make_unique<LayoutQueFalha>(&boleto.Banco());
+  LayoutQueFalha& falha = *layout;
+  boleto.Banco().SetBancoClass(std::move(layout));
+  EXPECT_THROW(boleto.CriarTituloNaLista(), EBolError);
+  EXPECT_THROW(boleto.CriarTituloNaLista(), EBolError);
+  EXPECT_EQ(lista.Count(), 0);
+  falha.falhar = false;
+  preencher(5, "Pagável em qualquer banco");
+  lista.Clear();
+  falha.falhar = true;
+  boleto.Banco().SetLocalPagamento("");  // back to asking the layout
+  EXPECT_THROW(boleto.CriarTituloNaLista(), EBolError);
+  lista.Clear();  // a free place between the list and the waiting titles
+  falha.falhar = false;
+  preencher(700, "Pagável em qualquer banco");
+  lista.Clear();
+  preencher(10, "Pagável em qualquer banco");
+  // The boleto goes with ten titles in the list and more waiting.
+}
+
 TEST(TBolBoleto, LigacaoComAImpressaoEspelhada) {
   auto boleto1 = std::make_unique<TBolBoleto>();
   auto boleto2 = std::make_unique<TBolBoleto>();
