@@ -1,0 +1,2 @@
+// Tests of the bank layout; filled as the layout is built.
+#include <gtest/gtest.h>
