@@ -258,6 +258,12 @@ void* TListadeBoletos::Reservar() {
       Slot(slot)->~TBolTitulo();
       ++pendentesDe_;
     }
+    // The next waiting title is destroyed on the next call: ask for its
+    // memory now, so that it arrives while this title is being read.
+    if (slot + 1 < pendentesAte_) {
+      const char* proximo = reinterpret_cast<const char*>(Slot(slot + 1));
+      for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
+    }
   } else {
     pendentesDe_ = pendentesAte_ = slot + 1;
   }
