@@ -1,0 +1,199 @@
+// Unicred do Brasil (136) return files: the bank's own CNAB 400 reader
+// (header, details "1") and the hooks this bank gives the generic CNAB 240
+// reader (segment T positions, beneficiary document, movement complement,
+// liquidation channel of segment U).
+//
+// Both readers widen TamanhoMaximoNossoNum while they read (the return
+// carries the "nosso número" in 17 or 19 positions) and set it back to 10 on
+// every way out. A short line, a field out of the line or a number that must
+// be one and is not raises EBolError naming the line; on any failure the
+// title list is left empty.
+#include "banks/BolBancoUnicred.h"
+#include "boleto/BolCnab.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+using reg::LineReader;
+
+constexpr int kTamanhoNossoNumero = 10;
+constexpr int kTamanhoNossoNumero400 = 17;
+constexpr int kTamanhoNossoNumero240 = 19;
+
+// TamanhoMaximoNossoNum widened while a return is read, back to 10 however
+// the reading ends.
+class TamanhoDuranteLeitura {
+ public:
+  TamanhoDuranteLeitura(TBolBancoClass& layout, int tamanho) : layout_(layout) {
+    layout_.SetTamanhoMaximoNossoNum(tamanho);
+  }
+  ~TamanhoDuranteLeitura() { layout_.SetTamanhoMaximoNossoNum(kTamanhoNossoNumero); }
+  TamanhoDuranteLeitura(const TamanhoDuranteLeitura&) = delete;
+  TamanhoDuranteLeitura& operator=(const TamanhoDuranteLeitura&) = delete;
+
+ private:
+  TBolBancoClass& layout_;
+};
+
+// Characters [pos, pos + n) of a line, pos 1-based; what there is when the
+// line is shorter.
+std::string Copiar(std::string_view linha, int pos, int n) {
+  return std::string(Utf8Mid(linha, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CNAB 400
+
+void TBolBancoUnicredES::LerRetorno400(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = boleto.Cedente();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  cnab::ListaVaziaSeFalhar guarda(lista);
+  const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero400);
+
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  const LineReader header(ARetorno[0], 1);
+  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  // A file of its header alone has no beneficiary data to check: refused.
+  cnab::ExigirLinhasAposHeader(ARetorno);
+
+  const std::string codigoEmpresa(header.Text(108, 121, "código da empresa"));
+  const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
+  boleto.NumeroArquivo = static_cast<int>(header.IntOr(101, 107, 0, "número do arquivo"));
+  if (const auto d = cnab::DataInformada(header, 95, 100, "ddmmyy", "data de gravação")) boleto.DataArquivo = *d;
+
+  // The beneficiary's agency, account and document come from the first
+  // detail; a file of header and trailer has none to check or to take.
+  std::size_t iPrimeiro = 1;
+  while (iPrimeiro + 1 < ARetorno.size() && !StartsWith(ARetorno[iPrimeiro], "1")) ++iPrimeiro;
+  const bool temDetalhe = iPrimeiro + 1 < ARetorno.size();
+  const int numeroPrimeiro = static_cast<int>(iPrimeiro) + 1;
+  bool cpf = false;
+  std::string documento, agencia, conta, contaDigito;
+  if (temDetalhe) {
+    const LineReader primeiro(ARetorno[iPrimeiro], numeroPrimeiro);
+    cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 1;
+    documento = cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
+    agencia = primeiro.Text(18, 18 + fTamanhoAgencia - 1, "agência");
+    conta = primeiro.Text(23, 30, "conta corrente");
+    contaDigito = primeiro.Raw(31, 31, "dígito da conta");
+  }
+
+  ValidarDadosRetorno(agencia, conta);
+  if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(cedente.CodigoCedente, 14, '0'))
+    throw EBolError("Código da Empresa do arquivo inválido");
+  if (temDetalhe) cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
+  if (boleto.LeCedenteRetorno) {
+    cedente.CodigoCedente = codigoEmpresa;
+    cedente.Nome = nomeEmpresa;
+    if (temDetalhe) {
+      try {
+        cedente.SetCNPJCPF(documento);
+      } catch (const EBolError&) {
+        // The old value is kept when the file's number is invalid.
+      }
+      cnab::NaLinha(numeroPrimeiro, [&] {
+        cedente.SetAgencia(agencia);
+        cedente.AgenciaDigito = "0";
+        cedente.SetConta(conta);
+        cedente.ContaDigito = contaDigito;
+      });
+    }
+  }
+
+  lista.Clear();
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const std::string& linha = ARetorno[i];
+    if (linha.empty() || linha[0] != '1') continue;  // details only; the last line is the trailer
+    const int numero = static_cast<int>(i) + 1;
+    const LineReader r(linha, numero);
+    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
+    TBolTitulo& titulo = boleto.CriarTituloNaLista();
+    cnab::NaLinha(numero, [&] { LerDetalhe400(r, titulo); });
+  }
+  guarda.Concluir();
+}
+
+void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
+  t.SeuNumero = r.Raw(280, 305, "seu número");
+  t.NumeroDocumento = r.Raw(117, 126, "número do documento");
+  // An instruction of the beneficiary answered by the bank carries its
+  // remittance command at 327-328; any other detail its occurrence.
+  const int64_t instrucao = r.IntOr(327, 328, 0, "código da instrução de origem");
+  if (instrucao >= 2)
+    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipoRemessa(static_cast<int>(instrucao));
+  else
+    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
+
+  // Four complements, each with its text at the same place of the other
+  // list ("00" and a code without a row have an empty text).
+  for (int pos = 319; pos <= 325; pos += 2) {
+    std::string codigo(r.Raw(pos, pos + 1, "complemento do movimento"));
+    if (codigo == "  ") codigo = "00";
+    t.DescricaoMotivoRejeicaoComando.push_back(codigo == "00" ? std::string() : CodComplementoMovimento(codigo));
+    t.MotivoRejeicaoComando.push_back(std::move(codigo));
+  }
+
+  if (const auto d = cnab::DataInformada(r, 111, 116, "ddmmyy", "data da ocorrência")) t.DataOcorrencia = *d;
+  if (const auto d = cnab::DataInformada(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(*d);
+  t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
+  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
+  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
+  t.ValorRecebido = cnab::Valor(r, 306, 318, "valor recebido");
+  t.ValorPago = cnab::Valor(r, 254, 266, "valor pago");
+  t.SetNossoNumero(r.Raw(46, 62, "nosso número"));
+  t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "tarifa de cobrança");
+  t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco recebedor"));
+  t.Liquidacao.Agencia = r.Raw(169, 172, "agência recebedora");
+  t.Liquidacao.Origem.clear();
+  if (const auto d = cnab::DataInformada(r, 176, 181, "ddmmyy", "data do crédito")) t.DataCredito = *d;
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 240: the generic reader with this bank's hooks
+
+void TBolBancoUnicredES::LerRetorno240(const TBolLinhas& ARetorno) {
+  const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero240);
+  TBolBancoClass::LerRetorno240(ARetorno);
+}
+
+int TBolBancoUnicredES::DefinePosicaoNossoNumeroRetorno() {
+  return Boleto().LayoutRemessa == TBolLayoutRemessa::c240 ? 39 : 71;
+}
+
+std::string TBolBancoUnicredES::DefineSeuNumeroRetorno(std::string_view ARetorno) {
+  if (Boleto().LayoutRemessa == TBolLayoutRemessa::c240) return Copiar(ARetorno, 59, 15);
+  return TBolBancoClass::DefineSeuNumeroRetorno(ARetorno);
+}
+
+std::string TBolBancoUnicredES::DefineNumeroDocumentoRetorno(std::string_view ARetorno) {
+  if (Boleto().LayoutRemessa == TBolLayoutRemessa::c240) return Copiar(ARetorno, 59, 15);
+  return TBolBancoClass::DefineNumeroDocumentoRetorno(ARetorno);
+}
+
+std::string TBolBancoUnicredES::DefinerCnpjCPFRetorno240(std::string_view ARetorno) {
+  if (Copiar(ARetorno, 18, 1) == "1") return OnlyNumbers(Copiar(ARetorno, 22, 11));
+  return OnlyNumbers(Copiar(ARetorno, 19, 14));
+}
+
+void TBolBancoUnicredES::DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo) {
+  const std::string codigo(Trim(Copiar(ALinha, 214, 8)));
+  Titulo.DescricaoMotivoRejeicaoComando.push_back(CodComplementoMovimento(codigo));
+  Titulo.MotivoRejeicaoComando.push_back(codigo);
+}
+
+void TBolBancoUnicredES::DefineCanalLiquidacaoRetorno240(std::string_view ALinha, TBolTitulo& Titulo) {
+  Titulo.CodigoLiquidacao = Copiar(ALinha, 108, 3);
+  Titulo.CodigoLiquidacaoDescricao = CodigoLiquidacaoDescricao(StrToIntDef(Titulo.CodigoLiquidacao, 0));
+  Titulo.ValorOutrasDespesas = Money();
+}
+
+}  // namespace bol
