@@ -1,0 +1,168 @@
+// Cresol family return files: the CNAB 400 reader of the family base (header,
+// first detail, details "1" and their motives) and bank 133's hooks of the
+// generic CNAB 240 reader (segment T's code kept, motive texts).
+#include "banks/BolBancoCresol.h"
+#include "boleto/BolCnab.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+// Occurrence codes whose first motive is always taken, even when it is 00.
+bool PrimeiroMotivoSempre(int64_t codigo) {
+  switch (codigo) {
+    case 2: case 6: case 9: case 10: case 15: case 17:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// After a return title got its occurrence type from the file's code: a code
+// outside the tables reads as toRetornoOutrasOcorrencias, whose code back is
+// "02", and CNAB 240's code 20 reads as a type whose code back is 46. The
+// file's own code is then kept, so that later steps tell them apart. Two
+// blanks are the code 00, as the readers take them.
+void GuardarCodigoOriginal(TBolBancoClass& layout, TBolTitulo& t, std::string_view codigoArquivo) {
+  const std::string codigo = Trim(codigoArquivo).empty() ? std::string("00") : std::string(codigoArquivo);
+  if (layout.TipoOcorrenciaToCod(t.OcorrenciaOriginal.Tipo) != codigo) t.OcorrenciaOriginal.CodigoOriginal = codigo;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CNAB 400 (family base)
+
+void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TBolCedente& cedente = boleto.Cedente();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  cnab::ListaVaziaSeFalhar guarda(lista);
+
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  const reg::LineReader header(ARetorno[0], 1);
+  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  cnab::ExigirLinhasAposHeader(ARetorno);
+
+  // Header and first detail, read before anything changes.
+  const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
+  const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
+  const int numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
+  const TDate dataArquivo = header.Date(95, 100, "ddmmyy", "data de gravação");
+  const TDate dataCredito = header.Date(380, 385, "ddmmyy", "data do crédito");
+
+  // The beneficiary's document, agency and account come from the first
+  // detail "1". A return without any has no title and nothing to compare.
+  std::size_t iPrimeiro = 1;
+  while (iPrimeiro + 1 < ARetorno.size() && !StartsWith(ARetorno[iPrimeiro], "1")) ++iPrimeiro;
+  const bool temDetalhe = iPrimeiro + 1 < ARetorno.size();
+  const int numeroPrimeiro = static_cast<int>(iPrimeiro) + 1;
+  bool cpf = false;
+  std::string documento, agencia, conta, contaDigito;
+  if (temDetalhe) {
+    const reg::LineReader primeiro(ARetorno[iPrimeiro], numeroPrimeiro);
+    // The inscription value (11 or 14 digits), not the type codes 01 and 02.
+    cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
+    documento = cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
+    agencia = primeiro.Text(25, 25 + fTamanhoAgencia - 1, "agência");
+    conta = primeiro.Text(30, 30 + fTamanhoConta - 1, "conta");
+    contaDigito = primeiro.Raw(30 + fTamanhoConta, 30 + fTamanhoConta, "dígito da conta");
+  }
+
+  ValidarDadosRetorno(agencia, conta);
+  // The company code is the beneficiary's agreement with the cooperative.
+  if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(OnlyNumbers(cedente.Convenio), 20, '0'))
+    throw EBolError("Código da Empresa do arquivo inválido");
+
+  lista.Clear();
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const std::string& linha = ARetorno[i];
+    if (!StartsWith(linha, "1")) continue;  // details of other kinds are not read
+    const int numero = static_cast<int>(i) + 1;
+    const reg::LineReader r(linha, numero);
+    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
+    TBolTitulo& titulo = boleto.CriarTituloNaLista();
+    cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, titulo); });
+  }
+
+  // Every title read: the beneficiary and the component take the file's data.
+  if (temDetalhe) cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
+  if (boleto.LeCedenteRetorno) {
+    cedente.Nome = nomeEmpresa;
+    if (temDetalhe) {
+      try {
+        cedente.SetCNPJCPF(documento);
+      } catch (const EBolError&) {
+        // The old value is kept when the file's number is invalid.
+      }
+      cnab::NaLinha(numeroPrimeiro, [&] {
+        cedente.SetAgencia(agencia);
+        cedente.AgenciaDigito = "0";
+        cedente.SetConta(conta);
+        cedente.ContaDigito = contaDigito;
+      });
+    }
+  }
+  boleto.NumeroArquivo = numeroArquivo;
+  boleto.DataArquivo = dataArquivo;
+  boleto.DataCreditoLanc = dataCredito;
+  guarda.Concluir();
+}
+
+void TBolBancoCresolSCRS::LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
+  TBolBancoClass::LerRetorno400Transacao1(ALinha, ATitulo);
+  GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
+}
+
+void TBolBancoCresolSCRS::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t CodOcorrencia) {
+  auto adicionar = [&](std::string_view codigo, std::string descricao) {
+    t.MotivoRejeicaoComando.emplace_back(codigo);
+    t.DescricaoMotivoRejeicaoComando.push_back(std::move(descricao));
+  };
+  if (CodOcorrencia == 19) {  // answer to a protest instruction
+    const std::string_view resposta = r.Raw(295, 295, "confirmação da instrução de protesto");
+    adicionar(resposta, resposta == "A" ? "A - Aceito" : "D - Desprezado");
+    return;
+  }
+  for (int n = 0; n < 5; ++n) {
+    const int pos = 319 + 2 * n;
+    std::string_view codigo = r.Raw(pos, pos + 1, "motivo da ocorrência");
+    const bool vazio = Trim(codigo).empty();
+    if (n > 0) {
+      if (!vazio && codigo != "00") adicionar(codigo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+      continue;
+    }
+    // A blank first code is no motive, as "00" is.
+    if (vazio) codigo = "00";
+    if (codigo == "00" && !PrimeiroMotivoSempre(CodOcorrencia))
+      adicionar("00", "Sem Motivo");
+    else
+      adicionar(codigo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 240 (bank 133)
+
+void TBolBancoCresol::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
+  TBolBancoCresolSCRS::LerRetorno240SegmentoT(ALinha, ATitulo);
+  GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
+}
+
+void TBolBancoCresol::DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo) {
+  // The bank's motive table is keyed by the code as written: every code,
+  // digits or letters, is looked up there.
+  for (std::size_t pos = 214; pos <= 222; pos += 2) {
+    const std::string_view codigo = Utf8Mid(ALinha, pos - 1, 2);
+    if (Trim(codigo).empty() || codigo == "00") continue;
+    Titulo.MotivoRejeicaoComando.emplace_back(codigo);
+    Titulo.DescricaoMotivoRejeicaoComando.push_back(
+        CodMotivoRejeicaoToDescricao(Titulo.OcorrenciaOriginal.Tipo, codigo));
+  }
+}
+
+}  // namespace bol
