@@ -114,6 +114,7 @@ struct Titulo240 {
   const TBolTitulo* t = nullptr;
   const TBolCedente* ced = nullptr;
   std::int64_t sequencia = 0;  // of the segment being written
+  char segmento = 'P';         // its letter
   std::string_view movimento;
   std::string_view especie;
   std::string_view codigoMora;  // first character of the trimmed CodigoMora
@@ -138,17 +139,20 @@ std::string_view Linha(const TBolTitulo& t, std::size_t i) {
 
 // The first 17 positions of every segment: bank, batch, record type, the
 // segment's number in the batch, its letter, a blank and the movement code.
-#define BTG_INICIO_SEGMENTO(letra)                                                      \
-  {"código do banco na compensação", 1, 3, Num, Lit("208")},                             \
-      {"lote de serviço", 4, 7, Num, Lit("0001")}, {"tipo de registro", 8, 8, Num, Lit("3")}, \
-      {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},                 \
-      {"código do segmento", 14, 14, Alpha, Lit(letra)},                                 \
-      {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},                            \
-      {"código de movimento remessa", 16, 17, Num, &Movimento, Fail}
+// Each segment's own fields replace the rest (Override).
+constexpr Field<Titulo240> kInicioSegmento[] = {
+    {"código do banco na compensação", 1, 3, Num, Lit("208")},
+    {"lote de serviço", 4, 7, Num, Lit("0001")},
+    {"tipo de registro", 8, 8, Num, Lit("3")},
+    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
+    {"código do segmento", 14, 14, Alpha, [](const Titulo240& c) { return c.segmento; }},
+    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
+    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+    {"campos do segmento", 18, 240, Alpha, Blanks},
+};
 
 // Segment P (BTG Pactual CNAB 240).
-constexpr Field<Titulo240> kSegmentoP[] = {
-    BTG_INICIO_SEGMENTO("P"),
+constexpr Field<Titulo240> kCamposP[] = {
     {"agência mantenedora da conta", 18, 22, Num, &AgenciaT, Fail},
     {"dígito verificador da agência", 23, 23, Alpha, Blanks},
     {"número da conta corrente", 24, 35, Num, &ContaT, Fail},
@@ -212,12 +216,12 @@ constexpr Field<Titulo240> kSegmentoP[] = {
     {"número do contrato da operação de crédito", 230, 239, Num, Zeros},
     {"uso livre banco/empresa", 240, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoP = Override(kInicioSegmento, kCamposP);
 static_assert(Covers(kSegmentoP, 240));
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
 
 // Segment Q (BTG Pactual CNAB 240).
-constexpr Field<Titulo240> kSegmentoQ[] = {
-    BTG_INICIO_SEGMENTO("Q"),
+constexpr Field<Titulo240> kCamposQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const Titulo240& c) { return c.tipoSacado; }},
     {"número de inscrição do pagador", 19, 33, Num,
      [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, Fail},
@@ -246,6 +250,7 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"nosso número no banco correspondente", 213, 232, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 233, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoQ = Override(kInicioSegmento, kCamposQ);
 static_assert(Covers(kSegmentoQ, 240));
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
 
@@ -254,8 +259,7 @@ constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
 Money Multa(const TBolTitulo& t) { return t.PercentualMulta > 0 ? Money::FromDouble(t.PercentualMulta) : Money(); }
 
 // Segment R (BTG Pactual CNAB 240): the fine and the first two message lines.
-constexpr Field<Titulo240> kSegmentoR[] = {
-    BTG_INICIO_SEGMENTO("R"),
+constexpr Field<Titulo240> kCamposR[] = {
     {"código do desconto 2", 18, 18, Num, Lit("0")},
     {"data do desconto 2", 19, 26, Num, Zeros},
     {"valor/percentual a ser concedido 2", 27, 41, Num, Zeros},
@@ -275,12 +279,12 @@ constexpr Field<Titulo240> kSegmentoR[] = {
     {"mensagem 4", 140, 179, Alpha, [](const Titulo240& c) { return Linha(*c.t, 1); }},
     {"uso exclusivo FEBRABAN/CNAB", 180, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoR = Override(kInicioSegmento, kCamposR);
 static_assert(Covers(kSegmentoR, 240));
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
 
 // Segment S (BTG Pactual CNAB 240): message lines 3 to 7.
-constexpr Field<Titulo240> kSegmentoS[] = {
-    BTG_INICIO_SEGMENTO("S"),
+constexpr Field<Titulo240> kCamposS[] = {
     {"tipo de impressão", 18, 18, Num, Lit("2")},
     {"mensagem 5", 19, 58, Alpha, [](const Titulo240& c) { return Linha(*c.t, 2); }},
     {"mensagem 6", 59, 98, Alpha, [](const Titulo240& c) { return Linha(*c.t, 3); }},
@@ -289,10 +293,9 @@ constexpr Field<Titulo240> kSegmentoS[] = {
     {"mensagem 9", 179, 218, Alpha, [](const Titulo240& c) { return Linha(*c.t, 6); }},
     {"uso exclusivo FEBRABAN/CNAB", 219, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoS = Override(kInicioSegmento, kCamposS);
 static_assert(Covers(kSegmentoS, 240));
 constexpr Record kRegSegmentoS{"segmento S", 240, kSegmentoS};
-
-#undef BTG_INICIO_SEGMENTO
 
 // ---------------------------------------------------------------------------
 // Batch trailer and file trailer
@@ -464,15 +467,19 @@ std::string TBolBancoBTGPactual::GerarRegistroTransacao240(TBolTitulo& ATitulo) 
   std::string texto;
   texto.reserve(4 * 242);
   c.sequencia = QtdRegsLote + 1;
+  c.segmento = 'P';
   cnab::JuntarRegistro(texto, w.Write<kRegSegmentoP>(c));
   ++c.sequencia;
+  c.segmento = 'Q';
   cnab::JuntarRegistro(texto, w.Write<kRegSegmentoQ>(c));
   if (segmentoR) {
     ++c.sequencia;
+    c.segmento = 'R';
     cnab::JuntarRegistro(texto, w.Write<kRegSegmentoR>(c));
   }
   if (segmentoS) {
     ++c.sequencia;
+    c.segmento = 'S';
     cnab::JuntarRegistro(texto, w.Write<kRegSegmentoS>(c));
   }
 
