@@ -17,6 +17,7 @@ const std::vector<TStandardTemplate>& StandardTemplates() {
       {kBaseTemplateName, QString(), QStringLiteral("Base dos relatórios (Cobrança)"),
        Resource(kBaseTemplateName)},
       {kListTemplateName, kListFormKey, QStringLiteral("Lista padrão (Cobrança)"), Resource(kListTemplateName)},
+      {kBoletoTemplateName, kBoletoFormKey, QStringLiteral("Boleto (Cobrança)"), Resource(kBoletoTemplateName)},
   };
   return kTemplates;
 }

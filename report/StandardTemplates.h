@@ -23,6 +23,10 @@ inline constexpr const char* kBaseTemplateName = "CobrancaBase.json";
 // the last fallback of a kind that has no standard template of its own.
 inline constexpr const char* kListTemplateName = "CobrancaListaPadrao.json";
 inline constexpr const char* kListFormKey = "Tessaly_ListaPadrao";
+// The boleto page that the printing bridge (issuing/BolBoletoFCFR) lays out
+// over its datasets Banco, Cedente and Titulo, for the boleto screen's form.
+inline constexpr const char* kBoletoTemplateName = "CobrancaBoleto.json";
+inline constexpr const char* kBoletoFormKey = "Tessaly_frmBoletos";
 
 const std::vector<TStandardTemplate>& StandardTemplates();
 // By file name, letter case ignored.

@@ -1,0 +1,580 @@
+#include "issuing/BolBoletoFCFR.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTime>
+#include <stdexcept>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolData.h"
+#include "issuing/PdfProtection.h"
+#include "report/ReportOutput.h"
+#include "report/ReportPreview.h"
+#include "report/StandardTemplates.h"
+
+namespace {
+
+using bol::TBolTitulo;
+using TF = bol::TBolBoletoFCFiltro;
+
+// The pictures a template may name for the bank logo.
+const char* const kLogos[] = {"Logo_1", "Logo_2", "Logo_3"};
+const char* const kQrCodePix = "ImgEmvQrcode";
+// "S" when the bank logo was loaded into the template's logo pictures.
+const char* const kLogoCarregado = "LogoCarregado";
+const char* const kAssuntoPdf = "Boleto";
+
+// JPEG export: a grey page at 160 dots per inch, at the best quality the
+// encoder knows (its scale ends at 100).
+constexpr double kJpgDpi = 160;
+constexpr int kJpgQualidade = 100;
+// HTML export: each page as a picture at screen resolution.
+constexpr double kHtmlDpi = 110;
+
+const QStringList kCamposBanco = {"Numero", "Digito", "Nome", "DirLogo", "OrientacoesBanco", "CIP"};
+
+const QStringList kCamposCedente = {
+    "Nome",        "CodigoCedente", "CodigoTransmissao", "Agencia",       "AgenciaDigito", "Conta",
+    "ContaDigito", "Modalidade",    "Convenio",          "ResponEmissao", "CNPJCPF",       "TipoInscricao",
+    "Logradouro",  "NumeroRes",     "Complemento",       "Bairro",        "Cidade",        "UF",
+    "CEP",         "Telefone"};
+
+const QStringList kCamposTitulo = {"NossoNum",
+                                   "CodCedente",
+                                   "CodBarras",
+                                   "LinhaDigitavel",
+                                   "TipoDoc",
+                                   "Vencimento",
+                                   "DataDocumento",
+                                   "NumeroDocumento",
+                                   "TotalParcelas",
+                                   "Parcela",
+                                   "EspecieDoc",
+                                   "EspecieMod",
+                                   "UsoBanco",
+                                   "Aceite",
+                                   "DataProcessamento",
+                                   "NossoNumero",
+                                   "Carteira",
+                                   "ValorDocumento",
+                                   "LocalPagamento",
+                                   "ValorMoraJuros",
+                                   "ValorDesconto",
+                                   "ValorAbatimento",
+                                   "DataMoraJuros",
+                                   "DataDesconto",
+                                   "DataAbatimento",
+                                   "DataProtesto",
+                                   "PercentualMulta",
+                                   "Mensagem",
+                                   "OcorrenciaOriginal",
+                                   "Instrucao1",
+                                   "Instrucao2",
+                                   "Instrucao3",
+                                   "TextoLivre",
+                                   "Asbace",
+                                   "EMV",
+                                   "ArquivoLogoEmp",
+                                   "Sacado_NomeSacado",
+                                   "Sacado_CNPJCPF",
+                                   "Sacado_Logradouro",
+                                   "Sacado_Complemento",
+                                   "Sacado_Numero",
+                                   "Sacado_Bairro",
+                                   "Sacado_Cidade",
+                                   "Sacado_UF",
+                                   "Sacado_CEP",
+                                   "Sacado_Avalista",
+                                   "Sacado_Avalista_CNPJCPF",
+                                   "Sacado_Fone"};
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QVariant Data(bol::TDate d) {
+  if (d == 0) return QVariant(QMetaType(QMetaType::QDate));
+  int y = 0, m = 0, dia = 0;
+  bol::DecodeDate(d, y, m, dia);
+  return QDate(y, m, dia);
+}
+
+QVariant DataHora(bol::TDateTime dt) {
+  if (dt == 0) return QVariant(QMetaType(QMetaType::QDateTime));
+  int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
+  bol::DecodeDate(bol::DateOf(dt), y, m, d);
+  bol::DecodeTime(dt, h, mi, s);
+  return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+}
+
+QVariant Valor(bol::Money m) {
+  return QVariant::fromValue(m);
+}
+
+// Lines as one text, one line per line break.
+QString Linhas(const bol::TBolLinhas& linhas) {
+  QStringList l;
+  for (const std::string& s : linhas) l.append(Q(s));
+  return l.join(QLatin1Char('\n'));
+}
+
+// The beneficiary's inscription as the boleto labels it.
+QString TipoDoc(bol::TBolPessoaCedente tipo) {
+  switch (tipo) {
+    case bol::TBolPessoaCedente::pFisica:
+      return QStringLiteral("CPF: ");
+    case bol::TBolPessoaCedente::pJuridica:
+      return QStringLiteral("CNPJ: ");
+  }
+  return QStringLiteral("DOC.: ");
+}
+
+[[noreturn]] void Falhar(const QString& mensagem) {
+  throw EBolBoletoFCFR(mensagem.toStdString());
+}
+
+void GravarArquivo(const QString& caminho, const QByteArray& bytes) {
+  // Written to a temporary name and renamed: a failure leaves no half file.
+  QSaveFile f(caminho);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    Falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+  }
+}
+
+bool MesmoNome(const QString& nome, const char* procurado) {
+  return nome.compare(QLatin1String(procurado), Qt::CaseInsensitive) == 0;
+}
+
+template <typename F>
+void ParaCadaObjeto(report::TReportTemplate& t, F&& f) {
+  auto secao = [&f](report::TSection& s) {
+    for (report::TReportObject& o : s.objects) f(o);
+  };
+  for (report::TBand& b : t.bands) {
+    secao(b.body);
+    if (b.header) secao(*b.header);
+    if (b.footer) secao(*b.footer);
+    for (report::TGroup& g : b.groups) {
+      if (g.header) secao(*g.header);
+      if (g.footer) secao(*g.footer);
+    }
+  }
+}
+
+// Puts a setting back on every way out.
+template <typename T>
+class Restaurar {
+ public:
+  Restaurar(T& alvo, T novo) : alvo_(alvo), antigo_(alvo) { alvo = novo; }
+  ~Restaurar() { alvo_ = antigo_; }
+  Restaurar(const Restaurar&) = delete;
+  Restaurar& operator=(const Restaurar&) = delete;
+
+ private:
+  T& alvo_;
+  T antigo_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The Qt dialogs
+
+bool TBolBoletoFCFRQtUi::Imprimir(const report::TPreparedReport& relatorio,
+                                  const TBolImpressaoPedido& pedido) {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!pedido.impressora.isEmpty()) printer.setPrinterName(pedido.impressora);
+  printer.setCopyCount(pedido.copias);
+  printer.setDocName(pedido.nomeDocumento);
+  if (pedido.mostrarDialogo) {
+    QPrintDialog dialogo(&printer, parent_);
+    if (dialogo.exec() != QDialog::Accepted) return false;
+  }
+  report::PrintReport(relatorio, printer);
+  return true;
+}
+
+void TBolBoletoFCFRQtUi::Visualizar(const report::TPreparedReport& relatorio, const QString& titulo) {
+  report::TReportPreviewDialog dialogo(relatorio, titulo, parent_);
+  dialogo.exec();
+}
+
+std::optional<QString> TBolBoletoFCFRQtUi::EscolherArquivo(const QString& sugestao, const QString& filtro) {
+  const QString nome = QFileDialog::getSaveFileName(parent_, QStringLiteral("Exportar"), sugestao, filtro);
+  if (nome.isEmpty()) return std::nullopt;
+  return nome;
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TBolBoletoFCFR::TBolBoletoFCFR(std::unique_ptr<TBolBoletoFCFRUi> ui, std::string nome)
+    : TBolBoletoFCClass(std::move(nome)),
+      ui_(ui ? std::move(ui) : std::make_unique<TBolBoletoFCFRQtUi>()),
+      banco_(kCamposBanco),
+      cedente_(kCamposCedente),
+      titulo_(kCamposTitulo) {}
+
+TBolBoletoFCFR::~TBolBoletoFCFR() = default;
+
+bol::TBolTitulo& TBolBoletoFCFR::Titulo() const {
+  if (!BolBoleto()) throw bol::EBolError("Componente não está associado a BolBoleto");
+  return BolBoleto()->ListadeBoletos().GetObject(fIndice);
+}
+
+// ---------------------------------------------------------------------------
+// Template
+
+bool TBolBoletoFCFR::CarregaFastReportFile() {
+  const QString modelo = Q(FastReportFile).trimmed();
+  if (modelo.isEmpty()) Falhar(QStringLiteral("Caminho ou o arquivo de impressão do boleto não assinalado."));
+  const bool deArquivo = modelo.toUpper().contains(QLatin1String(".FR3"));
+  QByteArray texto;
+  if (deArquivo) {
+    QFile f(modelo);
+    if (!QFileInfo(modelo).isFile() || !f.open(QIODevice::ReadOnly)) {
+      Falhar(QStringLiteral("Caminho do arquivo de impressão do boleto \"%1\" inválido.")
+                 .arg(Q(FastReportFile)));
+    }
+    texto = f.readAll();
+  } else {
+    texto = Q(FastReportFile).toUtf8();
+  }
+  try {
+    modelo_ = report::ParseTemplate(texto, [](const QString& nome) -> std::optional<QByteArray> {
+      if (const auto t = report::StandardTemplateByFileName(nome)) return t->content;
+      return std::nullopt;
+    });
+  } catch (const report::TReportError& e) {
+    modelo_.reset();
+    arquivoModelo_.clear();
+    throw EBolBoletoFCFR(e.what());
+  }
+  arquivoModelo_ = deArquivo ? modelo : QString();
+  AjustarObjetos();
+  return deArquivo;
+}
+
+// The objects the component fills by name: the PIX QR code shows the title's
+// EMV text and only when there is one; the logo pictures show the image the
+// component hands over under their own names.
+void TBolBoletoFCFR::AjustarObjetos() {
+  ParaCadaObjeto(*modelo_, [](report::TReportObject& o) {
+    if (MesmoNome(o.name, kQrCodePix)) {
+      o.visibleIf = QStringLiteral("[Titulo.EMV]");
+      if (o.kind == report::TObjectKind::Image || o.kind == report::TObjectKind::QrCode) {
+        if (o.kind == report::TObjectKind::Image) o.w = std::min(o.w, o.h);
+        o.kind = report::TObjectKind::QrCode;
+        o.value = QStringLiteral("[Titulo.EMV]");
+        o.quietZone = 1;
+      }
+      return;
+    }
+    for (const char* logo : kLogos) {
+      if (!MesmoNome(o.name, logo)) continue;
+      o.kind = report::TObjectKind::Image;
+      o.imageSource = report::TImageSource::Variable;
+      o.value = QLatin1String(logo);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Datasets
+
+void TBolBoletoFCFR::PreencherBanco() {
+  const bol::TBolBanco& b = BolBoleto()->Banco();
+  const int digito = b.Digito();
+  banco_.AddRow(QVariantList{
+      QString::number(b.Numero()).rightJustified(3, QLatin1Char('0')),
+      digito > 9 ? QStringLiteral("X") : QString::number(digito),
+      Q(b.Nome()),
+      Q(DirLogo()),
+      Linhas(b.OrientacoesBanco()),
+      Q(b.CIP),
+  });
+}
+
+void TBolBoletoFCFR::PreencherCedente() {
+  const bol::TBolCedente& c = BolBoleto()->Cedente();
+  cedente_.AddRow(QVariantList{
+      Q(c.Nome),
+      Q(BolBoleto()->Banco().MontarCampoCodigoCedente(Titulo())),
+      Q(c.CodigoTransmissao),
+      Q(c.Agencia()),
+      Q(c.AgenciaDigito),
+      Q(c.Conta()),
+      Q(c.ContaDigito),
+      Q(c.Modalidade),
+      Q(c.Convenio),
+      bol::Ord(c.ResponEmissao),
+      Q(c.CNPJCPF()),
+      bol::Ord(c.TipoInscricao()),
+      Q(c.Logradouro),
+      Q(c.NumeroRes),
+      Q(c.Complemento),
+      Q(c.Bairro),
+      Q(c.Cidade),
+      Q(c.UF),
+      Q(c.CEP),
+      Q(c.Telefone),
+  });
+}
+
+void TBolBoletoFCFR::PreencherTitulo(const TBolTitulo& t) {
+  bol::TBolBoleto& boleto = *BolBoleto();
+  bol::TBolBanco& banco = boleto.Banco();
+  mensagemPadrao_ = t.Mensagem;
+  boleto.AdicionarMensagensPadroes(t, mensagemPadrao_);
+  const std::string barras = banco.MontarCodigoBarras(t);
+  const bol::TBolSacado& s = t.Sacado;
+  titulo_.AddRow(QVariantList{
+      Q(banco.MontarCampoNossoNumero(t)),
+      Q(banco.MontarCampoCodigoCedente(t)),
+      Q(barras),
+      Q(banco.MontarLinhaDigitavel(barras, t)),
+      TipoDoc(boleto.Cedente().TipoInscricao()),
+      Data(t.Vencimento()),
+      Data(t.DataDocumento),
+      Q(t.NumeroDocumento),
+      t.TotalParcelas,
+      t.Parcela,
+      Q(t.EspecieDoc),
+      Q(t.EspecieMod),
+      Q(t.UsoBanco),
+      Q(DefineAceiteImpressao(t)),
+      DataHora(t.DataProcessamento),
+      Q(t.NossoNumero()),
+      Q(banco.MontarCampoCarteira(t)),
+      Valor(t.ValorDocumento()),
+      Q(t.LocalPagamento),
+      Valor(t.ValorMoraJuros),
+      Valor(t.ValorDesconto),
+      Valor(t.ValorAbatimento),
+      Data(t.DataMoraJuros),
+      Data(t.DataDesconto),
+      Data(t.DataAbatimento),
+      Data(t.DataProtesto()),
+      t.PercentualMulta,
+      Linhas(mensagemPadrao_),
+      bol::Ord(t.OcorrenciaOriginal.Tipo),
+      Q(t.Instrucao1),
+      Q(t.Instrucao2),
+      Q(t.Instrucao3),
+      Q(t.TextoLivre),
+      QString(),  // Asbace: printed by no bank this system serves
+      Q(t.QrCode().emv),
+      Q(t.ArquivoLogoEmp),
+      Q(s.NomeSacado),
+      Q(s.CNPJCPF),
+      Q(s.Logradouro),
+      Q(s.Complemento),
+      Q(s.Numero),
+      Q(s.Bairro),
+      Q(s.Cidade),
+      Q(s.UF),
+      Q(s.CEP),
+      Q(s.Avalista()),
+      Q(s.SacadoAvalista.CNPJCPF),
+      Q(s.Fone),
+  });
+}
+
+void TBolBoletoFCFR::PreencherDados() {
+  PreencherBanco();
+  PreencherCedente();
+  const bol::TListadeBoletos& lista = BolBoleto()->ListadeBoletos();
+  if (IndiceImprimirIndividual < 0) {
+    for (int i = 0; i < lista.Count(); ++i) PreencherTitulo(lista[i]);
+    return;
+  }
+  if (IndiceImprimirIndividual >= lista.Count()) {
+    Falhar(QStringLiteral("O boleto de número %1 não está na lista de boletos (%2 boletos).")
+               .arg(IndiceImprimirIndividual + 1)
+               .arg(lista.Count()));
+  }
+  PreencherTitulo(lista[IndiceImprimirIndividual]);
+}
+
+report::TReportData TBolBoletoFCFR::DadosDoRelatorio() {
+  report::TReportData dados;
+  dados.AddDataSet(QStringLiteral("Banco"), &banco_);
+  dados.AddDataSet(QStringLiteral("Titulo"), &titulo_);
+  dados.AddDataSet(QStringLiteral("Cedente"), &cedente_);
+  dados.SetImageFolder(Q(DirLogo()));
+
+  // The bank logo, loaded once for whichever logo pictures the template has.
+  bool temLogo = false;
+  ParaCadaObjeto(*modelo_, [&temLogo](report::TReportObject& o) {
+    for (const char* logo : kLogos) temLogo = temLogo || MesmoNome(o.name, logo);
+  });
+  bool carregado = false;
+  if (temLogo) {
+    bol::LogoPicture figura;
+    CarregaLogo(figura, BolBoleto()->Banco().Numero());
+    const QImage imagem = QImage::fromData(QByteArray::fromStdString(figura.bytes));
+    if (!imagem.isNull()) {
+      for (const char* logo : kLogos) dados.SetImage(QLatin1String(logo), imagem);
+      carregado = true;
+    }
+  }
+  dados.SetVariable(QLatin1String(kLogoCarregado), carregado ? QStringLiteral("S") : QStringLiteral("N"));
+  return dados;
+}
+
+// ---------------------------------------------------------------------------
+// Preparation
+
+report::TPreparedReport TBolBoletoFCFR::PrepararRelatorio() {
+  // Unattended, a template read from a file is kept; a template given as text
+  // and every template of an interactive run are read again.
+  if (!ModoThread || arquivoModelo_.isEmpty() || !modelo_) CarregaFastReportFile();
+  banco_.Clear();
+  cedente_.Clear();
+  titulo_.Clear();
+  PreencherDados();
+  try {
+    const report::TReportData dados = DadosDoRelatorio();
+    report::TPreparedReport r = report::PrepareReport(*modelo_, dados);
+    if (!TituloPreview.empty()) r.name = Q(TituloPreview);
+    return r;
+  } catch (const report::TReportError& e) {
+    throw EBolBoletoFCFR(e.what());
+  }
+}
+
+report::TPreparedReport TBolBoletoFCFR::PreparedReport() {
+  if (!BolBoleto()) throw bol::EBolError("Componente não está associado a BolBoleto");
+  BolBoleto()->ChecarDadosObrigatorios();
+  TBolBoletoFCClass::Imprimir();
+  return PrepararRelatorio();
+}
+
+// ---------------------------------------------------------------------------
+// Output
+
+void TBolBoletoFCFR::Imprimir() {
+  TBolBoletoFCClass::Imprimir();
+  const report::TPreparedReport r = PrepararRelatorio();
+  try {
+    switch (Filtro) {
+      case TF::fiNenhum:
+        ImprimirOuVisualizar(r);
+        break;
+      case TF::fiPDF:
+        ExportarPdf(r);
+        break;
+      case TF::fiHTML:
+        ExportarHtml(r);
+        break;
+      case TF::fiJPG:
+        ExportarJpg(r);
+        break;
+    }
+  } catch (const report::TReportError& e) {
+    // The printer's and the engine's failures reach the caller as ours.
+    throw EBolBoletoFCFR(e.what());
+  }
+}
+
+void TBolBoletoFCFR::Imprimir(std::ostream* AStream) {
+  TBolBoletoFCClass::Imprimir(AStream);
+  Restaurar<bol::TBolBoletoFCFiltro> filtro(Filtro, TF::fiPDF);
+  Restaurar<std::ostream*> destino(stream_, AStream);
+  Imprimir();
+}
+
+void TBolBoletoFCFR::ImprimirOuVisualizar(const report::TPreparedReport& r) {
+  if (!MostrarPreview || ModoThread) {
+    TBolImpressaoPedido pedido;
+    pedido.impressora = Q(Impressora.empty() ? PrinterName : Impressora);
+    pedido.copias = std::max(1, NumCopias);
+    pedido.mostrarDialogo = MostrarSetup && !ModoThread;
+    pedido.nomeDocumento = r.name;
+    ui_->Imprimir(r, pedido);
+    return;
+  }
+  if (customPreview_) {
+    customPreview_->SetReport(r);
+    return;
+  }
+  ui_->Visualizar(r, r.name);
+}
+
+QString TBolBoletoFCFR::ArquivoDeSaida(const QString& filtro) {
+  const QString nome = Q(NomeArquivo());
+  if (!MostrarSetup || ModoThread) return nome;
+  const std::optional<QString> escolhido = ui_->EscolherArquivo(nome, filtro);
+  return escolhido ? *escolhido : QString();
+}
+
+void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
+  report::TPdfInfo info;
+  info.title = QLatin1String(kAssuntoPdf);
+  info.creator = Q(SoftwareHouse);
+  issuing::TPdfProperties props;
+  props.title = props.subject = props.keywords = QLatin1String(kAssuntoPdf);
+  props.author = props.creator = props.producer = Q(SoftwareHouse);
+  props.userPassword = props.ownerPassword = Q(PdfSenha);
+  QByteArray pdf;
+  try {
+    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, info), props);
+  } catch (const std::runtime_error& e) {
+    Falhar(QStringLiteral("Não foi possível gerar o PDF do boleto: %1").arg(QString::fromUtf8(e.what())));
+  }
+  if (stream_) {
+    stream_->write(pdf.constData(), pdf.size());
+    if (!*stream_) Falhar(QStringLiteral("Não foi possível gravar o PDF do boleto."));
+    return;
+  }
+  const QString arquivo = ArquivoDeSaida(QStringLiteral("Arquivo PDF (*.pdf)"));
+  if (arquivo.isEmpty()) return;  // the user cancelled the export dialog
+  GravarArquivo(arquivo, pdf);
+  if (arquivo != Q(NomeArquivo())) SetNomeArquivo(arquivo.toStdString());
+}
+
+void TBolBoletoFCFR::ExportarHtml(const report::TPreparedReport& r) {
+  const QString arquivo = ArquivoDeSaida(QStringLiteral("Arquivo HTML (*.html *.htm)"));
+  if (arquivo.isEmpty()) return;
+  // One picture per page, inside the file, so that the page travels alone
+  // (as the e-mail's inline attachment does).
+  QByteArray html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
+                    r.name.toHtmlEscaped().toUtf8() + "</title></head>\n<body>\n";
+  for (int i = 0; i < r.PageCount(); ++i) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    r.RenderPage(i, kHtmlDpi).save(&buffer, "PNG");
+    html += "<div><img alt=\"Página " + QByteArray::number(i + 1) +
+            "\" style=\"width:" + QByteArray::number(r.page.width) + "mm\" src=\"data:image/png;base64," +
+            png.toBase64() + "\"></div>\n";
+  }
+  html += "</body></html>\n";
+  GravarArquivo(arquivo, html);
+  if (arquivo != Q(NomeArquivo())) SetNomeArquivo(arquivo.toStdString());
+}
+
+void TBolBoletoFCFR::ExportarJpg(const report::TPreparedReport& r) {
+  // One grey picture per page: the first under NomeArquivo, the next ones
+  // with "_2", "_3"... before the extension.
+  const QFileInfo base(Q(NomeArquivo()));
+  for (int i = 0; i < r.PageCount(); ++i) {
+    const QString nome = i == 0 ? base.filePath()
+                                : base.dir().filePath(base.completeBaseName() +
+                                                      QStringLiteral("_%1.").arg(i + 1) + base.suffix());
+    QByteArray jpg;
+    QBuffer buffer(&jpg);
+    buffer.open(QIODevice::WriteOnly);
+    r.RenderPage(i, kJpgDpi).convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPG", kJpgQualidade);
+    GravarArquivo(nome, jpg);
+  }
+}

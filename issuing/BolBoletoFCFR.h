@@ -1,0 +1,159 @@
+#pragma once
+// TBolBoletoFCFR: the printing component of the boleto model on our report
+// engine (report/). It turns the linked boleto component into three
+// datasets that a boleto template reads:
+//   Banco   (one row)  Numero, Digito, Nome, DirLogo, OrientacoesBanco, CIP
+//   Cedente (one row)  the beneficiary: Nome, CodigoCedente, Agencia, ...
+//   Titulo  (a row per printed title) NossoNum, CodCedente, CodBarras,
+//                      LinhaDigitavel, TipoDoc, Vencimento, ... EMV, Sacado_*
+// loads the template (FastReportFile: a file whose name holds ".FR3", or the
+// template's own text), lays it out and sends the pages where the base's
+// Filtro says: the printer or the preview (fiNenhum), a PDF file or stream
+// (fiPDF), an HTML file (fiHTML) or JPEG files (fiJPG).
+//
+// Objects of the template the component fills by name: "ImgEmvQrcode" (the
+// title's PIX QR code, shown only when the title has an EMV text) and
+// "Logo_1", "Logo_2", "Logo_3" (the bank logo, CarregaLogo of the base).
+// The variable "LogoCarregado" is "S" when a logo was loaded, so that a
+// template can print the bank's name in its place otherwise.
+//
+// Dialogs, the preview and the printer are reached through TBolBoletoFCFRUi,
+// which tests replace. Failures raise EBolBoletoFCFR (an EBolError) with the
+// user's text; the base's checks raise their own messages. UI thread only.
+// PdfSenha is never logged nor put in a message.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolBoletoFC.h"
+#include "boleto/BolErro.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportEngine.h"
+#include "report/ReportTemplate.h"
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+class TReportPreview;
+}
+
+class EBolBoletoFCFR : public bol::EBolError {
+ public:
+  using bol::EBolError::EBolError;
+};
+
+// A print job as the component asks for it.
+struct TBolImpressaoPedido {
+  QString impressora;  // printer name; empty: the system's default printer
+  int copias = 1;
+  bool mostrarDialogo = false;  // the print dialog before printing
+  QString nomeDocumento;        // the job's name
+};
+
+// What the component asks of the user and of the printing system.
+class TBolBoletoFCFRUi {
+ public:
+  virtual ~TBolBoletoFCFRUi() = default;
+  // Prints the pages; false when the user cancelled the print dialog.
+  virtual bool Imprimir(const report::TPreparedReport& relatorio, const TBolImpressaoPedido& pedido) = 0;
+  // The preview window (modal).
+  virtual void Visualizar(const report::TPreparedReport& relatorio, const QString& titulo) = 0;
+  // The export dialog: the file name chosen from `sugestao`; empty when the
+  // user cancelled. `filtro` is the dialog's file filter ("PDF (*.pdf)").
+  virtual std::optional<QString> EscolherArquivo(const QString& sugestao, const QString& filtro) = 0;
+};
+
+// The Qt dialogs: QPrintDialog, the report preview dialog, QFileDialog.
+class TBolBoletoFCFRQtUi : public TBolBoletoFCFRUi {
+ public:
+  explicit TBolBoletoFCFRQtUi(QWidget* parent = nullptr) : parent_(parent) {}
+  bool Imprimir(const report::TPreparedReport& relatorio, const TBolImpressaoPedido& pedido) override;
+  void Visualizar(const report::TPreparedReport& relatorio, const QString& titulo) override;
+  std::optional<QString> EscolherArquivo(const QString& sugestao, const QString& filtro) override;
+
+ private:
+  QWidget* parent_;
+};
+
+class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
+ public:
+  // `ui` may be null: the Qt dialogs over no parent window.
+  explicit TBolBoletoFCFR(std::unique_ptr<TBolBoletoFCFRUi> ui = nullptr, std::string nome = "BolBoletoFCFR");
+  ~TBolBoletoFCFR() override;
+
+  // ---- Settings -------------------------------------------------------------
+  // The template: a path whose upper-case form holds ".FR3" (the file is read
+  // as our own template format, whatever its extension says), or else the
+  // template's own text.
+  std::string FastReportFile;
+  // Printer name; when not empty it replaces the base's PrinterName.
+  std::string Impressora;
+  // Unattended: no dialogs and no preview; a template read from a file is
+  // read once and kept for the component's lifetime.
+  bool ModoThread = false;
+  // Kept for the callers that set them: our PDF output always draws the page
+  // background and embeds the subset of each font it uses.
+  bool IncorporarBackgroundPdf = false;
+  bool IncorporarFontesPdf = false;
+  // Shown in place of the preview window when set (not owned).
+  report::TReportPreview* CustomPreview() const { return customPreview_; }
+  void SetCustomPreview(report::TReportPreview* preview) { customPreview_ = preview; }
+
+  // The first title of the linked component's list (the beneficiary code of
+  // the Cedente row is built for it). std::out_of_range on an empty list.
+  bol::TBolTitulo& Titulo() const;
+
+  // The datasets of the last run (empty before the first).
+  const report::TReportMemoryDataSet& Banco() const { return banco_; }
+  const report::TReportMemoryDataSet& Cedente() const { return cedente_; }
+  const report::TReportMemoryDataSet& TituloDataSet() const { return titulo_; }
+  // The current title's message lines, as the Titulo row's Mensagem holds them.
+  const bol::TBolLinhas& MensagemPadrao() const { return mensagemPadrao_; }
+
+  // ---- Operations -------------------------------------------------------------
+  void Imprimir() override;
+  void Imprimir(std::ostream* AStream) override;
+
+  // The laid-out pages without output, after the mandatory-data checks and
+  // the base's checks. Template and layout errors are raised, not hidden.
+  report::TPreparedReport PreparedReport();
+
+  // Loads the template into the component: true when it came from a file,
+  // false when FastReportFile held the template itself.
+  // "Caminho ou o arquivo de impressão do boleto não assinalado." when
+  // empty; "Caminho do arquivo de impressão do boleto "<path>" inválido."
+  // for a missing file; the engine's message for a template it cannot read.
+  bool CarregaFastReportFile();
+
+ private:
+  report::TPreparedReport PrepararRelatorio();
+  void PreencherDados();
+  void PreencherBanco();
+  void PreencherCedente();
+  void PreencherTitulo(const bol::TBolTitulo& t);
+  void AjustarObjetos();
+  report::TReportData DadosDoRelatorio();
+  void ExportarPdf(const report::TPreparedReport& r);
+  void ExportarHtml(const report::TPreparedReport& r);
+  void ExportarJpg(const report::TPreparedReport& r);
+  void ImprimirOuVisualizar(const report::TPreparedReport& r);
+  // The output file: NomeArquivo, or what the user picks in the export
+  // dialog when the settings ask for it. Empty when the user cancelled.
+  QString ArquivoDeSaida(const QString& filtro);
+
+  std::unique_ptr<TBolBoletoFCFRUi> ui_;
+  report::TReportPreview* customPreview_ = nullptr;
+  std::optional<report::TReportTemplate> modelo_;
+  QString arquivoModelo_;  // the file the kept template came from (unattended mode)
+  int fIndice = 0;
+  bol::TBolLinhas mensagemPadrao_;
+  report::TReportMemoryDataSet banco_;
+  report::TReportMemoryDataSet cedente_;
+  report::TReportMemoryDataSet titulo_;
+  std::ostream* stream_ = nullptr;  // the PDF goes here instead of a file while set
+};

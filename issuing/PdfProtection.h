@@ -1,0 +1,30 @@
+#pragma once
+// Document properties and password protection of a PDF made by QPdfWriter,
+// which sets neither (it writes only the title and the creator). Done with
+// libqpdf on the bytes in memory.
+#include <QByteArray>
+#include <QString>
+
+namespace issuing {
+
+struct TPdfProperties {
+  QString title;
+  QString author;
+  QString subject;
+  QString keywords;
+  QString creator;
+  QString producer;
+  // Not empty: the file is encrypted (AES-256) and opens only with this
+  // password; the reader is then allowed to print and nothing else.
+  QString userPassword;
+  // The owner's password; empty: the user password.
+  QString ownerPassword;
+};
+
+// The same document with its information dictionary filled from `props`
+// (empty texts leave an entry as it was) and, with a user password, the
+// encryption. Throws std::runtime_error with the library's text when the
+// bytes are not a PDF it can read.
+QByteArray ApplyPdfProperties(const QByteArray& pdf, const TPdfProperties& props);
+
+}  // namespace issuing
