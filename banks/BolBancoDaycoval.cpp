@@ -64,10 +64,12 @@ constexpr Ocorrencia kOcorrencias[] = {
     {15, TO::toRetornoBaixaRejeitada, "15 Baixa Rejeitada", false},
     {16, TO::toRetornoInstrucaoRejeitada, "16 Instrução Rejeitada", false},
     {19, TO::toRetornoRecebimentoInstrucaoProtestar, "19 Confirma Recebimento de Ordem de Protesto", false},
-    {20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20 Confirma Recebimento de Ordem de Sustação", false},
+    {20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20 Confirma Recebimento de Ordem de Sustação",
+     false},
     {22, TO::toRetornoAlteracaoSeuNumero, "22 Seu Número Alterado", false},
     {23, TO::toRetornoEncaminhadoACartorio, "23 Título enviado para Cartório", false},
-    {24, TO::toRetornoRecebimentoInstrucaoNaoProtestar, "24 Confirma recebimento de ordem de não protestar", false},
+    {24, TO::toRetornoRecebimentoInstrucaoNaoProtestar, "24 Confirma recebimento de ordem de não protestar",
+     false},
     {28, TO::toRetornoDebitoTarifas, "28 Débito de tarifas/custas – Correspondentes", true},
     {40, TO::toRetornoDebitoTarifas, "40 Tarifa de entrada (debitada na liquidação)", false},
     {43, TO::toRetornoProtestado, "43 Baixado por ter sido protestado", false},
@@ -101,10 +103,14 @@ struct Comando {
 };
 
 constexpr Comando kComandos[] = {
-    {TO::toRemessaBaixar, "02"},           {TO::toRemessaConcederAbatimento, "04"},
-    {TO::toRemessaCancelarAbatimento, "05"}, {TO::toRemessaAlterarVencimento, "06"},
-    {TO::toRemessaProtestar, "09"},        {TO::toRemessaDispensarJuros, "11"},
-    {TO::toRemessaAlterarSeuNumero, "08"}, {TO::toRemessaAlterarUsoEmpresa, "07"},
+    {TO::toRemessaBaixar, "02"},
+    {TO::toRemessaConcederAbatimento, "04"},
+    {TO::toRemessaCancelarAbatimento, "05"},
+    {TO::toRemessaAlterarVencimento, "06"},
+    {TO::toRemessaProtestar, "09"},
+    {TO::toRemessaDispensarJuros, "11"},
+    {TO::toRemessaAlterarSeuNumero, "08"},
+    {TO::toRemessaAlterarUsoEmpresa, "07"},
     {TO::toRemessaNaoProtestar, "10"},
 };
 
@@ -128,7 +134,8 @@ struct Header400 {
 constexpr Field<Header400> kHeader400[] = {
     {"identificação do registro, do arquivo e literal remessa", 1, 11, Alpha, Lit("01REMESSA01")},
     {"literal serviço", 12, 26, Alpha, Lit("COBRANCA")},
-    {"código da empresa", 27, 46, Alpha, [](const Header400& c) { return std::string_view(c.ced->CodigoCedente); }},
+    {"código da empresa", 27, 46, Alpha,
+     [](const Header400& c) { return std::string_view(c.ced->CodigoCedente); }},
     {"nome da empresa", 47, 76, Alpha, [](const Header400& c) { return std::string_view(c.ced->Nome); }},
     {"número do banco", 77, 79, Num, Lit("707")},
     {"nome do banco", 80, 94, Alpha, Lit("BANCO DAYCOVAL")},
@@ -156,7 +163,9 @@ std::string_view NossoNumeroSignificativo(const TBolTitulo& t) {
   return n;
 }
 
-std::string_view NossoNumeroOitoDigitos(const Detalhe400& c) { return NossoNumeroSignificativo(*c.t); }
+std::string_view NossoNumeroOitoDigitos(const Detalhe400& c) {
+  return NossoNumeroSignificativo(*c.t);
+}
 
 // Remittance code 4 repeats the "nosso número" here as thirteen digits (a
 // number of more than eight is refused by positions 63-70 first).
@@ -189,14 +198,16 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
      }},
     {"número de inscrição da empresa", 4, 17, Num,
      [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.ced->CNPJCPF()); }, Fail},
-    {"código da empresa", 18, 37, Alpha, [](const Detalhe400& c) { return std::string_view(c.ced->CodigoCedente); }},
+    {"código da empresa", 18, 37, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.ced->CodigoCedente); }},
     {"uso da empresa", 38, 62, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->SeuNumero); }},
     {"nosso número", 63, 70, Num, &NossoNumeroOitoDigitos, Fail},
     {"nosso número do código de remessa 4", 71, 83, Alpha, &NossoNumeroDoCodigo4},
     {"brancos", 84, 107, Alpha, Blanks},
     {"código de remessa", 108, 108, Num, [](const Detalhe400& c) { return c.codigoRemessa; }},
     {"código de ocorrência", 109, 110, Num, [](const Detalhe400& c) { return c.comando; }},
-    {"seu número", 111, 120, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->NumeroDocumento); }},
+    {"seu número", 111, 120, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.t->NumeroDocumento); }},
     {"data de vencimento", 121, 126, Date("ddmmyy"), [](const Detalhe400& c) { return c.t->Vencimento(); }},
     {"valor do título", 127, 139, Num(2), [](const Detalhe400& c) { return c.t->ValorDocumento(); }},
     {"código do banco", 140, 142, Num, Lit("707")},
@@ -207,28 +218,36 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"primeira instrução", 157, 158, Num, Lit("00")},
     {"segunda instrução", 159, 160, Num, Lit("00")},
     {"juros de mora por dia", 161, 173, Num, Zeros},
-    {"data limite para desconto", 174, 179, Date("ddmmyy"), [](const Detalhe400& c) { return c.t->DataDesconto; }},
+    {"data limite para desconto", 174, 179, Date("ddmmyy"),
+     [](const Detalhe400& c) { return c.t->DataDesconto; }},
     {"valor do desconto", 180, 192, Num(2), [](const Detalhe400& c) { return c.t->ValorDesconto; }},
     {"valor do IOF", 193, 205, Num, Zeros},
     {"valor do abatimento", 206, 218, Num, Zeros},
     {"tipo de inscrição do sacado", 219, 220, Num,
      [](const Detalhe400& c) {
        switch (c.t->Sacado.Pessoa) {
-         case TBolPessoa::pFisica: return std::string_view("01");
-         case TBolPessoa::pJuridica: return std::string_view("02");
-         default: return std::string_view("03");
+         case TBolPessoa::pFisica:
+           return std::string_view("01");
+         case TBolPessoa::pJuridica:
+           return std::string_view("02");
+         default:
+           return std::string_view("03");
        }
      }},
     {"número de inscrição do sacado", 221, 234, Num,
      [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado.CNPJCPF); }, Fail},
-    {"nome do sacado", 235, 264, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+    {"nome do sacado", 235, 264, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
     {"brancos", 265, 274, Alpha, Blanks},
     {"endereço do sacado", 275, 314, Alpha, &Endereco},
-    {"bairro do sacado", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do sacado", 315, 326, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Bairro); }},
     {"CEP do sacado", 327, 334, Num, &Cep, Fail},
-    {"cidade do sacado", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Cidade); }},
+    {"cidade do sacado", 335, 349, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Cidade); }},
     {"UF do sacado", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.UF); }},
-    {"sacador/avalista", 352, 381, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Avalista()); }},
+    {"sacador/avalista", 352, 381, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Avalista()); }},
     {"brancos", 382, 385, Alpha, Blanks},
     {"brancos", 386, 391, Alpha, Blanks},
     {"prazo de protesto", 392, 393, Num, Lit("00")},
@@ -249,7 +268,8 @@ template <int I>
 constexpr Field<NotasFiscais400> kBlocoNFe[] = {
     {"número da nota fiscal", 2 + 80 * I, 16 + 80 * I, Alpha,
      [](const NotasFiscais400& c) { return std::string_view(c.nfe[I]->NumNFe); }},
-    {"valor da nota fiscal", 17 + 80 * I, 29 + 80 * I, Num(2), [](const NotasFiscais400& c) { return c.nfe[I]->ValorNFe; }},
+    {"valor da nota fiscal", 17 + 80 * I, 29 + 80 * I, Num(2),
+     [](const NotasFiscais400& c) { return c.nfe[I]->ValorNFe; }},
     {"data de emissão da nota fiscal", 30 + 80 * I, 37 + 80 * I, Date("ddmmyyyy"),
      [](const NotasFiscais400& c) { return c.nfe[I]->EmissaoNFe; }},
     {"chave de acesso da nota fiscal", 38 + 80 * I, 81 + 80 * I, Num,
@@ -258,11 +278,20 @@ constexpr Field<NotasFiscais400> kBlocoNFe[] = {
 
 constexpr Field<NotasFiscais400> kNotasFiscais400[] = {
     {"identificação do registro", 1, 1, Num, Lit("4")},
-    kBlocoNFe<0>[0], kBlocoNFe<0>[1], kBlocoNFe<0>[2], kBlocoNFe<0>[3],
-    kBlocoNFe<1>[0], kBlocoNFe<1>[1], kBlocoNFe<1>[2], kBlocoNFe<1>[3],
-    kBlocoNFe<2>[0], kBlocoNFe<2>[1], kBlocoNFe<2>[2], kBlocoNFe<2>[3],
-    {"brancos", 242, 394, Alpha, Blanks},
-    {"número sequencial do registro", 395, 400, Num, [](const NotasFiscais400& c) { return c.sequencia; }},
+    kBlocoNFe<0>[0],
+    kBlocoNFe<0>[1],
+    kBlocoNFe<0>[2],
+    kBlocoNFe<0>[3],
+    kBlocoNFe<1>[0],
+    kBlocoNFe<1>[1],
+    kBlocoNFe<1>[2],
+    kBlocoNFe<1>[3],
+    kBlocoNFe<2>[0],
+    kBlocoNFe<2>[1],
+    kBlocoNFe<2>[2],
+    kBlocoNFe<2>[3],
+    { "brancos", 242, 394, Alpha, Blanks },
+    { "número sequencial do registro", 395, 400, Num, [](const NotasFiscais400& c) { return c.sequencia; } },
 };
 static_assert(Covers(kNotasFiscais400, 400));
 constexpr Record kRegNotasFiscais400{"notas fiscais CNAB 400", 400, kNotasFiscais400, Upper};
@@ -322,7 +351,8 @@ std::string TBolBancoDaycoval::DefineCampoLivreCodigoBarras(const TBolTitulo& AT
 }
 
 std::string TBolBancoDaycoval::MontarCampoNossoNumero(const TBolTitulo& ATitulo) {
-  return ATitulo.Carteira() + "/" + PadLeft(ATitulo.NossoNumero(), 10, '0') + "-" + CalcularDigitoVerificador(ATitulo);
+  return ATitulo.Carteira() + "/" + PadLeft(ATitulo.NossoNumero(), 10, '0') + "-" +
+         CalcularDigitoVerificador(ATitulo);
 }
 
 // ---------------------------------------------------------------------------
@@ -398,11 +428,13 @@ struct CedenteArquivo {
 void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(38, 62, "uso da empresa");
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
-  t.OcorrenciaOriginal.Tipo = layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
+  t.OcorrenciaOriginal.Tipo =
+      layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
   const std::string_view motivo = r.Text(378, 379, "motivo da ocorrência");
   if (!motivo.empty()) {
     t.MotivoRejeicaoComando.emplace_back(motivo);
-    t.DescricaoMotivoRejeicaoComando.push_back(layout.CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
+    t.DescricaoMotivoRejeicaoComando.push_back(
+        layout.CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
   }
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência");
   if (r.Raw(147, 148, "data de vencimento") != "00")
@@ -489,9 +521,17 @@ void TBolBancoDaycoval::LerRetorno400(const TBolLinhas& ARetorno) {
 // ---------------------------------------------------------------------------
 // CNAB 240: the bank has no such layout.
 
-std::string TBolBancoDaycoval::GerarRegistroHeader240(int) { throw EBolError(std::string(kNaoPermitido)); }
-std::string TBolBancoDaycoval::GerarRegistroTransacao240(TBolTitulo&) { throw EBolError(std::string(kNaoPermitido)); }
-std::string TBolBancoDaycoval::GerarRegistroTrailler240(TBolLinhas&) { throw EBolError(std::string(kNaoPermitido)); }
-void TBolBancoDaycoval::LerRetorno240(const TBolLinhas&) { throw EBolError(std::string(kNaoPermitido)); }
+std::string TBolBancoDaycoval::GerarRegistroHeader240(int) {
+  throw EBolError(std::string(kNaoPermitido));
+}
+std::string TBolBancoDaycoval::GerarRegistroTransacao240(TBolTitulo&) {
+  throw EBolError(std::string(kNaoPermitido));
+}
+std::string TBolBancoDaycoval::GerarRegistroTrailler240(TBolLinhas&) {
+  throw EBolError(std::string(kNaoPermitido));
+}
+void TBolBancoDaycoval::LerRetorno240(const TBolLinhas&) {
+  throw EBolError(std::string(kNaoPermitido));
+}
 
 }  // namespace bol

@@ -19,7 +19,9 @@ using namespace bol;
 using namespace bancoteste;
 using TO = TBolTipoOcorrencia;
 
-std::string Fixture(const std::string& nome) { return bancoteste::Fixture("707", nome); }
+std::string Fixture(const std::string& nome) {
+  return bancoteste::Fixture("707", nome);
+}
 
 // The invoice access key of the golden case's invoice n.
 std::string Chave(int n) {
@@ -88,8 +90,9 @@ TEST_F(Daycoval, DigitoDoNossoNumero) {
   // The layout's own examples, and a carteira outside the list with another
   // agency.
   const Caso casos[] = {
-      {"116", "0001", "0000012345", "9"}, {"116", "0001", "0000000001", "2"}, {"121", "0001", "0000012345", "8"},
-      {"116", "9999", "0000012345", "9"}, {"121", "0000", "0000012345", "9"},
+      {"116", "0001", "0000012345", "9"}, {"116", "0001", "0000000001", "2"},
+      {"121", "0001", "0000012345", "8"}, {"116", "9999", "0000012345", "9"},
+      {"121", "0000", "0000012345", "9"},
   };
   for (const auto& c : casos) {
     Cedente().SetAgencia(c.agencia);
@@ -111,13 +114,14 @@ int Modulo10(const std::string& documento) {
 
 TEST_F(Daycoval, DigitoDoNossoNumeroExaustivo) {
   // Every carteira of the list leaves the agency out; any other takes it.
-  for (const char* carteira : {"116", "117", "119", "134", "135", "136", "104", "147", "105", "112", "212", "166",
-                               "113", "126", "131", "145", "150", "168", "121", "001"}) {
+  for (const char* carteira : {"116", "117", "119", "134", "135", "136", "104", "147", "105", "112",
+                               "212", "166", "113", "126", "131", "145", "150", "168", "121", "001"}) {
     const bool semAgencia = std::string(carteira) != "121" && std::string(carteira) != "001";
     for (int n = 0; n < 2000; n += 7) {
       const std::string nosso = PadLeft(IntToStr(n * 4999), 10, '0');
       const std::string documento = (semAgencia ? "" : "0001") + std::string(carteira) + nosso;
-      ASSERT_EQ(boleto.Banco().CalcularDigitoVerificador(Titulo(nosso, carteira)), IntToStr(Modulo10(documento)))
+      ASSERT_EQ(boleto.Banco().CalcularDigitoVerificador(Titulo(nosso, carteira)),
+                IntToStr(Modulo10(documento)))
           << carteira << " " << nosso;
       boleto.ListadeBoletos().Clear();
     }
@@ -129,7 +133,8 @@ TEST_F(Daycoval, CodigoDeBarrasECamposImpressos) {
   // 707, 9, factor 1000 + (3 Jul 2000 .. 10 Mar 2025) mod 9000 = 1016, value,
   // agency 0001, carteira 116, operation 1234567, nosso número, digit 9; the
   // general digit 1 (modulo 11) fifth.
-  ConferirCodigoDeBarras(boleto, t, "0001116123456700000123459", "70791101600000123450001116123456700000123459",
+  ConferirCodigoDeBarras(boleto, t, "0001116123456700000123459",
+                         "70791101600000123450001116123456700000123459",
                          "70790.00118 16123.456705 00001.234590 1 10160000012345", "carteira 116");
   EXPECT_EQ(boleto.Banco().MontarCampoNossoNumero(t), "116/0000012345-9");
   EXPECT_EQ(boleto.Banco().MontarCampoCodigoCedente(t), "0001-9/1234567-8");
@@ -137,7 +142,8 @@ TEST_F(Daycoval, CodigoDeBarrasECamposImpressos) {
 
   // A part that is not a number of its width is refused, not cut.
   Cedente().Operacao = "12345678";
-  EXPECT_EQ(Mensagem([&] { boleto.Banco().MontarCodigoBarras(t); }), "Operação: o valor 12345678 não cabe em 7 dígitos");
+  EXPECT_EQ(Mensagem([&] { boleto.Banco().MontarCodigoBarras(t); }),
+            "Operação: o valor 12345678 não cabe em 7 dígitos");
   Cedente().Operacao = "00123";
   EXPECT_EQ(boleto.Banco().BancoClass().DefineCampoLivreCodigoBarras(t), "0001116000012300000123459");
   Cedente().Operacao = "AB";
@@ -153,56 +159,139 @@ TEST(DaycovalGolden, Remessa400) {
   ASSERT_EQ(l.size(), 6u);
 
   ConferirCampos(l[0], 400,
-                 {{1, 11, "01REMESSA01"}, {12, 26, Texto("COBRANCA", 15)}, {27, 46, Texto("123456", 20)},
-                  {47, 76, Texto("EMPRESA MODELO LTDA", 30)}, {77, 79, "707"}, {80, 94, Texto("BANCO DAYCOVAL", 15)},
-                  {95, 100, "120325"}, {101, 394, Brancos(294)}, {395, 400, "000001"}},
+                 {{1, 11, "01REMESSA01"},
+                  {12, 26, Texto("COBRANCA", 15)},
+                  {27, 46, Texto("123456", 20)},
+                  {47, 76, Texto("EMPRESA MODELO LTDA", 30)},
+                  {77, 79, "707"},
+                  {80, 94, Texto("BANCO DAYCOVAL", 15)},
+                  {95, 100, "120325"},
+                  {101, 394, Brancos(294)},
+                  {395, 400, "000001"}},
                  "header");
 
   // Title 1: kind "dm" (01), a discount, a payer CPF, a postal code with a
   // hyphen, a guarantor; the record is upper-cased in a to z only.
   ConferirCampos(l[1], 400,
-                 {{1, 1, "1"}, {2, 3, "02"}, {4, 17, "11222333000181"}, {18, 37, Texto("123456", 20)},
-                  {38, 62, Texto("SEU-1", 25)}, {63, 70, "00012345"}, {71, 83, "0000000012345"},
-                  {84, 107, Brancos(24)}, {108, 108, "4"}, {109, 110, "01"}, {111, 120, Texto("NF1001", 10)},
-                  {121, 126, "100325"}, {127, 139, "0000000012345"}, {140, 142, "707"}, {143, 147, "00000"},
-                  {148, 149, "01"}, {150, 150, "N"}, {151, 156, "010325"}, {157, 158, "00"}, {159, 160, "00"},
-                  {161, 173, Zeros(13)}, {174, 179, "050325"}, {180, 192, "0000000000250"}, {193, 205, Zeros(13)},
-                  {206, 218, Zeros(13)}, {219, 220, "01"}, {221, 234, "00012345678909"},
-                  {235, 264, Texto("JOãO DA SILVA", 30)}, {265, 274, Brancos(10)},
-                  {275, 314, Texto("RUA DAS FLORES 100 APTO 2", 40)}, {315, 326, Texto("CENTRO", 12)},
-                  {327, 334, "12345678"}, {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"},
-                  {352, 381, Texto("AVALISTA SA", 30)}, {382, 385, Brancos(4)}, {386, 391, Brancos(6)},
-                  {392, 393, "00"}, {394, 394, "0"}, {395, 400, "000002"}},
+                 {{1, 1, "1"},
+                  {2, 3, "02"},
+                  {4, 17, "11222333000181"},
+                  {18, 37, Texto("123456", 20)},
+                  {38, 62, Texto("SEU-1", 25)},
+                  {63, 70, "00012345"},
+                  {71, 83, "0000000012345"},
+                  {84, 107, Brancos(24)},
+                  {108, 108, "4"},
+                  {109, 110, "01"},
+                  {111, 120, Texto("NF1001", 10)},
+                  {121, 126, "100325"},
+                  {127, 139, "0000000012345"},
+                  {140, 142, "707"},
+                  {143, 147, "00000"},
+                  {148, 149, "01"},
+                  {150, 150, "N"},
+                  {151, 156, "010325"},
+                  {157, 158, "00"},
+                  {159, 160, "00"},
+                  {161, 173, Zeros(13)},
+                  {174, 179, "050325"},
+                  {180, 192, "0000000000250"},
+                  {193, 205, Zeros(13)},
+                  {206, 218, Zeros(13)},
+                  {219, 220, "01"},
+                  {221, 234, "00012345678909"},
+                  {235, 264, Texto("JOãO DA SILVA", 30)},
+                  {265, 274, Brancos(10)},
+                  {275, 314, Texto("RUA DAS FLORES 100 APTO 2", 40)},
+                  {315, 326, Texto("CENTRO", 12)},
+                  {327, 334, "12345678"},
+                  {335, 349, Texto("SãO PAULO", 15)},
+                  {350, 351, "SP"},
+                  {352, 381, Texto("AVALISTA SA", 30)},
+                  {382, 385, Brancos(4)},
+                  {386, 391, Brancos(6)},
+                  {392, 393, "00"},
+                  {394, 394, "0"},
+                  {395, 400, "000002"}},
                  "detalhe, título 1");
   // Its four invoices: three to a record, every one transmitted.
   ConferirCampos(l[2], 400,
-                 {{1, 1, "4"}, {2, 16, Texto("1001", 15)}, {17, 29, "0000000005000"}, {30, 37, "01032025"},
-                  {38, 81, Chave(1001)}, {82, 96, Texto("1002", 15)}, {97, 109, "0000000003000"},
-                  {110, 117, "01032025"}, {118, 161, Chave(1002)}, {162, 176, Texto("1003", 15)},
-                  {177, 189, "0000000002000"}, {190, 197, "02032025"}, {198, 241, Chave(1003)},
-                  {242, 394, Brancos(153)}, {395, 400, "000003"}},
+                 {{1, 1, "4"},
+                  {2, 16, Texto("1001", 15)},
+                  {17, 29, "0000000005000"},
+                  {30, 37, "01032025"},
+                  {38, 81, Chave(1001)},
+                  {82, 96, Texto("1002", 15)},
+                  {97, 109, "0000000003000"},
+                  {110, 117, "01032025"},
+                  {118, 161, Chave(1002)},
+                  {162, 176, Texto("1003", 15)},
+                  {177, 189, "0000000002000"},
+                  {190, 197, "02032025"},
+                  {198, 241, Chave(1003)},
+                  {242, 394, Brancos(153)},
+                  {395, 400, "000003"}},
                  "notas fiscais 1 a 3");
   ConferirCampos(l[3], 400,
-                 {{1, 1, "4"}, {2, 16, Texto("1004", 15)}, {17, 29, "0000000002345"}, {30, 37, "03032025"},
-                  {38, 81, Chave(1004)}, {82, 96, Brancos(15)}, {97, 109, Zeros(13)}, {110, 117, Zeros(8)},
-                  {118, 161, Zeros(44)}, {162, 176, Brancos(15)}, {177, 189, Zeros(13)}, {190, 197, Zeros(8)},
-                  {198, 241, Zeros(44)}, {242, 394, Brancos(153)}, {395, 400, "000004"}},
+                 {{1, 1, "4"},
+                  {2, 16, Texto("1004", 15)},
+                  {17, 29, "0000000002345"},
+                  {30, 37, "03032025"},
+                  {38, 81, Chave(1004)},
+                  {82, 96, Brancos(15)},
+                  {97, 109, Zeros(13)},
+                  {110, 117, Zeros(8)},
+                  {118, 161, Zeros(44)},
+                  {162, 176, Brancos(15)},
+                  {177, 189, Zeros(13)},
+                  {190, 197, Zeros(8)},
+                  {198, 241, Zeros(44)},
+                  {242, 394, Brancos(153)},
+                  {395, 400, "000004"}},
                  "nota fiscal 4");
   // Title 2: write-off (02), kind NS (03), no discount, a payer CNPJ, a
   // postal code of five digits followed by zeros, no guarantor.
   ConferirCampos(l[4], 400,
-                 {{1, 1, "1"}, {2, 3, "02"}, {4, 17, "11222333000181"}, {18, 37, Texto("123456", 20)},
-                  {38, 62, Texto("SEU-2", 25)}, {63, 70, "00000678"}, {71, 83, "0000000000678"},
-                  {84, 107, Brancos(24)}, {108, 108, "4"}, {109, 110, "02"}, {111, 120, Texto("NF1002", 10)},
-                  {121, 126, "150425"}, {127, 139, "0000000100000"}, {140, 142, "707"}, {143, 147, "00000"},
-                  {148, 149, "03"}, {150, 150, "N"}, {151, 156, "020325"}, {157, 158, "00"}, {159, 160, "00"},
-                  {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, Zeros(13)}, {193, 205, Zeros(13)},
-                  {206, 218, Zeros(13)}, {219, 220, "02"}, {221, 234, "11444777000161"},
-                  {235, 264, Texto("COMéRCIO EXEMPLO S/A", 30)}, {265, 274, Brancos(10)},
-                  {275, 314, Texto("AVENIDA BRASIL 2000", 40)}, {315, 326, Texto("JARDIM", 12)},
-                  {327, 334, "70000000"}, {335, 349, Texto("BRASíLIA", 15)}, {350, 351, "DF"},
-                  {352, 381, Brancos(30)}, {382, 385, Brancos(4)}, {386, 391, Brancos(6)}, {392, 393, "00"},
-                  {394, 394, "0"}, {395, 400, "000005"}},
+                 {{1, 1, "1"},
+                  {2, 3, "02"},
+                  {4, 17, "11222333000181"},
+                  {18, 37, Texto("123456", 20)},
+                  {38, 62, Texto("SEU-2", 25)},
+                  {63, 70, "00000678"},
+                  {71, 83, "0000000000678"},
+                  {84, 107, Brancos(24)},
+                  {108, 108, "4"},
+                  {109, 110, "02"},
+                  {111, 120, Texto("NF1002", 10)},
+                  {121, 126, "150425"},
+                  {127, 139, "0000000100000"},
+                  {140, 142, "707"},
+                  {143, 147, "00000"},
+                  {148, 149, "03"},
+                  {150, 150, "N"},
+                  {151, 156, "020325"},
+                  {157, 158, "00"},
+                  {159, 160, "00"},
+                  {161, 173, Zeros(13)},
+                  {174, 179, "000000"},
+                  {180, 192, Zeros(13)},
+                  {193, 205, Zeros(13)},
+                  {206, 218, Zeros(13)},
+                  {219, 220, "02"},
+                  {221, 234, "11444777000161"},
+                  {235, 264, Texto("COMéRCIO EXEMPLO S/A", 30)},
+                  {265, 274, Brancos(10)},
+                  {275, 314, Texto("AVENIDA BRASIL 2000", 40)},
+                  {315, 326, Texto("JARDIM", 12)},
+                  {327, 334, "70000000"},
+                  {335, 349, Texto("BRASíLIA", 15)},
+                  {350, 351, "DF"},
+                  {352, 381, Brancos(30)},
+                  {382, 385, Brancos(4)},
+                  {386, 391, Brancos(6)},
+                  {392, 393, "00"},
+                  {394, 394, "0"},
+                  {395, 400, "000005"}},
                  "detalhe, título 2");
   ConferirCampos(l[5], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000006"}}, "trailer");
 
@@ -215,12 +304,12 @@ TEST(DaycovalGolden, Remessa400) {
 TEST_F(Daycoval, CodigoDeRemessa) {
   struct Caso {
     int versao;
-    const char* codigo;     // position 108
+    const char* codigo;    // position 108
     std::string posicoes;  // positions 71-83
   };
   const Caso casos[] = {
-      {3, "3", Brancos(13)}, {4, "4", "0000000012345"}, {6, "6", Brancos(13)},
-      {0, "6", Brancos(13)},  // the configured default
+      {3, "3", Brancos(13)}, {4, "4", "0000000012345"},
+      {6, "6", Brancos(13)}, {0, "6", Brancos(13)},  // the configured default
       {7, "6", Brancos(13)},
   };
   for (const auto& c : casos) {
@@ -250,15 +339,18 @@ TEST_F(Daycoval, CodigoDeComando) {
 
 TEST_F(Daycoval, EspecieSacadoECep) {
   const std::pair<const char*, const char*> especies[] = {
-      {"DM", "01"}, {"dm", "01"}, {"NP", "02"}, {"ns", "03"}, {"RC", "05"}, {"Ds", "09"}, {"CS", "CS"}, {"", "  "},
+      {"DM", "01"}, {"dm", "01"}, {"NP", "02"}, {"ns", "03"},
+      {"RC", "05"}, {"Ds", "09"}, {"CS", "CS"}, {"", "  "},
   };
   for (const auto& [especie, codigo] : especies) {
     TBolTitulo& t = Titulo();
     t.EspecieDoc = especie;
     EXPECT_EQ(Campo(Registros(t)[0], 148, 149), codigo) << especie;
   }
-  const std::pair<TBolPessoa, const char*> pessoas[] = {
-      {TBolPessoa::pFisica, "01"}, {TBolPessoa::pJuridica, "02"}, {TBolPessoa::pOutras, "03"}, {TBolPessoa::pNenhum, "03"}};
+  const std::pair<TBolPessoa, const char*> pessoas[] = {{TBolPessoa::pFisica, "01"},
+                                                        {TBolPessoa::pJuridica, "02"},
+                                                        {TBolPessoa::pOutras, "03"},
+                                                        {TBolPessoa::pNenhum, "03"}};
   for (const auto& [pessoa, codigo] : pessoas) {
     TBolTitulo& t = Titulo();
     t.Sacado.Pessoa = pessoa;
@@ -287,7 +379,8 @@ TEST_F(Daycoval, SemNotasFiscaisNenhumRegistro4) {
   t.ListaDadosNFe().Add(TBolDadosNFe{"77", Money::FromCents(1), EncodeDate(2025, 1, 2), "123"});
   Layout().GerarRegistroTransacao400(t, remessa);
   ASSERT_EQ(remessa.size(), 4u);
-  EXPECT_EQ(Campo(remessa[3], 1, 81), "4" + Texto("77", 15) + "0000000000001" + "02012025" + PadLeft("123", 44, '0'));
+  EXPECT_EQ(Campo(remessa[3], 1, 81),
+            "4" + Texto("77", 15) + "0000000000001" + "02012025" + PadLeft("123", 44, '0'));
   EXPECT_EQ(Campo(remessa[3], 82, 241), Brancos(15) + Zeros(65) + Brancos(15) + Zeros(65));
   EXPECT_EQ(Campo(remessa[3], 395, 400), "000004");
 }
@@ -300,18 +393,24 @@ TEST_F(Daycoval, CampoQueNaoCabeNaoAcrescentaNada) {
   };
   const Caso casos[] = {
       {"kind of three characters", [](TBolTitulo& t) { t.EspecieDoc = "DMI"; },
-       "Registro detalhe CNAB 400, campo espécie do título (posições 148 a 149): o texto \"DMI\" não cabe em 2 "
+       "Registro detalhe CNAB 400, campo espécie do título (posições 148 a 149): o texto \"DMI\" não cabe em "
+       "2 "
        "caracteres"},
       {"nosso número of ten significant digits", [](TBolTitulo& t) { t.SetNossoNumero("1234567890"); },
-       "Registro detalhe CNAB 400, campo nosso número (posições 63 a 70): o texto \"1234567890\" não cabe em 8 "
+       "Registro detalhe CNAB 400, campo nosso número (posições 63 a 70): o texto \"1234567890\" não cabe em "
+       "8 "
        "caracteres"},
       {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado.CEP = "123456789"; },
-       "Registro detalhe CNAB 400, campo CEP do sacado (posições 327 a 334): o texto \"123456789\" não cabe em 8 "
+       "Registro detalhe CNAB 400, campo CEP do sacado (posições 327 a 334): o texto \"123456789\" não cabe "
+       "em 8 "
        "caracteres"},
       // The detail is written, the invoice record refuses: neither goes in.
       {"invoice key of 45 digits",
-       [](TBolTitulo& t) { t.ListaDadosNFe().Add(TBolDadosNFe{"1", Money(), 0, std::string(45, '1')}); },
-       "Registro notas fiscais CNAB 400, campo chave de acesso da nota fiscal (posições 38 a 81): o texto \"" +
+       [](TBolTitulo& t) {
+         t.ListaDadosNFe().Add(TBolDadosNFe{"1", Money(), 0, std::string(45, '1')});
+       },
+       "Registro notas fiscais CNAB 400, campo chave de acesso da nota fiscal (posições 38 a 81): o texto "
+       "\"" +
            std::string(45, '1') + "\" não cabe em 44 caracteres"},
   };
   for (const auto& c : casos) {
@@ -397,7 +496,9 @@ TEST_F(Daycoval, RetornoLeCedente) {
   EXPECT_EQ(boleto.NumeroArquivo, 5);
   EXPECT_EQ(Cedente().TipoInscricao(), TBolPessoaCedente::pJuridica);
   EXPECT_EQ(Cedente().CNPJCPF(), "11.222.333/0001-81");
-  linhas[1] = Trocar(linhas[1], 2, "01000" "12345678909");
+  linhas[1] = Trocar(linhas[1], 2,
+                     "01000"
+                     "12345678909");
   Ler400(linhas);
   EXPECT_EQ(Cedente().TipoInscricao(), TBolPessoaCedente::pFisica);
   EXPECT_EQ(Cedente().CNPJCPF(), "123.456.789-09");
@@ -419,7 +520,8 @@ TEST_F(Daycoval, RetornoRecusado) {
   const Caso casos[] = {
       {"another bank", outroBanco, "123456", "daycoval.ret não é um arquivo de retorno do Banco Daycoval"},
       {"another company", bom, "654321", "Código da Empresa do arquivo inválido."},
-      {"short detail", curta, "123456", "Linha 3: registro com 399 caracteres; o registro de detalhe CNAB 400 tem 400"},
+      {"short detail", curta, "123456",
+       "Linha 3: registro com 399 caracteres; o registro de detalhe CNAB 400 tem 400"},
       {"damaged amount", valor, "123456",
        "Linha 2, campo valor do título (posições 153 a 165): \"00000000123X5\" não é um número"},
   };
@@ -456,10 +558,12 @@ TEST_F(Daycoval, Ocorrencias) {
       {15, TO::toRetornoBaixaRejeitada, "15", "15 Baixa Rejeitada"},
       {16, TO::toRetornoInstrucaoRejeitada, "16", "16 Instrução Rejeitada"},
       {19, TO::toRetornoRecebimentoInstrucaoProtestar, "19", "19 Confirma Recebimento de Ordem de Protesto"},
-      {20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20", "20 Confirma Recebimento de Ordem de Sustação"},
+      {20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20",
+       "20 Confirma Recebimento de Ordem de Sustação"},
       {22, TO::toRetornoAlteracaoSeuNumero, "05", "05 Campo Livre Alterado"},
       {23, TO::toRetornoEncaminhadoACartorio, "23", "23 Título enviado para Cartório"},
-      {24, TO::toRetornoRecebimentoInstrucaoNaoProtestar, "24", "24 Confirma recebimento de ordem de não protestar"},
+      {24, TO::toRetornoRecebimentoInstrucaoNaoProtestar, "24",
+       "24 Confirma recebimento de ordem de não protestar"},
       {28, TO::toRetornoDebitoTarifas, "28", "28 Débito de tarifas/custas – Correspondentes"},
       {40, TO::toRetornoDebitoTarifas, "28", "28 Débito de tarifas/custas – Correspondentes"},
       {43, TO::toRetornoProtestado, "43", "43 Baixado por ter sido protestado"},
