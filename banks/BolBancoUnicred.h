@@ -123,6 +123,8 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // list is left empty (EBolError naming the line).
   void LerRetorno400(const TBolLinhas& ARetorno) override;
   void LerRetorno240(const TBolLinhas& ARetorno) override;
+  // Segment T as the generic reader takes it, keeping the file's own code.
+  void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   // Hooks of the generic CNAB 240 reader.
   int DefinePosicaoNossoNumeroRetorno() override;  // 39 in CNAB 240, else 71
   std::string DefineSeuNumeroRetorno(std::string_view ARetorno) override;
@@ -141,6 +143,9 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   int fTitulosNoLote = 0;
 
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
+  // Keeps the file's occurrence code in CodigoOriginal when the tables give
+  // another code back for the title's type.
+  void GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
 };
 
 }  // namespace bol

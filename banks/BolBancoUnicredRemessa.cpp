@@ -152,7 +152,14 @@ constexpr Field<Titulo400> kDetalhe400[] = {
        return s.Append(c.t->Sacado.Logradouro).Append(' ').Append(c.t->Sacado.Numero).View();
      }},
     {"bairro do pagador", 315, 326, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.Bairro); }},
-    {"CEP do pagador", 327, 334, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.CEP); }},
+    // As stored (the remittance screen stores its digits); a formatted code
+    // that would be cut ("12345-678") goes as its digits instead.
+    {"CEP do pagador", 327, 334, Alpha,
+     [](const Titulo400& c, Scratch& s) {
+       const std::string& cep = c.t->Sacado.CEP;
+       return Utf8Length(cep) <= 8 ? s.Set(cep) : s.Digits(cep);
+     },
+     Fail},
     {"cidade do pagador", 335, 354, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.Cidade); }},
     {"UF do pagador", 355, 356, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.UF); }},
     {"brancos", 357, 394, Alpha, Blanks},
