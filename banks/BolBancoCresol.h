@@ -135,8 +135,8 @@ class TBolBancoCresol : public TBolBancoCresolSCRS {
   std::string GerarRegistroTransacao240(TBolTitulo& ATitulo) override;
 
   // ---- CNAB 240 return (BolBancoCresolRetorno.cpp) ------------------------
-  // The generic reader's segment T, then the file's own code kept when the
-  // tables do not give it back.
+  // The generic reader's segment T without the carteira (the segment has
+  // none), then the file's own code kept when the tables do not give it back.
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   // The motive codes at 214-223 that are neither blank nor "00", each with
   // its text from the motive table (looked up by the code as written).

@@ -150,6 +150,9 @@ void TBolBancoCresolSCRS::LerRetorno400Motivos(const reg::LineReader& r, TBolTit
 
 void TBolBancoCresol::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoCresolSCRS::LerRetorno240SegmentoT(ALinha, ATitulo);
+  // This segment T has no carteira: the generic place (39-40) lies inside the
+  // "nosso número" (38-48), whose digits are no carteira.
+  ATitulo.SetCarteira({});
   GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
