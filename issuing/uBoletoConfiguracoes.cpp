@@ -1,0 +1,151 @@
+#include "issuing/uBoletoConfiguracoes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/DPrinc.h"
+#include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
+#include "data/uFuncoes.h"
+
+namespace {
+
+// The values travel as bound parameters: a logo path holding an apostrophe is
+// stored as it is, and a margin left empty is a real null.
+const QStringList kAtualizar = {
+    QStringLiteral("UPDATE"),
+    QStringLiteral("    CONTAS_COBRANCA"),
+    QStringLiteral("SET"),
+    QStringLiteral("    LOGOTIPO = :LOGOTIPO,"),
+    QStringLiteral("    LAYOUT_IMPRESSAO = :LAYOUT_IMPRESSAO,"),
+    QStringLiteral("    MARGEM_ESQUERDA = :MARGEM_ESQUERDA,"),
+    QStringLiteral("    PREVIEW = :PREVIEW,"),
+    QStringLiteral("    MARGEM_SUPERIOR = :MARGEM_SUPERIOR"),
+    QStringLiteral("WHERE"),
+    QStringLiteral("    COD_CC = :COD_CC"),
+};
+
+// A margin edit: its number, 0 when empty; shown empty for 0.
+int Margem(const QLineEdit* edit) {
+  return edit->text().trimmed().toInt();
+}
+void MostrarMargem(QLineEdit* edit, int valor) {
+  edit->setText(valor == 0 ? QString() : QString::number(valor));
+}
+// Null for 0 and below: the component's own default margin.
+QVariant MargemGravada(int valor) {
+  return valor > 0 ? QVariant(valor) : QVariant();
+}
+
+QLineEdit* EditMargem(QWidget* pai) {
+  auto* edit = new QLineEdit(pai);
+  edit->setValidator(new QIntValidator(-9999, 9999, edit));
+  edit->setMaximumWidth(80);
+  return edit;
+}
+
+}  // namespace
+
+TfrmConfiguracoesBoleto::TfrmConfiguracoesBoleto(TdmPrinc& dm, QWidget* parent)
+    : QDialog(parent),
+      dm_(dm),
+      edtLogotipo_(new QLineEdit(this)),
+      cbxLayout_(new QComboBox(this)),
+      edtMargemEsquerda_(EditMargem(this)),
+      edtMargemSuperior_(EditMargem(this)),
+      chkPreview_(new QCheckBox(QStringLiteral("Exibir pre visualização antes de imprimir"), this)),
+      btOK_(new QPushButton(QStringLiteral("&OK"), this)),
+      btFechar_(new QPushButton(QStringLiteral("&Fechar"), this)) {
+  setWindowTitle(QStringLiteral("Configurações dos boletos"));
+  setModal(true);
+  cbxLayout_->setEditable(false);
+
+  auto* escolher = new QToolButton(this);
+  escolher->setText(QStringLiteral("..."));
+  connect(escolher, &QToolButton::clicked, this, &TfrmConfiguracoesBoleto::EscolherLogotipo);
+  auto* linhaLogo = new QHBoxLayout;
+  linhaLogo->addWidget(edtLogotipo_);
+  linhaLogo->addWidget(escolher);
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Logotipo:"), linhaLogo);
+  form->addRow(QStringLiteral("Layout:"), cbxLayout_);
+
+  auto* margens = new QGroupBox(QStringLiteral("Margens"), this);
+  auto* formMargens = new QFormLayout(margens);
+  formMargens->addRow(QStringLiteral(" Esquerda:"), edtMargemEsquerda_);
+  formMargens->addRow(QStringLiteral("Superior:"), edtMargemSuperior_);
+
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btOK_);
+  botoes->addWidget(btFechar_);
+  btOK_->setDefault(true);
+  connect(btOK_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btFechar_, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(margens);
+  layout->addWidget(chkPreview_);
+  layout->addLayout(botoes);
+}
+
+void TfrmConfiguracoesBoleto::SetLayoutsBoleto(const QStringList& layouts) {
+  cbxLayout_->clear();
+  for (const QString& l : layouts) cbxLayout_->addItem(TirarAcentos(l));
+  cbxLayout_->setCurrentIndex(-1);
+}
+
+void TfrmConfiguracoesBoleto::SetcdsContaCobranca(TVTClientDataSet* cds) {
+  cds_ = cds;
+  edtLogotipo_->setText(cds->FieldByName(QStringLiteral("LOGOTIPO")).AsString());
+  const TField& layout = cds->FieldByName(QStringLiteral("LAYOUT_IMPRESSAO"));
+  if (!layout.IsNull()) cbxLayout_->setCurrentIndex(cbxLayout_->findText(TirarAcentos(layout.AsString())));
+  const TField& esquerda = cds->FieldByName(QStringLiteral("MARGEM_ESQUERDA"));
+  const TField& superior = cds->FieldByName(QStringLiteral("MARGEM_SUPERIOR"));
+  MostrarMargem(edtMargemEsquerda_, esquerda.IsNull() ? 0 : esquerda.AsInteger());
+  MostrarMargem(edtMargemSuperior_, superior.IsNull() ? 0 : superior.AsInteger());
+  chkPreview_->setChecked(cds->FieldByName(QStringLiteral("PREVIEW")).AsString().trimmed() ==
+                          QLatin1String("S"));
+}
+
+void TfrmConfiguracoesBoleto::Atualizar() {
+  TVTSQLQuery q;
+  q.SetSQLConnection(dm_.sqlCon().Database());
+  q.SetSQL(kAtualizar);
+  q.ParamByName(QStringLiteral("LOGOTIPO")).SetAsString(edtLogotipo_->text());
+  q.ParamByName(QStringLiteral("LAYOUT_IMPRESSAO")).SetAsString(cbxLayout_->currentText());
+  q.ParamByName(QStringLiteral("MARGEM_ESQUERDA")).SetValue(MargemGravada(Margem(edtMargemEsquerda_)));
+  q.ParamByName(QStringLiteral("PREVIEW"))
+      .SetAsString(chkPreview_->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+  q.ParamByName(QStringLiteral("MARGEM_SUPERIOR")).SetValue(MargemGravada(Margem(edtMargemSuperior_)));
+  q.ParamByName(QStringLiteral("COD_CC"))
+      .SetAsInteger(cds_->FieldByName(QStringLiteral("COD_CC")).AsInteger());
+  q.ExecSQL();
+  dm_.AtualizarContasCobranca();
+}
+
+void TfrmConfiguracoesBoleto::done(int resultado) {
+  // A dataset left in edit state by its owner takes the logo typed here; the
+  // database is written only by Atualizar.
+  if (cds_ && cds_->State() == TDataSetState::dsEdit)
+    cds_->FieldByName(QStringLiteral("LOGOTIPO")).SetAsString(edtLogotipo_->text());
+  QDialog::done(resultado);
+}
+
+void TfrmConfiguracoesBoleto::EscolherLogotipo() {
+  const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Logotipo"), edtLogotipo_->text(),
+                                                       QStringLiteral("Imagens (*.jpg *.bmp)"));
+  if (!arquivo.isEmpty()) edtLogotipo_->setText(arquivo);
+}
