@@ -63,7 +63,7 @@ std::string TBolBancoUnicredRS::DefineCodigoMoraJuros(const TBolTitulo& ATitulo)
     case TBolCodigoJuros::cjValorDia: return "1";
     case TBolCodigoJuros::cjTaxaMensal: return "2";
     case TBolCodigoJuros::cjTaxaDiaria: return "4";
-    default: return "5";  // exempt (also a monthly amount, which the bank has no code for)
+    default: return "5";  // exempt, and a monthly amount
   }
 }
 

@@ -94,8 +94,9 @@ struct Complemento {
   std::string_view texto;
 };
 
-// Rows whose own wording the bank's table gives; the others below carry the
-// general text kComplementoGeral after their code.
+// Rows with a wording of their own here (the motives the bank shares with
+// the FEBRABAN table keep that table's wording); every other row of the
+// bank's table carries kComplementoGeral after its code.
 constexpr Complemento kComplementosDescritos[] = {
     {"01", "01 - Código do Banco Inválido"},
     {"04", "04 - Código do Movimento não permitido para a carteira"},
