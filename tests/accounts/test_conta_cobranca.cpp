@@ -274,6 +274,10 @@ TEST_F(ContaCobrancaTest, EveryColumnSurvivesAWriteAndARead) {
 
 TEST_F(ContaCobrancaTest, SavingAReadAccountWritesWhatChanged) {
   TContaCobranca conta = *cadastro_.Ler(2);
+  cadastro_.Gravar(conta);  // nothing changed: nothing to write, no failure
+  EsperarIguais(*cadastro_.Ler(2), conta);
+  EXPECT_EQ(gravacoes_, 1);
+
   conta.NOME_CC = "BRADESCO 09 - NOVO NOME";
   conta.JUROS_CC = Valor("0.5");
   conta.CARAC_TITULO_CC = "DIE";
