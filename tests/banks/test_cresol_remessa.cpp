@@ -177,6 +177,19 @@ TEST(CresolGolden, Remessa240) {
 // ===========================================================================
 // CNAB 400 rules on single titles
 
+TEST_F(CresolRemessa, Header400NomeLongoEData) {
+  // A name of more than 30 characters keeps its first 30; the date is today's
+  // even when the component has a file date of its own.
+  Cedente().Nome = "Cooperativa de Exemplo do Oeste Catarinense";
+  boleto.DataArquivo = EncodeDate(2024, 1, 2);
+  TBolLinhas remessa;
+  Cresol().GerarRegistroHeader400(7, remessa);
+  ASSERT_EQ(remessa.size(), 1u);
+  EXPECT_EQ(Campo(remessa[0], 47, 76), "COOPERATIVA DE EXEMPLO DO OEST");
+  EXPECT_EQ(Campo(remessa[0], 95, 100), "120325");
+  EXPECT_EQ(Campo(remessa[0], 111, 117), "0000007");
+}
+
 TEST_F(CresolRemessa, CodigosDeComando400) {
   const std::pair<TO, const char*> casos[] = {
       {TO::toRemessaRegistrar, "01"},
