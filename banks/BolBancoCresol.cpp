@@ -13,12 +13,15 @@ namespace {
 
 // The agency as the barcode and the printed code read it: its trimmed text as
 // an integer, 0 when it is not one ("03099" is 3099).
-int64_t AgenciaInteira(const TBolCedente& c) { return StrToInt64Def(Trim(c.Agencia()), 0); }
+int64_t AgenciaInteira(const TBolCedente& c) {
+  return StrToInt64Def(Trim(c.Agencia()), 0);
+}
 
 // A text that must be `largura` digits in the barcode.
 void ExigirDigitos(std::string_view valor, std::size_t largura, std::string_view campo) {
   if (valor.size() != largura || !IsAllDigits(valor))
-    throw EBolError(std::string(campo) + " \"" + std::string(valor) + "\" inválido para o código de barras: deve ter " +
+    throw EBolError(std::string(campo) + " \"" + std::string(valor) +
+                    "\" inválido para o código de barras: deve ter " +
                     IntToStr(static_cast<int64_t>(largura)) + " dígitos");
 }
 
@@ -109,7 +112,8 @@ std::string TBolBancoCresolSCRS::MontarCodigoBarras(const TBolTitulo& ATitulo) {
 std::string TBolBancoCresolSCRS::MontarCampoCodigoCedente(const TBolTitulo& ATitulo) {
   (void)ATitulo;
   const TBolCedente& c = Cedente();
-  return PadLeft(IntToStr(AgenciaInteira(c)), 4, '0') + "-" + c.AgenciaDigito + "/" + c.Conta() + "-" + c.ContaDigito;
+  return PadLeft(IntToStr(AgenciaInteira(c)), 4, '0') + "-" + c.AgenciaDigito + "/" + c.Conta() + "-" +
+         c.ContaDigito;
 }
 
 std::string TBolBancoCresol::MontarCampoNossoNumero(const TBolTitulo& ATitulo) {

@@ -71,7 +71,8 @@ class TBolBancoCresolSCRS : public TBolBancoClass {
   // characters) and " - Outros Motivos"; of a type without a group, and in
   // the group of the negativation refusals, " - Motivos não identificados".
   using TBolBancoClass::CodMotivoRejeicaoToDescricao;
-  std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo) override;
+  std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia,
+                                           std::string_view CodMotivo) override;
   // Command code of the CNAB 400 detail (109-110); "01" for any other type.
   static std::string_view CodigoComando400(TBolTipoOcorrencia TipoOcorrencia);
 
@@ -102,7 +103,8 @@ class TBolBancoCresolSCRS : public TBolBancoClass {
   // the first always for occurrences 02, 06, 09, 10, 15 and 17, else when it
   // is not "00" ("00" with "Sem Motivo" when it is); the others when neither
   // "00" nor blank. A blank first code reads as "00".
-  void LerRetorno400Motivos(const reg::LineReader& ALinha, TBolTitulo& ATitulo, int64_t CodOcorrencia) override;
+  void LerRetorno400Motivos(const reg::LineReader& ALinha, TBolTitulo& ATitulo,
+                            int64_t CodOcorrencia) override;
 };
 
 // Cresol, bank 133.

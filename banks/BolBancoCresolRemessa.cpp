@@ -55,8 +55,8 @@ std::string Juntar(std::initializer_list<std::string_view> partes) {
 std::string Cep(std::string_view cep, std::string_view registro, std::string_view posicoes) {
   std::string d = OnlyNumbers(cep);
   if (d.size() > 8)
-    throw EBolError("Registro " + std::string(registro) + ", campo CEP do pagador (posições " + std::string(posicoes) +
-                    "): o CEP \"" + std::string(cep) + "\" tem mais de 8 dígitos");
+    throw EBolError("Registro " + std::string(registro) + ", campo CEP do pagador (posições " +
+                    std::string(posicoes) + "): o CEP \"" + std::string(cep) + "\" tem mais de 8 dígitos");
   return d;
 }
 
@@ -72,7 +72,9 @@ int64_t TaxaMulta(const TBolTitulo& t) {
   return DivRoundHalfEven(multa.Raw() * 10000, valor.Raw());
 }
 
-Money Positivo(Money v) { return v > Money() ? v : Money(); }
+Money Positivo(Money v) {
+  return v > Money() ? v : Money();
+}
 
 struct Especie {
   std::string_view especie;
@@ -81,8 +83,8 @@ struct Especie {
 
 // Kind of document, CNAB 400: any other kind is written as it is.
 constexpr Especie kEspecies400[] = {
-    {"CH", "01"}, {"DM", "02"},  {"DS", "04"}, {"DR", "06"}, {"LC", "07"}, {"NP", "12"}, {"RC", "17"}, {"ND", "19"},
-    {"WR", "26"}, {"DE", "27"},  {"DAM", "28"}, {"DU", "29"}, {"EC", "30"}, {"OU", "99"},
+    {"CH", "01"}, {"DM", "02"}, {"DS", "04"}, {"DR", "06"},  {"LC", "07"}, {"NP", "12"}, {"RC", "17"},
+    {"ND", "19"}, {"WR", "26"}, {"DE", "27"}, {"DAM", "28"}, {"DU", "29"}, {"EC", "30"}, {"OU", "99"},
 };
 
 // Kind of document, CNAB 240: any other kind is "99".
@@ -144,7 +146,9 @@ struct Detalhe400 {
   int64_t sequencia = 0;
 };
 
-const TBolTitulo& T(const Detalhe400& c) { return *c.t; }
+const TBolTitulo& T(const Detalhe400& c) {
+  return *c.t;
+}
 
 constexpr Field<Detalhe400> kDetalhe400[] = {
     {"identificação do registro", 1, 1, Num, Lit("1")},
@@ -154,7 +158,8 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"agência", 25, 29, Num, cnab::Membro<&Detalhe400::agencia>},
     {"conta corrente", 30, 36, Num, cnab::Membro<&Detalhe400::conta>},
     // As held: its first character, a blank when there is none.
-    {"dígito da conta", 37, 37, Alpha, [](const Detalhe400& c) { return std::string_view(c.ced->ContaDigito); }},
+    {"dígito da conta", 37, 37, Alpha,
+     [](const Detalhe400& c) { return std::string_view(c.ced->ContaDigito); }},
     {"número de controle do participante", 38, 62, Alpha,
      [](const Detalhe400& c) { return std::string_view(T(c).SeuNumero); }},
     {"brancos", 63, 65, Alpha, Blanks},
@@ -173,7 +178,8 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"constante", 106, 106, Num, Lit("2")},
     {"brancos", 107, 108, Alpha, Blanks},
     {"identificação da ocorrência", 109, 110, Num, cnab::Membro<&Detalhe400::comando>, Fail},
-    {"número do documento", 111, 120, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).NumeroDocumento); }},
+    {"número do documento", 111, 120, Alpha,
+     [](const Detalhe400& c) { return std::string_view(T(c).NumeroDocumento); }},
     {"data de vencimento", 121, 126, Date("ddmmyy"), [](const Detalhe400& c) { return T(c).Vencimento(); }},
     {"valor do título", 127, 139, Num(2), [](const Detalhe400& c) { return T(c).ValorDocumento(); }},
     {"brancos", 140, 147, Alpha, Blanks},
@@ -188,7 +194,8 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"valor do abatimento", 206, 218, Num(2), [](const Detalhe400& c) { return T(c).ValorAbatimento; }},
     {"tipo de inscrição do pagador", 219, 220, Num, cnab::Membro<&Detalhe400::tipoSacado>, Fail},
     {"número de inscrição do pagador", 221, 234, Num, cnab::Membro<&Detalhe400::cnpjcpf>, Fail},
-    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
+    {"nome do pagador", 235, 274, Alpha,
+     [](const Detalhe400& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
     {"endereço do pagador", 275, 314, Alpha, cnab::Membro<&Detalhe400::endereco>},
     {"brancos", 315, 326, Alpha, Blanks},
     {"CEP do pagador", 327, 334, Num, cnab::Membro<&Detalhe400::cep>, Fail},
@@ -243,7 +250,9 @@ struct Segmento240 {
   int64_t multa = 0;
 };
 
-const TBolTitulo& T(const Segmento240& c) { return *c.t; }
+const TBolTitulo& T(const Segmento240& c) {
+  return *c.t;
+}
 
 constexpr Field<Segmento240> kSegmentoP[] = {
     {"código do banco na compensação", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
@@ -268,16 +277,19 @@ constexpr Field<Segmento240> kSegmentoP[] = {
      [](const Segmento240& c) { return T(c).CarteiraEnvio == TBolCarteiraEnvio::tceCedente ? '2' : '1'; }},
     {"número do documento de cobrança", 63, 77, Alpha,
      [](const Segmento240& c) { return std::string_view(T(c).NumeroDocumento); }},
-    {"data de vencimento do título", 78, 85, Date("ddmmyyyy"), [](const Segmento240& c) { return T(c).Vencimento(); }},
+    {"data de vencimento do título", 78, 85, Date("ddmmyyyy"),
+     [](const Segmento240& c) { return T(c).Vencimento(); }},
     {"valor nominal do título", 86, 100, Num(2), [](const Segmento240& c) { return T(c).ValorDocumento(); }},
     {"agência encarregada da cobrança", 101, 105, Num, Lit("00000")},
     {"dígito verificador da agência", 106, 106, Alpha, Blanks},
     {"espécie do título", 107, 108, Num, cnab::Membro<&Segmento240::especie>, Fail},
     {"identificação de título aceito/não aceito", 109, 109, Alpha, cnab::Membro<&Segmento240::aceite>},
-    {"data da emissão do título", 110, 117, Date("ddmmyyyy"), [](const Segmento240& c) { return T(c).DataDocumento; }},
+    {"data da emissão do título", 110, 117, Date("ddmmyyyy"),
+     [](const Segmento240& c) { return T(c).DataDocumento; }},
     {"código do juros de mora", 118, 118, Alpha, cnab::Membro<&Segmento240::codigoMora>},
     {"data do juros de mora", 119, 126, Date("ddmmyyyy"), cnab::Membro<&Segmento240::dataMora>},
-    {"juros de mora por dia/taxa", 127, 141, Num(2), [](const Segmento240& c) { return T(c).ValorMoraJuros; }},
+    {"juros de mora por dia/taxa", 127, 141, Num(2),
+     [](const Segmento240& c) { return T(c).ValorMoraJuros; }},
     {"código do desconto 1", 142, 142, Alpha, cnab::Membro<&Segmento240::codigoDesconto>},
     {"data do desconto 1", 143, 150, Date("ddmmyyyy"), cnab::Membro<&Segmento240::dataDesconto>},
     {"valor/percentual a ser concedido", 151, 165, Num(2),
@@ -307,11 +319,14 @@ constexpr Field<Segmento240> kSegmentoQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Num,
      [](const Segmento240& c) { return c.pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do pagador", 19, 33, Num, cnab::Membro<&Segmento240::cnpjcpf>, Fail},
-    {"nome do pagador", 34, 73, Alpha, [](const Segmento240& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
+    {"nome do pagador", 34, 73, Alpha,
+     [](const Segmento240& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
     {"endereço do pagador", 74, 113, Alpha, cnab::Membro<&Segmento240::endereco>},
-    {"bairro do pagador", 114, 128, Alpha, [](const Segmento240& c) { return std::string_view(T(c).Sacado.Bairro); }},
+    {"bairro do pagador", 114, 128, Alpha,
+     [](const Segmento240& c) { return std::string_view(T(c).Sacado.Bairro); }},
     {"CEP do pagador", 129, 136, Num, cnab::Membro<&Segmento240::cep>, Fail},
-    {"cidade do pagador", 137, 151, Alpha, [](const Segmento240& c) { return std::string_view(T(c).Sacado.Cidade); }},
+    {"cidade do pagador", 137, 151, Alpha,
+     [](const Segmento240& c) { return std::string_view(T(c).Sacado.Cidade); }},
     {"UF do pagador", 152, 153, Alpha, [](const Segmento240& c) { return std::string_view(T(c).Sacado.UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, Num, Lit("0")},
     {"número de inscrição do sacador/avalista", 155, 169, Num, Zeros},
@@ -359,25 +374,38 @@ constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
 // Movement codes of the segments; any other command is "01".
 std::string_view Movimento240(TO tipo) {
   switch (tipo) {
-    case TO::toRemessaBaixar: return "02";
-    case TO::toRemessaConcederAbatimento: return "04";
-    case TO::toRemessaCancelarAbatimento: return "05";
-    case TO::toRemessaAlterarVencimento: return "06";
-    case TO::toRemessaProtestar: return "09";
-    case TO::toRemessaCancelarInstrucaoProtestoBaixa: return "10";
-    case TO::toRemessaCancelarInstrucaoProtesto: return "11";
-    default: return "01";
+    case TO::toRemessaBaixar:
+      return "02";
+    case TO::toRemessaConcederAbatimento:
+      return "04";
+    case TO::toRemessaCancelarAbatimento:
+      return "05";
+    case TO::toRemessaAlterarVencimento:
+      return "06";
+    case TO::toRemessaProtestar:
+      return "09";
+    case TO::toRemessaCancelarInstrucaoProtestoBaixa:
+      return "10";
+    case TO::toRemessaCancelarInstrucaoProtesto:
+      return "11";
+    default:
+      return "01";
   }
 }
 
 // Who issues the boleto, as segment P codes it.
 std::string_view Emissao240(TBolResponEmissao r) {
   switch (r) {
-    case TBolResponEmissao::tbCliEmite: return "2";
-    case TBolResponEmissao::tbBancoEmite: return "1";
-    case TBolResponEmissao::tbBancoReemite: return "3";
-    case TBolResponEmissao::tbBancoNaoReemite: return "4";
-    default: break;
+    case TBolResponEmissao::tbCliEmite:
+      return "2";
+    case TBolResponEmissao::tbBancoEmite:
+      return "1";
+    case TBolResponEmissao::tbBancoReemite:
+      return "3";
+    case TBolResponEmissao::tbBancoNaoReemite:
+      return "4";
+    default:
+      break;
   }
   // The layout has no code for a boleto pre-issued by the bank; guessing one
   // would tell the bank the wrong issuer.
@@ -498,8 +526,9 @@ std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   s.contaDigito = DefineDigitoContaRemessa();
   // A "nosso número" of zeros goes as it is, without a check digit.
   const std::string& nosso = ATitulo.NossoNumero();
-  s.nossoNumero = nosso.find_first_not_of('0') == std::string::npos ? nosso
-                                                                      : ReplaceAll(MontarCampoNossoNumero(ATitulo), "-", "");
+  s.nossoNumero = nosso.find_first_not_of('0') == std::string::npos
+                      ? nosso
+                      : ReplaceAll(MontarCampoNossoNumero(ATitulo), "-", "");
   s.carteira = std::string(Utf8Left(ATitulo.Carteira(), 1));
   s.emissao = Emissao240(cedente.ResponEmissao);
   const Especie* e = ProcurarEspecie(kEspecies240, ATitulo.EspecieDoc);
@@ -545,7 +574,9 @@ std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
     s.dataMulta = DefineDataMulta(ATitulo, "ddmmyyyy");
     // The fine as given, times 100: a rate (2.5 % is 250) or, with
     // MultaValorFixo, the amount in cents.
-    s.multa = ATitulo.PercentualMulta > 0 ? DivRoundHalfEven(Money::FromDouble(ATitulo.PercentualMulta).Raw(), 100) : 0;
+    s.multa = ATitulo.PercentualMulta > 0
+                  ? DivRoundHalfEven(Money::FromDouble(ATitulo.PercentualMulta).Raw(), 100)
+                  : 0;
   }
 
   // Every segment is built before the title, the counter or the batch change.

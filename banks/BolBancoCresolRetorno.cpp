@@ -14,7 +14,12 @@ namespace {
 // Occurrence codes whose first motive is always taken, even when it is 00.
 bool PrimeiroMotivoSempre(int64_t codigo) {
   switch (codigo) {
-    case 2: case 6: case 9: case 10: case 15: case 17:
+    case 2:
+    case 6:
+    case 9:
+    case 10:
+    case 15:
+    case 17:
       return true;
     default:
       return false;
@@ -28,7 +33,8 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
 // blanks are the code 00, as the readers take them.
 void GuardarCodigoOriginal(TBolBancoClass& layout, TBolTitulo& t, std::string_view codigoArquivo) {
   const std::string codigo = Trim(codigoArquivo).empty() ? std::string("00") : std::string(codigoArquivo);
-  if (layout.TipoOcorrenciaToCod(t.OcorrenciaOriginal.Tipo) != codigo) t.OcorrenciaOriginal.CodigoOriginal = codigo;
+  if (layout.TipoOcorrenciaToCod(t.OcorrenciaOriginal.Tipo) != codigo)
+    t.OcorrenciaOriginal.CodigoOriginal = codigo;
 }
 
 }  // namespace
@@ -118,7 +124,8 @@ void TBolBancoCresolSCRS::LerRetorno400Transacao1(const reg::LineReader& ALinha,
   GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
 }
 
-void TBolBancoCresolSCRS::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t CodOcorrencia) {
+void TBolBancoCresolSCRS::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t,
+                                               int64_t CodOcorrencia) {
   auto adicionar = [&](std::string_view codigo, std::string descricao) {
     t.MotivoRejeicaoComando.emplace_back(codigo);
     t.DescricaoMotivoRejeicaoComando.push_back(std::move(descricao));
@@ -133,7 +140,8 @@ void TBolBancoCresolSCRS::LerRetorno400Motivos(const reg::LineReader& r, TBolTit
     std::string_view codigo = r.Raw(pos, pos + 1, "motivo da ocorrência");
     const bool vazio = Trim(codigo).empty();
     if (n > 0) {
-      if (!vazio && codigo != "00") adicionar(codigo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+      if (!vazio && codigo != "00")
+        adicionar(codigo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
       continue;
     }
     // A blank first code is no motive, as "00" is.

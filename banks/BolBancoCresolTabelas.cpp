@@ -24,27 +24,37 @@ struct Ocorrencia {
 constexpr Ocorrencia kOcorrencias240[] = {
     {4, TO::toRetornoTransferenciaCarteiraEntrada, "04-Transferência de Carteira/Entrada"},
     {5, TO::toRetornoTransferenciaCarteiraBaixa, "05-Transferência de Carteira/Baixa"},
-    {7, TO::toRetornoRecebimentoInstrucaoConcederDesconto, "07-Confirmação do Recebimento da Instrução de Desconto"},
-    {8, TO::toRetornoRecebimentoInstrucaoCancelarDesconto, "08-Confirmação do Recebimento do Cancelamento do Desconto"},
+    {7, TO::toRetornoRecebimentoInstrucaoConcederDesconto,
+     "07-Confirmação do Recebimento da Instrução de Desconto"},
+    {8, TO::toRetornoRecebimentoInstrucaoCancelarDesconto,
+     "08-Confirmação do Recebimento do Cancelamento do Desconto"},
     {15, TO::toRetornoBaixadoFrancoPagamento, "15-Franco de Pagamento"},
     {24, TO::toRetornoRetiradoDeCartorio, "24-Retirada de Cartório e Manutenção em Carteira"},
     {25, TO::toRetornoBaixaPorProtesto, "25-Protestado e Baixado"},
     {26, TO::toRetornoComandoRecusado, "26-Instrução Rejeitada"},
-    {27, TO::toRetornoRecebimentoInstrucaoAlterarDados, "27-Confirmação do Pedido de Alteração de Outros Dados"},
+    {27, TO::toRetornoRecebimentoInstrucaoAlterarDados,
+     "27-Confirmação do Pedido de Alteração de Outros Dados"},
     {33, TO::toRetornoAcertoDadosRateioCredito, "33-Confirmação da Alteração dos Dados do Rateio de Crédito"},
-    {34, TO::toRetornoCancelamentoDadosRateio, "34-Confirmação do Cancelamento dos Dados do Rateio de Crédito"},
+    {34, TO::toRetornoCancelamentoDadosRateio,
+     "34-Confirmação do Cancelamento dos Dados do Rateio de Crédito"},
     {36, TO::toRetornoConfirmacaoEmailSMS, "36-Confirmação de Envio de E-mail/SMS"},
     {37, TO::toRetornoEmailSMSRejeitado, "37-Envio de E-mail/SMS Rejeitado"},
-    {38, TO::toRetornoAlterarPrazoLimiteRecebimento, "38-Confirmação de Alteração do Prazo Limite de Recebimento"},
-    {39, TO::toRetornoDispensarPrazoLimiteRecebimento, "39-Confirmação de Dispensa de Prazo Limite de Recebimento"},
-    {40, TO::toRetornoAlteracaoSeuNumero, "40-Confirmação da Alteração do Número do Título Dado pelo Beneficiario"},
-    {41, TO::toRetornoAcertoControleParticipante, "41-Confirmação da Alteração do Número Controle do Participante"},
-    {42, TO::toRetornoRecebimentoInstrucaoAlterarNomeSacado, "42-Confirmação da Alteração dos Dados do Pagador"},
+    {38, TO::toRetornoAlterarPrazoLimiteRecebimento,
+     "38-Confirmação de Alteração do Prazo Limite de Recebimento"},
+    {39, TO::toRetornoDispensarPrazoLimiteRecebimento,
+     "39-Confirmação de Dispensa de Prazo Limite de Recebimento"},
+    {40, TO::toRetornoAlteracaoSeuNumero,
+     "40-Confirmação da Alteração do Número do Título Dado pelo Beneficiario"},
+    {41, TO::toRetornoAcertoControleParticipante,
+     "41-Confirmação da Alteração do Número Controle do Participante"},
+    {42, TO::toRetornoRecebimentoInstrucaoAlterarNomeSacado,
+     "42-Confirmação da Alteração dos Dados do Pagador"},
     {43, TO::toRetornoAlterarSacadorAvalista, "43-Confirmação da Alteração dos Dados do Sacador/Avalista"},
     {44, TO::toRetornoChequeDevolvido, "44-Título Pago com Cheque Devolvido"},
     {45, TO::toRetornoChequeCompensado, "45-Título Pago com Cheque Compensado"},
     {46, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "46-Instrução para Cancelar Protesto Confirmada"},
-    {47, TO::toRetornoProtestoImediatoFalencia, "47-Instrução para Protesto para Fins Falimentares Confirmada"},
+    {47, TO::toRetornoProtestoImediatoFalencia,
+     "47-Instrução para Protesto para Fins Falimentares Confirmada"},
     {48, TO::toRemessaTransferenciaCarteira,
      "48-Confirmação de Instrução de Transferência de Carteira/Modalidade de Cobrança"},
     {49, TO::toRetornoTipoCobrancaAlterado, "49-Alteração de Contrato de Cobrança"},
@@ -65,7 +75,8 @@ constexpr Ocorrencia kOcorrencias400[] = {
     {21, TO::toRetornoAcertoControleParticipante, "21-Acerto do Controle do Participante"},
     {22, TO::toRetornoTituloPagamentoCancelado, "22-Titulo com Pagamento Cancelado"},
     {24, TO::toRetornoEntradaRejeitaCEPIrregular, "24-Entrada Rejeitada por CEP Irregular"},
-    {25, TO::toRetornoProtestoImediatoFalencia, "25-Confirmação Recebimento Instrução de Protesto Falimentar"},
+    {25, TO::toRetornoProtestoImediatoFalencia,
+     "25-Confirmação Recebimento Instrução de Protesto Falimentar"},
     {27, TO::toRetornoBaixaRejeitada, "27-Baixa Rejeitada"},
     {32, TO::toRetornoComandoRecusado, "32-Instrução Rejeitada"},
     {33, TO::toRetornoRecebimentoInstrucaoAlterarDados, "33-Confirmação Pedido Alteração Outros Dados"},
@@ -89,7 +100,8 @@ constexpr Ocorrencia kOcorrenciasComuns[] = {
     {14, TO::toRetornoVencimentoAlterado, "14-Vencimento Alterado"},
     {17, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, "17-Liquidação após baixa ou Título não registrado"},
     {19, TO::toRetornoRecebimentoInstrucaoProtestar, "19-Confirmação Recebimento Instrução de Protesto"},
-    {20, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20-Confirmação Recebimento Instrução Sustação de Protesto"},
+    {20, TO::toRetornoRecebimentoInstrucaoSustarProtesto,
+     "20-Confirmação Recebimento Instrução Sustação de Protesto"},
     {23, TO::toRetornoEncaminhadoACartorio, "23-Entrada do Título em Cartório"},
     {28, TO::toRetornoDebitoTarifas, "28-Débito de tarifas/custas"},
     {29, TO::toRetornoOcorrenciasDoSacado, "29-Ocorrências do Pagador"},
@@ -107,7 +119,8 @@ std::span<const Ocorrencia> TabelaDoLayout(TBolLayoutRemessa layout) {
 // common one; null when neither has it.
 template <class Igual>
 const Ocorrencia* Procurar(TBolLayoutRemessa layout, Igual igual) {
-  for (const std::span<const Ocorrencia> t : {TabelaDoLayout(layout), std::span<const Ocorrencia>(kOcorrenciasComuns)})
+  for (const std::span<const Ocorrencia> t :
+       {TabelaDoLayout(layout), std::span<const Ocorrencia>(kOcorrenciasComuns)})
     for (const Ocorrencia& o : t)
       if (igual(o)) return &o;
   return nullptr;
@@ -425,7 +438,9 @@ constexpr Grupo kGrupos[] = {
     {TO::toRetornoOcorrenciaInfOutrosMotivos, kInformacaoNegativacao},
 };
 
-bool SaoDigitos(std::string_view s) { return !s.empty() && IsAllDigits(s); }
+bool SaoDigitos(std::string_view s) {
+  return !s.empty() && IsAllDigits(s);
+}
 
 // Codes of digits compare by value ("8" is "08", "116" is not "11");
 // others as written.
@@ -449,19 +464,21 @@ TBolTipoOcorrencia TBolBancoCresolSCRS::CodOcorrenciaToTipo(int CodOcorrencia) {
 }
 
 std::string TBolBancoCresolSCRS::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
-  const Ocorrencia* o = Procurar(Boleto().LayoutRemessa, [&](const Ocorrencia& l) { return l.tipo == TipoOcorrencia; });
+  const Ocorrencia* o =
+      Procurar(Boleto().LayoutRemessa, [&](const Ocorrencia& l) { return l.tipo == TipoOcorrencia; });
   if (!o) return "02";
   return PadLeft(IntToStr(o->codigo), 2, '0');
 }
 
 std::string TBolBancoCresolSCRS::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {
   const int codigo = StrToIntDef(TipoOcorrenciaToCod(TipoOcorrencia), -1);
-  const Ocorrencia* o = Procurar(Boleto().LayoutRemessa, [&](const Ocorrencia& l) { return l.codigo == codigo; });
+  const Ocorrencia* o =
+      Procurar(Boleto().LayoutRemessa, [&](const Ocorrencia& l) { return l.codigo == codigo; });
   return o ? std::string(o->descricao) : std::string();
 }
 
 std::string TBolBancoCresolSCRS::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia,
-                                                             std::string_view CodMotivo) {
+                                                              std::string_view CodMotivo) {
   const auto grupo = std::find_if(std::begin(kGrupos), std::end(kGrupos),
                                   [&](const Grupo& g) { return g.tipo == TipoOcorrencia; });
   if (grupo == std::end(kGrupos)) return CodigoDeDois(CodMotivo) + std::string(kNaoIdentificados);

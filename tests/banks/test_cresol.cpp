@@ -35,7 +35,8 @@ TEST_F(CresolLayout, DigitoDoNossoNumero) {
   // The worked examples of the layout, carteira 09.
   const std::pair<const char*, const char*> exemplos[] = {
       {"00000000001", "1"}, {"00000000002", "P"}, {"00000000007", "0"}};
-  for (const auto& [nosso, digito] : exemplos) EXPECT_EQ(Cresol().CalcularDigitoVerificador(Titulo(nosso)), digito) << nosso;
+  for (const auto& [nosso, digito] : exemplos)
+    EXPECT_EQ(Cresol().CalcularDigitoVerificador(Titulo(nosso)), digito) << nosso;
 
   // Every number of a range and two carteiras against the formula.
   TBolTitulo& t = Titulo();
@@ -44,7 +45,8 @@ TEST_F(CresolLayout, DigitoDoNossoNumero) {
     for (int n = 0; n < 3000; n += 7) {
       const std::string nosso = PadLeft(std::to_string(n * 1000003LL % 100000000000LL), 11, '0');
       t.SetNossoNumero(nosso);
-      ASSERT_EQ(Cresol().CalcularDigitoVerificador(t), DigitoIndependente(carteira, nosso)) << carteira << nosso;
+      ASSERT_EQ(Cresol().CalcularDigitoVerificador(t), DigitoIndependente(carteira, nosso))
+          << carteira << nosso;
     }
   }
 }
@@ -142,7 +144,8 @@ TEST_F(CresolLayout, CodigoETextoDeUmTipo) {
       {L::c240, TO::toRetornoRegistroConfirmado, "02", "02-Entrada Confirmada"},
       {L::c400, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "20",
        "20-Confirmação Recebimento Instrução Sustação de Protesto"},
-      {L::c240, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "46", "46-Instrução para Cancelar Protesto Confirmada"},
+      {L::c240, TO::toRetornoRecebimentoInstrucaoSustarProtesto, "46",
+       "46-Instrução para Cancelar Protesto Confirmada"},
       {L::c400, TO::toRetornoComandoRecusado, "32", "32-Instrução Rejeitada"},
       {L::c240, TO::toRetornoComandoRecusado, "26", "26-Instrução Rejeitada"},
       {L::c400, TO::toRetornoAcertoControleParticipante, "21", "21-Acerto do Controle do Participante"},
@@ -158,7 +161,8 @@ TEST_F(CresolLayout, CodigoETextoDeUmTipo) {
   };
   for (const auto& c : casos) {
     boleto.LayoutRemessa = c.layout;
-    EXPECT_EQ(boleto.Banco().TipoOcorrenciaToCod(c.tipo), c.codigo) << ToString(c.tipo) << " " << ToString(c.layout);
+    EXPECT_EQ(boleto.Banco().TipoOcorrenciaToCod(c.tipo), c.codigo)
+        << ToString(c.tipo) << " " << ToString(c.layout);
     EXPECT_EQ(boleto.Banco().TipoOcorrenciaToDescricao(c.tipo), c.texto) << ToString(c.tipo);
   }
   // The remittance side keeps the base: "01", and registration for any code.
@@ -177,12 +181,14 @@ TEST_F(CresolLayout, TextosDosMotivos) {
       {TO::toRetornoRegistroRecusado, "08", "08-Nosso Número Inválido"},
       {TO::toRetornoRegistroRecusado, "48", "48-CEP Inválido"},
       {TO::toRetornoComandoRecusado, "99", "99-Rejeição da alteração do número do título dado pelo cedente"},
-      {TO::toRetornoAlteracaoOutrosDadosRejeitada, "A1", "A1-Rejeição da alteração do número controle do participante"},
+      {TO::toRetornoAlteracaoOutrosDadosRejeitada, "A1",
+       "A1-Rejeição da alteração do número controle do participante"},
       {TO::toRetornoInstrucaoRejeitada, "B1", "B1-Autoriza recebimento parcial"},
       {TO::toRetornoRegistroRecusado, "B2", "B2 - Outros Motivos"},
       {TO::toRetornoLiquidado, "00", "00-Ocorrência aceita, liquidação normal"},
       {TO::toRetornoLiquidado, "04", "04-Compensação Eletrônica"},
-      {TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, "37", "37-Liquidado por meio de Central de Atendimento (Telefone)"},
+      {TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, "37",
+       "37-Liquidado por meio de Central de Atendimento (Telefone)"},
       {TO::toRetornoBaixadoViaArquivo, "16", "16 - Outros Motivos"},
       {TO::toRetornoBaixadoInstAgencia, "00", "00-Baixado conforme instrucoes na agencia"},
       {TO::toRetornoBaixadoInstAgencia, "16", "16-Titulo baixado pelo banco por decurso de prazo"},
@@ -204,7 +210,8 @@ TEST_F(CresolLayout, TextosDosMotivos) {
       {TO::toRetornoVencimentoAlterado, "00", "00-Ocorrência aceita, vencimento alterado"},
       {TO::toRetornoLiquidadoEmCartorio, "00", "00-Ocorrência aceita, liquidação em cartório"},
       {TO::toRetornoRecebimentoInstrucaoSustarProtesto, "00", "00-Ocorrência aceita, sustação de protesto"},
-      {TO::toRetornoEntradaNegativacaoRejeitada, "S1", "S1 – Rejeitado pela empresa de negativação parceira."},
+      {TO::toRetornoEntradaNegativacaoRejeitada, "S1",
+       "S1 – Rejeitado pela empresa de negativação parceira."},
       {TO::toRetornoExclusaoNegativacaoRejeitada, "S2", "S2 - Motivos não identificados"},
       {TO::toRetornoExcusaoNegativacaoOutrosMotivos, "N1", "N1-Decurso de Prazo"},
       {TO::toRetornoOcorrenciaInfOutrosMotivos, "N5", "N5-Diversos"},
@@ -224,7 +231,9 @@ TEST_F(CresolLayout, TextosDosMotivos) {
   // Every number 00 to 99 has its own text in the registration group.
   for (int n = 0; n <= 99; ++n) {
     const std::string codigo = PadLeft(std::to_string(n), 2, '0');
-    EXPECT_EQ(Cresol().CodMotivoRejeicaoToDescricao(TO::toRetornoRegistroRecusado, std::string_view(codigo)).substr(0, 3),
+    EXPECT_EQ(Cresol()
+                  .CodMotivoRejeicaoToDescricao(TO::toRetornoRegistroRecusado, std::string_view(codigo))
+                  .substr(0, 3),
               codigo + "-")
         << codigo;
   }

@@ -17,7 +17,9 @@ using namespace bol;
 using namespace bancoteste;
 
 // A file of tests/fixtures/133.
-inline std::string Fixture(const std::string& nome) { return bancoteste::Fixture("133", nome); }
+inline std::string Fixture(const std::string& nome) {
+  return bancoteste::Fixture("133", nome);
+}
 
 class CresolFixture : public BancoFixture {
  protected:

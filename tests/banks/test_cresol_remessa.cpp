@@ -29,10 +29,18 @@ TEST(CresolGolden, Remessa400) {
 
   // The name of 20 characters stands right-aligned; the date is today's.
   ConferirCampos(l[0], 400,
-                 {{1, 11, "01REMESSA01"}, {12, 26, Texto("COBRANCA", 15)}, {27, 46, "00000000000001234567"},
-                  {47, 76, Brancos(10) + "EMPRESA MODELO LTDA."}, {77, 79, "133"}, {80, 94, Texto("CRESOL", 15)},
-                  {95, 100, "120325"}, {101, 108, Brancos(8)}, {109, 110, Brancos(2)}, {111, 117, "0000015"},
-                  {118, 394, Brancos(277)}, {395, 400, "000001"}},
+                 {{1, 11, "01REMESSA01"},
+                  {12, 26, Texto("COBRANCA", 15)},
+                  {27, 46, "00000000000001234567"},
+                  {47, 76, Brancos(10) + "EMPRESA MODELO LTDA."},
+                  {77, 79, "133"},
+                  {80, 94, Texto("CRESOL", 15)},
+                  {95, 100, "120325"},
+                  {101, 108, Brancos(8)},
+                  {109, 110, Brancos(2)},
+                  {111, 117, "0000015"},
+                  {118, 394, Brancos(277)},
+                  {395, 400, "000001"}},
                  "header");
 
   // Title 1: carteira 9 and "nosso número" 1 as the title holds them (09,
@@ -40,40 +48,113 @@ TEST(CresolGolden, Remessa400) {
   // interest, discount, IOF and abatement, a payer CPF; three message lines:
   // the first is not written, the other two go into a record "2".
   ConferirCampos(l[1], 400,
-                 {{1, 1, "1"}, {2, 20, Brancos(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "03099"},
-                  {30, 36, "0123456"}, {37, 37, "7"}, {38, 62, Texto("SEU-1", 25)}, {63, 65, Brancos(3)},
-                  {66, 66, "2"}, {67, 70, "0200"}, {71, 81, "00000000001"}, {82, 82, "1"}, {83, 92, Brancos(10)},
-                  {93, 93, "1"}, {94, 94, " "}, {95, 104, Brancos(10)}, {105, 105, " "}, {106, 106, "2"},
-                  {107, 108, "  "}, {109, 110, "01"}, {111, 120, Texto("NF1001", 10)}, {121, 126, "100325"},
-                  {127, 139, "0000000012345"}, {140, 147, Brancos(8)}, {148, 149, "02"}, {150, 150, " "},
-                  {151, 156, "010325"}, {157, 160, Brancos(4)}, {161, 173, "0000000000015"}, {174, 179, "050325"},
-                  {180, 192, "0000000000500"}, {193, 205, "0000000000038"}, {206, 218, "0000000000150"},
-                  {219, 220, "01"}, {221, 234, "00012345678909"}, {235, 274, Texto("JOãO DA SILVA", 40)},
-                  {275, 314, Texto("RUA DAS FLORES 100 CENTRO SãO PAULO SP", 40)}, {315, 326, Brancos(12)},
-                  {327, 334, "12345678"}, {335, 394, Brancos(60)}, {395, 400, "000002"}},
+                 {{1, 1, "1"},
+                  {2, 20, Brancos(19)},
+                  {21, 21, "0"},
+                  {22, 24, "009"},
+                  {25, 29, "03099"},
+                  {30, 36, "0123456"},
+                  {37, 37, "7"},
+                  {38, 62, Texto("SEU-1", 25)},
+                  {63, 65, Brancos(3)},
+                  {66, 66, "2"},
+                  {67, 70, "0200"},
+                  {71, 81, "00000000001"},
+                  {82, 82, "1"},
+                  {83, 92, Brancos(10)},
+                  {93, 93, "1"},
+                  {94, 94, " "},
+                  {95, 104, Brancos(10)},
+                  {105, 105, " "},
+                  {106, 106, "2"},
+                  {107, 108, "  "},
+                  {109, 110, "01"},
+                  {111, 120, Texto("NF1001", 10)},
+                  {121, 126, "100325"},
+                  {127, 139, "0000000012345"},
+                  {140, 147, Brancos(8)},
+                  {148, 149, "02"},
+                  {150, 150, " "},
+                  {151, 156, "010325"},
+                  {157, 160, Brancos(4)},
+                  {161, 173, "0000000000015"},
+                  {174, 179, "050325"},
+                  {180, 192, "0000000000500"},
+                  {193, 205, "0000000000038"},
+                  {206, 218, "0000000000150"},
+                  {219, 220, "01"},
+                  {221, 234, "00012345678909"},
+                  {235, 274, Texto("JOãO DA SILVA", 40)},
+                  {275, 314, Texto("RUA DAS FLORES 100 CENTRO SãO PAULO SP", 40)},
+                  {315, 326, Brancos(12)},
+                  {327, 334, "12345678"},
+                  {335, 394, Brancos(60)},
+                  {395, 400, "000002"}},
                  "detalhe, título 1");
   ConferirCampos(l[2], 400,
-                 {{1, 1, "2"}, {2, 81, Texto("NãO RECEBER APóS 30 DIAS", 80)},
-                  {82, 161, Texto("JUROS DE R$ 0,15 AO DIA", 80)}, {162, 241, Brancos(80)}, {242, 321, Brancos(80)},
-                  {322, 327, Zeros(6)}, {328, 340, Zeros(13)}, {341, 346, Zeros(6)}, {347, 359, Zeros(13)},
-                  {360, 366, Brancos(7)}, {367, 369, "009"}, {370, 374, "03099"}, {375, 381, "0123456"},
-                  {382, 382, "7"}, {383, 393, "00000000001"}, {394, 394, "1"}, {395, 400, "000003"}},
+                 {{1, 1, "2"},
+                  {2, 81, Texto("NãO RECEBER APóS 30 DIAS", 80)},
+                  {82, 161, Texto("JUROS DE R$ 0,15 AO DIA", 80)},
+                  {162, 241, Brancos(80)},
+                  {242, 321, Brancos(80)},
+                  {322, 327, Zeros(6)},
+                  {328, 340, Zeros(13)},
+                  {341, 346, Zeros(6)},
+                  {347, 359, Zeros(13)},
+                  {360, 366, Brancos(7)},
+                  {367, 369, "009"},
+                  {370, 374, "03099"},
+                  {375, 381, "0123456"},
+                  {382, 382, "7"},
+                  {383, 393, "00000000001"},
+                  {394, 394, "1"},
+                  {395, 400, "000003"}},
                  "mensagem, título 1");
   // Title 2: write-off (02), check digit P, distributed by the beneficiary, a
   // kind outside the table written as it is, a fine of 5.00 on 100.00 given
   // as an amount (5 %), a discount date before 2000 (zeros), a legal entity,
   // an address cut at 40.
   ConferirCampos(l[3], 400,
-                 {{1, 1, "1"}, {2, 20, Brancos(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "03099"},
-                  {30, 36, "0123456"}, {37, 37, "7"}, {38, 62, Texto("SEU-2", 25)}, {63, 65, Brancos(3)},
-                  {66, 66, "2"}, {67, 70, "0500"}, {71, 81, "00000000002"}, {82, 82, "P"}, {83, 92, Brancos(10)},
-                  {93, 93, "2"}, {94, 105, Brancos(12)}, {106, 106, "2"}, {107, 108, "  "}, {109, 110, "02"},
-                  {111, 120, Texto("NF1002", 10)}, {121, 126, "150425"}, {127, 139, "0000000010000"},
-                  {140, 147, Brancos(8)}, {148, 149, "XY"}, {150, 150, " "}, {151, 156, "020325"},
-                  {157, 160, Brancos(4)}, {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, "0000000001000"},
-                  {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "02"}, {221, 234, "11444777000161"},
-                  {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)}, {275, 314, "AVENIDA PAULISTA 2000 BELA VISTA SãO PAU"},
-                  {315, 326, Brancos(12)}, {327, 334, "01310100"}, {335, 394, Brancos(60)}, {395, 400, "000004"}},
+                 {{1, 1, "1"},
+                  {2, 20, Brancos(19)},
+                  {21, 21, "0"},
+                  {22, 24, "009"},
+                  {25, 29, "03099"},
+                  {30, 36, "0123456"},
+                  {37, 37, "7"},
+                  {38, 62, Texto("SEU-2", 25)},
+                  {63, 65, Brancos(3)},
+                  {66, 66, "2"},
+                  {67, 70, "0500"},
+                  {71, 81, "00000000002"},
+                  {82, 82, "P"},
+                  {83, 92, Brancos(10)},
+                  {93, 93, "2"},
+                  {94, 105, Brancos(12)},
+                  {106, 106, "2"},
+                  {107, 108, "  "},
+                  {109, 110, "02"},
+                  {111, 120, Texto("NF1002", 10)},
+                  {121, 126, "150425"},
+                  {127, 139, "0000000010000"},
+                  {140, 147, Brancos(8)},
+                  {148, 149, "XY"},
+                  {150, 150, " "},
+                  {151, 156, "020325"},
+                  {157, 160, Brancos(4)},
+                  {161, 173, Zeros(13)},
+                  {174, 179, "000000"},
+                  {180, 192, "0000000001000"},
+                  {193, 205, Zeros(13)},
+                  {206, 218, Zeros(13)},
+                  {219, 220, "02"},
+                  {221, 234, "11444777000161"},
+                  {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)},
+                  {275, 314, "AVENIDA PAULISTA 2000 BELA VISTA SãO PAU"},
+                  {315, 326, Brancos(12)},
+                  {327, 334, "01310100"},
+                  {335, 394, Brancos(60)},
+                  {395, 400, "000004"}},
                  "detalhe, título 2");
   ConferirCampos(l[4], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000005"}}, "trailer");
 
@@ -89,86 +170,249 @@ TEST(CresolGolden, Remessa240) {
   const std::string nome = Texto("Empresa Modelo Ltda", 30);
 
   ConferirCampos(l[0], 240,
-                 {{1, 3, "133"}, {4, 7, "0000"}, {8, 8, "0"}, {9, 17, Brancos(9)}, {18, 18, "2"},
-                  {19, 32, "11222333000181"}, {33, 52, "00000000000001234567"}, {53, 57, "03099"}, {58, 58, "5"},
-                  {59, 70, "000000123456"}, {71, 71, "7"}, {72, 72, " "}, {73, 102, nome},
-                  {103, 132, Texto("CRESOL CONFEDERAÇÃO", 30)}, {133, 142, Brancos(10)}, {143, 143, "1"},
-                  {144, 151, "12032025"}, {152, 157, "093015"}, {158, 163, "000015"}, {164, 166, "084"},
-                  {167, 171, "00000"}, {172, 191, Brancos(20)}, {192, 211, Texto("REMESSA-PRODUCAO", 20)},
+                 {{1, 3, "133"},
+                  {4, 7, "0000"},
+                  {8, 8, "0"},
+                  {9, 17, Brancos(9)},
+                  {18, 18, "2"},
+                  {19, 32, "11222333000181"},
+                  {33, 52, "00000000000001234567"},
+                  {53, 57, "03099"},
+                  {58, 58, "5"},
+                  {59, 70, "000000123456"},
+                  {71, 71, "7"},
+                  {72, 72, " "},
+                  {73, 102, nome},
+                  {103, 132, Texto("CRESOL CONFEDERAÇÃO", 30)},
+                  {133, 142, Brancos(10)},
+                  {143, 143, "1"},
+                  {144, 151, "12032025"},
+                  {152, 157, "093015"},
+                  {158, 163, "000015"},
+                  {164, 166, "084"},
+                  {167, 171, "00000"},
+                  {172, 191, Brancos(20)},
+                  {192, 211, Texto("REMESSA-PRODUCAO", 20)},
                   {212, 240, Brancos(29)}},
                  "header de arquivo");
   ConferirCampos(l[1], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "1"}, {9, 9, "R"}, {10, 11, "01"}, {12, 13, "  "},
-                  {14, 16, "042"}, {17, 17, " "}, {18, 18, "2"}, {19, 33, "011222333000181"},
-                  {34, 53, "00000000000001234567"}, {54, 58, "03099"}, {59, 59, "5"}, {60, 71, "000000123456"},
-                  {72, 72, "7"}, {73, 73, " "}, {74, 103, nome}, {104, 143, Brancos(40)}, {144, 183, Brancos(40)},
-                  {184, 191, "00000015"}, {192, 199, "12032025"}, {200, 207, "00000000"}, {208, 240, Brancos(33)}},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "1"},
+                  {9, 9, "R"},
+                  {10, 11, "01"},
+                  {12, 13, "  "},
+                  {14, 16, "042"},
+                  {17, 17, " "},
+                  {18, 18, "2"},
+                  {19, 33, "011222333000181"},
+                  {34, 53, "00000000000001234567"},
+                  {54, 58, "03099"},
+                  {59, 59, "5"},
+                  {60, 71, "000000123456"},
+                  {72, 72, "7"},
+                  {73, 73, " "},
+                  {74, 103, nome},
+                  {104, 143, Brancos(40)},
+                  {144, 183, Brancos(40)},
+                  {184, 191, "00000015"},
+                  {192, 199, "12032025"},
+                  {200, 207, "00000000"},
+                  {208, 240, Brancos(33)}},
                  "header de lote");
 
   // Title 1: kind DMI (02), accepted, interest per day without a code (code
   // 1), discounts 1 and 2, IOF, abatement, fine of 2 % from 11 March,
   // protest in 30 days; a CPF on a payer held as a legal entity (type 1).
   ConferirCampos(l[2], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00001"}, {14, 14, "P"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 22, "03099"}, {23, 23, "0"}, {24, 35, "000000123456"}, {36, 36, "7"},
-                  {37, 37, " "}, {38, 45, "00000000"}, {46, 57, "000000000011"}, {58, 58, "0"}, {59, 59, "0"},
-                  {60, 60, "0"}, {61, 61, "2"}, {62, 62, "1"}, {63, 77, Texto("NF1001", 15)}, {78, 85, "10032025"},
-                  {86, 100, "000000000012345"}, {101, 105, "00000"}, {106, 106, " "}, {107, 108, "02"},
-                  {109, 109, "A"}, {110, 117, "01032025"}, {118, 118, "1"}, {119, 126, "11032025"},
-                  {127, 141, "000000000000015"}, {142, 142, "1"}, {143, 150, "05032025"},
-                  {151, 165, "000000000000500"}, {166, 180, "000000000000038"}, {181, 195, "000000000000150"},
-                  {196, 220, Texto("SEU-1", 25)}, {221, 221, "1"}, {222, 223, "30"}, {224, 224, "0"},
-                  {225, 227, Brancos(3)}, {228, 229, "09"}, {230, 240, Zeros(11)}},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "3"},
+                  {9, 13, "00001"},
+                  {14, 14, "P"},
+                  {15, 15, " "},
+                  {16, 17, "01"},
+                  {18, 22, "03099"},
+                  {23, 23, "0"},
+                  {24, 35, "000000123456"},
+                  {36, 36, "7"},
+                  {37, 37, " "},
+                  {38, 45, "00000000"},
+                  {46, 57, "000000000011"},
+                  {58, 58, "0"},
+                  {59, 59, "0"},
+                  {60, 60, "0"},
+                  {61, 61, "2"},
+                  {62, 62, "1"},
+                  {63, 77, Texto("NF1001", 15)},
+                  {78, 85, "10032025"},
+                  {86, 100, "000000000012345"},
+                  {101, 105, "00000"},
+                  {106, 106, " "},
+                  {107, 108, "02"},
+                  {109, 109, "A"},
+                  {110, 117, "01032025"},
+                  {118, 118, "1"},
+                  {119, 126, "11032025"},
+                  {127, 141, "000000000000015"},
+                  {142, 142, "1"},
+                  {143, 150, "05032025"},
+                  {151, 165, "000000000000500"},
+                  {166, 180, "000000000000038"},
+                  {181, 195, "000000000000150"},
+                  {196, 220, Texto("SEU-1", 25)},
+                  {221, 221, "1"},
+                  {222, 223, "30"},
+                  {224, 224, "0"},
+                  {225, 227, Brancos(3)},
+                  {228, 229, "09"},
+                  {230, 240, Zeros(11)}},
                  "segmento P, título 1");
   ConferirCampos(l[3], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("João da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 2", 40)}, {114, 128, Texto("Centro", 15)},
-                  {129, 136, "12345678"}, {137, 151, Texto("São Paulo", 15)}, {152, 153, "SP"}, {154, 154, "0"},
-                  {155, 169, Zeros(15)}, {170, 209, Brancos(40)}, {210, 212, "000"}, {213, 240, Brancos(28)}},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "3"},
+                  {9, 13, "00002"},
+                  {14, 14, "Q"},
+                  {15, 15, " "},
+                  {16, 17, "01"},
+                  {18, 18, "1"},
+                  {19, 33, "000012345678909"},
+                  {34, 73, Texto("João da Silva", 40)},
+                  {74, 113, Texto("Rua das Flores 100 Apto 2", 40)},
+                  {114, 128, Texto("Centro", 15)},
+                  {129, 136, "12345678"},
+                  {137, 151, Texto("São Paulo", 15)},
+                  {152, 153, "SP"},
+                  {154, 154, "0"},
+                  {155, 169, Zeros(15)},
+                  {170, 209, Brancos(40)},
+                  {210, 212, "000"},
+                  {213, 240, Brancos(28)}},
                  "segmento Q, título 1");
   ConferirCampos(l[4], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00003"}, {14, 14, "R"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "1"}, {19, 26, "07032025"}, {27, 41, "000000000000200"}, {42, 42, "0"},
-                  {43, 50, Zeros(8)}, {51, 65, Zeros(15)}, {66, 66, "2"}, {67, 74, "11032025"},
-                  {75, 89, "000000000000200"}, {90, 99, Brancos(10)}, {100, 139, Brancos(40)},
-                  {140, 179, Brancos(40)}, {180, 199, Brancos(20)}, {200, 207, Zeros(8)}, {208, 210, "000"},
-                  {211, 215, "00000"}, {216, 216, " "}, {217, 228, Zeros(12)}, {229, 229, " "}, {230, 230, " "},
-                  {231, 231, "0"}, {232, 240, Brancos(9)}},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "3"},
+                  {9, 13, "00003"},
+                  {14, 14, "R"},
+                  {15, 15, " "},
+                  {16, 17, "01"},
+                  {18, 18, "1"},
+                  {19, 26, "07032025"},
+                  {27, 41, "000000000000200"},
+                  {42, 42, "0"},
+                  {43, 50, Zeros(8)},
+                  {51, 65, Zeros(15)},
+                  {66, 66, "2"},
+                  {67, 74, "11032025"},
+                  {75, 89, "000000000000200"},
+                  {90, 99, Brancos(10)},
+                  {100, 139, Brancos(40)},
+                  {140, 179, Brancos(40)},
+                  {180, 199, Brancos(20)},
+                  {200, 207, Zeros(8)},
+                  {208, 210, "000"},
+                  {211, 215, "00000"},
+                  {216, 216, " "},
+                  {217, 228, Zeros(12)},
+                  {229, 229, " "},
+                  {230, 230, " "},
+                  {231, 231, "0"},
+                  {232, 240, Brancos(9)}},
                  "segmento R, título 1");
 
   // Title 2: write-off (02), check digit P, distributed by the beneficiary,
   // kind BDP (32), no interest, discount, fine or protest (code 3, 00); a
   // CNPJ on a payer held as a natural person (type 2). No segment R.
   ConferirCampos(l[5], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00004"}, {14, 14, "P"}, {15, 15, " "},
-                  {16, 17, "02"}, {18, 22, "03099"}, {23, 23, "0"}, {24, 35, "000000123456"}, {36, 36, "7"},
-                  {37, 37, " "}, {38, 45, "00000000"}, {46, 57, "00000000002P"}, {58, 58, "0"}, {59, 59, "0"},
-                  {60, 60, "0"}, {61, 61, "2"}, {62, 62, "2"}, {63, 77, Texto("NF1002", 15)}, {78, 85, "15042025"},
-                  {86, 100, "000000000100000"}, {101, 105, "00000"}, {106, 106, " "}, {107, 108, "32"},
-                  {109, 109, "N"}, {110, 117, "02032025"}, {118, 118, "0"}, {119, 126, Zeros(8)},
-                  {127, 141, Zeros(15)}, {142, 142, "0"}, {143, 150, Zeros(8)}, {151, 165, Zeros(15)},
-                  {166, 180, Zeros(15)}, {181, 195, Zeros(15)}, {196, 220, Texto("SEU-2", 25)}, {221, 221, "3"},
-                  {222, 223, "00"}, {224, 224, "0"}, {225, 227, Brancos(3)}, {228, 229, "09"},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "3"},
+                  {9, 13, "00004"},
+                  {14, 14, "P"},
+                  {15, 15, " "},
+                  {16, 17, "02"},
+                  {18, 22, "03099"},
+                  {23, 23, "0"},
+                  {24, 35, "000000123456"},
+                  {36, 36, "7"},
+                  {37, 37, " "},
+                  {38, 45, "00000000"},
+                  {46, 57, "00000000002P"},
+                  {58, 58, "0"},
+                  {59, 59, "0"},
+                  {60, 60, "0"},
+                  {61, 61, "2"},
+                  {62, 62, "2"},
+                  {63, 77, Texto("NF1002", 15)},
+                  {78, 85, "15042025"},
+                  {86, 100, "000000000100000"},
+                  {101, 105, "00000"},
+                  {106, 106, " "},
+                  {107, 108, "32"},
+                  {109, 109, "N"},
+                  {110, 117, "02032025"},
+                  {118, 118, "0"},
+                  {119, 126, Zeros(8)},
+                  {127, 141, Zeros(15)},
+                  {142, 142, "0"},
+                  {143, 150, Zeros(8)},
+                  {151, 165, Zeros(15)},
+                  {166, 180, Zeros(15)},
+                  {181, 195, Zeros(15)},
+                  {196, 220, Texto("SEU-2", 25)},
+                  {221, 221, "3"},
+                  {222, 223, "00"},
+                  {224, 224, "0"},
+                  {225, 227, Brancos(3)},
+                  {228, 229, "09"},
                   {230, 240, Zeros(11)}},
                  "segmento P, título 2");
   ConferirCampos(l[6], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00005"}, {14, 14, "Q"}, {15, 15, " "},
-                  {16, 17, "02"}, {18, 18, "2"}, {19, 33, "011444777000161"},
-                  {34, 73, Texto("Comércio Exemplo S/A", 40)}, {74, 113, Texto("Avenida Brasil 2000", 40)},
-                  {114, 128, Texto("Jardim", 15)}, {129, 136, "70000000"}, {137, 151, Texto("Brasília", 15)},
-                  {152, 153, "DF"}, {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 209, Brancos(40)},
-                  {210, 212, "000"}, {213, 240, Brancos(28)}},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "3"},
+                  {9, 13, "00005"},
+                  {14, 14, "Q"},
+                  {15, 15, " "},
+                  {16, 17, "02"},
+                  {18, 18, "2"},
+                  {19, 33, "011444777000161"},
+                  {34, 73, Texto("Comércio Exemplo S/A", 40)},
+                  {74, 113, Texto("Avenida Brasil 2000", 40)},
+                  {114, 128, Texto("Jardim", 15)},
+                  {129, 136, "70000000"},
+                  {137, 151, Texto("Brasília", 15)},
+                  {152, 153, "DF"},
+                  {154, 154, "0"},
+                  {155, 169, Zeros(15)},
+                  {170, 209, Brancos(40)},
+                  {210, 212, "000"},
+                  {213, 240, Brancos(28)}},
                  "segmento Q, título 2");
 
   // Five segments: seven records in the batch, nine in the file.
   ConferirCampos(l[7], 240,
-                 {{1, 3, "133"}, {4, 7, "0001"}, {8, 8, "5"}, {9, 17, Brancos(9)}, {18, 23, "000007"},
-                  {24, 29, "000000"}, {30, 46, Zeros(17)}, {47, 115, Zeros(69)}, {116, 240, Brancos(125)}},
+                 {{1, 3, "133"},
+                  {4, 7, "0001"},
+                  {8, 8, "5"},
+                  {9, 17, Brancos(9)},
+                  {18, 23, "000007"},
+                  {24, 29, "000000"},
+                  {30, 46, Zeros(17)},
+                  {47, 115, Zeros(69)},
+                  {116, 240, Brancos(125)}},
                  "trailer de lote");
   ConferirCampos(l[8], 240,
-                 {{1, 3, "133"}, {4, 7, "9999"}, {8, 8, "9"}, {9, 17, Brancos(9)}, {18, 23, "000001"},
-                  {24, 29, "000009"}, {30, 35, "000000"}, {36, 240, Brancos(205)}},
+                 {{1, 3, "133"},
+                  {4, 7, "9999"},
+                  {8, 8, "9"},
+                  {9, 17, Brancos(9)},
+                  {18, 23, "000001"},
+                  {24, 29, "000009"},
+                  {30, 35, "000000"},
+                  {36, 240, Brancos(205)}},
                  "trailer de arquivo");
 
   EXPECT_EQ(RemessaDoCaso("133", "remessa240-cresol.json"), LerBytes(Fixture("remessa240-cresol.rem")));
@@ -227,9 +471,9 @@ TEST_F(CresolRemessa, EspeciesDoDocumento) {
     const char* cnab240;
   };
   const Caso casos[] = {
-      {"CH", "01", "01"}, {"DM", "02", "02"},  {"DMI", "DM", "02"}, {"DS", "04", "04"},  {"DSI", "DS", "04"},
-      {"DR", "06", "06"}, {"LC", "07", "07"},  {"NP", "12", "12"},  {"RC", "17", "17"},  {"ND", "19", "19"},
-      {"WR", "26", "99"}, {"DE", "27", "99"},  {"DAM", "28", "99"}, {"DU", "29", "99"},  {"EC", "30", "99"},
+      {"CH", "01", "01"}, {"DM", "02", "02"},  {"DMI", "DM", "02"},  {"DS", "04", "04"}, {"DSI", "DS", "04"},
+      {"DR", "06", "06"}, {"LC", "07", "07"},  {"NP", "12", "12"},   {"RC", "17", "17"}, {"ND", "19", "19"},
+      {"WR", "26", "99"}, {"DE", "27", "99"},  {"DAM", "28", "99"},  {"DU", "29", "99"}, {"EC", "30", "99"},
       {"OU", "99", "99"}, {"BDP", "BD", "32"}, {" NP ", "12", "99"}, {"np", "NP", "99"},
   };
   for (const auto& c : casos) {
@@ -331,15 +575,18 @@ TEST_F(CresolRemessa, CampoQueNaoCabeNaoAcrescentaNada400) {
   t.Mensagem = {"1", "2"};
   t.Sacado.CEP = "123456789";
   EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }),
-            "Registro detalhe CNAB 400, campo CEP do pagador (posições 327 a 334): o CEP \"123456789\" tem mais de 8 "
+            "Registro detalhe CNAB 400, campo CEP do pagador (posições 327 a 334): o CEP \"123456789\" tem "
+            "mais de 8 "
             "dígitos");
   t.Sacado.CEP = "12345678";
   t.SetCarteira("RG");
-  EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }), "Carteira: \"RG\" não é um número");
+  EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }),
+            "Carteira: \"RG\" não é um número");
   t.SetCarteira("09");
   Cedente().SetAgencia("1234-56");
-  EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }),
-            "Registro detalhe CNAB 400, campo agência (posições 25 a 29): o valor 123456 não cabe em 5 dígitos");
+  EXPECT_EQ(
+      Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }),
+      "Registro detalhe CNAB 400, campo agência (posições 25 a 29): o valor 123456 não cabe em 5 dígitos");
   EXPECT_EQ(remessa.size(), 1u);
 }
 
@@ -380,7 +627,8 @@ TEST_F(CresolRemessa, JurosSemCodigoRecusadosSemMudarNada) {
   Cresol().GerarRegistroHeader240(1);
   Cresol().GerarRegistroTransacao240(Titulo());
   ASSERT_EQ(Cresol().NumeroSequencialRegistroNoLote(), 2);
-  for (TBolCodigoJuros tipo : {TBolCodigoJuros::cjTaxaDiaria, TBolCodigoJuros::cjValorMensal, TBolCodigoJuros::cjIsento}) {
+  for (TBolCodigoJuros tipo :
+       {TBolCodigoJuros::cjTaxaDiaria, TBolCodigoJuros::cjValorMensal, TBolCodigoJuros::cjIsento}) {
     TBolTitulo& t = Titulo();
     t.Sacado.Pessoa = TBolPessoa::pJuridica;  // the writer would make it pFisica
     t.CodigoMoraJuros = tipo;
@@ -409,12 +657,14 @@ TEST_F(CresolRemessa, ProtestoEEmissaoDoSegmentoP) {
   };
   for (const auto& [r, codigo] : emissoes) {
     Cedente().ResponEmissao = r;
-    EXPECT_EQ(Campo(Registros(Cresol().GerarRegistroTransacao240(Titulo()))[0], 61, 61), codigo) << ToString(r);
+    EXPECT_EQ(Campo(Registros(Cresol().GerarRegistroTransacao240(Titulo()))[0], 61, 61), codigo)
+        << ToString(r);
   }
   // No code of the layout for a boleto pre-issued by the bank: refused.
   Cedente().ResponEmissao = TBolResponEmissao::tbBancoPreEmite;
   EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao240(Titulo()); }),
-            "Responsável pela emissão \"banco pré-emite\" não é aceito pelo layout CNAB240 do banco Cresol. Informe "
+            "Responsável pela emissão \"banco pré-emite\" não é aceito pelo layout CNAB240 do banco Cresol. "
+            "Informe "
             "outro responsável pela emissão do boleto.");
 }
 
@@ -451,8 +701,7 @@ TEST_F(CresolRemessa, SegmentoRDescontosEMulta) {
   };
   const TDate d2 = EncodeDate(2025, 3, 7), d3 = EncodeDate(2025, 3, 8);
   const Caso casos[] = {
-      {"percentage fine, its day after the due date",
-       [](TBolTitulo& t) { t.PercentualMulta = 2.5; },
+      {"percentage fine, its day after the due date", [](TBolTitulo& t) { t.PercentualMulta = 2.5; },
        "000000000000000000000000"
        "000000000000000000000000"
        "211032025000000000000250"},
@@ -564,7 +813,8 @@ TEST_F(CresolRemessa, RemessaRecusadaNaoEscreveNada) {
   t.CodigoMoraJuros = TBolCodigoJuros::cjTaxaDiaria;
   t.ValorMoraJuros = Money::FromCents(10);
   std::ostringstream s;
-  EXPECT_EQ(Mensagem([&] { boleto.GerarRemessaStream(1, s); }), "Informar CodigoMoraJuros (cjValordia/cjTaxaMensal) !");
+  EXPECT_EQ(Mensagem([&] { boleto.GerarRemessaStream(1, s); }),
+            "Informar CodigoMoraJuros (cjValordia/cjTaxaMensal) !");
   EXPECT_TRUE(s.str().empty());
 }
 
@@ -576,7 +826,8 @@ TEST(CresolSCRS, SemDetalheCnab240) {
   TBolBoleto boleto;
   boleto.Banco().SetTipoCobranca(TBolTipoCobranca::cobBancoCresolSCRS);
   TBolTitulo& t = boleto.CriarTituloNaLista();
-  EXPECT_EQ(Mensagem([&] { boleto.Banco().GerarRegistroTransacao240(t); }), "Não permitido para o layout deste banco.");
+  EXPECT_EQ(Mensagem([&] { boleto.Banco().GerarRegistroTransacao240(t); }),
+            "Não permitido para o layout deste banco.");
   TBolLinhas remessa;
   boleto.Banco().GerarRegistroHeader400(3, remessa);
   EXPECT_EQ(Campo(remessa[0], 77, 94), "237BRADESCO       ");

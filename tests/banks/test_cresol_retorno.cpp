@@ -27,7 +27,9 @@ class CresolRetorno : public CresolFixture {
   }
 };
 
-Money Reais(int64_t centavos) { return Money::FromCents(centavos); }
+Money Reais(int64_t centavos) {
+  return Money::FromCents(centavos);
+}
 
 struct Motivos {
   TBolLinhas codigos;
@@ -86,16 +88,25 @@ TEST_F(CresolRetorno, Retorno400) {
     Motivos motivos;
   };
   const Caso casos[] = {
-      {1, TO::toRetornoRegistroConfirmado, "", "00000000002", {{"00"}, {"00-Ocorrência aceita, entrada confirmada"}}},
+      {1,
+       TO::toRetornoRegistroConfirmado,
+       "",
+       "00000000002",
+       {{"00"}, {"00-Ocorrência aceita, entrada confirmada"}}},
       {2,
        TO::toRetornoRegistroRecusado,
        "",
        "00000000003",
        {{"08", "48", "A1"},
-        {"08-Nosso Número Inválido", "48-CEP Inválido", "A1-Rejeição da alteração do número controle do participante"}}},
+        {"08-Nosso Número Inválido", "48-CEP Inválido",
+         "A1-Rejeição da alteração do número controle do participante"}}},
       // Protest instruction: the answer at 295, the motive places not read.
       {3, TO::toRetornoRecebimentoInstrucaoProtestar, "", "00000000004", {{"A"}, {"A - Aceito"}}},
-      {4, TO::toRetornoLiquidadoEmCartorio, "", "00000000005", {{"00"}, {"00-Ocorrência aceita, liquidação em cartório"}}},
+      {4,
+       TO::toRetornoLiquidadoEmCartorio,
+       "",
+       "00000000005",
+       {{"00"}, {"00-Ocorrência aceita, liquidação em cartório"}}},
       {5, TO::toRetornoBaixadoInstAgencia, "", "00000000006", {{"99"}, {"99 - Outros Motivos"}}},
       // Code 12 does not take a first motive 00.
       {6, TO::toRetornoAbatimentoConcedido, "", "00000000007", {{"00"}, {"Sem Motivo"}}},
@@ -155,13 +166,22 @@ TEST_F(CresolRetorno, Retorno400Recusado) {
     std::string mensagem;
   };
   const Caso casos[] = {
-      {"another bank in the header", [&] { return TBolLinhas{Trocar(linhas[0], 77, "237"), linhas[1], linhas.back()}; },
+      {"another bank in the header",
+       [&] {
+         return TBolLinhas{Trocar(linhas[0], 77, "237"), linhas[1], linhas.back()};
+       },
        [] {}, "arquivo.retnão é um arquivo de retorno do Cresol"},
       {"another company code", [&] { return linhas; }, [&] { Cedente().Convenio = "7654321"; },
        "Código da Empresa do arquivo inválido"},
-      {"another agency", [&] { return TBolLinhas{linhas[0], Trocar(linhas[1], 25, "04000"), linhas.back()}; }, [] {},
-       "Agencia: 04000 \\ Conta: 0123456 do arquivo não correspondem aos dados do Cedente!"},
-      {"another account", [&] { return TBolLinhas{linhas[0], Trocar(linhas[1], 30, "0999999"), linhas.back()}; },
+      {"another agency",
+       [&] {
+         return TBolLinhas{linhas[0], Trocar(linhas[1], 25, "04000"), linhas.back()};
+       },
+       [] {}, "Agencia: 04000 \\ Conta: 0123456 do arquivo não correspondem aos dados do Cedente!"},
+      {"another account",
+       [&] {
+         return TBolLinhas{linhas[0], Trocar(linhas[1], 30, "0999999"), linhas.back()};
+       },
        [] {}, "Agencia: 03099 \\ Conta: 0999999 do arquivo não correspondem aos dados do Cedente!"},
       {"a damaged amount in the last detail",
        [&] {
