@@ -113,8 +113,8 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // for the title of list index i. Refuses a protest or negativation code
   // without days ("Informar a propriedade DiasDeProtesto !", "Informar a
   // propriedade DiasDeNegativacao !"). For a beneficiary in "SC" the title's
-  // NumeroDocumento becomes its first ten characters after five blanks, once
-  // the segments are written.
+  // NumeroDocumento becomes the first ten characters of the trimmed number,
+  // right-aligned in fifteen, once the segments are written.
   std::string GerarRegistroTransacao240(TBolTitulo& ATitulo) override;
 
   // ---- Returns (BolBancoUnicredRetorno.cpp) -------------------------------
