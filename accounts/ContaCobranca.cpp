@@ -312,14 +312,15 @@ void PreencherNovaConta(TVTClientDataSet& dataset) {
 // ---- TCadastroContasCobranca ----
 
 TCadastroContasCobranca::TCadastroContasCobranca(QSqlDatabase conexao, std::function<void()> aposGravar)
-    : conexao_(std::move(conexao)), aposGravar_(std::move(aposGravar)) {}
+    : conexao_([conexao] { return conexao; }), aposGravar_(std::move(aposGravar)) {}
 
 TCadastroContasCobranca::TCadastroContasCobranca(TdmPrinc& dm)
-    : TCadastroContasCobranca(dm.sqlCon().Database(), [&dm] { dm.AtualizarContasCobranca(); }) {}
+    : conexao_([&dm] { return dm.sqlCon().Database(); }),
+      aposGravar_([&dm] { dm.AtualizarContasCobranca(); }) {}
 
 std::unique_ptr<TVTClientDataSet> TCadastroContasCobranca::NovoDataSetConta() const {
   auto ds = std::make_unique<TVTClientDataSet>();
-  ds->SetSQLConnection(conexao_);
+  ds->SetSQLConnection(Conexao());
   ds->SetSQL(QStringLiteral("SELECT ") + ListaColunas(kContasCobranca, QString()) +
              QStringLiteral("\nFROM CONTAS_COBRANCA\nWHERE COD_CC = :INFORME_CODIGO"));
   ds->SetKeyFields({QStringLiteral("COD_CC")});
@@ -328,7 +329,7 @@ std::unique_ptr<TVTClientDataSet> TCadastroContasCobranca::NovoDataSetConta() co
 
 std::optional<TContaCobranca> TCadastroContasCobranca::Ler(int codigo) {
   TVTClientDataSet ds;
-  ds.SetSQLConnection(conexao_);
+  ds.SetSQLConnection(Conexao());
   ds.SetSQL(SqlContasCobranca() + QStringLiteral("\nWHERE CONTAS_COBRANCA.COD_CC = :CODIGO"));
   ds.ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
   ds.Open();
@@ -344,7 +345,7 @@ int TCadastroContasCobranca::Gravar(TContaCobranca& conta) {
   int codigo = 0;
   if (nova) {
     ds->Append();
-    codigo = static_cast<int>(ProximoValorGenerator(QStringLiteral("COD_CONTAS_COBRANCA"), conexao_));
+    codigo = static_cast<int>(ProximoValorGenerator(QStringLiteral("COD_CONTAS_COBRANCA"), Conexao()));
   } else {
     if (ds->IsEmpty())
       throw EDatabaseError(QStringLiteral("Conta de cobrança %1 não encontrada.").arg(*conta.COD_CC));
@@ -369,10 +370,10 @@ int TCadastroContasCobranca::Gravar(TContaCobranca& conta) {
 }
 
 void TCadastroContasCobranca::Excluir(int codigo) {
-  auto q = Consulta(conexao_, QStringLiteral("DELETE FROM CONTAS_COBRANCA WHERE COD_CC = :CODIGO"));
+  auto q = Consulta(Conexao(), QStringLiteral("DELETE FROM CONTAS_COBRANCA WHERE COD_CC = :CODIGO"));
   q->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
   {
-    TTransactionScope transacao(conexao_);
+    TTransactionScope transacao(Conexao());
     q->ExecSQL();
     transacao.Commit();
   }
@@ -381,10 +382,10 @@ void TCadastroContasCobranca::Excluir(int codigo) {
 
 std::vector<TParametroConta> TCadastroContasCobranca::Parametros(int codigo) {
   auto q =
-      Consulta(conexao_, QStringLiteral("SELECT COD_CP, CONTA_COBRANCA_CP, PARAMETRO_CP, VALOR_CP\n"
-                                        "FROM CONTAS_COBRANCA_PARAMETROS\n"
-                                        "WHERE (CONTA_COBRANCA_CP = :COD_CC) OR (CONTA_COBRANCA_CP = -1)\n"
-                                        "ORDER BY COD_CP"));
+      Consulta(Conexao(), QStringLiteral("SELECT COD_CP, CONTA_COBRANCA_CP, PARAMETRO_CP, VALOR_CP\n"
+                                         "FROM CONTAS_COBRANCA_PARAMETROS\n"
+                                         "WHERE (CONTA_COBRANCA_CP = :COD_CC) OR (CONTA_COBRANCA_CP = -1)\n"
+                                         "ORDER BY COD_CP"));
   q->ParamByName(QStringLiteral("COD_CC")).SetAsInteger(codigo);
   std::vector<TParametroConta> lista;
   for (q->Open(); !q->Eof(); q->Next())
@@ -397,7 +398,7 @@ std::vector<TParametroConta> TCadastroContasCobranca::Parametros(int codigo) {
 
 std::vector<TSituacaoProcedimento> TCadastroContasCobranca::SituacoesProcedimento(int codigo) {
   auto q = Consulta(
-      conexao_,
+      Conexao(),
       QStringLiteral("SELECT COD_ST, PROCEDIMENTO_ST, SITUACAO_ST, CONTA_COBRANCA_ST\n"
                      "FROM CONTAS_COBRANCA_SITDUP WHERE CONTA_COBRANCA_ST = :CODIGO ORDER BY COD_ST"));
   q->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
@@ -412,7 +413,7 @@ std::vector<TSituacaoProcedimento> TCadastroContasCobranca::SituacoesProcediment
 
 std::vector<TSituacaoCarteira> TCadastroContasCobranca::SituacoesCarteira(int codigo) {
   auto q = Consulta(
-      conexao_,
+      Conexao(),
       QStringLiteral("SELECT COD_SC, CARTEIRA_SC, SITUACAO_SC, CONTA_COBRANCA_SC\n"
                      "FROM CONTAS_COBRANCA_SIT_CART WHERE CONTA_COBRANCA_SC = :CODIGO ORDER BY COD_SC"));
   q->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
@@ -427,8 +428,8 @@ std::vector<TSituacaoCarteira> TCadastroContasCobranca::SituacoesCarteira(int co
 
 int TCadastroContasCobranca::IncluirParametro(TParametroConta& p) {
   const int chave =
-      static_cast<int>(ProximoValorGenerator(QStringLiteral("CONTAS_COBRANCA_PARAMETROS"), conexao_));
-  InserirLinha(conexao_, QStringLiteral("CONTAS_COBRANCA_PARAMETROS"),
+      static_cast<int>(ProximoValorGenerator(QStringLiteral("CONTAS_COBRANCA_PARAMETROS"), Conexao()));
+  InserirLinha(Conexao(), QStringLiteral("CONTAS_COBRANCA_PARAMETROS"),
                {QStringLiteral("COD_CP"), QStringLiteral("CONTA_COBRANCA_CP"), QStringLiteral("PARAMETRO_CP"),
                 QStringLiteral("VALOR_CP")},
                {chave, p.CONTA_COBRANCA_CP, p.PARAMETRO_CP, p.VALOR_CP});
@@ -438,8 +439,8 @@ int TCadastroContasCobranca::IncluirParametro(TParametroConta& p) {
 
 int TCadastroContasCobranca::IncluirSituacaoProcedimento(TSituacaoProcedimento& s) {
   const int chave =
-      static_cast<int>(ProximoValorGenerator(QStringLiteral("CONTAS_COBRANCA_SITDUP"), conexao_));
-  InserirLinha(conexao_, QStringLiteral("CONTAS_COBRANCA_SITDUP"),
+      static_cast<int>(ProximoValorGenerator(QStringLiteral("CONTAS_COBRANCA_SITDUP"), Conexao()));
+  InserirLinha(Conexao(), QStringLiteral("CONTAS_COBRANCA_SITDUP"),
                {QStringLiteral("COD_ST"), QStringLiteral("PROCEDIMENTO_ST"), QStringLiteral("SITUACAO_ST"),
                 QStringLiteral("CONTA_COBRANCA_ST")},
                {chave, s.PROCEDIMENTO_ST, s.SITUACAO_ST, s.CONTA_COBRANCA_ST});
@@ -449,8 +450,8 @@ int TCadastroContasCobranca::IncluirSituacaoProcedimento(TSituacaoProcedimento& 
 
 int TCadastroContasCobranca::IncluirSituacaoCarteira(TSituacaoCarteira& s) {
   const int chave =
-      static_cast<int>(ProximoValorGenerator(QStringLiteral("CONTAS_COBRANCA_SIT_CART"), conexao_));
-  InserirLinha(conexao_, QStringLiteral("CONTAS_COBRANCA_SIT_CART"),
+      static_cast<int>(ProximoValorGenerator(QStringLiteral("CONTAS_COBRANCA_SIT_CART"), Conexao()));
+  InserirLinha(Conexao(), QStringLiteral("CONTAS_COBRANCA_SIT_CART"),
                {QStringLiteral("COD_SC"), QStringLiteral("CARTEIRA_SC"), QStringLiteral("SITUACAO_SC"),
                 QStringLiteral("CONTA_COBRANCA_SC")},
                {chave, s.CARTEIRA_SC, s.SITUACAO_SC, s.CONTA_COBRANCA_SC});
@@ -459,7 +460,7 @@ int TCadastroContasCobranca::IncluirSituacaoCarteira(TSituacaoCarteira& s) {
 }
 
 std::optional<QString> TCadastroContasCobranca::SituacaoDoProcedimento(int codigo, int procedimento) {
-  auto q = Consulta(conexao_,
+  auto q = Consulta(Conexao(),
                     QStringLiteral("SELECT SITUACAO_ST FROM CONTAS_COBRANCA_SITDUP\n"
                                    "WHERE CONTA_COBRANCA_ST = :CODIGO AND PROCEDIMENTO_ST = :PROCEDIMENTO\n"
                                    "ORDER BY COD_ST"));
@@ -471,9 +472,10 @@ std::optional<QString> TCadastroContasCobranca::SituacaoDoProcedimento(int codig
 }
 
 std::optional<QString> TCadastroContasCobranca::SituacaoDaCarteira(int codigo, const QString& carteira) {
-  auto q = Consulta(conexao_, QStringLiteral("SELECT SITUACAO_SC FROM CONTAS_COBRANCA_SIT_CART\n"
-                                             "WHERE CONTA_COBRANCA_SC = :CODIGO AND CARTEIRA_SC = :CARTEIRA\n"
-                                             "ORDER BY COD_SC"));
+  auto q =
+      Consulta(Conexao(), QStringLiteral("SELECT SITUACAO_SC FROM CONTAS_COBRANCA_SIT_CART\n"
+                                         "WHERE CONTA_COBRANCA_SC = :CODIGO AND CARTEIRA_SC = :CARTEIRA\n"
+                                         "ORDER BY COD_SC"));
   q->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
   q->ParamByName(QStringLiteral("CARTEIRA")).SetAsString(carteira);
   q->Open();

@@ -251,8 +251,9 @@ class TCadastroContasCobranca {
   // `conexao`: the ERP connection. `aposGravar` runs after every committed
   // write to CONTAS_COBRANCA (not after detail rows).
   explicit TCadastroContasCobranca(QSqlDatabase conexao, std::function<void()> aposGravar = {});
-  // On the main data module's ERP connection (connecting it when needed),
-  // refreshing its registered account datasets after every write. `dm` must
+  // On the main data module's ERP connection, taken at each use (connecting
+  // it when needed, so a new login's connection is followed), refreshing the
+  // module's registered account datasets after every write. `dm` must
   // outlive the object.
   explicit TCadastroContasCobranca(TdmPrinc& dm);
 
@@ -298,6 +299,8 @@ class TCadastroContasCobranca {
   std::unique_ptr<TVTClientDataSet> NovoDataSetConta() const;
 
  private:
-  QSqlDatabase conexao_;
+  QSqlDatabase Conexao() const { return conexao_(); }
+
+  std::function<QSqlDatabase()> conexao_;
   std::function<void()> aposGravar_;
 };

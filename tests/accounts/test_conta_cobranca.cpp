@@ -424,6 +424,12 @@ TEST(ContaCobrancaModulo, SharedDatasetAndRefreshAfterSaving) {
   cadastro.Gravar(conta);
   EXPECT_EQ(copia->FieldByName("COD_CC").AsInteger(), 2);  // still on its row
   EXPECT_EQ(copia->FieldByName("NOME_CC").AsString(), "BRADESCO RENOMEADA");
+
+  // After the module's connections were closed (a new login), the record
+  // follows the module's connection again.
+  dm.FecharConexoes();
+  ASSERT_TRUE(cadastro.Ler(2));
+  EXPECT_EQ(cadastro.Ler(2)->NOME_CC, "BRADESCO RENOMEADA");
 }
 
 }  // namespace
