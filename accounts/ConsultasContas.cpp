@@ -2,7 +2,8 @@
 
 void DefinirContaFilial(TVTClientDataSet& conta) {
   conta.Close();
-  conta.SetSQL(QStringList{QStringLiteral("SELECT * FROM CONTA"), QStringLiteral("WHERE COD_CO = :INFORME_CODIGO")});
+  conta.SetSQL(
+      QStringList{QStringLiteral("SELECT * FROM CONTA"), QStringLiteral("WHERE COD_CO = :INFORME_CODIGO")});
   conta.SetKeyFields({QStringLiteral("COD_CO")});
 }
 
@@ -34,8 +35,9 @@ void DefinirPesquisaConta(TVTSQLQuery& query) {
 void DefinirPesquisaFilial(TVTSQLQuery& query) {
   // SELECAO is the picker's tick box: a computed column the grid edits in
   // memory only.
-  query.SetSQL(QStringList{QStringLiteral("SELECT CAST(0 AS INTEGER) AS SELECAO, COD_FI, NOME_FI FROM FILIAL"),
-                           QStringLiteral("ORDER BY COD_FI")});
+  query.SetSQL(
+      QStringList{QStringLiteral("SELECT CAST(0 AS INTEGER) AS SELECAO, COD_FI, NOME_FI FROM FILIAL"),
+                  QStringLiteral("ORDER BY COD_FI")});
   TCriteria& c = query.Criteria();
   c.Clear();
   c.Add(QStringLiteral("FILIAL"), QStringLiteral("COD_FI NOT IN ([FILIAIS])"), false);

@@ -59,7 +59,8 @@ TfrmContasFilial::TfrmContasFilial(TdmPrinc& dm, const TJanelaPrincipal&, QWidge
   barra->setObjectName(QStringLiteral("tbFiliais"));
   btAdicionar_ = Acao(barra, QStringLiteral("Adicionar"), "btAdicionar");
   btRemover_ = Acao(barra, QStringLiteral("Remover"), "btRemover");
-  connect(btAdicionar_, &QToolButton::clicked, this, [this] { Executar(&TfrmContasFilial::acAdicionarClick); });
+  connect(btAdicionar_, &QToolButton::clicked, this,
+          [this] { Executar(&TfrmContasFilial::acAdicionarClick); });
   connect(btRemover_, &QToolButton::clicked, this, [this] { Executar(&TfrmContasFilial::acRemoverClick); });
 
   cdsFiliaisConta_->setObjectName(QStringLiteral("cdsFiliaisConta"));
@@ -123,7 +124,8 @@ void TfrmContasFilial::cdsCadastroAfterOpen() {
 
 void TfrmContasFilial::cdsFiliaisContaBeforeOpen() {
   const TField* codigo = cdsCadastro().Active() ? cdsCadastro().FindField(QStringLiteral("COD_CO")) : nullptr;
-  cdsFiliaisConta_->ParamByName(QStringLiteral("INFORME_CODIGO")).SetValue(codigo ? codigo->Value() : QVariant());
+  cdsFiliaisConta_->ParamByName(QStringLiteral("INFORME_CODIGO"))
+      .SetValue(codigo ? codigo->Value() : QVariant());
 }
 
 void TfrmContasFilial::acAdicionarClick() {
@@ -131,7 +133,8 @@ void TfrmContasFilial::acAdicionarClick() {
   const TField& filial = cdsFiliaisConta_->FieldByName(QStringLiteral("FILIAL_CF"));
   QStringList ligadas;
   for (int r = 0; r < cdsFiliaisConta_->RecordCount(); ++r)
-    ligadas << QString::number(VariantAsLargeInt(cdsFiliaisConta_->RowValue(r, filial.Index()), filial.FieldName()));
+    ligadas << QString::number(
+        VariantAsLargeInt(cdsFiliaisConta_->RowValue(r, filial.Index()), filial.FieldName()));
 
   QList<QPair<int, QString>> escolhidas;
   {
@@ -153,7 +156,8 @@ void TfrmContasFilial::acAdicionarClick() {
 void TfrmContasFilial::acRemoverClick() {
   if (!cdsFiliaisConta_->Active() || cdsFiliaisConta_->IsEmpty())
     throw EDatabaseError(QStringLiteral("Não existem filiais para remover."));
-  if (Mensagens().Perguntar(QStringLiteral("Excluir filial"), QStringLiteral("Deseja excluir a filial selecionada?")))
+  if (Mensagens().Perguntar(QStringLiteral("Excluir filial"),
+                            QStringLiteral("Deseja excluir a filial selecionada?")))
     cdsFiliaisConta_->Delete();
 }
 

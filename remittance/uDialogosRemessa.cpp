@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
@@ -171,7 +171,8 @@ TfrmAlterarEnderecoEnvio::TfrmAlterarEnderecoEnvio(QWidget* parent)
   edtEndereco_->setObjectName(QStringLiteral("edtEndereco"));
   edtEndereco_->setMaxLength(80);
   edtEndereco_->setMinimumWidth(480);
-  lblCaracteres_->setMinimumWidth(lblCaracteres_->fontMetrics().horizontalAdvance(QStringLiteral("00 caracteres")));
+  lblCaracteres_->setMinimumWidth(
+      lblCaracteres_->fontMetrics().horizontalAdvance(QStringLiteral("00 caracteres")));
   connect(edtEndereco_, &QLineEdit::textChanged, this, [this] { edtEnderecoChange(); });
 
   auto* grade = new QGridLayout;
@@ -179,8 +180,8 @@ TfrmAlterarEnderecoEnvio::TfrmAlterarEnderecoEnvio(QWidget* parent)
   grade->addWidget(edtEndereco_, 1, 0, 1, 3);
   grade->addWidget(lblCaracteres_, 1, 3);
   int linha = 2;
-  for (auto [rotulo, valor] : {std::pair{"Bairro:", lblBairro_}, {"Cidade:", lblCidade_}, {"Estado:", lblUF_},
-                               {"CEP:", lblCEP_}}) {
+  for (auto [rotulo, valor] :
+       {std::pair{"Bairro:", lblBairro_}, {"Cidade:", lblCidade_}, {"Estado:", lblUF_}, {"CEP:", lblCEP_}}) {
     grade->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
     grade->addWidget(valor, linha++, 1, 1, 3);
   }
@@ -232,7 +233,8 @@ bool AlterarInstrucaoCobranca(QString& instrucao, QWidget* parent, const TExecut
   return true;
 }
 
-bool AlterarEnderecoEnvio(TEnderecoEnvio& endereco, int tamMax, QWidget* parent, const TExecutarDialogo& executar) {
+bool AlterarEnderecoEnvio(TEnderecoEnvio& endereco, int tamMax, QWidget* parent,
+                          const TExecutarDialogo& executar) {
   TfrmAlterarEnderecoEnvio dialogo(parent);
   dialogo.SetTamMax(tamMax);
   dialogo.edtEndereco()->setText(endereco.Endereco);

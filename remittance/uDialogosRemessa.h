@@ -140,7 +140,8 @@ std::optional<QString> EscolherSituacao(TVTClientDataSet& situacoes, QWidget* pa
 // The instruction editor over `instrucao`: true, and the edited text in
 // `instrucao`, when confirmed; false with `instrucao` unchanged when
 // cancelled.
-bool AlterarInstrucaoCobranca(QString& instrucao, QWidget* parent = nullptr, const TExecutarDialogo& executar = {});
+bool AlterarInstrucaoCobranca(QString& instrucao, QWidget* parent = nullptr,
+                              const TExecutarDialogo& executar = {});
 
 // The mailing address shown by the address editor; only Endereco is edited.
 struct TEnderecoEnvio {

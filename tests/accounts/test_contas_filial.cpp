@@ -19,7 +19,8 @@
 
 namespace {
 
-const QString kNadaEncontrado = QStringLiteral("Nenhum registro foi encontrado para os parâmetros informados.");
+const QString kNadaEncontrado =
+    QStringLiteral("Nenhum registro foi encontrado para os parâmetros informados.");
 const QString kSelecione = QStringLiteral("É necessário selecionar um registro da pesquisa.");
 
 void EnsureApp() {
@@ -47,12 +48,15 @@ class ContasFilial : public ::testing::Test {
     auto& erp = inst_.Erp();
     erp.Exec("INSERT INTO FILIAL (COD_FI, NOME_FI) VALUES (3, 'Filial Santos')");
     erp.Exec("INSERT INTO FILIAL (COD_FI, NOME_FI) VALUES (4, 'Filial Ribeirão')");
-    erp.Exec("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, DESATIVA_CO) "
-             "VALUES ('BRD02', 'Bradesco antiga', '237', '0009999', 'S')");
-    erp.Exec("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, DESATIVA_CO) "
-             "VALUES ('SEM01', 'Sem marca', '237', '0008888', NULL)");
-    erp.Exec("INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, INATIVO_CC) "
-             "VALUES (3, 'Antiga inativa', 'E', 'BRD02', '09', 'S')");
+    erp.Exec(
+        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, DESATIVA_CO) "
+        "VALUES ('BRD02', 'Bradesco antiga', '237', '0009999', 'S')");
+    erp.Exec(
+        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, DESATIVA_CO) "
+        "VALUES ('SEM01', 'Sem marca', '237', '0008888', NULL)");
+    erp.Exec(
+        "INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, INATIVO_CC) "
+        "VALUES (3, 'Antiga inativa', 'E', 'BRD02', '09', 'S')");
   }
 
   TdmPrinc& Dm() {
@@ -65,7 +69,8 @@ class ContasFilial : public ::testing::Test {
     QStringList valores;
     if (!ds.Active()) return valores;
     const int recNo = ds.RecNo();
-    for (ds.First(); !ds.Eof(); ds.Next()) valores << ds.FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+    for (ds.First(); !ds.Eof(); ds.Next())
+      valores << ds.FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
     if (recNo > 0) ds.SetRecNo(recNo);
     return valores;
   }
@@ -161,7 +166,8 @@ TEST_F(ContasFilial, BankAccountSearchGivesTheChosenCode) {
 TEST_F(ContasFilial, CollectionAccountSearchListsEveryAccountByCodeAndGivesTheChosenOne) {
   TfrmPesquisaContaCobranca f(Con());
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Pesquisar conta de cobrança"));
-  EXPECT_EQ(Coluna(f.cdsSearch(), "COD_CC"), (QStringList{"1", "2", "3"})) << "the inactive account too, in order";
+  EXPECT_EQ(Coluna(f.cdsSearch(), "COD_CC"), (QStringList{"1", "2", "3"}))
+      << "the inactive account too, in order";
   EXPECT_EQ(Coluna(f.cdsSearch(), "NOME_CC").last(), QStringLiteral("Antiga inativa"));
   f.show();
   EXPECT_FALSE(f.btnClear()->isVisible());
@@ -230,8 +236,10 @@ TEST_F(ContasFilial, BranchPickerTicksAllOrNoneKeepsItsRowAndDoubleClickDoesNotC
   TVTDBGrid* grid = f.gridResults();
   const int colSel = grid->Model()->ColumnOfField(QStringLiteral("SELECAO"));
   const int colNome = grid->Model()->ColumnOfField(QStringLiteral("NOME_FI"));
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, colSel)).center());
-  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, colNome)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(2, colSel)).center());
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                     grid->visualRect(grid->model()->index(0, colNome)).center());
   EXPECT_TRUE(f.isVisible());
   ASSERT_EQ(f.Selecionadas().size(), 1);
   EXPECT_EQ(f.Selecionadas()[0].first, 4);
@@ -305,7 +313,8 @@ TEST_F(Tela, ReadsTheChosenAccountAndItsLinks) {
   EXPECT_EQ(tela.edDescricao()->text(), QStringLiteral("Banco do Brasil 12345-6"));
   EXPECT_EQ(tela.edConta()->text(), QStringLiteral("12345"));
   EXPECT_EQ(Coluna(tela.cdsFiliaisConta(), "FILIAL_CF"), (QStringList{"1", "2"}));
-  EXPECT_EQ(Coluna(tela.cdsFiliaisConta(), "NOME_FI"), (QStringList{"Matriz Comércio Ltda", "Filial Campinas"}));
+  EXPECT_EQ(Coluna(tela.cdsFiliaisConta(), "NOME_FI"),
+            (QStringList{"Matriz Comércio Ltda", "Filial Campinas"}));
   auto* modelo = tela.gridFiliais()->model();
   EXPECT_EQ(modelo->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Filial"));
   EXPECT_EQ(modelo->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));

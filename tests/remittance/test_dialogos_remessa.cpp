@@ -84,7 +84,8 @@ TEST_F(Dialogos, SituationCodeIsUpperCaseReturnedAsTypedAndCancelGivesNothing) {
     QString mostrado;
     const auto resultado = EscolherSituacao(*situacoes, nullptr, [&](QDialog& d) {
       auto& f = static_cast<TfrmAlterarSituacaoDuplicata&>(d);
-      if (DigitarEConfirmar(f, f.edSit(), c.digitado) == QDialog::Accepted) return static_cast<int>(QDialog::Accepted);
+      if (DigitarEConfirmar(f, f.edSit(), c.digitado) == QDialog::Accepted)
+        return static_cast<int>(QDialog::Accepted);
       mostrado = f.edSit()->text();
       EXPECT_TRUE(f.isVisible()) << c.nome << ": a refusal keeps the dialog open";
       QTest::mouseClick(f.btCancelar(), Qt::LeftButton);
@@ -185,7 +186,8 @@ TEST_F(Dialogos, AddressCounterWarnsAboveTheLimitAndStillConfirms) {
   for (const Caso c : {Caso{40, false}, Caso{41, true}, Caso{0, false}, Caso{80, true}}) {
     f.edtEndereco()->setText(QString(c.tamanho, QLatin1Char('a')));
     EXPECT_EQ(f.lblCaracteres()->text(), QStringLiteral("%1 caracteres").arg(c.tamanho));
-    EXPECT_EQ(f.lblCaracteres()->palette().color(QPalette::WindowText), c.aviso ? QColor(Qt::red) : QColor(Qt::black))
+    EXPECT_EQ(f.lblCaracteres()->palette().color(QPalette::WindowText),
+              c.aviso ? QColor(Qt::red) : QColor(Qt::black))
         << c.tamanho;
     EXPECT_EQ(f.lblCaracteres()->font().bold(), c.aviso) << c.tamanho;
   }
@@ -212,8 +214,8 @@ TEST_F(Dialogos, AddressEditorShowsTheCallersValuesAndReturnsTheAddress) {
   QStringList mostrados;
   bool ok = AlterarEnderecoEnvio(endereco, 40, nullptr, [&](QDialog& d) {
     auto& f = static_cast<TfrmAlterarEnderecoEnvio&>(d);
-    mostrados = {f.edtEndereco()->text(), f.lblBairro()->text(), f.lblCidade()->text(), f.lblUF()->text(),
-                 f.lblCEP()->text(), f.lblCaracteres()->text()};
+    mostrados = {f.edtEndereco()->text(), f.lblBairro()->text(), f.lblCidade()->text(),
+                 f.lblUF()->text(),       f.lblCEP()->text(),    f.lblCaracteres()->text()};
     EXPECT_EQ(f.TamMax(), 40);
     return DigitarEConfirmar(f, f.edtEndereco(), longo);
   });
