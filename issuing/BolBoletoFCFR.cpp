@@ -12,9 +12,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTime>
+#include <algorithm>
 #include <stdexcept>
 
-#include "boleto/BolBancoClass.h"
 #include "boleto/BolData.h"
 #include "issuing/PdfProtection.h"
 #include "report/ReportOutput.h"

@@ -415,6 +415,10 @@ TEST_F(BoletoFCFR, TemplateFromFileOrText) {
       EXPECT_THROW(fr_->CarregaFastReportFile(), EBolBoletoFCFR) << c.nome;
     }
   }
+  // The standard boleto template is the one of the boleto screen's form.
+  const auto padrao = report::StandardTemplateOfKind(report::kBoletoFormKey);
+  ASSERT_TRUE(padrao.has_value());
+  EXPECT_EQ(padrao->fileName, "CobrancaBoleto.json");
   // A FastReport template is refused with the engine's text.
   fr_->FastReportFile = fastReport.toStdString();
   EXPECT_NE(Falha([&] { fr_->CarregaFastReportFile(); }).find("FastReport"), std::string::npos);
