@@ -695,6 +695,9 @@ TEST_F(BoletoFCFR, PdfOfTwoBanksReadsBackWithBarcodesAndPixQrCode) {
   std::vector<std::string> barras;
   for (const Boleto& b : sicoob) {
     TBolTitulo& t = Titulo(b.documento, b.pagador);
+    // The first is the layout's worked example; the others differ from it.
+    t.SetNossoNumero(std::to_string(1230 + 7 * barras.size()));
+    t.SetValorDocumento(Money::FromCents(12345 + 10000 * static_cast<int64_t>(barras.size())));
     t.QrCode().emv = b.emv;
     t.Mensagem = {"Referente à " + b.documento};
     t.PercentualMulta = 2;
