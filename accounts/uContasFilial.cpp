@@ -1,6 +1,8 @@
 #include "accounts/uContasFilial.h"
 
+#include <QAction>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -44,8 +46,11 @@ TfrmContasFilial::TfrmContasFilial(TdmPrinc& dm, const TJanelaPrincipal&, QWidge
   setWindowTitle(QStringLiteral("Contas da filial"));
   // Accounts come from the ERP; here they are only found and their links
   // edited.
-  btInserir()->hide();
-  btExcluir()->hide();
+  // A toolbar shows its widgets by their actions: hide those.
+  for (QAction* acao : JvToolBar1()->actions()) {
+    QWidget* botao = JvToolBar1()->widgetForAction(acao);
+    if (botao == btInserir() || botao == btExcluir()) acao->setVisible(false);
+  }
 
   QWidget* painel = panelCadastro();
   auto* cabecalho = new QGridLayout;
@@ -69,6 +74,7 @@ TfrmContasFilial::TfrmContasFilial(TdmPrinc& dm, const TJanelaPrincipal&, QWidge
   gridFiliais_ = new TVTDBGrid(painel);
   gridFiliais_->setObjectName(QStringLiteral("gridFiliais"));
   gridFiliais_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  gridFiliais_->horizontalHeader()->setStretchLastSection(true);
   gridFiliais_->SetDataSet(cdsFiliaisConta_, {{QStringLiteral("FILIAL_CF"), QStringLiteral("Filial")},
                                               {QStringLiteral("NOME_FI"), QStringLiteral("Nome")}});
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QShowEvent>
 
@@ -85,6 +86,7 @@ TfrmPesquisaFilial::TfrmPesquisaFilial(QSqlDatabase conexao, QWidget* parent)
   // Ticking rows is the point of the grid: a double click only ticks.
   gridResults()->OnDblClick = nullptr;
   gridResults()->SetEditing(true);
+  gridResults()->horizontalHeader()->setStretchLastSection(true);
   DefinirPesquisaFilial(sqlSearch());
   SetColunas({
       {QStringLiteral("SELECAO"), QStringLiteral(" ")},
@@ -162,6 +164,7 @@ TfrmPesquisaContaCobranca::TfrmPesquisaContaCobranca(QSqlDatabase conexao, QWidg
   panelCriteria()->hide();
   btnClear()->hide();
   btnSearch()->hide();
+  gridResults()->horizontalHeader()->setStretchLastSection(true);
   DefinirPesquisaContaCobranca(sqlSearch());
   SetColunas({
       {QStringLiteral("COD_CC"), QStringLiteral("Código")},

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -171,8 +172,10 @@ TfrmAlterarEnderecoEnvio::TfrmAlterarEnderecoEnvio(QWidget* parent)
   edtEndereco_->setObjectName(QStringLiteral("edtEndereco"));
   edtEndereco_->setMaxLength(80);
   edtEndereco_->setMinimumWidth(480);
-  lblCaracteres_->setMinimumWidth(
-      lblCaracteres_->fontMetrics().horizontalAdvance(QStringLiteral("00 caracteres")));
+  // Wide enough for the bold warning of the longest text.
+  QFont negrito = lblCaracteres_->font();
+  negrito.setBold(true);
+  lblCaracteres_->setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(QStringLiteral("000 caracteres")));
   connect(edtEndereco_, &QLineEdit::textChanged, this, [this] { edtEnderecoChange(); });
 
   auto* grade = new QGridLayout;

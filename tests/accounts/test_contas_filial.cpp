@@ -302,8 +302,10 @@ TEST_F(Tela, ReadsTheChosenAccountAndItsLinks) {
   TfrmContasFilial tela(Dm(), janela_);
   Roteirizar(tela);
   EXPECT_EQ(tela.windowTitle(), QStringLiteral("Contas da filial"));
-  EXPECT_FALSE(tela.btInserir()->isVisibleTo(&tela));
-  EXPECT_FALSE(tela.btExcluir()->isVisibleTo(&tela));
+  tela.show();
+  EXPECT_FALSE(tela.btInserir()->isVisible());
+  EXPECT_FALSE(tela.btExcluir()->isVisible());
+  EXPECT_TRUE(tela.btPesquisar()->isVisible());
 
   Escolher(QStringLiteral("BB01"));
   QTest::mouseClick(tela.btPesquisar(), Qt::LeftButton);
