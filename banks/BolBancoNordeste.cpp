@@ -703,11 +703,20 @@ TBolBancoNordeste::TBolBancoNordeste(TBolBanco* AOwner) : TBolBancoClass(AOwner)
   fTamanhoAgencia = 4;
   fTamanhoConta = 7;
   fTamanhoCarteira = 2;
-  fModuloMultiplicadorFinal = 8;  // weights 2 to 8
 }
 
 // ---------------------------------------------------------------------------
 // Numbering, barcode and printed fields
+
+std::string TBolBancoNordeste::CalcularDigitoVerificador(const TBolTitulo& ATitulo) {
+  // The standard calculator with weights 2 to 8; the layout's own multiplier
+  // members keep their defaults.
+  Modulo().CalculoPadrao();
+  Modulo().MultiplicadorFinal = 8;
+  Modulo().Documento.assign(MontarDocumentoNossoNumero(ATitulo));
+  Modulo().Calcular();
+  return FormatarDigitoNossoNumero();
+}
 
 std::string TBolBancoNordeste::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) {
   return ATitulo.NossoNumero();

@@ -33,6 +33,7 @@ class TBolBancoNordeste : public TBolBancoClass {
   // ---- Numbering, barcode and printed fields ------------------------------
   // The check digit weighs the "nosso número" alone, weights 2 to 8 from the
   // right, modulo 11 (11 minus the remainder, 0 for remainders 0 and 1).
+  std::string CalcularDigitoVerificador(const TBolTitulo& ATitulo) override;
   std::string MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) override;
   // Agency (4), account (7), account digit (1), "nosso número" (7), its check
   // digit, the operation type of the carteira (2) and "000": the base builds

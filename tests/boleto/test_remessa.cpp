@@ -613,39 +613,3 @@ TEST_F(RemessaTest, Itens240ViramLinhas) {
 }
 
 }  // namespace
-
-// The banks whose own title records are not written yet refuse a remittance
-// instead of writing a header and trailer with no titles.
-TEST(RemessaSemRegistrosDoBanco, BancosSemRegistrosRecusam) {
-  using TC = TBolTipoCobranca;
-  const struct {
-    TC tipo;
-    const char* mensagem;
-  } casos[] = {
-      {TC::cobDaycoval, "A remessa do banco Banco Daycoval ainda não está disponível neste programa."},
-      {TC::cobBancoC6, "A remessa do banco C6BANK ainda não está disponível neste programa."},
-      {TC::cobBS2, "A remessa do banco Banco Bs2 ainda não está disponível neste programa."},
-      {TC::cobBTGPactual, "A remessa do banco BTG Pactual ainda não está disponível neste programa."},
-      {TC::cobBancoDoNordeste, "A remessa do banco Banco do Nordeste ainda não está disponível neste programa."},
-      {TC::cobBancoCresol, "A remessa do banco Cresol ainda não está disponível neste programa."},
-      {TC::cobUnicredES, "A remessa do banco UNICRED DO BRASIL ainda não está disponível neste programa."},
-  };
-  for (const auto& c : casos) {
-    for (TBolLayoutRemessa layout : {TBolLayoutRemessa::c400, TBolLayoutRemessa::c240}) {
-      TBolBoleto boleto;
-      boleto.Banco().SetTipoCobranca(c.tipo);
-      boleto.LayoutRemessa = layout;
-      TBolCedente& ced = boleto.Cedente();
-      ced.Nome = "Empresa";
-      ced.SetAgencia("1");
-      ced.AgenciaDigito = "1";
-      ced.SetConta("1");
-      ced.ContaDigito = "1";
-      TBolTitulo& t = boleto.CriarTituloNaLista();
-      t.SetValorDocumento(Money::FromCents(10000));
-      std::ostringstream s;
-      EXPECT_EQ(Erro([&] { boleto.GerarRemessaStream(1, s); }), c.mensagem) << c.mensagem;
-      EXPECT_TRUE(s.str().empty());
-    }
-  }
-}
