@@ -1,0 +1,84 @@
+#pragma once
+// The remittance export: the ticked receivables of the selection become one
+// bank remittance. It checks the account and the selection, opens one
+// transaction on the ERP connection, sets up the account's engine (the
+// boleto model, or the CobreBemX component), builds one title or document
+// per ticked receivable, records the remittance, has the generator thread
+// write the file while the UI thread waits, advances the account's numbers
+// and commits; then (CobreBemX) copies the buffer file to its final place,
+// prints the receipt through the screen's hook and writes the step log
+// EnvioLog.log.
+//
+// The screen fills the context and the selection, disables its controls,
+// calls Exportar, and afterwards (whatever the outcome, unless the result
+// says otherwise) searches again and enables its controls. Refusals before
+// the transaction are ERemessa; any failure after it began rolls back, deletes
+// the remittance file, writes the step log and reaches the caller again;
+// values drawn from generators are not given back. A failure after the
+// commit (buffer copy, receipt) leaves the committed remittance in place.
+// UI thread only.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "remittance/ContextoRemessa.h"
+#include "remittance/RegistrosRemessa.h"
+
+class TCobreBemX;
+class TVTClientDataSet;
+namespace bol {
+class TBolBoleto;
+}
+
+// The progress window as the export drives it (TfrmProgress through
+// TProgressoJanela on the screen). Every member has a no-op default.
+class TProgressoExportacao {
+ public:
+  virtual ~TProgressoExportacao() = default;
+  // Shows the window: stages, current stage, text and number of rows.
+  virtual void Iniciar(int etapas, int etapaAtual, const QString& registro, int registros);
+  // One row done (processes pending events).
+  virtual void Avancar();
+  // A new stage with its text; `marquee` for a bar of unknown length.
+  virtual void Etapa(int etapaAtual, const QString& registro, bool marquee);
+  // Frees the window.
+  virtual void Fechar();
+};
+
+// How an export ended without an exception.
+struct TResultadoExportacao {
+  bool Exportada = false;           // committed
+  bool PesquisarNovamente = true;   // false when the user answered No to the long-address question
+  TRemessaGravada Remessa;          // valid when Exportada
+};
+
+class TExportacaoRemessa {
+ public:
+  // `boleto` is the screen's boleto component; `cobreBemX` the component lent
+  // by the main window (nullptr on a workstation without it). Both must
+  // outlive the object.
+  TExportacaoRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, TCobreBemX* cobreBemX);
+
+  // Step 22: prints the receipt of the committed remittance (the screen's
+  // ImprimirRecibo). Unset: no receipt.
+  std::function<void(const TRemessaGravada&)> ImprimirRecibo;
+  // The progress window; nullptr: none.
+  TProgressoExportacao* Progresso = nullptr;
+
+  // The export (see above). Warnings and the long-address question go
+  // through Mensagens() (data/Mensagens.h).
+  TResultadoExportacao Exportar(const TContextoRemessa& contexto, TVTClientDataSet& selecao);
+
+  // The step log of the latest export, as written to EnvioLog.log.
+  const QStringList& Log() const { return log_; }
+  // The final file path of the latest export (empty until it is known).
+  const QString& ArquivoFinal() const { return arquivoFinal_; }
+
+ private:
+  QSqlDatabase conexao_;
+  bol::TBolBoleto& boleto_;
+  TCobreBemX* cobreBemX_;
+  QStringList log_;
+  QString arquivoFinal_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The numbers of a remittance: the remittance sequence (kept per ERP bank
+// account in CONTA.NO_REM_COB_CO, or per collection account in
+// CONTAS_COBRANCA.NO_REM_COB_CC when UTILIZAR_NUM_REM_CONTA_COB_CC is "S"),
+// the company's next "nosso número" (CONTA.PROXIMO_NUMERO_CO), the name of
+// the remittance file, and the statements that advance the numbers once a
+// remittance has been generated (the export runs them inside its
+// transaction).
+//
+// Every statement binds its values and runs on the connection given, inside
+// whatever transaction is open there. Database errors are EDatabaseError.
+// UI thread only.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+struct TContaCobranca;
+
+class TNumeracaoRemessa {
+ public:
+  // `conta` (the chosen account) must outlive the object.
+  TNumeracaoRemessa(QSqlDatabase conexao, const TContaCobranca& conta);
+
+  // The sequence of the remittance about to be generated, read each time:
+  // NO_REM_COB_CC of the collection account (an empty column reads 0, no row
+  // gives 1), or NO_REM_COB_CO of the bank account, refused with ERemessa
+  // "Falha ao gerar a remessa. O campo com o número da próxima remessa no
+  // cadastro da conta está em branco." when empty or without a row.
+  int ProximoNumeroRemessa() const;
+
+  // CONTA.PROXIMO_NUMERO_CO when above 0, else 1.
+  qint64 LerProximoNossoNumero() const;
+
+  // The file name without extension for today (bol::Today), from
+  // ProximoNumeroRemessa.
+  QString NomeArquivoRemessa() const;
+  // The naming rule itself: bank 218 "DE" DD MM NUMCONTA_CC (seven digits at
+  // least) and the sequence in two digits; any other bank INICIAISCOB_CO,
+  // DD, MM and the sequence in 4 - (length of the initials) digits, the
+  // sequence wrapping as the modulus of that width requires. ERemessa
+  // "'X' não é um valor inteiro válido" for a bank 218 account number that
+  // is not a number.
+  static QString NomeArquivo(const QString& banco, const QString& iniciais, const QString& numConta, int sequencia,
+                             const QDate& data);
+  // ".txt" for bank 707, ".rem" for every other.
+  static QString Extensao(const QString& banco);
+
+  // Advances the remittance sequence by one where it is kept.
+  void AvancarSequencia() const;
+  // Stores the company's next "nosso número" (the export calls it only when
+  // the company numbers, BANCO_NOSSONUMERO_CC "N").
+  void GravarProximoNossoNumero(qint64 proximo) const;
+
+ private:
+  bool SequenciaDaContaCobranca() const;
+
+  QSqlDatabase conexao_;
+  const TContaCobranca& conta_;
+};

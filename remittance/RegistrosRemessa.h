@@ -1,0 +1,49 @@
+#pragma once
+// The records of a remittance in the ERP database: the REMESSA_COBRANCA row,
+// one REMESSA_COBRANCA_DUPL row per ticked receivable, the receivables
+// marked as sent (DUPLICATAS) with one audit row per changed column, and the
+// final path of the remittance file.
+//
+// Runs inside the export's transaction on the connection given; statements
+// bind their values. On failure the step log gets "Salvar Remessa - Except"
+// and the exception goes on to the export, which rolls back. UI thread only.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "remittance/ContextoRemessa.h"
+
+class TVTClientDataSet;
+
+// What GravarRemessa fixed.
+struct TRemessaGravada {
+  int COD_RC = 0;
+  int Sequencia = 0;        // SEQUENCIA_RC
+  QString Nome;             // REMESSA_RC: the file name without extension
+  QString ArquivoFinal;     // the full path of the remittance file
+  QStringList Duplicatas;   // ID_DP of the rows recorded, in grid order
+};
+
+class TRegistrosRemessa {
+ public:
+  // The object keeps references to the context.
+  TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto);
+
+  // Boleto-model engine: `nomeArquivo` is the file name with its extension
+  // (the component's NomeArqRemessa) and `pasta` the remittance folder.
+  // CobreBemX engine: `nomeArquivo` is the name the component was given for
+  // its buffer (name + ".buf") and `pasta` REMESSA_CO. Either way the final
+  // path is the folder, "/" and the name with the engine's extension.
+  // `sequencia` is the remittance sequence (SEQUENCIA_RC).
+  TRemessaGravada GravarRemessa(TVTClientDataSet& selecao, int codRemessa, int sequencia, const QString& pasta,
+                                const QString& nomeArquivo, bool cobreBemX, QStringList& log);
+
+  // The file name without its extension: the four characters where the
+  // extension occurs, compared ignoring case, are removed (".buf" first for
+  // the CobreBemX buffer name).
+  static QString NomeSemExtensao(const QString& nome, const QString& extensao);
+
+ private:
+  QSqlDatabase conexao_;
+  const TContextoRemessa& contexto_;
+};

@@ -1,0 +1,95 @@
+#pragma once
+// The remittance titles of the boleto-model engine: the account set-up of the
+// boleto component for an export (ConfigurarConta) and one title per ticked
+// receivable of the selection (AdicionarTituloBol), with the bank rules of
+// each field, the abatement and discount records (DUPLICATAS_OPERACOES), the
+// "nosso número" written back into the receivable when the company numbers
+// its titles, and the control number by which a return finds the receivable
+// again.
+//
+// Statements bind their values and run on the connection given, inside the
+// export's transaction; audit rows go through TLogAlteracoes with the
+// context's user. Every failure is an exception that reaches the export.
+// UI thread only.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolMoney.h"
+#include "remittance/ContextoRemessa.h"
+
+class TVTClientDataSet;
+
+// The control number of a receivable: NUM_DP "," ORD_DP "," FILIAL_DP ","
+// ID_DP "," remittance code (number and instalment as stored).
+QString NumeroControle(const QString& num, const QString& ord, int filial, int id, int codRemessa);
+// The same for the current row of the selection.
+QString NumeroControleLinha(const TVTClientDataSet& selecao, int codRemessa);
+
+// Shared by both engines: the guarantor of a title. From the receivable
+// (SACADOR_DUPLICATA_CC "S": NOME_SACADOR_AVALISTA, CNPJ_SACADOR_AVALISTA,
+// kind "1" for "CPF", "2" for "CNPJ", else "0") or from the ERP bank account
+// (AVALISTA_CO, NUMINSC_AVALISTA_CO, TPINSC_AVALISTA_CO or "0").
+struct TAvalistaRemessa {
+  QString Nome;
+  QString Documento;
+  QString Tipo;  // "0", "1" or "2"
+};
+TAvalistaRemessa AvalistaDaLinha(const TVTClientDataSet& selecao, const TContaCobranca& conta);
+// "1" for the trimmed text "CPF", "2" for "CNPJ", "0" otherwise.
+QString TipoSacador(const QString& tipo);
+
+// The company's own "nosso número" built from the receivable (both engines):
+// ID_DP (its last 7 characters when longer) with NOSSONUM_NUMDOC_CC "S",
+// else NUM_DP as 8 digits and the instalment (a letter's place in the
+// alphabet, or ORD_DP as a number) as 2.
+QString NossoNumeroDaDuplicata(const TVTClientDataSet& selecao, const TContaCobranca& conta);
+
+// (PERCDESC_DP x base / 100 rounded to cents) + VRDESCTO_DP.
+bol::Money DescontoVinculado(double percentual, bol::Money base, bol::Money valorDesconto);
+
+class TTitulosRemessa {
+ public:
+  // `boleto` is the screen's boleto component; the object keeps references
+  // to all three arguments.
+  TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, const TContextoRemessa& contexto);
+
+  // The boleto component set up for the chosen account: files, bank layout,
+  // beneficiary with the branch's address, the mappers of the account's
+  // codes, the layout versions of banks 104 and 707. `nomeArquivo` is the
+  // file name without extension (TNumeracaoRemessa::NomeArquivoRemessa).
+  void ConfigurarConta(const QString& nomeArquivo);
+
+  // The counter of the company's "nosso número", set by the export before
+  // the first title and advanced by each title the counter numbers.
+  qint64 Contador = 1;
+
+  // Adds at most one title for the current row of the selection (nothing
+  // when TituloJaIncluido). `log` receives the step labels.
+  void AdicionarTituloBol(TVTClientDataSet& selecao, int codRemessa, QStringList& log);
+  // A title of the list already carries the control number of this row
+  // (never for banks 136 and 336).
+  bool TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const;
+
+  // Records an abatement (1) or discount (2) of a receivable in
+  // DUPLICATAS_OPERACOES; an abatement also marks the receivable
+  // (GERAR_ABATIMENTO_COBRANCA_DP 'S') and adds the value to its
+  // ABATIMENTO_DP (replaces it under the action "01").
+  void GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor);
+
+ private:
+  QString Banco() const;
+  const TContaCobranca& Conta() const { return *contexto_.Conta; }
+
+  QSqlDatabase conexao_;
+  bol::TBolBoleto& boleto_;
+  const TContextoRemessa& contexto_;
+  int nossoNumeroRepres_ = -1;  // TESSALY/NOSSO_NUMERO_REPRES, read once
+};
+
+// The abatement write-back of the remittance screen: ABATIMENTO_DP :=
+// ABATIMENTO_DP + valor when `acrescentar` and the action is not "01", else
+// := valor.
+void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar, const QString& acaoCobranca,
+                         bol::Money valor);
