@@ -346,6 +346,13 @@ std::string_view MotivoDoTipo(TO tipo, int codigo) {
   return {};
 }
 
+// The integer with zeros on its left up to `digitos`; a longer number is
+// written whole.
+std::string ComZeros(int valor, std::size_t digitos) {
+  const std::string s = IntToStr(valor);
+  return s.size() < digitos ? PadLeft(s, digitos, '0') : s;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -380,7 +387,7 @@ std::string TBolBancoC6::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOco
   if (const std::string_view t = MotivoDoTipo(TipoOcorrencia, CodMotivo); !t.empty()) return std::string(t);
   for (const Intervalo& f : kMotivosComuns)
     if (CodMotivo >= f.de && CodMotivo <= f.ate) return std::string(TextoDoCodigo(CodMotivo));
-  return PadLeft(IntToStr(CodMotivo), 4, '0') + " - Outros Motivos";
+  return ComZeros(CodMotivo, 4) + " - Outros Motivos";
 }
 
 }  // namespace bol

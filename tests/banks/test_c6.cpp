@@ -473,6 +473,7 @@ TEST_F(C6, MotivosDeRejeicao) {
       {TO::toRetornoLiquidadoParcialmente, 9210, "9210 - Outros Motivos"},
       {TO::toRetornoRegistroRecusado, 9203, "9203 - Outros Motivos"},
       {TO::toRetornoLiquidado, 0, "0000 - Outros Motivos"},
+      {TO::toRetornoLiquidado, 12345, "12345 - Outros Motivos"},
   };
   for (const auto& c : casos) EXPECT_EQ(l.CodMotivoRejeicaoToDescricao(c.tipo, c.codigo), c.texto) << c.codigo;
   // The text form is the base one.

@@ -1,0 +1,68 @@
+// Banco BS2 (218) CNAB 400 return reader.
+//
+// Works all or nothing: every detail "1" is read into a new title, and only
+// when the whole file has been read does the component take the file's date.
+// A detail shorter than 400 characters, or an amount or date field holding
+// something other than digits or blanks, raises EBolError naming the line
+// and the positions: a damaged amount read as 0 would settle a title with a
+// wrong value. Blank amounts read as 0, blank or zero dates as no date.
+#include "banks/BolBancoBS2.h"
+#include "boleto/BolCnab.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
+
+namespace bol {
+
+namespace {
+
+void LerDetalhe(TBolBancoBS2& layout, const reg::LineReader& r, TBolTitulo& t) {
+  t.SeuNumero = r.Raw(35, 59, "identificação do título na empresa");
+  t.NumeroDocumento = r.Raw(120, 129, "número do documento");
+  t.SetNossoNumero(r.Raw(60, 70, "nosso número"));
+  t.SetCarteira(r.Raw(108, 109, "carteira"));
+  t.OcorrenciaOriginal.Tipo =
+      layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(110, 111, 0, "código de ocorrência")));
+  t.EspecieDoc = "DM";
+  t.SetValorDocumento(cnab::Valor(r, 154, 166, "valor do título"));
+  t.ValorPago = cnab::Valor(r, 253, 265, "valor pago");
+  t.ValorRecebido = t.ValorPago;
+  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 241, 252, "valor do desconto");
+  t.ValorDespesaCobranca = cnab::Valor(r, 182, 194, "despesas de cobrança");
+  // Interest in two parts: the interest itself and the other charges.
+  t.ValorMoraJuros = cnab::Valor(r, 266, 278, "juros de mora") + cnab::Valor(r, 279, 293, "outros acréscimos");
+  if (const auto d = cnab::DataInformada(r, 146, 153, "ddmmyyyy", "data de vencimento")) t.SetVencimento(*d);
+  t.DataOcorrencia = cnab::Data(r, 112, 119, "ddmmyyyy", "data da ocorrência");
+  if (const auto d = cnab::DataInformada(r, 167, 174, "ddmmyyyy", "data do crédito")) t.DataCredito = *d;
+}
+
+}  // namespace
+
+void TBolBancoBS2::LerRetorno400(const TBolLinhas& ARetorno) {
+  TBolBoleto& boleto = Boleto();
+  TListadeBoletos& lista = boleto.ListadeBoletos();
+  cnab::ListaVaziaSeFalhar guarda(lista);
+
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  const reg::LineReader header(ARetorno[0], 1);
+  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
+    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  cnab::ExigirLinhasAposHeader(ARetorno);
+  const TDate dataArquivo = cnab::Data(header, 95, 102, "ddmmyyyy", "data de gravação");
+
+  lista.Clear();
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const std::string& linha = ARetorno[i];
+    if (!StartsWith(linha, "1")) continue;
+    const int numero = static_cast<int>(i) + 1;
+    const reg::LineReader r(linha, numero);
+    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
+    TBolTitulo& titulo = boleto.CriarTituloNaLista();
+    cnab::NaLinha(numero, [&] { LerDetalhe(*this, r, titulo); });
+  }
+  boleto.DataArquivo = dataArquivo;
+  guarda.Concluir();
+}
+
+}  // namespace bol
