@@ -5,6 +5,7 @@
 // gives it; the values a record needs are gathered once into a context, so no
 // field allocates. Every record is upper-cased as a whole; the payer's and
 // the beneficiary's names and the payer's address go without accents.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
