@@ -1,0 +1,313 @@
+#include "returns/ClassificacaoRetorno.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "data/DataError.h"
+#include "data/FbValues.h"
+#include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
+#include "data/uFuncoes.h"
+
+using bol::Money;
+using bol::TBolTipoOcorrencia;
+
+namespace {
+
+const QString k001 = QStringLiteral("001");
+const QString k104 = QStringLiteral("104");
+const QString k237 = QStringLiteral("237");
+const QString k341 = QStringLiteral("341");
+const QString k756 = QStringLiteral("756");
+
+// The first catalogue row of the bank, layout and code, -1 when none. The
+// catalogue compares bank and code as integers; a text that is not one
+// matches nothing (the lookup must never stop an import).
+int LinhaCatalogo(const TVTClientDataSet& catalogo, const QString& banco, const QString& layout,
+                  const QString& codigo) {
+  bool okBanco = false;
+  bool okCodigo = false;
+  const int nBanco = banco.trimmed().toInt(&okBanco);
+  const int nCodigo = codigo.trimmed().toInt(&okCodigo);
+  if (!okBanco || !okCodigo || !catalogo.Active()) return -1;
+  const TField* fBanco = catalogo.FindField(QStringLiteral("banco"));
+  const TField* fLayout = catalogo.FindField(QStringLiteral("layout"));
+  const TField* fOcorrencia = catalogo.FindField(QStringLiteral("ocorrencia"));
+  if (!fBanco || !fLayout || !fOcorrencia) return -1;
+  for (int r = 0; r < catalogo.RecordCount(); ++r) {
+    const QVariant b = catalogo.RowValue(r, fBanco->Index());
+    const QVariant o = catalogo.RowValue(r, fOcorrencia->Index());
+    if (b.isNull() || o.isNull()) continue;
+    if (b.toInt() == nBanco && o.toInt() == nCodigo && catalogo.RowValue(r, fLayout->Index()).toString() == layout)
+      return r;
+  }
+  return -1;
+}
+
+Money Maior(Money a, Money b) { return a > Money() ? a : b; }
+
+}  // namespace
+
+int ProcedimentoOcorrencia(const TVTClientDataSet& catalogo, const QString& banco, const QString& layout,
+                           const QString& codigo) {
+  const QString l = layout == QLatin1String("CNAB240") ? QStringLiteral("FEBRABAN240") : layout;
+  const int r = LinhaCatalogo(catalogo, banco, l, codigo);
+  if (r < 0) return kProcNaoCadastrado;
+  const QVariant v = catalogo.RowValue(r, catalogo.FieldByName(QStringLiteral("procedimento")).Index());
+  return v.isNull() ? 0 : v.toInt();
+}
+
+QString DescricaoOcorrencia(const TVTClientDataSet& catalogo, const QString& banco, const QString& layout,
+                            const QString& codigo) {
+  const int r = LinhaCatalogo(catalogo, banco, layout, codigo);
+  if (r < 0) return QString();
+  return catalogo.RowValue(r, catalogo.FieldByName(QStringLiteral("descricao")).Index()).toString();
+}
+
+int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo, const QString& layout,
+                          const QStringList& codigosMotivos) {
+  if (banco == k237 && layout == QLatin1String("CNAB400") && codigo == QLatin1String("10") &&
+      codigosMotivos.contains(QStringLiteral("14")))
+    return kProcProtesto;
+  return procedimento;
+}
+
+bool VerificaPagamentoBol(TBolTipoOcorrencia tipo, int procedimento) {
+  if (procedimento == kProcNaoBaixar) return false;
+  return tipo == TBolTipoOcorrencia::toRetornoLiquidado || tipo == TBolTipoOcorrencia::toRetornoLiquidadoEmCartorio ||
+         tipo == TBolTipoOcorrencia::toRetornoLiquidadoPorConta;
+}
+
+bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
+  if (o.Motivos.empty() && procedimento == kProcBaixar) return true;
+  if (banco == k001 && o.CodigoOcorrencia == QLatin1String("06")) return true;
+  if (banco == k237 && o.CodigoOcorrencia == QLatin1String("66")) return true;
+  if (procedimento == kProcNaoBaixar) return false;
+  return o.PagamentoComponente;
+}
+
+bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
+  return o.CobreBemX ? PagamentoCobreBemX(o, banco, procedimento) : VerificaPagamentoBol(o.Tipo, procedimento);
+}
+
+namespace {
+const QString kLiquidacaoMobile = QStringLiteral("Liquidação normal - Outros bancos - Mobile - A compensar");
+bool LiquidacaoItauB9(const TOcorrenciaRetorno& o, const QString& banco, const TMotivoRetorno& m) {
+  return banco == k341 && o.CodigoOcorrencia == QLatin1String("06") && m.Codigo == QLatin1String("B9");
+}
+}  // namespace
+
+std::vector<TMotivoRetorno> MotivosOcorrencia(const TOcorrenciaRetorno& o, const QString& banco) {
+  if (!o.CobreBemX) return o.Motivos;
+  std::vector<TMotivoRetorno> motivos;
+  for (const TMotivoRetorno& m : o.Motivos) {
+    if (LiquidacaoItauB9(o, banco, m)) {
+      motivos.push_back({m.Codigo, kLiquidacaoMobile});
+      break;
+    }
+    motivos.push_back(m);
+  }
+  return motivos;
+}
+
+QString DescricaoMotivo(const TOcorrenciaRetorno& o, const QString& banco, const QString& descricaoCatalogo) {
+  if (!o.CobreBemX) return o.DescricaoBanco;
+  const QString naoEncontrado = QStringLiteral("não encontrado");
+  for (const TMotivoRetorno& m : o.Motivos) {
+    if (!m.Descricao.contains(naoEncontrado)) return o.CodigoOcorrencia + QStringLiteral(" - ") + m.Descricao;
+    if (LiquidacaoItauB9(o, banco, m)) return o.CodigoOcorrencia + QStringLiteral(" - ") + kLiquidacaoMobile;
+  }
+  return o.CodigoOcorrencia + QStringLiteral(" - ") + descricaoCatalogo;
+}
+
+void ParearNegativacaoItau(const QString& banco, const QString& codigo, std::vector<TMotivoRetorno>& motivos,
+                           QString& motivo) {
+  if (banco != k341 || codigo != QLatin1String("79") || motivos.empty()) return;
+  std::vector<TMotivoRetorno> pares;
+  QString lembrado;
+  for (std::size_t k = 0; k < motivos.size(); ++k) {
+    if (k % 2 == 0) {
+      lembrado = motivos[k].Codigo;
+      continue;
+    }
+    const QString junto = lembrado + motivos[k].Codigo;
+    pares.push_back({junto.left(4), codigo + QStringLiteral(" - ") + DescricaoNegativacaoExpressa(junto)});
+    if (k == 1) motivo = pares.back().Descricao;
+  }
+  // Only the joined codes stay: every reason of two characters goes (one of
+  // another width, which the bank does not send here, is kept as it came).
+  std::vector<TMotivoRetorno> resultado;
+  for (const TMotivoRetorno& m : motivos)
+    if (m.Codigo.size() != 2) resultado.push_back(m);
+  for (const TMotivoRetorno& m : pares)
+    if (m.Codigo.size() != 2) resultado.push_back(m);
+  motivos = std::move(resultado);
+}
+
+QString DescricaoNegativacaoExpressa(const QString& codigo) {
+  struct Texto {
+    int codigo;
+    const char* texto;
+  };
+  static constexpr Texto kTextos[] = {
+      {6049, "Informação dos Correios – Mudou-se"},
+      {6056, "Informação dos Correios – Devolvido por Informação pestada pelo Sindico ou Porteiro"},
+      {6064, "Informação dos Correios – Devolvido por Inconsistência no Endereço"},
+      {6072, "Informação dos Correios – Desconhecido"},
+      {6080, "Informação dos Correios – Recusado"},
+      {6098, "Informação dos Correios – Ausente"},
+      {6106, "Informação dos Correios – Não Procurado"},
+      {6114, "Informação dos Correios – Falecido"},
+      {6122, "Informação dos Correios – Não Especificado"},
+      {6130, "Informação dos Correios – Caixa Postal Inexistente"},
+      {6148, "Informação dos Correios – Devolução do Comunicado do Correio"},
+      {6155, "Informação dos Correios – Outros Motivos"},
+      {6478, "AR - Entregue com Sucesso"},
+      {6486, "Inclusão para Registro já Existente/Recusado"},
+      {6494, "AR - Carta Extraviada e não Entregue"},
+      {6502, "AR - Carta Roubada e não Entregue"},
+      {6510, "AR - Ausente - Encaminhado para Entrega Interna"},
+      {6528, "AR Inutilizado - Não Retirado nos Correios após 3 Tentativas"},
+      {6536, "AR - Endereço Incorreto"},
+      {6544, "AR - Não Procurado – Devolvido ao Remetente"},
+      {6551, "AR - Não Entregue por Falta de Apresentar Documento com Foto"},
+      {6569, "AR - Mudou-se"},
+      {6577, "AR - Desconhecido"},
+      {6585, "AR - Recusado"},
+      {6593, "AR - Endereço Insuficiente"},
+  };
+  const QString prefixo = QStringLiteral("Negativação Expressa Informacional - ");
+  bool ok = false;
+  const int n = codigo.trimmed().toInt(&ok);
+  if (ok)
+    for (const Texto& t : kTextos)
+      if (t.codigo == n) return prefixo + QString::fromUtf8(t.texto);
+  return prefixo + QStringLiteral("Motivo Não Encontrado");
+}
+
+TDatasCredito DatasCredito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
+                           const QDate& dataOcorrencia, int creditoDias) {
+  TDatasCredito d;
+  d.DataCredito = o.DataCredito;
+  if (!o.CobreBemX && !d.DataCredito.isValid() && pagamento && banco != k756) d.DataCredito = dataOcorrencia;
+  d.DataCreditoGravar = d.DataCredito;
+  if (pagamento && !d.DataCredito.isValid()) {
+    if (banco == k756) {
+      if (dataOcorrencia.isValid()) d.DataCredito = SomarDiasUteis(creditoDias, dataOcorrencia);
+    } else if ((banco == k237 && o.Carteira == QLatin1String("028")) || banco == k341) {
+      d.DataCredito = dataOcorrencia;
+    }
+  }
+  return d;
+}
+
+TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool bbNaoSomarMulta) {
+  TJurosMulta r;
+  if (banco == k341) {
+    if (o.Carteira == QLatin1String("358"))
+      r.Juros = Money();
+    else if (!o.CobreBemX) {
+      if (o.ValorMoraJuros > Money()) r.Juros = o.ValorMoraJuros;
+    } else {
+      r.Juros = Maior(o.ValorJurosPago, o.ValorMultaPaga);
+    }
+    return r;
+  }
+  if (banco == k001 && !bbNaoSomarMulta) {
+    r.Juros = o.CobreBemX ? o.ValorJurosPago : o.ValorMoraJuros;
+    r.Multa = o.CobreBemX ? o.ValorMultaPaga : o.ValorOutrosCreditos;
+    return r;
+  }
+  if (banco == k001) {
+    r.Juros = o.CobreBemX ? Maior(o.ValorMultaPaga, o.ValorJurosPago) : Maior(o.ValorOutrosCreditos, o.ValorMoraJuros);
+    return r;
+  }
+  if (!o.CobreBemX) {
+    r.Juros = o.ValorMoraJuros;
+  } else if (o.ValorMultaPaga > Money()) {
+    r.Juros = o.ValorMultaPaga;
+  } else {
+    r.Juros = o.ValorJurosPago;
+    r.Multa = o.ValorMultaPaga;
+  }
+  return r;
+}
+
+namespace {
+// The amount paid as both the row and the excess test read it, without the
+// tariff that the row may add.
+Money PagoBase(const TOcorrenciaRetorno& o, bool somarJurosPago) {
+  if (somarJurosPago) return o.ValorCredito;
+  if (o.CobreBemX) return o.ValorPago;
+  return o.ValorPago > Money() ? o.ValorPago : o.ValorCredito;
+}
+}  // namespace
+
+Money ValorPagoOcorrencia(const TOcorrenciaRetorno& o, const QString& banco, bool somarJurosPago,
+                          bool somarTarifaCredito) {
+  Money pago = PagoBase(o, somarJurosPago);
+  if (somarJurosPago && (o.CobreBemX ? somarTarifaCredito : banco == k341)) pago += o.ValorTarifa;
+  return pago;
+}
+
+TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
+                                               bool somarJurosPago, bool bbNaoSomarMulta, Money debito) {
+  TPagamentoAcimaDoDebito r;
+  if (!pagamento) return r;
+  const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
+  r.PrincipalPago = PagoBase(o, somarJurosPago) - (o.OutrosValores() + jm.Juros.value_or(Money()) + jm.Multa);
+  r.Debito = debito;
+  // principal * 100 / debit - 100 > 10, exactly: the principal exceeds the
+  // debit by more than ten percent of it.
+  if (debito > Money()) r.Acima = r.PrincipalPago.Raw() * 100 > debito.Raw() * 110;
+  return r;
+}
+
+void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, Money principalPago, Money& juros, Money& multa) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(conexao);
+  q.SetSQL(QStringLiteral(
+      "SELECT FIRST 1 VRMULTA_CB, DIAS_CB, VRJUROS_DIA_CB, (C.VRATUALIZADO_CB - C.VRRECEBER_CB) DIFF "
+      "FROM COBRANCA_BOLETO_ATUALIZ_LOG C WHERE (C.DUPLICATA_CB = :ID) AND (C.VRATUALIZADO_CB = :DIFF) "
+      "ORDER BY DATA_CB DESC"));
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q.ParamByName(QStringLiteral("DIFF")).SetAsMoney(principalPago);
+  q.Open();
+  if (q.Eof()) return;
+  const Money diaria = q.FieldByName(QStringLiteral("VRJUROS_DIA_CB")).AsMoney();
+  juros += diaria * q.FieldByName(QStringLiteral("DIAS_CB")).AsLargeInt();
+  multa += q.FieldByName(QStringLiteral("VRMULTA_CB")).AsMoney();
+}
+
+QStringList MotivosSegmentoW(const QStringList& linhas, const QString& banco, const QString& carteira,
+                             const TVTClientDataSet& motivos) {
+  QStringList razoes;
+  if (linhas.isEmpty() || linhas.first().size() != 240) return razoes;
+  const bool curto = banco == k104 && carteira.contains(QLatin1String("SIG"));
+  const TField* fCodigo = motivos.Active() ? motivos.FindField(QStringLiteral("codigo")) : nullptr;
+  const TField* fDescricao = motivos.Active() ? motivos.FindField(QStringLiteral("DESCRICAO")) : nullptr;
+  for (int n = 0; n < linhas.size(); ++n) {
+    const QString& l = linhas[n];
+    if (l.size() < 31 || l.mid(13, 1) != QLatin1String("W") || l.mid(15, 2) != QLatin1String("02")) continue;
+    const QString texto = l.mid(28, curto ? 2 : 3);
+    bool ok = false;
+    const int codigo = texto.trimmed().toInt(&ok);
+    if (!ok)
+      throw EDatabaseError(QStringLiteral("Código de erro '%1' do segmento W na linha %2 do arquivo de retorno não é "
+                                          "um número.")
+                               .arg(texto)
+                               .arg(n + 1));
+    QString razao = QStringLiteral("Erro não identificado. Código:") + QString::number(codigo);
+    if (fCodigo && fDescricao) {
+      for (int r = 0; r < motivos.RecordCount(); ++r) {
+        const QVariant c = motivos.RowValue(r, fCodigo->Index());
+        if (!c.isNull() && c.toInt() == codigo) {
+          razao = motivos.RowValue(r, fDescricao->Index()).toString();
+          break;
+        }
+      }
+    }
+    razoes << razao;
+  }
+  return razoes;
+}

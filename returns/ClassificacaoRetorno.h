@@ -1,0 +1,188 @@
+#pragma once
+// The rules with which the return import judges and values each occurrence
+// of a bank return file: the procedure and description that the occurrence
+// catalogue gives its code, whether it settles the receivable, its
+// description and reasons, credit date, interest, fine and paid amount, and
+// the two payment conflicts (a second payment of the same receivable in the
+// file, a payment far above what is owed). A few rules belong to single
+// banks (Banco do Brasil 001, Bradesco 237, Itaú 341, Sicoob 756) and one to
+// the error segment W of CNAB 240 files.
+//
+// Both engines hand their occurrences over as TOcorrenciaRetorno, so one set
+// of rules serves the boleto model and the CobreBemX component; where the
+// engines differ, the record's CobreBemX flag chooses. Bank numbers are the
+// account's BANCO_CO, compared as three-digit texts; codes are compared as
+// texts, exactly. Money is exact (bol::Money); nothing here rounds.
+//
+// Functions without a connection touch no database. UI thread only.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "boleto/BolEnumeracoes.h"
+#include "boleto/BolMoney.h"
+
+class TVTClientDataSet;
+
+// Procedures of the occurrence catalogue that the rules name.
+constexpr int kProcBaixar = 2;
+constexpr int kProcProtesto = 4;
+constexpr int kProcNaoBaixar = 11;
+constexpr int kProcNaoCadastrado = -1;
+
+struct TMotivoRetorno {
+  QString Codigo;
+  QString Descricao;
+};
+
+struct TDadoRetorno {
+  QString Nome;
+  QString ValorTexto;
+  double ValorNumerico = 0;
+};
+
+// One occurrence of a return file as the import sees it, from either engine.
+// Boleto model: a title of TBolBoleto::ListadeBoletos; CobreBemX: an item of
+// OcorrenciasCobranca. Dates are null when the file gives none.
+struct TOcorrenciaRetorno {
+  bool CobreBemX = false;
+  QString Controle;         // the text decoded as control number
+  QString NumeroControle;   // as the occurrence grid shows it
+  QString NumeroDocumento;  // likewise (banks 136 and 336: replaced by Num)
+  QString NossoNumero;
+  QString CodigoOcorrencia;  // the bank occurrence code as read (untrimmed)
+  // Boleto model: the layout's type of the occurrence and its description.
+  bol::TBolTipoOcorrencia Tipo = bol::TBolTipoOcorrencia::toTipoOcorrenciaNenhum;
+  QString DescricaoBanco;
+  // CobreBemX: the component's own payment flag.
+  bool PagamentoComponente = false;
+  QString Agencia;
+  QString ContaCorrente;
+  QString Carteira;
+  QString CodigoCedente;
+  QDate DataOcorrencia;
+  QDate DataCredito;
+  // The occurrence date as the fee test compares it: "dd.mm.yyyy", or
+  // "31.12.1899" for none.
+  QString DataOcorrenciaTarifa;
+  bol::Money Valor;               // face value (boleto model)
+  bol::Money ValorCredito;        // the title's ValorRecebido / the occurrence's ValorCredito
+  bol::Money ValorPago;
+  bol::Money ValorDesconto;
+  bol::Money ValorAbatimento;
+  bol::Money ValorIOF;
+  bol::Money ValorMoraJuros;      // boleto model
+  bol::Money ValorJurosPago;      // CobreBemX
+  bol::Money ValorMultaPaga;      // CobreBemX
+  bol::Money ValorOutrosCreditos; // CobreBemX: ValorOutrosAcrescimos
+  bol::Money ValorTarifa;         // ValorDespesaCobranca / ValorTaxaCobranca
+  bol::Money ValorOutrasDespesas;
+  std::vector<TMotivoRetorno> Motivos;
+  std::vector<TDadoRetorno> Dados;
+
+  // Other expenses plus IOF.
+  bol::Money OutrosValores() const { return ValorOutrasDespesas + ValorIOF; }
+};
+
+// ---- The occurrence catalogue ----
+
+// The catalogue's procedure for the bank, layout and code ("CNAB240" is
+// looked up as "FEBRABAN240"); -1 when it has no row. A code that is not a
+// whole number matches no row. `catalogo` has the fields banco, layout,
+// ocorrencia, descricao and procedimento (TCatalogoOcorrencias).
+int ProcedimentoOcorrencia(const TVTClientDataSet& catalogo, const QString& banco, const QString& layout,
+                           const QString& codigo);
+// The catalogue's description (layout as given); empty when there is none.
+QString DescricaoOcorrencia(const TVTClientDataSet& catalogo, const QString& banco, const QString& layout,
+                            const QString& codigo);
+
+// Bradesco CNAB 400 code "10" with a reason "14" is a protest (4); any other
+// case keeps the procedure.
+int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo, const QString& layout,
+                          const QStringList& codigosMotivos);
+
+// ---- Payment ----
+
+// Boleto model: never for procedure 11; otherwise exactly the liquidation
+// types toRetornoLiquidado, toRetornoLiquidadoEmCartorio and
+// toRetornoLiquidadoPorConta.
+bool VerificaPagamentoBol(bol::TBolTipoOcorrencia tipo, int procedimento);
+// CobreBemX, first rule that applies: no reasons and procedure 2; bank 001
+// code "06"; bank 237 code "66"; not for procedure 11; the component's flag.
+bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento);
+// The test of the occurrence's engine.
+bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimento);
+
+// ---- Description and reasons ----
+
+// The occurrence's reasons as the grid lists them (CobreBemX, Itaú "06" with
+// reason "B9": that reason with its own text, and no further reason).
+std::vector<TMotivoRetorno> MotivosOcorrencia(const TOcorrenciaRetorno& o, const QString& banco);
+// The description (Motivo) before the Itaú negativation rule: the layout's
+// text (boleto model); the code and the first reason found, or the code and
+// the catalogue's description (CobreBemX).
+QString DescricaoMotivo(const TOcorrenciaRetorno& o, const QString& banco, const QString& descricaoCatalogo);
+// Itaú negativation reasons: for bank 341, code "79" and at least one
+// reason, the reasons are joined in consecutive pairs into four-digit codes
+// described by DescricaoNegativacaoExpressa; the two-character codes go. The
+// first joined reason's description becomes `motivo`.
+void ParearNegativacaoItau(const QString& banco, const QString& codigo, std::vector<TMotivoRetorno>& motivos,
+                           QString& motivo);
+QString DescricaoNegativacaoExpressa(const QString& codigo);
+
+// ---- Dates and amounts ----
+
+struct TDatasCredito {
+  QDate DataCredito;
+  QDate DataCreditoGravar;  // the credit date before the bank adjustments
+};
+// `dataOcorrencia` as the row holds it; `creditoDias` the account's
+// CREDITO_DIAS_CC (Sicoob payments without a credit date).
+TDatasCredito DatasCredito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
+                           const QDate& dataOcorrencia, int creditoDias);
+
+struct TJurosMulta {
+  std::optional<bol::Money> Juros;  // empty: left unset (Itaú without mora)
+  bol::Money Multa;
+};
+// `bbNaoSomarMulta`: the company parameter BB_NAO_SOMAR_MULTA_DESPESA is "S".
+TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool bbNaoSomarMulta);
+
+// The paid amount (ValorPago) by the account's SOMAR_JUROS_PAGO_RET and the
+// parameter SOMAR_TARIFA_VALOR_CREDITO (each "S" or not).
+bol::Money ValorPagoOcorrencia(const TOcorrenciaRetorno& o, const QString& banco, bool somarJurosPago,
+                               bool somarTarifaCredito);
+
+// A payment whose principal (paid amount less other expenses, IOF, interest
+// and fine) is more than ten percent above what the receivable still owes.
+struct TPagamentoAcimaDoDebito {
+  bool Acima = false;
+  bol::Money PrincipalPago;
+  bol::Money Debito;
+};
+// `debito`: VALORDEBITO of the receivable found by its ID (0 when it was
+// found by nosso número, which never counts as above).
+TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
+                                               bool somarJurosPago, bool bbNaoSomarMulta, bol::Money debito);
+
+// Interest and fine of an updated boleto: the latest row of
+// COBRANCA_BOLETO_ATUALIZ_LOG of the receivable whose updated value equals
+// the paid principal adds its days times the daily interest to `juros` and
+// its fine to `multa`. Runs on `conexao`.
+void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, bol::Money principalPago, bol::Money& juros,
+                              bol::Money& multa);
+
+// ---- CNAB 240 error segments ----
+
+// The reasons of the error segments W (code "02" at 16-17) of a CNAB 240
+// file, in file order: the motive catalogue's DESCRICAO of the code at 29-31
+// (29-30 for Caixa, 104, with a carteira containing "SIG"), or "Erro não
+// identificado. Código:" and the code. A file whose first line is not 240
+// characters long has none. `motivos` has the fields codigo and DESCRICAO
+// (it may be closed or empty). A code that is not a number raises
+// EDatabaseError naming the line.
+QStringList MotivosSegmentoW(const QStringList& linhas, const QString& banco, const QString& carteira,
+                             const TVTClientDataSet& motivos);
