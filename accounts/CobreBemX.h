@@ -176,6 +176,7 @@ struct TCobreBemXOcorrencia {
   bol::Money ValorTaxaCobranca;
   bol::Money ValorOutrasDespesas;
   bol::Money ValorOutrosAcrescimos;
+  bool Pagamento = false;  // the component's own judgement: the occurrence settles the title
   TCobreBemXColecao<TCobreBemXDadoOcorrencia> DadosOcorrencia;
   TCobreBemXColecao<TCobreBemXMotivoOcorrencia> MotivosOcorrencia;
 };

@@ -65,9 +65,10 @@ struct TOcorrenciaRetorno {
   QString CodigoCedente;
   QDate DataOcorrencia;
   QDate DataCredito;
-  // The occurrence date as the fee test compares it: "dd.mm.yyyy", or
-  // "31.12.1899" for none.
-  QString DataOcorrenciaTarifa;
+  // The occurrence date of the fee records: the occurrence date, or the
+  // engine's date for none (30/12/1899 on the boleto model, the day 0 of its
+  // dates; 31/12/1899 on CobreBemX).
+  QDate DataTarifa;
   bol::Money Valor;               // face value (boleto model)
   bol::Money ValorCredito;        // the title's ValorRecebido / the occurrence's ValorCredito
   bol::Money ValorPago;

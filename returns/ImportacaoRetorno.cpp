@@ -1,0 +1,722 @@
+#include "returns/ImportacaoRetorno.h"
+
+#include <QFile>
+#include <algorithm>
+#include <QFileInfo>
+#include <optional>
+
+#include "accounts/CobreBemX.h"
+#include "accounts/ContaCobranca.h"
+#include "accounts/uConfiguraBolBoleto.h"
+#include "data/Mensagens.h"
+#include "data/VTSQLQuery.h"
+#include "data/uFuncoes.h"
+
+using bol::Money;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+bool BancoDocumentoControle(const QString& banco) {
+  // Unicred (136) and C6 (336) carry "RM" and the remittance row's key in
+  // the document number instead of the company's own number.
+  return banco == QLatin1String("136") || banco == QLatin1String("336");
+}
+
+// A date text of the CobreBemX component ("dd/mm/yyyy"); null for the texts
+// that mean no date. Any other text that is not a date ends the import.
+QDate DataCobreBemX(const QString& texto) {
+  if (texto.isEmpty() || texto == QLatin1String("  /  /20  ") || texto == QLatin1String("00/00/0000") ||
+      texto == QLatin1String("00/00/2000"))
+    return {};
+  const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+  if (!d.isValid()) throw EDatabaseError(QStringLiteral("'%1' não é uma data válida.").arg(texto));
+  return d;
+}
+
+QDate DataBol(bol::TDate d) { return d > 0 ? FromBolDate(d) : QDate(); }
+
+// An amount as the reason texts show it: "0.00" with the Brazilian decimal
+// comma and no thousands separator ("1234,50").
+QString FormatarValor(Money v) {
+  const int64_t centavos = v.ToCents();
+  const int64_t a = centavos < 0 ? -centavos : centavos;
+  return QStringLiteral("%1%2,%3")
+      .arg(centavos < 0 ? QStringLiteral("-") : QString())
+      .arg(a / 100)
+      .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TContextoRetorno ContextoRetorno(TdmPrinc& dm, const TVTClientDataSet& catalogo) {
+  TContextoRetorno c;
+  c.Conexao = dm.sqlCon().Database();
+  c.EnterModo = dm.EnterModo();
+  c.Parametro = [&dm](const QString& g, const QString& k, const QString& p) { return dm.parametro(g, k, p); };
+  c.CarteiraParametros = [&dm](int conta) { return dm.CarteiraParametros(conta); };
+  c.Catalogo = &catalogo;
+  c.CatalogoMotivos = &dm.cdsMotivosOcorrencia();
+  return c;
+}
+
+void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta) {
+  boleto.DirArqRetorno = S(conta.RETORNO_CO);
+  boleto.LeCedenteRetorno = conta.BANCO_CO != QLatin1String("756");
+  ConfigurarBanco(boleto, conta.BANCO_CO, QString(), QString());
+  bol::TBolCedente& c = boleto.Cedente();
+  c.Nome = S(conta.NOMETITULAR_CO);
+  c.SetTipoInscricao(conta.TPINSC_CO == QLatin1String("1") ? bol::TBolPessoaCedente::pFisica
+                                                            : bol::TBolPessoaCedente::pJuridica);
+  c.SetCNPJCPF(S(conta.NUMINSC_CO));
+  c.FantasiaCedente.clear();
+  c.SetAgencia(S(conta.AGENCIA_CC));
+  c.AgenciaDigito = S(conta.DIG_AGENCIA_CC);
+  c.SetConta(S(conta.NUMCONTA_CC));
+  c.ContaDigito = S(conta.DIG_CONTA_CC);
+  c.DigitoVerificadorAgenciaConta.clear();
+  ConfigurarCaracTitulo(boleto, conta.CARAC_TITULO_CC);
+  ConfigurarTipoCarteira(boleto, conta.TIPO_CARTEIRA_CC);
+  ConfigurarResponsavelEmissao(boleto, conta.TIPO_EMISSAO_CC);
+  c.CodigoCedente = S(conta.CEDENTE_CC);
+  c.CodigoTransmissao = S(conta.CODIGO_TRANSMISSAO_CC);
+  c.Convenio = S(conta.CONVENIO_CC);
+  c.Modalidade = S(conta.MODALIDADE_CC);
+  c.Operacao = S(conta.OPERACAO_CC);
+  c.Logradouro = S(conta.RUA_FI);
+  c.NumeroRes = S(conta.NUMERO_FI);
+  c.Complemento = S(conta.COMPLEMENTO_FI);
+  c.Bairro = S(conta.BAI_FI);
+  c.Cidade = S(conta.CID_FI);
+  c.UF = S(conta.UF_FI);
+  c.CEP = S(QString(conta.CEP_FI).remove(QLatin1Char('-')));
+  c.Telefone = S(conta.FONE_FI);
+}
+
+QString NomeArquivoRetorno(const QString& arquivo) {
+  const QString nome = QFileInfo(arquivo).fileName();
+  const int ponto = nome.indexOf(QLatin1Char('.'));
+  return ponto < 0 ? nome : nome.left(ponto);
+}
+
+QString LimparNossoNumero(const QString& nossoNumero) {
+  return QString(nossoNumero).remove(QLatin1Char('0')).trimmed().isEmpty() ? QString() : nossoNumero;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A receivable as the import reads it, by ID or by nosso número.
+struct TDuplicataRetorno {
+  QString NUM_DP;
+  QString ORD_DP;
+  int FILIAL_DP = 0;
+  int ID_DP = 0;
+  QString STATUS_DP;
+  QString SACADO;
+  Money VALOR_DP;
+  QDate DTQUITACAO_DP;
+  QDate DTBAIXA_DP;
+  QVariant REPRES_DP;
+  QString REPRES;
+  std::optional<Money> VALORDEBITO;  // only by ID
+};
+
+TDuplicataRetorno LerDuplicata(const TVTSQLQuery& q, bool comDebito) {
+  TDuplicataRetorno d;
+  d.NUM_DP = q.FieldByName(QStringLiteral("NUM_DP")).AsString();
+  d.ORD_DP = q.FieldByName(QStringLiteral("ORD_DP")).AsString();
+  d.FILIAL_DP = q.FieldByName(QStringLiteral("FILIAL_DP")).AsInteger();
+  d.ID_DP = q.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+  d.STATUS_DP = q.FieldByName(QStringLiteral("STATUS_DP")).AsString();
+  d.SACADO = q.FieldByName(QStringLiteral("SACADO")).AsString();
+  d.VALOR_DP = q.FieldByName(QStringLiteral("VALOR_DP")).AsMoney();
+  d.DTQUITACAO_DP = q.FieldByName(QStringLiteral("DTQUITACAO_DP")).AsDate();
+  d.DTBAIXA_DP = q.FieldByName(QStringLiteral("DTBAIXA_DP")).AsDate();
+  d.REPRES_DP = q.FieldByName(QStringLiteral("REPRES_DP")).Value();
+  d.REPRES = q.FieldByName(QStringLiteral("REPRES")).AsString();
+  if (comDebito) d.VALORDEBITO = q.FieldByName(QStringLiteral("VALORDEBITO")).AsMoney();
+  return d;
+}
+
+// cdsDuplicatas: the receivable of that ID with the amount it still owes
+// (open value, less the discounts unless the receivable is linked, plus the
+// surcharges).
+std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(con);
+  q.SetSQL(QStringList{
+      QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, SACADO, VALOR_DP, DTQUITACAO_DP,"),
+      QStringLiteral("  DTBAIXA_DP, REPRES_DP, REPRES,"),
+      QStringLiteral("  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
+                     "100)) END) + VRACRESCIMO_DP AS VALORDEBITO"),
+      QStringLiteral("FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
+      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
+      QStringLiteral("  (VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
+                     "TOTALDESCTO_DP + TOTALABAT_DP)) VRPEND,"),
+      QStringLiteral("  VINCULA_DP, COALESCE(VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(PERCDESC_DP, 0) PERCDESC_DP,"),
+      QStringLiteral("  (COALESCE(VRACRESCIMO_DP, 0) + COALESCE(TOTAL_VRACRES_DP, 0)) VRACRESCIMO_DP"),
+      QStringLiteral("  FROM DUPLICATAS"),
+      QStringLiteral("  LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
+      QStringLiteral("  LEFT JOIN REPRESENTANTE ON DUPLICATAS.REPRES_DP = REPRESENTANTE.COD_RE"),
+      QStringLiteral("  WHERE ID_DP = :ID)")});
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q.Open();
+  if (q.Eof()) return std::nullopt;
+  return LerDuplicata(q, true);
+}
+
+// cdsDupNossoNum: the first receivable whose NUMDUPBANCO_DP is the nosso número.
+std::optional<TDuplicataRetorno> DuplicataPorNossoNumero(const QSqlDatabase& con, const QString& nossoNumero) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(con);
+  q.SetSQL(QStringList{
+      QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
+      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES"),
+      QStringLiteral("FROM DUPLICATAS"),
+      QStringLiteral("LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
+      QStringLiteral("LEFT JOIN REPRESENTANTE ON DUPLICATAS.REPRES_DP = REPRESENTANTE.COD_RE"),
+      QStringLiteral("WHERE DUPLICATAS.NUMDUPBANCO_DP = :NOSSO_NUM")});
+  q.ParamByName(QStringLiteral("NOSSO_NUM")).SetAsString(nossoNumero);
+  q.Open();
+  if (q.Eof()) return std::nullopt;
+  return LerDuplicata(q, false);
+}
+
+// The first row of a query with bound parameters (name, value), or none.
+std::optional<QVariantList> Linha(const QSqlDatabase& con, const QString& sql,
+                                  std::initializer_list<std::pair<const char*, QVariant>> valores) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(con);
+  q.SetSQL(sql);
+  for (const auto& [nome, valor] : valores) q.ParamByName(QString::fromLatin1(nome)).SetValue(valor);
+  q.Open();
+  if (q.Eof()) return std::nullopt;
+  QVariantList linha;
+  for (int k = 0; k < q.FieldCount(); ++k) linha << q.Value(k);
+  return linha;
+}
+
+}  // namespace
+
+// What one import holds while it walks the occurrences.
+struct TImportacaoRetorno::TImportacao {
+  explicit TImportacao(const TContaCobranca& c) : conta(c) {}
+  const TContaCobranca& conta;
+  QString arquivo;
+  QString banco;
+  QString layout;
+  QString nomeArquivo;
+  bool cobreBemX = false;
+  bool imprimirRepres = false;
+  bool bbNaoSomarMulta = false;
+  bool somarJurosPago = false;
+  bool somarTarifaCredito = false;
+  QDate hoje;
+  TTotaisTarifas tarifas;
+  std::vector<int> pagos;  // receivables settled by the payments accepted so far
+  // The receivable of the current occurrence: by the control number's ID,
+  // and by nosso número when matched that way.
+  std::optional<TDuplicataRetorno> porId;
+  std::optional<TDuplicataRetorno> porNossoNumero;
+  const std::optional<TDuplicataRetorno>& Duplicata(const TNumeroControle& ctrl) const {
+    return ctrl.Remessa == -3 ? porNossoNumero : porId;
+  }
+};
+
+TImportacaoRetorno::TImportacaoRetorno(TContextoRetorno contexto, TDadosRetorno& dados, bol::TBolBoleto& boleto,
+                                       TCobreBemX* cobreBemX)
+    : ctx_(std::move(contexto)), dados_(dados), boleto_(boleto), cobreBemX_(cobreBemX) {
+  permitirImportarNossoNum_ =
+      ctx_.Parametro(QStringLiteral("TESSALY"), QStringLiteral("PERMITE_IMPORTAR_NOSSONUMERO"), QStringLiteral("N")) ==
+      QLatin1String("S");
+}
+
+void TImportacaoRetorno::Verificar(const TContaCobranca* conta, const QString& arquivo) const {
+  if (ctx_.EnterModo)
+    throw ERetorno(QStringLiteral(
+        "Falha ao importar a remessa. Se o problema persistir entre em contato com o suporte técnico."));
+  if (!conta || !conta->COD_CC) throw ERetorno(QStringLiteral("É necessário selecionar uma conta de cobrança."));
+  if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+    throw ERetorno(QStringLiteral("O arquivo de retorno não existe."));
+  if (conta->TIPO_CONFIG_CC == 1 && !BancosBol().contains(conta->BANCO_CO))
+    throw ERetorno(MensagemBancoNaoSuportado());
+  if (conta->BANCO_CO == QLatin1String("237") && QFileInfo(arquivo).suffix().toUpper() == QLatin1String("RST"))
+    throw ERetorno(
+        QStringLiteral("O arquivo de retorno que está sendo importado é um retorno de testes do Bradesco."));
+  if (conta->MotorCobreBemX()) CobreBemXDisponivel(cobreBemX_);
+}
+
+void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& arquivo) {
+  Verificar(conta, arquivo);
+
+  estado_ = TEstadoRetorno();
+  estado_.Parametros = ctx_.CarteiraParametros(*conta->COD_CC);
+  auto parametroConta = [this](const QString& nome) {
+    for (const TParametro& p : estado_.Parametros)
+      if (p.ParamName == nome) return p.ParamValue;
+    return QString();
+  };
+  auto parametroEmpresa = [this](const char* nome) {
+    return ctx_.Parametro(QStringLiteral("TESSALY"), QString::fromLatin1(nome), QStringLiteral("N")) ==
+           QLatin1String("S");
+  };
+
+  TImportacao imp(*conta);
+  imp.arquivo = arquivo;
+  imp.banco = conta->BANCO_CO;
+  imp.layout = conta->LAYOUT_RETORNO_CC;
+  imp.nomeArquivo = NomeArquivoRetorno(arquivo);
+  imp.cobreBemX = conta->MotorCobreBemX();
+  imp.imprimirRepres = parametroEmpresa("IMPRIMIR_REPRES_RETORNO");
+  imp.bbNaoSomarMulta = parametroEmpresa("BB_NAO_SOMAR_MULTA_DESPESA");
+  imp.somarJurosPago = conta->SOMAR_JUROS_PAGO_RET == QLatin1String("S");
+  imp.somarTarifaCredito = parametroConta(QStringLiteral("SOMAR_TARIFA_VALOR_CREDITO")) == QLatin1String("S");
+  imp.hoje = FromBolDate(bol::Today());
+  const bool alertaValorMenor = parametroConta(QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
+
+  const int quantidade = Ler(imp);
+
+  dados_.Limpar();
+  // The error segments of a CNAB 240 file: irregular rows of their own.
+  QFile f(arquivo);
+  QStringList linhas;
+  if (f.open(QIODevice::ReadOnly))
+    for (QByteArray l : f.readAll().split('\n')) {
+      if (l.endsWith('\r')) l.chop(1);
+      linhas << QString::fromLatin1(l);
+    }
+  const QString carteira = imp.cobreBemX ? cobreBemX_->CodigoCarteira() : conta->CARTEIRA_CC;
+  for (const QString& razao : MotivosSegmentoW(linhas, imp.banco, carteira, *ctx_.CatalogoMotivos))
+    AdicionarIrregular(TNumeroControle(), razao, QString(), 0, QString(), QString(), 0);
+
+  for (int i = 0; i < quantidade; ++i) Processar(imp, i);
+
+  Concluir(imp, quantidade);
+  if (alertaValorMenor && estado_.PagamentoMenor)
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Pagamento menor"),
+                        QStringLiteral("Este retorno possui duplicatas com valor de pagamento menor que o valor da "
+                                       "duplicata."));
+}
+
+int TImportacaoRetorno::Ler(TImportacao& imp) {
+  if (!imp.cobreBemX) {
+    ConfigurarConta(boleto_, imp.conta);
+    boleto_.NomeArqRetorno = S(imp.arquivo);
+    ConverterArquivoUTF8(imp.arquivo);
+    boleto_.LerRetorno();
+    return boleto_.ListadeBoletos().Count();
+  }
+  const QFileInfo info(imp.arquivo);
+  cobreBemX_->ArquivoRetorno.Diretorio = info.absolutePath() + QLatin1Char('/');
+  cobreBemX_->ArquivoRetorno.Arquivo = info.fileName();
+  cobreBemX_->ArquivoRetorno.Layout = imp.layout;
+  cobreBemX_->OcorrenciasCobranca.Clear();
+  cobreBemX_->CarregaArquivosRetorno();
+  return cobreBemX_->OcorrenciasCobranca.Count();
+}
+
+TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const {
+  TOcorrenciaRetorno o;
+  if (!imp.cobreBemX) {
+    const bol::TBolTitulo& t = boleto_.ListadeBoletos()[i];
+    const bol::TBolCedente& c = boleto_.Cedente();
+    o.Controle = Q(BancoDocumentoControle(imp.banco) ? t.NumeroDocumento : t.SeuNumero);
+    o.NumeroControle = o.Controle;
+    o.NumeroDocumento = Q(t.NumeroDocumento);
+    o.NossoNumero = Q(t.NossoNumero());
+    // The file's own code when the layout's tables give another one back for
+    // the type it was read as (an unknown code): that is the bank's code.
+    o.CodigoOcorrencia = Q(t.OcorrenciaOriginal.CodigoOriginal.empty() ? t.OcorrenciaOriginal.CodigoBanco()
+                                                                        : t.OcorrenciaOriginal.CodigoOriginal);
+    o.Tipo = t.OcorrenciaOriginal.Tipo;
+    o.DescricaoBanco = Q(boleto_.Banco().TipoOcorrenciaToDescricao(o.Tipo));
+    o.Agencia = Q(c.Agencia());
+    o.ContaCorrente = Q(c.Conta());
+    o.Carteira = Q(t.Carteira());
+    o.CodigoCedente = Q(c.CodigoCedente);
+    o.DataOcorrencia = DataBol(t.DataOcorrencia);
+    o.DataCredito = DataBol(t.DataCredito);
+    o.DataTarifa = o.DataOcorrencia.isValid() ? o.DataOcorrencia : QDate(1899, 12, 30);
+    o.Valor = t.ValorDocumento();
+    o.ValorCredito = t.ValorRecebido;
+    o.ValorPago = t.ValorPago;
+    o.ValorDesconto = t.ValorDesconto;
+    o.ValorAbatimento = t.ValorAbatimento;
+    o.ValorIOF = t.ValorIOF;
+    o.ValorMoraJuros = t.ValorMoraJuros;
+    o.ValorOutrosCreditos = t.ValorOutrosCreditos;
+    o.ValorTarifa = t.ValorDespesaCobranca;
+    o.ValorOutrasDespesas = t.ValorOutrasDespesas;
+    for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
+      o.Motivos.push_back({Q(t.MotivoRejeicaoComando[k]), k < t.DescricaoMotivoRejeicaoComando.size()
+                                                              ? Q(t.DescricaoMotivoRejeicaoComando[k])
+                                                              : QString()});
+    return o;
+  }
+  const TCobreBemXOcorrencia& x = cobreBemX_->OcorrenciasCobranca.Item(i);
+  o.CobreBemX = true;
+  o.Controle = x.NumeroControle;
+  o.NumeroControle = x.NumeroControle;
+  o.NumeroDocumento = x.NumeroDocumento;
+  o.NossoNumero = x.NossoNumero;
+  o.CodigoOcorrencia = x.CodigoOcorrencia;
+  o.PagamentoComponente = x.Pagamento;
+  o.Agencia = x.Agencia;
+  o.ContaCorrente = x.ContaCorrente;
+  o.Carteira = x.Carteira;
+  o.CodigoCedente = x.CodigoCedente;
+  o.DataOcorrencia = DataCobreBemX(x.DataOcorrencia);
+  o.DataCredito = DataCobreBemX(x.DataCredito);
+  o.DataTarifa = o.DataOcorrencia.isValid() ? o.DataOcorrencia : QDate(1899, 12, 31);
+  o.ValorCredito = x.ValorCredito;
+  o.ValorPago = x.ValorPago;
+  o.ValorDesconto = x.ValorDesconto;
+  o.ValorAbatimento = x.ValorAbatimento;
+  o.ValorIOF = x.ValorIOF;
+  o.ValorJurosPago = x.ValorJurosPago;
+  o.ValorMultaPaga = x.ValorMultaPaga;
+  o.ValorOutrosCreditos = x.ValorOutrosAcrescimos;
+  o.ValorTarifa = x.ValorTaxaCobranca;
+  o.ValorOutrasDespesas = x.ValorOutrasDespesas;
+  for (int k = 0; k < x.MotivosOcorrencia.Count(); ++k)
+    o.Motivos.push_back({x.MotivosOcorrencia.Item(k).Codigo, x.MotivosOcorrencia.Item(k).Descricao});
+  for (int k = 0; k < x.DadosOcorrencia.Count(); ++k) {
+    const TCobreBemXDadoOcorrencia& d = x.DadosOcorrencia.Item(k);
+    o.Dados.push_back({d.Nome, d.ValorTexto, d.ValorNumerico});
+  }
+  return o;
+}
+
+void TImportacaoRetorno::AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo, const QString& sacado,
+                                            int cor, const QString& descricaoCatalogo, const QString& codigo,
+                                            int filial) {
+  TVTClientDataSet& ds = dados_.cdsDuplIrregular();
+  ds.Append();
+  AtribuirTexto(ds.FieldByName(QStringLiteral("NUM_DI")), ctrl.Num);
+  ds.FieldByName(QStringLiteral("FILIAL_DI")).SetAsInteger(filial);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("ORDEM_DI")), ctrl.Ord);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_DI")), motivo);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("NOSSONUMERO_DI")), ctrl.NossoNumero);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("OCORRENCIA_DI")), codigo);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("NUMCONTROLE_DI")), ctrl.Texto);
+  ds.FieldByName(QStringLiteral("DESTACAR")).SetAsInteger(cor);
+  ds.FieldByName(QStringLiteral("ORDEM")).SetAsInteger(cor > 0 ? 0 : 1);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("SACADO")), sacado);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_OCORR")), descricaoCatalogo);
+  ds.Post();
+}
+
+void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
+  const TOcorrenciaRetorno o = Ocorrencia(imp, i);
+  const QSqlDatabase& con = ctx_.Conexao;
+
+  TNumeroControle ctrl = DecodificarNumeroControle(o.Controle, con);
+  ctrl.NossoNumero = o.NossoNumero;
+  const QString& codigo = o.CodigoOcorrencia;
+  const int procedimento = ProcedimentoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
+  const QString descricaoCatalogo = DescricaoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
+
+  imp.porId = DuplicataPorId(con, ctrl.ID);
+  imp.porNossoNumero.reset();
+  int filial = imp.porId ? imp.porId->FILIAL_DP : 0;
+  if (ctrl.Num.size() > 6) ctrl.Num = imp.porId ? imp.porId->NUM_DP : QString();
+
+  auto registrarTarifa = [&] {
+    RegistrarTarifa(dados_.cdsTarifas(),
+                    {ctrl.Num, ctrl.Ord, filial, ctrl.ID, imp.banco, codigo, imp.nomeArquivo, o.DataTarifa,
+                     o.DataCredito, o.ValorTarifa, o.OutrosValores()},
+                    imp.hoje, imp.tarifas);
+  };
+
+  // A record of bank charges only: no control number and no nosso número.
+  if (ctrl.Remessa == -2 && o.NossoNumero == QString(18, QLatin1Char(' '))) {
+    ctrl.Num = QStringLiteral("000000");
+    ctrl.Ord = QStringLiteral("0");
+    registrarTarifa();
+    return;
+  }
+
+  if (ctrl.Remessa == -2 && permitirImportarNossoNum_) {
+    imp.porNossoNumero = DuplicataPorNossoNumero(con, ctrl.NossoNumero);
+    if (imp.porNossoNumero) {
+      const TDuplicataRetorno& d = *imp.porNossoNumero;
+      ctrl.Num = d.NUM_DP;
+      ctrl.Ord = d.ORD_DP;
+      ctrl.Filial = d.FILIAL_DP;
+      ctrl.ID = d.ID_DP;
+      ctrl.Remessa = -3;
+      filial = d.FILIAL_DP;
+    }
+  }
+
+  // The payer's name of the receivable found, also on irregular rows.
+  const std::optional<TDuplicataRetorno>& duplicata = imp.Duplicata(ctrl);
+  const QString sacado = duplicata ? duplicata->SACADO : QString();
+  const bool pagamento = Pagamento(o, imp.banco, procedimento);
+  const int corPagamento = pagamento ? kCorVermelhoClaro : 0;
+  auto irregular = [&](const QString& motivo, int cor) {
+    AdicionarIrregular(ctrl, motivo, sacado, cor, descricaoCatalogo, codigo, filial);
+  };
+  const QString remessa = QString::number(ctrl.Remessa);
+
+  if (procedimento == kProcNaoCadastrado) {
+    const QString texto = o.CobreBemX ? QString::number(codigo.trimmed().toInt()) : codigo;
+    irregular(QStringLiteral("Duplicata com procedimento não cadastrado. (") + texto + QStringLiteral(")"),
+              kCorAzulClaro);
+    estado_.FMotivoCadastrado = true;
+    return;
+  }
+  if (ctrl.Remessa > 0 && !imp.porId) return irregular(QStringLiteral("Duplicata não encontrada."), corPagamento);
+  if (ctrl.Remessa == -1)
+    return irregular(QStringLiteral("Duplicata enviada no padrão antigo de exportação."), corPagamento);
+  if (ctrl.Remessa == -2) return irregular(QStringLiteral("A Duplicata não foi exportada pelo sistema."), corPagamento);
+
+  // The receivable's row in the remittance, and the remittance's account.
+  const auto linhaRemessa =
+      Linha(con,
+            QStringLiteral("SELECT ID_DP, NUM_DP, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL "
+                           "LEFT OUTER JOIN DUPLICATAS ON (DUPLICATAS.ID_DP = REMESSA_COBRANCA_DUPL.DUPLICATA_RD) "
+                           "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATAS.ID_DP = :ID_DP"),
+            {{"REMESSA", ctrl.Remessa}, {"ID_DP", ctrl.ID}});
+  if (!linhaRemessa && ctrl.Remessa != -3)
+    return irregular(QStringLiteral("Duplicata não encontrada na remessa ") + remessa + QStringLiteral("."),
+                     corPagamento);
+  const auto contaRemessa =
+      Linha(con,
+            QStringLiteral("SELECT DUPLICATA_RD, CONTA_COBRANCA_RC FROM REMESSA_COBRANCA_DUPL "
+                           "INNER JOIN REMESSA_COBRANCA ON (REMESSA_COBRANCA.COD_RC = "
+                           "REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD) "
+                           "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND "
+                           "REMESSA_COBRANCA_DUPL.DUPLICATA_RD = :ID_DP"),
+            {{"REMESSA", ctrl.Remessa}, {"ID_DP", ctrl.ID}});
+  const bool contaDaRemessa =
+      contaRemessa && !contaRemessa->at(1).isNull() && contaRemessa->at(1).toInt() == *imp.conta.COD_CC;
+  if (!contaDaRemessa && ctrl.Remessa != -3)
+    return irregular(
+        QStringLiteral("A conta de cobrança selecionada não é igual a da remessa ") + remessa + QStringLiteral("."),
+        corPagamento);
+  if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
+    return irregular(QStringLiteral("Duplicata já processada."), 0);
+  if (linhaRemessa && linhaRemessa->at(2).toString().trimmed() == QLatin1String("U"))
+    return irregular(QStringLiteral("A remessa ") + remessa + QStringLiteral(" foi reutilizada."), corPagamento);
+
+  const auto status = Linha(con, QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = :INFORME_DP"),
+                            {{"INFORME_DP", ctrl.ID}});
+  const QString situacao = status ? status->at(0).toString().trimmed() : QString();
+  if (situacao == QLatin1String("Q") || situacao == QLatin1String("C")) {
+    irregular(situacao == QLatin1String("Q") ? QStringLiteral("Duplicata quitada.")
+                                             : QStringLiteral("Duplicata cancelada."),
+              corPagamento);
+    if (!pagamento) registrarTarifa();
+    return;
+  }
+  if (pagamento && std::find(imp.pagos.begin(), imp.pagos.end(), ctrl.ID) != imp.pagos.end())
+    return irregular(QStringLiteral("Duplicata com Baixa em Duplicidade no Arquivo de Retorno."), kCorVermelhoClaro);
+  const Money debito = imp.porId && imp.porId->VALORDEBITO ? *imp.porId->VALORDEBITO : Money();
+  const TPagamentoAcimaDoDebito excesso =
+      PagamentoAcimaDoDebito(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
+  if (excesso.Acima)
+    return irregular(QStringLiteral("Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ ") +
+                         FormatarValor(excesso.PrincipalPago) + QStringLiteral(" => Valor Débito: R$ ") +
+                         FormatarValor(excesso.Debito) + QStringLiteral(")"),
+                     kCorVermelhoClaro);
+
+  registrarTarifa();
+  Aceitar(imp, i, o, ctrl, procedimento, descricaoCatalogo, pagamento, filial);
+}
+
+void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl,
+                                 int procedimento, const QString& descricaoCatalogo, bool pagamento, int filial) {
+  const QSqlDatabase& con = ctx_.Conexao;
+  const QString& banco = imp.banco;
+  const std::optional<TDuplicataRetorno>& dup = imp.Duplicata(ctrl);
+  const auto vencimento =
+      Linha(con, QStringLiteral("SELECT VENCTO_DP FROM DUPLICATAS WHERE ID_DP = :DUPLICATA"), {{"DUPLICATA", ctrl.ID}});
+
+  TVTClientDataSet& ds = dados_.cdsOcorrencias();
+  auto campo = [&ds](const char* nome) -> TField& { return ds.FieldByName(QString::fromLatin1(nome)); };
+  auto texto = [&](const char* nome, const QString& valor) { AtribuirTexto(campo(nome), valor); };
+  auto data = [&](const char* nome, const QDate& valor) {
+    if (valor.isValid()) campo(nome).SetAsDate(valor);
+  };
+  ds.Append();
+  campo("Codigo").SetAsInteger(i);
+  texto("Agencia", o.Agencia);
+  texto("ContaCorrente", o.ContaCorrente);
+  texto("Banco", banco);
+  texto("Carteira", o.Carteira);
+  texto("CodigoCedente", o.CodigoCedente);
+  if (vencimento && !vencimento->at(0).isNull()) campo("DataVencimento").SetAsDate(vencimento->at(0).toDate());
+  texto("CodigoOcorrencia", o.CodigoOcorrencia);
+  campo("Filial").SetAsInteger(filial);
+
+  // Description, payment, dates.
+  QString motivo = DescricaoMotivo(o, banco, descricaoCatalogo);
+  campo("Pagamento").SetAsBoolean(pagamento);
+  data("DataOcorrencia", o.DataOcorrencia);
+  const TDatasCredito credito =
+      DatasCredito(o, banco, pagamento, o.DataOcorrencia, imp.conta.CREDITO_DIAS_CC.value_or(0));
+  data("DataCredito", credito.DataCredito);
+  data("DataCreditoGravar", credito.DataCreditoGravar);
+
+  texto("NossoNumero", LimparNossoNumero(o.NossoNumero));
+  texto("NumeroControle", o.NumeroControle);
+  texto("NumeroDocumento", !o.CobreBemX && BancoDocumentoControle(banco) ? ctrl.Num : o.NumeroDocumento);
+
+  // Further data items.
+  TVTClientDataSet& dados = dados_.cdsDadosOcorrencia();
+  auto dado = [&](const QString& nome, const QString& valorTexto, std::optional<double> valorNumerico) {
+    dados.Append();
+    dados.FieldByName(QStringLiteral("Ocorrencia")).SetAsInteger(i);
+    AtribuirTexto(dados.FieldByName(QStringLiteral("Nome")), nome);
+    if (o.CobreBemX) AtribuirTexto(dados.FieldByName(QStringLiteral("ValorTexto")), valorTexto);
+    if (valorNumerico) dados.FieldByName(QStringLiteral("ValorNumerico")).SetAsFloat(*valorNumerico);
+    dados.Post();
+  };
+  if (!o.CobreBemX) {
+    for (const TMotivoRetorno& m : o.Motivos) dado(m.Descricao, QString(), std::nullopt);
+  } else {
+    for (const TDadoRetorno& d : o.Dados) {
+      dado(d.Nome, d.ValorTexto, d.ValorNumerico);
+      if (d.Nome == QStringLiteral("TIPO DE COBRANÇA")) {
+        bool ok = false;
+        const int tipo = d.ValorTexto.trimmed().toInt(&ok);
+        if (!ok) throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(d.ValorTexto));
+        campo("TipoCobranca").SetAsInteger(tipo);
+      }
+    }
+  }
+
+  // Amounts.
+  const TJurosMulta jm = JurosMulta(o, banco, imp.bbNaoSomarMulta);
+  Money juros = jm.Juros.value_or(Money());
+  Money multa = jm.Multa;
+  const Money pago = ValorPagoOcorrencia(o, banco, imp.somarJurosPago, imp.somarTarifaCredito);
+  campo("ValorCredito").SetAsMoney(o.ValorCredito);
+  campo("ValorPagoGravar").SetAsMoney(o.ValorPago);
+  campo("ValorDesconto").SetAsMoney(o.ValorDesconto);
+  campo("ValorOutrosCreditos").SetAsMoney(o.ValorOutrosCreditos);
+  if (jm.Juros) campo("ValorJurosPago").SetAsMoney(*jm.Juros);
+  campo("ValorMultaPaga").SetAsMoney(multa);
+  campo("ValorPago").SetAsMoney(pago);
+  campo("ValorAbatimento").SetAsMoney(o.ValorAbatimento);
+  campo("ValorIOF").SetAsMoney(o.ValorIOF);
+  const Money valorDuplicata = dup ? dup->VALOR_DP : Money();
+  if (dup) {
+    texto("Sacado", dup->SACADO);
+    campo("ValorDuplicata").SetAsMoney(dup->VALOR_DP);
+    data("DTBAIXA", dup->DTBAIXA_DP);
+    data("DTQUITACAO", dup->DTQUITACAO_DP);
+    texto("STATUS", dup->STATUS_DP);
+  }
+  const Money debito = imp.porId && imp.porId->VALORDEBITO ? *imp.porId->VALORDEBITO : Money();
+  if (imp.porId && imp.porId->VALORDEBITO && ctrl.Remessa != -3) campo("ValorDebito").SetAsMoney(debito);
+
+  Money valor;
+  if (!o.CobreBemX) {
+    valor = o.Valor;
+  } else if (o.Dados.empty()) {
+    valor = valorDuplicata;
+  } else {
+    for (const TDadoRetorno& d : o.Dados)
+      if (d.Nome == QStringLiteral("Valor do Título") || d.Nome == QStringLiteral("VALOR DO TÍTULO")) {
+        valor = Money::FromDouble(d.ValorNumerico);
+        break;
+      }
+  }
+  campo("Valor").SetAsMoney(valor);
+  texto("Num", ctrl.Num);
+  texto("Ord", ctrl.Ord);
+  campo("ValorTarifa").SetAsMoney(o.ValorTarifa);
+  campo("ValorOutrasDespesas")
+      .SetAsMoney(o.OutrosValores() + (banco == QLatin1String("001") ? multa : Money()));
+  if (imp.imprimirRepres && dup) {
+    if (!dup->REPRES_DP.isNull()) campo("Representante").SetAsInteger(dup->REPRES_DP.toInt());
+    texto("NomeRepresentante", dup->REPRES);
+  }
+  estado_.TotalDuplic += valorDuplicata;
+  estado_.TotalTitulo += valor;
+  estado_.TotalReceb += pago;
+
+  RegistrarOcorrenciaBanco(imp, o, pagamento, descricaoCatalogo);
+
+  // Reasons, the Itaú negativation pairs and the final procedure.
+  std::vector<TMotivoRetorno> motivos = MotivosOcorrencia(o, banco);
+  ParearNegativacaoItau(banco, o.CodigoOcorrencia, motivos, motivo);
+  TVTClientDataSet& cdsMotivos = dados_.cdsMotivosOcorrencia();
+  QStringList codigosMotivos;
+  for (const TMotivoRetorno& m : motivos) {
+    cdsMotivos.Append();
+    cdsMotivos.FieldByName(QStringLiteral("Ocorrencia")).SetAsInteger(i);
+    AtribuirTexto(cdsMotivos.FieldByName(QStringLiteral("CodOcor")), m.Codigo);
+    AtribuirTexto(cdsMotivos.FieldByName(QStringLiteral("Descricao")), m.Descricao);
+    cdsMotivos.Post();
+    codigosMotivos << m.Codigo.left(4);
+  }
+  texto("Motivo", motivo);
+  campo("Procedimento").SetAsInteger(ProcedimentoPorMotivo(procedimento, banco, o.CodigoOcorrencia.trimmed(), imp.layout,
+                                                           codigosMotivos));
+
+  // Interest and fine of an updated boleto of this receivable.
+  const Money principal = pago - (juros + o.OutrosValores() + multa);
+  const Money jurosAntes = juros;
+  const Money multaAntes = multa;
+  SomarEncargosAtualizacao(con, ctrl.ID, principal, juros, multa);
+  if (juros != jurosAntes || multa != multaAntes) {
+    campo("ValorJurosPago").SetAsMoney(juros);
+    campo("ValorMultaPaga").SetAsMoney(multa);
+  }
+
+  if (!estado_.FFiliais.contains(filial)) estado_.FFiliais << filial;
+  if (!estado_.FOcorrencias.contains(o.CodigoOcorrencia)) estado_.FOcorrencias << o.CodigoOcorrencia;
+  if (o.CodigoOcorrencia == QLatin1String("06")) {
+    const bool temDebito = !campo("ValorDebito").IsNull();
+    if (pagamento && temDebito && debito > pago) estado_.PagamentoMenor = true;
+    if (!pagamento) estado_.FBaixaSemPago = true;
+  }
+  ds.Post();
+  if (pagamento) imp.pagos.push_back(ctrl.ID);
+}
+
+void TImportacaoRetorno::RegistrarOcorrenciaBanco(const TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
+                                                  const QString& descricaoCatalogo) {
+  const QSqlDatabase& con = ctx_.Conexao;
+  if (Linha(con, QStringLiteral("SELECT COD_OC FROM OCORRBCO WHERE COD_OC = :CODIGO AND BANCO_OC = :BANCO"),
+            {{"CODIGO", o.CodigoOcorrencia}, {"BANCO", imp.banco}}))
+    return;
+  const QString descricao = (o.Motivos.empty() ? descricaoCatalogo : o.Motivos.front().Descricao).left(60);
+  TVTSQLQuery q;
+  q.SetSQLConnection(con);
+  q.SetSQL(QStringLiteral("INSERT INTO OCORRBCO (COD_OC, BANCO_OC, DESCR_OC, SIT_OC, PROCEDIMENTO_OC) "
+                          "VALUES (:CODIGO, :BANCO, :DESCRICAO, :SITUACAO, :PROCEDIMENTO)"));
+  q.ParamByName(QStringLiteral("CODIGO")).SetAsString(o.CodigoOcorrencia);
+  q.ParamByName(QStringLiteral("BANCO")).SetAsString(imp.banco);
+  q.ParamByName(QStringLiteral("DESCRICAO")).SetAsString(descricao);
+  q.ParamByName(QStringLiteral("SITUACAO")).SetAsString(QStringLiteral("-1"));
+  const bool pago = o.CobreBemX ? o.PagamentoComponente : pagamento;
+  q.ParamByName(QStringLiteral("PROCEDIMENTO")).SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
+  q.ExecSQL();
+}
+
+void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {
+  estado_.Tarifas = imp.tarifas.Tarifas;
+  estado_.OutrosValores = imp.tarifas.OutrosValores;
+  estado_.Remessa = imp.cobreBemX ? cobreBemX_->ArquivoRetorno.Sequencia : boleto_.NumeroArquivo;
+  if (quantidade == 0)
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Duplicatas não encontradas"),
+                        QStringLiteral("Não foram encontradas duplicatas neste retorno. É possível conferir abrindo o "
+                                       "arquivo em um editor de textos."));
+  TVTClientDataSet& irregulares = dados_.cdsDuplIrregular();
+  if (!irregulares.IsEmpty()) {
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Duplicatas irregulares"),
+                        QStringLiteral("Este retorno possui duplicatas com situação irregular. É possível conferir "
+                                       "clicando na aba \"Duplicatas Irregulares\""));
+    irregulares.First();
+  }
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The return import: reads a bank return file through the engine of the
+// chosen collection account (the boleto model, or the CobreBemX component
+// for accounts with TIPO_CONFIG_CC 0), matches each occurrence to its
+// receivable and remittance through the control number the remittance wrote
+// into the title (or through the nosso número when the company allows it),
+// classifies it (ClassificacaoRetorno.h), gathers its charges
+// (TarifasRetorno.h) and fills the return datasets (DadosRetorno.h): one
+// row per occurrence that can be applied, one row with its reason per
+// occurrence that cannot, one row per fee.
+//
+// The import changes no receivable and no remittance. Its only database
+// write is the registration in OCORRBCO of bank occurrence codes that the
+// table does not know yet (each at once, on the ERP connection).
+//
+// Refusals before anything happens are ERetorno with the user's text. Errors
+// while reading (the boleto model's EBolError, the component's errors) and
+// inside the walk (EDatabaseError) end the import with their own message;
+// the datasets then keep the rows written so far and a new import starts
+// over. Business rejections never stop it: they become irregular rows.
+//
+// UI thread only; the import runs synchronously.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+#include "boleto/BolBoleto.h"
+#include "data/DPrinc.h"
+#include "returns/ClassificacaoRetorno.h"
+#include "returns/DadosRetorno.h"
+#include "returns/TarifasRetorno.h"
+
+class TCobreBemX;
+struct TContaCobranca;
+
+// A refusal of the import, with the text the user sees.
+class ERetorno : public std::runtime_error {
+ public:
+  explicit ERetorno(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  const QString& Message() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+// What the import needs of the program around it.
+struct TContextoRetorno {
+  QSqlDatabase Conexao;  // the ERP database
+  bool EnterModo = false;
+  // VALOR_PA of a PARAM row, or the default (TdmPrinc::parametro).
+  std::function<QString(const QString& grupo, const QString& chave, const QString& padrao)> Parametro;
+  // The parameter pairs of a collection account (TdmPrinc::CarteiraParametros).
+  std::function<TParametros(int conta)> CarteiraParametros;
+  // The occurrence catalogue (TCatalogoOcorrencias::cdsOcorrencias) and the
+  // motive catalogue of the CNAB 240 error segments
+  // (TdmPrinc::cdsMotivosOcorrencia); neither may be null.
+  const TVTClientDataSet* Catalogo = nullptr;
+  const TVTClientDataSet* CatalogoMotivos = nullptr;
+};
+
+// The context of the main data module: its ERP connection (connected on
+// use), login mode, parameters and motive catalogue, with the occurrence
+// catalogue given. `dm` and `catalogo` must outlive the import.
+TContextoRetorno ContextoRetorno(TdmPrinc& dm, const TVTClientDataSet& catalogo);
+
+// The screen's state after an import (totals shown under the grids; the
+// account's parameters stay for processing).
+struct TEstadoRetorno {
+  TParametros Parametros;   // of the imported account
+  QList<int> FFiliais;      // distinct Filial of the accepted rows, in the order met
+  QStringList FOcorrencias; // distinct CodigoOcorrencia of the accepted rows
+  bool FMotivoCadastrado = false;  // some occurrence had no procedure
+  bool FBaixaSemPago = false;      // some accepted "06" is not a payment
+  bool PagamentoMenor = false;     // some accepted payment "06" below the debit
+  int Remessa = 0;                 // the file's sequence number
+  bol::Money TotalDuplic;          // receivable values of the accepted rows
+  bol::Money TotalTitulo;          // their face values
+  bol::Money TotalReceb;           // their paid values
+  bol::Money Tarifas;              // fee totals
+  bol::Money OutrosValores;
+};
+
+// Puts the account onto the boleto component for reading a return: return
+// folder, reading of the beneficiary from the file (not for Sicoob, 756),
+// bank layout, beneficiary data and the branch's address.
+void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta);
+
+// The return file's name without folder and without everything from its
+// first "." (the name of its fee records).
+QString NomeArquivoRetorno(const QString& arquivo);
+
+// The nosso número, or empty when it holds nothing but zeros and blanks.
+QString LimparNossoNumero(const QString& nossoNumero);
+
+class TImportacaoRetorno {
+ public:
+  // `boleto` is the screen's boleto component; `cobreBemX` the component the
+  // main window lends (nullptr on a workstation without it). All must
+  // outlive the object. Reads the company parameter
+  // PERMITE_IMPORTAR_NOSSONUMERO (group TESSALY) once, as the screen does
+  // when it is created.
+  TImportacaoRetorno(TContextoRetorno contexto, TDadosRetorno& dados, bol::TBolBoleto& boleto,
+                     TCobreBemX* cobreBemX);
+
+  // Imports `arquivo` (full path) for `conta` (nullptr: none chosen).
+  // Refusals, in this order (ERetorno): the Enter login mode, no account, no
+  // such file, a boleto-model account of a bank the model does not serve, a
+  // Bradesco test file (".RST"); then ECobreBemX for a CobreBemX account
+  // without the component. Closing warnings go through Mensagens().
+  void Importar(const TContaCobranca* conta, const QString& arquivo);
+
+  const TEstadoRetorno& Estado() const { return estado_; }
+
+ private:
+  struct TImportacao;
+
+  void Verificar(const TContaCobranca* conta, const QString& arquivo) const;
+  int Ler(TImportacao& imp);
+  TOcorrenciaRetorno Ocorrencia(TImportacao& imp, int i) const;
+  void Processar(TImportacao& imp, int i);
+  void Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl, int procedimento,
+               const QString& descricaoCatalogo, bool pagamento, int filial);
+  void AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo, const QString& sacado, int cor,
+                          const QString& descricaoCatalogo, const QString& codigo, int filial);
+  void RegistrarOcorrenciaBanco(const TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
+                                const QString& descricaoCatalogo);
+  void Concluir(const TImportacao& imp, int quantidade);
+
+  TContextoRetorno ctx_;
+  TDadosRetorno& dados_;
+  bol::TBolBoleto& boleto_;
+  TCobreBemX* cobreBemX_;
+  bool permitirImportarNossoNum_ = false;
+  TEstadoRetorno estado_;
+};
