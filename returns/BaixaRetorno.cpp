@@ -1,0 +1,347 @@
+#include "returns/BaixaRetorno.h"
+
+#include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
+#include "data/uFuncoes.h"
+
+using bol::Money;
+
+namespace {
+
+const QString kHistorico = QStringLiteral("BAIXA AUTOMATICA ATRAVES ARQUIVO RETORNO");
+
+// The date as the audit rows show it; empty for no date.
+QString TextoData(const QDate& d) {
+  return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+QVariant ValorData(const QDate& d) {
+  return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// Days since 1899-12-30, 0 for no date: the mean-date arithmetic works on
+// day counts, as the ERP stores them.
+qint64 Dias(const QDate& d) {
+  static const QDate kZero(1899, 12, 30);
+  return d.isValid() ? kZero.daysTo(d) : 0;
+}
+
+QDate DataDeDias(qint64 dias) {
+  return dias == 0 ? QDate() : QDate(1899, 12, 30).addDays(dias);
+}
+
+Money Campo(const TVTClientDataSet& ds, const char* nome) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
+  return f.IsNull() ? Money() : f.AsMoney();
+}
+
+QDate CampoData(const TVTClientDataSet& ds, const char* nome) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
+  return f.IsNull() ? QDate() : f.AsDate();
+}
+
+std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql) {
+  auto q = std::make_unique<TVTSQLQuery>();
+  q->SetSQLConnection(db);
+  q->SetSQL(sql);
+  return q;
+}
+
+bool Sim(const QString& valor) {
+  return valor == QLatin1String("S");
+}
+
+}  // namespace
+
+TOcorrenciaBaixa TOcorrenciaBaixa::LerDe(const TVTClientDataSet& ds) {
+  TOcorrenciaBaixa oc;
+  oc.Banco = ds.FieldByName(QStringLiteral("Banco")).AsString();
+  oc.Carteira = ds.FieldByName(QStringLiteral("Carteira")).AsString();
+  const TField& tipo = ds.FieldByName(QStringLiteral("TipoCobranca"));
+  oc.TipoCobranca = tipo.IsNull() ? 0 : tipo.AsInteger();
+  const TField& filial = ds.FieldByName(QStringLiteral("Filial"));
+  oc.Filial = filial.IsNull() ? 0 : filial.AsInteger();
+  const TField& pagamento = ds.FieldByName(QStringLiteral("Pagamento"));
+  oc.Pagamento = !pagamento.IsNull() && pagamento.AsBoolean();
+  oc.DataOcorrencia = CampoData(ds, "DataOcorrencia");
+  oc.DataCredito = CampoData(ds, "DataCredito");
+  oc.DataCreditoGravar = CampoData(ds, "DataCreditoGravar");
+  oc.DataVencimento = CampoData(ds, "DataVencimento");
+  oc.DTQUITACAO = CampoData(ds, "DTQUITACAO");
+  oc.DTBAIXA = CampoData(ds, "DTBAIXA");
+  oc.STATUS = ds.FieldByName(QStringLiteral("STATUS")).AsString();
+  oc.ValorPago = Campo(ds, "ValorPago");
+  oc.ValorJurosPago = Campo(ds, "ValorJurosPago");
+  oc.ValorDesconto = Campo(ds, "ValorDesconto");
+  oc.ValorAbatimento = Campo(ds, "ValorAbatimento");
+  oc.ValorOutrasDespesas = Campo(ds, "ValorOutrasDespesas");
+  oc.ValorOutrosCreditos = Campo(ds, "ValorOutrosCreditos");
+  oc.ValorTarifa = Campo(ds, "ValorTarifa");
+  return oc;
+}
+
+bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
+  const QString& b = oc.Banco;
+  const QString& c = oc.Carteira;
+  if (b == QLatin1String("001") && conta.LAYOUT_RETORNO_CC == QLatin1String("CBR643") && oc.TipoCobranca == 4)
+    return true;
+  if ((b == QLatin1String("001") || b == QLatin1String("033") || b == QLatin1String("104") ||
+       b == QLatin1String("756")) &&
+      c == QLatin1String("4"))
+    return true;
+  if (b == QLatin1String("341") && c == QLatin1String("358")) return true;
+  // Itaú leaves the credit date empty on liquidations of its discount
+  // operation.
+  if (b == QLatin1String("341") && oc.Pagamento && !oc.DataCreditoGravar.isValid()) return true;
+  if (b == QLatin1String("237") && c == QLatin1String("028")) return true;
+  return conta.DESCONTADA_CC != QLatin1String("N");
+}
+
+bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
+  return !Sim(conta.SOMAR_JUROS_PAGO_RET) && oc.Banco == QLatin1String("341");
+}
+
+QDate VencMed(const TLancamentos& lancamentos, int numBaixa, const QDate& hoje) {
+  Money total;
+  qint64 primeira = 0;
+  for (int i = 0; i < lancamentos.Count(); ++i) {
+    const TLancamento& l = lancamentos.Items(i);
+    if (l.NumBaixa != numBaixa) continue;
+    total += l.Valor;
+    const qint64 dia = Dias(l.Data);
+    if (primeira == 0 || dia < primeira) primeira = dia;
+  }
+  if (total <= Money()) return hoje;
+  // Sum of days x value in ten-thousandths; 128 bits keep it exact however
+  // many postings a batch has.
+  __int128 ponderado = 0;
+  for (int i = 0; i < lancamentos.Count(); ++i) {
+    const TLancamento& l = lancamentos.Items(i);
+    if (l.NumBaixa != numBaixa) continue;
+    ponderado += static_cast<__int128>(Dias(l.Data) - primeira) * l.Valor.Raw();
+  }
+  // Integer division cuts toward zero: 2.9 days after the earliest is +2.
+  return DataDeDias(primeira + static_cast<qint64>(ponderado / total.Raw()));
+}
+
+TBaixaRetorno::TBaixaRetorno(QSqlDatabase conexao, TContaCobranca conta, TOpcoesBaixa opcoes)
+    : conexao_(std::move(conexao)), conta_(std::move(conta)), opcoes_(std::move(opcoes)) {}
+
+int TBaixaRetorno::ProximoGenerator(const QString& nome) const {
+  return static_cast<int>(ProximoValorGenerator(nome, conexao_));
+}
+
+int TBaixaRetorno::EscolherBaixa(const TOcorrenciaBaixa& oc) {
+  if (Sim(opcoes_.BaixaDiferenteDataCredito)) {
+    const QDateTime data = oc.DataCredito.isValid() ? QDateTime(oc.DataCredito, QTime(0, 0)) : QDateTime();
+    const int i = baixas_.IndexOf(data);
+    if (i >= 0) return baixas_.Items(i).NumBaixa;
+    const int numero = ProximoGenerator(QStringLiteral("NUM_BXINTEG"));
+    baixas_.AddValue(numero, Money(), Money(), Money(), data);
+    return numero;
+  }
+  if (numBaixa_ == 0) numBaixa_ = ProximoGenerator(QStringLiteral("NUM_BXINTEG"));
+  if (baixas_.IndexOf(numBaixa_) < 0) baixas_.AddValue(numBaixa_, Money(), Money(), Money(), QDateTime());
+  return numBaixa_;
+}
+
+Money TBaixaRetorno::ValorRemessa(const QString& coluna, int id, int remessa) const {
+  auto q = Comando(conexao_, QStringLiteral("SELECT R.%1 FROM REMESSA_COBRANCA_DUPL R "
+                                            "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA")
+                                 .arg(coluna));
+  q->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
+  q->Open();
+  if (q->Eof() || q->Value(0).isNull()) return Money();
+  return q->FieldByName(coluna).AsMoney();
+}
+
+Money TBaixaRetorno::ValorDuplicata(const QString& coluna, int id) const {
+  auto q = Comando(conexao_, QStringLiteral("SELECT %1 FROM DUPLICATAS DP WHERE DP.ID_DP = :ID").arg(coluna));
+  q->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q->Open();
+  if (q->Eof() || q->Value(0).isNull()) return Money();
+  return q->FieldByName(coluna).AsMoney();
+}
+
+Money TBaixaRetorno::BaseComissao(const TOcorrenciaBaixa& oc) const {
+  const Money vp = oc.ValorPago;
+  const Money j = oc.ValorJurosPago;
+  const Money d = oc.ValorOutrasDespesas;
+  const Money c = oc.ValorOutrosCreditos;
+  if (Sim(conta_.SOMAR_JUROS_PAGO_RET)) {
+    const QString& b = oc.Banco;
+    Money base = (b == QLatin1String("341") || b == QLatin1String("237") || b == QLatin1String("756") ||
+                  b == QLatin1String("033"))
+                     ? vp - j - d
+                     : vp;
+    if (conta_.MotorCobreBemX() && Sim(opcoes_.SomarTarifaBaseComis)) base += oc.ValorTarifa;
+    return base;
+  }
+  if (oc.Banco == QLatin1String("341")) return vp;
+  return vp - j - d - c;
+}
+
+void TBaixaRetorno::AtualizarTotais(int id, Money desconto, Money despesa, const TOcorrenciaBaixa& oc) {
+  const Money abatimento = ValorDuplicata(QStringLiteral("ABATIMENTO_DP"), id);
+  const Money acrescimo = ValorDuplicata(QStringLiteral("VRACRESCIMO_DP"), id);
+  auto q = Comando(conexao_, QStringLiteral(
+      "UPDATE DUPLICATAS DP SET\n"
+      "VRDESCTO_DP = 0,\n"
+      "ABATIMENTO_DP = 0,\n"
+      "TOTALABAT_DP = COALESCE(TOTALABAT_DP, 0) + CAST(:ABATIMENTO AS NUMERIC(18,4)),\n"
+      "VRACRESCIMO_DP = 0,\n"
+      "TOTAL_VRACRES_DP = COALESCE(TOTAL_VRACRES_DP, 0) + CAST(:ACRESCIMO AS NUMERIC(18,4)),\n"
+      "TOTALDESCTO_DP = COALESCE(TOTALDESCTO_DP, 0) + CAST(:VRDESCTO AS NUMERIC(18,4)),\n"
+      "TOTALDESPE_DP = COALESCE(TOTALDESPE_DP, 0) + CAST(:VRDESP AS NUMERIC(18,4)),\n"
+      "TOTALJUROS_DP = COALESCE(TOTALJUROS_DP, 0) + CAST(:VRJUROS AS NUMERIC(18,4)),\n"
+      "TOTALPAGO_DP = COALESCE(TOTALPAGO_DP, 0) + CAST(:VRRECEB AS NUMERIC(18,4)),\n"
+      "TOTALVARIACAO_CAMBIAL_DP = 0\n"
+      "WHERE DP.ID_DP = :ID_DP"));
+  q->ParamByName(QStringLiteral("ABATIMENTO")).SetAsMoney(abatimento);
+  q->ParamByName(QStringLiteral("ACRESCIMO")).SetAsMoney(acrescimo);
+  q->ParamByName(QStringLiteral("VRDESCTO")).SetAsMoney(desconto);
+  q->ParamByName(QStringLiteral("VRDESP")).SetAsMoney(despesa);
+  q->ParamByName(QStringLiteral("VRJUROS")).SetAsMoney(oc.ValorJurosPago);
+  // The receivable's own total never includes the Itaú interest.
+  q->ParamByName(QStringLiteral("VRRECEB")).SetAsMoney(oc.ValorPago);
+  q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
+  q->ExecSQL();
+}
+
+void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumeroControle& controle) {
+  if (controle.ID == 0) return;
+  const int id = controle.ID;
+  const int numBaixa = EscolherBaixa(oc);
+  const bool descontada = DuplicataDescontada(oc, conta_);
+  const bool jurosItau = JurosItau(oc, conta_);
+  const Money valorPago = jurosItau ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
+
+  // The receivable is settled.
+  auto duplicata = Comando(conexao_, QStringLiteral(
+      "UPDATE DUPLICATAS SET DTQUITACAO_DP = :DTQUITACAO, DTBAIXA_DP = :DTBAIXA, DESCONTADA_DP = :DESCONTADA,\n"
+      "  STATUS_DP = :STATUS WHERE DUPLICATAS.ID_DP = :ID_DP"));
+  duplicata->ParamByName(QStringLiteral("DTQUITACAO")).SetValue(ValorData(oc.DataOcorrencia));
+  duplicata->ParamByName(QStringLiteral("DTBAIXA")).SetValue(ValorData(oc.DataCredito));
+  duplicata->ParamByName(QStringLiteral("DESCONTADA")).SetAsString(descontada ? "S" : "N");
+  duplicata->ParamByName(QStringLiteral("STATUS")).SetAsString(QStringLiteral("Q"));
+  duplicata->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
+  duplicata->ExecSQL();
+
+  const TLogAlteracoes log(conexao_, opcoes_.Usuario);
+  const QString chave = QString::number(id);
+  const QString tabela = QStringLiteral("DUPLICATAS");
+  log.GravarLog(chave, tabela, QStringLiteral("DTQUITACAO_DP"), TextoData(oc.DTQUITACAO),
+                TextoData(oc.DataOcorrencia));
+  log.GravarLog(chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA), TextoData(oc.DataCredito));
+  log.GravarLog(chave, tabela, QStringLiteral("STATUS_DP"), oc.STATUS, QStringLiteral("Q"));
+
+  // The credit posting of the branch and credit date.
+  if (!descontada || opcoes_.GerarLanctoDescontadas) {
+    const Money valor = (descontada && !opcoes_.GerarLanctoDescontadasVrPag) ? Money() : valorPago;
+    credito_.AddValue(oc.Filial, numBaixa, valor, oc.DataCredito);
+  }
+  pagamento_ = true;
+
+  // The batch totals: a discounted receivable's value went to the bank's
+  // discount operation, the others to the account.
+  if (descontada)
+    baixas_.AddValue(numBaixa, oc.ValorPago, Money(), valorPago, QDateTime());
+  else
+    baixas_.AddValue(numBaixa, Money(), valorPago, valorPago, QDateTime());
+
+  // The receipt, with the discount and abatement the remittance granted.
+  Money desconto = oc.ValorDesconto;
+  const Money descontoRemessa = ValorRemessa(QStringLiteral("VALOR_DESCTO_RD"), id, controle.Remessa);
+  if (descontoRemessa > Money()) desconto += descontoRemessa;
+  Money abatimento = oc.ValorAbatimento;
+  const Money abatimentoRemessa = ValorRemessa(QStringLiteral("VALOR_ABAT_RD"), id, controle.Remessa);
+  if (abatimentoRemessa > Money()) abatimento += abatimentoRemessa;
+  const Money despesa = oc.ValorOutrasDespesas + oc.ValorOutrosCreditos;
+  const Money vrDesctoDp = ValorDuplicata(QStringLiteral("VRDESCTO_DP"), id);
+  const Money vrComisItem = ValorDuplicata(QStringLiteral("VRCOMIS_ITEM_DP"), id);
+  const Money vrMarketing = ValorDuplicata(QStringLiteral("VRMARKETING_DP"), id);
+
+  AtualizarTotais(id, desconto, despesa, oc);
+
+  auto recebto = Comando(conexao_, QStringLiteral(
+      "INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB,\n"
+      "  DESPESA_RB, DATAPAGTO_RB, DATAMOVTO_RB, ABATIMENTO_RB, ADDLANCTO_RB, CODRECEBTO_RB, CODBXIN_RB,\n"
+      "  BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, DATACREDITO_RB, VRDESCTO_DP_RB, VRMARKETING_RB)\n"
+      "VALUES (gen_id(RECEBTO, 1), :NUMDUP, :ORDDUP, :FILIALDUP, :VALORPAGO, :JUROS, :DESCONTO, :DESPESA,\n"
+      "  :DATAPAGTO, :DATAMOVTO, :ABATIMENTO, :ADDLANCTO, :CODRECEBTO, :CODBXIN, :BASECOMIS, :VRCOMISITEM,\n"
+      "  :ID_DUPLICATA, :DATACREDITO, :VRDESCTO_DP, :VRMARKETING)"));
+  recebto->ParamByName(QStringLiteral("NUMDUP")).SetAsString(controle.Num);
+  recebto->ParamByName(QStringLiteral("ORDDUP")).SetAsString(controle.Ord);
+  recebto->ParamByName(QStringLiteral("FILIALDUP")).SetAsInteger(oc.Filial);
+  recebto->ParamByName(QStringLiteral("VALORPAGO")).SetAsMoney(valorPago);
+  recebto->ParamByName(QStringLiteral("JUROS")).SetAsMoney(oc.ValorJurosPago);
+  recebto->ParamByName(QStringLiteral("DESCONTO")).SetAsMoney(desconto);
+  recebto->ParamByName(QStringLiteral("DESPESA")).SetAsMoney(despesa);
+  recebto->ParamByName(QStringLiteral("DATAPAGTO")).SetValue(ValorData(oc.DataOcorrencia));
+  recebto->ParamByName(QStringLiteral("DATAMOVTO")).SetValue(ValorData(opcoes_.Hoje));
+  recebto->ParamByName(QStringLiteral("ABATIMENTO")).SetAsMoney(abatimento);
+  recebto->ParamByName(QStringLiteral("ADDLANCTO")).SetAsString(QStringLiteral("N"));
+  recebto->ParamByName(QStringLiteral("CODRECEBTO")).SetAsString(QStringLiteral("0"));
+  recebto->ParamByName(QStringLiteral("CODBXIN")).SetAsInteger(numBaixa);
+  recebto->ParamByName(QStringLiteral("BASECOMIS")).SetAsMoney(BaseComissao(oc));
+  recebto->ParamByName(QStringLiteral("VRCOMISITEM")).SetAsMoney(vrComisItem);
+  recebto->ParamByName(QStringLiteral("ID_DUPLICATA")).SetAsInteger(id);
+  recebto->ParamByName(QStringLiteral("DATACREDITO")).SetValue(ValorData(oc.DataCredito));
+  recebto->ParamByName(QStringLiteral("VRDESCTO_DP")).SetAsMoney(vrDesctoDp);
+  recebto->ParamByName(QStringLiteral("VRMARKETING")).SetAsMoney(vrMarketing);
+  recebto->ExecSQL();
+
+  vencimento_.AddValue(oc.Filial, numBaixa, valorPago, oc.DataVencimento);
+}
+
+void TBaixaRetorno::GravarBaixas() {
+  if (!pagamento_) return;
+  const QDateTime digitacao = DataHoraServidor(conexao_);
+  const QString tipoBaixa = conta_.TPBAIXAINTEG_CC.trimmed().isEmpty() ? QString() : conta_.TPBAIXAINTEG_CC;
+  for (int i = 0; i < baixas_.Count(); ++i) {
+    const TBaixaIntegrada& b = baixas_.Items(i);
+    auto q = Comando(conexao_, QStringLiteral(
+        "INSERT INTO BXINTEG (NUM_BX, DATA_BX, DTBXDUP_BX, TPBAIXA_BX, FILIAL_BX, TOTREC_BX, CREDLANCTO_BX,\n"
+        "  STATUS_BX, OBS_BX, TIPO_BAIXA_BX, DT_DIGIT_BX, USUARIO_BX, TOTDESCONTADAS_BX, VENCMED_BX, VENCMEDDP_BX)\n"
+        "VALUES (:NUM_BX, :DATA_BX, :DTBXDUP_BX, :TPBAIXA_BX, :FILIAL_BX, :TOTREC_BX, :CREDLANCTO_BX,\n"
+        "  :STATUS_BX, :OBS_BX, :TIPO_BAIXA_BX, :DT_DIGIT_BX, :USUARIO_BX, :TOTDESCONTADAS_BX, :VENCMED_BX,\n"
+        "  :VENCMEDDP_BX)"));
+    q->ParamByName(QStringLiteral("NUM_BX")).SetAsInteger(b.NumBaixa);
+    q->ParamByName(QStringLiteral("DATA_BX")).SetValue(ValorData(opcoes_.Hoje));
+    q->ParamByName(QStringLiteral("DTBXDUP_BX")).SetValue(ValorData(opcoes_.Hoje));
+    q->ParamByName(QStringLiteral("TPBAIXA_BX")).SetAsString(QStringLiteral("R"));
+    q->ParamByName(QStringLiteral("FILIAL_BX"))
+        .SetValue(conta_.FILIAL_CO ? QVariant(*conta_.FILIAL_CO) : QVariant());
+    q->ParamByName(QStringLiteral("TOTREC_BX")).SetAsMoney(b.TotalRecebido);
+    q->ParamByName(QStringLiteral("CREDLANCTO_BX")).SetAsMoney(b.TotalCredito);
+    q->ParamByName(QStringLiteral("STATUS_BX")).SetAsString(QStringLiteral("A"));
+    q->ParamByName(QStringLiteral("OBS_BX")).SetAsString(kHistorico);
+    q->ParamByName(QStringLiteral("TIPO_BAIXA_BX")).SetAsString(tipoBaixa);
+    q->ParamByName(QStringLiteral("DT_DIGIT_BX")).SetValue(digitacao.isValid() ? QVariant(digitacao) : QVariant());
+    q->ParamByName(QStringLiteral("USUARIO_BX")).SetAsString(opcoes_.Usuario);
+    q->ParamByName(QStringLiteral("TOTDESCONTADAS_BX")).SetAsMoney(b.TotalDescontadas);
+    q->ParamByName(QStringLiteral("VENCMED_BX")).SetValue(ValorData(VencMed(credito_, b.NumBaixa, opcoes_.Hoje)));
+    q->ParamByName(QStringLiteral("VENCMEDDP_BX"))
+        .SetValue(ValorData(VencMed(vencimento_, b.NumBaixa, opcoes_.Hoje)));
+    q->ExecSQL();
+  }
+
+  for (int i = 0; i < credito_.Count(); ++i) {
+    const TLancamento& l = credito_.Items(i);
+    auto q = Comando(conexao_, QStringLiteral(
+        "INSERT INTO LANCTO (CODLANCTO_LA, DATA_LA, DOCTO_LA, HPADRAO_LA, HIST_LA, EMISSAO_LA, VALOR_LA,\n"
+        "  FILIAL_LA, CONTA_LA, CODBXIN_LA, CRIADOBXINTEG_LA, DEBCRED_LA)\n"
+        "VALUES (:CODLANCTO, :DATA, :DOCTO, '60', 'BAIXA AUTOMATICA ATRAVES ARQUIVO RETORNO', :EMISSAO, :VALOR,\n"
+        "  :FILIAL, :CONTA, :CODBXIN, 'S', 'C')"));
+    q->ParamByName(QStringLiteral("CODLANCTO")).SetAsInteger(ProximoGenerator(QStringLiteral("Lancto")));
+    q->ParamByName(QStringLiteral("DATA")).SetValue(ValorData(l.Data));
+    q->ParamByName(QStringLiteral("DOCTO")).SetAsString(QString::number(l.NumBaixa));
+    q->ParamByName(QStringLiteral("EMISSAO")).SetValue(ValorData(opcoes_.Hoje));
+    q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(l.Valor);
+    q->ParamByName(QStringLiteral("FILIAL")).SetAsInteger(l.Filial);
+    q->ParamByName(QStringLiteral("CONTA")).SetAsString(conta_.COD_CO);
+    q->ParamByName(QStringLiteral("CODBXIN")).SetAsInteger(l.NumBaixa);
+    q->ExecSQL();
+  }
+}

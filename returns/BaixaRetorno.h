@@ -1,0 +1,122 @@
+#pragma once
+// The settlement of the paid occurrences of a return: each paid receivable
+// gets its settlement (status "Q", dates, discounted flag, audit rows), a
+// receipt (RECEBTO), its open discount, abatement and additions moved into
+// its running totals, and its amount added to a settlement batch and to the
+// ledger postings per branch and credit date. At the end of the run the
+// batches (BXINTEG, with their mean credit and due dates) and the postings
+// (LANCTO, history "60") are written.
+//
+// TBaixaRetorno is the state of one run. It runs inside the transaction that
+// return processing holds on the connection given: it neither begins nor
+// ends one, and every failure (EDatabaseError) goes up to the caller, which
+// rolls the whole run back. Amounts are exact (bol::Money) from the
+// occurrence row to the database.
+//
+// UI thread only.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+#include "accounts/ContaCobranca.h"
+#include "boleto/BolMoney.h"
+#include "data/uClasses.h"
+
+class TVTClientDataSet;
+
+// What settlement reads of one occurrence (a row of cdsOcorrencias).
+struct TOcorrenciaBaixa {
+  QString Banco;
+  QString Carteira;
+  int TipoCobranca = 0;
+  int Filial = 0;
+  bool Pagamento = false;
+  QDate DataOcorrencia;
+  QDate DataCredito;
+  QDate DataCreditoGravar;
+  QDate DataVencimento;
+  QDate DTQUITACAO;
+  QDate DTBAIXA;
+  QString STATUS;
+  bol::Money ValorPago;
+  bol::Money ValorJurosPago;
+  bol::Money ValorDesconto;
+  bol::Money ValorAbatimento;
+  bol::Money ValorOutrasDespesas;
+  bol::Money ValorOutrosCreditos;
+  bol::Money ValorTarifa;
+
+  // The current row of the occurrence dataset; NULL amounts read as 0.
+  static TOcorrenciaBaixa LerDe(const TVTClientDataSet& cdsOcorrencias);
+};
+
+// The settings of one run that do not come from the account row.
+struct TOpcoesBaixa {
+  // Account parameters (empty when absent): a batch per credit date when
+  // BAIXA_DIFERENTE_DATACREDITO is "S"; the fee joins the commission base of
+  // CobreBemX accounts when SOMAR_TARIFA_BASE_COMIS is "S".
+  QString BaixaDiferenteDataCredito;
+  QString SomarTarifaBaseComis;
+  // PARAM group TESSALY, default "N": GERAR_LANCTO_DESCONTADAS (post the
+  // credit of discounted receivables) and GERAR_LANCTO_DESCONTADAS_VRPAG
+  // (with the paid value rather than 0).
+  bool GerarLanctoDescontadas = false;
+  bool GerarLanctoDescontadasVrPag = false;
+  QString Usuario;  // the logged user: audit rows and USUARIO_BX
+  QDate Hoje;       // the workstation's date
+};
+
+// True when the receivable of the occurrence is a discounted one (its
+// credit went to the bank's discount operation, not to the account).
+bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
+
+// The Itaú rule: on bank 341, unless the account sums the paid interest
+// itself (SOMAR_JUROS_PAGO_RET "S"), the interest is added to the paid value
+// of the receipt, the batch and the posting.
+bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
+
+// The weighted mean date of the postings of one batch: the earliest date
+// plus the value-weighted mean distance to it in whole days, cut toward
+// zero. `hoje` when the batch's values do not sum above 0.
+QDate VencMed(const TLancamentos& lancamentos, int numBaixa, const QDate& hoje);
+
+class TBaixaRetorno {
+ public:
+  // `conexao`: the connection holding the run's transaction. `conta`: the
+  // selected account (COD_CC, LAYOUT_RETORNO_CC, SOMAR_JUROS_PAGO_RET,
+  // DESCONTADA_CC, TIPO_CONFIG_CC, FILIAL_CO, TPBAIXAINTEG_CC, COD_CO).
+  TBaixaRetorno(QSqlDatabase conexao, TContaCobranca conta, TOpcoesBaixa opcoes);
+
+  // Settles one paid occurrence of the receivable `controle.ID`. An
+  // occurrence whose control number names no receivable (ID 0) settles
+  // nothing: a receipt and a ledger credit without a settled receivable
+  // would leave the books out of balance, so that receivable is left open
+  // for a manual settlement.
+  void LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumeroControle& controle);
+
+  // Writes the batches and the credit postings; nothing when no payment was
+  // settled.
+  void GravarBaixas();
+
+  bool Pagamento() const { return pagamento_; }
+  const TBaixas& Baixas() const { return baixas_; }
+  const TLancamentos& LancamentosCredito() const { return credito_; }
+  const TLancamentos& LancamentosVencimento() const { return vencimento_; }
+
+ private:
+  int EscolherBaixa(const TOcorrenciaBaixa& oc);
+  int ProximoGenerator(const QString& nome) const;
+  bol::Money ValorRemessa(const QString& coluna, int id, int remessa) const;
+  bol::Money ValorDuplicata(const QString& coluna, int id) const;
+  bol::Money BaseComissao(const TOcorrenciaBaixa& oc) const;
+  void AtualizarTotais(int id, bol::Money desconto, bol::Money despesa, const TOcorrenciaBaixa& oc);
+
+  QSqlDatabase conexao_;
+  TContaCobranca conta_;
+  TOpcoesBaixa opcoes_;
+  TBaixas baixas_;
+  TLancamentos credito_;
+  TLancamentos vencimento_;
+  int numBaixa_ = 0;
+  bool pagamento_ = false;
+};

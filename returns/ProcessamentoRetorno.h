@@ -1,0 +1,101 @@
+#pragma once
+// Return processing: applies what an import left in the return datasets to
+// the ERP database in one transaction on the main connection: receivable
+// situations by the account's rules, the settlement of payments
+// (BaixaRetorno.h), notary and protest dates, the bank's nosso número, a
+// cancelled abatement, the carteira, the fee rows, the return history
+// (RETORNO_COBRANCA, RETORNO_COBRANCA_DUPL, RETORNO_COBRANCA_IRREG), the
+// remittance rows' situations ("Q" paid, "P" other, "U" reused) and the
+// freeing of receivables marked for reuse.
+//
+// Processar runs the whole operation of the screen's "Processar" button:
+//   - refusals come first, before anything is written, as ERecusaRetorno
+//     carrying the user's text (the screen shows it); the two questions go
+//     through the message interface (Mensagens.h);
+//   - stage 0 (the transaction) commits, or rolls back on any failure;
+//   - stage 1 runs the screen's report after the commit;
+//   - a failure of either stage is written to ErrorLog.log in the program's
+//     data folder, told to the user ("Erro") and goes no further; on success
+//     and failure alike the return datasets end empty.
+//
+// UI thread only.
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "accounts/ContaCobranca.h"
+#include "data/DPrinc.h"
+#include "returns/DadosRetorno.h"
+
+// A refusal before anything is written; Message() is the user's text.
+class ERecusaRetorno : public std::runtime_error {
+ public:
+  explicit ERecusaRetorno(const QString& mensagem)
+      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  const QString& Message() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+// What processing reads of the screen besides the return datasets.
+struct TEntradaProcessamento {
+  TContaCobranca Conta;          // the selected account (COD_CC and the CONTA columns)
+  TParametros Parametros;        // the account's parameters, as the import loaded them
+  bool MotivoCadastrado = false;  // some occurrence has no registered procedure
+  bool BaixaSemPago = false;      // some "06" liquidation is not marked as a payment
+  QString ArquivoRetorno;        // the file field's text
+  int Sequencia = 0;             // the file's sequence number (SEQUENCIA_RC)
+  QString Usuario;               // the logged user
+  QDate Hoje;                    // the workstation's date
+};
+
+// The form key of the return report's templates in REPORTS.
+inline const QString kFormularioRetorno = QStringLiteral("Tessaly_frmRetorno");
+
+// The value of the first parameter of exactly that name (letter case
+// counts); empty when there is none.
+QString BuscaParametro(const TParametros& parametros, const QString& nome);
+
+// The return file's name without its folder and without everything from
+// its first "." ("/x/RET.0105.TXT" gives "RET"; a name without "." stays).
+QString NomeBaseArquivoRetorno(const QString& arquivo);
+
+// The success message of a run with payments: "Baixa(s) efetuda(s) com
+// sucesso: " and, per batch, LF CR " - " and its number in six digits.
+QString TextoBaixasEfetuadas(const std::vector<int>& baixas);
+
+class TProcessamentoRetorno {
+ public:
+  // `dm`: its ERP connection holds the transaction; `dados`: the screen's
+  // return datasets. Both must outlive the object.
+  TProcessamentoRetorno(TdmPrinc& dm, TDadosRetorno& dados);
+
+  // The whole run. `imprimir` is the screen's report (stage 1), run after
+  // the commit. Returns true when stage 0 committed. Refusals raise
+  // ERecusaRetorno with nothing written and the datasets untouched.
+  bool Processar(const TEntradaProcessamento& entrada, const std::function<void()>& imprimir);
+
+  // The checks alone (refusals and questions), as Processar runs them.
+  void Verificar(const TEntradaProcessamento& entrada);
+  // Stage 0 alone: the transaction. Returns the settlement batch numbers in
+  // the order of creation (empty without payments). Any failure rolls the
+  // transaction back and is raised again.
+  std::vector<int> Executar(const TEntradaProcessamento& entrada);
+
+  // Empties the return datasets (after a run, successful or not).
+  void Limpar();
+
+ private:
+  void PrimeiraPassagem(const TEntradaProcessamento& entrada, class TBaixaRetorno& baixa);
+  void GravarTarifas();
+  int GravarRetornoCobranca(const TEntradaProcessamento& entrada);
+  void SegundaPassagem(int codRetorno);
+  void GravarIrregulares(int codRetorno);
+  void Reutilizar(int id, int remessa);
+
+  TdmPrinc& dm_;
+  TDadosRetorno& dados_;
+};
