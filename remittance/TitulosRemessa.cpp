@@ -1,0 +1,444 @@
+#include "remittance/TitulosRemessa.h"
+
+#include <QRegularExpression>
+
+#include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolBancoClass.h"
+#include "data/FbValues.h"
+#include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
+#include "remittance/ComandoRemessa.h"
+#include "remittance/NumeracaoRemessa.h"
+
+namespace {
+
+std::string S(const QString& texto) { return texto.toStdString(); }
+
+QString Campo(const TVTClientDataSet& ds, const char* nome) {
+  return ds.FieldByName(QString::fromLatin1(nome)).AsString();
+}
+
+bol::Money Valor(const TVTClientDataSet& ds, const char* nome) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
+  return f.IsNull() ? bol::Money() : f.AsMoney();
+}
+
+int Inteiro(const TVTClientDataSet& ds, const char* nome) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
+  return f.IsNull() ? 0 : f.AsInteger();
+}
+
+bol::TDate Data(const TVTClientDataSet& ds, const char* nome) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
+  return f.IsNull() ? 0 : ToBolDate(f.AsDate());
+}
+
+QString Digitos(const QString& texto) {
+  QString r;
+  for (QChar c : texto)
+    if (c.isDigit()) r += c;
+  return r;
+}
+
+// The value of a percentage column (2 decimals stored) as a percentage of
+// `base`, rounded to cents.
+bol::Money Percentual(bol::Money base, bol::Money percentual) {
+  return base.MulDiv(percentual.Raw(), 100 * bol::Money::kScale);
+}
+
+}  // namespace
+
+QString NumeroControle(const QString& num, const QString& ord, int filial, int id, int codRemessa) {
+  return num + ',' + ord + ',' + QString::number(filial) + ',' + QString::number(id) + ',' +
+         QString::number(codRemessa);
+}
+
+QString NumeroControleLinha(const TVTClientDataSet& selecao, int codRemessa) {
+  return NumeroControle(Campo(selecao, "NUM_DP"), Campo(selecao, "ORD_DP"), Inteiro(selecao, "FILIAL_DP"),
+                        Inteiro(selecao, "ID_DP"), codRemessa);
+}
+
+QString TipoSacador(const QString& tipo) {
+  const QString t = tipo.trimmed();
+  if (t == "CPF") return QStringLiteral("1");
+  if (t == "CNPJ") return QStringLiteral("2");
+  return QStringLiteral("0");
+}
+
+TAvalistaRemessa AvalistaDaLinha(const TVTClientDataSet& selecao, const TContaCobranca& conta) {
+  if (conta.SACADOR_DUPLICATA_CC == "S") {
+    return {Campo(selecao, "NOME_SACADOR_AVALISTA"), Campo(selecao, "CNPJ_SACADOR_AVALISTA"),
+            TipoSacador(Campo(selecao, "TIPO_SACADOR_AVALISTA"))};
+  }
+  return {conta.AVALISTA_CO, conta.NUMINSC_AVALISTA_CO,
+          conta.TPINSC_AVALISTA_CO.isEmpty() ? QStringLiteral("0") : conta.TPINSC_AVALISTA_CO};
+}
+
+QString NossoNumeroDaDuplicata(const TVTClientDataSet& selecao, const TContaCobranca& conta) {
+  if (conta.NOSSONUM_NUMDOC_CC == "S") {
+    const QString id = Campo(selecao, "ID_DP");
+    return id.size() > 7 ? id.right(7) : id;
+  }
+  const QString num = Campo(selecao, "NUM_DP").trimmed();
+  const QString ord = Campo(selecao, "ORD_DP").trimmed();
+  bool ok = false;
+  const qint64 numero = num.toLongLong(&ok);
+  if (!ok) throw ERemessa(QStringLiteral("'%1' não é um valor inteiro válido").arg(num));
+  int parcela = 0;
+  const QChar letra = ord.isEmpty() ? QChar() : ord.at(0).toUpper();
+  if (letra >= QLatin1Char('A') && letra <= QLatin1Char('Z')) {
+    parcela = IndiceLetra(letra);
+  } else {
+    parcela = ord.toInt(&ok);
+    if (!ok) throw ERemessa(QStringLiteral("'%1' não é um valor inteiro válido").arg(ord));
+  }
+  return QStringLiteral("%1%2").arg(numero, 8, 10, QLatin1Char('0')).arg(parcela, 2, 10, QLatin1Char('0'));
+}
+
+bol::Money DescontoVinculado(double percentual, bol::Money base, bol::Money valorDesconto) {
+  return Percentual(base, bol::Money::FromDouble(percentual)).RoundTo2() + valorDesconto;
+}
+
+void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar, const QString& acaoCobranca,
+                         bol::Money valor) {
+  const bool soma = acrescentar && acaoCobranca != "01";
+  auto q = ComandoRemessa(conexao, soma ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + "
+                                                          ":VALOR WHERE  ID_DP = :DUPLICATA")
+                                         : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE  ID_DP "
+                                                          "= :DUPLICATA"));
+  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
+  q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
+  q->ExecSQL();
+}
+
+// ---------------------------------------------------------------------------
+
+TTitulosRemessa::TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, const TContextoRemessa& contexto)
+    : conexao_(std::move(conexao)), boleto_(boleto), contexto_(contexto) {}
+
+QString TTitulosRemessa::Banco() const { return Conta().BANCO_CO; }
+
+void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
+  const TContaCobranca& c = Conta();
+  const QString banco = c.BANCO_CO;
+  boleto_.DirArqRemessa = S(c.REMESSA_CO);
+  boleto_.ImprimirMensagemPadrao = true;
+  boleto_.LayoutRemessa = c.LAYOUT_ENVIO_CC == "CNAB240" ? bol::TBolLayoutRemessa::c240 : bol::TBolLayoutRemessa::c400;
+  boleto_.RemoveAcentosArqRemessa = banco == "208";
+  boleto_.NomeArqRemessa = S(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
+  boleto_.NomeArqRetorno.clear();
+  ConfigurarBanco(boleto_, banco);
+
+  bol::TBolCedente& ced = boleto_.Cedente();
+  ced.Nome = S(c.NOMETITULAR_CO);
+  ced.SetTipoInscricao(c.TPINSC_CO == "1" ? bol::TBolPessoaCedente::pFisica : bol::TBolPessoaCedente::pJuridica);
+  ced.SetCNPJCPF(S(c.NUMINSC_CO));
+  ced.FantasiaCedente.clear();
+  ced.SetAgencia(S(c.AGENCIA_CC));
+  ced.AgenciaDigito = S(c.DIG_AGENCIA_CC);
+  ced.SetConta(S(c.NUMCONTA_CC));
+  ced.ContaDigito = S(c.DIG_CONTA_CC);
+  ced.DigitoVerificadorAgenciaConta.clear();
+  if (banco == "756" && QStringList{"4312", "3099", "3113", "3106"}.contains(c.AGENCIA_CC))
+    ced.DigitoVerificadorAgenciaConta.assign(1, '0');
+  ConfigurarCaracTitulo(boleto_, c.CARAC_TITULO_CC);
+  ConfigurarTipoCarteira(boleto_, c.TIPO_CARTEIRA_CC);
+  ConfigurarResponsavelEmissao(boleto_, c.TIPO_EMISSAO_CC);
+  if (banco == "336") {
+    ced.IdentDistribuicao = c.BANCO_NOSSONUMERO_CC == "N" ? bol::TBolIdentDistribuicao::tbClienteDistribui
+                                                          : bol::TBolIdentDistribuicao::tbBancoDistribui;
+  }
+  ced.CodigoCedente = S(c.CEDENTE_CC);
+  if (banco == "104") {
+    if (c.CEDENTE_CC.size() == 6) {
+      boleto_.Banco().SetLayoutVersaoArquivo(101);
+      boleto_.Banco().SetLayoutVersaoLote(60);
+    } else if (c.CEDENTE_CC.size() == 7) {
+      boleto_.Banco().SetLayoutVersaoArquivo(107);
+      boleto_.Banco().SetLayoutVersaoLote(67);
+    }
+  }
+  if (banco == "707") {
+    for (const TParametro& p : contexto_.ParametrosConta) {
+      const QString valor = p.ParamValue.trimmed();
+      if (p.ParamName.trimmed() != "CodigoRemessa" || valor.isEmpty()) continue;
+      bool ok = false;
+      const int versao = valor.toInt(&ok);
+      if (!ok) throw ERemessa(QStringLiteral("'%1' não é um valor inteiro válido").arg(valor));
+      boleto_.Banco().SetLayoutVersaoLote(versao);
+    }
+  }
+  ced.CodigoTransmissao = S(c.CODIGO_TRANSMISSAO_CC);
+  ced.Convenio = S(c.CONVENIO_CC);
+  ced.Modalidade = S(c.MODALIDADE_CC);
+  ced.Operacao = S(c.OPERACAO_CC);
+  ConfigurarTipoDocumento(boleto_, c.TIPO_DOCTO_CC);
+  ced.Logradouro = S(c.RUA_FI);
+  ced.NumeroRes = S(c.NUMERO_FI);
+  ced.Complemento = S(c.COMPLEMENTO_FI);
+  ced.Bairro = S(c.BAI_FI);
+  ced.Cidade = S(c.CID_FI);
+  ced.UF = S(c.UF_FI);
+  ced.CEP = S(QString(c.CEP_FI).remove(QLatin1Char('-')));
+  ced.Telefone = S(c.FONE_FI);
+}
+
+bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {
+  const QString banco = Banco();
+  if (banco == "136" || banco == "336") return false;
+  const std::string controle = S(NumeroControleLinha(selecao, codRemessa));
+  const bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
+  for (int i = 0; i < lista.Count(); ++i)
+    if (lista[i].SeuNumero == controle) return true;
+  return false;
+}
+
+void TTitulosRemessa::GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor) {
+  auto q = ComandoRemessa(conexao_,
+                           QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO,DUPLICATA_DO,OPERACAO_DO,VALOR_DO) "
+                                          "VALUES (GEN_ID(ID_DUPLICATAS_OPERACOES,1),:DUPLICATA,:OPERACAO,:VALOR)"));
+  q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
+  q->ParamByName(QStringLiteral("OPERACAO")).SetAsInteger(operacao);
+  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
+  q->ExecSQL();
+  if (operacao != 1) return;
+  auto marca = ComandoRemessa(
+      conexao_, QStringLiteral("UPDATE DUPLICATAS SET GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE  ID_DP = :DUPLICATA"));
+  marca->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
+  marca->ExecSQL();
+  AtualizarAbatimento(conexao_, idDuplicata, true, contexto_.AcaoCobranca(), valor);
+}
+
+void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemessa, QStringList& log) {
+  if (TituloJaIncluido(selecao, codRemessa)) return;
+  const TContaCobranca& c = Conta();
+  const QString banco = Banco();
+  const bool bancoRM = banco == "136" || banco == "336";
+  const QString num = Campo(selecao, "NUM_DP");
+  const QString ord = Campo(selecao, "ORD_DP");
+  const int id = Inteiro(selecao, "ID_DP");
+
+  bol::TBolTitulo& t = boleto_.CriarTituloNaLista();
+  t.SetCarteira(S(c.CARTEIRA_CC));
+
+  // Guarantor.
+  log << (c.SACADOR_DUPLICATA_CC == "S" ? QStringLiteral("Titulo - Sacador S") : QStringLiteral("Titulo - Sacador N"));
+  const TAvalistaRemessa avalista = AvalistaDaLinha(selecao, c);
+  log << QStringLiteral("Titulo - NomeAvalista");
+  t.Sacado.SacadoAvalista.Pessoa = avalista.Tipo == "1"   ? bol::TBolPessoa::pFisica
+                                   : avalista.Tipo == "2" ? bol::TBolPessoa::pJuridica
+                                                          : bol::TBolPessoa::pOutras;
+  t.Sacado.SacadoAvalista.NomeAvalista = S(avalista.Nome);
+  t.Sacado.SacadoAvalista.CNPJCPF = S(avalista.Documento);
+
+  // Occurrence.
+  log << QStringLiteral("Titulo - Acao Cobranca");
+  const QString& acao = contexto_.Acao;
+  if (acao == QStringLiteral("01 - Remessa"))
+    t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaRegistrar;
+  else if (acao == QStringLiteral("02 - Pedido de Baixa"))
+    t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaBaixar;
+  else if (acao == QStringLiteral("04 - Concessão de Abatimento"))
+    t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaConcederAbatimento;
+  else if (acao == QStringLiteral("06 - Alteração de Vencimento"))
+    t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaAlterarVencimento;
+  else if (acao == QStringLiteral("07 - Concessão de Desconto"))
+    t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaConcederDesconto;
+
+  // Document number (banks 136 and 336 get theirs with the control number).
+  if (!bancoRM) {
+    log << QStringLiteral("Titulo - Numero Doc");
+    if (nossoNumeroRepres_ < 0) {
+      auto q = ComandoRemessa(conexao_, QStringLiteral("SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND "
+                                                        "PARAM_PA = :PARAM"));
+      q->ParamByName(QStringLiteral("GRUPO")).SetAsString(QStringLiteral("TESSALY"));
+      q->ParamByName(QStringLiteral("PARAM")).SetAsString(QStringLiteral("NOSSO_NUMERO_REPRES"));
+      q->Open();
+      nossoNumeroRepres_ = !q->Eof() && q->FieldByName(QStringLiteral("VALOR_PA")).AsString() == "S" ? 1 : 0;
+    }
+    t.NumeroDocumento = nossoNumeroRepres_ == 1 ? S(num + ord + Campo(selecao, "REPRES_DP")) : S(num + '-' + ord);
+  }
+
+  // Payer.
+  log << QStringLiteral("Titulo - Sacado");
+  t.Sacado.NomeSacado = S(Campo(selecao, "NOME_CL"));
+  const QString documento = Digitos(Campo(selecao, "CGC_CL"));
+  t.Sacado.CNPJCPF = S(documento);
+  t.Sacado.Pessoa = documento.size() > 11 ? bol::TBolPessoa::pJuridica : bol::TBolPessoa::pFisica;
+  log << QStringLiteral("Titulo - Ender Envio");
+  t.Sacado.Logradouro = S(Campo(selecao, "ENDERECO_ENVIO"));
+  const bool cobranca = !Campo(selecao, "RUA_EN").isEmpty();
+  t.Sacado.Bairro = S(Campo(selecao, cobranca ? "BAIRRO_EN" : "BAIRRO_CL"));
+  t.Sacado.Cidade = S(Campo(selecao, cobranca ? "CIDADE_EN" : "CIDADE_CL"));
+  t.Sacado.UF = S(Campo(selecao, cobranca ? "UF_EN" : "UF_CL"));
+  t.Sacado.CEP = S(Digitos(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
+
+  // E-mail for the banks that send the boleto themselves.
+  if ((banco == "001" || banco == "341") && contexto_.BancoEnviaEmail) {
+    const QString email = Campo(selecao, "EMAIL_CL");
+    if (!email.isEmpty()) {
+      log << QStringLiteral("Titulo - BancoEnviaEmail");
+      QStringList itens;
+      SepararTexto(email, QLatin1Char(';'), itens);
+      t.Sacado.Email = itens.isEmpty() ? std::string() : S(itens.first());
+      if (banco == "001") t.CarteiraEnvio = bol::TBolCarteiraEnvio::tceBancoEmail;
+    }
+  }
+
+  // Dates.
+  log << QStringLiteral("Titulo - Data Doc");
+  t.DataDocumento = Data(selecao, "EMISSAO_DP");
+  t.SetVencimento(Data(selecao, "VENCTO_DP"));
+  t.DataProcessamento = bol::Today();
+
+  // Values.
+  log << QStringLiteral("Titulo - Valor Doc");
+  t.SetValorDocumento(Valor(selecao, "VALORCALC") + c.TARIFA_CC.value_or(bol::Money()));
+  t.ValorMoraJuros = Percentual(t.ValorDocumento(), Valor(selecao, "JUROS_CC"));
+  t.PercentualMulta = Valor(selecao, "MULTA_CC").ToDouble();
+  if (banco == "208") t.SetCodigoMora(t.ValorMoraJuros > bol::Money() ? "1" : "3");
+  const bol::TDate dataEncargos = banco == "341" ? t.Vencimento() : t.Vencimento() + 1;
+  t.DataMoraJuros = dataEncargos;
+  t.DataMulta = dataEncargos;
+
+  // Abatement and discount of the action.
+  const bol::Money abatimento = Valor(selecao, "VALOR_ABATIMENTO");
+  if (contexto_.Abatimento && abatimento > bol::Money()) {
+    log << QStringLiteral("Titulo - Abatimento");
+    t.ValorAbatimento = abatimento;
+    GravarOperacaoDuplicata(id, 1, abatimento);
+  }
+  const bol::Money desconto = Valor(selecao, "VALOR_DESCONTO");
+  if (contexto_.Desconto && desconto > bol::Money()) {
+    log << QStringLiteral("Titulo - Valor Descto");
+    t.ValorDesconto = desconto;
+    GravarOperacaoDuplicata(id, 2, desconto);
+  }
+
+  // The receivable's own conditional discount, up to the due date.
+  const bol::Money percDesc = Valor(selecao, "PERCDESC_DP");
+  const bol::Money vrDesc = Valor(selecao, "VRDESCTO_DP");
+  if (Campo(selecao, "VINCULA_DP") == "S" && (percDesc > bol::Money() || vrDesc > bol::Money())) {
+    t.DataDesconto = Data(selecao, "VENCTO_DP");
+    t.ValorDesconto = Percentual(t.ValorDocumento(), percDesc).RoundTo2() + vrDesc;
+    t.TipoDesconto = bol::TBolTipoDesconto::tdValorFixoAteDataInformada;
+  }
+
+  // Protest.
+  log << QStringLiteral("Titulo - Protesto");
+  const int diasProtesto = Inteiro(selecao, "DIAS_PROTESTO_CC");
+  if (selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean()) {
+    t.SetDiasDeProtesto(diasProtesto);
+    if (banco == "136")
+      t.CodigoNegativacao =
+          diasProtesto > 0 ? bol::TBolCodigoNegativacao::cnProtestarUteis : bol::TBolCodigoNegativacao::cnNaoProtestar;
+    if (banco == "001")
+      t.SetTipoDiasProtesto(diasProtesto >= 3 && diasProtesto <= 5 ? bol::TBolTipoDiasIntrucao::diUteis
+                                                                   : bol::TBolTipoDiasIntrucao::diCorridos);
+  }
+  t.ValorOutrosCreditos = bol::Money();
+
+  // Messages.
+  const QString instrucao = Campo(selecao, "INSTRUCAO_COBRANCA");
+  static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
+  if (banco == "756") {
+    boleto_.ImprimirMensagemPadrao = false;
+    QStringList linhas = instrucao.split(quebra);
+    if (!instrucao.isEmpty() && (instrucao.endsWith('\n') || instrucao.endsWith('\r'))) linhas.removeLast();
+    t.Mensagem.clear();
+    if (!instrucao.isEmpty())
+      for (const QString& linha : linhas) t.Mensagem.push_back(S(linha.leftJustified(40, QLatin1Char(' '), true)));
+  } else {
+    boleto_.ImprimirMensagemPadrao = true;
+    bol::TBolLinhas padrao;
+    boleto_.AdicionarMensagensPadroes(t, padrao);
+    t.Mensagem = padrao;
+    t.Mensagem.push_back(S(QString(instrucao).replace(quebra, QStringLiteral(" "))));
+    if (bancoRM) t.Mensagem.push_back(S("NF: " + num + '-' + ord));
+  }
+
+  // Control number.
+  log << QStringLiteral("Titulo - Num Controle");
+  if (bancoRM) {
+    const qint64 chave = ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_);
+    selecao.Edit();
+    selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).SetAsInteger(chave);
+    selecao.Post();
+    const std::string rm = S(QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0')));
+    t.SeuNumero = banco == "336" ? S(num + '-' + ord) : rm;
+    t.NumeroDocumento = rm;
+  } else {
+    t.SeuNumero = S(NumeroControle(num, ord, Inteiro(selecao, "FILIAL_DP"), id, codRemessa));
+  }
+
+  t.EspecieDoc = S(c.TIPO_COBRANCA_CC);
+
+  // Instructions.
+  log << QStringLiteral("Titulo - Inst Cob 1");
+  if (!c.INST_COB1_CC.isEmpty()) t.Instrucao1 = S(c.INST_COB1_CC);
+  if (banco == "341" && c.LAYOUT_ENVIO_CC == "CNAB400") {
+    // Itaú prints the text of instructions 93 and 94 in the guarantor field.
+    if (t.Instrucao1 == "93" || t.Instrucao1 == "94") {
+      t.Sacado.SacadoAvalista.NomeAvalista = S(instrucao.left(30));
+    } else if (t.Instrucao1 == "66") {
+      t.CodigoNegativacao = bol::TBolCodigoNegativacao::cnNegativar;
+      t.SetDiasDeProtesto(diasProtesto);
+    }
+  }
+  log << QStringLiteral("Titulo - Inst Cob 2");
+  if (!c.INST_COB2_CC.isEmpty()) t.Instrucao2 = S(c.INST_COB2_CC);
+
+  log << QStringLiteral("Titulo - Baixar");
+  if (Campo(selecao, "BAIXAR_COBRANCA").trimmed() == QStringLiteral("Baixar e devolver"))
+    t.DataBaixa = t.Vencimento() + Inteiro(selecao, "BAIXAR_COBRANCA_DIAS_CC");
+
+  // "Nosso número".
+  log << QStringLiteral("Titulo - Banco Gera Nosso Num");
+  const bool empresaNumera = c.BANCO_NOSSONUMERO_CC == "N";
+  const QString numDupBanco = Campo(selecao, "NUMDUPBANCO_DP").trimmed();
+  QString nossoNumero;
+  if (empresaNumera && numDupBanco.isEmpty() && (c.NOSSONUM_NUMDOC_CC == "S" || c.NOSSONUM_NUMDUP_CC == "S")) {
+    log << QStringLiteral("Titulo - Nosso Num Doc");
+    nossoNumero = NossoNumeroDaDuplicata(selecao, c);
+  } else if (empresaNumera && numDupBanco.isEmpty()) {
+    log << QStringLiteral("Titulo - Not Calcula Nosso Num");
+    nossoNumero = QString::number(banco == "756" ? Contador * 10 : Contador);
+    ++Contador;
+  } else if (!numDupBanco.isEmpty()) {
+    log << QStringLiteral("Titulo - Banco Gera False");
+    nossoNumero = banco == "756" ? numDupBanco.left(8) : numDupBanco;
+  }
+  t.SetNossoNumero(S(nossoNumero));
+
+  log << QStringLiteral("Titulo - Aceite");
+  t.Aceite = c.ACEITE_CC == "S" ? bol::TBolAceiteTitulo::atSim : bol::TBolAceiteTitulo::atNao;
+
+  // Invoice data.
+  const QString chaveNFe = Campo(selecao, "CHAVE_NFE_NS");
+  if ((banco == "707" || banco == "336") && !chaveNFe.isEmpty() && Inteiro(selecao, "FILIAL_DP") < 100) {
+    bol::TBolDadosNFe nfe;
+    nfe.NumNFe = S(Campo(selecao, "DOCTO_NS"));
+    nfe.ValorNFe = Valor(selecao, "VALOR_NS");
+    nfe.EmissaoNFe = Data(selecao, "EMISSAO_NS");
+    nfe.ChaveNFe = S(chaveNFe);
+    t.ListaDadosNFe().Add(std::move(nfe));
+  }
+
+  // The company's number goes back into the receivable.
+  if (empresaNumera) {
+    log << QStringLiteral("Titulo - Atualiza Duplic");
+    QString n = QString::fromStdString(t.NossoNumero());
+    if (boleto_.Banco().TipoCobranca() == bol::TBolTipoCobranca::cobCaixaEconomica)
+      n = QString::fromStdString(boleto_.Banco().MontarCampoNossoNumero(t)).left(17);
+    log << QStringLiteral("ID: %1").arg(id) << QStringLiteral("Nosso Num: ") + n;
+    auto q = ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
+                                                      "DUPLICATAS.ID_DP = :ID_DP"));
+    q->ParamByName(QStringLiteral("NUMDUPBANCO")).SetAsString(n);
+    q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
+    q->ExecSQL();
+    log << QStringLiteral("Titulo - Grava Log");
+    TLogAlteracoes(conexao_, contexto_.Usuario)
+        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"), QString(), n);
+  }
+  log << QStringLiteral("Titulo - Fim");
+}
