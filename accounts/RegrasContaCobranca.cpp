@@ -1,0 +1,162 @@
+#include "accounts/RegrasContaCobranca.h"
+
+#include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolEnumeracoes.h"
+
+namespace {
+
+bool Vazio(const QString& texto) {
+  return texto.isEmpty();
+}
+
+int Numero(const std::optional<int>& valor) {
+  return valor.value_or(0);
+}
+
+// A field that the boleto-model engine needs for some banks: the banks (an
+// empty list: all), the page holding its control and the message.
+struct TCampoInterno {
+  TCampoTexto Campo;
+  const char* Coluna;
+  QStringList Bancos;
+  const char* Pagina;
+  const char* Mensagem;
+};
+
+const TCampoInterno* CamposInternos(std::size_t& quantidade) {
+  static const TCampoInterno kCampos[] = {
+      {&TContaCobranca::DIG_CONTA_CC, "DIG_CONTA_CC", {}, "Dados", "É necessário informar o Dígito da Conta."},
+      {&TContaCobranca::DIG_AGENCIA_CC, "DIG_AGENCIA_CC", {}, "Dados",
+       "É necessário informar o Dígito da Agência."},
+      {&TContaCobranca::TIPO_CARTEIRA_CC, "TIPO_CARTEIRA_CC", {}, "Outros",
+       "É necessário informar o Tipo de Carteira."},
+      {&TContaCobranca::CARAC_TITULO_CC, "CARAC_TITULO_CC", {}, "Outros",
+       "É necessário informar a Característica do Título."},
+      {&TContaCobranca::MODALIDADE_CC, "MODALIDADE_CC", {"001", "104", "756", "218"}, "Outros",
+       "É necessário informar a Modalidade."},
+      {&TContaCobranca::CONVENIO_CC, "CONVENIO_CC", {"001", "133", "208", "218"}, "Outros",
+       "É necessário informar o Convênio."},
+      {&TContaCobranca::OPERACAO_CC, "OPERACAO_CC", {"707"}, "Outros", "É necessário informar a Operação."},
+      {&TContaCobranca::TIPO_DOCTO_CC, "TIPO_DOCTO_CC", {"001"}, "Outros",
+       "É necessário informar o Tipo de Documento."},
+  };
+  quantidade = std::size(kCampos);
+  return kCampos;
+}
+
+std::optional<TRecusaConta> Recusa(const char* mensagem) {
+  return TRecusaConta{QString::fromUtf8(mensagem), {}, {}};
+}
+
+std::optional<TRecusaConta> VerificarGerais(const TContaCobranca& c, const TContaErpGravacao& erp) {
+  if (c.BAIXAR_COBRANCA == QLatin1String("1") && Numero(c.BAIXAR_COBRANCA_DIAS_CC) == 0)
+    return Recusa("É necessário informar os dias para baixa e devolução.");
+  const bool protesta = c.PROTESTO_CC == QLatin1String("S");
+  if (protesta && Numero(c.PROTESTO_DIAS_CC) == 0 && erp.Banco != QLatin1String("756") &&
+      erp.Banco != QLatin1String("707"))
+    return Recusa("É necessário informar o número de dias para protesto.");
+  if (protesta && Numero(c.PROTESTO_DIAS_CC) != 5 && erp.Banco == QLatin1String("104"))
+    return Recusa("Esta conta aceita apenas 5 dias para protesto.");
+  if (c.GERAR_PDF_BOLETO_CC == QLatin1String("S") && Vazio(c.CAMINHO_SALVAR_PDF_BOLETO_CC))
+    return Recusa("É necessário informar o caminho para salvar os arquivos PDF.");
+  if (erp.Banco == QLatin1String("001") && !(c.JUROS_CC && *c.JUROS_CC > bol::Money()))
+    return Recusa("É necessário informar o percentual de juros cobrados para boletos vencidos.");
+  if (!Vazio(erp.Avalista) && Vazio(erp.NumInscAvalista))
+    return Recusa("É necessário informar o número do documento do Avalista.");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TRecusaConta> VerificarContaCobranca(const TContaCobranca& c, const TContaErpGravacao& erp) {
+  if (!c.TIPO_CONFIG_CC) return Recusa("É necessário informar o tipo de configuração da conta.");
+  const bool interno = *c.TIPO_CONFIG_CC == 1;
+  if (interno && !BancosBol().contains(erp.Banco)) return TRecusaConta{MensagemBancoNaoSuportado(), {}, {}};
+  if (auto recusa = VerificarGerais(c, erp)) return recusa;
+  if (!interno) return std::nullopt;
+  std::size_t n = 0;
+  const TCampoInterno* campos = CamposInternos(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const TCampoInterno& campo = campos[i];
+    if (!campo.Bancos.isEmpty() && !campo.Bancos.contains(erp.Banco)) continue;
+    if (Vazio(c.*campo.Campo))
+      return TRecusaConta{QString::fromUtf8(campo.Mensagem), QString::fromLatin1(campo.Pagina),
+                          QString::fromLatin1(campo.Coluna)};
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> VerificarCamposObrigatorios(const TContaCobranca& c) {
+  const bool empresaNumera = c.BANCO_NOSSONUMERO_CC == QLatin1String("N");
+  const struct {
+    bool vazio;
+    const char* mensagem;
+  } kChecagens[] = {
+      {Vazio(c.NOME_CC), "É necessário informar um nome para a cobrança"},
+      {Vazio(c.TIPO_EMISSAO_CC), "É necessário informar o tipo da cobrança"},
+      {Vazio(c.CONTA_CC), "É necessário informar a conta para da cobrança"},
+      {Vazio(c.CARTEIRA_CC), "É necessário informar a carteira da cobrança"},
+      {Vazio(c.LAYOUT_ENVIO_CC), "É necessário informar o layout de envio da cobrança"},
+      {Vazio(c.LAYOUT_RETORNO_CC), "É necessário informar o layout de retorno da cobrança"},
+      {Vazio(c.INICIO_NOSSO_NUM_CC), "É necessário informar o início nosso número"},
+      {empresaNumera && Vazio(c.FIM_NOSSO_NUM_CC), "É necessário informar o fim nosso número"},
+      {empresaNumera && Vazio(c.CEDENTE_CC), "É necessário informar o código do cedente"},
+  };
+  for (const auto& checagem : kChecagens)
+    if (checagem.vazio) return QString::fromUtf8(checagem.mensagem);
+  return std::nullopt;
+}
+
+QStringList LayoutsArquivoInternos() {
+  return {QStringLiteral("CNAB240"), QStringLiteral("CNAB400")};
+}
+
+QStringList LayoutsImpressaoInternos() {
+  QStringList nomes;
+  for (std::string_view nome : bol::EnumNames<bol::TBolBolLayOut>::kNomes)
+    nomes << QString::fromLatin1(nome.data(), static_cast<qsizetype>(nome.size()));
+  return nomes;
+}
+
+QStringList NomesProcedimentos() {
+  return {QStringLiteral("Reutilizar"),
+          QStringLiteral("Baixar"),
+          QStringLiteral("Cartório"),
+          QStringLiteral("Protesto"),
+          QStringLiteral("Abatimento Confirmado"),
+          QStringLiteral("Desconto confirmado"),
+          QStringLiteral("Entrada confirmada"),
+          QStringLiteral("Ignorar"),
+          QStringLiteral("Abatimento Cancelado"),
+          QStringLiteral("Vencimento Alterado"),
+          QStringLiteral("Não baixar"),
+          QStringLiteral("Transferência de Carteira"),
+          QStringLiteral("Agendar"),
+          QStringLiteral("Exclusão de Agendamento"),
+          QStringLiteral("Ratear Tarifas"),
+          QStringLiteral("Liquidação em cartório")};
+}
+
+const QStringList& ColunasCopiaConta() {
+  static const QStringList kColunas = {
+      "NOME_CC", "TIPO_CONFIG_CC", "TIPO_EMISSAO_CC", "CONTA_CC", "CARTEIRA_CC", "OUTRODADOCONFIGURACAO1_CC",
+      "OUTRODADOCONFIGURACAO2_CC", "ACEITE_CC", "INSTRUCOES_CC", "DEMONSTRATIVO_CC", "JUROS_CC", "MULTA_CC",
+      "TARIFA_CC", "AGENCIA_CC", "NUMCONTA_CC", "INICIO_NOSSO_NUM_CC", "FIM_NOSSO_NUM_CC", "CEDENTE_CC",
+      "BANCO_NOSSONUMERO_CC", "LOGOTIPO", "MARGEM_ESQUERDA", "PREVIEW", "LAYOUT_IMPRESSAO", "MARGEM_SUPERIOR",
+      "LAYOUT_ENVIO_CC", "LAYOUT_RETORNO_CC", "BAIXAR_COBRANCA", "BAIXAR_COBRANCA_DIAS_CC", "PROTESTO_CC",
+      "PROTESTO_DIAS_CC", "TIPO_COBRANCA_CC", "SEQUENCIA_CC", "PREF_NOSSNUM", "COD_ACEITE",
+      "SOMAR_JUROS_PAGO_RET", "INST_COB1_CC", "INST_COB2_CC", "TPBAIXAINTEG_CC", "BLOQUEAR_SEGUNDAVIA",
+      "DESCONTADA_CC", "TIPO_IMPRESSAO_CC", "NOSSONUM_NUMDOC_CC", "ATUALIZAR_CARTEIRA_RETORNO_CC",
+      "CREDITO_DIAS_CC", "IDENTIFIC_ENTREGA_CC", "MSG_PROTESTO_AUTO_CC", "MSG_JUROS_AUTO_CC",
+      "MSG_MULTA_AUTO_CC", "SACADOR_DUPLICATA_CC", "GERAR_PDF_BOLETO_CC", "CAMINHO_SALVAR_PDF_BOLETO_CC",
+      "TIPO_CARTEIRA_CC", "CARAC_TITULO_CC", "CODIGO_TRANSMISSAO_CC", "CONVENIO_CC", "MODALIDADE_CC",
+      "OPERACAO_CC", "DIG_AGENCIA_CC", "DIG_CONTA_CC", "TIPO_DOCTO_CC", "CLIENTE_NOME_ARQ_PDF_CC",
+      "ASSUNTO_PADRAO_EMAIL", "EMAIL_HOST_CC", "EMAIL_USUARIO_CC", "EMAIL_SENHA_CC", "EMAIL_REMETENTE_CC",
+      "EMAIL_NOME_REMETENTE_CC", "EMAIL_SSL_CC", "EMAIL_TSL_CC", "EMAIL_PORTA_CC"};
+  return kColunas;
+}
+
+QString FormatarCepBeneficiario(const QString& cep) {
+  if (cep.size() == 8 && !cep.contains(QLatin1Char('-'))) return cep.left(5) + QLatin1Char('-') + cep.right(3);
+  return cep;
+}
