@@ -103,7 +103,7 @@ void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar
                          bol::Money valor) {
   const bool soma = acrescentar && acaoCobranca != "01";
   auto q = ComandoRemessa(conexao, soma ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + "
-                                                          ":VALOR WHERE  ID_DP = :DUPLICATA")
+                                                          "CAST(:VALOR AS NUMERIC(15,2)) WHERE  ID_DP = :DUPLICATA")
                                          : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE  ID_DP "
                                                           "= :DUPLICATA"));
   q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
