@@ -1,0 +1,444 @@
+#include "issuing/EnvioEmailBoletos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolBoletoFC.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolMail.h"
+#include "data/DPrinc.h"
+#include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
+
+namespace {
+
+const QString kContatoEmailDepto = QStringLiteral(
+    "SELECT FIRST 1 CONTATO_CO, EMAIL_CO FROM CLICONTATO CC WHERE CC.DEPTO_CO = :DEPTO AND CC.CLIENTE_CO = :CLIENTE");
+const QString kCliContatoBoleto =
+    QStringLiteral("SELECT EMAIL_CO FROM CLICONTATO WHERE CLIENTE_CO = :CLIENTE AND ENVIA_BOLETO_CO = 'S'");
+const QString kRepresContato =
+    QStringLiteral("SELECT EMAIL_RC FROM REPRES_CONTATO WHERE REPRES_RC = :REPRES AND ENVIA_BOLETO_RC = 'S'");
+const QString kAtualizaBoletoEmailDupl =
+    QStringLiteral("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = :DATA WHERE ID_DP = :DUPLICATA");
+
+// Runs a bound statement; the database's message as EDatabaseError.
+QSqlQuery Executar(QSqlDatabase db, const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
+  for (const auto& [nome, valor] : valores) q.bindValue(QLatin1Char(':') + nome, valor);
+  if (!q.exec()) throw EDatabaseError(q.lastError().text());
+  return q;
+}
+
+// A name part of a PDF file: without the folder separators, so that a
+// client's name cannot lead the file into another folder.
+QString SemSeparadores(QString nome) {
+  nome.remove(QLatin1Char('/'));
+  nome.remove(QLatin1Char('\\'));
+  return nome;
+}
+
+QString Data(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+bol::TBolLinhas ParaLinhas(const QStringList& lista) {
+  bol::TBolLinhas linhas;
+  linhas.reserve(lista.size());
+  for (const QString& s : lista) linhas.push_back(s.toStdString());
+  return linhas;
+}
+
+}  // namespace
+
+QString FormatarValorEmail(bol::Money valor) {
+  const qint64 centavos = valor.ToCents();
+  const qint64 absoluto = centavos < 0 ? -centavos : centavos;
+  return QStringLiteral("%1%2,%3")
+      .arg(centavos < 0 ? QStringLiteral("-") : QString())
+      .arg(absoluto / 100)
+      .arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QStringList DividirDestinatarios(const QString& destinatarios) {
+  QStringList itens;
+  for (const QString& item : destinatarios.split(QLatin1Char(';'))) {
+    const QString t = item.trimmed();
+    if (!t.isEmpty()) itens << t;
+  }
+  return itens;
+}
+
+TEnvioEmailBoletos::TEnvioEmailBoletos(TdmPrinc& dm, TVTClientDataSet& listagem, bol::TBolBoleto& boleto)
+    : Agora([] { return QDateTime::currentDateTime(); }),
+      PastaPrograma(DiretorioDados()),
+      dm_(dm),
+      listagem_(listagem),
+      boleto_(boleto) {}
+
+QString TEnvioEmailBoletos::Campo(const char* nome) const {
+  return listagem_.FieldByName(QString::fromLatin1(nome)).AsString().trimmed();
+}
+
+bool TEnvioEmailBoletos::Selecionada() const {
+  return listagem_.FieldByName(QStringLiteral("SELEC")).AsBoolean();
+}
+
+void TEnvioEmailBoletos::Log(const QString& texto, TTipoLogEmail tipo) {
+  if (AdicionarMensagem) AdicionarMensagem(texto, tipo);
+}
+
+void TEnvioEmailBoletos::Passo() {
+  if (PassoProgresso) PassoProgresso();
+  QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesEnvioEmail& opcoes) {
+  if (!AdicionarTitulo) throw EDatabaseError(QStringLiteral("Envio de email sem a montagem dos boletos."));
+  const bool segundaVia = Imprimir2via ? Imprimir2via() : false;
+  conta_ = conta;
+  opcoes_ = opcoes;
+  FOrdemNomeArq = conta.ORDEM_NOME_ARQ_PDF_CC == QLatin1String("S");
+  FClienteNomeArq = conta.CLIENTE_NOME_ARQ_PDF_CC == QLatin1String("S");
+  departamento_ = dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("DEPTO_ENVIO_EMAIL_BOLETO"), QString());
+  modo_ = opcoes.AgrupadosNotaFiscal ? TModoAgrupamento::NotaFiscal
+          : opcoes.AgrupadosCliente  ? TModoAgrupamento::Cliente
+                                     : TModoAgrupamento::Nenhum;
+  grupo_.clear();
+
+  if (!listagem_.Active())
+    throw EDatabaseError(QStringLiteral("É necessário pesquisar as duplicatas antes de enviar o Email."));
+
+  // The progress window closes whatever way the run ends.
+  struct Fim {
+    std::function<void()> f;
+    ~Fim() {
+      if (f) f();
+    }
+  } fim{FimProgresso};
+
+  listagem_.SaveBookmark();
+  listagem_.First();
+  if (ConfigurarBoleto) ConfigurarBoleto();
+
+  int selecionados = 0;
+  for (listagem_.First(); !listagem_.Eof(); listagem_.Next())
+    if (Selecionada()) ++selecionados;
+  if (IniciarProgresso) IniciarProgresso(selecionados, QStringLiteral("Enviando Email de boletos selecionados"));
+
+  if (modo_ == TModoAgrupamento::NotaFiscal)
+    listagem_.SetIndexFieldNames(QStringLiteral("NUM_DP;ORD_DP;FILIAL_DP"));
+  else if (modo_ == TModoAgrupamento::Cliente)
+    listagem_.SetIndexFieldNames(QStringLiteral("CLIENTE_DP;FILIAL_DP;NUM_DP;ORD_DP"));
+
+  QString ultimaChave = QStringLiteral("**");
+  QString destinatarios;
+  boleto_.ListadeBoletos().Clear();
+
+  for (listagem_.First(); !listagem_.Eof(); listagem_.Next()) {
+    if (!Selecionada()) continue;
+
+    const TField& enviado = listagem_.FieldByName(QStringLiteral("DT_ENVIO_BOLETO_DP"));
+    if (conta_.BANCO_CO.trimmed() == QLatin1String("104") && !enviado.IsNull() && !segundaVia) {
+      Log(QStringLiteral("Não foi possível enviar novamente o email referente a duplicata ") + Campo("NUM_DP") +
+              QLatin1Char('-') + Campo("ORD_DP") + QStringLiteral(". Este email já foi enviado no dia ") +
+              enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+              QStringLiteral(". Qualquer dúvida entre em contato com o suporte."),
+          TTipoLogEmail::Erro);
+      continue;
+    }
+
+    if (modo_ != TModoAgrupamento::Nenhum) {
+      const QString chave = ChaveGrupoEmail();
+      if (chave != ultimaChave && boleto_.ListadeBoletos().Count() > 0) {
+        EnviarEmailGrupo(destinatarios);
+        boleto_.ListadeBoletos().Clear();
+        grupo_.clear();
+      }
+      ultimaChave = chave;
+      destinatarios = EmailDepartamento();
+      AcrescentarAoGrupo(destinatarios);
+    } else {
+      destinatarios = EmailDepartamento();
+      EnviarLinha(destinatarios);
+    }
+  }
+
+  if (modo_ != TModoAgrupamento::Nenhum && boleto_.ListadeBoletos().Count() > 0) EnviarEmailGrupo(destinatarios);
+  grupo_.clear();
+  listagem_.LoadBookmark();
+}
+
+QString TEnvioEmailBoletos::PastaBaseBoletos() const {
+  const QString pasta = conta_.CAMINHO_SALVAR_PDF_BOLETO_CC.trimmed();
+  return pasta.isEmpty() ? QDir(PastaPrograma).filePath(QStringLiteral("Boletos")) : pasta;
+}
+
+void TEnvioEmailBoletos::AcrescentarAoGrupo(const QString& destinatarios) {
+  TBoletoEmail b;
+  b.Numero = Campo("NUM_DP");
+  b.Ordem = Campo("ORD_DP");
+  b.Filial = listagem_.FieldByName(QStringLiteral("FILIAL_DP")).AsInteger();
+  b.ID = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+  b.NomeCliente = Campo("NOME_CL");
+  b.CNPJCliente = Campo("CGC_CL");
+  b.Email = destinatarios;
+  b.NomeRepres = Campo("NOME_REPRES");
+  b.EmailRepres = EmailsRepresentante();
+  b.Vencimento = listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime();
+  b.Valor = listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() + conta_.TARIFA_CC.value_or(bol::Money());
+  grupo_.push_back(std::move(b));
+  AdicionarTitulo();
+
+  // Grouped PDFs go straight into the base folder, without a month folder.
+  FCaminhoBoleto = PastaBaseBoletos();
+  if (!QDir().mkpath(FCaminhoBoleto))
+    throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto + QLatin1Char('.'));
+}
+
+void TEnvioEmailBoletos::PrepararPdf(const QString& arquivo, const QString& documento) {
+  bol::TBolBoletoFCClass* fc = boleto_.BolBoletoFC();
+  if (!fc) throw bol::EBolError("Nenhum componente \"BolBoletoFC\" associado");
+  fc->SetNomeArquivo(arquivo.toStdString());
+  fc->PdfSenha = opcoes_.SenhaPDF ? documento.left(6).toStdString() : std::string();
+}
+
+// One boleto, no grouping.
+void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
+  boleto_.ListadeBoletos().Clear();
+  AdicionarTitulo();
+  PrepararPdf(MontarNomeArquivoPDF(), Campo("CGC_CL"));
+
+  const QString boleto =
+      QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") + QLatin1Char('/') + Campo("FILIAL_DP");
+  if (!DividirDestinatarios(destinatarios).isEmpty()) {
+    const QString endereco = DividirDestinatarios(destinatarios).first();
+    Log(boleto + QStringLiteral(". Enviando email para ") + Campo("NOME_CL") + QStringLiteral(" (") + endereco +
+            QStringLiteral(")."),
+        TTipoLogEmail::Msg);
+    Enviar(destinatarios, MontarAssuntoEmail(), MontarMensagemEmail());
+    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+    // Stamped as soon as the server took the message, so that a failure of
+    // the PDF store below cannot leave a sent boleto looking unsent.
+    const int id = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+    GravarDataEnvio(id);
+
+    if (Campo("STATUS_DP") == QLatin1String("A")) {
+      // The stored copy is the boleto without the e-mail's password.
+      boleto_.BolBoletoFC()->PdfSenha.clear();
+      const QString arquivo = QString::fromStdString(boleto_.GerarPDF());
+      if (SalvarPDFBanco) SalvarPDFBanco(id, arquivo);
+    }
+    Passo();
+  } else {
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Campo("NOME_CL") +
+            QStringLiteral(". Email não cadastrado."),
+        TTipoLogEmail::Erro);
+  }
+
+  if (!opcoes_.EnviarEmailRepres) return;
+  const QString repres = EmailsRepresentante();
+  if (!DividirDestinatarios(repres).isEmpty()) {
+    const QString endereco = DividirDestinatarios(repres).first();
+    Log(boleto + QStringLiteral(". Enviando email para o representante ") + Campo("NOME_REPRES") +
+            QStringLiteral(" (") + endereco + QStringLiteral(")."),
+        TTipoLogEmail::Msg);
+    Enviar(repres, MontarAssuntoEmail(), MontarMensagemEmail());
+    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+  } else {
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para o representante ") + Campo("NOME_REPRES") +
+            QStringLiteral(". Email não cadastrado."),
+        TTipoLogEmail::Erro);
+  }
+}
+
+void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
+  const TBoletoEmail& e = grupo_.front();
+  PrepararPdf(MontarNomeArquivoPDF(), e.CNPJCliente);
+  const QString filial = QString::number(e.Filial);
+
+  if (!DividirDestinatarios(destinatarios).isEmpty()) {
+    const QString endereco = DividirDestinatarios(destinatarios).first();
+    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial + QStringLiteral(". Enviando email para ") +
+            e.NomeCliente + QStringLiteral(" (") + endereco + QStringLiteral(")."),
+        TTipoLogEmail::Msg);
+    Enviar(destinatarios, MontarAssuntoEmail(), MontarMensagemEmail());
+    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+    for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
+    Passo();
+  } else {
+    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial +
+            QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
+            QStringLiteral(". Email não cadastrado."),
+        TTipoLogEmail::Erro);
+  }
+
+  if (!opcoes_.EnviarEmailRepres) return;
+  if (!DividirDestinatarios(e.EmailRepres).isEmpty()) {
+    const QString endereco = DividirDestinatarios(e.EmailRepres).first();
+    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial +
+            QStringLiteral(". Enviando email para o representante ") + e.NomeRepres + QStringLiteral(" (") +
+            endereco + QStringLiteral(")."),
+        TTipoLogEmail::Msg);
+    Enviar(e.EmailRepres, MontarAssuntoEmail(), MontarMensagemEmail());
+    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+  } else {
+    // The group's own representative is named (not the row the loop stands on,
+    // which already belongs to the next group).
+    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial +
+            QStringLiteral(". Não foi possível enviar email para o representante ") + e.NomeRepres +
+            QStringLiteral(". Email não cadastrado."),
+        TTipoLogEmail::Erro);
+  }
+}
+
+QString TEnvioEmailBoletos::Enviar(const QString& destinatarios, const QString& assunto, const QStringList& corpo) {
+  QStringList itens = DividirDestinatarios(destinatarios);
+  const QString para = itens.takeFirst();
+  if (opcoes_.EnviarAnexo) {
+    const bol::TBolLinhas copias = ParaLinhas(itens);
+    boleto_.EnviarEmail(para.toStdString(), assunto.toStdString(), ParaLinhas(corpo), true, &copias);
+  } else {
+    EnviarEmailSemAnexo(para, assunto, itens, corpo);
+  }
+  return para;
+}
+
+void TEnvioEmailBoletos::EnviarEmailSemAnexo(const QString& para, const QString& assunto, const QStringList& copias,
+                                             const QStringList& corpo) {
+  bol::TBolMail* mail = boleto_.MAIL();
+  if (!mail) throw bol::EBolError("Componente de e-mail não associado");
+  mail->Clear();
+  for (const std::string& endereco : bol::SplitRecipients(para.toStdString())) mail->AddAddress(endereco);
+  mail->SetSubject(assunto.toStdString());
+  mail->Body = ParaLinhas(corpo);
+  mail->AltBody = ParaLinhas(QString::fromStdString(bol::StripTags(corpo.join(QLatin1Char('\n')).toStdString()))
+                                 .split(QLatin1Char('\n')));
+  for (const QString& copia : copias) mail->AddCC(copia.toStdString());
+  mail->Send();
+}
+
+void TEnvioEmailBoletos::GravarDataEnvio(int idDuplicata) {
+  Executar(dm_.sqlCon().Database(), kAtualizaBoletoEmailDupl,
+           {{QStringLiteral("DATA"), Agora()}, {QStringLiteral("DUPLICATA"), idDuplicata}});
+}
+
+// ---------------------------------------------------------------------------
+// Recipients
+
+QString TEnvioEmailBoletos::EmailDepartamento() {
+  const QString emailCliente = Campo("EMAIL_CL");
+  const QVariant cliente = listagem_.FieldByName(QStringLiteral("CLIENTE_DP")).Value();
+  QSqlDatabase db = dm_.sqlCon().Database();
+  if (!departamento_.isEmpty()) {
+    QSqlQuery q = Executar(db, kContatoEmailDepto,
+                           {{QStringLiteral("DEPTO"), departamento_}, {QStringLiteral("CLIENTE"), cliente}});
+    return q.next() ? q.value(1).toString().trimmed() : emailCliente;
+  }
+  QStringList emails;
+  if (!emailCliente.isEmpty()) emails << emailCliente;
+  QSqlQuery q = Executar(db, kCliContatoBoleto, {{QStringLiteral("CLIENTE"), cliente}});
+  while (q.next()) {
+    const QString e = q.value(0).toString().trimmed();
+    if (!e.isEmpty()) emails << e;
+  }
+  return emails.join(QLatin1Char(';'));
+}
+
+QString TEnvioEmailBoletos::EmailsRepresentante() {
+  QStringList emails;
+  const QString emailRepres = Campo("EMAIL_REPRES");
+  if (!emailRepres.isEmpty()) emails << emailRepres;
+  const TField& repres = listagem_.FieldByName(QStringLiteral("REPRES_DP"));
+  if (!repres.IsNull()) {
+    QSqlQuery q = Executar(dm_.sqlCon().Database(), kRepresContato, {{QStringLiteral("REPRES"), repres.Value()}});
+    while (q.next()) {
+      const QString e = q.value(0).toString().trimmed();
+      if (!e.isEmpty()) emails << e;
+    }
+  }
+  return emails.join(QLatin1Char(';'));
+}
+
+// ---------------------------------------------------------------------------
+// Subject, body, file name
+
+QString TEnvioEmailBoletos::MontarAssuntoEmail() const {
+  QString s = opcoes_.Assunto;
+  const QString cedente = QString::fromStdString(boleto_.Cedente().Nome);
+  s.replace(QStringLiteral("[CEDENTE]"), cedente);
+  if (grupo_.empty()) {
+    s.replace(QStringLiteral("[NUMERO]"), Campo("NUM_DP"));
+    s.replace(QStringLiteral("[ORDEM]"), Campo("ORD_DP"));
+    s.replace(QStringLiteral("[FILIAL]"), Campo("FILIAL_DP"));
+    s.replace(QStringLiteral("[VENCIMENTO]"), Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
+    s.replace(QStringLiteral("[CLIENTE]"), Campo("NOME_CL"));
+  } else {
+    const TBoletoEmail& e = grupo_.front();
+    s.replace(QStringLiteral("[NUMERO]"), e.Numero);
+    s.replace(QStringLiteral("[ORDEM]"), e.Ordem);
+    s.replace(QStringLiteral("[FILIAL]"), QString::number(e.Filial));
+    s.replace(QStringLiteral("[CLIENTE]"), e.NomeCliente);
+  }
+  return s;
+}
+
+QStringList TEnvioEmailBoletos::MontarMensagemEmail() const {
+  QString m = opcoes_.Mensagem;
+  const QString cedente = QString::fromStdString(boleto_.Cedente().Nome);
+  if (grupo_.empty()) {
+    m.replace(QStringLiteral("[LISTA]"), QStringLiteral("Nº [NUMERO]-[ORDEM]/[FILIAL], com vencimento em [VENCIMENTO]."));
+    m.replace(QStringLiteral("[CLIENTE]"), Campo("NOME_CL"));
+    m.replace(QStringLiteral("[NUMERO]"), Campo("NUM_DP"));
+    m.replace(QStringLiteral("[ORDEM]"), Campo("ORD_DP"));
+    m.replace(QStringLiteral("[FILIAL]"), Campo("FILIAL_DP"));
+    m.replace(QStringLiteral("[VENCIMENTO]"), Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
+    m.replace(QStringLiteral("[CEDENTE]"), cedente);
+    const bol::Money valor =
+        listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() + conta_.TARIFA_CC.value_or(bol::Money());
+    m.replace(QStringLiteral("[VALOR]"), FormatarValorEmail(valor));
+  } else {
+    QString lista;
+    for (const TBoletoEmail& b : grupo_)
+      lista += QStringLiteral("Nº ") + b.Numero + QLatin1Char('-') + b.Ordem + QLatin1Char('/') +
+               QString::number(b.Filial) + QStringLiteral(", no valor de R$ ") + FormatarValorEmail(b.Valor) +
+               QStringLiteral(", com vencimento em ") + Data(b.Vencimento) + QStringLiteral(".<BR>\n");
+    m.replace(QStringLiteral("[CLIENTE]"), grupo_.front().NomeCliente);
+    m.replace(QStringLiteral("[LISTA]"), lista);
+    m.replace(QStringLiteral("[CEDENTE]"), cedente);
+  }
+  return m.split(QLatin1Char('\n'));
+}
+
+QString TEnvioEmailBoletos::MontarNomeArquivoPDF() {
+  if (modo_ == TModoAgrupamento::Nenhum) {
+    const QDateTime vencimento = listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime();
+    FCaminhoBoleto = QDir(PastaBaseBoletos()).filePath(vencimento.toString(QStringLiteral("yyyyMM")));
+    if (!QDir().mkpath(FCaminhoBoleto))
+      throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto + QLatin1Char('.'));
+    QString nome = SemSeparadores(Campo("NUM_DP"));
+    if (FOrdemNomeArq) nome += QLatin1Char('-') + SemSeparadores(Campo("ORD_DP"));
+    if (FClienteNomeArq) nome += QLatin1Char(' ') + SemSeparadores(Campo("NOME_CL"));
+    return QDir(FCaminhoBoleto).filePath(nome + QStringLiteral(".pdf"));
+  }
+  const TBoletoEmail& e = grupo_.front();
+  QString nome;
+  if (modo_ == TModoAgrupamento::NotaFiscal) {
+    nome = SemSeparadores(e.Numero);
+    if (FClienteNomeArq) nome += QLatin1Char(' ') + SemSeparadores(e.NomeCliente);
+  } else {
+    nome = SemSeparadores(e.NomeCliente);
+  }
+  return QDir(FCaminhoBoleto).filePath(nome + QStringLiteral(".pdf"));
+}
+
+QString TEnvioEmailBoletos::ChaveGrupoEmail() const {
+  if (modo_ == TModoAgrupamento::NotaFiscal) return Campo("NUM_DP") + QLatin1Char('/') + Campo("FILIAL_DP");
+  if (modo_ == TModoAgrupamento::Cliente) return Campo("CLIENTE_DP");
+  return QString();
+}

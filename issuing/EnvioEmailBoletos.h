@@ -1,0 +1,156 @@
+#pragma once
+// The e-mail of boletos: TEnvioEmailBoletos mails the ticked receivables of
+// the boleto screen's listing, one message per boleto, or one per invoice or
+// per client with all their boletos in one PDF, to the client's boleto
+// addresses and optionally to the representative's; it logs every step and
+// stamps DT_ENVIO_BOLETO_DP (bound values) on a receivable only after the
+// server accepted its message.
+//
+// Inputs, all given explicitly so that the screen only hosts the e-mail panel:
+// - the listing: a dataset with the columns SELEC, NUM_DP, ORD_DP, FILIAL_DP,
+//   ID_DP, CLIENTE_DP, NOME_CL, CGC_CL, EMAIL_CL, REPRES_DP, NOME_REPRES,
+//   EMAIL_REPRES, VENCTO_DP, VALORCALC, STATUS_DP, DT_ENVIO_BOLETO_DP;
+// - the boleto component, with its printing component (NomeArquivo and
+//   PdfSenha are set here before each PDF) and its mail component (MAIL,
+//   configured by the panel) linked;
+// - AdicionarTitulo, which puts the title of the listing's current row into
+//   the component's list (the boleto set-up), so that GerarPDF renders it;
+// - the account (TContaCobranca) and the panel's options.
+//
+// Failures: a mail failure (reported first through the mail component's
+// OnMailException, which the panel logs) ends the run and reaches the caller;
+// so do failures of the PDF, of the PDF store and of the database. Messages
+// already sent stay sent and stamped; the failed one stamps nothing. Missing
+// addresses and refused re-sends are logged and the run goes on.
+//
+// UI thread only.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "accounts/ContaCobranca.h"
+#include "boleto/BolMoney.h"
+
+class TdmPrinc;
+class TVTClientDataSet;
+namespace bol {
+class TBolBoleto;
+}
+
+// Kind of a line of the sending log: "Msg" black, "Erro" red.
+enum class TTipoLogEmail { Msg, Erro };
+
+// What the e-mail panel hands to the sending.
+struct TOpcoesEnvioEmail {
+  bool EnviarAnexo = true;          // "Enviar PDF do boleto como Anexo"
+  bool EnviarEmailRepres = false;   // "Enviar email para o representante"
+  bool AgrupadosNotaFiscal = false; // "Enviar boletos da mesma Nota Fiscal agrupados"
+  bool AgrupadosCliente = false;    // "Enviar boletos da mesmo Cliente agrupado"
+  bool SenhaPDF = false;            // the PDF protected by the first 6 characters of CGC_CL
+  QString Assunto;                  // with placeholders
+  QString Mensagem;                 // the editor's HTML, with placeholders
+};
+
+// One boleto of a group.
+struct TBoletoEmail {
+  QString Numero;  // NUM_DP
+  QString Ordem;   // ORD_DP
+  int Filial = 0;  // FILIAL_DP
+  int ID = 0;      // ID_DP
+  QString NomeCliente;
+  QString CNPJCliente;
+  QString Email;        // the client's recipients
+  QString NomeRepres;
+  QString EmailRepres;  // the representative's recipients
+  QDateTime Vencimento;
+  bol::Money Valor;  // VALORCALC + the account's TARIFA_CC
+};
+using TBoletosEmail = std::vector<TBoletoEmail>;
+
+enum class TModoAgrupamento { Nenhum = 0, NotaFiscal = 1, Cliente = 2 };
+
+// Money as the message shows it: two decimals after a comma, no grouping
+// ("1234,50").
+QString FormatarValorEmail(bol::Money valor);
+
+// The recipients of a text: split at ";", blanks around each trimmed, empty
+// items left out.
+QStringList DividirDestinatarios(const QString& destinatarios);
+
+class TEnvioEmailBoletos {
+ public:
+  // `dm` (ERP connection and PARAM), `listagem` and `boleto` must outlive the
+  // object.
+  TEnvioEmailBoletos(TdmPrinc& dm, TVTClientDataSet& listagem, bol::TBolBoleto& boleto);
+
+  // ---- What the screen plugs in ----------------------------------------------
+  // Required: adds the title of the listing's current row to the boleto
+  // component's list.
+  std::function<void()> AdicionarTitulo;
+  // Optional: the component's set-up, run once with the first row current.
+  std::function<void()> ConfigurarBoleto;
+  // Optional: copies a receivable's PDF into the PDF store (id, file).
+  std::function<void(int, const QString&)> SalvarPDFBanco;
+  // Second copies allowed for the company (the maker's switch); empty: false,
+  // as when the service cannot be reached.
+  std::function<bool()> Imprimir2via;
+  // The log of the panel.
+  std::function<void(const QString&, TTipoLogEmail)> AdicionarMensagem;
+  // The progress window: shown with its maximum and label, one step, closed
+  // (also after a failure).
+  std::function<void(int, const QString&)> IniciarProgresso;
+  std::function<void()> PassoProgresso;
+  std::function<void()> FimProgresso;
+  // The workstation's clock (the stamps).
+  std::function<QDateTime()> Agora;
+  // Where "Boletos" is made when the account names no PDF folder.
+  QString PastaPrograma;
+
+  // The run. "É necessário pesquisar as duplicatas antes de enviar o Email."
+  // (EDatabaseError) when the listing is closed.
+  void EnviarEmail(const TContaCobranca& conta, const TOpcoesEnvioEmail& opcoes);
+
+  // ---- Pieces of the run (on the listing's current row and the run's state) --
+  QString EmailDepartamento();
+  QString EmailsRepresentante();
+  QString MontarAssuntoEmail() const;
+  QStringList MontarMensagemEmail() const;
+  QString MontarNomeArquivoPDF();
+  QString ChaveGrupoEmail() const;
+
+  const QString& CaminhoBoleto() const { return FCaminhoBoleto; }
+
+ private:
+  void Log(const QString& texto, TTipoLogEmail tipo);
+  void Passo();
+  bool Selecionada() const;
+  void EnviarLinha(const QString& destinatarios);
+  void EnviarRepresentanteLinha();
+  void AcrescentarAoGrupo(const QString& destinatarios);
+  void EnviarEmailGrupo(const QString& destinatarios);
+  // Sends one message to the first recipient with the others as copies;
+  // returns the address it went to.
+  QString Enviar(const QString& destinatarios, const QString& assunto, const QStringList& corpo);
+  void EnviarEmailSemAnexo(const QString& para, const QString& assunto, const QStringList& copias,
+                           const QStringList& corpo);
+  void GravarDataEnvio(int idDuplicata);
+  QString PastaBaseBoletos() const;
+  void PrepararPdf(const QString& arquivo, const QString& documento);
+  QString Campo(const char* nome) const;
+
+  TdmPrinc& dm_;
+  TVTClientDataSet& listagem_;
+  bol::TBolBoleto& boleto_;
+
+  // State of one run.
+  TContaCobranca conta_;
+  TOpcoesEnvioEmail opcoes_;
+  TModoAgrupamento modo_ = TModoAgrupamento::Nenhum;
+  TBoletosEmail grupo_;
+  QString departamento_;
+  bool FOrdemNomeArq = false;
+  bool FClienteNomeArq = false;
+  QString FCaminhoBoleto;
+};

@@ -1,0 +1,534 @@
+#include "issuing/uBoletosEmail.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "controls/HTMLEditorForm.h"
+#include "controls/PanelForm.h"
+#include "data/DPrinc.h"
+#include "data/Mensagens.h"
+#include "data/Settings.h"
+#include "data/uFuncoes.h"
+#include "issuing/MensagemHtml.h"
+
+namespace {
+
+const QString kSecao = QStringLiteral("COBRANCA_BOLETO");
+const QString kMensagemPadrao = QStringLiteral("MENSAGEM PADRÃO");
+const QString kAssuntoPadrao = QStringLiteral("[CEDENTE] - Boleto de cobrança nº [NUMERO]-[ORDEM]/[FILIAL]");
+const QString kAssuntoNotaFiscal = QStringLiteral("[CEDENTE] - Boleto de cobrança nº [NUMERO] / [FILIAL]");
+const QString kAssuntoCliente = QStringLiteral("[CEDENTE] - Boletos de cobrança Cliente [CLIENTE]");
+
+struct ChaveIni {
+  const char* nome;
+  bool TOpcoesIniEmail::*campo;
+};
+const ChaveIni kChaves[] = {
+    {"ENVIAR_PDF_ANEXO", &TOpcoesIniEmail::EnviarAnexo},
+    {"ENVIAR_EMAIL_REPRES", &TOpcoesIniEmail::EnviarEmailRepres},
+    {"ENVIAR_BOLETO_AGRUPADO", &TOpcoesIniEmail::Agrupado},
+    {"ENVIAR_BOLETO_AGRUPADO_CLI", &TOpcoesIniEmail::AgrupadoCliente},
+    {"PDF_PROTEGIDO_SENHA", &TOpcoesIniEmail::PdfProtegido},
+};
+
+bool LerBooleano(const TIniFile& ini, const char* chave, bool padrao) {
+  const QString v = ini.ReadString(kSecao, QString::fromLatin1(chave), QString()).trimmed();
+  if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+  if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const int n = v.toInt(&ok);
+  return ok ? n != 0 : padrao;
+}
+
+// The name of a section line ("[NAME]" with blanks around), or empty.
+QByteArray NomeSecao(const QByteArray& linha) {
+  const QByteArray t = linha.trimmed();
+  if (t.size() < 2 || !t.startsWith('[')) return {};
+  const qsizetype fim = t.indexOf(']');
+  return fim < 0 ? QByteArray() : t.mid(1, fim - 1).trimmed();
+}
+
+// The key of a "key=value" line, or empty.
+QByteArray NomeChave(const QByteArray& linha) {
+  const QByteArray t = linha.trimmed();
+  if (t.isEmpty() || t.startsWith(';') || t.startsWith('#')) return {};
+  const qsizetype igual = t.indexOf('=');
+  return igual < 0 ? QByteArray() : t.left(igual).trimmed();
+}
+
+bool Sim(const QString& valor) { return valor == QLatin1String("S"); }
+
+QSqlQuery ExecutarSql(QSqlDatabase db, const QString& sql, const QVariantList& valores) {
+  QSqlQuery q(db);
+  if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
+  for (const QVariant& v : valores) q.addBindValue(v);
+  if (!q.exec()) throw EDatabaseError(q.lastError().text());
+  return q;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The options in the ini file
+
+TOpcoesIniEmail LerOpcoesIniEmail(const QString& arquivo) {
+  TOpcoesIniEmail o;
+  if (!QFileInfo::exists(arquivo)) return o;
+  const TIniFile ini = TIniFile::Ler(arquivo);
+  for (const ChaveIni& c : kChaves) o.*c.campo = LerBooleano(ini, c.nome, o.*c.campo);
+  return o;
+}
+
+void GravarOpcoesIniEmail(const QString& arquivo, const TOpcoesIniEmail& opcoes) {
+  QByteArray conteudo;
+  {
+    QFile f(arquivo);
+    if (f.exists()) {
+      if (!f.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Não foi possível ler o arquivo ") + arquivo + QLatin1Char('.'));
+      conteudo = f.readAll();
+    }
+  }
+  const QByteArray quebra = conteudo.contains("\r\n") || conteudo.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
+  QList<QByteArray> linhas = conteudo.split('\n');
+  if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+  for (QByteArray& l : linhas)
+    if (l.endsWith('\r')) l.chop(1);
+
+  auto valor = [&](const ChaveIni& c) {
+    return QByteArray(c.nome) + '=' + (opcoes.*c.campo ? QByteArray("True") : QByteArray("False"));
+  };
+  const QByteArray secao = kSecao.toLatin1();
+  qsizetype inicio = -1;  // the section's header line
+  for (qsizetype i = 0; i < linhas.size(); ++i)
+    if (NomeSecao(linhas[i]).compare(secao, Qt::CaseInsensitive) == 0) {
+      inicio = i;
+      break;
+    }
+  if (inicio < 0) {
+    linhas << ('[' + secao + ']');
+    inicio = linhas.size() - 1;
+  }
+  qsizetype fim = inicio + 1;  // one past the section's last line
+  while (fim < linhas.size() && NomeSecao(linhas[fim]).isEmpty()) ++fim;
+  for (const ChaveIni& c : kChaves) {
+    bool escrita = false;
+    for (qsizetype i = inicio + 1; i < fim; ++i)
+      if (NomeChave(linhas[i]).compare(QByteArray(c.nome), Qt::CaseInsensitive) == 0) {
+        linhas[i] = valor(c);
+        escrita = true;
+        break;
+      }
+    if (!escrita) {
+      // After the section's last key, before the blank lines that close it.
+      qsizetype pos = fim;
+      while (pos > inicio + 1 && linhas[pos - 1].trimmed().isEmpty()) --pos;
+      linhas.insert(pos, valor(c));
+      ++fim;
+    }
+  }
+
+  QSaveFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly))
+    throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QLatin1Char('.'));
+  for (const QByteArray& l : linhas) f.write(l + quebra);
+  if (!f.commit())
+    throw EDatabaseError(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QLatin1Char('.'));
+}
+
+// ---------------------------------------------------------------------------
+// The panel
+
+TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
+    : QObject(owner), ArquivoIni(TdmPrinc::ArquivoParametros()), PastaPrograma(DiretorioDados()), dm_(dm) {
+  pfConfigEmail_ = new TVTPanelForm(owner);
+  pfConfigEmail_->setObjectName(QStringLiteral("pfConfigEmail"));
+  TFormConfig& config = pfConfigEmail_->FormConfig();
+  config.Caption = QStringLiteral("Enviar Email");
+  config.BorderIcons = 0;
+  config.BorderStyle = TFormBorderStyle::bsToolWindow;
+  config.Position = TPosition::poScreenCenter;
+
+  painel_ = new TVTDesignPanel(owner);
+  painel_->resize(589, 458);
+  mmMensagem_ = new THTMLEditor(painel_);
+  mmMensagem_->setObjectName(QStringLiteral("mmMensagem"));
+  edSenha_ = new QLineEdit(painel_);
+  edSenha_->setEchoMode(QLineEdit::Password);
+  edtAssuntoEmail_ = new QLineEdit(kAssuntoPadrao, painel_);
+  edtAssuntoEmail_->setMaxLength(200);
+  btnGravarAssuntoEmail_ = new QToolButton(painel_);
+  btnGravarAssuntoEmail_->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
+  btnGravarAssuntoEmail_->setToolTip(QStringLiteral("Definir o assunto como padrão da conta"));
+  edtArquivo_ = new QLineEdit(painel_);
+  edtArquivo_->setReadOnly(true);
+  btnMensagem_ = new QPushButton(QStringLiteral("Mensagem"), painel_);
+  btDefinirPadrao_ = new QPushButton(QStringLiteral("Definir Padrão"), painel_);
+  btDefinirPadrao_->setEnabled(false);
+  chkEnviarAnexo_ = new QCheckBox(QStringLiteral("Enviar PDF do boleto como Anexo"), painel_);
+  chkEnviarAnexo_->setChecked(true);
+  chkEnviarEmailRepres_ = new QCheckBox(QStringLiteral("Enviar email para o representante"), painel_);
+  chkEnviarBoletosAgrupados_ = new QCheckBox(QStringLiteral("Enviar boletos da mesma Nota Fiscal agrupados"), painel_);
+  chkEnviarBoletosClienteAgrupados_ = new QCheckBox(QStringLiteral("Enviar boletos da mesmo Cliente agrupado"), painel_);
+  chkSenhaPDF_ = new QCheckBox(QStringLiteral("PDF protegido por senha (6 primeiros digitos CPF/CNPJ)"), painel_);
+  reMens_ = new QTextEdit(painel_);
+  reMens_->setReadOnly(true);
+  reMens_->setLineWrapMode(QTextEdit::NoWrap);
+  reMens_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  reMens_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  btnOK_ = new QPushButton(QStringLiteral("Enviar"), painel_);
+  btnFechar_ = new QPushButton(QStringLiteral("Fechar"), painel_);
+
+  auto* grade = new QGridLayout;
+  grade->addWidget(new QLabel(QStringLiteral("Senha do Email:"), painel_), 0, 0);
+  grade->addWidget(edSenha_, 0, 1);
+  grade->addWidget(new QLabel(QStringLiteral("Assunto:"), painel_), 1, 0);
+  auto* assunto = new QHBoxLayout;
+  assunto->addWidget(edtAssuntoEmail_);
+  assunto->addWidget(btnGravarAssuntoEmail_);
+  grade->addLayout(assunto, 1, 1);
+  grade->addWidget(new QLabel(QStringLiteral("Arquivo Msg:"), painel_), 2, 0);
+  auto* arquivo = new QHBoxLayout;
+  arquivo->addWidget(edtArquivo_);
+  arquivo->addWidget(btnMensagem_);
+  arquivo->addWidget(btDefinirPadrao_);
+  grade->addLayout(arquivo, 2, 1);
+
+  auto* opcoes = new QGridLayout;
+  opcoes->addWidget(chkEnviarAnexo_, 0, 0);
+  opcoes->addWidget(chkEnviarEmailRepres_, 0, 1);
+  opcoes->addWidget(chkEnviarBoletosAgrupados_, 1, 0);
+  opcoes->addWidget(chkEnviarBoletosClienteAgrupados_, 1, 1);
+  opcoes->addWidget(chkSenhaPDF_, 2, 0, 1, 2);
+
+  auto* botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK_);
+  botoes->addWidget(btnFechar_);
+
+  auto* layout = new QVBoxLayout(painel_);
+  layout->addWidget(new QLabel(QStringLiteral("Mensagem:"), painel_));
+  layout->addWidget(mmMensagem_, 3);
+  layout->addLayout(grade);
+  layout->addLayout(opcoes);
+  layout->addWidget(reMens_, 1);
+  layout->addLayout(botoes);
+  pfConfigEmail_->SetPanel(painel_);
+
+  pfConfigEmail_->OnShow = [this](QWidget*) { pfConfigEmailShow(); };
+  // Every way out of the modal popup (the button, the window's close, Esc)
+  // hides it.
+  pfConfigEmail_->OnHide = [this](QWidget*) { Executar([this] { pfConfigEmailClose(); }); };
+
+  connect(btnMensagem_, &QPushButton::clicked, this, [this] { Executar([this] { btnMensagemClick(); }); });
+  connect(btDefinirPadrao_, &QPushButton::clicked, this, [this] { Executar([this] { btDefinirPadraoClick(); }); });
+  connect(btnGravarAssuntoEmail_, &QToolButton::clicked, this,
+          [this] { Executar([this] { btnGravarAssuntoEmailClick(); }); });
+  connect(edtAssuntoEmail_, &QLineEdit::textChanged, this, [this] { edtAssuntoEmailChange(); });
+  connect(chkEnviarBoletosAgrupados_, &QCheckBox::clicked, this, [this] { chkEnviarBoletosAgrupadosClick(); });
+  connect(chkEnviarBoletosClienteAgrupados_, &QCheckBox::clicked, this, [this] { chkEnviarBoletosAgrupadosClick(); });
+  connect(btnOK_, &QPushButton::clicked, this, [this] { Executar([this] { btnOKClick(); }); });
+  connect(btnFechar_, &QPushButton::clicked, this, [this] { pfConfigEmail_->Form()->close(); });
+
+  EscolherArquivoMensagem = [owner](const QString& pasta) {
+    return QFileDialog::getOpenFileName(owner, QString(), pasta);
+  };
+
+  // The mail component as designed: a local server, HTML messages, UTF-8.
+  bolMail_.Host = "127.0.0.1";
+  bolMail_.Port = "25";
+  bolMail_.SetSSL = false;
+  bolMail_.SetTLS = false;
+  bolMail_.IsHTML = true;
+  bolMail_.SetSubject("Boletos");
+  bolMail_.OnMailException = [this](const std::exception& e) { BolMailMailException(e); };
+}
+
+TConfigEmailBoletos::~TConfigEmailBoletos() = default;
+
+void TConfigEmailBoletos::Executar(const std::function<void()>& acao) {
+  falhaDeEmail_ = false;
+  try {
+    acao();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    const QString texto = QString::fromUtf8(e.what());
+    Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro),
+                        falhaDeEmail_ ? QStringLiteral("Erro ao enviar email. ") + texto : texto);
+  }
+}
+
+bool TConfigEmailBoletos::SalvarOpcoes() {
+  return Sim(dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("SALVAR_CHECKBOX_EMAIL_BOLETO"),
+                           QStringLiteral("N")));
+}
+
+bool TConfigEmailBoletos::BancoEmiteBB() const {
+  return conta_ && conta_->BANCO_CO.trimmed() == QLatin1String("001") &&
+         conta_->TIPO_EMISSAO_CC.trimmed() == QLatin1String("B");
+}
+
+void TConfigEmailBoletos::VerificarConta() {
+  if (!conta_) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
+  const bool s2 = Imprimir2via ? Imprimir2via() : false;
+  const bool bb = ImprimirBoletoBB ? ImprimirBoletoBB() : false;
+  const TContaCobranca& c = *conta_;
+  const QString banco = c.BANCO_CO.trimmed();
+  const bool emissaoBanco = c.TIPO_EMISSAO_CC.trimmed() == QLatin1String("B");
+  if (banco == QLatin1String("104") && emissaoBanco && !s2)
+    throw EDatabaseError(QStringLiteral(
+        "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do site do "
+        "banco."));
+  if (Sim(c.BLOQUEAR_SEGUNDAVIA.trimmed()))
+    throw EDatabaseError(QStringLiteral(
+        "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico."));
+  const QString rua = c.RUA_FI.trimmed();
+  if (banco == QLatin1String("104") && (rua.isEmpty() || rua == QLatin1String("-")))
+    throw EDatabaseError(
+        QStringLiteral("É necessário preencher o endereço da Filial relativa à conta antes de imprimir."));
+  if (banco == QLatin1String("001") && emissaoBanco && !bb)
+    throw EDatabaseError(QStringLiteral(
+        "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados através do "
+        "site do banco."));
+}
+
+void TConfigEmailBoletos::btEmailClick() {
+  VerificarConta();
+  pfConfigEmail_->ShowModal();
+}
+
+void TConfigEmailBoletos::pfConfigEmailShow() {
+  reMens_->clear();
+  edtArquivo_->setText(kMensagemPadrao);
+  btDefinirPadrao_->setEnabled(false);
+
+  const QString arquivo = conta_ ? conta_->CAMINHO_MSGPADRAO_EMAIL.trimmed() : QString();
+  if (arquivo.isEmpty()) {
+    MensagemPadraoEmail();
+  } else if (QFileInfo::exists(arquivo)) {
+    try {
+      CarregarMensagemArquivo(arquivo);
+      edtArquivo_->setText(arquivo);
+    } catch (const EDatabaseError& e) {
+      Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro), e.Message());
+      MensagemPadraoEmail();
+    }
+  } else {
+    Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro),
+                        QStringLiteral("O arquivo contendo a mensagem personalizada não foi encontrado. O sistema "
+                                       "irá carregar a mensagem padrão."));
+    MensagemPadraoEmail();
+  }
+
+  if (SalvarOpcoes()) {
+    const TOpcoesIniEmail o = LerOpcoesIniEmail(ArquivoIni);
+    chkEnviarAnexo_->setChecked(o.EnviarAnexo);
+    chkEnviarEmailRepres_->setChecked(o.EnviarEmailRepres);
+    chkEnviarBoletosAgrupados_->setChecked(o.Agrupado);
+    chkEnviarBoletosClienteAgrupados_->setChecked(o.AgrupadoCliente);
+    chkSenhaPDF_->setChecked(o.PdfProtegido);
+  }
+
+  chkEnviarBoletosAgrupados_->setEnabled(true);
+  chkEnviarBoletosClienteAgrupados_->setEnabled(true);
+  if (BancoEmiteBB()) {
+    chkEnviarBoletosAgrupados_->setChecked(false);
+    chkEnviarBoletosClienteAgrupados_->setChecked(false);
+    chkEnviarBoletosAgrupados_->setEnabled(false);
+    chkEnviarBoletosClienteAgrupados_->setEnabled(false);
+  }
+
+  const QString assunto = conta_ ? conta_->ASSUNTO_PADRAO_EMAIL : QString();
+  edtAssuntoEmail_->setText(assunto.trimmed().isEmpty() ? kAssuntoPadrao : assunto);
+  btnGravarAssuntoEmail_->setEnabled(false);
+}
+
+void TConfigEmailBoletos::pfConfigEmailClose() {
+  if (!SalvarOpcoes()) return;
+  TOpcoesIniEmail o;
+  o.EnviarAnexo = chkEnviarAnexo_->isChecked();
+  o.EnviarEmailRepres = chkEnviarEmailRepres_->isChecked();
+  o.Agrupado = chkEnviarBoletosAgrupados_->isChecked();
+  o.AgrupadoCliente = chkEnviarBoletosClienteAgrupados_->isChecked();
+  o.PdfProtegido = chkSenhaPDF_->isChecked();
+  GravarOpcoesIniEmail(ArquivoIni, o);
+}
+
+void TConfigEmailBoletos::MensagemPadraoEmail() {
+  mmMensagem_->CarregarHtml(QStringList{QStringLiteral("Boleto de Cobrança<BR>"), QStringLiteral("<BR>"),
+                                        QStringLiteral("A/C: [CLIENTE]<BR>"), QStringLiteral("<BR>"),
+                                        QStringLiteral("Segue anexo, arquivo do boleto: <BR>"),
+                                        QStringLiteral("[LISTA]<BR>"), QStringLiteral("<BR>"),
+                                        QStringLiteral("Atenciosamente,<BR>"), QStringLiteral("<BR>"),
+                                        QStringLiteral("[CEDENTE]")}
+                                .join(QLatin1Char('\n')));
+}
+
+void TConfigEmailBoletos::CarregarMensagemArquivo(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    throw EDatabaseError(QStringLiteral("Ocorreu um erro ao carregar a mensagem."));
+  const QString texto = TextoArquivoMensagem(f.readAll());
+  // The extension is compared as written: ".RTF" is plain text.
+  const QString nome = QFileInfo(arquivo).fileName();
+  QString html;
+  if (nome.endsWith(QLatin1String(".rtf")))
+    html = RtfParaHtml(texto);
+  else if (nome.endsWith(QLatin1String(".html")))
+    html = texto;
+  else {
+    QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (QString& l : linhas)
+      if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    html = LinhasParaHtml(linhas);
+  }
+  mmMensagem_->CarregarHtml(html);
+}
+
+void TConfigEmailBoletos::btnMensagemClick() {
+  const QString pasta = QDir(PastaPrograma).filePath(QStringLiteral("MensagensEmail"));
+  const QString arquivo = EscolherArquivoMensagem ? EscolherArquivoMensagem(pasta) : QString();
+  if (arquivo.isEmpty()) return;
+  CarregarMensagemArquivo(arquivo);
+  edtArquivo_->setText(arquivo);
+  btDefinirPadrao_->setEnabled(true);
+}
+
+void TConfigEmailBoletos::btDefinirPadraoClick() {
+  const QString arquivo = edtArquivo_->text();
+  if (arquivo.isEmpty() || arquivo == kMensagemPadrao)
+    throw EDatabaseError(QStringLiteral("É necessário selecionar um arquivo para definir como padrão."));
+  if (!conta_) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
+  if (!Mensagens().Perguntar(QStringLiteral("Arquivo Padrão"),
+                             QStringLiteral("Esta operação irá definir o arquivo selecionado como padrão para esta "
+                                            "conta.\n\r Deseja continuar?")))
+    return;
+  ExecutarSql(dm_.sqlCon().Database(),
+              QStringLiteral("UPDATE CONTAS_COBRANCA SET CAMINHO_MSGPADRAO_EMAIL = ? WHERE COD_CC = ?"),
+              {arquivo, conta_->COD_CC.value_or(-1)});
+  dm_.AtualizarContasCobranca();
+  conta_->CAMINHO_MSGPADRAO_EMAIL = arquivo;
+  Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Mensagem padrão"),
+                      QStringLiteral("Conta atualizada com sucesso."));
+  btDefinirPadrao_->setEnabled(false);
+}
+
+void TConfigEmailBoletos::btnGravarAssuntoEmailClick() {
+  if (!conta_) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
+  if (!Mensagens().Perguntar(QStringLiteral("Assunto Padrão"),
+                             QStringLiteral("Esta operação irá definir o assunto atual como padrão para esta "
+                                            "conta.\n\r Deseja continuar?")))
+    return;
+  const QString assunto = edtAssuntoEmail_->text();
+  ExecutarSql(dm_.sqlCon().Database(),
+              QStringLiteral("UPDATE CONTAS_COBRANCA SET ASSUNTO_PADRAO_EMAIL = ? WHERE COD_CC = ?"),
+              {assunto, conta_->COD_CC.value_or(-1)});
+  dm_.AtualizarContasCobranca();
+  Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Assunto padrão"),
+                      QStringLiteral("Conta atualizada com sucesso."));
+  btnGravarAssuntoEmail_->setEnabled(false);
+  conta_->ASSUNTO_PADRAO_EMAIL = assunto;
+  if (OnAssuntoPadraoGravado) OnAssuntoPadraoGravado(assunto);
+}
+
+void TConfigEmailBoletos::edtAssuntoEmailChange() { btnGravarAssuntoEmail_->setEnabled(true); }
+
+void TConfigEmailBoletos::chkEnviarBoletosAgrupadosClick() {
+  if (chkEnviarBoletosAgrupados_->isChecked()) {
+    edtAssuntoEmail_->setText(kAssuntoNotaFiscal);
+    chkEnviarBoletosClienteAgrupados_->setChecked(false);
+    chkEnviarBoletosClienteAgrupados_->setEnabled(false);
+  } else if (chkEnviarBoletosClienteAgrupados_->isChecked()) {
+    edtAssuntoEmail_->setText(kAssuntoCliente);
+    chkEnviarBoletosAgrupados_->setChecked(false);
+    chkEnviarBoletosAgrupados_->setEnabled(false);
+  } else {
+    edtAssuntoEmail_->setText(kAssuntoPadrao);
+    chkEnviarBoletosAgrupados_->setEnabled(true);
+    chkEnviarBoletosClienteAgrupados_->setEnabled(true);
+  }
+}
+
+TOpcoesEnvioEmail TConfigEmailBoletos::Opcoes() const {
+  TOpcoesEnvioEmail o;
+  o.EnviarAnexo = chkEnviarAnexo_->isChecked();
+  o.EnviarEmailRepres = chkEnviarEmailRepres_->isChecked();
+  o.AgrupadosNotaFiscal = chkEnviarBoletosAgrupados_->isChecked();
+  o.AgrupadosCliente = chkEnviarBoletosClienteAgrupados_->isChecked();
+  o.SenhaPDF = chkSenhaPDF_->isChecked();
+  o.Assunto = edtAssuntoEmail_->text();
+  o.Mensagem = mmMensagem_->RetornarHTML();
+  return o;
+}
+
+void TConfigEmailBoletos::btnOKClick() {
+  if (!chkEnviarAnexo_->isChecked() &&
+      !Mensagens().Perguntar(QStringLiteral("Enviar Email"),
+                             QStringLiteral("A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será "
+                                            "enviado sem anexo. Deseja continuar?")))
+    return;
+  ConfigurarEmail();
+  reMens_->clear();
+  if (OnEnviar) OnEnviar(Opcoes());
+}
+
+void TConfigEmailBoletos::ConfigurarEmail() {
+  QString host, usuario, senha, remetente, nome, ssl, tls, porta;
+  if (conta_ && !conta_->EMAIL_USUARIO_CC.trimmed().isEmpty()) {
+    const TContaCobranca& c = *conta_;
+    host = c.EMAIL_HOST_CC;
+    usuario = c.EMAIL_USUARIO_CC;
+    senha = c.EMAIL_SENHA_CC;
+    remetente = c.EMAIL_REMETENTE_CC;
+    nome = c.EMAIL_NOME_REMETENTE_CC;
+    ssl = c.EMAIL_SSL_CC;
+    tls = c.EMAIL_TSL_CC;
+    porta = c.EMAIL_PORTA_CC;
+  } else {
+    const QString grupo = QStringLiteral("SMTP_COBRANCA_BOLETO");
+    const QString erro = QStringLiteral("ERRO");
+    host = dm_.parametro(grupo, QStringLiteral("HOST"), erro);
+    usuario = dm_.parametro(grupo, QStringLiteral("USUARIO"), erro);
+    senha = dm_.parametro(grupo, QStringLiteral("SENHA"), QString());
+    remetente = dm_.parametro(grupo, QStringLiteral("EMAIL_REMETENTE"), erro);
+    nome = dm_.parametro(grupo, QStringLiteral("NOME_REMETENTE"), erro);
+    ssl = dm_.parametro(grupo, QStringLiteral("SSL"), QStringLiteral("S"));
+    tls = dm_.parametro(grupo, QStringLiteral("TSL"), QStringLiteral("S"));
+    porta = dm_.parametro(grupo, QStringLiteral("PORTA"), QStringLiteral("25"));
+  }
+  bolMail_.Host = host.trimmed().toStdString();
+  bolMail_.Port = porta.trimmed().toStdString();
+  bolMail_.Username = usuario.trimmed().toStdString();
+  bolMail_.SetSSL = Sim(ssl.trimmed());
+  bolMail_.SetTLS = Sim(tls.trimmed());
+  bolMail_.SetPassword((senha.isEmpty() ? edSenha_->text() : senha).toStdString());
+  bolMail_.From = remetente.trimmed().toStdString();
+  bolMail_.FromName = nome.trimmed().toStdString();
+}
+
+void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail tipo) {
+  reMens_->setTextColor(tipo == TTipoLogEmail::Erro ? Qt::red : Qt::black);
+  reMens_->append(texto);
+  QCoreApplication::processEvents();
+}
+
+void TConfigEmailBoletos::BolMailMailException(const std::exception& e) {
+  falhaDeEmail_ = true;
+  AdicionarMensagem(QStringLiteral("Erro ao enviar email. ") + QString::fromUtf8(e.what()), TTipoLogEmail::Erro);
+}
