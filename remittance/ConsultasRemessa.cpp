@@ -1,0 +1,261 @@
+#include "remittance/ConsultasRemessa.h"
+
+#include <memory>
+
+#include "accounts/ContaCobranca.h"
+#include "data/uFuncoes.h"
+
+namespace remessa {
+
+namespace {
+
+std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql) {
+  auto q = std::make_unique<TVTSQLQuery>();
+  q->SetSQLConnection(db);
+  q->SetSQL(sql);
+  return q;
+}
+
+// The receivables with what the grid shows and edits. The account's
+// defaults repeated on every row arrive as bound literals cast to their
+// types; the grid's own fields are typed constants the grid fills.
+const char* const kSqlDuplicatas =
+    "SELECT DP.ID_DP, DP.NUM_DP, DP.ORD_DP, DP.FILIAL_DP, DP.EMISSAO_DP, DP.VENCTO_DP, DP.VALOR_DP,\n"
+    "  DP.ABATIMENTO_DP, DP.VALORDEV_DP, DP.TOTALPAGO_DP, DP.TOTALJUROS_DP, DP.TOTALDESPE_DP, DP.TOTALDESCTO_DP,\n"
+    "  DP.TOTAL_VRACRES_DP, DP.VINCULA_DP, DP.PERCDESC_DP, DP.NUMDUPBANCO_DP, DP.SIT_DP, DP.CLIENTE_DP,\n"
+    "  DP.REMESSA_DP, DP.REPRES_DP, DP.DESCONTADA_DP, DP.VRACRESCIMO_DP, DP.TPCOBRANCA_DP,\n"
+    "  DP.GERAR_ABATIMENTO_COBRANCA_DP, DP.VRDESCTO_DP,\n"
+    "  CL.NOME_CL, CL.PROTESTAR_CL, CL.CGC_CL, CL.RUA_CL, CL.ENDER_NUMERO_CL, CL.ENDER_COMPL_CL, CL.BAIRRO_CL,\n"
+    "  CL.CIDADE_CL, CL.CEP_CL, CL.UF_CL, CL.COD_CL, CL.EMAIL_CL,\n"
+    "  EN.CODCLI_EN, EN.RUA_EN, EN.NUMERO_EN, EN.COMPL_EN, EN.BAIRRO_EN, EN.CIDADE_EN, EN.CEP_EN, EN.UF_EN,\n"
+    "  COALESCE(SIT.SITUACOES, 0) SITUACOES, SIT.SITUACAO_RD,\n"
+    "  N.CHAVE_NFE_NS, N.EMISSAO_NS, N.VALOR_NS, N.DOCTO_NS,\n"
+    "  CAST(0 AS NUMERIC(11,2)) VALOR_ABATIMENTO, CAST(0 AS NUMERIC(11,2)) VALOR_DESCONTO,\n"
+    "  CAST((DP.VALOR_DP - DP.ABATIMENTO_DP - DP.VALORDEV_DP - (DP.TOTALPAGO_DP - DP.TOTALJUROS_DP -\n"
+    "    DP.TOTALDESPE_DP + DP.TOTALDESCTO_DP + DP.TOTALABAT_DP)) AS NUMERIC(15,2)) VALORPEND,\n"
+    "  CAST('[DIAS]' AS INTEGER) DIAS_PROTESTO_CC,\n"
+    "  CAST(CASE CAST('[BAIXAR_DEVOLVER]' AS INTEGER) WHEN 0 THEN '<<Não informado>>'\n"
+    "    WHEN 1 THEN 'Baixar e devolver' ELSE 'Não baixar e não devolver' END AS VARCHAR(30)) BAIXAR_COBRANCA,\n"
+    "  CAST('[DIAS_BAIXA]' AS INTEGER) BAIXAR_COBRANCA_DIAS_CC,\n"
+    "  CAST('[MULTA]' AS NUMERIC(15,2)) MULTA_CC, CAST('[JUROS]' AS NUMERIC(15,2)) JUROS_CC,\n"
+    "  CAST(FALSE AS BOOLEAN) SELEC, CAST(FALSE AS BOOLEAN) SELEC_PROTESTO,\n"
+    "  CAST(FALSE AS BOOLEAN) ENDERECO_INCOMPLETO, CAST(NULL AS VARCHAR(200)) INSTRUCAO_COBRANCA,\n"
+    "  CAST(NULL AS VARCHAR(50)) TIPO_SACADOR_AVALISTA, CAST(NULL AS VARCHAR(40)) NOME_SACADOR_AVALISTA,\n"
+    "  CAST(NULL AS VARCHAR(15)) CNPJ_SACADOR_AVALISTA, CAST(NULL AS VARCHAR(200)) ENDERECO_ENVIO,\n"
+    "  CAST(0 AS NUMERIC(15,2)) VALORCALC, CAST(NULL AS INTEGER) COD_REMESSA_COBRANCA_DUPL\n"
+    "FROM DUPLICATAS DP\n"
+    "LEFT JOIN CLIENTE CL ON (DP.CLIENTE_DP = CL.COD_CL)\n"
+    "LEFT JOIN ENDERCLI EN ON (DP.CLIENTE_DP = EN.CODCLI_EN AND EN.TIPO_EN = '01')\n"
+    "LEFT JOIN (SELECT RD.DUPLICATA_RD, COUNT(*) SITUACOES, MAX(RD.SITUACAO_RD) SITUACAO_RD\n"
+    "           FROM REMESSA_COBRANCA_DUPL RD\n"
+    "           INNER JOIN REMESSA_COBRANCA RC ON (RC.COD_RC = RD.REMESSA_COBRANCA_RD)\n"
+    "           WHERE RD.SITUACAO_RD <> 'U' AND RC.ACAO_COBRANCA_RC = '01'\n"
+    "           GROUP BY RD.DUPLICATA_RD) SIT ON (SIT.DUPLICATA_RD = DP.ID_DP)\n"
+    "LEFT JOIN NOTASAI N ON (DP.NUM_DP = N.DOCTO_NS AND\n"
+    "  N.FILIAL_NS = IIF(DP.FILIAL_DP > 99, DP.FILIAL_DP / 100, DP.FILIAL_DP) AND\n"
+    "  DP.EMISSAO_DP = N.EMISSAO_NS AND N.CODIGO_NS = DP.CLIENTE_DP)\n"
+    "WHERE";
+
+struct Criterio {
+  const char* nome;
+  const char* texto;
+};
+
+// In the order they are joined after WHERE. The "Apenas"/"Exceto" filters
+// get their text from the screen, always over a list placeholder.
+const Criterio kCriteriosDuplicatas[] = {
+    {"REMESSA_DP_NULL", "((DP.REMESSA_DP is null) or (DP.REMESSA_DP=''))"},
+    {"TPCOBRANCA_DP", "((TPCOBRANCA_DP is null) or (TPCOBRANCA_DP=''))"},
+    {"REMESSA_DP_NOTNULL", "((REMESSA_DP is not null) and (REMESSA_DP<>''))"},
+    {"SIT_DP", "SIT_DP in ([SITUACOES])"},
+    {"CONTABANCO_DP", "((CONTABANCO_DP is null) or (CONTABANCO_DP = '[CONTA]') or (CONTABANCO_DP = ''))"},
+    {"EMISSAO_DP_INI", "EMISSAO_DP >= '[EMISINI]'"},
+    {"EMISSAO_DP_FIM", "EMISSAO_DP <= '[EMISFIM]'"},
+    {"VENCTO_DP_INI", "VENCTO_DP >='[VENCINI]'"},
+    {"VENCTO_DP_FIM", "VENCTO_DP <= '[VENCFIM]'"},
+    {"CLIENTE_DP", "CLIENTE_DP in ([CLIENTES])"},
+    {"NUMDUPBANCO_DP", "((NUMDUPBANCO_DP is not null) and (NUMDUPBANCO_DP<>''))"},
+    {"REPRES_DP", "REPRES_DP in ([REPRES])"},
+    {"ORD_DP_INI", "ORD_DP >= '[ORD_INI]'"},
+    {"ORD_DP_FIM", "ORD_DP <= '[ORD_FIM]'"},
+    {"FILIAL_DP", "FILIAL_DP IN ([FILIAL])"},
+    {"ACAO_REMESSA", "(((SITUACOES = 0) OR (SITUACOES IS NULL)) OR ((SITUACOES=1) AND (SITUACAO_RD='U')))"},
+    {"ACAO_ALTERACAO", "((SITUACOES > 0) AND ((SITUACAO_RD<>'R') AND (NOT NUMDUPBANCO_DP IS NULL)))"},
+    {"STATUS", "(STATUS_DP='A')"},
+    {"STATUS_PEDIDO_BAIXA", "((STATUS_DP='A') or (STATUS_DP='C'))"},
+    {"NOTAS_TRANSMITIDAS",
+     "((N.CODSTATUS_NFE_NS = 100 AND N.NUM_PROTOC_NFE_NS <> '') OR ((N.CHAVE_NFE_NS = '') OR "
+     "(N.CHAVE_NFE_NS IS NULL) ))"},
+    {"NUM_DP_INI", "NUM_DP >= '[NUM_INI]'"},
+    {"NUM_DP_FIM", "NUM_DP <= '[NUM_FIM]'"},
+    {"GRUPO_CL", "GRUPO_CL in ([GRUPOS])"},
+    {"PAGTO_CARTAO_BOLETO",
+     "((NUM_TRANSACAO_DP IS NULL) AND NOT ((TIPO_DP = '[TIPO_BOLETO]') OR (TIPO_DP = '[TIPO_CARTAO]')))"},
+    {"NUM_DP_LST", "NUM_DP in ([NUM_LST])"},
+};
+
+}  // namespace
+
+void DefinirContasCobranca(TVTClientDataSet& ds, QSqlDatabase db) {
+  ds.SetSQLConnection(std::move(db));
+  ds.SetSQL(SqlContasCobranca());
+  ds.Criteria().Clear();
+  ds.Criteria().Add(QStringLiteral("FILIAL_CO"), QStringLiteral("FILIAL_CO IN ([FILIAL])"), false);
+  ds.Criteria().Add(QStringLiteral("CONTA_FILIAL"),
+                    QStringLiteral("CONTAS_COBRANCA.CONTA_CC IN (SELECT CF.CONTA_CF FROM CONTA_FILIAL CF WHERE "
+                                   "CF.FILIAL_CF IN ([CONTA_FILIAL]))"),
+                    false);
+  ds.Criteria().Add(QStringLiteral("ATIVO"), QStringLiteral("(INATIVO_CC = 'N') AND (DESATIVA_CO = 'N')"), false);
+  ds.SetStringParamKind(QStringLiteral("FILIAL"), TStringParamKind::IntegerList);
+  ds.SetStringParamKind(QStringLiteral("CONTA_FILIAL"), TStringParamKind::IntegerList);
+  ds.Loaded();
+  ds.SetKeyFields({QStringLiteral("COD_CC")});
+  ds.SetIndexFieldNames(QStringLiteral("COD_CC"));
+}
+
+void DefinirDuplicatas(TVTClientDataSet& ds, QSqlDatabase db) {
+  ds.SetSQLConnection(std::move(db));
+  ds.SetSQL(QString::fromUtf8(kSqlDuplicatas));
+  ds.Criteria().Clear();
+  for (const Criterio& c : kCriteriosDuplicatas)
+    ds.Criteria().Add(QString::fromLatin1(c.nome), QString::fromLatin1(c.texto), false);
+  for (const char* nome : {"FILIAL", "REPRES"})
+    ds.SetStringParamKind(QString::fromLatin1(nome), TStringParamKind::IntegerList);
+  for (const char* nome : {"CLIENTES", "SITUACOES", "GRUPOS", "NUM_LST"})
+    ds.SetStringParamKind(QString::fromLatin1(nome), TStringParamKind::QuotedList);
+  ds.Loaded();
+  ds.SetKeyFields({QStringLiteral("ID_DP")});
+}
+
+QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta) {
+  auto q = Comando(db, QStringLiteral("SELECT FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = :CONTA"));
+  q->ParamByName(QStringLiteral("CONTA")).SetAsString(conta);
+  q->Open();
+  QStringList filiais;
+  for (; !q->Eof(); q->Next()) filiais << q->FieldByName(QStringLiteral("FILIAL_CF")).AsString();
+  return filiais.join(QLatin1Char(','));
+}
+
+void AtualizarAbatimento(const QSqlDatabase& db, int idDuplicata, bool somar, bol::Money valor) {
+  auto q = Comando(db, somar ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + CAST(:VALOR AS NUMERIC(15,2)) "
+                                              "WHERE ID_DP = :DUPLICATA")
+                             : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE ID_DP = :DUPLICATA"));
+  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
+  q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
+  q->ExecSQL();
+}
+
+std::optional<bool> ProtestoNaCidade(const QSqlDatabase& db, const QString& cidade, const QString& uf,
+                                      const QString& banco) {
+  auto q = Comando(db, QStringLiteral("SELECT PC.PROTESTO_PC FROM COBRANCA_BCO_PROC_CIDADE PC\n"
+                                      "INNER JOIN CIDADE C ON (C.COD_MUNICIPIO_IBGE_CI = PC.COD_MUNICIPIO_IBGE_PC)\n"
+                                      "WHERE C.NOME_CI = :CIDADE AND C.UF_CI = :UF AND PC.COD_BANCO_PC = :BANCO"));
+  q->ParamByName(QStringLiteral("CIDADE")).SetAsString(cidade);
+  q->ParamByName(QStringLiteral("UF")).SetAsString(uf);
+  q->ParamByName(QStringLiteral("BANCO")).SetAsString(banco);
+  q->Open();
+  if (q->Eof()) return std::nullopt;
+  return q->FieldByName(QStringLiteral("PROTESTO_PC")).AsString() == QLatin1String("1");
+}
+
+// ---- Reuse, cancellation and release ----
+
+namespace {
+
+const char* const kJuncoesRemessa =
+    "FROM REMESSA_COBRANCA\n"
+    "INNER JOIN CONTAS_COBRANCA ON (CONTAS_COBRANCA.COD_CC = REMESSA_COBRANCA.CONTA_COBRANCA_RC)\n"
+    "LEFT JOIN REMESSA_COBRANCA_DUPL ON (REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = REMESSA_COBRANCA.COD_RC)\n"
+    "LEFT JOIN DUPLICATAS ON (DUPLICATAS.ID_DP = REMESSA_COBRANCA_DUPL.DUPLICATA_RD)\n"
+    "LEFT JOIN CLIENTE ON (CLIENTE.COD_CL = DUPLICATAS.CLIENTE_DP)\n";
+
+const char* const kNossoNumeroNulo =
+    "(((NUMDUPBANCO_DP IS NULL) OR (NUMDUPBANCO_DP = '')) OR ((CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC = 'N') AND  "
+    "(DUPLICATAS.STATUS_DP = 'A')))";
+
+void CriteriosComuns(TVTSQLQuery& q, bool numeroExato) {
+  TCriteria& c = q.Criteria();
+  c.Add(QStringLiteral("NOSSO_NUMERO_NULO"), QString::fromLatin1(kNossoNumeroNulo), false);
+  c.Add(QStringLiteral("CODIGO_FILIAL"), QStringLiteral("FILIAL_DP IN ([FILIAIS])"), false);
+  c.Add(QStringLiteral("CODIGO_REMESSA"), QStringLiteral("COD_RC = [COD_RC]"), false);
+  c.Add(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("CLIENTE_DP = [CLIENTE_DP]"), false);
+  c.Add(QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMISSAO_DP BETWEEN '[EMISSINI]' AND '[EMISSFIM]'"), false);
+  c.Add(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("VENCTO_DP BETWEEN '[VENCINI]' AND '[VENCFIM]'"), false);
+  c.Add(QStringLiteral("NUMERO_DUPLICATA"), numeroExato
+                                                ? QStringLiteral("NUM_DP BETWEEN '[NUM_DP_INI]' AND '[NUM_DP_FIM]'")
+                                                : QStringLiteral("NUM_DP LIKE '%[NUM_DP]%'"),
+        false);
+  c.Add(QStringLiteral("SITUACAO"), QStringLiteral("SITUACAO_RD = 'P'"), false);
+  c.Add(QStringLiteral("SITUACAO_MASTER"), QStringLiteral("SITUACAO_RD <> 'U'"), false);
+  c.Add(QStringLiteral("REMESSA_DP"), QStringLiteral("REMESSA_DP = '[REMESSA_DP]'"), false);
+  q.SetStringParamKind(QStringLiteral("FILIAIS"), TStringParamKind::IntegerList);
+}
+
+}  // namespace
+
+void DefinirPesquisaReutilizacao(TVTSQLQuery& q) {
+  q.SetSQL(QStringLiteral(
+               "SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP, ID_DP,\n"
+               "  REMESSA_DP, TPCOBRANCA_DP, NUMDUPBANCO_DP, SITUACAO_RD, REMESSA_COBRANCA_RD,\n"
+               "  CAST(FALSE AS BOOLEAN) SELEC_DP\n") +
+           QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
+  q.Criteria().Clear();
+  CriteriosComuns(q, true);
+  q.Criteria().Add(QStringLiteral("ACAO_COBRANCA"), QStringLiteral("ACAO_COBRANCA_RC = '01'"), false);
+  q.Loaded();
+}
+
+void DefinirPesquisaLiberacao(TVTSQLQuery& q) {
+  q.SetSQL(QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
+                          "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, NUMDUPBANCO_DP, CAST(FALSE AS BOOLEAN) SELEC_DP\n") +
+           QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
+  q.Criteria().Clear();
+  CriteriosComuns(q, false);
+  q.Criteria().Add(QStringLiteral("DUPLICATAS_NOTNULL"), QStringLiteral(" (DUPLICATAS.NUM_DP IS NOT NULL)"), false);
+  q.Loaded();
+}
+
+void DefinirPesquisaCancelamento(TVTSQLQuery& q) {
+  q.SetSQL(QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
+                          "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, SITUACAO_RD, NUMDUPBANCO_DP,\n"
+                          "  CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC, STATUS_DP, COD_RC, REMESSA_COBRANCA_RD,\n"
+                          "  CAST(FALSE AS BOOLEAN) VALIDA_DP, CAST(NULL AS VARCHAR(100)) SITUACAO\n") +
+           QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
+  TCriteria& c = q.Criteria();
+  c.Clear();
+  c.Add(QStringLiteral("REMESSA_RC"), QStringLiteral("REMESSA_RC = '[REMESSA_RC]'"), true);
+  c.Add(QStringLiteral("CONTA_COBRANCA_RC"), QStringLiteral("CONTA_COBRANCA_RC = '[CONTA_COBRANCA_RC]'"), true);
+  c.Add(QStringLiteral("NOSSO_NUMERO_NULO"), QString::fromLatin1(kNossoNumeroNulo), false);
+  c.Add(QStringLiteral("SITUACAO_MASTER"), QStringLiteral("SITUACAO_RD <> 'U'"), false);
+  q.Loaded();
+}
+
+void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
+                              const QString& situacao) {
+  auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS\n  SET SIT_DP = :SITUACAO\n  WHERE ID_DP = :ID_DP"));
+  q->ParamByName(QStringLiteral("SITUACAO")).SetAsString(situacao.trimmed());
+  q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
+  q->ExecSQL();
+  TLogAlteracoes(db, usuario)
+      .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("SIT_DP"), QString(),
+                 situacao.trimmed());
+}
+
+void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa) {
+  auto q = Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = :SITUACAO WHERE COD_RC = :REMESSA"));
+  q->ParamByName(QStringLiteral("SITUACAO")).SetAsString(QStringLiteral("C"));
+  q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(codRemessa);
+  q->ExecSQL();
+}
+
+void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
+                        const QString& remessaAnterior) {
+  auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP"));
+  q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
+  q->ExecSQL();
+  TLogAlteracoes(db, usuario)
+      .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("REMESSA_DP"),
+                 remessaAnterior, QString());
+}
+
+}  // namespace remessa

@@ -1,0 +1,74 @@
+#pragma once
+// The queries and statements of the remittance screen and of its reuse,
+// cancellation and release dialogs. The screen and the dialogs only switch
+// criteria, fill placeholders and read rows; the SQL text lives here.
+//
+// Every value travels bound: dates and codes typed in the filters are bound
+// literals, and the few placeholders that must carry SQL text (branch lists,
+// code lists of the "Apenas"/"Exceto" filters) are declared with a text kind
+// that refuses anything but digits, commas and quoted items.
+//
+// Failures are EDatabaseError with the database's message. UI thread only.
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+#include "boleto/BolMoney.h"
+#include "data/VTClientDataset.h"
+
+namespace remessa {
+
+// The screen's own account list (cdsContasCobrancas): every column of the
+// collection account with its bank account and branch (the joined account
+// query), the criteria "FILIAL_CO", "CONTA_FILIAL" and "ATIVO" (all off),
+// key COD_CC, sorted by COD_CC.
+void DefinirContasCobranca(TVTClientDataSet& ds, QSqlDatabase db);
+
+// The receivable search (cdsListarDuplicatas), key ID_DP, with its criteria
+// (all off) and the calculated fields of the selection grid as columns of
+// the result (SELEC, SELEC_PROTESTO, ENDERECO_INCOMPLETO, INSTRUCAO_COBRANCA,
+// the drawer-guarantor, ENDERECO_ENVIO, VALORCALC,
+// COD_REMESSA_COBRANCA_DUPL), so that the grid edits them like any field.
+// Placeholders: CONTA, EMISINI, EMISFIM, VENCINI, VENCFIM, DIAS, DIAS_BAIXA,
+// BAIXAR_DEVOLVER, MULTA, JUROS, TIPO_BOLETO, TIPO_CARTAO, FILIAL (integer
+// list), NUM_INI, NUM_FIM, ORD_INI, ORD_FIM, and the code lists CLIENTES,
+// SITUACOES, GRUPOS (quoted lists), REPRES (integer list) and NUM_LST
+// (quoted list).
+void DefinirDuplicatas(TVTClientDataSet& ds, QSqlDatabase db);
+
+// The branches linked to an ERP bank account (CONTA_FILIAL), each followed by
+// "," and the last "," removed; empty when there is none.
+QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta);
+
+// The abatement write-back of the export: ABATIMENTO_DP + valor when
+// `somar`, else ABATIMENTO_DP := valor.
+void AtualizarAbatimento(const QSqlDatabase& db, int idDuplicata, bool somar, bol::Money valor);
+
+// The protest rule of the bank for a city: PROTESTO_PC = "1" of the first
+// row of COBRANCA_BCO_PROC_CIDADE for that city, state and bank; empty
+// when the bank lists no such city.
+std::optional<bool> ProtestoNaCidade(const QSqlDatabase& db, const QString& cidade, const QString& uf,
+                                      const QString& banco);
+
+// ---- Reuse, cancellation and release ----
+
+// The reuse dialog's query: criteria NOSSO_NUMERO_NULO, CODIGO_FILIAL,
+// CODIGO_REMESSA, CODIGO_CLIENTE, DATA_EMISSAO, DATA_VENCIMENTO,
+// NUMERO_DUPLICATA, SITUACAO, SITUACAO_MASTER, REMESSA_DP, ACAO_COBRANCA,
+// all off; the tick SELEC_DP as a column.
+void DefinirPesquisaReutilizacao(TVTSQLQuery& q);
+// The release dialog's query (no SITUACAO_RD, no REMESSA_COBRANCA_RD).
+void DefinirPesquisaLiberacao(TVTSQLQuery& q);
+// The cancel dialog's receivables of one remittance file of one account.
+void DefinirPesquisaCancelamento(TVTSQLQuery& q);
+
+// SIT_DP := situacao (trimmed), and its audit row (empty old value).
+void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
+                              const QString& situacao);
+// SITUACAO_RC := 'C' of the remittance.
+void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa);
+// REMESSA_DP := NULL, and its audit row (old value: the remittance file).
+void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
+                        const QString& remessaAnterior);
+
+}  // namespace remessa

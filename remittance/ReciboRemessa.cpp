@@ -1,0 +1,170 @@
+#include "remittance/ReciboRemessa.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "accounts/ContaCobranca.h"
+#include "controls/DFastReport.h"
+#include "controls/VTDBGrid.h"
+#include "data/ReportStore.h"
+#include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
+#include "report/ReportOutput.h"
+#include "remittance/uEnvio.h"
+
+namespace recibo {
+
+QStringList CamposCabecalho() {
+  return {QStringLiteral("Banco"),  QStringLiteral("Remessa"),   QStringLiteral("Carteira"),
+          QStringLiteral("Arquivo"), QStringLiteral("Agencia"),  QStringLiteral("Sequencia"),
+          QStringLiteral("Juros"),  QStringLiteral("Conta"),     QStringLiteral("Acao"),
+          QStringLiteral("Tarifa"), QStringLiteral("MediaDias")};
+}
+
+TDuplicatasSelecionadas::TDuplicatasSelecionadas(const TVTClientDataSet& dataset) : dataset_(dataset) {
+  const TField* selec = dataset.FindField(QStringLiteral("SELEC"));
+  if (!selec || !dataset.Active()) return;
+  for (int i = 0; i < dataset.RecordCount(); ++i)
+    if (dataset.RowValue(i, selec->Index()).toBool()) linhas_.push_back(i);
+}
+
+QStringList TDuplicatasSelecionadas::FieldNames() const {
+  QStringList nomes;
+  for (int i = 0; i < dataset_.FieldCount(); ++i) nomes << dataset_.Fields(i).FieldName();
+  return nomes;
+}
+
+QVariant TDuplicatasSelecionadas::Value(int row, int field) const {
+  if (row < 0 || row >= RowCount()) return {};
+  return dataset_.RowValue(linhas_[static_cast<std::size_t>(row)], field);
+}
+
+QByteArray ModeloRecibo() {
+  return QByteArrayLiteral(R"({
+  "format": "cobranca-report",
+  "version": 1,
+  "name": "Recibo de remessa",
+  "parent": "CobrancaBase.json",
+  "bands": [
+    {
+      "type": "title", "name": "Cabecalho", "height": 34,
+      "objects": [
+        {"name": "Titulo", "x": 0, "y": 0, "width": 190, "height": 7, "text": "Recibo de remessa [frxRemessa.Remessa]",
+         "font": {"bold": true, "size": 12}},
+        {"name": "Banco", "x": 0, "y": 8, "width": 95, "height": 5,
+         "text": "Banco: [frxRemessa.Banco]   Agência: [frxRemessa.Agencia]   Conta: [frxRemessa.Conta]"},
+        {"name": "Carteira", "x": 95, "y": 8, "width": 95, "height": 5,
+         "text": "Carteira: [frxRemessa.Carteira]   Sequência: [frxRemessa.Sequencia]"},
+        {"name": "Acao", "x": 0, "y": 14, "width": 190, "height": 5, "text": "Ação: [frxRemessa.Acao]"},
+        {"name": "Arquivo", "x": 0, "y": 20, "width": 190, "height": 5, "text": "Arquivo: [frxRemessa.Arquivo]"},
+        {"name": "Condicoes", "x": 0, "y": 26, "width": 190, "height": 5,
+         "text": "Juros: [frxRemessa.Juros|number:2]%   Tarifa: [frxRemessa.Tarifa|money]   Média de vencimento: [frxRemessa.MediaDias|number:2] dias"}
+      ]
+    },
+    {
+      "type": "data", "name": "Duplicatas", "dataset": "frxDBDataset1", "height": 5,
+      "header": {"height": 6, "objects": [
+        {"name": "HNumero", "x": 0, "y": 0, "width": 25, "height": 5, "text": "Número", "font": {"bold": true}},
+        {"name": "HOrdem", "x": 25, "y": 0, "width": 10, "height": 5, "text": "Ord", "font": {"bold": true}},
+        {"name": "HFilial", "x": 35, "y": 0, "width": 10, "height": 5, "text": "Fil", "font": {"bold": true}},
+        {"name": "HCliente", "x": 45, "y": 0, "width": 80, "height": 5, "text": "Cliente", "font": {"bold": true}},
+        {"name": "HVencimento", "x": 125, "y": 0, "width": 30, "height": 5, "text": "Vencimento", "font": {"bold": true}},
+        {"name": "HValor", "x": 155, "y": 0, "width": 35, "height": 5, "text": "Vr. a Receber", "align": "right", "font": {"bold": true}}
+      ]},
+      "objects": [
+        {"name": "Numero", "x": 0, "y": 0, "width": 25, "height": 5, "text": "[frxDBDataset1.NUM_DP]"},
+        {"name": "Ordem", "x": 25, "y": 0, "width": 10, "height": 5, "text": "[frxDBDataset1.ORD_DP]"},
+        {"name": "Filial", "x": 35, "y": 0, "width": 10, "height": 5, "text": "[frxDBDataset1.FILIAL_DP]"},
+        {"name": "Cliente", "x": 45, "y": 0, "width": 80, "height": 5, "text": "[frxDBDataset1.NOME_CL]", "wrap": false},
+        {"name": "Vencimento", "x": 125, "y": 0, "width": 30, "height": 5, "text": "[frxDBDataset1.VENCTO_DP|date]"},
+        {"name": "Valor", "x": 155, "y": 0, "width": 35, "height": 5, "text": "[frxDBDataset1.VALORCALC|money]", "align": "right"}
+      ],
+      "footer": {"height": 7, "objects": [
+        {"type": "line", "x": 0, "y": 1, "x2": 190, "y2": 1, "lineWidth": 0.2},
+        {"name": "Quantidade", "x": 0, "y": 2, "width": 95, "height": 5,
+         "text": "Duplicatas: [COUNT(frxDBDataset1)]", "font": {"bold": true}},
+        {"name": "Total", "x": 95, "y": 2, "width": 95, "height": 5, "align": "right",
+         "text": "Total: [SUM(frxDBDataset1.VALORCALC)|money]", "font": {"bold": true}}
+      ]}
+    }
+  ]
+}
+)");
+}
+
+}  // namespace recibo
+
+// ---- TfrmEnvio::ImprimirRecibo ----
+
+namespace {
+
+using TReportStoreErp = TReportStoreSql<controls::TReportStore, controls::TReportRow>;
+
+// Gives the grid back its controls, also when a step fails.
+class TGradeHabilitada {
+ public:
+  explicit TGradeHabilitada(QWidget* grade) : grade_(grade) { grade_->setEnabled(false); }
+  ~TGradeHabilitada() { grade_->setEnabled(true); }
+  TGradeHabilitada(const TGradeHabilitada&) = delete;
+  TGradeHabilitada& operator=(const TGradeHabilitada&) = delete;
+
+ private:
+  QWidget* grade_;
+};
+
+QVariant MoneyOuZero(const std::optional<bol::Money>& v) { return QVariant::fromValue(v.value_or(bol::Money())); }
+
+}  // namespace
+
+QString TfrmEnvio::PastaRecibos() const {
+  const QString raiz = pastaRelatorios_.isEmpty() ? DiretorioDados() : pastaRelatorios_;
+  // The account name becomes a folder name: separators and ".." cannot
+  // lead the receipt out of the reports folder.
+  const QString conta = conta_ ? report::CleanFileNamePart(conta_->NOME_CC) : QStringLiteral("_");
+  return QDir(raiz).filePath(QStringLiteral("Reports/") + conta + QStringLiteral("/Remessas"));
+}
+
+void TfrmEnvio::ImprimirRecibo(const TDadosRecibo& dados) {
+  if (!conta_) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
+  TGradeHabilitada grade(dbgDup());
+  const TContaCobranca& c = *conta_;
+  if (!frxRemessa_) frxRemessa_ = std::make_unique<report::TReportMemoryDataSet>(recibo::CamposCabecalho());
+  frxRemessa_->Clear();
+  frxRemessa_->AddRow(QVariantList{c.BANCO_CO.left(5), dados.CodRemessa, c.CARTEIRA_CC.left(5),
+                                   dados.Arquivo.left(150), c.AGENCIA_CC.left(15), dados.Sequencia,
+                                   c.JUROS_CC.value_or(bol::Money()).ToDouble(), c.NUMCONTA_CC.left(20),
+                                   AcaoTexto().left(100), MoneyOuZero(c.TARIFA_CC), FMediaDias});
+
+  if (!dmFastReport_) {
+    reportStore_ = std::make_unique<TReportStoreErp>(dm_.sqlCon().Database());
+    if (!reportUi_) {
+      reportUiPadrao_ = std::make_unique<controls::TReportQtUi>(this);
+      reportUi_ = reportUiPadrao_.get();
+    }
+    controls::TReportModuleSettings ajustes;
+    ajustes.NomeEmpresa =
+        dm_.parametro(QStringLiteral("CONFIG_RELATORIOS"), QStringLiteral("NOME_EMPRESA"), QString());
+    ajustes.RelatorioBase =
+        dm_.parametro(QStringLiteral("CONFIG_RELATORIOS"), QStringLiteral("RELATORIO_BASE"), QString());
+    ajustes.UsuarioMaster = dm_.UsrMaster();
+    ajustes.PastaImagens = DiretorioExe();
+    dmFastReport_ = std::make_unique<controls::TdmFastReport>(*reportStore_, *reportUi_, ajustes);
+    dmFastReport_->AddDataSet(QString::fromLatin1(recibo::kDataSetCabecalho), frxRemessa_.get());
+  }
+
+  const QString pasta = PastaRecibos();
+  const recibo::TDuplicatasSelecionadas selecionadas(*cdsListarDuplicatas_);
+  controls::TdmFastReport& rel = *dmFastReport_;
+  rel.SetDataSetPrincipal(static_cast<const report::TReportDataSet*>(&selecionadas));
+  rel.SetTituloRelatorio(QStringLiteral("Envio de remessa"));
+  rel.SetNomeFormOrigem(QStringLiteral("Tessaly_") + objectName());
+  const QString nome = QFileInfo(dados.Arquivo).fileName() + QStringLiteral(".pdf");
+  struct Soltar {
+    controls::TdmFastReport& rel;
+    ~Soltar() { rel.SetDataSetPrincipal(static_cast<const report::TReportDataSet*>(nullptr)); }
+  } soltar{rel};
+  if (rel.ExportarPDF(pasta, nome).isEmpty())
+    throw EDatabaseError(QStringLiteral("Não há modelo de recibo de remessa cadastrado para o formulário %1.")
+                             .arg(QString::fromLatin1(recibo::kFormularioRecibo)));
+  rel.VisualizarRel();
+}

@@ -1,0 +1,706 @@
+#include "remittance/ReutilizacaoRemessa.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "controls/VTDBGrid.h"
+#include "data/DPrinc.h"
+#include "data/FbConnection.h"
+#include "data/Mensagens.h"
+#include "remittance/ConsultasRemessa.h"
+#include "remittance/uEnvio.h"
+#include "remittance/uProgress.h"
+
+namespace {
+
+const QString kSelecDp = QStringLiteral("SELEC_DP");
+
+TVTDateEdit* Data(const QString& nome, QWidget* pai) {
+  auto* d = new TVTDateEdit(pai);
+  d->setObjectName(nome);
+  return d;
+}
+
+QLineEdit* Edit(const QString& nome, QWidget* pai) {
+  auto* e = new QLineEdit(pai);
+  e->setObjectName(nome);
+  return e;
+}
+
+// The confirmation edit: what is typed is upper case.
+QLineEdit* EditConfirmacao(QWidget* pai) {
+  auto* e = Edit(QStringLiteral("edConf"), pai);
+  QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+    const int pos = e->cursorPosition();
+    e->setText(t.toUpper());
+    e->setCursorPosition(pos);
+  });
+  return e;
+}
+
+QString DataSql(const TVTDateEdit* e) { return e->Date().toString(QStringLiteral("dd.MM.yyyy")); }
+
+}  // namespace
+
+// ---- TfrmPesquisaRemessaBase ----
+
+TfrmPesquisaRemessaBase::TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& titulo, const QString& palavra,
+                                                 const QString& erroPalavra, const QString& rotulo, QWidget* parent)
+    : TfrmPesquisaBase(dm.sqlCon().Database(), parent), dm_(dm), palavra_(palavra), erroPalavra_(erroPalavra) {
+  setWindowTitle(titulo);
+  QFrame* painel = panelCriteria();
+  grade_ = new QGridLayout(painel);
+  EmissIni_ = Data(QStringLiteral("EmissIni"), painel);
+  EmissFim_ = Data(QStringLiteral("EmissFim"), painel);
+  VenctoIni_ = Data(QStringLiteral("VenctoIni"), painel);
+  VenctoFim_ = Data(QStringLiteral("VenctoFim"), painel);
+  beCliente_ = Edit(QStringLiteral("beCliente"), painel);
+  lblCliente_ = new QLabel(painel);
+  cbFilial_ = new QListWidget(painel);
+  cbFilial_->setObjectName(QStringLiteral("cbFilial"));
+  cbFilial_->setMaximumHeight(60);
+  beRemessa_ = Edit(QStringLiteral("beRemessa"), painel);
+  edtArqRem_ = Edit(QStringLiteral("edtArqRem"), painel);
+  edConf_ = EditConfirmacao(painel);
+  grade_->addWidget(new QLabel(QStringLiteral("Emissão:"), painel), 0, 0);
+  grade_->addWidget(EmissIni_, 0, 1);
+  grade_->addWidget(EmissFim_, 0, 2);
+  grade_->addWidget(new QLabel(QStringLiteral("Vencimento:"), painel), 1, 0);
+  grade_->addWidget(VenctoIni_, 1, 1);
+  grade_->addWidget(VenctoFim_, 1, 2);
+  grade_->addWidget(new QLabel(QStringLiteral("Cliente:"), painel), 2, 0);
+  grade_->addWidget(beCliente_, 2, 1);
+  grade_->addWidget(lblCliente_, 2, 2);
+  grade_->addWidget(new QLabel(QStringLiteral("Filiais:"), painel), 3, 0);
+  grade_->addWidget(cbFilial_, 3, 1, 1, 2);
+  grade_->addWidget(new QLabel(QStringLiteral("Cod. Rem:"), painel), 4, 0);
+  grade_->addWidget(beRemessa_, 4, 1);
+  grade_->addWidget(new QLabel(QStringLiteral("Arq. Rem:"), painel), 5, 0);
+  grade_->addWidget(edtArqRem_, 5, 1);
+  auto* rodape = new QHBoxLayout();
+  rodape->addWidget(new QLabel(rotulo, painel));
+  auto* btTodos = new QPushButton(QStringLiteral("&Todos"), painel);
+  auto* btNenhum = new QPushButton(QStringLiteral("&Nenhum"), painel);
+  rodape->addWidget(btTodos);
+  rodape->addWidget(btNenhum);
+  rodape->addWidget(edConf_);
+  grade_->addLayout(rodape, 8, 0, 1, 4);
+  connect(btTodos, &QPushButton::clicked, this, [this] { btTodosClick(); });
+  connect(btNenhum, &QPushButton::clicked, this, [this] { btNenhumClick(); });
+  connect(beCliente_, &QLineEdit::editingFinished, this, [this] { Executar([this] { beClienteKeyChanged(); }); });
+  connect(beRemessa_, &QLineEdit::editingFinished, this, [this] { Executar([this] { beRemessaKeyChanged(); }); });
+  gridResults()->SetEditing(true);
+  IgnoreColumns() << kSelecDp;
+  CarregarFiliais();
+}
+
+void TfrmPesquisaRemessaBase::CarregarFiliais() {
+  cbFilial_->clear();
+  for (const QString& f : dm_.filiais().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    auto* item = new QListWidgetItem(f, cbFilial_);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+}
+
+QString TfrmPesquisaRemessaBase::FiliaisMarcadas() const {
+  QStringList marcadas;
+  for (int i = 0; i < cbFilial_->count(); ++i)
+    if (cbFilial_->item(i)->checkState() == Qt::Checked) marcadas << cbFilial_->item(i)->text();
+  return marcadas.join(QLatin1Char(','));
+}
+
+void TfrmPesquisaRemessaBase::beClienteKeyChanged() {
+  const QString chave = beCliente_->text().trimmed();
+  if (chave.isEmpty()) {
+    lblCliente_->clear();
+    return;
+  }
+  const TReferenceList clientes = dm_.Clientes(chave);
+  if (clientes.Count() == 0) {
+    lblCliente_->clear();
+    beCliente_->setFocus();
+    throw EDatabaseError(QStringLiteral("Não foi encontrado nenhum cliente com esse código."));
+  }
+  lblCliente_->setText(clientes.Items(0).Display);
+}
+
+void TfrmPesquisaRemessaBase::beRemessaKeyChanged() {
+  const QString chave = beRemessa_->text().trimmed();
+  if (chave.isEmpty()) return;
+  if (dm_.Remessas(chave).Count() == 0) {
+    beRemessa_->setFocus();
+    throw EDatabaseError(QStringLiteral("Não foi encontrado nenhuma remessa com esse código."));
+  }
+}
+
+void TfrmPesquisaRemessaBase::btnClearClick() {
+  TfrmPesquisaBase::btnClearClick();
+  CarregarFiliais();
+  beCliente_->clear();
+  lblCliente_->clear();
+  beRemessa_->clear();
+  for (TVTDateEdit* d : {EmissIni_, EmissFim_, VenctoIni_, VenctoFim_}) d->SetDate(QDate());
+}
+
+void TfrmPesquisaRemessaBase::Marcar(bool valor) {
+  TVTClientDataSet& ds = cdsSearch();
+  if (!ds.Active() || ds.IsEmpty()) return;
+  const int posicao = ds.RecNo();
+  gridResults()->setUpdatesEnabled(false);
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ds.Edit();
+    ds.FieldByName(kSelecDp).SetAsBoolean(valor);
+    ds.Post();
+  }
+  ds.SetRecNo(posicao);
+  gridResults()->setUpdatesEnabled(true);
+}
+
+int TfrmPesquisaRemessaBase::Marcadas() const {
+  TVTClientDataSet& ds = const_cast<TfrmPesquisaRemessaBase*>(this)->cdsSearch();
+  if (!ds.Active()) return 0;
+  const int selec = ds.FieldByName(kSelecDp).Index();
+  int n = 0;
+  for (int i = 0; i < ds.RecordCount(); ++i) n += ds.RowValue(i, selec).toBool() ? 1 : 0;
+  return n;
+}
+
+void TfrmPesquisaRemessaBase::PreencherComuns(TVTSQLQuery& q) {
+  const QString filiais = FiliaisMarcadas();
+  q.Criterion(QStringLiteral("NOSSO_NUMERO_NULO"))->SetEnabled(true);
+  q.Criterion(QStringLiteral("CODIGO_FILIAL"))->SetEnabled(!filiais.isEmpty());
+  q.Criterion(QStringLiteral("CODIGO_REMESSA"))->SetEnabled(!beRemessa_->text().trimmed().isEmpty());
+  q.Criterion(QStringLiteral("CODIGO_CLIENTE"))->SetEnabled(!beCliente_->text().trimmed().isEmpty());
+  q.Criterion(QStringLiteral("DATA_EMISSAO"))->SetEnabled(EmissIni_->Date().isValid() && EmissFim_->Date().isValid());
+  q.Criterion(QStringLiteral("DATA_VENCIMENTO"))
+      ->SetEnabled(VenctoIni_->Date().isValid() && VenctoFim_->Date().isValid());
+  q.Criterion(QStringLiteral("REMESSA_DP"))->SetEnabled(!edtArqRem_->text().isEmpty());
+  q.SetStringParam(QStringLiteral("FILIAIS"), filiais);
+  q.SetStringParam(QStringLiteral("COD_RC"), beRemessa_->text().trimmed());
+  q.SetStringParam(QStringLiteral("CLIENTE_DP"), beCliente_->text().trimmed());
+  q.SetStringParam(QStringLiteral("EMISSINI"), DataSql(EmissIni_));
+  q.SetStringParam(QStringLiteral("EMISSFIM"), DataSql(EmissFim_));
+  q.SetStringParam(QStringLiteral("VENCINI"), DataSql(VenctoIni_));
+  q.SetStringParam(QStringLiteral("VENCFIM"), DataSql(VenctoFim_));
+  q.SetStringParam(QStringLiteral("REMESSA_DP"), edtArqRem_->text());
+}
+
+void TfrmPesquisaRemessaBase::btnOKClick() {
+  if (edConf_->text().toUpper() != palavra_) {
+    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), erroPalavra_);
+    return;
+  }
+  if (!AntesDeConfirmar()) return;
+  edConf_->clear();
+  TfrmPesquisaBase::btnOKClick();
+}
+
+// ---- TfrmPesquisarDuplicatas ----
+
+TfrmPesquisarDuplicatas::TfrmPesquisarDuplicatas(TdmPrinc& dm, QWidget* parent)
+    : TfrmPesquisaRemessaBase(dm, QStringLiteral("Reutilizar duplicatas"), QStringLiteral("REUTILIZAR"),
+                              QStringLiteral("Digite REUTILIZAR para confirmar a reutilização das duplicatas."),
+                              QStringLiteral("Digite REUTILIZAR e clique no botão para reutilizar as duplicatas."),
+                              parent) {
+  setObjectName(QStringLiteral("frmPesquisarDuplicatas"));
+  remessa::DefinirPesquisaReutilizacao(sqlSearch());
+  edtNumDupIni_ = Edit(QStringLiteral("edtNumDupIni"), panelCriteria());
+  edtNumDupFim_ = Edit(QStringLiteral("edtNumDupFim"), panelCriteria());
+  chkAlterarSituacao_ = new QCheckBox(QStringLiteral("Alterar Situação das Duplicatas"), panelCriteria());
+  chkAlterarSituacao_->setObjectName(QStringLiteral("chkAlterarSituacao"));
+  grade_->addWidget(new QLabel(QStringLiteral("Número:"), panelCriteria()), 6, 0);
+  grade_->addWidget(edtNumDupIni_, 6, 1);
+  grade_->addWidget(new QLabel(QStringLiteral("até"), panelCriteria()), 6, 2);
+  grade_->addWidget(edtNumDupFim_, 6, 3);
+  grade_->addWidget(chkAlterarSituacao_, 7, 0, 1, 3);
+  connect(edtNumDupIni_, &QLineEdit::editingFinished, this, [this] { edtNumDupIniExit(); });
+  SetColunas({{kSelecDp, QStringLiteral(" ")},
+              {QStringLiteral("FILIAL_DP"), QStringLiteral("Filial")},
+              {QStringLiteral("NUM_DP"), QStringLiteral("Número")},
+              {QStringLiteral("ORD_DP"), QStringLiteral("Ordem")},
+              {QStringLiteral("NOME_CL"), QStringLiteral("Cliente")},
+              {QStringLiteral("EMISSAO_DP"), QStringLiteral("Emissão")},
+              {QStringLiteral("VENCTO_DP"), QStringLiteral("Vencimento")},
+              {QStringLiteral("REMESSA_DP"), QStringLiteral("Arq. Remessa")},
+              {QStringLiteral("VALOR_DP"), QStringLiteral("Valor")},
+              {QStringLiteral("REMESSA_COBRANCA_RD"), QStringLiteral("Cod. Remessa")}});
+}
+
+void TfrmPesquisarDuplicatas::FillParams() {
+  TfrmPesquisaRemessaBase::FillParams();
+  const bool emissao = EmissIni()->Date().isValid() && EmissFim()->Date().isValid();
+  const bool vencimento = VenctoIni()->Date().isValid() && VenctoFim()->Date().isValid();
+  if (beRemessa()->text().trimmed().isEmpty() && !emissao && !vencimento && edtArqRem()->text().isEmpty() &&
+      edtNumDupIni_->text().isEmpty()) {
+    const QString quebra = QStringLiteral("\n\r");
+    throw EDatabaseError(QStringLiteral("É necessário informar um dos filtros abaixo para continuar:") + quebra +
+                         QStringLiteral("- Código da Remessa") + quebra + QStringLiteral("- Arquivo de Remessa") +
+                         quebra + QStringLiteral("- Número da duplicata") + quebra +
+                         QStringLiteral("- Data de Emissão") + quebra + QStringLiteral("- Data de Vencimento"));
+  }
+  TVTSQLQuery& q = sqlSearch();
+  PreencherComuns(q);
+  q.Criterion(QStringLiteral("NUMERO_DUPLICATA"))
+      ->SetEnabled(!edtNumDupIni_->text().isEmpty() && !edtNumDupFim_->text().isEmpty());
+  q.Criterion(QStringLiteral("SITUACAO"))->SetEnabled(false);
+  q.Criterion(QStringLiteral("SITUACAO_MASTER"))->SetEnabled(true);
+  q.Criterion(QStringLiteral("ACAO_COBRANCA"))->SetEnabled(true);
+  q.SetStringParam(QStringLiteral("NUM_DP_INI"), edtNumDupIni_->text());
+  q.SetStringParam(QStringLiteral("NUM_DP_FIM"), edtNumDupFim_->text());
+  q.prepareSQL();
+}
+
+void TfrmPesquisarDuplicatas::btnClearClick() {
+  TfrmPesquisaRemessaBase::btnClearClick();
+  edtNumDupIni_->clear();
+  edtNumDupFim_->clear();
+}
+
+bool TfrmPesquisarDuplicatas::AntesDeConfirmar() {
+  FSituacaoAlterar.clear();
+  if (chkAlterarSituacao_->isChecked()) {
+    const std::optional<QString> sit = EscolherSituacao(dm_.cdsSit(), this, ExecutarSituacao);
+    if (sit) FSituacaoAlterar = *sit;
+  }
+  return true;
+}
+
+// ---- TfrmLiberarCancelamentoNF ----
+
+TfrmLiberarCancelamentoNF::TfrmLiberarCancelamentoNF(TdmPrinc& dm, QWidget* parent)
+    : TfrmPesquisaRemessaBase(dm, QStringLiteral("Liberar Cancelamento de Nota Fiscal"), QStringLiteral("LIBERAR"),
+                              QStringLiteral("Digite LIBERAR para confirmar a liberação das notas."),
+                              QStringLiteral("Digite LIBERAR e clique no botão para liberar as notas para "
+                                             "cancelamento:"),
+                              parent) {
+  setObjectName(QStringLiteral("frmLiberarCancelamentoNF"));
+  remessa::DefinirPesquisaLiberacao(sqlSearch());
+  edtNumDup_ = Edit(QStringLiteral("edtNumDup"), panelCriteria());
+  grade_->addWidget(new QLabel(QStringLiteral("Número:"), panelCriteria()), 6, 0);
+  grade_->addWidget(edtNumDup_, 6, 1);
+  SetColunas({{kSelecDp, QStringLiteral(" ")},
+              {QStringLiteral("FILIAL_DP"), QStringLiteral("Filial")},
+              {QStringLiteral("NUM_DP"), QStringLiteral("Número")},
+              {QStringLiteral("ORD_DP"), QStringLiteral("Ordem")},
+              {QStringLiteral("NOME_CL"), QStringLiteral("Cliente")},
+              {QStringLiteral("EMISSAO_DP"), QStringLiteral("Emissão")},
+              {QStringLiteral("VENCTO_DP"), QStringLiteral("Vencimento")},
+              {QStringLiteral("REMESSA_DP"), QStringLiteral("Arq.Remessa")},
+              {QStringLiteral("VALOR_DP"), QStringLiteral("Valor")}});
+}
+
+void TfrmLiberarCancelamentoNF::FillParams() {
+  TfrmPesquisaRemessaBase::FillParams();
+  TVTSQLQuery& q = sqlSearch();
+  PreencherComuns(q);
+  q.Criterion(QStringLiteral("NOSSO_NUMERO_NULO"))->SetEnabled(false);
+  q.Criterion(QStringLiteral("NUMERO_DUPLICATA"))->SetEnabled(!edtNumDup_->text().isEmpty());
+  q.Criterion(QStringLiteral("SITUACAO"))->SetEnabled(false);
+  q.Criterion(QStringLiteral("SITUACAO_MASTER"))->SetEnabled(false);
+  q.Criterion(QStringLiteral("DUPLICATAS_NOTNULL"))->SetEnabled(true);
+  q.SetStringParam(QStringLiteral("NUM_DP"), edtNumDup_->text());
+  q.prepareSQL();
+}
+
+void TfrmLiberarCancelamentoNF::btnClearClick() {
+  TfrmPesquisaRemessaBase::btnClearClick();
+  edtNumDup_->clear();
+}
+
+// ---- TfrmCancelarRemessa ----
+
+TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
+    : QDialog(parent),
+      dm_(dm),
+      FcdsContasCobrancas(dm.ContasCobranca()),
+      cdsFiles_(std::make_unique<TVTClientDataSet>()),
+      cdsSearch_(std::make_unique<TVTClientDataSet>()) {
+  setObjectName(QStringLiteral("frmCancelarRemessa"));
+  setWindowTitle(QStringLiteral("Cancelar Remessa"));
+  setModal(true);
+  auto* raiz = new QVBoxLayout(this);
+  auto* topo = new QHBoxLayout();
+  cbContaCobranca_ = new QComboBox(this);
+  cbContaCobranca_->setObjectName(QStringLiteral("cbContaCobranca"));
+  cbContaCobranca_->setPlaceholderText(QStringLiteral("Selecione uma conta de cobrança"));
+  DataIni_ = Data(QStringLiteral("DataIni"), this);
+  DataFim_ = Data(QStringLiteral("DataFim"), this);
+  auto* btnSearch = new QPushButton(QStringLiteral("&Procurar"), this);
+  btnSearch->setObjectName(QStringLiteral("btnSearch"));
+  topo->addWidget(cbContaCobranca_, 1);
+  topo->addWidget(new QLabel(QStringLiteral("Data Inicial:"), this));
+  topo->addWidget(DataIni_);
+  topo->addWidget(new QLabel(QStringLiteral("Final:"), this));
+  topo->addWidget(DataFim_);
+  topo->addWidget(btnSearch);
+  raiz->addLayout(topo);
+  dbgArquivos_ = new TVTDBGrid(this);
+  dbgArquivos_->setObjectName(QStringLiteral("dbgArquivos"));
+  gridResults_ = new TVTDBGrid(this);
+  gridResults_->setObjectName(QStringLiteral("gridResults"));
+  auto* meio = new QHBoxLayout();
+  meio->addWidget(dbgArquivos_, 1);
+  meio->addWidget(gridResults_, 2);
+  raiz->addLayout(meio, 1);
+  auto* base = new QHBoxLayout();
+  lblRecords_ = new QLabel(QStringLiteral("0"), this);
+  base->addWidget(new QLabel(QStringLiteral("Nº de Registros:"), this));
+  base->addWidget(lblRecords_);
+  base->addWidget(new QLabel(QStringLiteral("Digite CANCELAR e clique no botão para cancelar a remessa"), this));
+  edConf_ = EditConfirmacao(this);
+  base->addWidget(edConf_);
+  chkAlterarSituacao_ = new QCheckBox(QStringLiteral("Alterar Situação das Duplicatas"), this);
+  chkAlterarSituacao_->setObjectName(QStringLiteral("chkAlterarSituacao"));
+  base->addWidget(chkAlterarSituacao_);
+  auto* btnOK = new QPushButton(QStringLiteral("&OK"), this);
+  auto* btnClose = new QPushButton(QStringLiteral("&Fechar"), this);
+  base->addWidget(btnOK);
+  base->addWidget(btnClose);
+  raiz->addLayout(base);
+
+  // FormCreate: the module's account list, active accounts only.
+  FcdsContasCobrancas->Criterion(QStringLiteral("CONTA_FILIAL"))->SetEnabled(false);
+  FcdsContasCobrancas->Criterion(QStringLiteral("ATIVO"))->SetEnabled(true);
+  FcdsContasCobrancas->PrepareSQL();
+  FcdsContasCobrancas->Open();
+  for (int i = 0; i < FcdsContasCobrancas->RecordCount(); ++i)
+    cbContaCobranca_->addItem(
+        FcdsContasCobrancas->RowValue(i, FcdsContasCobrancas->FieldByName(QStringLiteral("NOME_CC")).Index())
+            .toString(),
+        FcdsContasCobrancas->RowValue(i, FcdsContasCobrancas->FieldByName(QStringLiteral("COD_CC")).Index()));
+  cbContaCobranca_->setCurrentIndex(-1);
+
+  cdsFiles_->SetProviderName(QStringLiteral("memoria"));
+  cdsFiles_->AddFieldDef(QStringLiteral("Nome"), TFieldType::ftString, 250);
+  cdsFiles_->AddFieldDef(QStringLiteral("Data"), TFieldType::ftTimeStamp);
+  cdsFiles_->CreateDataSet();
+  dbgArquivos_->SetDataSet(cdsFiles_.get());
+  cdsFiles_->AfterScroll = [this](TVTClientDataSet&) { ExecutarMostrandoErro(windowTitle(), [this] { BuscaDuplicatas(); }); };
+
+  cdsSearch_->SetSQLConnection(dm.sqlCon().Database());
+  remessa::DefinirPesquisaCancelamento(cdsSearch_->InternalQuery());
+  cdsSearch_->Loaded();
+
+  connect(cbContaCobranca_, &QComboBox::activated, this, [this] { cbContaCobrancaChange(); });
+  connect(btnSearch, &QPushButton::clicked, this,
+          [this] { ExecutarMostrandoErro(windowTitle(), [this] { btnSearchClick(); }); });
+  connect(btnOK, &QPushButton::clicked, this, [this] { ExecutarMostrandoErro(windowTitle(), [this] { btnOKClick(); }); });
+  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  connect(dbgArquivos_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+    dbgArquivosTitleClick(coluna == 0 ? QStringLiteral("Nome") : QStringLiteral("Data"));
+  });
+  gridResults_->OnDrawColumnCell = [this](QStyleOptionViewItem& option, const QModelIndex& index) {
+    const int linha = gridResults_->Proxy()->mapToSource(index).row();
+    TVTClientDataSet& ds = *cdsSearch_;
+    if (ds.Active() && !ds.RowValue(linha, ds.FieldByName(QStringLiteral("VALIDA_DP")).Index()).toBool())
+      option.palette.setColor(QPalette::Text, Qt::red);
+  };
+}
+
+TfrmCancelarRemessa::~TfrmCancelarRemessa() {
+  dbgArquivos_->SetDataSet(nullptr);
+  gridResults_->SetDataSet(nullptr);
+}
+
+QString TfrmCancelarRemessa::ContaSelecionada() const {
+  const QVariant v = cbContaCobranca_->currentData();
+  return v.isValid() ? v.toString() : QString();
+}
+
+void TfrmCancelarRemessa::cbContaCobrancaChange() {
+  arquivos_.clear();
+  PreencherArquivos();
+  if (cdsSearch_->Active()) cdsSearch_->Close();
+  gridResults_->SetDataSet(nullptr);
+  FRecords = 0;
+  lblRecords_->setText(QStringLiteral("0"));
+}
+
+void TfrmCancelarRemessa::btnSearchClick() {
+  const QString conta = ContaSelecionada();
+  if (conta.toInt() > 0 &&
+      FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(conta.toInt())})) {
+    CarregaArquivosDiretorio(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString());
+  } else {
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
+                        QStringLiteral("É necessário informar uma conta de cobrança para a pesquisa."));
+    cbContaCobranca_->setFocus();
+    arquivos_.clear();
+    PreencherArquivos();
+  }
+  if (!arquivos_.empty()) {
+    cdsFiles_->First();
+    BuscaDuplicatas();
+  } else if (cdsSearch_->Active()) {
+    cdsSearch_->Close();
+    gridResults_->SetDataSet(nullptr);
+  }
+}
+
+void TfrmCancelarRemessa::CarregaArquivosDiretorio(const QString& pasta) {
+  arquivos_.clear();
+  const QDate ini = DataIni_->Date();
+  const QDate fim = DataFim_->Date();
+  const QDateTime limiteIni = ini.isValid() ? QDateTime(ini, QTime(0, 0)) : QDateTime();
+  const QDateTime limiteFim = fim.isValid() ? QDateTime(fim, QTime(23, 59, 0)) : QDateTime();
+  const QFileInfoList entradas = QDir(pasta).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+  for (const QFileInfo& f : entradas) {
+    if (f.isHidden()) continue;
+    const QString ext = f.suffix().toLower();
+    if (ext != QLatin1String("rem") && ext != QLatin1String("txt")) continue;
+    const QDateTime data = f.lastModified();
+    if (limiteIni.isValid() && data < limiteIni) continue;
+    if (limiteFim.isValid() && data > limiteFim) continue;
+    arquivos_.push_back({f.fileName(), data});
+  }
+  PreencherArquivos();
+}
+
+void TfrmCancelarRemessa::PreencherArquivos() {
+  const bool nome = indice_.startsWith(QLatin1String("idxNome"));
+  const bool desc = indice_.endsWith(QLatin1Char('D'));
+  std::stable_sort(arquivos_.begin(), arquivos_.end(), [nome, desc](const Arquivo& a, const Arquivo& b) {
+    const bool menor = nome ? a.Nome < b.Nome : a.Data < b.Data;
+    const bool maior = nome ? b.Nome < a.Nome : b.Data < a.Data;
+    return desc ? maior : menor;
+  });
+  const auto scroll = std::move(cdsFiles_->AfterScroll);
+  cdsFiles_->AfterScroll = nullptr;
+  cdsFiles_->Close();
+  cdsFiles_->CreateDataSet();
+  for (const Arquivo& a : arquivos_) {
+    cdsFiles_->Append();
+    cdsFiles_->FieldByName(QStringLiteral("Nome")).SetAsString(a.Nome);
+    cdsFiles_->FieldByName(QStringLiteral("Data")).SetAsDateTime(a.Data);
+    cdsFiles_->Post();
+  }
+  cdsFiles_->First();
+  cdsFiles_->AfterScroll = scroll;
+}
+
+void TfrmCancelarRemessa::dbgArquivosTitleClick(const QString& campo) {
+  const QString asc = QStringLiteral("idx") + campo + QLatin1Char('A');
+  indice_ = indice_ == asc ? QStringLiteral("idx") + campo + QLatin1Char('D') : asc;
+  PreencherArquivos();
+}
+
+void TfrmCancelarRemessa::BuscaDuplicatas() {
+  TVTClientDataSet& ds = *cdsSearch_;
+  if (ds.Active()) ds.Close();
+  if (cdsFiles_->IsEmpty()) return;
+  const QString nome = cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString();
+  ds.SetStringParam(QStringLiteral("REMESSA_RC"), nome.left(nome.size() - 4));
+  ds.SetStringParam(QStringLiteral("CONTA_COBRANCA_RC"), ContaSelecionada());
+  ds.PrepareSQL();
+  ds.Open();
+  // The validity of each row, for the drawing and the OK.
+  ds.FieldByName(QStringLiteral("VALIDA_DP"));
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    const QString sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).AsString();
+    const QString nn = ds.FieldByName(QStringLiteral("NUMDUPBANCO_DP")).AsString();
+    const bool bancoN = ds.FieldByName(QStringLiteral("BANCO_NOSSONUMERO_CC")).AsString() == QLatin1String("N");
+    const bool aberta = ds.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A");
+    const bool valida = sit != QLatin1String("U") && (nn.isEmpty() || (bancoN && aberta));
+    QString texto = QStringLiteral("Válida");
+    if (!valida) {
+      if (sit == QLatin1String("U"))
+        texto = QStringLiteral("Reutilizada");
+      else if (bancoN && !aberta)
+        texto = QStringLiteral("Duplicata Quitada ou Cancelada");
+      else if (!nn.isEmpty())
+        texto = QStringLiteral("Possui retorno");
+      else
+        texto.clear();
+    }
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("VALIDA_DP")).SetAsBoolean(valida);
+    ds.FieldByName(QStringLiteral("SITUACAO")).SetAsString(texto);
+    ds.Post();
+  }
+  ds.First();
+  gridResults_->SetDataSet(&ds, {{QStringLiteral("FILIAL_DP"), QStringLiteral("Filial")},
+                                 {QStringLiteral("NUM_DP"), QStringLiteral("Número")},
+                                 {QStringLiteral("ORD_DP"), QStringLiteral("Ordem")},
+                                 {QStringLiteral("NOME_CL"), QStringLiteral("Cliente")},
+                                 {QStringLiteral("EMISSAO_DP"), QStringLiteral("Emissão")},
+                                 {QStringLiteral("VENCTO_DP"), QStringLiteral("Vencimento")},
+                                 {QStringLiteral("VALOR_DP"), QStringLiteral("Valor")},
+                                 {QStringLiteral("SITUACAO"), QStringLiteral("Status")}});
+  FRecords = ds.RecordCount();
+  lblRecords_->setText(QString::number(FRecords));
+}
+
+void TfrmCancelarRemessa::btnOKClick() {
+  TVTClientDataSet& ds = *cdsSearch_;
+  if (!ds.Active())
+    throw EDatabaseError(QStringLiteral("É necessário selecionar um dos arquivos de remessa para o cancelamento."));
+  if (ds.IsEmpty()) {
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
+                        QStringLiteral("Não existem duplicatas vinculadas a esta remessa nesta conta."));
+    return;
+  }
+  const int valida = ds.FieldByName(QStringLiteral("VALIDA_DP")).Index();
+  for (int i = 0; i < ds.RecordCount(); ++i)
+    if (!ds.RowValue(i, valida).toBool())
+      throw EDatabaseError(QStringLiteral("Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram "
+                                          "reutilizadas ou possuem retorno do banco."));
+  FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(ContaSelecionada().toInt())});
+  FArquivoSelecionado = QDir(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString())
+                            .filePath(cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString());
+  FIDRemessa = ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt();
+  FSituacaoAlterar.clear();
+  if (edConf_->text().toUpper() != QLatin1String("CANCELAR")) {
+    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(),
+                        QStringLiteral("Digite CANCELAR para confirmar o cancelamento da remessa."));
+    return;
+  }
+  if (chkAlterarSituacao_->isChecked()) {
+    const std::optional<QString> sit = EscolherSituacao(dm_.cdsSit(), this, ExecutarSituacao);
+    if (sit) FSituacaoAlterar = *sit;
+  }
+  edConf_->clear();
+  accept();
+}
+
+// ---- The screen's three actions ----
+
+namespace {
+
+// The old values of a reused receivable, from the dialog's current row.
+TReutilizacao DadosReutilizacao(const TVTClientDataSet& ds) {
+  TReutilizacao r;
+  r.ID = ds.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+  r.NossoNumero = ds.FieldByName(QStringLiteral("NUMDUPBANCO_DP")).AsString();
+  r.Situacao = ds.FieldByName(QStringLiteral("SITUACAO_RD")).AsString();
+  const TField& rem = ds.FieldByName(QStringLiteral("REMESSA_COBRANCA_RD"));
+  r.RemessaCobranca = rem.IsNull() ? 0 : rem.AsInteger();
+  r.TpCobranca = ds.FieldByName(QStringLiteral("TPCOBRANCA_DP")).AsString();
+  r.ArqRemessa = ds.FieldByName(QStringLiteral("REMESSA_DP")).AsString();
+  return r;
+}
+
+}  // namespace
+
+int TfrmEnvio::ExecutarProgresso(const QString& texto, int registros,
+                                 const std::function<void(std::function<void()> avancar)>& corpo) {
+  auto* progresso = new TfrmProgress(window());
+  struct Liberar {
+    TfrmProgress* p;
+    ~Liberar() { delete p; }
+  } liberar{progresso};
+  progresso->SetEtapas(1);
+  progresso->SetEtapaAtual(1);
+  progresso->SetRegistroAtual(texto);
+  progresso->SetRegistros(registros);
+  progresso->SetStyle(TfrmProgress::pbstNormal);
+  progresso->show();
+  int passos = 0;
+  corpo([progresso, &passos] {
+    ++passos;
+    progresso->SetPosicao(progresso->Posicao() + 1);
+  });
+  ultimoProgresso_ = passos;
+  return passos;
+}
+
+void TfrmEnvio::btReutilizarClick() {
+  if (EnterModo())
+    throw EDatabaseError(QStringLiteral(
+        "Falha ao reutilizar a remessa. Se o problema persistir entre em contato com o suporte técnico."));
+  TfrmPesquisarDuplicatas dialogo(dm_, this);
+  const int resultado = ExecutarReutilizacao ? ExecutarReutilizacao(dialogo) : dialogo.exec();
+  if (resultado != QDialog::Accepted) return;
+  TVTClientDataSet& ds = dialogo.cdsSearch();
+  const int selec = ds.FieldByName(QStringLiteral("SELEC_DP")).Index();
+  const int sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).Index();
+  int enviadas = 0;
+  for (int i = 0; i < ds.RecordCount(); ++i)
+    if (ds.RowValue(i, selec).toBool() && ds.RowValue(i, sit).toString() == QLatin1String("E")) ++enviadas;
+  const QString pergunta =
+      enviadas > 0 ? QStringLiteral("Existem duplicatas selecionadas que ainda não foram processadas pelo sistema. "
+                                    "Deseja realmente reutilizar as duplicatas selecionadas?")
+                   : QStringLiteral("Deseja realmente reutilizar as duplicatas selecionadas?");
+  if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
+  const QSqlDatabase db = dm_.sqlCon().Database();
+  // All receivables are freed together or none: a failure halfway would
+  // leave some freed and others not, with no way to tell them apart.
+  TTransactionScope transacao(db);
+  ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
+        const TReutilizacao r = DadosReutilizacao(ds);
+        dm_.Reutilizar(r);
+        if (!dialogo.FSituacaoAlterar.isEmpty())
+          remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+      }
+      avancar();
+    }
+  });
+  transacao.Commit();
+}
+
+void TfrmEnvio::btCancelarClick() {
+  if (EnterModo())
+    throw EDatabaseError(QStringLiteral(
+        "Falha ao cancelar a remessa. Se o problema persistir entre em contato com o suporte técnico."));
+  TfrmCancelarRemessa dialogo(dm_, this);
+  const int resultado = ExecutarCancelamento ? ExecutarCancelamento(dialogo) : dialogo.exec();
+  if (resultado != QDialog::Accepted) return;
+  if (!Mensagens().Perguntar(QStringLiteral("Cancelar Remessa"),
+                             QStringLiteral("Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar as "
+                                            "duplicatas e irá excluir o arquivo selecionado.")))
+    return;
+  TVTClientDataSet& ds = dialogo.cdsSearch();
+  const QSqlDatabase db = dm_.sqlCon().Database();
+  {
+    // The receivables, their situations and the remittance row change
+    // together; the file goes only once they are committed.
+    TTransactionScope transacao(db);
+    ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        const TReutilizacao r = DadosReutilizacao(ds);
+        dm_.Reutilizar(r);
+        if (!dialogo.FSituacaoAlterar.isEmpty())
+          remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+        avancar();
+      }
+    });
+    remessa::CancelarRegistroRemessa(db, dialogo.FIDRemessa);
+    transacao.Commit();
+  }
+  QFile::remove(dialogo.FArquivoSelecionado);
+}
+
+void TfrmEnvio::btCancNFClick() {
+  if (EnterModo())
+    throw EDatabaseError(QStringLiteral(
+        "Falha ao liberar a nota fiscal. Se o problema persistir entre em contato com o suporte técnico."));
+  TfrmLiberarCancelamentoNF dialogo(dm_, this);
+  const int resultado = ExecutarLiberacao ? ExecutarLiberacao(dialogo) : dialogo.exec();
+  if (resultado != QDialog::Accepted) return;
+  if (!Mensagens().Perguntar(QStringLiteral("Liberar Nota"),
+                             QStringLiteral("Deseja realmente liberar para cancelamento a nota fiscal selecionada? "
+                                            "Isto irá limpar o campo Remessa do cadastro das duplicatas.")))
+    return;
+  TVTClientDataSet& ds = dialogo.cdsSearch();
+  const QSqlDatabase db = dm_.sqlCon().Database();
+  TTransactionScope transacao(db);
+  ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+      if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean())
+        remessa::LiberarDuplicataNF(db, dm_.Usuario(), ds.FieldByName(QStringLiteral("ID_DP")).AsInteger(),
+                                    ds.FieldByName(QStringLiteral("REMESSA_DP")).AsString());
+      avancar();
+    }
+  });
+  transacao.Commit();
+}
