@@ -548,7 +548,14 @@ bool TBolBancoClass::ValidarDadosRetorno(std::string_view AAgencia, std::string_
   if (boleto.LeCedenteRetorno) return true;
   const TBolCedente& cedente = boleto.Cedente();
 
-  if (!ACNPJCPF.empty() && ACNPJCPF != OnlyNumbers(cedente.CNPJCPF()))
+  // A CPF arrives zero-filled on the left to the file's 14 or 15 positions:
+  // the two numbers are compared without their leading zeros.
+  auto semZeros = [](std::string_view v) {
+    const std::size_t i = v.find_first_not_of('0');
+    return i == std::string_view::npos ? std::string_view() : v.substr(i);
+  };
+  const std::string doc = OnlyNumbers(cedente.CNPJCPF());
+  if (!ACNPJCPF.empty() && semZeros(ACNPJCPF) != semZeros(doc))
     throw EBolError("CNPJ\\CPF: " + std::string(ACNPJCPF) + " do arquivo não corresponde aos dados do Cedente!");
 
   if (!AContaCedente.empty()) {

@@ -532,6 +532,14 @@ TEST_F(BancoClassTest, ValidarDadosDoRetorno) {
   EXPECT_EQ(c.Conta(), "12345");
   EXPECT_EQ(Mensagem([&] { layout.ValidarDadosRetorno("3099", "0012345"); }),
             "Agencia: 3099 \\ Conta: 0012345 do arquivo não correspondem aos dados do Cedente!");
+  // A CPF comes zero-filled to the file's width (CNAB 240 headers: 14 or 15
+  // positions); the leading zeros do not make it another number.
+  c.SetTipoInscricao(TBolPessoaCedente::pFisica);
+  c.SetCNPJCPF("123.456.789-09");
+  EXPECT_TRUE(layout.ValidarDadosRetorno("", "", "00012345678909"));
+  EXPECT_TRUE(layout.ValidarDadosRetorno("", "", "000012345678909"));
+  EXPECT_EQ(Mensagem([&] { layout.ValidarDadosRetorno("", "", "00012345678919"); }),
+            "CNPJ\\CPF: 00012345678919 do arquivo não corresponde aos dados do Cedente!");
   // Nothing is compared while the beneficiary is read from the file.
   boleto.LeCedenteRetorno = true;
   EXPECT_TRUE(layout.ValidarDadosRetorno("1", "2", "3"));
