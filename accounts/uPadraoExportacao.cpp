@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -72,6 +73,19 @@ W* Linha(QFormLayout* form, QWidget* pai, const char* rotulo, const char* nome) 
   W* w = Novo<W>(pai, nome);
   form->addRow(QString::fromUtf8(rotulo), w);
   return w;
+}
+
+// An edit with a "..." button beside it, as the next row of a form layout.
+QLineEdit* LinhaComBotao(QFormLayout* form, QWidget* pai, const char* rotulo, const char* nome,
+                         const char* nomeBotao, QToolButton*& botao) {
+  auto* linha = new QHBoxLayout;
+  auto* edit = Novo<QLineEdit>(pai, nome);
+  botao = Novo<QToolButton>(pai, nomeBotao);
+  botao->setText(QStringLiteral("..."));
+  linha->addWidget(edit);
+  linha->addWidget(botao);
+  form->addRow(QString::fromUtf8(rotulo), linha);
+  return edit;
 }
 
 QToolButton* BotaoBarra(QToolBar* barra, const char* nome, const char* texto, const char* dica = nullptr) {
@@ -148,13 +162,12 @@ TfrmContasCobranca::TfrmContasCobranca(TdmPrinc& dm, const TJanelaPrincipal& pri
   Generator = QStringLiteral("COD_CONTAS_COBRANCA");
   KeyField = QStringLiteral("COD_CC");
   FBancosBol_ = BancosBol();
-  cbEnderUf->addItems(dm_.UFS());
+  for (const QString& uf : dm_.UFS()) cbEnderUf->addItem(uf, uf);
   CarregarContasErp();
   SetConfig1(false);
   SetConfig2(false);
   AjustarTipoConfig();
   AjustarProximaRemessa();
-  edMsgPadrao->setPlaceholderText(DiretorioExe());
   tabs->setCurrentIndex(0);
   cdsCadastro().AfterScroll = [this](TVTClientDataSet& ds) {
     if (ds.State() == TDataSetState::dsBrowse) cdsCadastroAfterOpen();
@@ -319,7 +332,13 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
   QFormLayout* boleto = grupo("gbBoleto", "Boleto");
   QWidget* b = boleto->parentWidget();
   cbLayoutImpressao = Linha<QComboBox>(boleto, b, "Layout:", "cbLayoutImpressao");
-  edLogotipo = Linha<QLineEdit>(boleto, b, "Logotipo:", "edLogotipo");
+  QToolButton* botao = nullptr;
+  edLogotipo = LinhaComBotao(boleto, b, "Logotipo:", "edLogotipo", "btLogotipo", botao);
+  connect(botao, &QToolButton::clicked, this, [this] {
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Logotipo"), edLogotipo->text(),
+                                                         QStringLiteral("Arquivos de Imagem (*.jpg *.bmp)"));
+    if (!arquivo.isEmpty()) edLogotipo->setText(arquivo);
+  });
   chkPreview = Caixa(b, "chkPreview", "Exibir pre visualização antes de imprimir");
   boleto->addRow(chkPreview);
   edMargemEsquerda = Linha<QLineEdit>(boleto, b, "Margem esquerda:", "edMargemEsquerda");
@@ -335,7 +354,11 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
   chkOrdemNomeArqPdf = Caixa(g, "chkOrdemNomeArqPdf", "Informar a Ordem da Duplicata no nome do arquivo");
   chkClienteNomeArqPdf = Caixa(g, "chkClienteNomeArqPdf", "Informar o Nome do Cliente no nome do arquivo");
   for (QCheckBox* c : {chkGerarPdf, chkOrdemNomeArqPdf, chkClienteNomeArqPdf}) pdf->addRow(c);
-  edDestinoPdf = Linha<QLineEdit>(pdf, g, "Destino:", "edDestinoPdf");
+  edDestinoPdf = LinhaComBotao(pdf, g, "Destino:", "edDestinoPdf", "btDestinoPdf", botao);
+  connect(botao, &QToolButton::clicked, this, [this] {
+    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Destino"), edDestinoPdf->text());
+    if (!pasta.isEmpty()) edDestinoPdf->setText(pasta);
+  });
 
   QFormLayout* mensagens = grupo("gbMensagens", "Mensagens");
   QWidget* m = mensagens->parentWidget();
@@ -346,7 +369,14 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
 
   QFormLayout* email = grupo("gbEmail", "E-mail");
   QWidget* e = email->parentWidget();
-  edMsgPadrao = Linha<QLineEdit>(email, e, "Msg. Padrão:", "edMsgPadrao");
+  edMsgPadrao = LinhaComBotao(email, e, "Msg. Padrão:", "edMsgPadrao", "btMsgPadrao", botao);
+  // The file choice starts in the program folder.
+  connect(botao, &QToolButton::clicked, this, [this] {
+    const QString inicio = edMsgPadrao->text().isEmpty() ? DiretorioExe() : edMsgPadrao->text();
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Msg. Padrão"), inicio,
+                                                         QStringLiteral("Mensagens (*.txt)"));
+    if (!arquivo.isEmpty()) edMsgPadrao->setText(arquivo);
+  });
   edAssuntoPadrao = Linha<QLineEdit>(email, e, "Assunto Padrão:", "edAssuntoPadrao");
 
   QFormLayout* smtp = grupo("gbSmtp", "SMTP");
@@ -469,8 +499,21 @@ QWidget* TfrmContasCobranca::MontarAvalista() {
                                         "edIdentificEntrega");
 
   QFormLayout* diretorios = grupo("gbDiretorios", "Diretórios");
-  edtRemessa = Linha<QLineEdit>(diretorios, diretorios->parentWidget(), "Remessa:", "edtRemessa");
-  edtRetorno = Linha<QLineEdit>(diretorios, diretorios->parentWidget(), "Retorno:", "edtRetorno");
+  QToolButton* botao = nullptr;
+  edtRemessa = LinhaComBotao(diretorios, diretorios->parentWidget(), "Remessa:", "edtRemessa", "btRemessa", botao);
+  connect(botao, &QToolButton::clicked, this, [this] {
+    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Remessa"), edtRemessa->text());
+    if (pasta.isEmpty()) return;
+    edtRemessa->setText(pasta);
+    edtRemessaChange();
+  });
+  edtRetorno = LinhaComBotao(diretorios, diretorios->parentWidget(), "Retorno:", "edtRetorno", "btRetorno", botao);
+  connect(botao, &QToolButton::clicked, this, [this] {
+    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Retorno"), edtRetorno->text());
+    if (pasta.isEmpty()) return;
+    edtRetorno->setText(pasta);
+    edtRetornoChange();
+  });
 
   QFormLayout* endereco = grupo("gbEnderecoBeneficiario", "Endereço Beneficiário");
   QWidget* en = endereco->parentWidget();
@@ -502,18 +545,13 @@ void TfrmContasCobranca::Vincular() {
   TDataSource& ds = dsCadastro();
   const std::pair<QLineEdit*, const char*> edits[] = {
       {edNome, "NOME_CC"},
-      {edAgencia, "AGENCIA_CC"},
       {edDigAgencia, "DIG_AGENCIA_CC"},
-      {edNumConta, "NUMCONTA_CC"},
       {edDigConta, "DIG_CONTA_CC"},
-      {edInicioNossoNum, "INICIO_NOSSO_NUM_CC"},
-      {edFimNossoNum, "FIM_NOSSO_NUM_CC"},
       {edMulta, "MULTA_CC"},
       {edJuros, "JUROS_CC"},
       {edProxRemessaConta, "NO_REM_COB_CC"},
       {edCodAceite, "COD_ACEITE"},
       {edTarifa, "TARIFA_CC"},
-      {edCedente, "CEDENTE_CC"},
       {edDiasBaixa, "BAIXAR_COBRANCA_DIAS_CC"},
       {edInstCob1, "INST_COB1_CC"},
       {edInstCob2, "INST_COB2_CC"},
@@ -545,6 +583,26 @@ void TfrmContasCobranca::Vincular() {
   for (const auto& [edit, campo] : edits) {
     ds.Vincular(edit, QString::fromLatin1(campo));
     controlesCampo_.insert(QString::fromLatin1(campo), edit);
+  }
+  // The edits that take the CobreBemX component's masks write what the user
+  // types, and only then: a stored value shown through a mask is never
+  // rewritten in the mask's form by saving.
+  const std::pair<QLineEdit*, const char*> mascarados[] = {
+      {edAgencia, "AGENCIA_CC"},
+      {edNumConta, "NUMCONTA_CC"},
+      {edInicioNossoNum, "INICIO_NOSSO_NUM_CC"},
+      {edFimNossoNum, "FIM_NOSSO_NUM_CC"},
+      {edCedente, "CEDENTE_CC"},
+  };
+  for (const auto& [edit, campo] : mascarados) {
+    mascarados_.push_back({edit, QString::fromLatin1(campo)});
+    controlesCampo_.insert(QString::fromLatin1(campo), edit);
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, campo] {
+      if (!Editando()) return;
+      mostrando_ = true;  // keep the cursor where the user types
+      Definir(campo, edit->text().isEmpty() ? QVariant() : QVariant(edit->text()));
+      mostrando_ = false;
+    });
   }
   ds.Vincular(mmInstrucoes, QStringLiteral("INSTRUCOES_CC"));
   ds.Vincular(mmDemonstrativo, QStringLiteral("DEMONSTRATIVO_CC"));
@@ -609,11 +667,11 @@ void TfrmContasCobranca::Vincular() {
     connect(caixa, &QCheckBox::clicked, this, [this, campo](bool marcado) {
       if (Editando()) Definir(campo, marcado ? QStringLiteral("S") : QStringLiteral("N"));
     });
-  connect(&cdsCadastro(), &TVTClientDataSet::rowsReset, this, [this] { MostrarCombos(); });
-  connect(&cdsCadastro(), &TVTClientDataSet::stateChanged, this, [this] { MostrarCombos(); });
-  connect(&cdsCadastro(), &TVTClientDataSet::fieldChanged, this, [this] { MostrarCombos(); });
-  connect(&cdsCadastro(), &TVTClientDataSet::currentChanged, this, [this] { MostrarCombos(); });
-  connect(&cdsCadastro(), &TVTClientDataSet::stateModeChanged, this, [this] { MostrarCombos(); });
+  connect(&cdsCadastro(), &TVTClientDataSet::rowsReset, this, [this] { MostrarControles(); });
+  connect(&cdsCadastro(), &TVTClientDataSet::stateChanged, this, [this] { MostrarControles(); });
+  connect(&cdsCadastro(), &TVTClientDataSet::fieldChanged, this, [this] { MostrarControles(); });
+  connect(&cdsCadastro(), &TVTClientDataSet::currentChanged, this, [this] { MostrarControles(); });
+  connect(&cdsCadastro(), &TVTClientDataSet::stateModeChanged, this, [this] { MostrarControles(); });
 
   connect(chkProtestar, &QCheckBox::clicked, this, [this] { Executar(&TfrmContasCobranca::chkProtestarClick); });
   connect(chkUtilizarNumRemContaCobranca, &QCheckBox::clicked, this,
@@ -657,7 +715,7 @@ void TfrmContasCobranca::CarregarContasErp() {
   for (int r = 0; r < tipos.RecordCount(); ++r)
     cbTpBaixa->addItem(VariantAsString(tipos.RowValue(r, desc.Index())),
                        VariantAsString(tipos.RowValue(r, cod.Index())).trimmed());
-  MostrarCombos();
+  MostrarControles();
 }
 
 // ---------------------------------------------------------------------------
@@ -713,7 +771,7 @@ QString TfrmContasCobranca::TextoConta(const char* campo) const {
 
 // Shows the current value of each choice list's column; a stored value the
 // list does not offer is added to it, so that it stays visible.
-void TfrmContasCobranca::MostrarCombos() {
+void TfrmContasCobranca::MostrarControles() {
   for (const auto& [combo, campo] : combos_) {
     const QByteArray nome = campo.toLatin1();
     const QString valor = Texto(nome.constData()).trimmed();
@@ -729,6 +787,11 @@ void TfrmContasCobranca::MostrarCombos() {
     const QByteArray nome = campo.toLatin1();
     caixa->setChecked(Texto(nome.constData()) == QLatin1String("S"));
   }
+  if (!mostrando_)
+    for (const auto& [edit, campo] : mascarados_) {
+      const QByteArray nome = campo.toLatin1();
+      edit->setText(Texto(nome.constData()));
+    }
   MostrarMensagensAuto();
 }
 
@@ -784,7 +847,7 @@ void TfrmContasCobranca::btPesquisarClick() {
       TfrmCadastroPadrao::btPesquisarClick();
       cdsCadastro().Open();  // runs cdsCadastroAfterOpen
       CarregarTiposCobranca();
-      MostrarCombos();
+      MostrarControles();
     }
   }
   TfrmCadastroPadrao::btPesquisarClick();
@@ -799,7 +862,7 @@ void TfrmContasCobranca::cdsCadastroAfterOpen() {
   AjustarProximaRemessa();
   AjustarTipoConfig();
   CarregarCarteiras();
-  MostrarCombos();
+  MostrarControles();
   // Last, as it may need the CobreBemX component and be refused.
   AplicarCarteira();
 }
@@ -890,14 +953,14 @@ void TfrmContasCobranca::CarregarLayouts() {
       cbLayoutRetorno->addItem(l, l);
     }
   }
-  MostrarCombos();
+  MostrarControles();
 }
 
 void TfrmContasCobranca::CarregarLayoutsImpressao() {
   cbLayoutImpressao->clear();
   const QStringList layouts = MotorCobreBemX() ? Componente().LayoutsBoleto() : LayoutsImpressaoInternos();
   for (const QString& l : layouts) cbLayoutImpressao->addItem(l, l);
-  MostrarCombos();
+  MostrarControles();
 }
 
 void TfrmContasCobranca::CarregarTiposCobranca() {
@@ -910,7 +973,7 @@ void TfrmContasCobranca::CarregarTiposCobranca() {
   } else {
     cbTipoCobranca->addItem(QStringLiteral("Duplicata Mercantil"), QStringLiteral("DM"));
   }
-  MostrarCombos();
+  MostrarControles();
 }
 
 void TfrmContasCobranca::RemoverMascaras() {
@@ -937,7 +1000,7 @@ void TfrmContasCobranca::ContaEscolhida() {
   CarregarCarteiras();
   cbLayoutEnvio->clear();
   cbLayoutRetorno->clear();
-  MostrarCombos();
+  MostrarControles();
   if (!Editando() || cdsContas_->IsEmpty()) return;
   if (MotorCobreBemX()) {
     Definir("AGENCIA_CC", TextoConta("AGENCIA_CO") + TextoConta("DIGITO_AG_CO"));
@@ -1116,7 +1179,7 @@ void TfrmContasCobranca::btInserirClick() {
   SetConfig2(false);
   AjustarTipoConfig();
   AjustarProximaRemessa();
-  MostrarCombos();
+  MostrarControles();
 }
 
 void TfrmContasCobranca::btAlterarClick() {
@@ -1316,7 +1379,7 @@ void TfrmContasCobranca::btCopiarClick() {
     cdsSituacoesCarteiras_->Post();
   }
   SincronizarConta();
-  MostrarCombos();
+  MostrarControles();
 }
 
 void TfrmContasCobranca::ToolButton2Click() {

@@ -278,7 +278,7 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   QString TextoConta(const char* campo) const;
   QString BancoDaConta(const QString& conta) const;
   std::optional<int> ChaveConta() const;
-  void MostrarCombos();
+  void MostrarControles();
   void MostrarMensagensAuto();
 
   void cdsCadastroAfterOpen();
@@ -326,6 +326,9 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   std::vector<std::pair<QComboBox*, QString>> combos_;
   // The flag check boxes and their columns (written when clicked).
   std::vector<std::pair<QCheckBox*, QString>> caixas_;
+  // The edits that may carry the component's masks (written when typed).
+  std::vector<std::pair<QLineEdit*, QString>> mascarados_;
+  bool mostrando_ = false;
   // BANCO_CO of each ERP bank account offered under "Conta:".
   QHash<QString, QString> bancoPorConta_;
 };

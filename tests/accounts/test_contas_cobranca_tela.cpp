@@ -232,6 +232,27 @@ TEST_F(TelaContas, ACobreBemXAccountTakesListsMasksAndExtraFieldsFromTheComponen
   EXPECT_EQ(Tela().edCedente->inputMask(), QString());
 }
 
+TEST_F(TelaContas, SavingAnAccountShownThroughTheComponentsMasksKeepsItsStoredValues) {
+  TCobreBemXFalso componente;
+  Tela().SetCobreBemX(&componente);
+  Abrir(1);
+  EXPECT_EQ(Tela().edAgencia->text(), QStringLiteral("1234-")) << "shown through the mask 0000-0";
+  Tela().btAlterar()->click();
+  ASSERT_EQ(Gravar(), QString());
+  EXPECT_EQ(Linhas("SELECT AGENCIA_CC, NUMCONTA_CC, CEDENTE_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"),
+            (QList<QStringList>{{"1234", "12345", "1234567"}}));
+  EXPECT_EQ(Linhas("SELECT CAMPO_AU, VRANT_AU, VRATU_AU FROM AUDITORIA WHERE ARQ_AU = 'CONTAS_COBRANCA'"),
+            QList<QStringList>{})
+      << "nothing changed in the account row";
+
+  // What the user types is stored as typed.
+  Tela().btAlterar()->click();
+  Tela().edAgencia->setText(QStringLiteral("43210"));
+  emit Tela().edAgencia->textEdited(Tela().edAgencia->text());
+  ASSERT_EQ(Gravar(), QString());
+  EXPECT_EQ(Linhas("SELECT AGENCIA_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"), (QList<QStringList>{{"4321-0"}}));
+}
+
 // --- engine and ERP account ---
 
 TEST_F(TelaContas, ANewAccountStartsWithItsDefaultsAndTheRowsBoundToNoAccount) {
