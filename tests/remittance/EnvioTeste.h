@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QSqlQuery>
 #include <memory>
 
 #include "boleto/BolData.h"
+#include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "remittance/uEnvio.h"
