@@ -1,0 +1,171 @@
+#include "remittance/RegistrosRemessa.h"
+
+#include "boleto/BolData.h"
+#include "data/FbValues.h"
+#include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
+#include "remittance/ComandoRemessa.h"
+#include "remittance/NumeracaoRemessa.h"
+#include "remittance/TitulosRemessa.h"
+
+namespace {
+
+QString Juntar(const QString& pasta, const QString& nome) {
+  if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\'))) return pasta + nome;
+  return pasta + QLatin1Char('/') + nome;
+}
+
+bol::Money ValorMoney(const TVTClientDataSet& ds, const QString& nome) {
+  const TField& f = ds.FieldByName(nome);
+  return f.IsNull() ? bol::Money() : f.AsMoney();
+}
+
+// Keeps the selection's current row through a walk over all rows.
+class PosicaoSelecao {
+ public:
+  explicit PosicaoSelecao(TVTClientDataSet& ds) : ds_(ds), recNo_(ds.RecNo()) {}
+  ~PosicaoSelecao() {
+    if (ds_.Active() && recNo_ > 0 && recNo_ <= ds_.RecordCount()) ds_.SetRecNo(recNo_);
+  }
+
+ private:
+  TVTClientDataSet& ds_;
+  int recNo_;
+};
+
+}  // namespace
+
+TRegistrosRemessa::TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto)
+    : conexao_(std::move(conexao)), contexto_(contexto) {}
+
+QString TRegistrosRemessa::NomeSemExtensao(const QString& nome, const QString& extensao) {
+  QString r = nome;
+  const int i = r.indexOf(extensao, 0, Qt::CaseInsensitive);
+  if (i >= 0) r.remove(i, 4);
+  return r;
+}
+
+TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int codRemessa, int sequencia,
+                                                 const QString& pasta, const QString& nomeArquivo, bool cobreBemX,
+                                                 QStringList& log) {
+  try {
+    const TContaCobranca& conta = *contexto_.Conta;
+    const QString banco = conta.BANCO_CO;
+    TRemessaGravada r;
+    r.COD_RC = codRemessa;
+    r.Sequencia = sequencia;
+
+    log << QStringLiteral("Salvar Remessa - Extensao");
+    const QString extensao = TNumeracaoRemessa::Extensao(banco);
+    if (!cobreBemX) {
+      log << QStringLiteral("Salvar Remessa - Tipo Config 1");
+      r.ArquivoFinal = Juntar(pasta, nomeArquivo);
+      r.Nome = NomeSemExtensao(nomeArquivo, extensao);
+    } else {
+      log << QStringLiteral("Salvar Remessa - Tipo Config 0");
+      r.Nome = NomeSemExtensao(NomeSemExtensao(nomeArquivo, QStringLiteral(".buf")), extensao);
+      r.ArquivoFinal = Juntar(pasta, NomeSemExtensao(nomeArquivo, QStringLiteral(".buf")) + extensao);
+    }
+
+    log << QStringLiteral("Salvar Remessa - cdsRemessa Open");
+    auto rc = ComandoRemessa(
+        conexao_, QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
+                                 "SITUACAO_RC, SEQUENCIA_RC, REMESSA_RC) VALUES (:COD, :DATA, :CONTA, :ACAO, 'E', "
+                                 ":SEQUENCIA, :REMESSA)"));
+    rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+    rc->ParamByName(QStringLiteral("DATA")).SetValue(FromBolDate(bol::Today()));
+    if (conta.COD_CC) rc->ParamByName(QStringLiteral("CONTA")).SetAsInteger(*conta.COD_CC);
+    rc->ParamByName(QStringLiteral("ACAO")).SetAsString(contexto_.AcaoCobranca());
+    rc->ParamByName(QStringLiteral("SEQUENCIA")).SetAsInteger(sequencia);
+    rc->ParamByName(QStringLiteral("REMESSA")).SetAsString(r.Nome);
+    rc->ExecSQL();
+
+    log << QStringLiteral("Salvar Remessa - Lista de Duplicatas");
+    auto rd = ComandoRemessa(
+        conexao_,
+        QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, PROTESTO_RD, "
+                       "DIAS_PROTESTO_RD, JUROS_RD, MULTA_RD, SITUACAO_RD, SACADOR_DUPLICATA_RD, NOME_SACADOR_RD, "
+                       "CNPJ_SACADOR_RD, VALOR_ABAT_RD, VALOR_DESCTO_RD, VALOR_DEVOL_RD, TIPO_SACADOR_RD) VALUES "
+                       "(:COD, :REMESSA, :DUPLICATA, :PROTESTO, :DIAS, :JUROS, :MULTA, 'E', :SACADOR, :NOME, :CNPJ, "
+                       ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
+    const bool chaveDoTitulo = banco == "136" || banco == "336";
+    {
+      PosicaoSelecao posicao(selecao);
+      for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+        log << QStringLiteral("Salvar Remessa - Lista de Duplicatas While");
+        if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean()) {
+          const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+          log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
+          const qint64 cod = chaveDoTitulo
+                                 ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
+                                 : ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_);
+          bol::Money desconto;
+          if (selecao.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == "S") {
+            desconto = DescontoVinculado(ValorMoney(selecao, QStringLiteral("PERCDESC_DP")).ToDouble(),
+                                         ValorMoney(selecao, QStringLiteral("VALORPEND")),
+                                         ValorMoney(selecao, QStringLiteral("VRDESCTO_DP")));
+          }
+          rd->ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+          rd->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(codRemessa);
+          rd->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(id);
+          rd->ParamByName(QStringLiteral("PROTESTO"))
+              .SetAsString(selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() ? QStringLiteral("S")
+                                                                                              : QStringLiteral("N"));
+          rd->ParamByName(QStringLiteral("DIAS")).SetValue(selecao.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).Value());
+          rd->ParamByName(QStringLiteral("JUROS")).SetAsMoney(ValorMoney(selecao, QStringLiteral("JUROS_CC")));
+          rd->ParamByName(QStringLiteral("MULTA")).SetAsMoney(ValorMoney(selecao, QStringLiteral("MULTA_CC")));
+          rd->ParamByName(QStringLiteral("SACADOR")).SetAsString(conta.SACADOR_DUPLICATA_CC);
+          rd->ParamByName(QStringLiteral("NOME"))
+              .SetAsString(selecao.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).AsString());
+          rd->ParamByName(QStringLiteral("CNPJ"))
+              .SetAsString(selecao.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA")).AsString());
+          rd->ParamByName(QStringLiteral("ABAT")).SetAsMoney(ValorMoney(selecao, QStringLiteral("ABATIMENTO_DP")));
+          rd->ParamByName(QStringLiteral("DESCTO")).SetAsMoney(desconto);
+          rd->ParamByName(QStringLiteral("DEVOL")).SetAsMoney(ValorMoney(selecao, QStringLiteral("VALORDEV_DP")));
+          rd->ParamByName(QStringLiteral("TIPO"))
+              .SetAsString(TipoSacador(selecao.FieldByName(QStringLiteral("TIPO_SACADOR_AVALISTA")).AsString()));
+          rd->ExecSQL();
+          log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Post");
+          r.Duplicatas << QString::number(id);
+        }
+        log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Next");
+      }
+    }
+
+    // The receivables marked as sent, one bound statement each (a single IN
+    // list would fail past the database's limit of items).
+    log << QStringLiteral("Salvar Remessa - SqlDuplicatas");
+    const QString situacao = contexto_.SituacaoEscolhida.trimmed();
+    const bool mudaSituacao = !situacao.isEmpty() && situacao != "-1";
+    auto dp = ComandoRemessa(
+        conexao_, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = :REMESSA_DP%1, TPCOBRANCA_DP='E', CONTABANCO_DP = "
+                                 ":CONTA, CARTEIRA_DP = :CARTEIRA, BCOCARTEIRA_DP = :BCOCARTEIRA, DTBORDERO_DP = "
+                                 "CURRENT_DATE WHERE DUPLICATAS.ID_DP = :ID")
+                      .arg(mudaSituacao ? QStringLiteral(", SIT_DP = :SIT_DP") : QString()));
+    for (const QString& id : r.Duplicatas) {
+      dp->ParamByName(QStringLiteral("REMESSA_DP")).SetAsString(r.Nome);
+      if (mudaSituacao) dp->ParamByName(QStringLiteral("SIT_DP")).SetAsString(situacao);
+      dp->ParamByName(QStringLiteral("CONTA")).SetAsString(conta.COD_CO);
+      dp->ParamByName(QStringLiteral("CARTEIRA")).SetAsString(conta.CARTEIRA_CC);
+      dp->ParamByName(QStringLiteral("BCOCARTEIRA")).SetAsString(banco);
+      dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id.toInt());
+      dp->ExecSQL();
+    }
+
+    const TLogAlteracoes auditoria(conexao_, contexto_.Usuario);
+    const QString tabela = QStringLiteral("DUPLICATAS");
+    for (const QString& id : r.Duplicatas) {
+      log << QStringLiteral("Salvar Remessa - Log");
+      auditoria.GravarLog(id, tabela, QStringLiteral("REMESSA_DP"), QString(), r.Nome);
+      auditoria.GravarLog(id, tabela, QStringLiteral("CONTABANCO_DP"), QString(), conta.COD_CO);
+      auditoria.GravarLog(id, tabela, QStringLiteral("CARTEIRA_DP"), QString(), conta.CARTEIRA_CC);
+      auditoria.GravarLog(id, tabela, QStringLiteral("BCOCARTEIRA_DP"), QString(), banco);
+      auditoria.GravarLog(id, tabela, QStringLiteral("TPCOBRANCA_DP"), QString(), QStringLiteral("E"));
+      if (mudaSituacao) auditoria.GravarLog(id, tabela, QStringLiteral("SIT_DP"), QString(), situacao);
+    }
+    return r;
+  } catch (...) {
+    log << QStringLiteral("Salvar Remessa - Except");
+    throw;
+  }
+}
