@@ -38,13 +38,16 @@ int LinhaCatalogo(const TVTClientDataSet& catalogo, const QString& banco, const 
     const QVariant b = catalogo.RowValue(r, fBanco->Index());
     const QVariant o = catalogo.RowValue(r, fOcorrencia->Index());
     if (b.isNull() || o.isNull()) continue;
-    if (b.toInt() == nBanco && o.toInt() == nCodigo && catalogo.RowValue(r, fLayout->Index()).toString() == layout)
+    if (b.toInt() == nBanco && o.toInt() == nCodigo &&
+        catalogo.RowValue(r, fLayout->Index()).toString() == layout)
       return r;
   }
   return -1;
 }
 
-Money Maior(Money a, Money b) { return a > Money() ? a : b; }
+Money Maior(Money a, Money b) {
+  return a > Money() ? a : b;
+}
 
 }  // namespace
 
@@ -64,8 +67,8 @@ QString DescricaoOcorrencia(const TVTClientDataSet& catalogo, const QString& ban
   return catalogo.RowValue(r, catalogo.FieldByName(QStringLiteral("descricao")).Index()).toString();
 }
 
-int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo, const QString& layout,
-                          const QStringList& codigosMotivos) {
+int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo,
+                          const QString& layout, const QStringList& codigosMotivos) {
   if (banco == k237 && layout == QLatin1String("CNAB400") && codigo == QLatin1String("10") &&
       codigosMotivos.contains(QStringLiteral("14")))
     return kProcProtesto;
@@ -74,7 +77,8 @@ int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString&
 
 bool VerificaPagamentoBol(TBolTipoOcorrencia tipo, int procedimento) {
   if (procedimento == kProcNaoBaixar) return false;
-  return tipo == TBolTipoOcorrencia::toRetornoLiquidado || tipo == TBolTipoOcorrencia::toRetornoLiquidadoEmCartorio ||
+  return tipo == TBolTipoOcorrencia::toRetornoLiquidado ||
+         tipo == TBolTipoOcorrencia::toRetornoLiquidadoEmCartorio ||
          tipo == TBolTipoOcorrencia::toRetornoLiquidadoPorConta;
 }
 
@@ -87,7 +91,8 @@ bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int p
 }
 
 bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
-  return o.CobreBemX ? PagamentoCobreBemX(o, banco, procedimento) : VerificaPagamentoBol(o.Tipo, procedimento);
+  return o.CobreBemX ? PagamentoCobreBemX(o, banco, procedimento)
+                     : VerificaPagamentoBol(o.Tipo, procedimento);
 }
 
 namespace {
@@ -219,7 +224,8 @@ TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool b
     return r;
   }
   if (banco == k001) {
-    r.Juros = o.CobreBemX ? Maior(o.ValorMultaPaga, o.ValorJurosPago) : Maior(o.ValorOutrosCreditos, o.ValorMoraJuros);
+    r.Juros = o.CobreBemX ? Maior(o.ValorMultaPaga, o.ValorJurosPago)
+                          : Maior(o.ValorOutrosCreditos, o.ValorMoraJuros);
     return r;
   }
   if (!o.CobreBemX) {
@@ -250,8 +256,9 @@ Money ValorPagoOcorrencia(const TOcorrenciaRetorno& o, const QString& banco, boo
   return pago;
 }
 
-TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
-                                               bool somarJurosPago, bool bbNaoSomarMulta, Money debito) {
+TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco,
+                                               bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
+                                               Money debito) {
   TPagamentoAcimaDoDebito r;
   if (!pagamento) return r;
   const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
@@ -263,7 +270,8 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
   return r;
 }
 
-void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, Money principalPago, Money& juros, Money& multa) {
+void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, Money principalPago, Money& juros,
+                              Money& multa) {
   TVTSQLQuery q;
   q.SetSQLConnection(conexao);
   q.SetSQL(QStringLiteral(
@@ -293,10 +301,11 @@ QStringList MotivosSegmentoW(const QStringList& linhas, const QString& banco, co
     bool ok = false;
     const int codigo = texto.trimmed().toInt(&ok);
     if (!ok)
-      throw EDatabaseError(QStringLiteral("Código de erro '%1' do segmento W na linha %2 do arquivo de retorno não é "
-                                          "um número.")
-                               .arg(texto)
-                               .arg(n + 1));
+      throw EDatabaseError(
+          QStringLiteral("Código de erro '%1' do segmento W na linha %2 do arquivo de retorno não é "
+                         "um número.")
+              .arg(texto)
+              .arg(n + 1));
     QString razao = QStringLiteral("Erro não identificado. Código:") + QString::number(codigo);
     if (fCodigo && fDescricao) {
       for (int r = 0; r < motivos.RecordCount(); ++r) {

@@ -69,17 +69,17 @@ struct TOcorrenciaRetorno {
   // engine's date for none (30/12/1899 on the boleto model, the day 0 of its
   // dates; 31/12/1899 on CobreBemX).
   QDate DataTarifa;
-  bol::Money Valor;               // face value (boleto model)
-  bol::Money ValorCredito;        // the title's ValorRecebido / the occurrence's ValorCredito
+  bol::Money Valor;         // face value (boleto model)
+  bol::Money ValorCredito;  // the title's ValorRecebido / the occurrence's ValorCredito
   bol::Money ValorPago;
   bol::Money ValorDesconto;
   bol::Money ValorAbatimento;
   bol::Money ValorIOF;
-  bol::Money ValorMoraJuros;      // boleto model
-  bol::Money ValorJurosPago;      // CobreBemX
-  bol::Money ValorMultaPaga;      // CobreBemX
-  bol::Money ValorOutrosCreditos; // CobreBemX: ValorOutrosAcrescimos
-  bol::Money ValorTarifa;         // ValorDespesaCobranca / ValorTaxaCobranca
+  bol::Money ValorMoraJuros;       // boleto model
+  bol::Money ValorJurosPago;       // CobreBemX
+  bol::Money ValorMultaPaga;       // CobreBemX
+  bol::Money ValorOutrosCreditos;  // CobreBemX: ValorOutrosAcrescimos
+  bol::Money ValorTarifa;          // ValorDespesaCobranca / ValorTaxaCobranca
   bol::Money ValorOutrasDespesas;
   std::vector<TMotivoRetorno> Motivos;
   std::vector<TDadoRetorno> Dados;
@@ -102,8 +102,8 @@ QString DescricaoOcorrencia(const TVTClientDataSet& catalogo, const QString& ban
 
 // Bradesco CNAB 400 code "10" with a reason "14" is a protest (4); any other
 // case keeps the procedure.
-int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo, const QString& layout,
-                          const QStringList& codigosMotivos);
+int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo,
+                          const QString& layout, const QStringList& codigosMotivos);
 
 // ---- Payment ----
 
@@ -166,15 +166,16 @@ struct TPagamentoAcimaDoDebito {
 };
 // `debito`: VALORDEBITO of the receivable found by its ID (0 when it was
 // found by nosso número, which never counts as above).
-TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
-                                               bool somarJurosPago, bool bbNaoSomarMulta, bol::Money debito);
+TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco,
+                                               bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
+                                               bol::Money debito);
 
 // Interest and fine of an updated boleto: the latest row of
 // COBRANCA_BOLETO_ATUALIZ_LOG of the receivable whose updated value equals
 // the paid principal adds its days times the daily interest to `juros` and
 // its fine to `multa`. Runs on `conexao`.
-void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, bol::Money principalPago, bol::Money& juros,
-                              bol::Money& multa);
+void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, bol::Money principalPago,
+                              bol::Money& juros, bol::Money& multa);
 
 // ---- CNAB 240 error segments ----
 

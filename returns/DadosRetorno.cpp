@@ -76,33 +76,17 @@ constexpr TCampo kDados[] = {
 };
 
 constexpr TCampo kIrregulares[] = {
-    {"NUM_DI", kTexto, 15},
-    {"FILIAL_DI", kInteiro},
-    {"ORDEM_DI", kTexto, 5},
-    {"DUPLICATA_DI", kInteiro},
-    {"MOTIVO_DI", kTexto, 200},
-    {"NOSSONUMERO_DI", kTexto, 50},
-    {"OCORRENCIA_DI", kTexto, 5},
-    {"NUMCONTROLE_DI", kTexto, 50},
-    {"DESTACAR", kInteiro},
-    {"ORDEM", kInteiro},
-    {"SACADO", kTexto, 40},
-    {"MOTIVO_OCORR", kTexto, 200},
+    {"NUM_DI", kTexto, 15},       {"FILIAL_DI", kInteiro},        {"ORDEM_DI", kTexto, 5},
+    {"DUPLICATA_DI", kInteiro},   {"MOTIVO_DI", kTexto, 200},     {"NOSSONUMERO_DI", kTexto, 50},
+    {"OCORRENCIA_DI", kTexto, 5}, {"NUMCONTROLE_DI", kTexto, 50}, {"DESTACAR", kInteiro},
+    {"ORDEM", kInteiro},          {"SACADO", kTexto, 40},         {"MOTIVO_OCORR", kTexto, 200},
 };
 
 constexpr TCampo kTarifas[] = {
-    {"NUM_TA", kTexto, 6},
-    {"ORD_TA", kTexto, 2},
-    {"FILIAL_TA", kInteiro},
-    {"BANCO_TA", kTexto, 3},
-    {"CODIGO_TA", kTexto, 2},
-    {"NOMEARQ_TA", kTexto, 80},
-    {"DATA_TA", kDataHora},
-    {"ID_DUPLICATAS_TA", kInteiro},
-    {"VALOR_TA", kValor, 0, 2},
-    {"VROUTROS_TA", kValor, 0, 2},
-    {"DATAMOVTO_TA", kDataHora},
-    {"DATACREDITO_TA", kDataHora},
+    {"NUM_TA", kTexto, 6},         {"ORD_TA", kTexto, 2},          {"FILIAL_TA", kInteiro},
+    {"BANCO_TA", kTexto, 3},       {"CODIGO_TA", kTexto, 2},       {"NOMEARQ_TA", kTexto, 80},
+    {"DATA_TA", kDataHora},        {"ID_DUPLICATAS_TA", kInteiro}, {"VALOR_TA", kValor, 0, 2},
+    {"VROUTROS_TA", kValor, 0, 2}, {"DATAMOVTO_TA", kDataHora},    {"DATACREDITO_TA", kDataHora},
 };
 
 template <std::size_t N>

@@ -1,8 +1,8 @@
 #include "returns/ImportacaoRetorno.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 #include <optional>
 
 #include "accounts/CobreBemX.h"
@@ -16,8 +16,12 @@ using bol::Money;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string S(const QString& s) {
+  return s.toStdString();
+}
 
 bool BancoDocumentoControle(const QString& banco) {
   // Unicred (136) and C6 (336) carry "RM" and the remittance row's key in
@@ -36,7 +40,9 @@ QDate DataCobreBemX(const QString& texto) {
   return d;
 }
 
-QDate DataBol(bol::TDate d) { return d > 0 ? FromBolDate(d) : QDate(); }
+QDate DataBol(bol::TDate d) {
+  return d > 0 ? FromBolDate(d) : QDate();
+}
 
 // An amount as the reason texts show it: "0.00" with the Brazilian decimal
 // comma and no thousands separator ("1234,50").
@@ -71,7 +77,7 @@ void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta) {
   bol::TBolCedente& c = boleto.Cedente();
   c.Nome = S(conta.NOMETITULAR_CO);
   c.SetTipoInscricao(conta.TPINSC_CO == QLatin1String("1") ? bol::TBolPessoaCedente::pFisica
-                                                            : bol::TBolPessoaCedente::pJuridica);
+                                                           : bol::TBolPessoaCedente::pJuridica);
   c.SetCNPJCPF(S(conta.NUMINSC_CO));
   c.FantasiaCedente.clear();
   c.SetAgencia(S(conta.AGENCIA_CC));
@@ -153,13 +159,17 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
   q.SetSQL(QStringList{
       QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, SACADO, VALOR_DP, DTQUITACAO_DP,"),
       QStringLiteral("  DTBAIXA_DP, REPRES_DP, REPRES,"),
-      QStringLiteral("  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
-                     "100)) END) + VRACRESCIMO_DP AS VALORDEBITO"),
-      QStringLiteral("FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
+      QStringLiteral(
+          "  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
+          "100)) END) + VRACRESCIMO_DP AS VALORDEBITO"),
+      QStringLiteral(
+          "FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
       QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
-      QStringLiteral("  (VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
-                     "TOTALDESCTO_DP + TOTALABAT_DP)) VRPEND,"),
-      QStringLiteral("  VINCULA_DP, COALESCE(VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(PERCDESC_DP, 0) PERCDESC_DP,"),
+      QStringLiteral(
+          "  (VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
+          "TOTALDESCTO_DP + TOTALABAT_DP)) VRPEND,"),
+      QStringLiteral(
+          "  VINCULA_DP, COALESCE(VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(PERCDESC_DP, 0) PERCDESC_DP,"),
       QStringLiteral("  (COALESCE(VRACRESCIMO_DP, 0) + COALESCE(TOTAL_VRACRES_DP, 0)) VRACRESCIMO_DP"),
       QStringLiteral("  FROM DUPLICATAS"),
       QStringLiteral("  LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
@@ -172,7 +182,8 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
 }
 
 // cdsDupNossoNum: the first receivable whose NUMDUPBANCO_DP is the nosso número.
-std::optional<TDuplicataRetorno> DuplicataPorNossoNumero(const QSqlDatabase& con, const QString& nossoNumero) {
+std::optional<TDuplicataRetorno> DuplicataPorNossoNumero(const QSqlDatabase& con,
+                                                         const QString& nossoNumero) {
   TVTSQLQuery q;
   q.SetSQLConnection(con);
   q.SetSQL(QStringList{
@@ -229,24 +240,26 @@ struct TImportacaoRetorno::TImportacao {
   }
 };
 
-TImportacaoRetorno::TImportacaoRetorno(TContextoRetorno contexto, TDadosRetorno& dados, bol::TBolBoleto& boleto,
-                                       TCobreBemX* cobreBemX)
+TImportacaoRetorno::TImportacaoRetorno(TContextoRetorno contexto, TDadosRetorno& dados,
+                                       bol::TBolBoleto& boleto, TCobreBemX* cobreBemX)
     : ctx_(std::move(contexto)), dados_(dados), boleto_(boleto), cobreBemX_(cobreBemX) {
   permitirImportarNossoNum_ =
-      ctx_.Parametro(QStringLiteral("TESSALY"), QStringLiteral("PERMITE_IMPORTAR_NOSSONUMERO"), QStringLiteral("N")) ==
-      QLatin1String("S");
+      ctx_.Parametro(QStringLiteral("TESSALY"), QStringLiteral("PERMITE_IMPORTAR_NOSSONUMERO"),
+                     QStringLiteral("N")) == QLatin1String("S");
 }
 
 void TImportacaoRetorno::Verificar(const TContaCobranca* conta, const QString& arquivo) const {
   if (ctx_.EnterModo)
     throw ERetorno(QStringLiteral(
         "Falha ao importar a remessa. Se o problema persistir entre em contato com o suporte técnico."));
-  if (!conta || !conta->COD_CC) throw ERetorno(QStringLiteral("É necessário selecionar uma conta de cobrança."));
+  if (!conta || !conta->COD_CC)
+    throw ERetorno(QStringLiteral("É necessário selecionar uma conta de cobrança."));
   if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
     throw ERetorno(QStringLiteral("O arquivo de retorno não existe."));
   if (conta->TIPO_CONFIG_CC == 1 && !BancosBol().contains(conta->BANCO_CO))
     throw ERetorno(MensagemBancoNaoSuportado());
-  if (conta->BANCO_CO == QLatin1String("237") && QFileInfo(arquivo).suffix().toUpper() == QLatin1String("RST"))
+  if (conta->BANCO_CO == QLatin1String("237") &&
+      QFileInfo(arquivo).suffix().toUpper() == QLatin1String("RST"))
     throw ERetorno(
         QStringLiteral("O arquivo de retorno que está sendo importado é um retorno de testes do Bradesco."));
   if (conta->MotorCobreBemX()) CobreBemXDisponivel(cobreBemX_);
@@ -278,7 +291,8 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   imp.somarJurosPago = conta->SOMAR_JUROS_PAGO_RET == QLatin1String("S");
   imp.somarTarifaCredito = parametroConta(QStringLiteral("SOMAR_TARIFA_VALOR_CREDITO")) == QLatin1String("S");
   imp.hoje = FromBolDate(bol::Today());
-  const bool alertaValorMenor = parametroConta(QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
+  const bool alertaValorMenor =
+      parametroConta(QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
 
   const int quantidade = Ler(imp);
 
@@ -299,9 +313,10 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
 
   Concluir(imp, quantidade);
   if (alertaValorMenor && estado_.PagamentoMenor)
-    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Pagamento menor"),
-                        QStringLiteral("Este retorno possui duplicatas com valor de pagamento menor que o valor da "
-                                       "duplicata."));
+    Mensagens().Mostrar(
+        TTipoMensagem::Alerta, QStringLiteral("Pagamento menor"),
+        QStringLiteral("Este retorno possui duplicatas com valor de pagamento menor que o valor da "
+                       "duplicata."));
 }
 
 int TImportacaoRetorno::Ler(TImportacao& imp) {
@@ -333,7 +348,7 @@ TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const
     // The file's own code when the layout's tables give another one back for
     // the type it was read as (an unknown code): that is the bank's code.
     o.CodigoOcorrencia = Q(t.OcorrenciaOriginal.CodigoOriginal.empty() ? t.OcorrenciaOriginal.CodigoBanco()
-                                                                        : t.OcorrenciaOriginal.CodigoOriginal);
+                                                                       : t.OcorrenciaOriginal.CodigoOriginal);
     o.Tipo = t.OcorrenciaOriginal.Tipo;
     o.DescricaoBanco = Q(boleto_.Banco().TipoOcorrenciaToDescricao(o.Tipo));
     o.Agencia = Q(c.Agencia());
@@ -393,9 +408,9 @@ TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const
   return o;
 }
 
-void TImportacaoRetorno::AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo, const QString& sacado,
-                                            int cor, const QString& descricaoCatalogo, const QString& codigo,
-                                            int filial) {
+void TImportacaoRetorno::AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo,
+                                            const QString& sacado, int cor, const QString& descricaoCatalogo,
+                                            const QString& codigo, int filial) {
   TVTClientDataSet& ds = dados_.cdsDuplIrregular();
   ds.Append();
   AtribuirTexto(ds.FieldByName(QStringLiteral("NUM_DI")), ctrl.Num);
@@ -420,7 +435,8 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   ctrl.NossoNumero = o.NossoNumero;
   const QString& codigo = o.CodigoOcorrencia;
   const int procedimento = ProcedimentoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
-  const QString descricaoCatalogo = DescricaoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
+  const QString descricaoCatalogo =
+      DescricaoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
 
   imp.porId = DuplicataPorId(con, ctrl.ID);
   imp.porNossoNumero.reset();
@@ -472,17 +488,20 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     estado_.FMotivoCadastrado = true;
     return;
   }
-  if (ctrl.Remessa > 0 && !imp.porId) return irregular(QStringLiteral("Duplicata não encontrada."), corPagamento);
+  if (ctrl.Remessa > 0 && !imp.porId)
+    return irregular(QStringLiteral("Duplicata não encontrada."), corPagamento);
   if (ctrl.Remessa == -1)
     return irregular(QStringLiteral("Duplicata enviada no padrão antigo de exportação."), corPagamento);
-  if (ctrl.Remessa == -2) return irregular(QStringLiteral("A Duplicata não foi exportada pelo sistema."), corPagamento);
+  if (ctrl.Remessa == -2)
+    return irregular(QStringLiteral("A Duplicata não foi exportada pelo sistema."), corPagamento);
 
   // The receivable's row in the remittance, and the remittance's account.
   const auto linhaRemessa =
       Linha(con,
-            QStringLiteral("SELECT ID_DP, NUM_DP, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL "
-                           "LEFT OUTER JOIN DUPLICATAS ON (DUPLICATAS.ID_DP = REMESSA_COBRANCA_DUPL.DUPLICATA_RD) "
-                           "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATAS.ID_DP = :ID_DP"),
+            QStringLiteral(
+                "SELECT ID_DP, NUM_DP, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL "
+                "LEFT OUTER JOIN DUPLICATAS ON (DUPLICATAS.ID_DP = REMESSA_COBRANCA_DUPL.DUPLICATA_RD) "
+                "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATAS.ID_DP = :ID_DP"),
             {{"REMESSA", ctrl.Remessa}, {"ID_DP", ctrl.ID}});
   if (!linhaRemessa && ctrl.Remessa != -3)
     return irregular(QStringLiteral("Duplicata não encontrada na remessa ") + remessa + QStringLiteral("."),
@@ -498,13 +517,14 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   const bool contaDaRemessa =
       contaRemessa && !contaRemessa->at(1).isNull() && contaRemessa->at(1).toInt() == *imp.conta.COD_CC;
   if (!contaDaRemessa && ctrl.Remessa != -3)
-    return irregular(
-        QStringLiteral("A conta de cobrança selecionada não é igual a da remessa ") + remessa + QStringLiteral("."),
-        corPagamento);
+    return irregular(QStringLiteral("A conta de cobrança selecionada não é igual a da remessa ") + remessa +
+                         QStringLiteral("."),
+                     corPagamento);
   if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
     return irregular(QStringLiteral("Duplicata já processada."), 0);
   if (linhaRemessa && linhaRemessa->at(2).toString().trimmed() == QLatin1String("U"))
-    return irregular(QStringLiteral("A remessa ") + remessa + QStringLiteral(" foi reutilizada."), corPagamento);
+    return irregular(QStringLiteral("A remessa ") + remessa + QStringLiteral(" foi reutilizada."),
+                     corPagamento);
 
   const auto status = Linha(con, QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = :INFORME_DP"),
                             {{"INFORME_DP", ctrl.ID}});
@@ -517,27 +537,31 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     return;
   }
   if (pagamento && std::find(imp.pagos.begin(), imp.pagos.end(), ctrl.ID) != imp.pagos.end())
-    return irregular(QStringLiteral("Duplicata com Baixa em Duplicidade no Arquivo de Retorno."), kCorVermelhoClaro);
+    return irregular(QStringLiteral("Duplicata com Baixa em Duplicidade no Arquivo de Retorno."),
+                     kCorVermelhoClaro);
   const Money debito = imp.porId && imp.porId->VALORDEBITO ? *imp.porId->VALORDEBITO : Money();
   const TPagamentoAcimaDoDebito excesso =
       PagamentoAcimaDoDebito(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
   if (excesso.Acima)
-    return irregular(QStringLiteral("Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ ") +
-                         FormatarValor(excesso.PrincipalPago) + QStringLiteral(" => Valor Débito: R$ ") +
-                         FormatarValor(excesso.Debito) + QStringLiteral(")"),
-                     kCorVermelhoClaro);
+    return irregular(
+        QStringLiteral("Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ ") +
+            FormatarValor(excesso.PrincipalPago) + QStringLiteral(" => Valor Débito: R$ ") +
+            FormatarValor(excesso.Debito) + QStringLiteral(")"),
+        kCorVermelhoClaro);
 
   registrarTarifa();
   Aceitar(imp, i, o, ctrl, procedimento, descricaoCatalogo, pagamento, filial);
 }
 
 void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl,
-                                 int procedimento, const QString& descricaoCatalogo, bool pagamento, int filial) {
+                                 int procedimento, const QString& descricaoCatalogo, bool pagamento,
+                                 int filial) {
   const QSqlDatabase& con = ctx_.Conexao;
   const QString& banco = imp.banco;
   const std::optional<TDuplicataRetorno>& dup = imp.Duplicata(ctrl);
   const auto vencimento =
-      Linha(con, QStringLiteral("SELECT VENCTO_DP FROM DUPLICATAS WHERE ID_DP = :DUPLICATA"), {{"DUPLICATA", ctrl.ID}});
+      Linha(con, QStringLiteral("SELECT VENCTO_DP FROM DUPLICATAS WHERE ID_DP = :DUPLICATA"),
+            {{"DUPLICATA", ctrl.ID}});
 
   TVTClientDataSet& ds = dados_.cdsOcorrencias();
   auto campo = [&ds](const char* nome) -> TField& { return ds.FieldByName(QString::fromLatin1(nome)); };
@@ -552,7 +576,8 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   texto("Banco", banco);
   texto("Carteira", o.Carteira);
   texto("CodigoCedente", o.CodigoCedente);
-  if (vencimento && !vencimento->at(0).isNull()) campo("DataVencimento").SetAsDate(vencimento->at(0).toDate());
+  if (vencimento && !vencimento->at(0).isNull())
+    campo("DataVencimento").SetAsDate(vencimento->at(0).toDate());
   texto("CodigoOcorrencia", o.CodigoOcorrencia);
   campo("Filial").SetAsInteger(filial);
 
@@ -587,7 +612,8 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
       if (d.Nome == QStringLiteral("TIPO DE COBRANÇA")) {
         bool ok = false;
         const int tipo = d.ValorTexto.trimmed().toInt(&ok);
-        if (!ok) throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(d.ValorTexto));
+        if (!ok)
+          throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(d.ValorTexto));
         campo("TipoCobranca").SetAsInteger(tipo);
       }
     }
@@ -660,8 +686,9 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
     codigosMotivos << m.Codigo.left(4);
   }
   texto("Motivo", motivo);
-  campo("Procedimento").SetAsInteger(ProcedimentoPorMotivo(procedimento, banco, o.CodigoOcorrencia.trimmed(), imp.layout,
-                                                           codigosMotivos));
+  campo("Procedimento")
+      .SetAsInteger(ProcedimentoPorMotivo(procedimento, banco, o.CodigoOcorrencia.trimmed(), imp.layout,
+                                          codigosMotivos));
 
   // Interest and fine of an updated boleto of this receivable.
   const Money principal = pago - (juros + o.OutrosValores() + multa);
@@ -684,8 +711,8 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   if (pagamento) imp.pagos.push_back(ctrl.ID);
 }
 
-void TImportacaoRetorno::RegistrarOcorrenciaBanco(const TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
-                                                  const QString& descricaoCatalogo) {
+void TImportacaoRetorno::RegistrarOcorrenciaBanco(const TImportacao& imp, const TOcorrenciaRetorno& o,
+                                                  bool pagamento, const QString& descricaoCatalogo) {
   const QSqlDatabase& con = ctx_.Conexao;
   if (Linha(con, QStringLiteral("SELECT COD_OC FROM OCORRBCO WHERE COD_OC = :CODIGO AND BANCO_OC = :BANCO"),
             {{"CODIGO", o.CodigoOcorrencia}, {"BANCO", imp.banco}}))
@@ -693,8 +720,9 @@ void TImportacaoRetorno::RegistrarOcorrenciaBanco(const TImportacao& imp, const 
   const QString descricao = (o.Motivos.empty() ? descricaoCatalogo : o.Motivos.front().Descricao).left(60);
   TVTSQLQuery q;
   q.SetSQLConnection(con);
-  q.SetSQL(QStringLiteral("INSERT INTO OCORRBCO (COD_OC, BANCO_OC, DESCR_OC, SIT_OC, PROCEDIMENTO_OC) "
-                          "VALUES (:CODIGO, :BANCO, :DESCRICAO, :SITUACAO, :PROCEDIMENTO)"));
+  q.SetSQL(
+      QStringLiteral("INSERT INTO OCORRBCO (COD_OC, BANCO_OC, DESCR_OC, SIT_OC, PROCEDIMENTO_OC) "
+                     "VALUES (:CODIGO, :BANCO, :DESCRICAO, :SITUACAO, :PROCEDIMENTO)"));
   q.ParamByName(QStringLiteral("CODIGO")).SetAsString(o.CodigoOcorrencia);
   q.ParamByName(QStringLiteral("BANCO")).SetAsString(imp.banco);
   q.ParamByName(QStringLiteral("DESCRICAO")).SetAsString(descricao);
@@ -709,14 +737,22 @@ void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {
   estado_.OutrosValores = imp.tarifas.OutrosValores;
   estado_.Remessa = imp.cobreBemX ? cobreBemX_->ArquivoRetorno.Sequencia : boleto_.NumeroArquivo;
   if (quantidade == 0)
-    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Duplicatas não encontradas"),
-                        QStringLiteral("Não foram encontradas duplicatas neste retorno. É possível conferir abrindo o "
-                                       "arquivo em um editor de textos."));
+    Mensagens().Mostrar(
+        TTipoMensagem::Alerta, QStringLiteral("Duplicatas não encontradas"),
+        QStringLiteral("Não foram encontradas duplicatas neste retorno. É possível conferir abrindo o "
+                       "arquivo em um editor de textos."));
+  // Rows appended keep their place; the grids show them in index order.
+  for (TVTClientDataSet* ds : {&dados_.cdsOcorrencias(), &dados_.cdsDuplIrregular()}) {
+    const QString indice = ds->IndexFieldNames();
+    ds->SetIndexFieldNames(QString());
+    ds->SetIndexFieldNames(indice);
+  }
   TVTClientDataSet& irregulares = dados_.cdsDuplIrregular();
   if (!irregulares.IsEmpty()) {
-    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Duplicatas irregulares"),
-                        QStringLiteral("Este retorno possui duplicatas com situação irregular. É possível conferir "
-                                       "clicando na aba \"Duplicatas Irregulares\""));
+    Mensagens().Mostrar(
+        TTipoMensagem::Alerta, QStringLiteral("Duplicatas irregulares"),
+        QStringLiteral("Este retorno possui duplicatas com situação irregular. É possível conferir "
+                       "clicando na aba \"Duplicatas Irregulares\""));
     irregulares.First();
   }
 }

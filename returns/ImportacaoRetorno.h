@@ -39,7 +39,8 @@ struct TContaCobranca;
 // A refusal of the import, with the text the user sees.
 class ERetorno : public std::runtime_error {
  public:
-  explicit ERetorno(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  explicit ERetorno(const QString& mensagem)
+      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
   const QString& Message() const { return mensagem_; }
 
  private:
@@ -69,9 +70,9 @@ TContextoRetorno ContextoRetorno(TdmPrinc& dm, const TVTClientDataSet& catalogo)
 // The screen's state after an import (totals shown under the grids; the
 // account's parameters stay for processing).
 struct TEstadoRetorno {
-  TParametros Parametros;   // of the imported account
-  QList<int> FFiliais;      // distinct Filial of the accepted rows, in the order met
-  QStringList FOcorrencias; // distinct CodigoOcorrencia of the accepted rows
+  TParametros Parametros;          // of the imported account
+  QList<int> FFiliais;             // distinct Filial of the accepted rows, in the order met
+  QStringList FOcorrencias;        // distinct CodigoOcorrencia of the accepted rows
   bool FMotivoCadastrado = false;  // some occurrence had no procedure
   bool FBaixaSemPago = false;      // some accepted "06" is not a payment
   bool PagamentoMenor = false;     // some accepted payment "06" below the debit

@@ -7,7 +7,9 @@
 #include "returns/DadosRetorno.h"
 
 namespace {
-QDateTime Meianoite(const QDate& d) { return QDateTime(d, QTime(0, 0)); }
+QDateTime Meianoite(const QDate& d) {
+  return QDateTime(d, QTime(0, 0));
+}
 
 // The text stored in a key column, cut as the dataset cuts it, so that a
 // later occurrence of the same key finds the row.
@@ -37,10 +39,14 @@ bool TarifaJaRegistrada(const QSqlDatabase& conexao, const TNumeroControle& cont
   return !q.Eof();
 }
 
-void RegistrarTarifa(TVTClientDataSet& ds, const TTarifaOcorrencia& t, const QDate& hoje, TTotaisTarifas& totais) {
-  const QVariantList chave{Chave(ds, "NUM_TA", t.Num),        Chave(ds, "ORD_TA", t.Ord),
-                           t.Filial,                          Chave(ds, "BANCO_TA", t.Banco),
-                           Chave(ds, "CODIGO_TA", t.Codigo),  Chave(ds, "NOMEARQ_TA", t.NomeArquivo),
+void RegistrarTarifa(TVTClientDataSet& ds, const TTarifaOcorrencia& t, const QDate& hoje,
+                     TTotaisTarifas& totais) {
+  const QVariantList chave{Chave(ds, "NUM_TA", t.Num),
+                           Chave(ds, "ORD_TA", t.Ord),
+                           t.Filial,
+                           Chave(ds, "BANCO_TA", t.Banco),
+                           Chave(ds, "CODIGO_TA", t.Codigo),
+                           Chave(ds, "NOMEARQ_TA", t.NomeArquivo),
                            Meianoite(t.Data)};
   if (ds.Locate(QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;DATA_TA"), chave)) {
     ds.Edit();

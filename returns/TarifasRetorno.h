@@ -30,11 +30,11 @@ struct TTarifaOcorrencia {
   int Filial = 0;
   int ID = 0;
   QString Banco;
-  QString Codigo;          // bank occurrence code
-  QString NomeArquivo;     // NomeArquivoRetorno of the file
-  QDate Data;              // occurrence date (never null: see TOcorrenciaRetorno::DataTarifa)
-  QDate DataCredito;       // null: the occurrence date
-  bol::Money Tarifa;       // collection tariff
+  QString Codigo;            // bank occurrence code
+  QString NomeArquivo;       // NomeArquivoRetorno of the file
+  QDate Data;                // occurrence date (never null: see TOcorrenciaRetorno::DataTarifa)
+  QDate DataCredito;         // null: the occurrence date
+  bol::Money Tarifa;         // collection tariff
   bol::Money OutrosValores;  // other expenses plus IOF
 };
 

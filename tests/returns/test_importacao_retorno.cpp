@@ -1,0 +1,343 @@
+// The return import on an embedded ERP test database: a Bradesco CNAB 400
+// return of collection account 2 read by the boleto model, each occurrence
+// matched to its receivable and remittance or listed as irregular with its
+// reason, the fee records, the registration of new bank occurrence codes,
+// the refusals; and the CobreBemX path with a fake component.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "accounts/ContaCobranca.h"
+#include "boleto/BolData.h"
+#include "data/Mensagens.h"
+#include "tests/accounts/CobreBemXFalso.h"
+#include "tests/data/TestDatabase.h"
+#include "tests/returns/ImportacaoTeste.h"
+
+using namespace importacaoteste;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+namespace {
+
+const QString kVermelho = QString::number(kCorVermelhoClaro);
+const QString kAzul = QString::number(kCorAzulClaro);
+
+// Remittance 2 of account 2 (Bradesco) with receivables 1, 3, 4, 7 (row
+// reused), 10 (settled), 11 and 12; receivable 4 cancelled; a fee record of
+// an earlier return for receivable 12; OCORRBCO's procedure column as the
+// ERP has it (a letter code).
+void PrepararBradesco(testdb::TestDatabase& db) {
+  db.Exec(
+      QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2"));
+  db.Exec(
+      QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
+                     "SITUACAO_RC) VALUES (2, '2025-03-01', 2, '01', 'E')"));
+  const int linhas[][3] = {{10, 1, 'E'},  {11, 3, 'E'},  {12, 4, 'E'},  {13, 7, 'U'},
+                           {14, 10, 'E'}, {15, 11, 'E'}, {16, 12, 'E'}, {17, 2, 'E'}};
+  for (const auto& l : linhas)
+    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
+                           "SITUACAO_RD) VALUES (%1, 2, %2, '%3')")
+                .arg(l[0])
+                .arg(l[1])
+                .arg(QChar(l[2])));
+  db.Exec(QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = 'C' WHERE ID_DP = 4"));
+  db.Exec(QStringLiteral(
+      "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, "
+      "DATA_TA, ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000108', 'A', 2, '237', '02', "
+      "'CB140325', '2025-03-15', 12, 2.10, 0)"));
+  db.Exec(QStringLiteral("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)"));
+}
+
+class ImportacaoRetornoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PrepararBradesco(db_);
+    con_ = db_.Connect();
+    PreencherCatalogo(catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
+                                  {237, "CNAB400", 6, "Liquidação", 2},
+                                  {237, "CNAB400", 9, "Baixado automaticamente", 2},
+                                  {1, "CNAB400", 6, "Liquidação", 2},
+                                  {1, "CNAB400", 2, "Entrada confirmada", 7}});
+    PreencherMotivos(motivos_, {});
+    conta_ = TCadastroContasCobranca(con_).Ler(2);
+    ASSERT_TRUE(conta_);
+  }
+
+  QString Arquivo(const std::vector<Detalhe400>& detalhes,
+                  const QString& nome = QStringLiteral("CB150325.RET")) {
+    const QString caminho = QDir(dir_.path()).filePath(nome);
+    Gravar(caminho, Retorno400Bradesco(detalhes));
+    return caminho;
+  }
+
+  TImportacaoRetorno Importacao(bool enterModo = false) {
+    TContextoRetorno c = Contexto(con_, catalogo_, motivos_);
+    c.EnterModo = enterModo;
+    return TImportacaoRetorno(c, dados_, boleto_, &cobreBemX_);
+  }
+
+  testdb::TestDatabase db_;
+  QSqlDatabase con_;
+  QTemporaryDir dir_;
+  TVTClientDataSet catalogo_;
+  TVTClientDataSet motivos_;
+  std::optional<TContaCobranca> conta_;
+  TDadosRetorno dados_;
+  bol::TBolBoleto boleto_;
+  TCobreBemXFalso cobreBemX_;
+  TMensagensRoteiro mensagens_;
+  TMensagensInstaladas instaladas_{mensagens_};
+};
+
+const QString kIrregular =
+    QStringLiteral("NUMCONTROLE_DI;MOTIVO_DI;DESTACAR;ORDEM;OCORRENCIA_DI;FILIAL_DI;NUM_DI;ORDEM_DI;SACADO");
+
+TEST_F(ImportacaoRetornoTest, CadaOcorrenciaAceitaOuIrregularComOMotivo) {
+  struct Caso {
+    const char* nome;
+    Detalhe400 detalhe;
+    QString irregular;  // the expected irregular row; empty: accepted
+  };
+  Detalhe400 pago = Detalhe400("000101,A,1,1,2", "06")
+                        .NossoNumero("00000012345")
+                        .Documento("DOC-1")
+                        .Valor(150075)
+                        .Tarifa(210)
+                        .OutrasDespesas(50)
+                        .Pago(151075)
+                        .Juros(1000)
+                        .Credito("170325");
+  const Caso casos[] = {
+      {"payment accepted", pago, {}},
+      {"second payment of the same receivable", pago,
+       "000101,A,1,1,2|Duplicata com Baixa em Duplicidade no Arquivo de Retorno.|" + kVermelho +
+           "|0|06|1|000101|A|José Conceição"},
+      {"entry confirmed accepted",
+       Detalhe400("000102,A,1,3,2", "02").Documento("DOC-3").Valor(234560).Tarifa(150),
+       {}},
+      {"remittance row reused", Detalhe400("000106,A,1,7,2", "06").Pago(77777),
+       "000106,A,1,7,2|A remessa 2 foi reutilizada.|" + kVermelho +
+           "|0|06|1|000106|A|Comércio Ação & Cia Ltda"},
+      {"settled receivable paid again", Detalhe400("000080,A,1,10,2", "06").Pago(20000).Tarifa(300),
+       "000080,A,1,10,2|Duplicata quitada.|" + kVermelho + "|0|06|1|000080|A|José Conceição"},
+      {"settled receivable written off",
+       Detalhe400("000080,A,1,10,2", "09").Data("160325").Tarifa(120).Iof(5),
+       "000080,A,1,10,2|Duplicata quitada.|0|1|09|1|000080|A|José Conceição"},
+      {"cancelled receivable", Detalhe400("000103,A,2,4,2", "06").Pago(98000),
+       "000103,A,2,4,2|Duplicata cancelada.|" + kVermelho + "|0|06|2|000103|A|Comércio Ação & Cia Ltda"},
+      {"receivable not in the remittance", Detalhe400("000105,A,1,6,2", "02"),
+       "000105,A,1,6,2|Duplicata não encontrada na remessa 2.|0|1|02|1|000105|A|Maria da Graça Müller"},
+      {"remittance of another account", Detalhe400("000090,A,1,8,1", "02"),
+       "000090,A,1,8,1|A conta de cobrança selecionada não é igual a da remessa 1.|0|1|02|1|000090|A|José "
+       "Conceição"},
+      {"receivable missing", Detalhe400("000999,A,1,999,2", "02"),
+       "000999,A,1,999,2|Duplicata não encontrada.|0|1|02|0|000999|A|"},
+      {"old four-item control number", Detalhe400("000101,A,1,1", "02"),
+       "000101,A,1,1|Duplicata enviada no padrão antigo de exportação.|0|1|02|0|||"},
+      {"not a control number of this system", Detalhe400("PEDIDO 4711", "02"),
+       "PEDIDO 4711|A Duplicata não foi exportada pelo sistema.|0|1|02|0|||"},
+      {"code without procedure", Detalhe400("000102,A,1,3,2", "03"),
+       "000102,A,1,3,2|Duplicata com procedimento não cadastrado. (03)|" + kAzul +
+           "|0|03|1|000102|A|Comércio "
+           "Ação & Cia Ltda"},
+      {"payment far above the debit", Detalhe400("000107,A,1,11,2", "06").Pago(40000),
+       "000107,A,1,11,2|Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ "
+       "400,00 => "
+       "Valor Débito: R$ 300,00)|" +
+           kVermelho + "|0|06|1|000107|A|Indústria São João S/A"},
+      {"fee of an earlier return already stored", Detalhe400("000108,A,2,12,2", "02"),
+       "000108,A,2,12,2|Duplicata já processada.|0|1|02|2|000108|A|José Conceição"},
+  };
+  std::vector<Detalhe400> detalhes;
+  QStringList esperadas;
+  for (const Caso& c : casos) {
+    detalhes.push_back(c.detalhe);
+    if (!c.irregular.isEmpty()) esperadas << c.irregular;
+  }
+  TImportacaoRetorno imp = Importacao();
+  imp.Importar(&*conta_, Arquivo(detalhes));
+
+  EXPECT_THAT(Linhas(dados_.cdsDuplIrregular(), kIrregular), UnorderedElementsAreArray(esperadas));
+  // Highlighted rows first, then by branch and number; the current row is the first.
+  EXPECT_EQ(Linhas(dados_.cdsDuplIrregular(), QStringLiteral("ORDEM;FILIAL_DI;NUM_DI")),
+            QStringList({"0|1|000080", "0|1|000101", "0|1|000102", "0|1|000106", "0|1|000107", "0|2|000103",
+                         "1|0|", "1|0|", "1|0|000999", "1|1|000080", "1|1|000090", "1|1|000105", "1|2|000108"}));
+  EXPECT_THAT(
+      Linhas(dados_.cdsOcorrencias(),
+             QStringLiteral("Codigo;Banco;Agencia;ContaCorrente;Carteira;CodigoOcorrencia;NumeroControle;"
+                            "NumeroDocumento;NossoNumero;Num;Ord;Filial;Sacado;STATUS;DataVencimento;"
+                            "DataOcorrencia;DataCredito;DataCreditoGravar;Pagamento;Procedimento;Motivo")),
+      ElementsAre("2|237|1234|0001234|09|02|000102,A,1,3,2           |DOC-3     ||000102|A|1|Comércio Ação & Cia Ltda|A|"
+                  "2024-04-02|2025-03-15|||N|7|02-Entrada Confirmada",
+                  "0|237|1234|0001234|09|06|000101,A,1,1,2           |DOC-1     |00000012345|000101|A|1|José Conceição|A|"
+                  "2024-04-01|2025-03-15|2025-03-17|2025-03-17|S|2|06-Liquidação Normal"));
+  EXPECT_THAT(
+      Linhas(dados_.cdsOcorrencias(),
+             QStringLiteral("Valor;ValorDuplicata;ValorDebito;ValorCredito;ValorPago;ValorPagoGravar;"
+                            "ValorJurosPago;ValorMultaPaga;ValorTarifa;ValorOutrasDespesas;ValorIOF")),
+      ElementsAre("2345.6|2345.6|2345.6|0|0|0|0|0|1.5|0|0",
+                  "1500.75|1500.75|1500.75|1510.75|1510.75|1510.75|10|0|2.1|0.5|0"));
+
+  // The reasons of the accepted occurrences (the layout's texts).
+  EXPECT_THAT(Linhas(dados_.cdsMotivosOcorrencia(), QStringLiteral("Ocorrencia;CodOcor;Descricao")),
+              ElementsAre("0|00|00-Titulo pago com dinheiro", "2|00|00-Ocorrencia aceita"));
+
+  // Fees: the accepted occurrences and the write-off of the settled one.
+  EXPECT_THAT(
+      Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;"
+                                                 "DATA_TA;ID_DUPLICATAS_TA;VALOR_TA;VROUTROS_TA;"
+                                                 "DATACREDITO_TA")),
+      UnorderedElementsAreArray(
+          {QStringLiteral("000101|A|1|237|06|CB150325|2025-03-15|1|2.1|0.5|2025-03-17"),
+           QStringLiteral("000102|A|1|237|02|CB150325|2025-03-15|3|1.5|0|2025-03-15"),
+           QStringLiteral("000080|A|1|237|09|CB150325|2025-03-16|10|1.2|0.05|2025-03-16")}));
+
+  const TEstadoRetorno& e = imp.Estado();
+  EXPECT_EQ(e.Remessa, 15);
+  EXPECT_EQ(e.TotalDuplic.ToString(), "3846.35");
+  EXPECT_EQ(e.TotalTitulo.ToString(), "3846.35");
+  EXPECT_EQ(e.TotalReceb.ToString(), "1510.75");
+  EXPECT_EQ(e.Tarifas.ToString(), "4.8");
+  EXPECT_EQ(e.OutrosValores.ToString(), "0.55");
+  EXPECT_EQ(e.FFiliais, QList<int>({1}));
+  EXPECT_EQ(e.FOcorrencias, QStringList({QStringLiteral("06"), QStringLiteral("02")}));
+  EXPECT_TRUE(e.FMotivoCadastrado);
+  EXPECT_FALSE(e.FBaixaSemPago);
+
+  // The codes the bank's table did not know yet are registered once each.
+  EXPECT_THAT(LinhasSql(con_, QStringLiteral("SELECT COD_OC, DESCR_OC, SIT_OC, PROCEDIMENTO_OC FROM OCORRBCO "
+                                             "WHERE BANCO_OC = '237' ORDER BY COD_OC")),
+              ElementsAre("02|00-Ocorrencia aceita|-1|P", "06|00-Titulo pago com dinheiro|-1|Q"));
+
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, QStringLiteral("Duplicatas irregulares"));
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            QStringLiteral(
+                "Este retorno possui duplicatas com situação irregular. É possível conferir clicando na aba "
+                "\"Duplicatas Irregulares\""));
+
+  // A new import empties the datasets first and leaves the grid on its first row.
+  dados_.cdsDuplIrregular().Last();
+  imp.Importar(&*conta_, Arquivo(detalhes));
+  EXPECT_EQ(dados_.cdsDuplIrregular().RecordCount(), 13);
+  EXPECT_EQ(dados_.cdsDuplIrregular().RecNo(), 1);
+  EXPECT_EQ(dados_.cdsOcorrencias().RecordCount(), 2);
+}
+
+TEST_F(ImportacaoRetornoTest, RecusasAntesDeLer) {
+  const QString arquivo = Arquivo({});
+  const QString teste = Arquivo({}, QStringLiteral("CB150325.rst"));
+  TContaCobranca semCodigo = *conta_;
+  semCodigo.COD_CC.reset();
+  TContaCobranca outroBanco = *conta_;
+  outroBanco.BANCO_CO = QStringLiteral("999");
+  TContaCobranca cobreBemX = *conta_;
+  cobreBemX.TIPO_CONFIG_CC = 0;
+  struct Caso {
+    const char* nome;
+    bool enterModo;
+    const TContaCobranca* conta;
+    QString arquivo;
+    QString mensagem;
+  };
+  const Caso casos[] = {
+      {"Enter mode", true, &*conta_, arquivo,
+       QStringLiteral(
+           "Falha ao importar a remessa. Se o problema persistir entre em contato com o suporte técnico.")},
+      {"no account", false, nullptr, arquivo,
+       QStringLiteral("É necessário selecionar uma conta de cobrança.")},
+      {"account not saved", false, &semCodigo, arquivo,
+       QStringLiteral("É necessário selecionar uma conta de cobrança.")},
+      {"no file", false, &*conta_, arquivo + QStringLiteral("x"),
+       QStringLiteral("O arquivo de retorno não existe.")},
+      {"bank not served", false, &outroBanco, arquivo,
+       QStringLiteral("Banco não suportado para este tipo de configuração.")},
+      {"Bradesco test file", false, &*conta_, teste,
+       QStringLiteral("O arquivo de retorno que está sendo importado é um retorno de testes do Bradesco.")},
+  };
+  for (const Caso& c : casos) {
+    TImportacaoRetorno imp = Importacao(c.enterModo);
+    try {
+      imp.Importar(c.conta, c.arquivo);
+      ADD_FAILURE() << c.nome << ": not refused";
+    } catch (const ERetorno& e) {
+      EXPECT_EQ(e.Message(), c.mensagem) << c.nome;
+    }
+  }
+  // A CobreBemX account on a workstation without the component.
+  TImportacaoRetorno semComponente(Contexto(con_, catalogo_, motivos_), dados_, boleto_, nullptr);
+  EXPECT_THROW(semComponente.Importar(&cobreBemX, arquivo), ECobreBemX);
+  EXPECT_TRUE(mensagens_.Mostradas().empty());
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")),
+            QStringList({QStringLiteral("2")}));
+}
+
+TEST_F(ImportacaoRetornoTest, RetornoVazioAvisaETomaASequencia) {
+  TImportacaoRetorno imp = Importacao();
+  imp.Importar(&*conta_, Arquivo({}));
+  EXPECT_EQ(imp.Estado().Remessa, 15);
+  EXPECT_TRUE(dados_.cdsOcorrencias().IsEmpty());
+  EXPECT_TRUE(dados_.cdsDuplIrregular().IsEmpty());
+  EXPECT_TRUE(dados_.cdsTarifas().IsEmpty());
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, QStringLiteral("Duplicatas não encontradas"));
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            QStringLiteral(
+                "Não foram encontradas duplicatas neste retorno. É possível conferir abrindo o arquivo em "
+                "um editor de textos."));
+}
+
+TEST_F(ImportacaoRetornoTest, MesmaDuplicataCodigoEDataSomamUmaTarifa) {
+  const Detalhe400 d = Detalhe400("000102,A,1,3,2", "02").Tarifa(150).OutrasDespesas(20).Iof(5);
+  TImportacaoRetorno imp = Importacao();
+  imp.Importar(&*conta_, Arquivo({d, d}));
+  EXPECT_EQ(dados_.cdsOcorrencias().RecordCount(), 2);
+  EXPECT_THAT(Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;CODIGO_TA;VALOR_TA;VROUTROS_TA")),
+              ElementsAre("000102|02|3|0.5"));
+  EXPECT_EQ(imp.Estado().Tarifas.ToString(), "3");
+  EXPECT_EQ(imp.Estado().OutrosValores.ToString(), "0.5");
+}
+
+TEST_F(ImportacaoRetornoTest, NossoNumeroQuandoAEmpresaPermite) {
+  db_.Exec(QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321' WHERE ID_DP = 2"));
+  const Detalhe400 d = Detalhe400("PEDIDO 4712", "06").NossoNumero("00000054321").Pago(150075);
+  const QString arquivo = Arquivo({d});
+  {
+    TImportacaoRetorno imp = Importacao();
+    imp.Importar(&*conta_, arquivo);
+    EXPECT_THAT(Linhas(dados_.cdsDuplIrregular(), QStringLiteral("MOTIVO_DI;NOSSONUMERO_DI")),
+                ElementsAre("A Duplicata não foi exportada pelo sistema.|00000054321"));
+  }
+  db_.Exec(
+      QStringLiteral("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', "
+                     "'PERMITE_IMPORTAR_NOSSONUMERO', 'S')"));
+  TImportacaoRetorno imp = Importacao();
+  imp.Importar(&*conta_, arquivo);
+  EXPECT_TRUE(dados_.cdsDuplIrregular().IsEmpty());
+  // Both remittance checks are skipped; the amount owed is left empty.
+  EXPECT_THAT(
+      Linhas(dados_.cdsOcorrencias(),
+             QStringLiteral("Num;Ord;Filial;NumeroControle;Sacado;DataVencimento;ValorDuplicata;ValorDebito;"
+                            "Pagamento")),
+      ElementsAre("000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75||S"));
+  EXPECT_THAT(Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;ID_DUPLICATAS_TA")),
+              ElementsAre("000101|B|2"));
+}
+
+TEST_F(ImportacaoRetornoTest, PagamentoMenorQueODebitoAvisaQuandoAContaPede) {
+  db_.Exec(
+      QStringLiteral("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (3, 2, 'ALERTA_DUP_VALOR_MENOR', 'S')"));
+  TImportacaoRetorno imp = Importacao();
+  imp.Importar(&*conta_, Arquivo({Detalhe400("000101,A,1,1,2", "06").Pago(100000)}));
+  EXPECT_TRUE(imp.Estado().PagamentoMenor);
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, QStringLiteral("Pagamento menor"));
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            QStringLiteral(
+                "Este retorno possui duplicatas com valor de pagamento menor que o valor da duplicata."));
+}
+
+}  // namespace
