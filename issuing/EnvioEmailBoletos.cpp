@@ -389,13 +389,16 @@ QString TEnvioEmailBoletos::MontarAssuntoEmail() const {
 }
 
 QStringList TEnvioEmailBoletos::MontarMensagemEmail() const {
+  // The body is HTML: the values go in escaped, so that a name such as
+  // "Ação & Cia" or one holding "<" shows as written instead of becoming markup.
+  auto h = [](const QString& valor) { return valor.toHtmlEscaped(); };
   QString m = opcoes_.Mensagem;
-  const QString cedente = QString::fromStdString(boleto_.Cedente().Nome);
+  const QString cedente = h(QString::fromStdString(boleto_.Cedente().Nome));
   if (grupo_.empty()) {
     m.replace(QStringLiteral("[LISTA]"), QStringLiteral("Nº [NUMERO]-[ORDEM]/[FILIAL], com vencimento em [VENCIMENTO]."));
-    m.replace(QStringLiteral("[CLIENTE]"), Campo("NOME_CL"));
-    m.replace(QStringLiteral("[NUMERO]"), Campo("NUM_DP"));
-    m.replace(QStringLiteral("[ORDEM]"), Campo("ORD_DP"));
+    m.replace(QStringLiteral("[CLIENTE]"), h(Campo("NOME_CL")));
+    m.replace(QStringLiteral("[NUMERO]"), h(Campo("NUM_DP")));
+    m.replace(QStringLiteral("[ORDEM]"), h(Campo("ORD_DP")));
     m.replace(QStringLiteral("[FILIAL]"), Campo("FILIAL_DP"));
     m.replace(QStringLiteral("[VENCIMENTO]"), Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
     m.replace(QStringLiteral("[CEDENTE]"), cedente);
@@ -405,10 +408,10 @@ QStringList TEnvioEmailBoletos::MontarMensagemEmail() const {
   } else {
     QString lista;
     for (const TBoletoEmail& b : grupo_)
-      lista += QStringLiteral("Nº ") + b.Numero + QLatin1Char('-') + b.Ordem + QLatin1Char('/') +
+      lista += QStringLiteral("Nº ") + h(b.Numero) + QLatin1Char('-') + h(b.Ordem) + QLatin1Char('/') +
                QString::number(b.Filial) + QStringLiteral(", no valor de R$ ") + FormatarValorEmail(b.Valor) +
                QStringLiteral(", com vencimento em ") + Data(b.Vencimento) + QStringLiteral(".<BR>\n");
-    m.replace(QStringLiteral("[CLIENTE]"), grupo_.front().NomeCliente);
+    m.replace(QStringLiteral("[CLIENTE]"), h(grupo_.front().NomeCliente));
     m.replace(QStringLiteral("[LISTA]"), lista);
     m.replace(QStringLiteral("[CEDENTE]"), cedente);
   }

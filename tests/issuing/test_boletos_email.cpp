@@ -458,4 +458,414 @@ TEST_F(PainelEmail, ServidorDeEmail) {
   EXPECT_EQ(servidor.Messages()[1].headers.at("from"), "Financeiro <financeiro@empresa.com.br>");
 }
 
+// ---------------------------------------------------------------------------
+// The sending
+
+// The test engine, also recording each PDF's password and title count.
+class MotorEmail : public boltest::MotorTeste {
+ public:
+  struct Pdf {
+    std::string arquivo;
+    std::string senha;
+    int titulos;
+  };
+  std::vector<Pdf> pdfs;
+  void Imprimir() override {
+    pdfs.push_back({NomeArquivo(), PdfSenha, BolBoleto() ? BolBoleto()->ListadeBoletos().Count() : 0});
+    MotorTeste::Imprimir();
+  }
+};
+
+// A row of the boleto screen's listing.
+struct Linha {
+  int id;
+  const char* num;
+  const char* ord;
+  int filial;
+  int cliente;
+  const char* nome;
+  const char* email;
+  QDate vencto;
+  const char* valor = "100.00";
+  const char* status = "A";
+  bool selec = true;
+  int repres = 0;  // 0: none
+  const char* nomeRepres = "";
+  const char* emailRepres = "";
+  QDateTime enviado = {};
+  const char* cgc = "11222333000181";
+};
+
+const QDateTime kAgora(QDate(2026, 12, 12), QTime(10, 30));
+
+class EnvioEmail : public EmailTeste {
+ protected:
+  EnvioEmail() : servidor_(dir_.Path()), envio_(dm_, listagem_, boleto_) {
+    const struct {
+      const char* nome;
+      TFieldType tipo;
+      int tamanho;
+    } campos[] = {
+        {"SELEC", TFieldType::ftBoolean, 0},        {"ID_DP", TFieldType::ftInteger, 0},
+        {"NUM_DP", TFieldType::ftString, 6},        {"ORD_DP", TFieldType::ftString, 2},
+        {"FILIAL_DP", TFieldType::ftInteger, 0},    {"CLIENTE_DP", TFieldType::ftInteger, 0},
+        {"NOME_CL", TFieldType::ftString, 40},      {"CGC_CL", TFieldType::ftString, 20},
+        {"EMAIL_CL", TFieldType::ftString, 80},     {"REPRES_DP", TFieldType::ftInteger, 0},
+        {"NOME_REPRES", TFieldType::ftString, 100}, {"EMAIL_REPRES", TFieldType::ftString, 100},
+        {"VENCTO_DP", TFieldType::ftTimeStamp, 0},  {"VALORCALC", TFieldType::ftBCD, 15},
+        {"STATUS_DP", TFieldType::ftString, 1},     {"DT_ENVIO_BOLETO_DP", TFieldType::ftTimeStamp, 0},
+    };
+    listagem_.SetProviderName("");
+    // VALORCALC as the screen declares it: currency with two decimals.
+    for (const auto& c : campos) listagem_.AddFieldDef(c.nome, c.tipo, c.tamanho, c.tipo == TFieldType::ftBCD ? 2 : 0);
+    listagem_.SetKeyFields({"ID_DP"});
+    listagem_.CreateDataSet();
+
+    boltest::PrepararBoleto(boleto_, motor_, 0);
+    boleto_.Cedente().Nome = "ACME";
+    boleto_.SetMAIL(&painel_->BolMail());
+
+    const QString g = "SMTP_COBRANCA_BOLETO";
+    Parametro(g, "HOST", "127.0.0.1");
+    Parametro(g, "USUARIO", "");
+    Parametro(g, "EMAIL_REMETENTE", "cobranca@acme.com.br");
+    Parametro(g, "NOME_REMETENTE", "ACME");
+    Parametro(g, "SSL", "N");
+    Parametro(g, "TSL", "N");
+    Parametro(g, "PORTA", QString::number(servidor_.Port()));
+
+    envio_.PastaPrograma = QString::fromStdString(dir_.Path().string());
+    envio_.Agora = [] { return kAgora; };
+    envio_.AdicionarTitulo = [this] {
+      bol::TBolTitulo& t = boleto_.CriarTituloNaLista();
+      t.Sacado.NomeSacado = listagem_.FieldByName("NOME_CL").AsString().toStdString();
+    };
+    envio_.AdicionarMensagem = [this](const QString& texto, TTipoLogEmail tipo) {
+      painel_->AdicionarMensagem(texto, tipo);
+      log_ << (tipo == TTipoLogEmail::Erro ? "Erro: " : "Msg: ") + texto;
+    };
+    envio_.SalvarPDFBanco = [this](int id, const QString& arquivo) { armazenados_.push_back({id, arquivo}); };
+    envio_.IniciarProgresso = [this](int maximo, const QString& rotulo) {
+      maximo_ = maximo;
+      rotulo_ = rotulo;
+    };
+    envio_.PassoProgresso = [this] { ++passos_; };
+    envio_.FimProgresso = [this] { ++fins_; };
+    painel_->OnEnviar = [this](const TOpcoesEnvioEmail& o) { envio_.EnviarEmail(conta_, o); };
+  }
+
+  void Adicionar(const Linha& l) {
+    listagem_.Append();
+    listagem_.FieldByName("SELEC").SetAsBoolean(l.selec);
+    listagem_.FieldByName("ID_DP").SetAsInteger(l.id);
+    listagem_.FieldByName("NUM_DP").SetAsString(l.num);
+    listagem_.FieldByName("ORD_DP").SetAsString(l.ord);
+    listagem_.FieldByName("FILIAL_DP").SetAsInteger(l.filial);
+    listagem_.FieldByName("CLIENTE_DP").SetAsInteger(l.cliente);
+    listagem_.FieldByName("NOME_CL").SetAsString(QString::fromUtf8(l.nome));
+    listagem_.FieldByName("CGC_CL").SetAsString(l.cgc);
+    listagem_.FieldByName("EMAIL_CL").SetAsString(l.email);
+    if (l.repres) listagem_.FieldByName("REPRES_DP").SetAsInteger(l.repres);
+    listagem_.FieldByName("NOME_REPRES").SetAsString(QString::fromUtf8(l.nomeRepres));
+    listagem_.FieldByName("EMAIL_REPRES").SetAsString(l.emailRepres);
+    listagem_.FieldByName("VENCTO_DP").SetAsDateTime(QDateTime(l.vencto, QTime(0, 0)));
+    listagem_.FieldByName("VALORCALC").SetAsMoney(*bol::Money::Parse(l.valor));
+    listagem_.FieldByName("STATUS_DP").SetAsString(l.status);
+    if (l.enviado.isValid()) listagem_.FieldByName("DT_ENVIO_BOLETO_DP").SetAsDateTime(l.enviado);
+    listagem_.Post();
+  }
+
+  TOpcoesEnvioEmail Opcoes(const QString& mensagem = "<p>[CLIENTE]: [LISTA] R$ [VALOR] - [CEDENTE]</p>") {
+    TOpcoesEnvioEmail o;
+    o.Assunto = "[CEDENTE] - Boleto de cobrança nº [NUMERO]-[ORDEM]/[FILIAL]";
+    o.Mensagem = mensagem;
+    return o;
+  }
+
+  void Enviar(const TOpcoesEnvioEmail& o) {
+    painel_->ConfigurarEmail();
+    envio_.EnviarEmail(conta_, o);
+  }
+
+  // DT_ENVIO_BOLETO_DP of a receivable ("null" when not set).
+  QString Enviado(int id) {
+    QSqlQuery q(inst_.Erp().Connect());
+    q.prepare("SELECT DT_ENVIO_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = ?");
+    q.addBindValue(id);
+    EXPECT_TRUE(q.exec() && q.next());
+    return q.value(0).isNull() ? "null" : q.value(0).toDateTime().toString("dd/MM/yyyy HH:mm");
+  }
+
+  std::vector<std::string> Recipients(const nettest::ReceivedMail& m) { return m.recipients; }
+  QString Html(const nettest::ReceivedMail& m) {
+    for (const auto& p : m.parts)
+      if (p.type == "text/html") return QString::fromStdString(m.PartBytes(p.index));
+    return {};
+  }
+
+  nettest::TempDir dir_;
+  nettest::SmtpTestServer servidor_;
+  TVTClientDataSet listagem_;
+  MotorEmail motor_;
+  bol::TBolBoleto boleto_;
+  TContaCobranca conta_ = ContaTeste();
+  TEnvioEmailBoletos envio_;
+  QStringList log_;
+  std::vector<std::pair<int, QString>> armazenados_;
+  int maximo_ = -1, passos_ = 0, fins_ = 0;
+  QString rotulo_;
+};
+
+TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "financeiro@jose.example.com", QDate(2024, 4, 1)});
+  Adicionar({4, "000103", "A", 2, 2, "Comércio Ação & Cia Ltda", "x@acao.example.com", QDate(2024, 4, 3), "980.00",
+             "A", false});
+  Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 5, 2),
+             "2345.60", "Q"});
+  listagem_.SetRecNo(2);
+  Enviar(Opcoes());
+
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  // The client's address, then its contacts flagged for boletos as copies.
+  EXPECT_EQ(mails[0].recipients, (std::vector<std::string>{"financeiro@jose.example.com", "jose@example.com"}));
+  EXPECT_EQ(mails[0].headers.at("cc"), "jose@example.com");
+  EXPECT_EQ(mails[0].headers.at("from"), "ACME <cobranca@acme.com.br>");
+  EXPECT_EQ(mails[0].headers.at("subject"), "ACME - Boleto de cobrança nº 000101-A/1");
+  EXPECT_EQ(Html(mails[0]),
+            "<p>José Conceição: Nº 000101-A/1, com vencimento em 01/04/2024. R$ 102,50 - ACME</p>");
+  EXPECT_EQ(mails[1].recipients,
+            (std::vector<std::string>{"contato@acao.example.com", "financeiro@acao.example.com"}));
+  EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boleto de cobrança nº 000102-A/1");
+  EXPECT_EQ(Html(mails[1]),
+            "<p>Comércio Ação &amp; Cia Ltda: Nº 000102-A/1, com vencimento em 02/05/2024. R$ 2348,10 - ACME</p>");
+
+  // The PDF, named after the receivable, in the due month's folder.
+  const auto& pdf = mails[0].parts.back();
+  EXPECT_EQ(pdf.type, "application/pdf");
+  EXPECT_EQ(pdf.fileName, "000101.pdf");
+  EXPECT_EQ(mails[0].PartBytes(pdf.index), boltest::MotorTeste::Conteudo(bol::TBolBoletoFCFiltro::fiPDF));
+  const QString pasta = QString::fromStdString(dir_.Path().string()) + "/Boletos/";
+  EXPECT_TRUE(QFile::exists(pasta + "202404/000101.pdf"));
+  EXPECT_TRUE(QFile::exists(pasta + "202405/000102.pdf"));
+
+  // Stamped only the sent ones; the open one stored without password.
+  EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
+  EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
+  EXPECT_EQ(Enviado(4), "null");
+  ASSERT_EQ(armazenados_.size(), 1u);
+  EXPECT_EQ(armazenados_[0].first, 1);
+  EXPECT_EQ(armazenados_[0].second, pasta + "202404/000101.pdf");
+  EXPECT_EQ(maximo_, 2);
+  EXPECT_EQ(rotulo_, "Enviando Email de boletos selecionados");
+  EXPECT_EQ(passos_, 2);
+  EXPECT_EQ(fins_, 1);
+  EXPECT_EQ(log_, (QStringList{
+                      "Msg: Boleto: 000101-A/1. Enviando email para José Conceição (financeiro@jose.example.com).",
+                      "Msg: Email enviado com sucesso para financeiro@jose.example.com",
+                      "Msg: Boleto: 000102-A/1. Enviando email para Comércio Ação & Cia Ltda "
+                      "(contato@acao.example.com).",
+                      "Msg: Email enviado com sucesso para contato@acao.example.com"}));
+  // The listing is back on the row that was current.
+  EXPECT_EQ(listagem_.FieldByName("ID_DP").AsInteger(), 4);
+}
+
+TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
+  inst_.Erp().Exec("INSERT INTO CLICONTATO VALUES (2, 'Pagar', 'Contas a pagar', 'pagar@acao.example.com', 'S')");
+  // No address on the client: the first flagged contact, the next as copy.
+  Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "", QDate(2024, 4, 2), "10.00", "A", true, 1,
+             "Carlos Representações", "carlos@example.com"});
+  // No address anywhere, and a representative without one.
+  Adicionar({11, "000107", "A", 1, 4, "Indústria São João S/A", "", QDate(2024, 4, 7), "10.00", "A", true, 2,
+             "Ana Preposta", ""});
+  TOpcoesEnvioEmail o = Opcoes();
+  o.EnviarEmailRepres = true;
+  Enviar(o);
+  auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients,
+            (std::vector<std::string>{"financeiro@acao.example.com", "pagar@acao.example.com"}));
+  // The representative: the row's address, then its flagged contacts.
+  EXPECT_EQ(mails[1].recipients, (std::vector<std::string>{"carlos@example.com", "cobranca.carlos@example.com"}));
+  EXPECT_EQ(mails[1].headers.at("subject"), mails[0].headers.at("subject"));
+  EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
+  EXPECT_EQ(Enviado(11), "null");
+  EXPECT_EQ(passos_, 1);  // the representative's message makes no step
+  EXPECT_EQ(log_.mid(2), (QStringList{
+                             "Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
+                             "(carlos@example.com).",
+                             "Msg: Email enviado com sucesso para carlos@example.com",
+                             "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
+                             "Email não cadastrado.",
+                             "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
+                             "Preposta. Email não cadastrado."}));
+
+  // With a contact department set, its first contact alone; without such a
+  // contact, the client's address alone (flagged contacts not added).
+  Parametro("TESSALY", "DEPTO_ENVIO_EMAIL_BOLETO", "Contas a pagar");
+  listagem_.First();
+  listagem_.Edit();
+  listagem_.FieldByName("EMAIL_CL").SetAsString("contato@acao.example.com");
+  listagem_.Post();
+  listagem_.Next();
+  listagem_.Edit();
+  listagem_.FieldByName("EMAIL_CL").SetAsString("sj@saojoao.example.com");
+  listagem_.Post();
+  Enviar(Opcoes());
+  mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 4u);
+  EXPECT_EQ(mails[2].recipients, (std::vector<std::string>{"financeiro@acao.example.com"}));
+  EXPECT_EQ(mails[3].recipients, (std::vector<std::string>{"sj@saojoao.example.com"}));
+}
+
+TEST_F(EnvioEmail, AgrupadosPorNotaFiscal) {
+  // Three orders of one invoice, out of order in the listing, and another invoice.
+  Adicionar({8, "000101", "03", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 6, 1), "30.00"});
+  Adicionar({3, "000102", "01", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
+  Adicionar({1, "000101", "01", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "10.00"});
+  Adicionar({2, "000101", "02", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 5, 1), "20.00"});
+  TOpcoesEnvioEmail o = Opcoes("<p>[CLIENTE]</p>\n[LISTA]\n<p>[CEDENTE] [NUMERO]</p>");
+  o.AgrupadosNotaFiscal = true;
+  o.Assunto = "[CEDENTE] - Boleto de cobrança nº [NUMERO] / [FILIAL]";
+  Enviar(o);
+
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].headers.at("subject"), "ACME - Boleto de cobrança nº 000101 / 1");
+  EXPECT_EQ(Html(mails[0]).replace("\r\n", "\n"),
+            "<p>José Conceição</p>\n"
+            "Nº 000101-01/1, no valor de R$ 12,50, com vencimento em 01/04/2024.<BR>\n"
+            "Nº 000101-02/1, no valor de R$ 22,50, com vencimento em 01/05/2024.<BR>\n"
+            "Nº 000101-03/1, no valor de R$ 32,50, com vencimento em 01/06/2024.<BR>\n\n"
+            "<p>ACME [NUMERO]</p>");
+  EXPECT_EQ(mails[0].parts.back().fileName, "000101.pdf");
+  EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boleto de cobrança nº 000102 / 1");
+  // One PDF per group, holding the group's titles, straight in "Boletos".
+  ASSERT_EQ(motor_.pdfs.size(), 2u);
+  EXPECT_EQ(motor_.pdfs[0].titulos, 3);
+  EXPECT_EQ(motor_.pdfs[1].titulos, 1);
+  EXPECT_EQ(QString::fromStdString(motor_.pdfs[0].arquivo),
+            QString::fromStdString(dir_.Path().string()) + "/Boletos/000101.pdf");
+  for (int id : {1, 2, 3, 8}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
+  EXPECT_EQ(passos_, 2);
+  EXPECT_TRUE(armazenados_.empty());  // grouped messages store no PDF
+  EXPECT_EQ(log_[0], "Msg: Boleto: 000101/1. Enviando email para José Conceição (jose@example.com).");
+  // The listing keeps the grouping order.
+  EXPECT_EQ(listagem_.IndexFieldNames(), "NUM_DP;ORD_DP;FILIAL_DP");
+}
+
+TEST_F(EnvioEmail, AgrupadosPorCliente) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar({11, "000107", "A", 1, 4, "Indústria São João S/A", "sj@saojoao.example.com", QDate(2024, 4, 7)});
+  Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
+  Adicionar({12, "000108", "A", 2, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 8)});
+  TOpcoesEnvioEmail o = Opcoes();
+  o.AgrupadosCliente = true;
+  o.AgrupadosNotaFiscal = false;
+  o.Assunto = "[CEDENTE] - Boletos de cobrança Cliente [CLIENTE]";
+  o.SenhaPDF = true;
+  Enviar(o);
+
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 3u);
+  EXPECT_EQ(mails[0].headers.at("subject"), "ACME - Boletos de cobrança Cliente José Conceição");
+  EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boletos de cobrança Cliente Comércio Ação & Cia Ltda");
+  EXPECT_EQ(mails[2].headers.at("subject"), "ACME - Boletos de cobrança Cliente Indústria São João S/A");
+  // The client's name names the file, without its slash.
+  EXPECT_EQ(mails[0].parts.back().fileName, "José Conceição.pdf");
+  EXPECT_EQ(mails[2].parts.back().fileName, "Indústria São João SA.pdf");
+  ASSERT_EQ(motor_.pdfs.size(), 3u);
+  EXPECT_EQ(motor_.pdfs[0].titulos, 2);
+  EXPECT_EQ(motor_.pdfs[0].senha, "112223");
+  EXPECT_EQ(passos_, 3);
+}
+
+TEST_F(EnvioEmail, FalhaDeEnvioNaoCarimbaEInformaClaramente) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "recusado@example.com", QDate(2024, 4, 2)});
+  Adicionar({4, "000103", "A", 2, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
+  painel_->pfConfigEmailShow();
+  painel_->btnOK()->click();
+
+  EXPECT_EQ(servidor_.Messages().size(), 1u);
+  EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
+  EXPECT_EQ(Enviado(3), "null");
+  EXPECT_EQ(Enviado(4), "null");
+  EXPECT_EQ(passos_, 1);
+  EXPECT_EQ(fins_, 1);
+  EXPECT_TRUE(armazenados_.size() == 1u && armazenados_[0].first == 1);
+  const QStringList linhas = painel_->reMens()->toPlainText().split('\n');
+  ASSERT_EQ(linhas.size(), 4);
+  EXPECT_EQ(linhas[2], "Boleto: 000102-A/1. Enviando email para Maria da Graça Müller (recusado@example.com).");
+  EXPECT_TRUE(linhas[3].startsWith("Erro ao enviar email. ")) << linhas[3].toStdString();
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, linhas[3]);
+}
+
+TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
+  conta_.BANCO_CO = "104";
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "100.00", "A", true, 0,
+             "", "", QDateTime(QDate(2024, 4, 2), QTime(9, 15))});
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 2)});
+  envio_.Imprimir2via = [] { return false; };
+  Enviar(Opcoes());
+  ASSERT_EQ(servidor_.Messages().size(), 1u);
+  EXPECT_EQ(servidor_.Messages()[0].recipients, (std::vector<std::string>{"maria@example.com"}));
+  EXPECT_EQ(log_[0],
+            "Erro: Não foi possível enviar novamente o email referente a duplicata 000101-A. Este email já foi enviado "
+            "no dia 02/04/2024 09:15. Qualquer dúvida entre em contato com o suporte.");
+  EXPECT_EQ(Enviado(1), "null");
+
+  envio_.Imprimir2via = [] { return true; };
+  Enviar(Opcoes());
+  EXPECT_EQ(servidor_.Messages().size(), 3u);
+}
+
+TEST_F(EnvioEmail, SemAnexoEComSenha) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "100.00", "A"});
+  Adicionar({10, "000080", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 2, 10), "100.00",
+             "Q", true, 0, "", "", {}, "52998224725"});
+  painel_->pfConfigEmailShow();
+  painel_->chkSenhaPDF()->setChecked(true);
+  painel_->chkEnviarAnexo()->setChecked(false);
+  mensagens_.ResponderNao();
+  painel_->btnOK()->click();
+  EXPECT_TRUE(servidor_.Messages().empty());
+  EXPECT_EQ(mensagens_.Mostradas().at(0).Titulo, "Enviar Email");
+  EXPECT_EQ(mensagens_.Mostradas().at(0).Texto,
+            "A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será enviado sem anexo. Deseja continuar?");
+
+  mensagens_.ResponderSim();
+  painel_->btnOK()->click();
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  for (const auto& m : mails) {
+    std::vector<std::string> tipos;
+    for (const auto& p : m.parts) tipos.push_back(p.type);
+    EXPECT_EQ(tipos, (std::vector<std::string>{"multipart/alternative", "text/plain", "text/html"}));
+  }
+  EXPECT_TRUE(Html(mails[0]).contains("A/C: José Conceição"));
+  // The open boleto is still rendered once, without password, for the store.
+  ASSERT_EQ(motor_.pdfs.size(), 1u);
+  EXPECT_EQ(motor_.pdfs[0].senha, "");
+  ASSERT_EQ(armazenados_.size(), 1u);
+  EXPECT_EQ(Enviado(10), "12/12/2026 10:30");
+
+  // With the attachment, the PDF carries the document's first six characters.
+  motor_.pdfs.clear();
+  painel_->chkEnviarAnexo()->setChecked(true);
+  painel_->btnOK()->click();
+  ASSERT_EQ(motor_.pdfs.size(), 3u);
+  EXPECT_EQ(motor_.pdfs[0].senha, "112223");
+  EXPECT_EQ(motor_.pdfs[1].senha, "");  // the stored copy of the open boleto
+  EXPECT_EQ(motor_.pdfs[2].senha, "529982");
+}
+
+TEST_F(EnvioEmail, ListagemFechada) {
+  listagem_.Close();
+  EXPECT_EQ(Falha([&] { Enviar(Opcoes()); }), "É necessário pesquisar as duplicatas antes de enviar o Email.");
+  EXPECT_TRUE(servidor_.Messages().empty());
+}
+
 }  // namespace
