@@ -1,29 +1,739 @@
 #include "issuing/uBoletos.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "accounts/CobreBemX.h"
+#include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "controls/VTComboEditPesq.h"
+#include "controls/VTDBGrid.h"
 #include "data/DPrinc.h"
+#include "data/Mensagens.h"
+#include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
+#include "issuing/BolBoletoFCFR.h"
+#include "issuing/BoletosTitulos.h"
+#include "issuing/uBoletoConfiguracoes.h"
 
-TfrmBoletos::TfrmBoletos(TdmPrinc&, const TJanelaPrincipal& principal, QWidget* parent) : QWidget(parent) {
+namespace {
+
+QPushButton* Botao(QWidget* pai, const char* nome, const QString& texto) {
+  auto* b = new QPushButton(texto, pai);
+  b->setObjectName(QString::fromLatin1(nome));
+  return b;
+}
+
+QComboBox* Combo(QWidget* pai, const char* nome, const QStringList& itens) {
+  auto* c = new QComboBox(pai);
+  c->setObjectName(QString::fromLatin1(nome));
+  c->addItems(itens);
+  return c;
+}
+
+QDate LerData(const QLineEdit* e) {
+  return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+TFiltroData TresEstados(const QComboBox* c) {
+  return c->currentIndex() == 1 ? TFiltroData::Sim : c->currentIndex() == 2 ? TFiltroData::Nao : TFiltroData::Todas;
+}
+
+// The listing's grid columns, in their order, with their titles.
+const std::pair<const char*, const char*> kColunas[] = {
+    {"SELEC", "."},
+    {"FILIAL_DP", "Fil"},
+    {"REMESSA", "Rem."},
+    {"NUM_DP", "Número"},
+    {"ORD_DP", "Ord"},
+    {"NUMDUPBANCO_DP", "Nosso Número"},
+    {"EMISSAO_DP", "Emissão"},
+    {"VENCTO_DP", "Vencimento"},
+    {"VALOR_DP", "Valor Duplicata"},
+    {"VALORCALC", "Vr. a Receber"},
+    {"NOME_CL", "Cliente"},
+    {"CIDADE_CL", "Cidade"},
+    {"UF_CL", "UF"},
+    {"INSTRUCAO_COBRANCA", "Instrução de Cobrança"},
+    {"DT_IMPRESSAO_BOLETO_DP", "Data Impressão"},
+    {"DT_ENVIO_BOLETO_DP", "Data Envio Email"},
+    {"IMP_NUM_DOCTO_SIMPLIF", "Imprimir Num. Docto Simplificado"},
+};
+
+}  // namespace
+
+// The "Gerando PDF" window.
+class TfrmBoletos::TProgressoTela : public TProgressoPDF {
+ public:
+  explicit TProgressoTela(TfrmBoletos& tela) : tela_(tela) {}
+  void Mostrar(int maximo, const QString& texto) override {
+    tela_.pbPDF_->setMaximum(maximo);
+    tela_.pbPDF_->setValue(0);
+    tela_.lblGerarPDF_->setText(texto);
+    tela_.pfGerarPDF_->show();
+  }
+  void Passo() override { tela_.pbPDF_->setValue(tela_.pbPDF_->value() + 1); }
+  void Fechar() override { tela_.pfGerarPDF_->close(); }
+
+ private:
+  TfrmBoletos& tela_;
+};
+
+TfrmBoletos::TfrmBoletos(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* parent)
+    : QWidget(parent),
+      ExecutarDialogo([](QDialog& d) { return d.exec(); }),
+      dm_(dm),
+      cdsContasCobrancas_(std::make_unique<TVTClientDataSet>()),
+      cdsRemessas_(std::make_unique<TVTClientDataSet>()),
+      cdsListarDuplicatas_(std::make_unique<TVTClientDataSet>()) {
   setObjectName(QStringLiteral("frmBoletos"));
   setWindowTitle(QStringLiteral("Boletos"));
+  DefinirContasCobranca(*cdsContasCobrancas_);
+  DefinirRemessas(*cdsRemessas_);
+  DefinirListagem(*cdsListarDuplicatas_);
+  CriarComponentes();
+  CriarControles(principal);
+
+  FBancosBol = BancosBol();
+  QDir().mkpath(DiretorioDados() + QStringLiteral("/MensagensEmail"));
+  btSalvarPDF_->setVisible(impressao_->PdfStoreConfigurado());
+  Executar([this] {
+    const QString filiais = dm_.filiais();
+    for (const QString& codigo : filiais.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+      auto* modelo = qobject_cast<QStandardItemModel*>(cbFilial_->model());
+      auto* item = new QStandardItem(codigo);
+      item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+      item->setData(Qt::Unchecked, Qt::CheckStateRole);
+      modelo->appendRow(item);
+    }
+    cbSituacao_->addItem(QString(), QString());
+    TVTClientDataSet& sit = dm_.cdsSit();
+    if (sit.Active())
+      for (sit.First(); !sit.Eof(); sit.Next())
+        cbSituacao_->addItem(sit.FieldByName(QStringLiteral("DESC_TA")).AsString(),
+                             sit.FieldByName(QStringLiteral("COD_TA")).AsString().trimmed());
+    cbFilialChange();
+  });
+  AtualizarStatus();
+}
+
+TfrmBoletos::~TfrmBoletos() = default;
+
+void TfrmBoletos::CriarComponentes() {
+  bolBoleto_ = std::make_unique<bol::TBolBoleto>();
+  bolBoletoFastReport_ = std::make_unique<TBolBoletoFCFR>(std::make_unique<TBolBoletoFCFRQtUi>(this));
+  bolBoleto_->SetBolBoletoFC(bolBoletoFastReport_.get());
+  montagem_ = std::make_unique<TMontagemBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, nullptr);
+  impressao_ = std::make_unique<TImpressaoBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, *montagem_);
+  progresso_ = std::make_unique<TProgressoTela>(*this);
+  impressao_->Progresso = progresso_.get();
+  impressao_->Imprimir2Via = [this] { return imprimir2Via_ && imprimir2Via_(); };
+  impressao_->ImprimirBoletoBB = [this] { return imprimirBoletoBB_ && imprimirBoletoBB_(); };
+}
+
+void TfrmBoletos::SetInterruptores(std::function<bool()> imprimir2Via, std::function<bool()> imprimirBoletoBB) {
+  imprimir2Via_ = std::move(imprimir2Via);
+  imprimirBoletoBB_ = std::move(imprimirBoletoBB);
+}
+
+void TfrmBoletos::SetInterfaceImpressao(std::unique_ptr<TBolBoletoFCFRUi> ui) {
+  const QString imagens = montagem_->PastaImagens;
+  const QString dados = montagem_->PastaDados;
+  const QString boletos = impressao_->PastaBoletosPadrao;
+  impressao_.reset();
+  montagem_.reset();
+  bolBoleto_->SetBolBoletoFC(nullptr);
+  bolBoletoFastReport_ = std::make_unique<TBolBoletoFCFR>(std::move(ui));
+  bolBoleto_->SetBolBoletoFC(bolBoletoFastReport_.get());
+  montagem_ = std::make_unique<TMontagemBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, nullptr);
+  montagem_->PastaImagens = imagens;
+  montagem_->PastaDados = dados;
+  impressao_ = std::make_unique<TImpressaoBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, *montagem_);
+  impressao_->PastaBoletosPadrao = boletos;
+  impressao_->Progresso = progresso_.get();
+  impressao_->Imprimir2Via = [this] { return imprimir2Via_ && imprimir2Via_(); };
+  impressao_->ImprimirBoletoBB = [this] { return imprimirBoletoBB_ && imprimirBoletoBB_(); };
+}
+
+TCobreBemX* TfrmBoletos::CobreBemX() const {
+  return FCobrebemX.canConvert<TCobreBemX*>() ? FCobrebemX.value<TCobreBemX*>() : nullptr;
+}
+
+void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Boletos"), this));
-  layout->addWidget(new QLabel(QStringLiteral("Esta tela ainda não está disponível nesta versão."), this));
-  auto* linha = new QHBoxLayout;
-  chkHomologacao_ = new QCheckBox(QStringLiteral("Homologação"), this);
+
+  // Toolbar.
+  auto* panelTools = new QWidget(this);
+  panelTools->setObjectName(QStringLiteral("panelTools"));
+  auto* ferramentas = new QHBoxLayout(panelTools);
+  btPesquisar_ = Botao(panelTools, "btPesquisar", QStringLiteral("Pesquisar"));
+  btPesquisar_->setToolTip(QStringLiteral("Pesquisar duplicatas"));
+  btImprimir_ = Botao(panelTools, "btImprimir", QStringLiteral("Imprimir"));
+  btLimpar_ = Botao(panelTools, "btLimpar", QStringLiteral("Limpar"));
+  btTodos_ = Botao(panelTools, "btTodos", QStringLiteral("Todos"));
+  btNenhum_ = Botao(panelTools, "btNenhum", QStringLiteral("Nenhum"));
+  btEmail_ = Botao(panelTools, "btEmail", QStringLiteral("Email"));
+  btSalvarPDF_ = Botao(panelTools, "btSalvarPDF", QStringLiteral("PDF"));
+  btConfigurar_ = Botao(panelTools, "btConfigurar", QStringLiteral("Configurar"));
+  for (QPushButton* b : {btPesquisar_, btImprimir_, btLimpar_, btTodos_, btNenhum_, btEmail_, btSalvarPDF_, btConfigurar_})
+    ferramentas->addWidget(b);
+  ferramentas->addStretch();
+  layout->addWidget(panelTools);
+
+  // Filters.
+  auto* filtros = new QWidget(this);
+  auto* grade = new QGridLayout(filtros);
+  int linha = 0;
+  const auto rotulo = [&](const QString& texto, QWidget* campo, int coluna) {
+    grade->addWidget(new QLabel(texto, filtros), linha, coluna);
+    grade->addWidget(campo, linha, coluna + 1);
+  };
+  cbFilial_ = new QComboBox(filtros);
+  cbFilial_->setObjectName(QStringLiteral("cbFilial"));
+  cbFilial_->setModel(new QStandardItemModel(cbFilial_));
+  cbContaCobranca_ = new QComboBox(filtros);
+  cbContaCobranca_->setObjectName(QStringLiteral("cbContaCobranca"));
+  cbContaCobranca_->setPlaceholderText(QStringLiteral("Selecione uma conta de cobrança"));
+  rotulo(QStringLiteral("Filial:"), cbFilial_, 0);
+  rotulo(QStringLiteral("C. Cobrança:"), cbContaCobranca_, 2);
+  ++linha;
+  const QStringList apenasExceto = {QStringLiteral("Apenas"), QStringLiteral("Exceto")};
+  const auto listaCodigos = [&](const QString& texto, const char* nomeCombo, const char* nomeEdit, QComboBox*& combo,
+                                TVTComboEditPesq*& edit, int coluna) {
+    combo = Combo(filtros, nomeCombo, apenasExceto);
+    edit = new TVTComboEditPesq(filtros);
+    edit->setObjectName(QString::fromLatin1(nomeEdit));
+    auto* caixa = new QWidget(filtros);
+    auto* h = new QHBoxLayout(caixa);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(combo);
+    h->addWidget(edit, 1);
+    rotulo(texto, caixa, coluna);
+  };
+  listaCodigos(QStringLiteral("Cliente:"), "cobApExCliente", "edpCliente", cobApExCliente_, edpCliente_, 0);
+  listaCodigos(QStringLiteral("Repres.:"), "cobApExRepres", "edpRepres", cobApExRepres_, edpRepres_, 2);
+  ++linha;
+  listaCodigos(QStringLiteral("Gr. Econôm.:"), "cobApExGrEcon", "edpGrEcon", cobApExGrEcon_, edpGrEcon_, 0);
+  edpGrEcon_->SetCodigoTabela(QStringLiteral("31"));
+  cbSituacao_ = new QComboBox(filtros);
+  cbSituacao_->setObjectName(QStringLiteral("cbSituacao"));
+  rotulo(QStringLiteral("Situação:"), cbSituacao_, 2);
+  ++linha;
+  const char* nomesDatas[] = {"EmissIni", "EmissFim", "VenctoIni", "VenctoFim", "BorderoIni", "BorderoFim"};
+  const QString rotulosDatas[] = {QStringLiteral("Emissão Inicial:"), QStringLiteral("Final:"),
+                                  QStringLiteral("Vencto Inicial:"),  QStringLiteral("Final:"),
+                                  QStringLiteral("Bordero Inicial:"), QStringLiteral("Final:")};
+  for (int i = 0; i < 6; ++i) {
+    datas_[i] = new QLineEdit(filtros);
+    datas_[i]->setObjectName(QString::fromLatin1(nomesDatas[i]));
+    datas_[i]->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    rotulo(rotulosDatas[i], datas_[i], (i % 2) * 2);
+    if (i % 2) ++linha;
+  }
+  cbRemessa_ = new QComboBox(filtros);
+  cbRemessa_->setObjectName(QStringLiteral("cbRemessa"));
+  cbRemessa_->addItem(QStringLiteral("Todas"), QVariant());
+  cbStatus_ = Combo(filtros, "cbStatus",
+                    {QStringLiteral("Todas"), QStringLiteral("Abertas"), QStringLiteral("Quitadas"), QStringLiteral("Canceladas")});
+  const QString status[] = {QStringLiteral("*"), QStringLiteral("A"), QStringLiteral("Q"), QStringLiteral("C")};
+  for (int i = 0; i < 4; ++i) cbStatus_->setItemData(i, status[i]);
+  rotulo(QStringLiteral("Remessa:"), cbRemessa_, 0);
+  rotulo(QStringLiteral("Status:"), cbStatus_, 2);
+  ++linha;
+  const QStringList todasSimNao = {QStringLiteral("Todas"), QStringLiteral("Sim"), QStringLiteral("Não")};
+  cbImpresso_ = Combo(filtros, "cbImpresso", todasSimNao);
+  cbEnviado_ = Combo(filtros, "cbEnviado", todasSimNao);
+  cbPDFSalvo_ = Combo(filtros, "cbPDFSalvo", todasSimNao);
+  rotulo(QStringLiteral("Impresso:"), cbImpresso_, 0);
+  rotulo(QStringLiteral("Enviado:"), cbEnviado_, 2);
+  ++linha;
+  rotulo(QStringLiteral("PDF Salvo:"), cbPDFSalvo_, 0);
+  chkHomologacao_ = new QCheckBox(QStringLiteral("Homologação"), filtros);
   chkHomologacao_->setObjectName(QStringLiteral("chkHomologacao"));
-  btConfigurar_ = new QPushButton(QStringLiteral("Configurar"), this);
-  btConfigurar_->setObjectName(QStringLiteral("btConfigurar"));
+  grade->addWidget(chkHomologacao_, linha, 2, 1, 2);
+  ++linha;
+
+  // Receivable numbers: ranges or a typed list.
+  pgDupl_ = new QTabWidget(filtros);
+  pgDupl_->setObjectName(QStringLiteral("pgDupl"));
+  auto* sequencial = new QWidget(pgDupl_);
+  auto* hs = new QHBoxLayout(sequencial);
+  const auto edit = [](QWidget* pai, const char* nome, int tamanho) {
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setMaxLength(tamanho);
+    return e;
+  };
+  edDupIni_ = edit(sequencial, "edDupIni", 6);
+  edDupFim_ = edit(sequencial, "edDupFim", 6);
+  edOrdIni_ = edit(sequencial, "edOrdIni", 2);
+  edOrdFim_ = edit(sequencial, "edOrdFim", 2);
+  hs->addWidget(new QLabel(QStringLiteral("Duplicata de"), sequencial));
+  hs->addWidget(edDupIni_);
+  hs->addWidget(new QLabel(QStringLiteral("a"), sequencial));
+  hs->addWidget(edDupFim_);
+  hs->addWidget(new QLabel(QStringLiteral("Ordem de"), sequencial));
+  hs->addWidget(edOrdIni_);
+  hs->addWidget(new QLabel(QStringLiteral("a"), sequencial));
+  hs->addWidget(edOrdFim_);
+  auto* intermitente = new QWidget(pgDupl_);
+  auto* hi = new QHBoxLayout(intermitente);
+  edtDupl_ = edit(intermitente, "edtDupl", 6);
+  lstDupl_ = new QListWidget(intermitente);
+  lstDupl_->setObjectName(QStringLiteral("lstDupl"));
+  btnAdd_ = Botao(intermitente, "btnAdd", QStringLiteral("+"));
+  btnRem_ = Botao(intermitente, "btnRem", QStringLiteral("-"));
+  hi->addWidget(edtDupl_);
+  hi->addWidget(btnAdd_);
+  hi->addWidget(btnRem_);
+  hi->addWidget(lstDupl_, 1);
+  pgDupl_->addTab(sequencial, QStringLiteral("Sequencial"));
+  pgDupl_->addTab(intermitente, QStringLiteral("Intermitente"));
+  grade->addWidget(pgDupl_, linha, 0, 1, 4);
+  layout->addWidget(filtros);
+
+  // Listing, e-mail panel, status bar.
+  dbgDup_ = new TVTDBGrid(this);
+  dbgDup_->setObjectName(QStringLiteral("dbgDup"));
+  std::vector<TDataSetColumn> colunas;
+  for (const auto& [campo, titulo] : kColunas) colunas.push_back({QString::fromLatin1(campo), QString::fromUtf8(titulo)});
+  dbgDup_->SetDataSet(cdsListarDuplicatas_.get(), colunas);
+  dbgDup_->SetEditing(true);
+  dbgDup_->setSortingEnabled(false);
+  layout->addWidget(dbgDup_, 1);
+  panelEmail_ = new QWidget(this);
+  panelEmail_->setObjectName(QStringLiteral("panelEmail"));
+  panelEmail_->setLayout(new QVBoxLayout);
+  panelEmail_->hide();
+  layout->addWidget(panelEmail_);
+  auto* barra = new QWidget(this);
+  barra->setObjectName(QStringLiteral("status"));
+  auto* hb = new QHBoxLayout(barra);
+  for (QLabel*& painel : status_) {
+    painel = new QLabel(barra);
+    hb->addWidget(painel);
+  }
+  hb->addStretch();
+  layout->addWidget(barra);
+
+  // The "Gerando PDF" window.
+  pfGerarPDF_ = new QDialog(this, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  pfGerarPDF_->setObjectName(QStringLiteral("pfGerarPDF"));
+  pfGerarPDF_->setWindowTitle(QStringLiteral("Gerando PDF"));
+  pfGerarPDF_->setFixedSize(257, 57);
+  auto* vp = new QVBoxLayout(pfGerarPDF_);
+  lblGerarPDF_ = new QLabel(pfGerarPDF_);
+  lblGerarPDF_->setObjectName(QStringLiteral("lblGerarPDF"));
+  pbPDF_ = new QProgressBar(pfGerarPDF_);
+  pbPDF_->setObjectName(QStringLiteral("pbPDF"));
+  vp->addWidget(lblGerarPDF_);
+  vp->addWidget(pbPDF_);
+
+  // Creation defaults.
   chkHomologacao_->setVisible(principal.Master());
   btConfigurar_->setVisible(principal.Master());
-  linha->addWidget(chkHomologacao_);
-  linha->addWidget(btConfigurar_);
-  linha->addStretch();
-  layout->addLayout(linha);
-  layout->addStretch();
+  cbStatus_->setCurrentIndex(1);
+  pgDupl_->setCurrentIndex(0);
+
+  // Wiring.
+  connect(static_cast<QStandardItemModel*>(cbFilial_->model()), &QStandardItemModel::itemChanged, this,
+          [this] { Executar([this] { cbFilialChange(); }); });
+  connect(cbContaCobranca_, &QComboBox::activated, this, [this] { Executar([this] { cbContaCobrancaChange(); }); });
+  connect(btPesquisar_, &QPushButton::clicked, this, [this] { Executar([this] { btPesquisarClick(); }); });
+  connect(btImprimir_, &QPushButton::clicked, this, [this] { Executar([this] { btImprimirClick(); }); });
+  connect(btLimpar_, &QPushButton::clicked, this, [this] { Executar([this] { btLimparClick(); }); });
+  connect(btTodos_, &QPushButton::clicked, this, [this] { Executar([this] { btTodosClick(); }); });
+  connect(btNenhum_, &QPushButton::clicked, this, [this] { Executar([this] { btNenhumClick(); }); });
+  connect(btSalvarPDF_, &QPushButton::clicked, this, [this] { Executar([this] { btSalvarPDFClick(); }); });
+  connect(btConfigurar_, &QPushButton::clicked, this, [this] { Executar([this] { btConfigurarClick(); }); });
+  connect(btEmail_, &QPushButton::clicked, this, [this] {
+    Executar([this] {
+      if (OnEmail) OnEmail();
+      else panelEmail_->setVisible(!panelEmail_->isVisible());
+    });
+  });
+  connect(btnAdd_, &QPushButton::clicked, this, [this] { btnAddClick(); });
+  connect(btnRem_, &QPushButton::clicked, this, [this] { btnRemClick(); });
+  connect(edDupIni_, &QLineEdit::editingFinished, this, [this] { edDupIniExit(); });
+  connect(edDupFim_, &QLineEdit::editingFinished, this, [this] { edDupFimExit(); });
+  edtDupl_->installEventFilter(this);
+  connect(dbgDup_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+    if (coluna <= 0 || coluna >= static_cast<int>(std::size(kColunas))) return;
+    Executar([this, coluna] { dbgDupTitleClick(QString::fromLatin1(kColunas[coluna].first)); });
+  });
+  connect(cdsListarDuplicatas_.get(), &TVTClientDataSet::fieldChanged, this, [this](int campo) { SelecChange(campo); });
+}
+
+bool TfrmBoletos::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == edtDupl_ && evento->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      AdicionarDuplicataDigitada();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(objeto, evento);
+}
+
+void TfrmBoletos::Executar(const std::function<void()>& acao) {
+  try {
+    acao();
+  } catch (const EBoletos& e) {
+    MsgErro(e.Mensagem());
+  } catch (const ECobreBemX& e) {
+    MsgErro(e.Message());
+  } catch (const EDatabaseError& e) {
+    MsgErro(QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    MsgErro(QString::fromUtf8(e.what()));
+  }
+}
+
+// ---- Branch and account ----
+
+QStringList TfrmBoletos::FiliaisSelecionadas() const {
+  QStringList codigos;
+  auto* modelo = static_cast<QStandardItemModel*>(cbFilial_->model());
+  for (int i = 0; i < modelo->rowCount(); ++i)
+    if (modelo->item(i)->checkState() == Qt::Checked) codigos << modelo->item(i)->text();
+  return codigos;
+}
+
+void TfrmBoletos::MarcarFiliais(const QStringList& codigos) {
+  auto* modelo = static_cast<QStandardItemModel*>(cbFilial_->model());
+  const QSignalBlocker bloqueio(modelo);
+  for (int i = 0; i < modelo->rowCount(); ++i)
+    modelo->item(i)->setCheckState(codigos.contains(modelo->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+  cbFilialChange();
+}
+
+void TfrmBoletos::cbFilialChange() {
+  TVTClientDataSet& contas = *cdsContasCobrancas_;
+  contas.SetSQLConnection(dm_.sqlCon().Database());
+  AbrirContasCobranca(contas, FiliaisSelecionadas());
+  ContasCarregadas();
+}
+
+// The account choice lists the accounts just read; the choice is cleared.
+void TfrmBoletos::ContasCarregadas() {
+  const QSignalBlocker bloqueio(cbContaCobranca_);
+  cbContaCobranca_->clear();
+  TVTClientDataSet& contas = *cdsContasCobrancas_;
+  for (contas.First(); !contas.Eof(); contas.Next())
+    cbContaCobranca_->addItem(contas.FieldByName(QStringLiteral("NOME_CC")).AsString(),
+                              contas.FieldByName(QStringLiteral("COD_CC")).AsInteger());
+  cbContaCobranca_->setCurrentIndex(-1);
+}
+
+void TfrmBoletos::EscolherConta(int codigo) {
+  cbContaCobranca_->setCurrentIndex(cbContaCobranca_->findData(codigo));
+  cbContaCobrancaChange();
+}
+
+std::optional<TContaCobranca> TfrmBoletos::ContaEscolhida() const {
+  if (cbContaCobranca_->currentIndex() < 0 || !cdsContasCobrancas_->Active()) return std::nullopt;
+  if (!cdsContasCobrancas_->Locate(QStringLiteral("COD_CC"), {cbContaCobranca_->currentData()})) return std::nullopt;
+  return TContaCobranca::LerDe(*cdsContasCobrancas_);
+}
+
+void TfrmBoletos::cbContaCobrancaChange() {
+  const QSignalBlocker bloqueio(cbRemessa_);
+  while (cbRemessa_->count() > 1) cbRemessa_->removeItem(1);
+  cbRemessa_->setCurrentIndex(0);
+  if (const auto conta = ContaEscolhida()) {
+    cdsRemessas_->SetSQLConnection(dm_.sqlCon().Database());
+    AbrirRemessas(*cdsRemessas_, conta->COD_CC.value_or(-1), FiliaisSelecionadas());
+    for (cdsRemessas_->First(); !cdsRemessas_->Eof(); cdsRemessas_->Next()) {
+      const int codigo = cdsRemessas_->FieldByName(QStringLiteral("COD_RC")).AsInteger();
+      cbRemessa_->addItem(QString::number(codigo), codigo);
+    }
+  } else {
+    cdsRemessas_->Close();
+  }
+  cdsListarDuplicatas_->Close();
+  AtualizarStatus();
+}
+
+// ---- Search ----
+
+TFiltroBoletos TfrmBoletos::Filtro() const {
+  TFiltroBoletos f;
+  f.Filiais = FiliaisSelecionadas();
+  if (cbContaCobranca_->currentIndex() >= 0) f.ContaCobranca = cbContaCobranca_->currentData().toInt();
+  f.Homologacao = chkHomologacao_->isChecked();
+  f.Situacao = cbSituacao_->currentData().toString();
+  f.EmissaoIni = LerData(datas_[0]);
+  f.EmissaoFim = LerData(datas_[1]);
+  f.VenctoIni = LerData(datas_[2]);
+  f.VenctoFim = LerData(datas_[3]);
+  f.BorderoIni = LerData(datas_[4]);
+  f.BorderoFim = LerData(datas_[5]);
+  if (cbRemessa_->currentIndex() > 0) f.Remessa = cbRemessa_->currentData().toInt();
+  f.Status = cbStatus_->currentData().toString();
+  f.Impresso = TresEstados(cbImpresso_);
+  f.Enviado = TresEstados(cbEnviado_);
+  f.PDFSalvo = TresEstados(cbPDFSalvo_);
+  f.Intermitente = pgDupl_->currentIndex() == 1;
+  f.DupIni = edDupIni_->text();
+  f.DupFim = edDupFim_->text();
+  f.OrdIni = edOrdIni_->text();
+  f.OrdFim = edOrdFim_->text();
+  f.Duplicatas = ListaDuplicatasDigitadas();
+  f.Clientes = edpCliente_->text();
+  f.ClientesExceto = cobApExCliente_->currentIndex() == 1;
+  f.Representantes = edpRepres_->text();
+  f.RepresentantesExceto = cobApExRepres_->currentIndex() == 1;
+  f.Grupos = edpGrEcon_->text();
+  f.GruposExceto = cobApExGrEcon_->currentIndex() == 1;
+  return f;
+}
+
+void TfrmBoletos::btPesquisarClick() {
+  if (FiliaisSelecionadas().isEmpty()) throw EBoletos(QStringLiteral("É necessário informar a filial."));
+  const auto conta = ContaEscolhida();
+  if (!conta) throw EBoletos(QStringLiteral("É necessário informar uma conta de cobrança."));
+  if (conta->TIPO_CONFIG_CC == 1 && !FBancosBol.contains(conta->BANCO_CO)) throw EBoletos(MensagemBancoNaoSuportado());
+
+  TVTClientDataSet& ds = *cdsListarDuplicatas_;
+  dbgDup_->setUpdatesEnabled(false);
+  struct Retomar {
+    QWidget* w;
+    ~Retomar() { w->setUpdatesEnabled(true); }
+  } retomar{dbgDup_};
+  FSelecao.clear();
+  if (ds.Active())
+    for (ds.First(); !ds.Eof(); ds.Next())
+      if (ds.FieldByName(QStringLiteral("SELEC")).AsInteger() != 0)
+        FSelecao << ds.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+  ds.Close();
+  ds.SetSQLConnection(dm_.sqlCon().Database());
+  AplicarFiltro(ds, Filtro());
+  ds.Open();
+  FSelecionados = 0;
+  FTotal = bol::Money();
+  AtualizarStatus();
+  PrepararListagem();
+  AtualizarStatus();
+}
+
+void TfrmBoletos::PrepararListagem() {
+  TVTClientDataSet& ds = *cdsListarDuplicatas_;
+  const auto conta = ContaEscolhida();
+  const QString instrucoes = conta ? conta->INSTRUCOES_CC : QString();
+  TVTSQLQuery repres;
+  repres.SetSQLConnection(ds.SQLConnection());
+  repres.SetSQL(QStringLiteral("SELECT NOME_RE, EMAIL_RE FROM REPRESENTANTE R WHERE R.COD_RE = :REPRES"));
+  for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).SetReadOnly(false);
+  carregando_ = true;
+  struct Religar {
+    bool& b;
+    ~Religar() { b = false; }
+  } religar{carregando_};
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("VALORCALC")).SetAsMoney(ValorACalcular(ds));
+    ds.FieldByName(QStringLiteral("INSTRUCAO_COBRANCA")).SetAsString(instrucoes);
+    repres.Close();
+    repres.ParamByName(QStringLiteral("REPRES")).SetValue(ds.FieldByName(QStringLiteral("REPRES_DP")).Value());
+    repres.Open();
+    const bool achou = !repres.Eof();
+    ds.FieldByName(QStringLiteral("NOME_REPRES"))
+        .SetAsString(achou ? repres.FieldByName(QStringLiteral("NOME_RE")).AsString() : QString());
+    ds.FieldByName(QStringLiteral("EMAIL_REPRES"))
+        .SetAsString(achou ? repres.FieldByName(QStringLiteral("EMAIL_RE")).AsString() : QString());
+    if (FSelecao.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
+      ds.FieldByName(QStringLiteral("SELEC")).SetAsInteger(1);
+      ++FSelecionados;
+      FTotal += ds.FieldByName(QStringLiteral("VALORCALC")).AsMoney();
+    }
+    ds.Post();
+  }
+  repres.Close();
+  ds.First();
+  AjustarColunas();
+}
+
+// Only the tick, the row's instructions and the simplified document number
+// are edited in the grid.
+void TfrmBoletos::AjustarColunas() {
+  TVTClientDataSet& ds = *cdsListarDuplicatas_;
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    TField& f = ds.Fields(i);
+    const QString& nome = f.FieldName();
+    f.SetReadOnly(nome != QLatin1String("SELEC") && nome != QLatin1String("INSTRUCAO_COBRANCA") &&
+                  nome != QLatin1String("IMP_NUM_DOCTO_SIMPLIF"));
+  }
+  ds.FieldByName(QStringLiteral("SELEC")).SetOrigin(QStringLiteral("BOOLEAN"));
+  ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).SetOrigin(QStringLiteral("BOOLEAN"));
+  dbgDup_->Model()->Reload();
+  const int instrucao = dbgDup_->Model()->ColumnOfField(QStringLiteral("INSTRUCAO_COBRANCA"));
+  if (instrucao >= 0) dbgDup_->setColumnWidth(instrucao, 400);
+}
+
+void TfrmBoletos::SelecChange(int campo) {
+  TVTClientDataSet& ds = *cdsListarDuplicatas_;
+  if (carregando_ || !ds.Active()) return;
+  if (ds.Fields(campo).FieldName() != QLatin1String("SELEC")) return;
+  if (ds.State() != TDataSetState::dsEdit && ds.State() != TDataSetState::dsInsert) return;
+  const bol::Money valor = ds.FieldByName(QStringLiteral("VALORCALC")).AsMoney();
+  if (ds.Fields(campo).AsInteger() != 0) {
+    ++FSelecionados;
+    FTotal += valor;
+  } else {
+    --FSelecionados;
+    FTotal -= valor;
+  }
+  AtualizarStatus();
+}
+
+void TfrmBoletos::AtualizarStatus() {
+  const TVTClientDataSet& ds = *cdsListarDuplicatas_;
+  status_[0]->setText(QStringLiteral("Boletos: ") + QString::number(ds.Active() ? ds.RecordCount() : 0));
+  status_[1]->setText(QStringLiteral("Selecionados: ") + QString::number(FSelecionados));
+  status_[2]->setText(QStringLiteral("Valor: R$ ") + QString::fromStdString(FTotal.FormatBR()));
+}
+
+// ---- Selection ----
+
+void TfrmBoletos::btTodosClick() {
+  FSelecionados = 0;
+  FTotal = bol::Money();
+  Selecionar(true);
+}
+
+void TfrmBoletos::btNenhumClick() {
+  Selecionar(false);
+  FSelecionados = 0;
+  FTotal = bol::Money();
+  AtualizarStatus();
+}
+
+void TfrmBoletos::Selecionar(bool valor) {
+  TVTClientDataSet& ds = *cdsListarDuplicatas_;
+  if (!ds.Active()) return;
+  ds.SaveBookmark();
+  dbgDup_->setUpdatesEnabled(false);
+  struct Retomar {
+    TVTClientDataSet& ds;
+    QWidget* w;
+    ~Retomar() {
+      w->setUpdatesEnabled(true);
+      ds.LoadBookmark();
+    }
+  } retomar{ds, dbgDup_};
+  // At most 499 rows: the loop stops on arriving at row 500.
+  for (ds.First(); !ds.Eof() && ds.RecNo() != 500; ds.Next()) {
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("SELEC")).SetAsInteger(valor ? 1 : 0);
+    ds.Post();
+  }
+}
+
+void TfrmBoletos::dbgDupTitleClick(const QString& campo) {
+  if (campo == QLatin1String("SELEC") || !cdsListarDuplicatas_->Active()) return;
+  cdsListarDuplicatas_->SetIndexFieldNames(campo == QLatin1String("NUM_DP") ? QStringLiteral("NUM_DP;ORD_DP") : campo);
+}
+
+// ---- Receivable numbers ----
+
+void TfrmBoletos::edDupIniExit() {
+  edDupIni_->setText(CompletarNumero(edDupIni_->text()));
+}
+
+void TfrmBoletos::edDupFimExit() {
+  edDupFim_->setText(CompletarNumero(edDupFim_->text()));
+}
+
+void TfrmBoletos::btnAddClick() {
+  AdicionarDuplicataDigitada();
+}
+
+void TfrmBoletos::AdicionarDuplicataDigitada() {
+  const QString texto = edtDupl_->text();
+  if (texto.isEmpty()) return;
+  const QString numero = CompletarNumero(texto, edtDupl_->maxLength());
+  if (lstDupl_->findItems(numero, Qt::MatchExactly).isEmpty()) lstDupl_->addItem(numero);
+  lstDupl_->setCurrentRow(lstDupl_->count() - 1);
+  edtDupl_->clear();
+}
+
+void TfrmBoletos::btnRemClick() {
+  if (lstDupl_->count() == 0) {
+    MsgInformacao(QStringLiteral("Não existe nenhum item para ser excluído!"));
+  } else if (!lstDupl_->currentItem() || !lstDupl_->currentItem()->isSelected()) {
+    MsgInformacao(QStringLiteral("Clique no item que deseja excluir!"));
+  } else {
+    delete lstDupl_->takeItem(lstDupl_->currentRow());
+  }
+  lstDupl_->setFocus();
+}
+
+QStringList TfrmBoletos::ListaDuplicatasDigitadas() const {
+  QStringList lista;
+  for (int i = 0; i < lstDupl_->count(); ++i) lista << lstDupl_->item(i)->text();
+  return lista;
+}
+
+// ---- Reset ----
+
+void TfrmBoletos::btLimparClick() {
+  MarcarFiliais({});
+  for (QLineEdit* e : datas_) e->clear();
+  cbContaCobranca_->setCurrentIndex(-1);
+  while (cbRemessa_->count() > 1) cbRemessa_->removeItem(1);
+  cbRemessa_->setCurrentIndex(0);
+  for (QLineEdit* e : {edDupIni_, edDupFim_, edOrdIni_, edOrdFim_}) e->clear();
+  for (QLineEdit* e : std::initializer_list<QLineEdit*>{edpCliente_, edpRepres_, edpGrEcon_}) e->clear();
+  cbSituacao_->setCurrentIndex(cbSituacao_->count() > 0 ? 0 : -1);
+  cbImpresso_->setCurrentIndex(0);
+  cbEnviado_->setCurrentIndex(0);
+  cbPDFSalvo_->setCurrentIndex(0);
+  cbStatus_->setCurrentIndex(1);
+  cdsListarDuplicatas_->Close();
+  FSelecionados = 0;
+  FTotal = bol::Money();
+  AtualizarStatus();
+}
+
+// ---- Printing, PDF, settings ----
+
+void TfrmBoletos::btImprimirClick() {
+  montagem_->SetCobreBemX(CobreBemX());
+  const auto conta = ContaEscolhida();
+  impressao_->Imprimir(conta ? &*conta : nullptr, !FiliaisSelecionadas().isEmpty(), *cdsListarDuplicatas_);
+}
+
+void TfrmBoletos::btSalvarPDFClick() {
+  montagem_->SetCobreBemX(CobreBemX());
+  const auto conta = ContaEscolhida();
+  impressao_->SalvarPDF(conta ? &*conta : nullptr, *cdsListarDuplicatas_, FSelecionados);
+}
+
+void TfrmBoletos::btConfigurarClick() {
+  const auto conta = ContaEscolhida();
+  if (!conta) throw EBoletos(QStringLiteral("É necessário selecionar uma conta de cobrança."));
+  montagem_->SetCobreBemX(CobreBemX());
+  if (!montagem_->ConfigurarCobreBemX(*conta)) return;
+  TfrmConfiguracoesBoleto dialogo(dm_, this);
+  dialogo.SetLayoutsBoleto(CobreBemXDisponivel(CobreBemX()).LayoutsBoleto());
+  cdsContasCobrancas_->Locate(QStringLiteral("COD_CC"), {*conta->COD_CC});
+  dialogo.SetcdsContaCobranca(cdsContasCobrancas_.get());
+  if (ExecutarDialogo(dialogo) == QDialog::Accepted) dialogo.Atualizar();
 }

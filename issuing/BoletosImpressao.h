@@ -1,0 +1,116 @@
+#pragma once
+// TImpressaoBoletos: what the boleto screen's "Imprimir" and "PDF" buttons do
+// with the ticked rows of its listing, apart from the widgets.
+//
+// "Imprimir" checks the account, prints every ticked boleto in one run
+// through the printing bridge (its preview first), then writes one PDF per
+// boleto into the account's boleto folder and stamps the print date on each
+// receivable. "PDF" writes one PDF per ticked open receivable, named by its
+// id. Every PDF of an open receivable is also copied into the PDF store
+// (PDF_DUPLICATAS of the second database), which stamps the PDF date.
+//
+// Folders: CAMINHO_SALVAR_PDF_BOLETO_CC of the account, or "Boletos" in the
+// data folder (the program folder is not writable here), then one folder per
+// due month, "yyyymm". File names after printing: the document number (or
+// its part before the first "-"), then, with the account's rule, a blank and
+// the payer's name; separators in these parts are dropped, so a name can
+// never leave its folder.
+//
+// The e-mail sending uses the same pieces: Montagem() (set-up and titles),
+// PastaBoleto, NomeArquivoBoletoPDF, GerarPDFTitulo and SalvarPDFBanco.
+//
+// Refusals are EBoletos with the user's text, raised before anything is
+// printed; errors of the bridge, the file system or the databases reach the
+// caller and end the run, the rows already handled keeping their files,
+// store rows and dates. Stamps carry the workstation's date and time, each
+// written by a bound statement of its own on the ERP connection. UI thread
+// only; the loops let pending window events run after each boleto.
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+#include "boleto/BolData.h"
+
+namespace bol {
+class TBolBoleto;
+}
+class TBolBoletoFCFR;
+class TdmPrinc;
+class TMontagemBoletos;
+class TVTClientDataSet;
+struct TContaCobranca;
+
+class EBoletos : public std::runtime_error {
+ public:
+  explicit EBoletos(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  const QString& Mensagem() const { return mensagem_; }
+
+ private:
+  QString mensagem_;
+};
+
+// The "Gerando PDF" window of the PDF loops.
+class TProgressoPDF {
+ public:
+  virtual ~TProgressoPDF() = default;
+  virtual void Mostrar(int maximo, const QString& texto) = 0;
+  virtual void Passo() = 0;
+  virtual void Fechar() = 0;
+};
+
+class TImpressaoBoletos {
+ public:
+  // Nothing is owned; all must outlive the object.
+  TImpressaoBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr, TMontagemBoletos& montagem);
+
+  // The per-company switches of the maker's services, fetched at the start
+  // of each check: second copies allowed, bank-issued Banco do Brasil
+  // boletos allowed. Unset: false, as when the services cannot be reached.
+  std::function<bool()> Imprimir2Via;
+  std::function<bool()> ImprimirBoletoBB;
+  // The progress window (not owned); may be null.
+  TProgressoPDF* Progresso = nullptr;
+  // Base of the boleto folders of accounts that name none.
+  QString PastaBoletosPadrao;
+
+  TMontagemBoletos& Montagem() { return montagem_; }
+
+  // "Imprimir": the checks, then ImprimirBoletos. `conta` is null when no
+  // account is chosen.
+  void Imprimir(const TContaCobranca* conta, bool filialMarcada, TVTClientDataSet& listagem);
+  void ImprimirBoletos(const TContaCobranca& conta, TVTClientDataSet& listagem);
+
+  // "PDF": the checks, then GerarPDFBol (or the refusal of bank-issued Banco
+  // do Brasil boletos). `selecionados` is the screen's count of ticked rows.
+  void SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem, int selecionados);
+  void GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem, int selecionados);
+
+  // The folder of a boleto due on `vencimento` (created with its parents),
+  // kept in FCaminhoBoleto, ending in "/".
+  QString PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento);
+  // The file of the only title of the list after printing, by the rules in
+  // FOrdemNomeArq and FClienteNomeArq; creates its folder.
+  QString NomeArquivoBoletoPDF(const TContaCobranca& conta);
+  // The PDF of the only title of the list into `arquivo`; the name written.
+  QString GerarPDFTitulo(const QString& arquivo);
+
+  // Whether the PDF store database is configured.
+  bool PdfStoreConfigurado() const;
+  // Copies the file into the PDF store (one row per company and receivable,
+  // replaced when it exists) and stamps DT_SALVAPDF_BOLETO_DP. Nothing
+  // happens without a PDF store.
+  void SalvarPDFBanco(int idDuplicata, const QString& arquivo);
+
+  QString FCaminhoBoleto;
+  bool FOrdemNomeArq = false;
+  bool FClienteNomeArq = false;
+
+ private:
+  void Carimbar(const char* coluna, int idDuplicata);
+  bool Switch(const std::function<bool()>& f) const { return f && f(); }
+
+  TdmPrinc& dm_;
+  bol::TBolBoleto& boleto_;
+  TBolBoletoFCFR& fr_;
+  TMontagemBoletos& montagem_;
+};

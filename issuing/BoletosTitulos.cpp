@@ -1,0 +1,610 @@
+#include "issuing/BoletosTitulos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include "accounts/CobreBemX.h"
+#include "accounts/ContaCobranca.h"
+#include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolData.h"
+#include "boleto/BolErro.h"
+#include "data/FbValues.h"
+#include "data/Mensagens.h"
+#include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
+#include "data/uFuncoes.h"
+#include "issuing/BolBoletoFCFR.h"
+#include "report/ReportTemplate.h"
+#include "report/StandardTemplates.h"
+
+using bol::TBolTipoCobranca;
+
+namespace {
+
+std::string S(const QString& t) {
+  return t.toStdString();
+}
+
+QString SomenteDigitos(const QString& t) {
+  QString d;
+  for (QChar c : t)
+    if (c.isDigit()) d += c;
+  return d;
+}
+
+// A text read as an integer, written back in decimal; the conversion's
+// refusal otherwise.
+QString Inteiro(const QString& t) {
+  bool ok = false;
+  const qlonglong n = t.trimmed().toLongLong(&ok);
+  if (!ok) throw bol::EBolError(S(QStringLiteral("'%1' não é um valor inteiro válido").arg(t)));
+  return QString::number(n);
+}
+
+// The last parameter of that name (empty when there is none).
+QString Parametro(const TParametros& parametros, const QString& nome) {
+  QString valor;
+  for (const TParametro& p : parametros)
+    if (p.ParamName == nome) valor = p.ParamValue;
+  return valor;
+}
+
+// Lines appended to a title's message as a text appended to its lines.
+void AcrescentarMensagem(bol::TBolLinhas& mensagem, const QString& texto) {
+  if (texto.isEmpty()) return;
+  for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+    mensagem.push_back(S(linha));
+}
+
+// Rounding as a two-decimal format does it: half away from zero.
+bol::Money Arredondar2(bol::Money v) {
+  const int64_t raw = v.Raw();
+  return bol::Money::FromCents(raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100));
+}
+
+bol::Money Percentual(bol::Money valor, bol::Money percentual) {
+  return valor.MulDiv(percentual.Raw(), 100 * bol::Money::kScale);
+}
+
+QString Texto(const TVTClientDataSet& ds, const char* campo) {
+  return ds.FieldByName(QString::fromLatin1(campo)).AsString();
+}
+bol::Money Dinheiro(const TVTClientDataSet& ds, const char* campo) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(campo));
+  return f.IsNull() ? bol::Money() : f.AsMoney();
+}
+bol::TDate Data(const TVTClientDataSet& ds, const char* campo) {
+  const TField& f = ds.FieldByName(QString::fromLatin1(campo));
+  return f.IsNull() ? 0 : ToBolDate(f.AsDate());
+}
+
+// Two-character instruction code: trimmed, "0" on the left, at most two.
+std::string Instrucao(const QString& t) {
+  return S(t.trimmed().rightJustified(2, QLatin1Char('0')).left(2));
+}
+
+}  // namespace
+
+TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr, TCobreBemX* cobreBemX)
+    : PastaImagens(DiretorioExe() + QStringLiteral("/Imagens")),
+      PastaDados(DiretorioDados()),
+      dm_(dm),
+      boleto_(boleto),
+      fr_(fr),
+      cobreBemX_(cobreBemX) {}
+
+QString TMontagemBoletos::PalavraBanco(const QString& banco, bool caixaEconomica) {
+  static const std::pair<const char*, const char*> kPalavras[] = {
+      {"001", "BB"},     {"004", "Nordeste"}, {"033", "Santander"}, {"133", "Cresol"}, {"136", "Unicred"},
+      {"208", "BTGPactual"}, {"218", "BS2"},  {"237", "Bradesco"},  {"336", "C6"},     {"341", "Itau"},
+      {"422", "Safra"},  {"707", "Daycoval"}, {"756", "Sicoob"}};
+  if (banco == QLatin1String("104")) return caixaEconomica ? QStringLiteral("CaixaSIGCB") : QStringLiteral("Caixa");
+  for (const auto& [numero, palavra] : kPalavras)
+    if (banco == QLatin1String(numero)) return QString::fromLatin1(palavra);
+  return QString();
+}
+
+QString TMontagemBoletos::DescricaoCarteira(const QString& banco, const QString& carteira) {
+  Conexao();  // the carteira query gets its connection when the ERP connection opens
+  TVTSQLQuery& q = dm_.sqlBuscaCarteira();
+  q.Close();
+  q.ParamByName(QStringLiteral("BANCO")).SetAsString(banco);
+  q.ParamByName(QStringLiteral("CODIGO")).SetAsString(carteira);
+  q.Open();
+  const QString descricao = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO_CA")).AsString();
+  q.Close();
+  return descricao;
+}
+
+bool TMontagemBoletos::Configurar(const TContaCobranca& conta) {
+  return conta.TIPO_CONFIG_CC == 1 ? ConfigurarBolBoleto(conta) : ConfigurarCobreBemX(conta);
+}
+
+bool TMontagemBoletos::ConfigurarCobreBemX(const TContaCobranca& conta) {
+  if (conta.BANCO_CO == QLatin1String("001")) {
+    TCobreBemX& c = CobreBemXDisponivel(cobreBemX_);
+    c.CodigoAgencia = conta.AGENCIA_CC;
+    c.NumeroContaCorrente = conta.NUMCONTA_CC;
+    c.InicioNossoNumero = conta.INICIO_NOSSO_NUM_CC;
+    c.FimNossoNumero = conta.FIM_NOSSO_NUM_CC;
+    c.ProximoNossoNumero = conta.PROXIMO_NUMERO_CO.value_or(0);
+    const QString imagens = DiretorioExe() + QStringLiteral("/Imagens/");
+    auto& impresso = c.PadroesBoleto.PadroesBoletoImpresso;
+    impresso.CaminhoImagensCodigoBarras = imagens;
+    impresso.ArquivoLogotipo = !conta.LOGOTIPO.isEmpty() ? conta.LOGOTIPO : imagens + conta.BANCO_CO + QStringLiteral(".jpg");
+    impresso.LayoutBoleto = conta.LAYOUT_IMPRESSAO;
+    impresso.MargemEsquerda = conta.MARGEM_ESQUERDA.value_or(-1);
+    impresso.MargemSuperior = conta.MARGEM_SUPERIOR.value_or(-1);
+    if (!conta.OUTRODADOCONFIGURACAO1_CC.isEmpty()) c.OutroDadoConfiguracao1 = conta.OUTRODADOCONFIGURACAO1_CC;
+    if (!conta.OUTRODADOCONFIGURACAO2_CC.isEmpty()) c.OutroDadoConfiguracao2 = conta.OUTRODADOCONFIGURACAO2_CC;
+    c.CodigoCedente = conta.CEDENTE_CC;
+    c.PadroesBoleto.PadroesBoletoEmail.URLImagensCodigoBarras = UrlArquivosCobreBemX;
+    c.PadroesBoleto.PadroesBoletoEmail.URLLogotipo = UrlArquivosCobreBemX + conta.BANCO_CO + QStringLiteral(".jpg");
+  }
+  return ConfigurarBolBoleto(conta);
+}
+
+bool TMontagemBoletos::ConfigurarBolBoleto(const TContaCobranca& conta) {
+  const QString banco = conta.BANCO_CO;
+  fr_.SetDirLogo(S(PastaImagens));
+  const TParametros parametros = dm_.CarteiraParametros(conta.COD_CC.value_or(-1));
+  const QString imprimirMsgPadrao = Parametro(parametros, QStringLiteral("ImprimirMsgPadrao"));
+  boleto_.ImprimirMensagemPadrao = true;
+  ConfigurarBanco(boleto_, banco, conta.CARTEIRA_CC, DescricaoCarteira(banco, conta.CARTEIRA_CC));
+
+  bool continuar = true;
+  if (conta.TIPO_CONFIG_CC != 0)
+    ConfigurarCedenteMotor1(conta, continuar, imprimirMsgPadrao);
+  else
+    ConfigurarCedenteMotor0(conta, continuar, parametros);
+  if (!continuar) return false;
+  CarregarModelo(conta);
+  ConverterLogoBanco(banco);
+  return true;
+}
+
+void TMontagemBoletos::ConfigurarCedenteMotor1(const TContaCobranca& conta, bool& continuar,
+                                               const QString& imprimirMsgPadrao) {
+  bol::TBolCedente& c = boleto_.Cedente();
+  const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
+  c.SetAgencia(S(conta.AGENCIA_CC));
+  c.AgenciaDigito = S(conta.DIG_AGENCIA_CC);
+  c.SetTipoInscricao(conta.TPINSC_CO == QLatin1String("1") ? bol::TBolPessoaCedente::pFisica
+                                                           : bol::TBolPessoaCedente::pJuridica);
+  c.SetCNPJCPF(S(conta.NUMINSC_CO));
+  c.Nome = S(conta.NOMETITULAR_CO);
+  c.SetConta(S(conta.NUMCONTA_CC));
+  c.ContaDigito = S(conta.DIG_CONTA_CC);
+  c.DigitoVerificadorAgenciaConta.clear();
+  c.CodigoCedente.clear();
+  c.Convenio.clear();
+  c.Modalidade.clear();
+  c.CodigoTransmissao.clear();
+  c.Operacao.clear();
+  switch (tipo) {
+    case TBolTipoCobranca::cobBancoDoBrasil:
+      c.CodigoCedente = S(conta.NUMCONTA_CC);
+      c.Convenio = S(conta.CONVENIO_CC);
+      c.Modalidade = S(conta.MODALIDADE_CC);
+      break;
+    case TBolTipoCobranca::cobSantander:
+      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC));
+      c.CodigoTransmissao = S(conta.CODIGO_TRANSMISSAO_CC);
+      c.Modalidade = S(conta.MODALIDADE_CC);
+      break;
+    case TBolTipoCobranca::cobCaixaEconomica: {
+      const QString codigo = SomenteDigitos(conta.CEDENTE_CC);
+      c.CodigoCedente = S(codigo);
+      if (codigo.size() == 6) {
+        boleto_.Banco().SetLayoutVersaoArquivo(101);
+        boleto_.Banco().SetLayoutVersaoLote(60);
+      } else if (codigo.size() == 7) {
+        boleto_.Banco().SetLayoutVersaoArquivo(107);
+        boleto_.Banco().SetLayoutVersaoLote(67);
+      }
+      break;
+    }
+    case TBolTipoCobranca::cobCaixaSicob:
+      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC).left(15));
+      break;
+    case TBolTipoCobranca::cobBradesco:
+    case TBolTipoCobranca::cobItau:
+      c.CodigoCedente = S(conta.NUMCONTA_CC);
+      break;
+    case TBolTipoCobranca::cobBancoob:
+      c.CodigoCedente = S(Inteiro(conta.CEDENTE_CC));
+      c.Modalidade = S(conta.MODALIDADE_CC);
+      boleto_.ImprimirMensagemPadrao = !imprimirMsgPadrao.isEmpty() ? imprimirMsgPadrao == QLatin1String("S")
+                                                                     : conta.TIPO_EMISSAO_CC != QLatin1String("B");
+      break;
+    case TBolTipoCobranca::cobBancoSafra:
+    case TBolTipoCobranca::cobUnicredES:
+    case TBolTipoCobranca::cobBancoCresol:
+    case TBolTipoCobranca::cobBancoC6:
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      break;
+    case TBolTipoCobranca::cobDaycoval:
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      c.Operacao = S(conta.OPERACAO_CC);
+      if (conta.OPERACAO_CC.isEmpty()) {
+        Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Tessaly"),
+                            QStringLiteral("É necessário preencher a Operação na Conta de Cobrança."));
+        continuar = false;
+        return;
+      }
+      break;
+    case TBolTipoCobranca::cobBS2:
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      c.Convenio = S(conta.CONVENIO_CC);
+      c.Modalidade = S(conta.MODALIDADE_CC);
+      boleto_.ImprimirMensagemPadrao = false;
+      break;
+    case TBolTipoCobranca::cobBTGPactual:
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      c.Convenio = S(conta.CONVENIO_CC);
+      break;
+    default:
+      break;
+  }
+  ConfigurarResponsavelEmissao(boleto_, conta.TIPO_EMISSAO_CC);
+  EnderecoCedente(conta);
+  c.Telefone = S(conta.FONE_FI);
+}
+
+void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool& continuar,
+                                               const TParametros& parametros) {
+  bol::TBolCedente& c = boleto_.Cedente();
+  const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
+  const bool caixa = tipo == TBolTipoCobranca::cobCaixaEconomica || tipo == TBolTipoCobranca::cobCaixaSicob;
+  QString agencia = conta.AGENCIA_CC.section(QLatin1Char('-'), 0, 0);
+  if (caixa && agencia.size() > 4) agencia = agencia.left(4);
+  c.SetAgencia(S(agencia));
+  c.AgenciaDigito = S(tipo == TBolTipoCobranca::cobItau && conta.DIGITO_AG_CO.isEmpty() ? QStringLiteral(" ")
+                                                                                         : conta.DIGITO_AG_CO);
+  c.SetTipoInscricao(conta.NUMINSC_CO.size() == 11 ? bol::TBolPessoaCedente::pFisica
+                                                   : bol::TBolPessoaCedente::pJuridica);
+  c.SetCNPJCPF(S(conta.NUMINSC_CO));
+  c.Nome = S(conta.NOMETITULAR_CO);
+  switch (tipo) {
+    case TBolTipoCobranca::cobBancoDoBrasil: {
+      c.CodigoCedente = S(conta.NUMCONTA_CC);
+      const QString cedente = conta.CEDENTE_CC;
+      if (cedente.size() > 7 && cedente.size() != 18)
+        throw bol::EBolError(S(QStringLiteral("Código de cedente incorreto.")));
+      const QString numero = Inteiro(cedente.size() > 7 ? cedente.left(9) : cedente);
+      c.Convenio = S(numero.rightJustified(7, QLatin1Char('0')));
+      c.Modalidade = S(conta.OUTRODADOCONFIGURACAO1_CC);
+      break;
+    }
+    case TBolTipoCobranca::cobSantander:
+      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC));
+      c.CodigoTransmissao = S(conta.OUTRODADOCONFIGURACAO1_CC);
+      c.Modalidade = conta.MODALIDADE_CC.isEmpty() ? "101" : S(conta.MODALIDADE_CC);
+      break;
+    case TBolTipoCobranca::cobCaixaEconomica: {
+      const QString codigo = SomenteDigitos(conta.CEDENTE_CC);
+      c.CodigoCedente = S(codigo);
+      if (codigo.size() == 6) {
+        boleto_.Banco().SetLayoutVersaoArquivo(101);
+        boleto_.Banco().SetLayoutVersaoLote(60);
+      } else if (codigo.size() == 7) {
+        boleto_.Banco().SetLayoutVersaoArquivo(107);
+        boleto_.Banco().SetLayoutVersaoLote(67);
+      }
+      break;
+    }
+    case TBolTipoCobranca::cobCaixaSicob:
+      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC).left(15));
+      break;
+    case TBolTipoCobranca::cobBradesco:
+    case TBolTipoCobranca::cobItau:
+      c.CodigoCedente = S(conta.NUMCONTA_CC);
+      break;
+    case TBolTipoCobranca::cobBancoob:
+      c.CodigoCedente = S(Inteiro(conta.CEDENTE_CC));
+      c.Modalidade = S(conta.OUTRODADOCONFIGURACAO1_CC);
+      break;
+    case TBolTipoCobranca::cobBancoSafra:
+    case TBolTipoCobranca::cobUnicredES:
+    case TBolTipoCobranca::cobBancoCresol:
+    case TBolTipoCobranca::cobBancoC6:
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      break;
+    case TBolTipoCobranca::cobDaycoval: {
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      const QString operacao = Parametro(parametros, QStringLiteral("Operacao"));
+      c.Operacao = S(operacao);
+      if (operacao.isEmpty()) {
+        Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Tessaly"),
+                            QStringLiteral("É necessário preencher a Operação nos parâmetros da Conta de Cobrança."));
+        continuar = false;
+        return;
+      }
+      break;
+    }
+    case TBolTipoCobranca::cobBTGPactual:
+      c.CodigoCedente = S(conta.CEDENTE_CC);
+      c.Convenio = S(conta.CONVENIO_CC);
+      break;
+    default:
+      break;
+  }
+  c.SetConta(S(conta.CONTA_CO));
+  c.ContaDigito = S(conta.DIGITO_CO_CO);
+  c.ResponEmissao = conta.TIPO_EMISSAO_CC == QLatin1String("B") ? bol::TBolResponEmissao::tbBancoEmite
+                                                                 : bol::TBolResponEmissao::tbCliEmite;
+  EnderecoCedente(conta);
+}
+
+void TMontagemBoletos::EnderecoCedente(const TContaCobranca& conta) {
+  bol::TBolCedente& c = boleto_.Cedente();
+  const bool proprio = !conta.ENDER_BENEF_RUA_CC.isEmpty();
+  c.Logradouro = S(proprio ? conta.ENDER_BENEF_RUA_CC : conta.RUA_FI);
+  c.NumeroRes = S(proprio ? conta.ENDER_BENEF_NUMERO_CC : conta.NUMERO_FI);
+  c.Complemento = S(proprio ? conta.ENDER_BENEF_COMPLEMENTO_CC : conta.COMPLEMENTO_FI);
+  c.Bairro = S(proprio ? conta.ENDER_BENEF_BAIRRO_CC : conta.BAI_FI);
+  c.Cidade = S(proprio ? conta.ENDER_BENEF_CIDADE_CC : conta.CID_FI);
+  c.UF = S(proprio ? conta.ENDER_BENEF_UF_CC : conta.UF_FI);
+  c.CEP = S(QString(proprio ? conta.ENDER_BENEF_CEP_CC : conta.CEP_FI).remove(QLatin1Char('-')));
+}
+
+void TMontagemBoletos::CarregarModelo(const TContaCobranca& conta) {
+  const bool caixaEconomica = boleto_.Banco().TipoCobranca() == TBolTipoCobranca::cobCaixaEconomica;
+  TVTSQLQuery q;
+  q.SetSQLConnection(Conexao());
+  q.SetSQL(QStringLiteral(
+      "SELECT R.ARQUIVO_RP FROM REPORTS R WHERE R.FORMULARIO_RP = :FORM AND R.PADRAO_RP = 1 "
+      "AND R.NOMEARQUIVO_RP = :ARQUIVO ORDER BY R.CODIGO_RP"));
+  q.ParamByName(QStringLiteral("FORM")).SetAsString(QString::fromLatin1(report::kBoletoFormKey));
+  q.ParamByName(QStringLiteral("ARQUIVO"))
+      .SetAsString(QStringLiteral("CobrancaBoleto") + PalavraBanco(conta.BANCO_CO, caixaEconomica) +
+                   QStringLiteral(".fr3"));
+  q.Open();
+  const auto pais = [](const QString& nome) -> std::optional<QByteArray> {
+    const auto modelo = report::StandardTemplateByFileName(nome);
+    return modelo ? std::optional<QByteArray>(modelo->content) : std::nullopt;
+  };
+  for (; !q.Eof(); q.Next()) {
+    const QByteArray conteudo = q.FieldByName(QStringLiteral("ARQUIVO_RP")).AsBytes();
+    if (conteudo.isEmpty() || report::IsFastReportTemplate(conteudo)) continue;
+    try {
+      report::ParseTemplate(conteudo, pais);
+    } catch (const std::exception&) {
+      continue;  // not a template of ours: the next row, or the standard one
+    }
+    QDir().mkpath(PastaDados);
+    const QString arquivo = PastaDados + QStringLiteral("/Boleto.fr3");
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+      throw bol::EBolError(S(QStringLiteral("Não foi possível gravar o modelo do boleto em \"%1\".").arg(arquivo)));
+    arquivoModelo_ = arquivo;
+    fr_.FastReportFile = S(arquivo);
+    return;
+  }
+  arquivoModelo_.clear();
+  fr_.FastReportFile = report::StandardTemplateOfKind(QString::fromLatin1(report::kBoletoFormKey))->content.toStdString();
+}
+
+void TMontagemBoletos::ConverterLogoBanco(const QString& banco) {
+  const auto existe = [&](const QString& pasta, const char* extensao) {
+    return QFileInfo::exists(pasta + QLatin1Char('/') + banco + QLatin1String(extensao));
+  };
+  if (existe(PastaImagens, ".png") || existe(PastaImagens, ".bmp")) return;
+  const QString convertidas = PastaDados + QStringLiteral("/Imagens");
+  const QString bmp = convertidas + QLatin1Char('/') + banco + QStringLiteral(".bmp");
+  if (!QFileInfo::exists(bmp)) {
+    const QString jpg = PastaImagens + QLatin1Char('/') + banco + QStringLiteral(".jpg");
+    if (!QFileInfo::exists(jpg)) return;  // no logo: the bank's name is printed
+    QImage imagem;
+    if (!imagem.load(jpg, "JPG"))
+      throw bol::EBolError(S(QStringLiteral("Não foi possível ler a imagem \"%1\".").arg(jpg)));
+    QDir().mkpath(convertidas);
+    if (!imagem.convertToFormat(QImage::Format_RGB32).save(bmp, "BMP"))
+      throw bol::EBolError(S(QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(bmp)));
+  }
+  fr_.SetDirLogo(S(convertidas));
+}
+
+QString TMontagemBoletos::DigitoNossoNumeroCaixa(const QString& nossoNumero) {
+  const QString nn = nossoNumero.trimmed().rightJustified(10, QLatin1Char('0'));
+  int soma = 0;
+  int peso = 2;
+  for (qsizetype i = nn.size() - 1; i >= 0; --i) {
+    if (!nn[i].isDigit() || nn[i].unicode() > 127)
+      throw bol::EBolError(S(QStringLiteral("Caracter inválido na composição do NOSSO NÚMERO")));
+    soma += nn[i].digitValue() * peso;
+    peso = peso == 9 ? 2 : peso + 1;
+  }
+  const int digito = 11 - soma % 11;
+  return QString::number(digito >= 10 ? 1 : digito);
+}
+
+QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString& nossoNumero, int idDuplicata) {
+  if (banco != QLatin1String("104") || nossoNumero.size() > 10) return nossoNumero;
+  const QString digito = DigitoNossoNumeroCaixa(nossoNumero);
+  bool ok = false;
+  const qlonglong numero = nossoNumero.trimmed().toLongLong(&ok);
+  if (!ok) throw bol::EBolError(S(QStringLiteral("'%1' não é um valor inteiro válido").arg(nossoNumero)));
+  const QString completo = QString::number(numero).rightJustified(10, QLatin1Char('0')) + digito;
+  TVTSQLQuery q;
+  q.SetSQLConnection(Conexao());
+  q.SetSQL(QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NOSSONUM WHERE ID_DP = :ID"));
+  q.ParamByName(QStringLiteral("NOSSONUM")).SetAsString(completo);
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  q.ExecSQL();
+  return completo;
+}
+
+void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTClientDataSet& ds) {
+  bol::TBolTitulo& t = boleto_.CriarTituloNaLista();
+  const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
+  const bool motor0 = conta.TIPO_CONFIG_CC == 0;
+  t.SetVencimento(Data(ds, "VENCTO_DP"));
+  t.DataDocumento = bol::Today();
+  const QString num = Texto(ds, "NUM_DP");
+  t.NumeroDocumento = ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).AsInteger() != 0
+                          ? S(Inteiro(num))
+                          : S(num + QLatin1Char('-') + Texto(ds, "ORD_DP"));
+  t.EspecieMod = "R$";
+  t.EspecieDoc = S(conta.TIPO_COBRANCA_CC);
+  t.Aceite = conta.ACEITE_CC == QLatin1String("S") ? bol::TBolAceiteTitulo::atSim : bol::TBolAceiteTitulo::atNao;
+  t.DataProcessamento = Data(ds, "EMISSAO_DP");
+
+  const QString nn = AjustarNossoNumero(conta.BANCO_CO, Texto(ds, "NUMDUPBANCO_DP"),
+                                        ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+  t.CarteiraEnvio = bol::TBolCarteiraEnvio::tceBanco;
+  const QString nnAparado = nn.trimmed();
+  const auto primeiros = [&](int n) { return S(nn.left(n)); };
+  switch (tipo) {
+    case TBolTipoCobranca::cobBancoDoBrasil: {
+      QString carteira = conta.CARTEIRA_CC;
+      if (motor0) {
+        carteira = CobreBemXDisponivel(cobreBemX_).CodigoCarteira();
+        if (carteira.size() > 2) carteira = carteira.left(2);
+      }
+      t.SetCarteira(S(carteira));
+      const int c = static_cast<int>(QString::fromStdString(boleto_.Cedente().Convenio).trimmed().size());
+      const int l = static_cast<int>(nnAparado.size());
+      if (c == 6 && l > 10 && (carteira == QLatin1String("16") || carteira == QLatin1String("18")))
+        t.SetNossoNumero(S(nn));
+      else if (c <= 4)
+        t.SetNossoNumero(S(nn));
+      else if (c == 5 || c == 6)
+        t.SetNossoNumero(S(nn.mid(6, 5)));
+      else if (c == 7)
+        t.SetNossoNumero(S(l == 10 ? nn : nn.mid(7, 10)));
+      t.LocalPagamento = "Pagável em qualquer banco";
+      break;
+    }
+    case TBolTipoCobranca::cobSantander:
+      t.SetCarteira("RCR");
+      t.SetNossoNumero(primeiros(12));
+      break;
+    case TBolTipoCobranca::cobCaixaEconomica: {
+      const QString p = nn.left(2);
+      if (nn.size() == 15 && p == QLatin1String("00")) {
+        t.SetNossoNumero(S(nn));
+      } else {
+        t.CarteiraEnvio = p == QLatin1String("14") ? bol::TBolCarteiraEnvio::tceCedente : bol::TBolCarteiraEnvio::tceBanco;
+        t.SetCarteira("RG");
+        t.SetNossoNumero(S(nn.mid(2, 15)));
+      }
+      t.LocalPagamento = "EM TODA A REDE BANCÁRIA E SEUS CORRESPONDENTES ATÉ O VALOR LIMITE";
+      break;
+    }
+    case TBolTipoCobranca::cobCaixaSicob:
+      t.SetCarteira(S(conta.CARTEIRA_CC));
+      t.SetNossoNumero(primeiros(10));
+      t.LocalPagamento = "Preferencialmente nas Casas Lotéricas até o valor limite.";
+      break;
+    case TBolTipoCobranca::cobBradesco:
+      t.SetCarteira(S(conta.CARTEIRA_CC));
+      t.SetNossoNumero(primeiros(11));
+      break;
+    case TBolTipoCobranca::cobItau:
+      t.SetCarteira(S(conta.CARTEIRA_CC));
+      t.SetNossoNumero(primeiros(8));
+      break;
+    case TBolTipoCobranca::cobBancoob:
+      t.SetCarteira(S(motor0 ? conta.OUTRODADOCONFIGURACAO2_CC : conta.CARTEIRA_CC));
+      t.SetNossoNumero(primeiros(8));
+      break;
+    case TBolTipoCobranca::cobBancoSafra:
+      t.SetCarteira(S(conta.CARTEIRA_CC));
+      t.SetNossoNumero(primeiros(9));
+      break;
+    default:  // 004, 136, 707, 133, 336, 218, 208
+      t.SetCarteira(S(conta.CARTEIRA_CC));
+      t.SetNossoNumero(S(nn));
+      break;
+  }
+
+  t.SetValorDocumento(Dinheiro(ds, "VALORCALC") + conta.TARIFA_CC.value_or(bol::Money()));
+
+  // Payer: the billing address when the client has one.
+  bol::TBolSacado& s = t.Sacado;
+  s.NomeSacado = S(Texto(ds, "NOME_CL"));
+  s.CNPJCPF = S(Texto(ds, "CGC_CL"));
+  TVTSQLQuery en;
+  en.SetSQLConnection(Conexao());
+  en.SetSQL(QStringLiteral("SELECT * FROM ENDERCLI WHERE TIPO_EN='01' AND CODCLI_EN = :CLIENTE"));
+  en.ParamByName(QStringLiteral("CLIENTE")).SetAsInteger(ds.FieldByName(QStringLiteral("COD_CL")).AsInteger());
+  en.Open();
+  const auto campo = [&](const char* nome) { return S(en.FieldByName(QString::fromLatin1(nome)).AsString()); };
+  if (!en.Eof()) {
+    s.Logradouro = campo("RUA_EN");
+    s.Numero = campo("NUMERO_EN");
+    s.Complemento = campo("COMPL_EN");
+    s.Bairro = campo("BAIRRO_EN");
+    s.Cidade = campo("CIDADE_EN");
+    s.UF = campo("UF_EN");
+    s.CEP = S(SomenteDigitos(en.FieldByName(QStringLiteral("CEP_EN")).AsString()));
+  } else {
+    s.Logradouro = S(Texto(ds, "RUA_CL"));
+    s.Numero = S(Texto(ds, "ENDER_NUMERO_CL"));
+    s.Complemento = S(Texto(ds, "ENDER_COMPL_CL"));
+    s.Bairro = S(Texto(ds, "BAIRRO_CL"));
+    s.Cidade = S(Texto(ds, "CIDADE_CL"));
+    s.UF = S(Texto(ds, "UF_CL"));
+    s.CEP = S(SomenteDigitos(Texto(ds, "CEP_CL")));
+  }
+  en.Close();
+  s.Email = S(Texto(ds, "EMAIL_CL"));
+
+  // Guarantor: of the remittance row, or of the ERP bank account.
+  const bool daRemessa = Texto(ds, "SACADOR_DUPLICATA_RD") == QLatin1String("S");
+  const QString nome = daRemessa ? Texto(ds, "NOME_SACADOR_RD") : conta.AVALISTA_CO;
+  const QString documento = daRemessa ? Texto(ds, "CNPJ_SACADOR_RD") : conta.NUMINSC_AVALISTA_CO;
+  const QString tipoAvalista = daRemessa ? Texto(ds, "TIPO_SACADOR_RD")
+                                         : (conta.TPINSC_AVALISTA_CO.isEmpty() ? QStringLiteral("0") : conta.TPINSC_AVALISTA_CO);
+  bol::TBolSacadoAvalista& a = s.SacadoAvalista;
+  if (tipoAvalista == QLatin1String("1")) a.Pessoa = bol::TBolPessoa::pFisica;
+  if (tipoAvalista == QLatin1String("2")) a.Pessoa = bol::TBolPessoa::pJuridica;
+  a.CNPJCPF = S(documento);
+  if (conta.BANCO_CO == QLatin1String("756"))
+    a.NomeAvalista = S(nome);
+  else if (nome.isEmpty())
+    a.NomeAvalista = S(QStringLiteral(" CPF / CNPJ: ").rightJustified(70, QLatin1Char(' ')));
+  else
+    a.NomeAvalista = S(nome.leftJustified(70, QLatin1Char(' '), true) + QStringLiteral(" CPF / CNPJ: ") + documento);
+
+  const bol::Money abatimento = Dinheiro(ds, "ABATIMENTO_DP");
+  if (Texto(ds, "GERAR_ABATIMENTO_COBRANCA_DP") == QLatin1String("S") && abatimento > bol::Money())
+    t.ValorAbatimento = abatimento;
+  t.ValorMoraJuros = Percentual(t.ValorDocumento(), conta.JUROS_CC.value_or(bol::Money()));
+
+  const bol::Money percDesc = Dinheiro(ds, "PERCDESC_DP");
+  const bol::Money vrDesc = Dinheiro(ds, "VRDESCTO_DP");
+  if (Texto(ds, "VINCULA_DP") == QLatin1String("S") && (percDesc > bol::Money() || vrDesc > bol::Money())) {
+    t.DataDesconto = Data(ds, "VENCTO_DP");
+    t.ValorDesconto = Arredondar2(Percentual(t.ValorDocumento(), percDesc)) + vrDesc;
+    if (!boleto_.ImprimirMensagemPadrao)
+      AcrescentarMensagem(t.Mensagem, QStringLiteral(" Conceder desconto de R$ %1 para pagamento até %2")
+                                          .arg(QString::fromStdString(t.ValorDesconto.FormatBR()),
+                                               QString::fromStdString(bol::FormatDate(t.DataDesconto, "dd/mm/yyyy"))));
+  }
+  t.ValorOutrosCreditos = Inteiro(conta.BANCO_CO) == QLatin1String("104") ? Dinheiro(ds, "VRACRESCIMO_DP") : bol::Money();
+  if (conta.COBRANCA_COM_PROTESTO_CO == QLatin1String("S") && conta.PROTESTO_DIAS_CC.value_or(0) > 0)
+    t.SetDataProtesto(t.Vencimento() + *conta.PROTESTO_DIAS_CC);
+  t.PercentualMulta = conta.MULTA_CC.value_or(bol::Money()).ToDouble();
+
+  if (motor0) {
+    if (conta.MSG_JUROS_AUTO_CC != QLatin1String("S")) t.ValorMoraJuros = bol::Money();
+    if (conta.MSG_MULTA_AUTO_CC != QLatin1String("S")) t.PercentualMulta = 0;
+    if (conta.MSG_PROTESTO_AUTO_CC != QLatin1String("S")) t.SetDataProtesto(0);
+  } else if (!boleto_.ImprimirMensagemPadrao) {
+    t.ValorMoraJuros = bol::Money();
+    t.PercentualMulta = 0;
+    t.SetDataProtesto(0);
+  }
+  AcrescentarMensagem(t.Mensagem, Texto(ds, "INSTRUCAO_COBRANCA"));
+  t.TextoLivre = S(conta.DEMONSTRATIVO_CC);
+  t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaBaixar;
+  t.Instrucao1 = Instrucao(conta.INST_COB1_CC);
+  t.Instrucao2 = Instrucao(conta.INST_COB2_CC);
+}
