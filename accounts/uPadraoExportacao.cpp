@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -32,7 +33,8 @@ using TOpcoes = std::initializer_list<std::pair<const char*, const char*>>;
 
 // The fixed choice lists of the account's columns: stored value, text shown.
 const TOpcoes kTiposConfig = {{"0", "CobreBemX"}, {"1", "Interno"}};
-const TOpcoes kTiposEmissao = {{"B", "Emissão dos Boletos pelo BANCO"}, {"E", "Emissão dos Boletos pela EMPRESA"}};
+const TOpcoes kTiposEmissao = {{"B", "Emissão dos Boletos pelo BANCO"},
+                               {"E", "Emissão dos Boletos pela EMPRESA"}};
 const TOpcoes kBaixarCobranca = {
     {"0", "<<Não informado>>"}, {"1", "Baixar e devolver"}, {"2", "Não baixar e não devolver"}};
 const TOpcoes kTiposImpressao = {{"0", "<<Não informado>>"},
@@ -41,17 +43,22 @@ const TOpcoes kTiposImpressao = {{"0", "<<Não informado>>"},
                                  {"3", "Corpo de Instruções da Ficha de Compensação do Boleto"},
                                  {"8", "Bloqueto por e-mail"}};
 const TOpcoes kTiposCarteira = {{"E", "Eletrônica"}, {"R", "Registrada"}, {"S", "Simples"}};
-const TOpcoes kCaracTitulo = {{"CAU", "Caucionada"}, {"CRR", "Caucionada Rápida com Registro"},
-                              {"DES", "Descontada"}, {"DIR", "Direta"},
-                              {"DIE", "Direta Especial"}, {"SIM", "Simples"},
-                              {"SRR", "Simples Rápida com Registro"}, {"VEN", "Vendor"},
+const TOpcoes kCaracTitulo = {{"CAU", "Caucionada"},
+                              {"CRR", "Caucionada Rápida com Registro"},
+                              {"DES", "Descontada"},
+                              {"DIR", "Direta"},
+                              {"DIE", "Direta Especial"},
+                              {"SIM", "Simples"},
+                              {"SRR", "Simples Rápida com Registro"},
+                              {"VEN", "Vendor"},
                               {"VIN", "Vinculada"}};
 const TOpcoes kTiposDocto = {{"1", "Tradicional"}, {"2", "Escritural"}};
 const TOpcoes kSimNao = {{"S", "Sim"}, {"N", "Não"}};
 const TOpcoes kTiposAvalista = {{"0", "Isento/Não Informado"}, {"1", "CPF"}, {"2", "CNPJ"}};
 
 void Opcoes(QComboBox* combo, TOpcoes opcoes) {
-  for (const auto& [valor, texto] : opcoes) combo->addItem(QString::fromUtf8(texto), QString::fromLatin1(valor));
+  for (const auto& [valor, texto] : opcoes)
+    combo->addItem(QString::fromUtf8(texto), QString::fromLatin1(valor));
 }
 
 template <class W>
@@ -96,6 +103,32 @@ QToolButton* BotaoBarra(QToolBar* barra, const char* nome, const char* texto, co
   barra->addWidget(b);
   return b;
 }
+
+// A grid column chosen from a list (procedures, situations): the editor
+// offers the items' texts and writes the chosen item's code.
+class TDelegateEscolha : public QStyledItemDelegate {
+ public:
+  using TItens = std::function<QList<QPair<QString, QString>>()>;  // code, text
+  TDelegateEscolha(TItens itens, QObject* pai) : QStyledItemDelegate(pai), itens_(std::move(itens)) {}
+
+  QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem&, const QModelIndex&) const override {
+    auto* combo = new QComboBox(pai);
+    for (const auto& [codigo, texto] : itens_())
+      combo->addItem(codigo + QStringLiteral(" - ") + texto, codigo);
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    auto* combo = static_cast<QComboBox*>(editor);
+    combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole).toString().trimmed()));
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    auto* combo = static_cast<QComboBox*>(editor);
+    if (combo->currentIndex() >= 0) model->setData(index, combo->currentData(), Qt::EditRole);
+  }
+
+ private:
+  TItens itens_;
+};
 
 // The e-mail password is stored as the ERP keeps it, but its audit rows
 // show only that it changed.
@@ -179,7 +212,8 @@ TfrmContasCobranca::~TfrmContasCobranca() {
   cdsCadastro().AfterScroll = nullptr;
   for (TVTClientDataSet* ds : {cdsParametros_, cdsSituacoesDuplicatas_, cdsSituacoesCarteiras_})
     ds->OnNewRecord = nullptr;
-  for (TVTDBGrid* g : {gridParametros, gridSituacoesCarteiras, gridSituacoesDuplicatas}) g->SetDataSet(nullptr);
+  for (TVTDBGrid* g : {gridParametros, gridSituacoesCarteiras, gridSituacoesDuplicatas})
+    g->SetDataSet(nullptr);
 }
 
 void TfrmContasCobranca::MontarTela() {
@@ -188,7 +222,8 @@ void TfrmContasCobranca::MontarTela() {
   btCopiar = BotaoBarra(barra, "btCopiar", "Copiar Conta", "Copiar dados de outra conta");
   btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "Atualizar Dados");
   btCopiar->setEnabled(false);
-  connect(btOcorrencias, &QToolButton::clicked, this, [this] { Executar(&TfrmContasCobranca::ToolButton2Click); });
+  connect(btOcorrencias, &QToolButton::clicked, this,
+          [this] { Executar(&TfrmContasCobranca::ToolButton2Click); });
   connect(btCopiar, &QToolButton::clicked, this, [this] { Executar(&TfrmContasCobranca::btCopiarClick); });
   connect(btAtualizarDados, &QToolButton::clicked, this,
           [this] { Executar(&TfrmContasCobranca::btAtualizarDadosClick); });
@@ -202,8 +237,8 @@ void TfrmContasCobranca::MontarTela() {
   if (auto* layoutBase = qobject_cast<QVBoxLayout*>(layout())) layoutBase->insertWidget(1, tabs);
 
   pages = Novo<QStackedWidget>(panelCadastro(), "pages");
-  for (QWidget* pagina : {MontarDados(), MontarOutros(), MontarImpressao(), MontarParametros(), MontarSituacoes(),
-                          MontarAvalista()}) {
+  for (QWidget* pagina : {MontarDados(), MontarOutros(), MontarImpressao(), MontarParametros(),
+                          MontarSituacoes(), MontarAvalista()}) {
     auto* rolagem = new QScrollArea(pages);
     rolagem->setObjectName(pagina->objectName() + QStringLiteral("Rolagem"));
     rolagem->setWidgetResizable(true);
@@ -356,7 +391,8 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
   for (QCheckBox* c : {chkGerarPdf, chkOrdemNomeArqPdf, chkClienteNomeArqPdf}) pdf->addRow(c);
   edDestinoPdf = LinhaComBotao(pdf, g, "Destino:", "edDestinoPdf", "btDestinoPdf", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Destino"), edDestinoPdf->text());
+    const QString pasta =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Destino"), edDestinoPdf->text());
     if (!pasta.isEmpty()) edDestinoPdf->setText(pasta);
   });
 
@@ -402,7 +438,8 @@ QWidget* TfrmContasCobranca::MontarParametros() {
   auto* barra = Novo<QToolBar>(p, "tbParametros");
   auto* novo = BotaoBarra(barra, "btInserirParametro", "Novo");
   auto* excluir = BotaoBarra(barra, "btExcluirParametro", "Excluir");
-  connect(novo, &QToolButton::clicked, this, [this] { Executar(&TfrmContasCobranca::btInserirParametroClick); });
+  connect(novo, &QToolButton::clicked, this,
+          [this] { Executar(&TfrmContasCobranca::btInserirParametroClick); });
   connect(excluir, &QToolButton::clicked, this,
           [this] { Executar(&TfrmContasCobranca::btExcluirParametroClick); });
   gridParametros = Novo<TVTDBGrid>(p, "gridParametros");
@@ -436,17 +473,17 @@ QWidget* TfrmContasCobranca::MontarSituacoes() {
     abas->addTab(w, QString::fromUtf8(titulo));
     return grid;
   };
-  gridSituacoesCarteiras = pagina("tsCarteiras", "Carteiras", "tbNovaSituacaoCarteira",
-                                  "tbExcluirSituacaoCarteira", &TfrmContasCobranca::tbNovaSituacaoCarteiraClick,
-                                  &TfrmContasCobranca::tbExcluirSituacaoCarteiraClick);
+  gridSituacoesCarteiras = pagina(
+      "tsCarteiras", "Carteiras", "tbNovaSituacaoCarteira", "tbExcluirSituacaoCarteira",
+      &TfrmContasCobranca::tbNovaSituacaoCarteiraClick, &TfrmContasCobranca::tbExcluirSituacaoCarteiraClick);
   gridSituacoesCarteiras->setObjectName(QStringLiteral("gridSituacoesCarteiras"));
   gridSituacoesCarteiras->SetDataSet(cdsSituacoesCarteiras_,
                                      {{QStringLiteral("CARTEIRA_SC"), QStringLiteral("Carteira")},
                                       {QStringLiteral("SITUACAO_SC"), QStringLiteral("Situação")},
                                       {QStringLiteral("SITUACAO_DESCRICAO"), QString()}});
-  gridSituacoesDuplicatas = pagina("tsProcedimentos", "Procedimentos", "btNovaSituacao", "btExcluirSituacao",
-                                   &TfrmContasCobranca::btNovaSituacaoClick,
-                                   &TfrmContasCobranca::btExcluirSituacaoClick);
+  gridSituacoesDuplicatas =
+      pagina("tsProcedimentos", "Procedimentos", "btNovaSituacao", "btExcluirSituacao",
+             &TfrmContasCobranca::btNovaSituacaoClick, &TfrmContasCobranca::btExcluirSituacaoClick);
   gridSituacoesDuplicatas->setObjectName(QStringLiteral("gridSituacoesDuplicatas"));
   const QStringList procedimentos = NomesProcedimentos();
   gridSituacoesDuplicatas->SetDataSet(
@@ -454,11 +491,35 @@ QWidget* TfrmContasCobranca::MontarSituacoes() {
       {{QStringLiteral("PROCEDIMENTO_ST"), QStringLiteral("Procedimento"), Qt::AlignLeft,
         [procedimentos](const QVariant& v) {
           const int i = v.toInt() - 1;
-          return i >= 0 && i < procedimentos.size() ? v.toString() + QStringLiteral(" - ") + procedimentos.at(i)
-                                                    : v.toString();
+          return i >= 0 && i < procedimentos.size()
+                     ? v.toString() + QStringLiteral(" - ") + procedimentos.at(i)
+                     : v.toString();
         }},
        {QStringLiteral("SITUACAO_ST"), QStringLiteral("Situação")},
        {QStringLiteral("SITUACAO_DESCRICAO"), QString()}});
+  // Procedures and situations are chosen from their lists.
+  auto situacoes = [this] {
+    QList<QPair<QString, QString>> itens;
+    TVTClientDataSet& sit = dm_.cdsSit();
+    if (!sit.Active()) sit.Open();
+    const int cod = sit.FieldByName(QStringLiteral("COD_TA")).Index();
+    const int desc = sit.FieldByName(QStringLiteral("DESC_TA")).Index();
+    for (int r = 0; r < sit.RecordCount(); ++r)
+      itens.append({VariantAsString(sit.RowValue(r, cod)).trimmed(), VariantAsString(sit.RowValue(r, desc))});
+    return itens;
+  };
+  auto procedimentosLista = [] {
+    QList<QPair<QString, QString>> itens;
+    const QStringList nomes = NomesProcedimentos();
+    for (int i = 0; i < nomes.size(); ++i) itens.append({QString::number(i + 1), nomes.at(i)});
+    return itens;
+  };
+  gridSituacoesDuplicatas->setItemDelegateForColumn(
+      0, new TDelegateEscolha(procedimentosLista, gridSituacoesDuplicatas));
+  gridSituacoesDuplicatas->setItemDelegateForColumn(1,
+                                                    new TDelegateEscolha(situacoes, gridSituacoesDuplicatas));
+  gridSituacoesCarteiras->setItemDelegateForColumn(1,
+                                                   new TDelegateEscolha(situacoes, gridSituacoesCarteiras));
   layout->addWidget(abas);
   return p;
 }
@@ -486,7 +547,8 @@ QWidget* TfrmContasCobranca::MontarAvalista() {
   QWidget* o = outras->parentWidget();
   chkDescontada = Caixa(o, "chkDescontada", "Carteira Descontada (Não gera Lancto)");
   chkNossoNumNumDoc = Caixa(o, "chkNossoNumNumDoc", "Preencher Nosso Número com ID da Duplicata");
-  chkAtualizarCarteiraRetorno = Caixa(o, "chkAtualizarCarteiraRetorno", "Atualizar Carteira da Duplicata no Retorno");
+  chkAtualizarCarteiraRetorno =
+      Caixa(o, "chkAtualizarCarteiraRetorno", "Atualizar Carteira da Duplicata no Retorno");
   for (QCheckBox* c : {chkDescontada, chkNossoNumNumDoc, chkAtualizarCarteiraRetorno}) outras->addRow(c);
   edCreditoDias = Linha<QLineEdit>(outras, o, "Dias para crédito (Sicoob):", "edCreditoDias");
   chkNossoNumNumDup = Caixa(o, "chkNossoNumNumDup", "Preencher Nosso Núm. com Número da Duplicata");
@@ -495,21 +557,25 @@ QWidget* TfrmContasCobranca::MontarAvalista() {
   outras->addRow(chkSacadorDuplicata);
 
   QFormLayout* cedente = grupo("gbCedente", "Cedente");
-  edIdentificEntrega = Linha<QLineEdit>(cedente, cedente->parentWidget(), "Identificação de Entrega:",
-                                        "edIdentificEntrega");
+  edIdentificEntrega =
+      Linha<QLineEdit>(cedente, cedente->parentWidget(), "Identificação de Entrega:", "edIdentificEntrega");
 
   QFormLayout* diretorios = grupo("gbDiretorios", "Diretórios");
   QToolButton* botao = nullptr;
-  edtRemessa = LinhaComBotao(diretorios, diretorios->parentWidget(), "Remessa:", "edtRemessa", "btRemessa", botao);
+  edtRemessa =
+      LinhaComBotao(diretorios, diretorios->parentWidget(), "Remessa:", "edtRemessa", "btRemessa", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Remessa"), edtRemessa->text());
+    const QString pasta =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Remessa"), edtRemessa->text());
     if (pasta.isEmpty()) return;
     edtRemessa->setText(pasta);
     edtRemessaChange();
   });
-  edtRetorno = LinhaComBotao(diretorios, diretorios->parentWidget(), "Retorno:", "edtRetorno", "btRetorno", botao);
+  edtRetorno =
+      LinhaComBotao(diretorios, diretorios->parentWidget(), "Retorno:", "edtRetorno", "btRetorno", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Retorno"), edtRetorno->text());
+    const QString pasta =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Retorno"), edtRetorno->text());
     if (pasta.isEmpty()) return;
     edtRetorno->setText(pasta);
     edtRetornoChange();
@@ -529,7 +595,8 @@ QWidget* TfrmContasCobranca::MontarAvalista() {
     linha->addWidget(edEnderCep);
     linha->addWidget(btPesquisaCEP);
     endereco->addRow(QStringLiteral("CEP:"), linha);
-    connect(btPesquisaCEP, &QToolButton::clicked, this, [this] { Executar(&TfrmContasCobranca::btPesquisaCEPClick); });
+    connect(btPesquisaCEP, &QToolButton::clicked, this,
+            [this] { Executar(&TfrmContasCobranca::btPesquisaCEPClick); });
   }
   edEnderCidade = Linha<QLineEdit>(endereco, en, "Cidade:", "edEnderCidade");
   cbEnderUf = Linha<QComboBox>(endereco, en, "UF:", "cbEnderUf");
@@ -634,19 +701,31 @@ void TfrmContasCobranca::Vincular() {
   }
 
   const std::pair<QComboBox*, const char*> combos[] = {
-      {cbTipoConfig, "TIPO_CONFIG_CC"},   {cbTipoEmissao, "TIPO_EMISSAO_CC"},   {cbConta, "CONTA_CC"},
-      {cbCarteira, "CARTEIRA_CC"},        {cbLayoutEnvio, "LAYOUT_ENVIO_CC"},   {cbLayoutRetorno, "LAYOUT_RETORNO_CC"},
-      {cbTipoCobranca, "TIPO_COBRANCA_CC"}, {cbBaixarCobranca, "BAIXAR_COBRANCA"}, {cbTpBaixa, "TPBAIXAINTEG_CC"},
-      {cbTipoCarteira, "TIPO_CARTEIRA_CC"}, {cbCaracTitulo, "CARAC_TITULO_CC"}, {cbTipoDocto, "TIPO_DOCTO_CC"},
-      {cbLayoutImpressao, "LAYOUT_IMPRESSAO"}, {cbTipoImpressao, "TIPO_IMPRESSAO_CC"},
-      {cbEmailSsl, "EMAIL_SSL_CC"},       {cbEmailTls, "EMAIL_TSL_CC"},         {cbEnderUf, "ENDER_BENEF_UF_CC"},
+      {cbTipoConfig, "TIPO_CONFIG_CC"},
+      {cbTipoEmissao, "TIPO_EMISSAO_CC"},
+      {cbConta, "CONTA_CC"},
+      {cbCarteira, "CARTEIRA_CC"},
+      {cbLayoutEnvio, "LAYOUT_ENVIO_CC"},
+      {cbLayoutRetorno, "LAYOUT_RETORNO_CC"},
+      {cbTipoCobranca, "TIPO_COBRANCA_CC"},
+      {cbBaixarCobranca, "BAIXAR_COBRANCA"},
+      {cbTpBaixa, "TPBAIXAINTEG_CC"},
+      {cbTipoCarteira, "TIPO_CARTEIRA_CC"},
+      {cbCaracTitulo, "CARAC_TITULO_CC"},
+      {cbTipoDocto, "TIPO_DOCTO_CC"},
+      {cbLayoutImpressao, "LAYOUT_IMPRESSAO"},
+      {cbTipoImpressao, "TIPO_IMPRESSAO_CC"},
+      {cbEmailSsl, "EMAIL_SSL_CC"},
+      {cbEmailTls, "EMAIL_TSL_CC"},
+      {cbEnderUf, "ENDER_BENEF_UF_CC"},
   };
   for (const auto& [combo, campo] : combos) {
     combos_.push_back({combo, QString::fromLatin1(campo)});
     controlesCampo_.insert(QString::fromLatin1(campo), combo);
     connect(combo, &QComboBox::activated, this, [this, combo, campo] {
       ExecutarMostrandoErro(TituloPadrao(TTipoMensagem::Erro), [this, combo, campo] {
-        if (Editando()) Definir(campo, combo->currentData().isValid() ? combo->currentData() : combo->currentText());
+        if (Editando())
+          Definir(campo, combo->currentData().isValid() ? combo->currentData() : combo->currentText());
         if (combo == cbTipoConfig) cbTipoConfigChange();
         if (combo == cbConta) cbContaChange();
         if (combo == cbCarteira) cbCarteiraChange();
@@ -673,7 +752,8 @@ void TfrmContasCobranca::Vincular() {
   connect(&cdsCadastro(), &TVTClientDataSet::currentChanged, this, [this] { MostrarControles(); });
   connect(&cdsCadastro(), &TVTClientDataSet::stateModeChanged, this, [this] { MostrarControles(); });
 
-  connect(chkProtestar, &QCheckBox::clicked, this, [this] { Executar(&TfrmContasCobranca::chkProtestarClick); });
+  connect(chkProtestar, &QCheckBox::clicked, this,
+          [this] { Executar(&TfrmContasCobranca::chkProtestarClick); });
   connect(chkUtilizarNumRemContaCobranca, &QCheckBox::clicked, this,
           [this] { Executar(&TfrmContasCobranca::chkUtilizarNumRemContaCobrancaClick); });
 
@@ -704,7 +784,8 @@ void TfrmContasCobranca::CarregarContasErp() {
   const TField& banco = contas.FieldByName(QStringLiteral("BANCO_CO"));
   for (int r = 0; r < contas.RecordCount(); ++r) {
     const QString cod = VariantAsString(contas.RowValue(r, codigo.Index())).trimmed();
-    cbConta->addItem(cod + QStringLiteral(" - ") + VariantAsString(contas.RowValue(r, descricao.Index())), cod);
+    cbConta->addItem(cod + QStringLiteral(" - ") + VariantAsString(contas.RowValue(r, descricao.Index())),
+                     cod);
     bancoPorConta_.insert(cod, VariantAsString(contas.RowValue(r, banco.Index())).trimmed());
   }
   cbTpBaixa->clear();
@@ -810,14 +891,16 @@ void TfrmContasCobranca::MostrarMensagensAuto() {
 
 void TfrmContasCobranca::SetConfig1(bool mostrar) {
   FConfig1 = mostrar;
-  if (mostrar && cobreBemX_) lbConfig1->setText(cobreBemX_->CabecalhoOutroDadoConfiguracao1() + QLatin1Char(':'));
+  if (mostrar && cobreBemX_)
+    lbConfig1->setText(cobreBemX_->CabecalhoOutroDadoConfiguracao1() + QLatin1Char(':'));
   lbConfig1->setVisible(mostrar);
   edConfig1->setVisible(mostrar);
 }
 
 void TfrmContasCobranca::SetConfig2(bool mostrar) {
   FConfig2 = mostrar;
-  if (mostrar && cobreBemX_) lbConfig2->setText(cobreBemX_->CabecalhoOutroDadoConfiguracao2() + QLatin1Char(':'));
+  if (mostrar && cobreBemX_)
+    lbConfig2->setText(cobreBemX_->CabecalhoOutroDadoConfiguracao2() + QLatin1Char(':'));
   lbConfig2->setVisible(mostrar);
   edConfig2->setVisible(mostrar);
 }
@@ -969,7 +1052,8 @@ void TfrmContasCobranca::CarregarTiposCobranca() {
     TCobreBemX& c = Componente();
     // The document types depend on the remittance layout.
     if (Editando()) c.ArquivoRemessa.Layout = Texto("LAYOUT_ENVIO_CC");
-    for (const TCobreBemXTipoDocumento& t : c.TiposDocumentosCobranca()) cbTipoCobranca->addItem(t.Nome, t.Codigo);
+    for (const TCobreBemXTipoDocumento& t : c.TiposDocumentosCobranca())
+      cbTipoCobranca->addItem(t.Nome, t.Codigo);
   } else {
     cbTipoCobranca->addItem(QStringLiteral("Duplicata Mercantil"), QStringLiteral("DM"));
   }
@@ -977,7 +1061,8 @@ void TfrmContasCobranca::CarregarTiposCobranca() {
 }
 
 void TfrmContasCobranca::RemoverMascaras() {
-  for (QLineEdit* e : {edInicioNossoNum, edFimNossoNum, edAgencia, edNumConta, edCedente}) e->setInputMask(QString());
+  for (QLineEdit* e : {edInicioNossoNum, edFimNossoNum, edAgencia, edNumConta, edCedente})
+    e->setInputMask(QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -1113,7 +1198,7 @@ void TfrmContasCobranca::btPesquisaCEPClick() {
 
 void TfrmContasCobranca::PreencherEndereco(const QStringList& r) {
   const std::pair<int, const char*> destinos[] = {
-      {0, "ENDER_BENEF_CEP_CC"},  {2, "ENDER_BENEF_UF_CC"},          {1, "ENDER_BENEF_CIDADE_CC"},
+      {0, "ENDER_BENEF_CEP_CC"}, {2, "ENDER_BENEF_UF_CC"},          {1, "ENDER_BENEF_CIDADE_CC"},
       {3, "ENDER_BENEF_RUA_CC"}, {4, "ENDER_BENEF_COMPLEMENTO_CC"}, {5, "ENDER_BENEF_BAIRRO_CC"},
   };
   for (const auto& [i, campo] : destinos) {
@@ -1129,12 +1214,20 @@ void TfrmContasCobranca::PreencherEndereco(const QStringList& r) {
 
 void TfrmContasCobranca::NovaLinhaDetalhe(TVTClientDataSet& ds, const char* chave, const char* dono) {
   ds.FieldByName(QString::fromLatin1(chave)).SetAsInteger(-1);
-  const std::optional<int> conta = cdsCadastro().State() == TDataSetState::dsInsert ? std::nullopt : ChaveConta();
+  const std::optional<int> conta =
+      cdsCadastro().State() == TDataSetState::dsInsert ? std::nullopt : ChaveConta();
   ds.FieldByName(QString::fromLatin1(dono)).SetAsInteger(conta.value_or(-1));
 }
 
+// The grid shows and edits posted rows only: the new row is posted at once
+// (key -1) and its cells are then filled in the grid.
+void TfrmContasCobranca::NovaLinha(TVTClientDataSet& ds) {
+  ds.Append();
+  ds.Post();
+}
+
 void TfrmContasCobranca::btInserirParametroClick() {
-  if (cdsParametros_->Active()) cdsParametros_->Append();
+  if (cdsParametros_->Active()) NovaLinha(*cdsParametros_);
 }
 
 void TfrmContasCobranca::btExcluirParametroClick() {
@@ -1142,19 +1235,21 @@ void TfrmContasCobranca::btExcluirParametroClick() {
 }
 
 void TfrmContasCobranca::btNovaSituacaoClick() {
-  if (cdsSituacoesDuplicatas_->Active()) cdsSituacoesDuplicatas_->Append();
+  if (cdsSituacoesDuplicatas_->Active()) NovaLinha(*cdsSituacoesDuplicatas_);
 }
 
 void TfrmContasCobranca::btExcluirSituacaoClick() {
-  if (cdsSituacoesDuplicatas_->Active() && !cdsSituacoesDuplicatas_->IsEmpty()) cdsSituacoesDuplicatas_->Delete();
+  if (cdsSituacoesDuplicatas_->Active() && !cdsSituacoesDuplicatas_->IsEmpty())
+    cdsSituacoesDuplicatas_->Delete();
 }
 
 void TfrmContasCobranca::tbNovaSituacaoCarteiraClick() {
-  if (cdsSituacoesCarteiras_->Active()) cdsSituacoesCarteiras_->Append();
+  if (cdsSituacoesCarteiras_->Active()) NovaLinha(*cdsSituacoesCarteiras_);
 }
 
 void TfrmContasCobranca::tbExcluirSituacaoCarteiraClick() {
-  if (cdsSituacoesCarteiras_->Active() && !cdsSituacoesCarteiras_->IsEmpty()) cdsSituacoesCarteiras_->Delete();
+  if (cdsSituacoesCarteiras_->Active() && !cdsSituacoesCarteiras_->IsEmpty())
+    cdsSituacoesCarteiras_->Delete();
 }
 
 // ---------------------------------------------------------------------------
@@ -1315,7 +1410,8 @@ void TfrmContasCobranca::BeforeApplyUpdates() {
 
 void TfrmContasCobranca::cdsCadastroStateChanged() {
   TfrmCadastroPadrao::cdsCadastroStateChanged();
-  if (auto* acao = edCedente ? edCedente->findChild<QAction*>(QStringLiteral("popupRemoverMascara")) : nullptr)
+  if (auto* acao =
+          edCedente ? edCedente->findChild<QAction*>(QStringLiteral("popupRemoverMascara")) : nullptr)
     acao->setEnabled(Editando());
 }
 
@@ -1385,7 +1481,8 @@ void TfrmContasCobranca::btCopiarClick() {
 void TfrmContasCobranca::ToolButton2Click() {
   const QString titulo = QStringLiteral("Importar ocorrências");
   if (ImportarOcorrencias && ImportarOcorrencias())
-    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo, QStringLiteral("Ocorrências importadas com sucesso."));
+    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo,
+                        QStringLiteral("Ocorrências importadas com sucesso."));
   else
     Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QStringLiteral("Falha ao importar as ocorrências."));
 }

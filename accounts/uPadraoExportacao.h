@@ -31,13 +31,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
-#include <QHash>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -300,6 +300,7 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   void RemoverMascaras();
   void PreencherEndereco(const QStringList& resultado);
   void NovaLinhaDetalhe(TVTClientDataSet& ds, const char* chave, const char* dono);
+  void NovaLinha(TVTClientDataSet& ds);
   // Binds the dataset's new rows and rows bound to no account to the
   // account, audits and writes it.
   void GravarDetalhes(TVTClientDataSet& ds, const char* chave, const char* dono, const char* generator,

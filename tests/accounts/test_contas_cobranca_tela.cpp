@@ -51,13 +51,18 @@ class TelaContas : public ::testing::Test {
   TelaContas() : mensagens_(roteiro_) {
     EnsureApp();
     auto& erp = inst_.Erp();
-    erp.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5', "
-             "TIPO_CARTEIRA_CC = 'R', CARAC_TITULO_CC = 'SIM' WHERE COD_CC = 2");
-    erp.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1");
-    erp.Exec("UPDATE CONTA SET REMESSA_CO = '/dados/remessa', RETORNO_CO = '/dados/retorno' WHERE COD_CO = 'BRD01'");
     erp.Exec(
-        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, AGENCIA_CO, DIGITO_AG_CO, CONTA_CO, DIGITO_CO_CO, "
-        "CODCOBRANCA_CO, DESATIVA_CO) VALUES ('SAN01', 'Santander', '033', '0101', '1', '1300', '2', '777', 'N')");
+        "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5', "
+        "TIPO_CARTEIRA_CC = 'R', CARAC_TITULO_CC = 'SIM' WHERE COD_CC = 2");
+    erp.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1");
+    erp.Exec(
+        "UPDATE CONTA SET REMESSA_CO = '/dados/remessa', RETORNO_CO = '/dados/retorno' WHERE COD_CO = "
+        "'BRD01'");
+    erp.Exec(
+        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, AGENCIA_CO, DIGITO_AG_CO, CONTA_CO, "
+        "DIGITO_CO_CO, "
+        "CODCOBRANCA_CO, DESATIVA_CO) VALUES ('SAN01', 'Santander', '033', '0101', '1', '1300', '2', '777', "
+        "'N')");
     tela_ = std::make_unique<TfrmContasCobranca>(Dm(), janela_);
     tela_->ExecutarDialogo = [this](QDialog& d) {
       auto& pesquisa = static_cast<TfrmPesquisaBase&>(d);
@@ -74,7 +79,9 @@ class TelaContas : public ::testing::Test {
   TfrmContasCobranca& Tela() { return *tela_; }
   TVTClientDataSet& Conta() { return tela_->cdsCadastro(); }
   QString Campo(const char* nome) { return Conta().FieldByName(QString::fromLatin1(nome)).AsString(); }
-  void Definir(const char* nome, const QVariant& v) { Conta().FieldByName(QString::fromLatin1(nome)).SetValue(v); }
+  void Definir(const char* nome, const QVariant& v) {
+    Conta().FieldByName(QString::fromLatin1(nome)).SetValue(v);
+  }
 
   void Abrir(int codigo) {
     escolha_ = codigo;
@@ -250,7 +257,8 @@ TEST_F(TelaContas, SavingAnAccountShownThroughTheComponentsMasksKeepsItsStoredVa
   Tela().edAgencia->setText(QStringLiteral("43210"));
   emit Tela().edAgencia->textEdited(Tela().edAgencia->text());
   ASSERT_EQ(Gravar(), QString());
-  EXPECT_EQ(Linhas("SELECT AGENCIA_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"), (QList<QStringList>{{"4321-0"}}));
+  EXPECT_EQ(Linhas("SELECT AGENCIA_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"),
+            (QList<QStringList>{{"4321-0"}}));
 }
 
 // --- engine and ERP account ---
@@ -259,11 +267,18 @@ TEST_F(TelaContas, ANewAccountStartsWithItsDefaultsAndTheRowsBoundToNoAccount) {
   Tela().btInserir()->click();
   EXPECT_EQ(Conta().State(), TDataSetState::dsInsert);
   EXPECT_TRUE(Tela().btCopiar->isEnabled());
-  EXPECT_TRUE(Conta().FieldByName(QStringLiteral("TIPO_CONFIG_CC")).IsNull()) << "the user chooses the engine";
-  for (auto [campo, valor] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"TIPO_COBRANCA_CC", "DM"}, {"BLOQUEAR_SEGUNDAVIA", "S"}, {"BANCO_NOSSONUMERO_CC", "S"},
-           {"NO_REM_COB_CC", "1"}, {"CREDITO_DIAS_CC", "1"}, {"LAYOUT_IMPRESSAO", "Padrão"},
-           {"IDENTIFIC_ENTREGA_CC", "1"}, {"INATIVO_CC", "N"}, {"MSG_JUROS_AUTO_CC", "S"}})
+  EXPECT_TRUE(Conta().FieldByName(QStringLiteral("TIPO_CONFIG_CC")).IsNull())
+      << "the user chooses the engine";
+  for (auto [campo, valor] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"TIPO_COBRANCA_CC", "DM"},
+                                                                  {"BLOQUEAR_SEGUNDAVIA", "S"},
+                                                                  {"BANCO_NOSSONUMERO_CC", "S"},
+                                                                  {"NO_REM_COB_CC", "1"},
+                                                                  {"CREDITO_DIAS_CC", "1"},
+                                                                  {"LAYOUT_IMPRESSAO", "Padrão"},
+                                                                  {"IDENTIFIC_ENTREGA_CC", "1"},
+                                                                  {"INATIVO_CC", "N"},
+                                                                  {"MSG_JUROS_AUTO_CC", "S"}})
     EXPECT_EQ(Campo(campo), QString::fromUtf8(valor)) << campo;
   ASSERT_EQ(Tela().cdsParametros().RecordCount(), 1);
   EXPECT_EQ(Tela().cdsParametros().FieldByName(QStringLiteral("CONTA_COBRANCA_CP")).AsInteger(), -1);
@@ -347,12 +362,66 @@ TEST_F(TelaContas, FieldReactions) {
   EXPECT_EQ(Tela().lbDocumentoAvalista->text(), QStringLiteral("CNPJ:"));
 }
 
+TEST_F(TelaContas, DetailRowsOfAnAccountAreChosenFromTheirLists) {
+  Abrir(2);
+  Tela().btAlterar()->click();
+  Tela().btNovaSituacaoClick();
+  TVTClientDataSet& situacoes = Tela().cdsSituacoesDuplicatas();
+  EXPECT_EQ(situacoes.FieldByName(QStringLiteral("COD_ST")).AsInteger(), -1);
+  EXPECT_EQ(situacoes.FieldByName(QStringLiteral("CONTA_COBRANCA_ST")).AsInteger(), 2)
+      << "an account already stored owns its new rows at once";
+
+  TVTDBGrid* grid = Tela().gridSituacoesDuplicatas;
+  struct Coluna {
+    int coluna;
+    int itens;
+    const char* escolhido;
+    const char* campo;
+  };
+  for (const Coluna& c : {Coluna{0, 16, "4", "PROCEDIMENTO_ST"}, Coluna{1, 4, "05", "SITUACAO_ST"}}) {
+    const QModelIndex indice = grid->model()->index(0, c.coluna);
+    QAbstractItemDelegate* delegado = grid->itemDelegateForColumn(c.coluna);
+    ASSERT_NE(delegado, nullptr);
+    std::unique_ptr<QWidget> editor(delegado->createEditor(grid->viewport(), QStyleOptionViewItem(), indice));
+    auto* combo = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), c.itens) << c.campo;
+    combo->setCurrentIndex(combo->findData(QString::fromLatin1(c.escolhido)));
+    delegado->setModelData(combo, grid->model(), indice);
+    EXPECT_EQ(situacoes.FieldByName(QString::fromLatin1(c.campo)).AsString(),
+              QString::fromLatin1(c.escolhido));
+  }
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("4 - Protesto"));
+
+  Tela().btExcluirSituacaoClick();
+  EXPECT_EQ(situacoes.RecordCount(), 0);
+  Tela().btExcluirSituacaoClick();  // an empty grid: nothing to delete
+  EXPECT_TRUE(Textos().isEmpty()) << Textos().join(" | ").toStdString();
+}
+
+TEST_F(TelaContas, UpdatingTheDataOffersAccountsCreatedInTheErpMeanwhile) {
+  inst_.Erp().Exec(
+      "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, DESATIVA_CO) VALUES ('NOVA1', 'Nova', '341', 'N')");
+  EXPECT_LT(Tela().cbConta->findData(QStringLiteral("NOVA1")), 0);
+  Tela().btAtualizarDados->click();
+  EXPECT_GE(Tela().cbConta->findData(QStringLiteral("NOVA1")), 0);
+}
+
+TEST_F(TelaContas, CopyAccountIsOfferedOnlyWhileANewAccountIsBeingInserted) {
+  EXPECT_FALSE(Tela().btCopiar->isEnabled());
+  Tela().btInserir()->click();
+  EXPECT_TRUE(Tela().btCopiar->isEnabled());
+  Tela().btDesistir()->click();
+  EXPECT_FALSE(Tela().btCopiar->isEnabled());
+}
+
 TEST_F(TelaContas, PostalCodeSearchFillsTheBeneficiaryAddress) {
   struct Caso {
     const char* devolvido;
     const char* gravado;
   };
-  for (const Caso& c : {Caso{"01310100", "01310-100"}, Caso{"01310-100", "01310-100"}, Caso{"0131010", "0131010"}}) {
+  for (const Caso& c :
+       {Caso{"01310100", "01310-100"}, Caso{"01310-100", "01310-100"}, Caso{"0131010", "0131010"}}) {
     Abrir(2);
     Tela().btAlterar()->click();
     Definir("ENDER_BENEF_COMPLEMENTO_CC", QStringLiteral("Sala 1"));
@@ -360,7 +429,8 @@ TEST_F(TelaContas, PostalCodeSearchFillsTheBeneficiaryAddress) {
     QString inicial;
     Tela().PesquisarCep = [&](const QString& cep) -> std::optional<QStringList> {
       inicial = cep;
-      return QStringList{QString::fromLatin1(c.devolvido), "São Paulo", "SP", "Avenida Paulista", "", "Bela Vista"};
+      return QStringList{
+          QString::fromLatin1(c.devolvido), "São Paulo", "SP", "Avenida Paulista", "", "Bela Vista"};
     };
     Tela().btPesquisaCEP->click();
     EXPECT_EQ(inicial, QStringLiteral("01000-000"));
@@ -369,7 +439,8 @@ TEST_F(TelaContas, PostalCodeSearchFillsTheBeneficiaryAddress) {
     EXPECT_EQ(Campo("ENDER_BENEF_CIDADE_CC"), QStringLiteral("São Paulo"));
     EXPECT_EQ(Campo("ENDER_BENEF_UF_CC"), QStringLiteral("SP"));
     EXPECT_EQ(Campo("ENDER_BENEF_BAIRRO_CC"), QStringLiteral("Bela Vista"));
-    EXPECT_EQ(Campo("ENDER_BENEF_COMPLEMENTO_CC"), QStringLiteral("Sala 1")) << "an empty item is not written";
+    EXPECT_EQ(Campo("ENDER_BENEF_COMPLEMENTO_CC"), QStringLiteral("Sala 1"))
+        << "an empty item is not written";
     Tela().btDesistir()->click();
   }
 }
@@ -411,8 +482,8 @@ TEST(RegrasContaCobranca, RefusalsByBankAndEngine) {
       {"237 needs nothing more", "237", [](auto&, auto&) {}, nullptr, ""},
       {"no engine", "237", [](TContaCobranca& c, auto&) { c.TIPO_CONFIG_CC.reset(); },
        "É necessário informar o tipo de configuração da conta.", ""},
-      {"033 on the boleto model", "033", [](auto&, auto&) {}, "Banco não suportado para este tipo de configuração.",
-       ""},
+      {"033 on the boleto model", "033", [](auto&, auto&) {},
+       "Banco não suportado para este tipo de configuração.", ""},
       {"033 on CobreBemX", "033", [](TContaCobranca& c, auto&) { c.TIPO_CONFIG_CC = 0; }, nullptr, ""},
       {"104 protest 4 days", "104",
        [](TContaCobranca& c, auto&) {
@@ -520,15 +591,19 @@ TEST(RegrasContaCobranca, RefusalsByBankAndEngine) {
 TEST(RegrasContaCobranca, RequiredColumnsInOrder) {
   TContaCobranca c;
   const QString msgs[] = {
-      "É necessário informar um nome para a cobrança",       "É necessário informar o tipo da cobrança",
-      "É necessário informar a conta para da cobrança",      "É necessário informar a carteira da cobrança",
-      "É necessário informar o layout de envio da cobrança", "É necessário informar o layout de retorno da cobrança",
-      "É necessário informar o início nosso número",         "É necessário informar o fim nosso número",
+      "É necessário informar um nome para a cobrança",
+      "É necessário informar o tipo da cobrança",
+      "É necessário informar a conta para da cobrança",
+      "É necessário informar a carteira da cobrança",
+      "É necessário informar o layout de envio da cobrança",
+      "É necessário informar o layout de retorno da cobrança",
+      "É necessário informar o início nosso número",
+      "É necessário informar o fim nosso número",
       "É necessário informar o código do cedente",
   };
-  QString* campos[] = {&c.NOME_CC,         &c.TIPO_EMISSAO_CC,     &c.CONTA_CC,
-                       &c.CARTEIRA_CC,     &c.LAYOUT_ENVIO_CC,     &c.LAYOUT_RETORNO_CC,
-                       &c.INICIO_NOSSO_NUM_CC, &c.FIM_NOSSO_NUM_CC, &c.CEDENTE_CC};
+  QString* campos[] = {
+      &c.NOME_CC,           &c.TIPO_EMISSAO_CC,     &c.CONTA_CC,         &c.CARTEIRA_CC, &c.LAYOUT_ENVIO_CC,
+      &c.LAYOUT_RETORNO_CC, &c.INICIO_NOSSO_NUM_CC, &c.FIM_NOSSO_NUM_CC, &c.CEDENTE_CC};
   c.BANCO_NOSSONUMERO_CC = "N";
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(VerificarCamposObrigatorios(c).value_or(QString()), msgs[i]);
@@ -573,16 +648,28 @@ TEST_F(TelaContas, SavingANewAccountWritesTheRowDetailsAndErpAccountAndRefreshes
 
   NovaInterna(QStringLiteral("BRD01"));
   Tela().btInserirParametroClick();
-  Tela().cdsParametros().FieldByName(QStringLiteral("PARAMETRO_CP")).SetAsString(QStringLiteral("BancoEnviaEmail"));
+  Tela().cdsParametros().Edit();
+  Tela()
+      .cdsParametros()
+      .FieldByName(QStringLiteral("PARAMETRO_CP"))
+      .SetAsString(QStringLiteral("BancoEnviaEmail"));
   Tela().cdsParametros().FieldByName(QStringLiteral("VALOR_CP")).SetAsString(QStringLiteral("S"));
   for (const char* carteira : {"09", "10"}) {
     Tela().tbNovaSituacaoCarteiraClick();
+    Tela().cdsSituacoesCarteiras().Edit();
     Tela().cdsSituacoesCarteiras().FieldByName(QStringLiteral("CARTEIRA_SC")).SetAsString(carteira);
-    Tela().cdsSituacoesCarteiras().FieldByName(QStringLiteral("SITUACAO_SC")).SetAsString(QStringLiteral("02"));
+    Tela()
+        .cdsSituacoesCarteiras()
+        .FieldByName(QStringLiteral("SITUACAO_SC"))
+        .SetAsString(QStringLiteral("02"));
   }
   Tela().btNovaSituacaoClick();
+  Tela().cdsSituacoesDuplicatas().Edit();
   Tela().cdsSituacoesDuplicatas().FieldByName(QStringLiteral("PROCEDIMENTO_ST")).SetAsInteger(2);
-  Tela().cdsSituacoesDuplicatas().FieldByName(QStringLiteral("SITUACAO_ST")).SetAsString(QStringLiteral("06"));
+  Tela()
+      .cdsSituacoesDuplicatas()
+      .FieldByName(QStringLiteral("SITUACAO_ST"))
+      .SetAsString(QStringLiteral("06"));
   Tela().edtRemessa->setText(QStringLiteral("/novo/remessa"));
   emit Tela().edtRemessa->textEdited(Tela().edtRemessa->text());
   Tela().edDestinoPdf->setText(QStringLiteral("/pdf"));
@@ -591,30 +678,36 @@ TEST_F(TelaContas, SavingANewAccountWritesTheRowDetailsAndErpAccountAndRefreshes
   ASSERT_EQ(Gravar(), QString());
   EXPECT_EQ(Conta().State(), TDataSetState::dsBrowse);
   EXPECT_FALSE(Tela().btCopiar->isEnabled());
-  EXPECT_EQ(Linhas("SELECT COD_CC, NOME_CC, TIPO_CONFIG_CC, CONTA_CC, AGENCIA_CC, DIG_AGENCIA_CC, TIPO_COBRANCA_CC, "
-                   "BLOQUEAR_SEGUNDAVIA, NO_REM_COB_CC, LOGOTIPO, CAMINHO_SALVAR_PDF_BOLETO_CC "
-                   "FROM CONTAS_COBRANCA WHERE COD_CC = 3"),
-            (QList<QStringList>{{"3", "Nova conta", "1", "BRD01", "0001", "9", "DM", "S", "1", "/img/logo.jpg",
-                                 "/pdf"}}));
-  EXPECT_EQ(Linhas("SELECT COD_CP, CONTA_COBRANCA_CP, PARAMETRO_CP FROM CONTAS_COBRANCA_PARAMETROS ORDER BY COD_CP"),
-            (QList<QStringList>{{"1", "3", "ESPECIE_DOC"},
-                                {"2", "1", "LOCAL_PAGAMENTO"},
-                                {"3", "3", "BancoEnviaEmail"}}))
+  EXPECT_EQ(
+      Linhas(
+          "SELECT COD_CC, NOME_CC, TIPO_CONFIG_CC, CONTA_CC, AGENCIA_CC, DIG_AGENCIA_CC, TIPO_COBRANCA_CC, "
+          "BLOQUEAR_SEGUNDAVIA, NO_REM_COB_CC, LOGOTIPO, CAMINHO_SALVAR_PDF_BOLETO_CC "
+          "FROM CONTAS_COBRANCA WHERE COD_CC = 3"),
+      (QList<QStringList>{
+          {"3", "Nova conta", "1", "BRD01", "0001", "9", "DM", "S", "1", "/img/logo.jpg", "/pdf"}}));
+  EXPECT_EQ(
+      Linhas(
+          "SELECT COD_CP, CONTA_COBRANCA_CP, PARAMETRO_CP FROM CONTAS_COBRANCA_PARAMETROS ORDER BY COD_CP"),
+      (QList<QStringList>{
+          {"1", "3", "ESPECIE_DOC"}, {"2", "1", "LOCAL_PAGAMENTO"}, {"3", "3", "BancoEnviaEmail"}}))
       << "the listed row bound to no account becomes the account's own";
-  EXPECT_EQ(Linhas("SELECT CONTA_COBRANCA_SC, CARTEIRA_SC, SITUACAO_SC FROM CONTAS_COBRANCA_SIT_CART ORDER BY COD_SC"),
-            (QList<QStringList>{{"3", "09", "02"}, {"3", "10", "02"}}));
+  EXPECT_EQ(
+      Linhas(
+          "SELECT CONTA_COBRANCA_SC, CARTEIRA_SC, SITUACAO_SC FROM CONTAS_COBRANCA_SIT_CART ORDER BY COD_SC"),
+      (QList<QStringList>{{"3", "09", "02"}, {"3", "10", "02"}}));
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA_SIT_CART WHERE COD_SC < 1"), 0);
   EXPECT_EQ(Linhas("SELECT CONTA_COBRANCA_ST, PROCEDIMENTO_ST, SITUACAO_ST FROM CONTAS_COBRANCA_SITDUP"),
             (QList<QStringList>{{"3", "2", "06"}}));
   EXPECT_EQ(Linhas("SELECT REMESSA_CO, RETORNO_CO FROM CONTA WHERE COD_CO = 'BRD01'"),
             (QList<QStringList>{{"/novo/remessa", "/dados/retorno"}}));
   // Audit rows carry the keys the rows are stored under.
-  EXPECT_EQ(Linhas("SELECT ARQ_AU, CHAVE_AU, CAMPO_AU FROM AUDITORIA WHERE CAMPO_AU = 'INSERIDO' ORDER BY ID_AU"),
-            (QList<QStringList>{{"CONTAS_COBRANCA", "3", "INSERIDO"},
-                                {"CONTAS_COBRANCA_PARAM", "3", "INSERIDO"},
-                                {"CONTAS_COBRANCA_SITDUP", "1", "INSERIDO"},
-                                {"CONTAS_COBRANCA_SIT_CART", "1", "INSERIDO"},
-                                {"CONTAS_COBRANCA_SIT_CART", "2", "INSERIDO"}}));
+  EXPECT_EQ(
+      Linhas("SELECT ARQ_AU, CHAVE_AU, CAMPO_AU FROM AUDITORIA WHERE CAMPO_AU = 'INSERIDO' ORDER BY ID_AU"),
+      (QList<QStringList>{{"CONTAS_COBRANCA", "3", "INSERIDO"},
+                          {"CONTAS_COBRANCA_PARAM", "3", "INSERIDO"},
+                          {"CONTAS_COBRANCA_SITDUP", "1", "INSERIDO"},
+                          {"CONTAS_COBRANCA_SIT_CART", "1", "INSERIDO"},
+                          {"CONTAS_COBRANCA_SIT_CART", "2", "INSERIDO"}}));
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE ARQ_AU = 'CONTA' AND CAMPO_AU = 'REMESSA_CO'"), 1);
   EXPECT_EQ(copia->RecordCount(), 3) << "the registered copies were read again";
 }
@@ -630,13 +723,15 @@ TEST_F(TelaContas, EditingAnAccountWritesOnlyWhatChangedAndMasksThePasswordInThe
   EXPECT_EQ(Linhas("SELECT CAMPO_AU, VRANT_AU, VRATU_AU FROM AUDITORIA WHERE ARQ_AU = 'CONTAS_COBRANCA' "
                    "ORDER BY CAMPO_AU"),
             (QList<QStringList>{{"EMAIL_SENHA_CC", "", "********"}, {"INICIO_NOSSO_NUM_CC", "1", "100"}}));
-  EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE ARQ_AU = 'CONTA'"), 0) << "the CONTA row was not changed";
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE ARQ_AU = 'CONTA'"), 0)
+      << "the CONTA row was not changed";
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE VRATU_AU = 'segredo'"), 0);
 }
 
 TEST_F(TelaContas, DeletingAnAccountLeavesItsDetailRows) {
-  inst_.Erp().Exec("INSERT INTO CONTAS_COBRANCA_SIT_CART (COD_SC, CARTEIRA_SC, SITUACAO_SC, CONTA_COBRANCA_SC) "
-                   "VALUES (50, '17', '02', 1)");
+  inst_.Erp().Exec(
+      "INSERT INTO CONTAS_COBRANCA_SIT_CART (COD_SC, CARTEIRA_SC, SITUACAO_SC, CONTA_COBRANCA_SC) "
+      "VALUES (50, '17', '02', 1)");
   TVTClientDataSet* copia = Dm().ContasCobranca();
   copia->Open();
   Abrir(1);
@@ -656,10 +751,11 @@ TEST_F(TelaContas, DeletingAnAccountLeavesItsDetailRows) {
 
 TEST_F(TelaContas, CopyingAnAccountTakesItsSettingsAndDetailRowsUnderTheNewKey) {
   auto& erp = inst_.Erp();
-  erp.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6', "
-           "TIPO_CARTEIRA_CC = 'R', CARAC_TITULO_CC = 'SIM', MODALIDADE_CC = '01', CONVENIO_CC = '99', "
-           "TIPO_DOCTO_CC = '1', LOGOTIPO = '/img/bb.jpg', UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', "
-           "NO_REM_COB_CC = 40, SEQUENCIA_CC = NULL WHERE COD_CC = 1");
+  erp.Exec(
+      "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6', "
+      "TIPO_CARTEIRA_CC = 'R', CARAC_TITULO_CC = 'SIM', MODALIDADE_CC = '01', CONVENIO_CC = '99', "
+      "TIPO_DOCTO_CC = '1', LOGOTIPO = '/img/bb.jpg', UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', "
+      "NO_REM_COB_CC = 40, SEQUENCIA_CC = NULL WHERE COD_CC = 1");
   erp.Exec("INSERT INTO CONTAS_COBRANCA_SIT_CART VALUES (50, '17', '02', 1)");
   erp.Exec("INSERT INTO CONTAS_COBRANCA_SIT_CART VALUES (51, '18', '05', 1)");
   erp.Exec("INSERT INTO CONTAS_COBRANCA_SITDUP VALUES (60, 3, '05', 1)");
@@ -683,14 +779,19 @@ TEST_F(TelaContas, CopyingAnAccountTakesItsSettingsAndDetailRowsUnderTheNewKey) 
   EXPECT_EQ(Tela().cdsSituacoesCarteiras().RecordCount(), 2);
 
   ASSERT_EQ(Gravar(), QString());
-  EXPECT_EQ(Linhas("SELECT COD_SC, CARTEIRA_SC, SITUACAO_SC FROM CONTAS_COBRANCA_SIT_CART WHERE CONTA_COBRANCA_SC = 3 "
-                   "ORDER BY COD_SC"),
-            (QList<QStringList>{{"52", "17", "02"}, {"53", "18", "05"}}));
+  EXPECT_EQ(
+      Linhas(
+          "SELECT COD_SC, CARTEIRA_SC, SITUACAO_SC FROM CONTAS_COBRANCA_SIT_CART WHERE CONTA_COBRANCA_SC = 3 "
+          "ORDER BY COD_SC"),
+      (QList<QStringList>{{"52", "17", "02"}, {"53", "18", "05"}}));
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA_SIT_CART WHERE CONTA_COBRANCA_SC = 1"), 2);
-  EXPECT_EQ(Linhas("SELECT PROCEDIMENTO_ST, SITUACAO_ST FROM CONTAS_COBRANCA_SITDUP WHERE CONTA_COBRANCA_ST = 3"),
-            (QList<QStringList>{{"3", "05"}}));
-  EXPECT_EQ(Linhas("SELECT PARAMETRO_CP FROM CONTAS_COBRANCA_PARAMETROS WHERE CONTA_COBRANCA_CP = 3 ORDER BY COD_CP"),
-            (QList<QStringList>{{"ESPECIE_DOC"}, {"LOCAL_PAGAMENTO"}}));
+  EXPECT_EQ(
+      Linhas("SELECT PROCEDIMENTO_ST, SITUACAO_ST FROM CONTAS_COBRANCA_SITDUP WHERE CONTA_COBRANCA_ST = 3"),
+      (QList<QStringList>{{"3", "05"}}));
+  EXPECT_EQ(
+      Linhas(
+          "SELECT PARAMETRO_CP FROM CONTAS_COBRANCA_PARAMETROS WHERE CONTA_COBRANCA_CP = 3 ORDER BY COD_CP"),
+      (QList<QStringList>{{"ESPECIE_DOC"}, {"LOCAL_PAGAMENTO"}}));
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA_PARAMETROS"), 3);
   EXPECT_EQ(Linhas("SELECT LOGOTIPO, NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = 3"),
             (QList<QStringList>{{"/img/bb.jpg", "1"}}));
@@ -700,6 +801,7 @@ TEST_F(TelaContas, GivingUpDropsTheAccountAndItsPendingRows) {
   Abrir(2);
   Tela().btAlterar()->click();
   Tela().btInserirParametroClick();
+  Tela().cdsParametros().Edit();
   Tela().cdsParametros().FieldByName(QStringLiteral("PARAMETRO_CP")).SetAsString(QStringLiteral("X"));
   Tela().edtRemessa->setText(QStringLiteral("/outra"));
   emit Tela().edtRemessa->textEdited(Tela().edtRemessa->text());
