@@ -131,8 +131,11 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
     if (Selecionada()) ++selecionados;
   if (IniciarProgresso) IniciarProgresso(selecionados, QStringLiteral("Enviando Email de boletos selecionados"));
 
+  // The rows of a group must follow each other: an invoice is its number
+  // within a branch, so the branch comes before the order (the same number
+  // in two branches would otherwise split both invoices into several messages).
   if (modo_ == TModoAgrupamento::NotaFiscal)
-    listagem_.SetIndexFieldNames(QStringLiteral("NUM_DP;ORD_DP;FILIAL_DP"));
+    listagem_.SetIndexFieldNames(QStringLiteral("NUM_DP;FILIAL_DP;ORD_DP"));
   else if (modo_ == TModoAgrupamento::Cliente)
     listagem_.SetIndexFieldNames(QStringLiteral("CLIENTE_DP;FILIAL_DP;NUM_DP;ORD_DP"));
 

@@ -259,7 +259,18 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   bolMail_.OnMailException = [this](const std::exception& e) { BolMailMailException(e); };
 }
 
-TConfigEmailBoletos::~TConfigEmailBoletos() = default;
+TConfigEmailBoletos::~TConfigEmailBoletos() {
+  // The popup window outlives the panel object when the screen frees it
+  // first: its events must not reach this object any more.
+  if (pfConfigEmail_) {
+    pfConfigEmail_->OnShow = nullptr;
+    pfConfigEmail_->OnHide = nullptr;
+    if (TVTPanelWindow* w = pfConfigEmail_->Form()) {
+      w->OnShow = nullptr;
+      w->OnHide = nullptr;
+    }
+  }
+}
 
 void TConfigEmailBoletos::Executar(const std::function<void()>& acao) {
   falhaDeEmail_ = false;

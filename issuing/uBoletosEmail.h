@@ -24,12 +24,14 @@
 //
 // Refusals are EDatabaseError with the user's text. UI thread only.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolMail.h"
+#include "controls/PanelForm.h"
 #include "issuing/EnvioEmailBoletos.h"
 
 class QCheckBox;
@@ -40,8 +42,6 @@ class QToolButton;
 class QWidget;
 class TdmPrinc;
 class THTMLEditor;
-class TVTDesignPanel;
-class TVTPanelForm;
 
 // The options as kept in the ini file.
 struct TOpcoesIniEmail {
@@ -147,7 +147,7 @@ class TConfigEmailBoletos : public QObject {
   bol::TBolMail bolMail_;
   bool falhaDeEmail_ = false;  // the last failure came from the mail component (already logged)
 
-  TVTPanelForm* pfConfigEmail_;
+  QPointer<TVTPanelForm> pfConfigEmail_;
   TVTDesignPanel* painel_;
   THTMLEditor* mmMensagem_;
   QLineEdit* edSenha_;

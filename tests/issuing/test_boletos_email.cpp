@@ -723,6 +723,8 @@ TEST_F(EnvioEmail, AgrupadosPorNotaFiscal) {
   Adicionar({8, "000101", "03", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 6, 1), "30.00"});
   Adicionar({3, "000102", "01", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
   Adicionar({1, "000101", "01", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "10.00"});
+  // The same number in another branch is another invoice.
+  Adicionar({4, "000101", "01", 2, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
   Adicionar({2, "000101", "02", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 5, 1), "20.00"});
   TOpcoesEnvioEmail o = Opcoes("<p>[CLIENTE]</p>\n[LISTA]\n<p>[CEDENTE] [NUMERO]</p>");
   o.AgrupadosNotaFiscal = true;
@@ -730,7 +732,7 @@ TEST_F(EnvioEmail, AgrupadosPorNotaFiscal) {
   Enviar(o);
 
   const auto mails = servidor_.Messages();
-  ASSERT_EQ(mails.size(), 2u);
+  ASSERT_EQ(mails.size(), 3u);
   EXPECT_EQ(mails[0].headers.at("subject"), "ACME - Boleto de cobrança nº 000101 / 1");
   EXPECT_EQ(Html(mails[0]).replace("\r\n", "\n"),
             "<p>José Conceição</p>\n"
@@ -739,19 +741,21 @@ TEST_F(EnvioEmail, AgrupadosPorNotaFiscal) {
             "Nº 000101-03/1, no valor de R$ 32,50, com vencimento em 01/06/2024.<BR>\n\n"
             "<p>ACME [NUMERO]</p>");
   EXPECT_EQ(mails[0].parts.back().fileName, "000101.pdf");
-  EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boleto de cobrança nº 000102 / 1");
+  EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boleto de cobrança nº 000101 / 2");
+  EXPECT_EQ(mails[1].recipients, (std::vector<std::string>{"maria@example.com"}));
+  EXPECT_EQ(mails[2].headers.at("subject"), "ACME - Boleto de cobrança nº 000102 / 1");
   // One PDF per group, holding the group's titles, straight in "Boletos".
-  ASSERT_EQ(motor_.pdfs.size(), 2u);
+  ASSERT_EQ(motor_.pdfs.size(), 3u);
   EXPECT_EQ(motor_.pdfs[0].titulos, 3);
   EXPECT_EQ(motor_.pdfs[1].titulos, 1);
   EXPECT_EQ(QString::fromStdString(motor_.pdfs[0].arquivo),
             QString::fromStdString(dir_.Path().string()) + "/Boletos/000101.pdf");
-  for (int id : {1, 2, 3, 8}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
-  EXPECT_EQ(passos_, 2);
+  for (int id : {1, 2, 3, 4, 8}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
+  EXPECT_EQ(passos_, 3);
   EXPECT_TRUE(armazenados_.empty());  // grouped messages store no PDF
   EXPECT_EQ(log_[0], "Msg: Boleto: 000101/1. Enviando email para José Conceição (jose@example.com).");
   // The listing keeps the grouping order.
-  EXPECT_EQ(listagem_.IndexFieldNames(), "NUM_DP;ORD_DP;FILIAL_DP");
+  EXPECT_EQ(listagem_.IndexFieldNames(), "NUM_DP;FILIAL_DP;ORD_DP");
 }
 
 TEST_F(EnvioEmail, AgrupadosPorCliente) {
