@@ -214,6 +214,10 @@ TfrmContasCobranca::~TfrmContasCobranca() {
     ds->OnNewRecord = nullptr;
   for (TVTDBGrid* g : {gridParametros, gridSituacoesCarteiras, gridSituacoesDuplicatas})
     g->SetDataSet(nullptr);
+  // The datasets are children and go after this body: no more calls into a
+  // half-destroyed screen.
+  disconnect(&cdsCadastro(), nullptr, this, nullptr);
+  disconnect(cdsContas_, nullptr, this, nullptr);
 }
 
 void TfrmContasCobranca::MontarTela() {
