@@ -340,4 +340,122 @@ TEST_F(ImportacaoRetornoTest, PagamentoMenorQueODebitoAvisaQuandoAContaPede) {
                 "Este retorno possui duplicatas com valor de pagamento menor que o valor da duplicata."));
 }
 
+// ---------------------------------------------------------------------------
+// The CobreBemX path
+
+// The fake component hands over the occurrences the test prepared.
+class TCobreBemXRetorno : public TCobreBemXFalso {
+ public:
+  std::vector<TCobreBemXOcorrencia> Preparadas;
+  void CarregaArquivosRetorno() override {
+    for (const TCobreBemXOcorrencia& p : Preparadas) OcorrenciasCobranca.Add() = p;
+    ArquivoRetorno.Sequencia = 7;
+  }
+};
+
+TCobreBemXOcorrencia OcorrenciaX(const char* controle, const char* codigo) {
+  TCobreBemXOcorrencia o;
+  o.NumeroControle = QString::fromUtf8(controle);
+  o.CodigoOcorrencia = QString::fromLatin1(codigo);
+  o.NossoNumero = QStringLiteral("12345670000000008");
+  o.Agencia = QStringLiteral("1234-3");
+  o.ContaCorrente = QStringLiteral("12345-6");
+  o.Carteira = QStringLiteral("17");
+  o.CodigoCedente = QStringLiteral("1234567");
+  o.DataOcorrencia = QStringLiteral("14/03/2025");
+  return o;
+}
+
+TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
+  testdb::TestDatabase db;
+  db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1"));
+  db.Exec(QStringLiteral("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)"));
+  QSqlDatabase con = db.Connect();
+  TVTClientDataSet catalogo;
+  TVTClientDataSet motivos;
+  // CNAB 240 accounts take the procedure from FEBRABAN240 and the description from CNAB240.
+  PreencherCatalogo(catalogo, {{1, "FEBRABAN240", 6, "Liquidação F", 2},
+                               {1, "CNAB240", 6, "Liquidação", 9},
+                               {1, "FEBRABAN240", 10, "Baixa F", 11},
+                               {1, "CNAB240", 10, "Baixa solicitada", 9}});
+  PreencherMotivos(motivos, {});
+  const std::optional<TContaCobranca> conta = TCadastroContasCobranca(con).Ler(1);
+  ASSERT_TRUE(conta);
+
+  TCobreBemXRetorno componente;
+  // A payment of receivable 8 that the component does not flag (Banco do
+  // Brasil "06" is one anyway), without a credit date.
+  TCobreBemXOcorrencia pago = OcorrenciaX("000090,A,1,8,1", "06");
+  pago.DataCredito = QStringLiteral("00/00/0000");
+  pago.ValorPago = *bol::Money::Parse("350");
+  pago.ValorCredito = *bol::Money::Parse("348.5");
+  pago.ValorTaxaCobranca = *bol::Money::Parse("1.5");
+  pago.ValorJurosPago = *bol::Money::Parse("2");
+  pago.ValorMultaPaga = *bol::Money::Parse("3");
+  pago.ValorIOF = *bol::Money::Parse("0.25");
+  pago.MotivosOcorrencia.Add() = {QStringLiteral("00"), QStringLiteral("Título pago com dinheiro")};
+  pago.DadosOcorrencia.Add() = {QStringLiteral("TIPO DE COBRANÇA"), QStringLiteral("1"), 0};
+  pago.DadosOcorrencia.Add() = {QStringLiteral("Valor do Título"), QString(), 350.0};
+  // Bank charges only.
+  TCobreBemXOcorrencia tarifa = OcorrenciaX("", "28");
+  tarifa.NossoNumero = QString(18, QLatin1Char(' '));
+  tarifa.ValorTaxaCobranca = *bol::Money::Parse("2");
+  tarifa.ValorOutrasDespesas = *bol::Money::Parse("0.4");
+  // Não baixar: no payment, though the component says so; no date.
+  TCobreBemXOcorrencia baixa = OcorrenciaX("000091,A,1,9,1", "10");
+  baixa.Pagamento = true;
+  baixa.DataOcorrencia = QStringLiteral("  /  /20  ");
+  // A code the catalogue does not know, read as a number in the reason.
+  TCobreBemXOcorrencia desconhecida = OcorrenciaX("000090,A,1,8,1", "07");
+  componente.Preparadas = {pago, tarifa, baixa, desconhecida};
+
+  QTemporaryDir dir;
+  const QString arquivo = QDir(dir.path()).filePath(QStringLiteral("IEDCBR01.ret"));
+  Gravar(arquivo, "qualquer conteúdo");
+  TDadosRetorno dados;
+  bol::TBolBoleto boleto;
+  TMensagensRoteiro mensagens;
+  TMensagensInstaladas instaladas(mensagens);
+  TImportacaoRetorno imp(Contexto(con, catalogo, motivos), dados, boleto, &componente);
+  imp.Importar(&*conta, arquivo);
+
+  EXPECT_EQ(componente.ArquivoRetorno.Diretorio, dir.path() + QStringLiteral("/"));
+  EXPECT_EQ(componente.ArquivoRetorno.Arquivo, QStringLiteral("IEDCBR01.ret"));
+  EXPECT_EQ(componente.ArquivoRetorno.Layout, QStringLiteral("CNAB240"));
+  EXPECT_EQ(imp.Estado().Remessa, 7);
+
+  EXPECT_THAT(Linhas(dados.cdsOcorrencias(),
+                     QStringLiteral("Codigo;Agencia;ContaCorrente;Carteira;CodigoCedente;CodigoOcorrencia;"
+                                    "NumeroControle;NossoNumero;Num;Ord;Filial;Sacado;Pagamento;Procedimento;Motivo;"
+                                    "DataOcorrencia;DataCredito;TipoCobranca")),
+              ElementsAre("0|1234-3|12345-6|17|1234567|06|000090,A,1,8,1|12345670000000008|000090|A|1|José "
+                          "Conceição|S|2|06 - Título pago com dinheiro|2025-03-14||1",
+                          "2|1234-3|12345-6|17|1234567|10|000091,A,1,9,1|12345670000000008|000091|A|1|Comércio "
+                          "Ação & Cia Ltda|N|11|10 - Baixa solicitada|||"));
+  // The update scripts set BB_NAO_SOMAR_MULTA_DESPESA: Banco do Brasil's fine
+  // counts as interest. The value comes from the data item "Valor do Título",
+  // or from the receivable when the occurrence has no data items.
+  EXPECT_THAT(Linhas(dados.cdsOcorrencias(),
+                     QStringLiteral("Valor;ValorDuplicata;ValorCredito;ValorPago;ValorJurosPago;ValorMultaPaga;"
+                                    "ValorTarifa;ValorOutrasDespesas")),
+              ElementsAre("350|350|348.5|350|3|0|1.5|0.25", "640|640|0|0|0|0|0|0"));
+  EXPECT_THAT(Linhas(dados.cdsDadosOcorrencia(), QStringLiteral("Ocorrencia;Nome;ValorTexto;ValorNumerico")),
+              ElementsAre("0|TIPO DE COBRANÇA|1|0", "0|Valor do Título||350"));
+  EXPECT_THAT(Linhas(dados.cdsMotivosOcorrencia(), QStringLiteral("Ocorrencia;CodOcor;Descricao")),
+              ElementsAre("0|00|Título pago com dinheiro"));
+  EXPECT_THAT(Linhas(dados.cdsDuplIrregular(), kIrregular),
+              ElementsAre("000090,A,1,8,1|Duplicata com procedimento não cadastrado. (7)|" + kAzul +
+                          "|0|07|1|000090|A|José Conceição"));
+  EXPECT_THAT(Linhas(dados.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;"
+                                                        "DATA_TA;ID_DUPLICATAS_TA;VALOR_TA;VROUTROS_TA;"
+                                                        "DATACREDITO_TA")),
+              ElementsAre("000090|A|1|001|06|IEDCBR01|2025-03-14|8|1.5|0.25|2025-03-14",
+                          "000000|0|0|001|28|IEDCBR01|2025-03-14|0|2|0.4|2025-03-14",
+                          "000091|A|1|001|10|IEDCBR01|1899-12-31|9|0|0|1899-12-31"));
+  // The new code takes the component's own payment flag.
+  EXPECT_THAT(LinhasSql(con, QStringLiteral("SELECT COD_OC, DESCR_OC, SIT_OC, PROCEDIMENTO_OC FROM OCORRBCO "
+                                            "WHERE BANCO_OC = '001' ORDER BY COD_OC")),
+              ElementsAre("02|Entrada confirmada|02|7", "06|Liquidação||2", "10|Baixa solicitada|-1|Q"));
+}
+
 }  // namespace
