@@ -263,6 +263,35 @@ bol::Money ValorACalcular(const TVTClientDataSet& cds) {
   return v + Valor(cds, "VRACRESCIMO_DP");
 }
 
+TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instrucoes, const QList<int>& selecao) {
+  TSelecaoRestaurada r;
+  TVTSQLQuery repres;
+  repres.SetSQLConnection(ds.SQLConnection());
+  repres.SetSQL(QStringLiteral("SELECT NOME_RE, EMAIL_RE FROM REPRESENTANTE R WHERE R.COD_RE = :REPRES"));
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("VALORCALC")).SetAsMoney(ValorACalcular(ds));
+    ds.FieldByName(QStringLiteral("INSTRUCAO_COBRANCA")).SetAsString(instrucoes);
+    repres.Close();
+    repres.ParamByName(QStringLiteral("REPRES")).SetValue(ds.FieldByName(QStringLiteral("REPRES_DP")).Value());
+    repres.Open();
+    const bool achou = !repres.Eof();
+    ds.FieldByName(QStringLiteral("NOME_REPRES"))
+        .SetAsString(achou ? repres.FieldByName(QStringLiteral("NOME_RE")).AsString() : QString());
+    ds.FieldByName(QStringLiteral("EMAIL_REPRES"))
+        .SetAsString(achou ? repres.FieldByName(QStringLiteral("EMAIL_RE")).AsString() : QString());
+    if (selecao.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
+      ds.FieldByName(QStringLiteral("SELEC")).SetAsInteger(1);
+      ++r.Selecionados;
+      r.Total += ds.FieldByName(QStringLiteral("VALORCALC")).AsMoney();
+    }
+    ds.Post();
+  }
+  repres.Close();
+  ds.First();
+  return r;
+}
+
 QString CompletarNumero(const QString& texto, int largura) {
   if (texto.isEmpty() || texto.size() >= largura) return texto;
   return texto.rightJustified(largura, QLatin1Char('0'));

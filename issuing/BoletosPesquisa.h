@@ -16,6 +16,7 @@
 // INSTRUCAO_COBRANCA, NOME_REPRES, EMAIL_REPRES and IMP_NUM_DOCTO_SIMPLIF
 // (0 or 1). UI thread only; database errors are EDatabaseError.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -67,6 +68,16 @@ void DefinirListagem(TVTClientDataSet& cds);
 // Switches the criteria for the filter, fills the placeholders and prepares
 // the SQL; the caller opens. The listing is sorted by NUM_DP;ORD_DP.
 void AplicarFiltro(TVTClientDataSet& cds, const TFiltroBoletos& filtro);
+
+// After the listing opened, every row gets its value to receive, the
+// account's instructions and its representative's name and e-mail (empty
+// when there is none); the rows whose ID_DP is in `selecao` are ticked again.
+// Returns the ticked rows' count and the sum of their values to receive.
+struct TSelecaoRestaurada {
+  int Selecionados = 0;
+  bol::Money Total;
+};
+TSelecaoRestaurada PreencherListagem(TVTClientDataSet& cds, const QString& instrucoes, const QList<int>& selecao);
 
 // The amount to receive of the current listing row: the open value, plus an
 // abatement that goes to the bank as an instruction, less the discounts of

@@ -537,36 +537,15 @@ void TfrmBoletos::PrepararListagem() {
   TVTClientDataSet& ds = *cdsListarDuplicatas_;
   const auto conta = ContaEscolhida();
   const QString instrucoes = conta ? conta->INSTRUCOES_CC : QString();
-  TVTSQLQuery repres;
-  repres.SetSQLConnection(ds.SQLConnection());
-  repres.SetSQL(QStringLiteral("SELECT NOME_RE, EMAIL_RE FROM REPRESENTANTE R WHERE R.COD_RE = :REPRES"));
   for (int i = 0; i < ds.FieldCount(); ++i) ds.Fields(i).SetReadOnly(false);
   carregando_ = true;
   struct Religar {
     bool& b;
     ~Religar() { b = false; }
   } religar{carregando_};
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    ds.Edit();
-    ds.FieldByName(QStringLiteral("VALORCALC")).SetAsMoney(ValorACalcular(ds));
-    ds.FieldByName(QStringLiteral("INSTRUCAO_COBRANCA")).SetAsString(instrucoes);
-    repres.Close();
-    repres.ParamByName(QStringLiteral("REPRES")).SetValue(ds.FieldByName(QStringLiteral("REPRES_DP")).Value());
-    repres.Open();
-    const bool achou = !repres.Eof();
-    ds.FieldByName(QStringLiteral("NOME_REPRES"))
-        .SetAsString(achou ? repres.FieldByName(QStringLiteral("NOME_RE")).AsString() : QString());
-    ds.FieldByName(QStringLiteral("EMAIL_REPRES"))
-        .SetAsString(achou ? repres.FieldByName(QStringLiteral("EMAIL_RE")).AsString() : QString());
-    if (FSelecao.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
-      ds.FieldByName(QStringLiteral("SELEC")).SetAsInteger(1);
-      ++FSelecionados;
-      FTotal += ds.FieldByName(QStringLiteral("VALORCALC")).AsMoney();
-    }
-    ds.Post();
-  }
-  repres.Close();
-  ds.First();
+  const TSelecaoRestaurada restaurada = PreencherListagem(ds, instrucoes, FSelecao);
+  FSelecionados += restaurada.Selecionados;
+  FTotal += restaurada.Total;
   AjustarColunas();
 }
 

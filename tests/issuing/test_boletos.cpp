@@ -33,6 +33,7 @@
 #include "issuing/BoletosPesquisa.h"
 #include "issuing/BoletosTitulos.h"
 #include "issuing/uBoletos.h"
+#include "tests/accounts/CobreBemXFalso.h"
 #include "tests/data/TestPrinc.h"
 
 namespace {
@@ -560,6 +561,56 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
   EXPECT_EQ(Erros(), "É necessário selecionar uma conta de cobrança.");
 }
 
+TEST_F(Boletos, CobreBemXAccountsPrintThroughTheBoletoModel) {
+  Executar("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0, CEDENTE_CC = '1234567', OUTRODADOCONFIGURACAO1_CC = '019', "
+           "MARGEM_ESQUERDA = 12, LAYOUT_IMPRESSAO = 'Carnê', MSG_JUROS_AUTO_CC = 'N', MSG_MULTA_AUTO_CC = 'S' "
+           "WHERE COD_CC = 1");
+  TCobreBemXFalso falso;
+  falso.Carteira = "18019";
+  auto t = Tela();
+  t->FCobrebemX = QVariant::fromValue<TCobreBemX*>(&falso);
+  Pesquisar(*t, {"1"}, 1);
+  Marcar(*t, {8});
+  t->btImprimir()->click();
+  ASSERT_EQ(Erros(), "");
+  EXPECT_EQ(falso.CodigoAgencia, "1234");
+  EXPECT_EQ(falso.NumeroContaCorrente, "12345");
+  EXPECT_EQ(falso.CodigoCedente, "1234567");
+  EXPECT_EQ(falso.PadroesBoleto.PadroesBoletoImpresso.LayoutBoleto, "Carnê");
+  EXPECT_EQ(falso.PadroesBoleto.PadroesBoletoImpresso.MargemEsquerda, 12);
+  EXPECT_EQ(falso.PadroesBoleto.PadroesBoletoImpresso.MargemSuperior, -1);
+  bol::TBolBoleto& b = t->BolBoleto();
+  EXPECT_EQ(b.Cedente().Convenio, "1234567");
+  EXPECT_EQ(b.Cedente().Modalidade, "019");
+  EXPECT_EQ(b.Cedente().Conta(), "000000012345");
+  EXPECT_EQ(b.Cedente().ContaDigito, "6");
+  EXPECT_EQ(b.Cedente().AgenciaDigito, "3");
+  const bol::TBolTitulo& titulo = b.ListadeBoletos()[0];
+  EXPECT_EQ(titulo.Carteira(), "18");  // the component's carteira, two characters
+  EXPECT_EQ(titulo.NossoNumero(), "0000000008");
+  EXPECT_EQ(titulo.ValorMoraJuros, Money());  // no automatic interest message
+  EXPECT_DOUBLE_EQ(titulo.PercentualMulta, 2.0);
+  EXPECT_TRUE(QFileInfo::exists(PastaPdf() + "/202403/000090.pdf"));
+
+  // "Configurar" shows the component's layouts.
+  QStringList layouts;
+  t->ExecutarDialogo = [&](QDialog& d) {
+    const auto* c = d.findChild<QComboBox*>();
+    for (int i = 0; c && i < c->count(); ++i) layouts << c->itemText(i);
+    return int(QDialog::Rejected);
+  };
+  t->btConfigurar()->click();
+  EXPECT_EQ(Erros(), "");
+  EXPECT_EQ(layouts, (QStringList{"Padrao", "Carne"}));
+
+  // A beneficiary code of 8 characters is refused.
+  Executar("UPDATE CONTAS_COBRANCA SET CEDENTE_CC = '12345678' WHERE COD_CC = 1");
+  Pesquisar(*t, {"1"}, 1);
+  Marcar(*t, {8});
+  t->btImprimir()->click();
+  EXPECT_EQ(Erros(), "Código de cedente incorreto.");
+}
+
 // ---------------------------------------------------------------------------
 // Printing and PDF files
 
@@ -583,6 +634,10 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   const QString pdf = PastaPdf() + "/202403/000090.pdf";
   ASSERT_TRUE(QFileInfo::exists(pdf));
   ASSERT_TRUE(QFileInfo::exists(PastaPdf() + "/202403/000091.pdf"));
+  // Kept in the build folder for a look at the printed page.
+  const QString copia = QStringLiteral(COBRANCA_TEST_OUTPUT) + "/boleto-tela-000091.pdf";
+  QFile::remove(copia);
+  QFile::copy(PastaPdf() + "/202403/000091.pdf", copia);
   bol::TBolBoleto& b = t->BolBoleto();
   const bol::TBolTitulo& titulo = b.ListadeBoletos()[0];  // the last one written: 000091
   const std::string barras = b.Banco().MontarCodigoBarras(titulo);
