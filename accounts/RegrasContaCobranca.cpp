@@ -13,57 +13,33 @@ int Numero(const std::optional<int>& valor) {
   return valor.value_or(0);
 }
 
-// A field that the boleto-model engine needs for some banks: the banks (an
-// empty list: all), the page holding its control and the message.
+// A field that the boleto-model engine needs: the banks that need it
+// (blank-separated; empty: every bank), the page holding its control and the
+// message. In the order the checks are made.
 struct TCampoInterno {
   TCampoTexto Campo;
   const char* Coluna;
-  QStringList Bancos;
+  const char* Bancos;
   const char* Pagina;
   const char* Mensagem;
 };
 
-const TCampoInterno* CamposInternos(std::size_t& quantidade) {
-  static const TCampoInterno kCampos[] = {
-      {&TContaCobranca::DIG_CONTA_CC,
-       "DIG_CONTA_CC",
-       {},
-       "Dados",
-       "É necessário informar o Dígito da Conta."},
-      {&TContaCobranca::DIG_AGENCIA_CC,
-       "DIG_AGENCIA_CC",
-       {},
-       "Dados",
-       "É necessário informar o Dígito da Agência."},
-      {&TContaCobranca::TIPO_CARTEIRA_CC,
-       "TIPO_CARTEIRA_CC",
-       {},
-       "Outros",
-       "É necessário informar o Tipo de Carteira."},
-      {&TContaCobranca::CARAC_TITULO_CC,
-       "CARAC_TITULO_CC",
-       {},
-       "Outros",
-       "É necessário informar a Característica do Título."},
-      {&TContaCobranca::MODALIDADE_CC,
-       "MODALIDADE_CC",
-       {"001", "104", "756", "218"},
-       "Outros",
-       "É necessário informar a Modalidade."},
-      {&TContaCobranca::CONVENIO_CC,
-       "CONVENIO_CC",
-       {"001", "133", "208", "218"},
-       "Outros",
-       "É necessário informar o Convênio."},
-      {&TContaCobranca::OPERACAO_CC, "OPERACAO_CC", {"707"}, "Outros", "É necessário informar a Operação."},
-      {&TContaCobranca::TIPO_DOCTO_CC,
-       "TIPO_DOCTO_CC",
-       {"001"},
-       "Outros",
-       "É necessário informar o Tipo de Documento."},
-  };
-  quantidade = std::size(kCampos);
-  return kCampos;
+// clang-format off
+const TCampoInterno kCamposInternos[] = {
+    {&TContaCobranca::DIG_CONTA_CC,     "DIG_CONTA_CC",     "",                "Dados",  "É necessário informar o Dígito da Conta."},
+    {&TContaCobranca::DIG_AGENCIA_CC,   "DIG_AGENCIA_CC",   "",                "Dados",  "É necessário informar o Dígito da Agência."},
+    {&TContaCobranca::TIPO_CARTEIRA_CC, "TIPO_CARTEIRA_CC", "",                "Outros", "É necessário informar o Tipo de Carteira."},
+    {&TContaCobranca::CARAC_TITULO_CC,  "CARAC_TITULO_CC",  "",                "Outros", "É necessário informar a Característica do Título."},
+    {&TContaCobranca::MODALIDADE_CC,    "MODALIDADE_CC",    "001 104 756 218", "Outros", "É necessário informar a Modalidade."},
+    {&TContaCobranca::CONVENIO_CC,      "CONVENIO_CC",      "001 133 208 218", "Outros", "É necessário informar o Convênio."},
+    {&TContaCobranca::OPERACAO_CC,      "OPERACAO_CC",      "707",             "Outros", "É necessário informar a Operação."},
+    {&TContaCobranca::TIPO_DOCTO_CC,    "TIPO_DOCTO_CC",    "001",             "Outros", "É necessário informar o Tipo de Documento."},
+};
+// clang-format on
+
+bool ExigidoPara(const TCampoInterno& campo, const QString& banco) {
+  const QString bancos = QString::fromLatin1(campo.Bancos);
+  return bancos.isEmpty() || bancos.split(QLatin1Char(' ')).contains(banco);
 }
 
 std::optional<TRecusaConta> Recusa(const char* mensagem) {
@@ -96,11 +72,8 @@ std::optional<TRecusaConta> VerificarContaCobranca(const TContaCobranca& c, cons
   if (interno && !BancosBol().contains(erp.Banco)) return TRecusaConta{MensagemBancoNaoSuportado(), {}, {}};
   if (auto recusa = VerificarGerais(c, erp)) return recusa;
   if (!interno) return std::nullopt;
-  std::size_t n = 0;
-  const TCampoInterno* campos = CamposInternos(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const TCampoInterno& campo = campos[i];
-    if (!campo.Bancos.isEmpty() && !campo.Bancos.contains(erp.Banco)) continue;
+  for (const TCampoInterno& campo : kCamposInternos) {
+    if (!ExigidoPara(campo, erp.Banco)) continue;
     if (Vazio(c.*campo.Campo))
       return TRecusaConta{QString::fromUtf8(campo.Mensagem), QString::fromLatin1(campo.Pagina),
                           QString::fromLatin1(campo.Coluna)};
