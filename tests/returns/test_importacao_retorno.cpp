@@ -59,6 +59,7 @@ class ImportacaoRetornoTest : public ::testing::Test {
     PreencherCatalogo(catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
                                   {237, "CNAB400", 6, "Liquidação", 2},
                                   {237, "CNAB400", 9, "Baixado automaticamente", 2},
+                                  {136, "CNAB400", 6, "Liquidação", 2},
                                   {1, "CNAB400", 6, "Liquidação", 2},
                                   {1, "CNAB400", 2, "Entrada confirmada", 7}});
     PreencherMotivos(motivos_, {});
@@ -273,6 +274,28 @@ TEST_F(ImportacaoRetornoTest, RecusasAntesDeLer) {
   EXPECT_TRUE(mensagens_.Mostradas().empty());
   EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")),
             QStringList({QStringLiteral("2")}));
+  // The same test file for an account of another bank is read.
+  TContaCobranca bb = *conta_;
+  bb.BANCO_CO = QStringLiteral("001");
+  EXPECT_NO_THROW(Importacao().Importar(&bb, teste));
+}
+
+TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
+  // The Unicred return of the fixtures, its first title carrying "RM" and the
+  // key of receivable 1's row in remittance 2 as the document number.
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../136/retorno400.ret"));
+  ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+  QList<QByteArray> linhas = modelo.readAll().split('\n');
+  linhas[1].replace(116, 10, "RM00000010");
+  const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("UN140325.RET"));
+  Gravar(arquivo, linhas.join('\n').toStdString());
+  TContaCobranca unicred = *conta_;
+  unicred.BANCO_CO = QStringLiteral("136");
+
+  TImportacaoRetorno imp = Importacao();
+  imp.Importar(&unicred, arquivo);
+  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("NumeroControle;NumeroDocumento;Num;Ord;Filial;Sacado")),
+              ElementsAre("RM00000010|000101|000101|A|1|José Conceição"));
 }
 
 TEST_F(ImportacaoRetornoTest, RetornoVazioAvisaETomaASequencia) {
