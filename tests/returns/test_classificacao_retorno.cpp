@@ -14,10 +14,16 @@ using ::testing::ElementsAre;
 
 namespace {
 
-Money M(const char* texto) { return *Money::Parse(texto); }
-std::string T(const std::optional<Money>& m) { return m ? m->ToString() : "<vazio>"; }
+Money M(const char* texto) {
+  return *Money::Parse(texto);
+}
+std::string T(const std::optional<Money>& m) {
+  return m ? m->ToString() : "<vazio>";
+}
 
-TOcorrenciaRetorno Boleto() { return {}; }
+TOcorrenciaRetorno Boleto() {
+  return {};
+}
 TOcorrenciaRetorno CobreBemX() {
   TOcorrenciaRetorno o;
   o.CobreBemX = true;
@@ -39,8 +45,10 @@ TEST(ClassificacaoRetorno, JurosEMultaPorBancoEMotor) {
       {"Itaú with interest", false, "341", "109", false, "5", "0", "0", "0", "5", "0"},
       {"Itaú without interest: left unset", false, "341", "109", false, "0", "0", "0", "0", "<vazio>", "0"},
       {"Itaú CobreBemX: the fine as interest", true, "341", "109", false, "0", "0", "0", "4", "4", "0"},
-      {"Banco do Brasil: other credits are the fine", false, "001", "17", false, "5", "3", "0", "0", "5", "3"},
-      {"Banco do Brasil, fine not added: other credits", false, "001", "17", true, "5", "3", "0", "0", "3", "0"},
+      {"Banco do Brasil: other credits are the fine", false, "001", "17", false, "5", "3", "0", "0", "5",
+       "3"},
+      {"Banco do Brasil, fine not added: other credits", false, "001", "17", true, "5", "3", "0", "0", "3",
+       "0"},
       {"Banco do Brasil, fine not added, no credits", false, "001", "17", true, "5", "0", "0", "0", "5", "0"},
       {"Banco do Brasil CobreBemX", true, "001", "17", false, "0", "0", "2", "3", "2", "3"},
       {"Banco do Brasil CobreBemX, fine not added", true, "001", "17", true, "0", "0", "2", "3", "3", "0"},
@@ -141,7 +149,8 @@ TEST(ClassificacaoRetorno, PagamentoAcimaDoDebitoEmMaisDeDezPorCento) {
     o.ValorPago = M(c.pago);
     o.ValorOutrasDespesas = M("1.5");
     o.ValorIOF = M("0.5");
-    const TPagamentoAcimaDoDebito r = PagamentoAcimaDoDebito(o, QStringLiteral("237"), c.pagamento, false, false, M(c.debito));
+    const TPagamentoAcimaDoDebito r =
+        PagamentoAcimaDoDebito(o, QStringLiteral("237"), c.pagamento, false, false, M(c.debito));
     EXPECT_EQ(r.Acima, c.acima) << c.nome;
     EXPECT_EQ(r.PrincipalPago.ToString(), c.principal) << c.nome;
   }
@@ -182,13 +191,18 @@ TEST(ClassificacaoRetorno, TestesDePagamento) {
 
 TEST(ClassificacaoRetorno, ProtestoBradescoPorMotivo) {
   const QStringList com14{QStringLiteral("03"), QStringLiteral("14")};
-  EXPECT_EQ(ProcedimentoPorMotivo(2, QStringLiteral("237"), QStringLiteral("10"), QStringLiteral("CNAB400"), com14),
-            kProcProtesto);
+  EXPECT_EQ(
+      ProcedimentoPorMotivo(2, QStringLiteral("237"), QStringLiteral("10"), QStringLiteral("CNAB400"), com14),
+      kProcProtesto);
   EXPECT_EQ(ProcedimentoPorMotivo(2, QStringLiteral("237"), QStringLiteral("10"), QStringLiteral("CNAB400"),
                                   {QStringLiteral("03")}),
             2);
-  EXPECT_EQ(ProcedimentoPorMotivo(2, QStringLiteral("237"), QStringLiteral("10"), QStringLiteral("CNAB240"), com14), 2);
-  EXPECT_EQ(ProcedimentoPorMotivo(2, QStringLiteral("341"), QStringLiteral("10"), QStringLiteral("CNAB400"), com14), 2);
+  EXPECT_EQ(
+      ProcedimentoPorMotivo(2, QStringLiteral("237"), QStringLiteral("10"), QStringLiteral("CNAB240"), com14),
+      2);
+  EXPECT_EQ(
+      ProcedimentoPorMotivo(2, QStringLiteral("341"), QStringLiteral("10"), QStringLiteral("CNAB400"), com14),
+      2);
 }
 
 TEST(ClassificacaoRetorno, CatalogoCnab240ProcuraProcedimentoEmFebraban240) {
@@ -196,28 +210,35 @@ TEST(ClassificacaoRetorno, CatalogoCnab240ProcuraProcedimentoEmFebraban240) {
   importacaoteste::PreencherCatalogo(cat, {{1, "FEBRABAN240", 6, "Liquidação FEBRABAN", 2},
                                            {1, "CNAB240", 6, "Liquidação", 9},
                                            {237, "CNAB400", 6, "Liquidação Bradesco", 2}});
-  EXPECT_EQ(ProcedimentoOcorrencia(cat, QStringLiteral("001"), QStringLiteral("CNAB240"), QStringLiteral("06")), 2);
+  EXPECT_EQ(
+      ProcedimentoOcorrencia(cat, QStringLiteral("001"), QStringLiteral("CNAB240"), QStringLiteral("06")), 2);
   EXPECT_EQ(DescricaoOcorrencia(cat, QStringLiteral("001"), QStringLiteral("CNAB240"), QStringLiteral("06")),
             QStringLiteral("Liquidação"));
-  EXPECT_EQ(ProcedimentoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("6")), 2);
-  EXPECT_EQ(ProcedimentoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("02")),
-            kProcNaoCadastrado);
+  EXPECT_EQ(
+      ProcedimentoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("6")), 2);
+  EXPECT_EQ(
+      ProcedimentoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("02")),
+      kProcNaoCadastrado);
   // A code that is not a number is simply not in the catalogue.
-  EXPECT_EQ(ProcedimentoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("A1")),
-            kProcNaoCadastrado);
-  EXPECT_EQ(DescricaoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("A1")), QString());
+  EXPECT_EQ(
+      ProcedimentoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("A1")),
+      kProcNaoCadastrado);
+  EXPECT_EQ(DescricaoOcorrencia(cat, QStringLiteral("237"), QStringLiteral("CNAB400"), QStringLiteral("A1")),
+            QString());
 }
 
 TEST(ClassificacaoRetorno, DescricaoEMotivosCobreBemX) {
   TOcorrenciaRetorno o = CobreBemX();
   o.CodigoOcorrencia = QStringLiteral("06");
-  EXPECT_EQ(DescricaoMotivo(o, QStringLiteral("237"), QStringLiteral("Liquidação")), QStringLiteral("06 - Liquidação"));
+  EXPECT_EQ(DescricaoMotivo(o, QStringLiteral("237"), QStringLiteral("Liquidação")),
+            QStringLiteral("06 - Liquidação"));
   o.Motivos = {{QStringLiteral("B8"), QStringLiteral("Motivo não encontrado")},
                {QStringLiteral("B9"), QStringLiteral("Motivo não encontrado")},
                {QStringLiteral("C1"), QStringLiteral("Outro")}};
   EXPECT_EQ(DescricaoMotivo(o, QStringLiteral("341"), QStringLiteral("Liquidação")),
             QStringLiteral("06 - Liquidação normal - Outros bancos - Mobile - A compensar"));
-  EXPECT_EQ(DescricaoMotivo(o, QStringLiteral("237"), QStringLiteral("Liquidação")), QStringLiteral("06 - Outro"));
+  EXPECT_EQ(DescricaoMotivo(o, QStringLiteral("237"), QStringLiteral("Liquidação")),
+            QStringLiteral("06 - Outro"));
   std::vector<TMotivoRetorno> m = MotivosOcorrencia(o, QStringLiteral("341"));
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[1].Codigo, QStringLiteral("B9"));
@@ -237,11 +258,14 @@ TEST(ClassificacaoRetorno, NegativacaoItauJuntaOsMotivosEmPares) {
   EXPECT_EQ(motivos[0].Descricao, texto);
   EXPECT_EQ(motivo, texto);
 
-  std::vector<TMotivoRetorno> quatro{{QStringLiteral("64"), {}}, {QStringLiteral("78"), {}},
-                                     {QStringLiteral("99"), {}}, {QStringLiteral("99"), {}}};
+  std::vector<TMotivoRetorno> quatro{{QStringLiteral("64"), {}},
+                                     {QStringLiteral("78"), {}},
+                                     {QStringLiteral("99"), {}},
+                                     {QStringLiteral("99"), {}}};
   ParearNegativacaoItau(QStringLiteral("341"), QStringLiteral("79"), quatro, motivo);
   ASSERT_EQ(quatro.size(), 2u);
-  EXPECT_EQ(quatro[0].Descricao, QStringLiteral("79 - Negativação Expressa Informacional - AR - Entregue com Sucesso"));
+  EXPECT_EQ(quatro[0].Descricao,
+            QStringLiteral("79 - Negativação Expressa Informacional - AR - Entregue com Sucesso"));
   EXPECT_EQ(quatro[1].Descricao,
             QStringLiteral("79 - Negativação Expressa Informacional - Motivo Não Encontrado"));
   EXPECT_EQ(motivo, quatro[0].Descricao);
@@ -265,20 +289,22 @@ TEST(ClassificacaoRetorno, SegmentosWDeCnab240) {
   TVTClientDataSet motivos;
   importacaoteste::PreencherMotivos(motivos, {{1, "Convênio inválido"}, {12, "Agência inválida"}});
   const QStringList linhas{cabecalho, linhaW("001"), outroSegmento, linhaW("007"), linhaW("12 ")};
-  EXPECT_EQ(MotivosSegmentoW(linhas, QStringLiteral("001"), QStringLiteral("17"), motivos),
-            QStringList({QStringLiteral("Convênio inválido"), QStringLiteral("Erro não identificado. Código:7"),
-                         QStringLiteral("Agência inválida")}));
+  EXPECT_EQ(
+      MotivosSegmentoW(linhas, QStringLiteral("001"), QStringLiteral("17"), motivos),
+      QStringList({QStringLiteral("Convênio inválido"), QStringLiteral("Erro não identificado. Código:7"),
+                   QStringLiteral("Agência inválida")}));
   // Caixa with a SIG carteira reads two digits.
-  EXPECT_EQ(MotivosSegmentoW({cabecalho, linhaW("129")}, QStringLiteral("104"), QStringLiteral("SIGCB"), motivos),
-            QStringList({QStringLiteral("Agência inválida")}));
+  EXPECT_EQ(
+      MotivosSegmentoW({cabecalho, linhaW("129")}, QStringLiteral("104"), QStringLiteral("SIGCB"), motivos),
+      QStringList({QStringLiteral("Agência inválida")}));
   // An empty catalogue: every code is not identified.
   TVTClientDataSet vazio;
   importacaoteste::PreencherMotivos(vazio, {});
   EXPECT_EQ(MotivosSegmentoW({cabecalho, linhaW("001")}, QStringLiteral("001"), QString(), vazio),
             QStringList({QStringLiteral("Erro não identificado. Código:1")}));
   // Only CNAB 240 files have them.
-  EXPECT_TRUE(MotivosSegmentoW({QString(400, QLatin1Char('0')), linhaW("001")}, QStringLiteral("001"), QString(),
-                               motivos)
+  EXPECT_TRUE(MotivosSegmentoW({QString(400, QLatin1Char('0')), linhaW("001")}, QStringLiteral("001"),
+                               QString(), motivos)
                   .isEmpty());
   EXPECT_THROW(MotivosSegmentoW({cabecalho, linhaW("0X1")}, QStringLiteral("001"), QString(), motivos),
                EDatabaseError);
@@ -293,12 +319,14 @@ TEST(ClassificacaoRetorno, TextosAuxiliares) {
 
 TEST(ClassificacaoRetorno, EncargosDeBoletoAtualizado) {
   testdb::TestDatabase db;
-  db.Exec(QStringLiteral("INSERT INTO COBRANCA_BOLETO_ATUALIZ_LOG (ID_CB, DUPLICATA_CB, DIAS_CB, VRRECEBER_CB, "
-                         "VRATUALIZADO_CB, VRJUROS_DIA_CB, VRMULTA_CB, DATA_CB) VALUES "
-                         "(1, 1, 3, 1500.75, 1540.00, 0.50, 30.00, '2025-03-01 10:00')"));
-  db.Exec(QStringLiteral("INSERT INTO COBRANCA_BOLETO_ATUALIZ_LOG (ID_CB, DUPLICATA_CB, DIAS_CB, VRRECEBER_CB, "
-                         "VRATUALIZADO_CB, VRJUROS_DIA_CB, VRMULTA_CB, DATA_CB) VALUES "
-                         "(2, 1, 5, 1500.75, 1540.00, 0.45, 30.00, '2025-03-05 10:00')"));
+  db.Exec(
+      QStringLiteral("INSERT INTO COBRANCA_BOLETO_ATUALIZ_LOG (ID_CB, DUPLICATA_CB, DIAS_CB, VRRECEBER_CB, "
+                     "VRATUALIZADO_CB, VRJUROS_DIA_CB, VRMULTA_CB, DATA_CB) VALUES "
+                     "(1, 1, 3, 1500.75, 1540.00, 0.50, 30.00, '2025-03-01 10:00')"));
+  db.Exec(
+      QStringLiteral("INSERT INTO COBRANCA_BOLETO_ATUALIZ_LOG (ID_CB, DUPLICATA_CB, DIAS_CB, VRRECEBER_CB, "
+                     "VRATUALIZADO_CB, VRJUROS_DIA_CB, VRMULTA_CB, DATA_CB) VALUES "
+                     "(2, 1, 5, 1500.75, 1540.00, 0.45, 30.00, '2025-03-05 10:00')"));
   const QSqlDatabase con = db.Connect();
   Money juros = M("1");
   Money multa;

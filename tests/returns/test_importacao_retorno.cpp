@@ -163,17 +163,20 @@ TEST_F(ImportacaoRetornoTest, CadaOcorrenciaAceitaOuIrregularComOMotivo) {
 
   EXPECT_THAT(Linhas(dados_.cdsDuplIrregular(), kIrregular), UnorderedElementsAreArray(esperadas));
   // Highlighted rows first, then by branch and number; the current row is the first.
-  EXPECT_EQ(Linhas(dados_.cdsDuplIrregular(), QStringLiteral("ORDEM;FILIAL_DI;NUM_DI")),
-            QStringList({"0|1|000080", "0|1|000101", "0|1|000102", "0|1|000106", "0|1|000107", "0|2|000103",
-                         "1|0|", "1|0|", "1|0|000999", "1|1|000080", "1|1|000090", "1|1|000105", "1|2|000108"}));
+  EXPECT_EQ(
+      Linhas(dados_.cdsDuplIrregular(), QStringLiteral("ORDEM;FILIAL_DI;NUM_DI")),
+      QStringList({"0|1|000080", "0|1|000101", "0|1|000102", "0|1|000106", "0|1|000107", "0|2|000103", "1|0|",
+                   "1|0|", "1|0|000999", "1|1|000080", "1|1|000090", "1|1|000105", "1|2|000108"}));
   EXPECT_THAT(
       Linhas(dados_.cdsOcorrencias(),
              QStringLiteral("Codigo;Banco;Agencia;ContaCorrente;Carteira;CodigoOcorrencia;NumeroControle;"
                             "NumeroDocumento;NossoNumero;Num;Ord;Filial;Sacado;STATUS;DataVencimento;"
                             "DataOcorrencia;DataCredito;DataCreditoGravar;Pagamento;Procedimento;Motivo")),
-      ElementsAre("2|237|1234|0001234|09|02|000102,A,1,3,2           |DOC-3     ||000102|A|1|Comércio Ação & Cia Ltda|A|"
+      ElementsAre("2|237|1234|0001234|09|02|000102,A,1,3,2           |DOC-3     ||000102|A|1|Comércio Ação & "
+                  "Cia Ltda|A|"
                   "2024-04-02|2025-03-15|||N|7|02-Entrada Confirmada",
-                  "0|237|1234|0001234|09|06|000101,A,1,1,2           |DOC-1     |00000012345|000101|A|1|José Conceição|A|"
+                  "0|237|1234|0001234|09|06|000101,A,1,1,2           |DOC-1     |00000012345|000101|A|1|José "
+                  "Conceição|A|"
                   "2024-04-01|2025-03-15|2025-03-17|2025-03-17|S|2|06-Liquidação Normal"));
   EXPECT_THAT(
       Linhas(dados_.cdsOcorrencias(),
@@ -294,8 +297,9 @@ TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
 
   TImportacaoRetorno imp = Importacao();
   imp.Importar(&unicred, arquivo);
-  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("NumeroControle;NumeroDocumento;Num;Ord;Filial;Sacado")),
-              ElementsAre("RM00000010|000101|000101|A|1|José Conceição"));
+  EXPECT_THAT(
+      Linhas(dados_.cdsOcorrencias(), QStringLiteral("NumeroControle;NumeroDocumento;Num;Ord;Filial;Sacado")),
+      ElementsAre("RM00000010|000101|000101|A|1|José Conceição"));
 }
 
 TEST_F(ImportacaoRetornoTest, RetornoVazioAvisaETomaASequencia) {
@@ -447,21 +451,23 @@ TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
   EXPECT_EQ(componente.ArquivoRetorno.Layout, QStringLiteral("CNAB240"));
   EXPECT_EQ(imp.Estado().Remessa, 7);
 
-  EXPECT_THAT(Linhas(dados.cdsOcorrencias(),
-                     QStringLiteral("Codigo;Agencia;ContaCorrente;Carteira;CodigoCedente;CodigoOcorrencia;"
-                                    "NumeroControle;NossoNumero;Num;Ord;Filial;Sacado;Pagamento;Procedimento;Motivo;"
-                                    "DataOcorrencia;DataCredito;TipoCobranca")),
-              ElementsAre("0|1234-3|12345-6|17|1234567|06|000090,A,1,8,1|12345670000000008|000090|A|1|José "
-                          "Conceição|S|2|06 - Título pago com dinheiro|2025-03-14||1",
-                          "2|1234-3|12345-6|17|1234567|10|000091,A,1,9,1|12345670000000008|000091|A|1|Comércio "
-                          "Ação & Cia Ltda|N|11|10 - Baixa solicitada|||"));
+  EXPECT_THAT(
+      Linhas(dados.cdsOcorrencias(),
+             QStringLiteral("Codigo;Agencia;ContaCorrente;Carteira;CodigoCedente;CodigoOcorrencia;"
+                            "NumeroControle;NossoNumero;Num;Ord;Filial;Sacado;Pagamento;Procedimento;Motivo;"
+                            "DataOcorrencia;DataCredito;TipoCobranca")),
+      ElementsAre("0|1234-3|12345-6|17|1234567|06|000090,A,1,8,1|12345670000000008|000090|A|1|José "
+                  "Conceição|S|2|06 - Título pago com dinheiro|2025-03-14||1",
+                  "2|1234-3|12345-6|17|1234567|10|000091,A,1,9,1|12345670000000008|000091|A|1|Comércio "
+                  "Ação & Cia Ltda|N|11|10 - Baixa solicitada|||"));
   // The update scripts set BB_NAO_SOMAR_MULTA_DESPESA: Banco do Brasil's fine
   // counts as interest. The value comes from the data item "Valor do Título",
   // or from the receivable when the occurrence has no data items.
-  EXPECT_THAT(Linhas(dados.cdsOcorrencias(),
-                     QStringLiteral("Valor;ValorDuplicata;ValorCredito;ValorPago;ValorJurosPago;ValorMultaPaga;"
-                                    "ValorTarifa;ValorOutrasDespesas")),
-              ElementsAre("350|350|348.5|350|3|0|1.5|0.25", "640|640|0|0|0|0|0|0"));
+  EXPECT_THAT(
+      Linhas(dados.cdsOcorrencias(),
+             QStringLiteral("Valor;ValorDuplicata;ValorCredito;ValorPago;ValorJurosPago;ValorMultaPaga;"
+                            "ValorTarifa;ValorOutrasDespesas")),
+      ElementsAre("350|350|348.5|350|3|0|1.5|0.25", "640|640|0|0|0|0|0|0"));
   EXPECT_THAT(Linhas(dados.cdsDadosOcorrencia(), QStringLiteral("Ocorrencia;Nome;ValorTexto;ValorNumerico")),
               ElementsAre("0|TIPO DE COBRANÇA|1|0", "0|Valor do Título||350"));
   EXPECT_THAT(Linhas(dados.cdsMotivosOcorrencia(), QStringLiteral("Ocorrencia;CodOcor;Descricao")),
@@ -469,12 +475,13 @@ TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
   EXPECT_THAT(Linhas(dados.cdsDuplIrregular(), kIrregular),
               ElementsAre("000090,A,1,8,1|Duplicata com procedimento não cadastrado. (7)|" + kAzul +
                           "|0|07|1|000090|A|José Conceição"));
-  EXPECT_THAT(Linhas(dados.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;"
-                                                        "DATA_TA;ID_DUPLICATAS_TA;VALOR_TA;VROUTROS_TA;"
-                                                        "DATACREDITO_TA")),
-              ElementsAre("000090|A|1|001|06|IEDCBR01|2025-03-14|8|1.5|0.25|2025-03-14",
-                          "000000|0|0|001|28|IEDCBR01|2025-03-14|0|2|0.4|2025-03-14",
-                          "000091|A|1|001|10|IEDCBR01|1899-12-31|9|0|0|1899-12-31"));
+  EXPECT_THAT(
+      Linhas(dados.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;"
+                                                "DATA_TA;ID_DUPLICATAS_TA;VALOR_TA;VROUTROS_TA;"
+                                                "DATACREDITO_TA")),
+      ElementsAre("000090|A|1|001|06|IEDCBR01|2025-03-14|8|1.5|0.25|2025-03-14",
+                  "000000|0|0|001|28|IEDCBR01|2025-03-14|0|2|0.4|2025-03-14",
+                  "000091|A|1|001|10|IEDCBR01|1899-12-31|9|0|0|1899-12-31"));
   // The new code takes the component's own payment flag.
   EXPECT_THAT(LinhasSql(con, QStringLiteral("SELECT COD_OC, DESCR_OC, SIT_OC, PROCEDIMENTO_OC FROM OCORRBCO "
                                             "WHERE BANCO_OC = '001' ORDER BY COD_OC")),
