@@ -1308,9 +1308,11 @@ void TfrmContasCobranca::btGravarClick() {
   dsCadastro().UpdateRecord();
   dsContas_->UpdateRecord();
 
-  // The PDF folder and the default-message file are not bound to the row.
-  Definir("CAMINHO_SALVAR_PDF_BOLETO_CC", edDestinoPdf->text());
-  Definir("CAMINHO_MSGPADRAO_EMAIL", edMsgPadrao->text().isEmpty() ? QVariant() : edMsgPadrao->text());
+  // The PDF folder and the default-message file are not bound to the row;
+  // an unchanged text leaves the column as stored (NULL stays NULL).
+  for (const auto& [campo, edit] : {std::pair{"CAMINHO_SALVAR_PDF_BOLETO_CC", edDestinoPdf},
+                                    std::pair{"CAMINHO_MSGPADRAO_EMAIL", edMsgPadrao}})
+    if (edit->text() != Texto(campo)) Definir(campo, edit->text().isEmpty() ? QVariant() : edit->text());
   const TContaErpGravacao erp{BancoContaErp(), TextoConta("AVALISTA_CO"), TextoConta("NUMINSC_AVALISTA_CO")};
   if (auto recusa = VerificarContaCobranca(TContaCobranca::LerDe(cdsCadastro()), erp)) {
     if (!recusa->Pagina.isEmpty()) {
