@@ -73,7 +73,7 @@ QStringList DividirDestinatarios(const QString& destinatarios) {
 
 TEnvioEmailBoletos::TEnvioEmailBoletos(TdmPrinc& dm, TVTClientDataSet& listagem, bol::TBolBoleto& boleto)
     : Agora([] { return QDateTime::currentDateTime(); }),
-      PastaPrograma(DiretorioDados()),
+      PastaBoletos(DiretorioDados() + QStringLiteral("/Boletos")),
       dm_(dm),
       listagem_(listagem),
       boleto_(boleto) {}
@@ -179,7 +179,7 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
 
 QString TEnvioEmailBoletos::PastaBaseBoletos() const {
   const QString pasta = conta_.CAMINHO_SALVAR_PDF_BOLETO_CC.trimmed();
-  return pasta.isEmpty() ? QDir(PastaPrograma).filePath(QStringLiteral("Boletos")) : pasta;
+  return pasta.isEmpty() ? PastaBoletos : pasta;
 }
 
 void TEnvioEmailBoletos::AcrescentarAoGrupo(const QString& destinatarios) {

@@ -105,8 +105,9 @@ class TEnvioEmailBoletos {
   std::function<void()> FimProgresso;
   // The workstation's clock (the stamps).
   std::function<QDateTime()> Agora;
-  // Where "Boletos" is made when the account names no PDF folder.
-  QString PastaPrograma;
+  // The boleto folder of accounts that name none (default: "Boletos" in the
+  // data folder, as for printing).
+  QString PastaBoletos;
 
   // The run. "É necessário pesquisar as duplicatas antes de enviar o Email."
   // (EDatabaseError) when the listing is closed.

@@ -18,13 +18,17 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "boleto/BolBoleto.h"
 #include "controls/HTMLEditorForm.h"
 #include "controls/PanelForm.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/Settings.h"
 #include "data/uFuncoes.h"
+#include "issuing/BoletosImpressao.h"
+#include "issuing/BoletosTitulos.h"
 #include "issuing/MensagemHtml.h"
+#include "issuing/uBoletos.h"
 
 namespace {
 
@@ -542,4 +546,60 @@ void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail 
 void TConfigEmailBoletos::BolMailMailException(const std::exception& e) {
   falhaDeEmail_ = true;
   AdicionarMensagem(QStringLiteral("Erro ao enviar email. ") + QString::fromUtf8(e.what()), TTipoLogEmail::Erro);
+}
+
+// ---------------------------------------------------------------------------
+// The boleto screen
+
+TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm) {
+  auto* painel = new TConfigEmailBoletos(dm, &tela);
+  tela.BolBoleto().SetMAIL(&painel->BolMail());
+  // The screen may replace its printing pieces (Montagem, Impressao): they are
+  // looked up at each use, never kept.
+  auto envio = std::make_shared<TEnvioEmailBoletos>(dm, tela.cdsListarDuplicatas(), tela.BolBoleto());
+  auto conta = std::make_shared<std::optional<TContaCobranca>>();
+  auto segundaVia = [&tela] { return tela.Impressao().Imprimir2Via && tela.Impressao().Imprimir2Via(); };
+
+  envio->ConfigurarBoleto = [&tela, conta] {
+    // An "Operação" warning of the set-up ends the sending; it was shown.
+    if (!tela.Montagem().Configurar(**conta)) throw EAbort();
+  };
+  envio->AdicionarTitulo = [&tela, conta] { tela.Montagem().AdicionarTitulo(**conta, tela.cdsListarDuplicatas()); };
+  envio->SalvarPDFBanco = [&tela](int id, const QString& arquivo) { tela.Impressao().SalvarPDFBanco(id, arquivo); };
+  envio->Imprimir2via = segundaVia;
+  envio->AdicionarMensagem = [painel](const QString& texto, TTipoLogEmail tipo) {
+    painel->AdicionarMensagem(texto, tipo);
+  };
+  envio->IniciarProgresso = [&tela](int maximo, const QString& texto) {
+    if (TProgressoPDF* p = tela.Impressao().Progresso) p->Mostrar(maximo, texto);
+  };
+  envio->PassoProgresso = [&tela] {
+    if (TProgressoPDF* p = tela.Impressao().Progresso) p->Passo();
+  };
+  envio->FimProgresso = [&tela] {
+    if (TProgressoPDF* p = tela.Impressao().Progresso) p->Fechar();
+  };
+
+  painel->Imprimir2via = segundaVia;
+  painel->ImprimirBoletoBB = [&tela] {
+    return tela.Impressao().ImprimirBoletoBB && tela.Impressao().ImprimirBoletoBB();
+  };
+  painel->OnEnviar = [&tela, envio, conta](const TOpcoesEnvioEmail& opcoes) {
+    *conta = tela.ContaEscolhida();
+    if (!*conta) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
+    if (!tela.Impressao().PastaBoletosPadrao.isEmpty()) envio->PastaBoletos = tela.Impressao().PastaBoletosPadrao;
+    envio->EnviarEmail(**conta, opcoes);
+  };
+  painel->OnAssuntoPadraoGravado = [&tela](const QString& assunto) {
+    TVTClientDataSet& contas = tela.cdsContasCobrancas();
+    if (!contas.Active() || contas.IsEmpty()) return;
+    contas.Edit();
+    contas.FieldByName(QStringLiteral("ASSUNTO_PADRAO_EMAIL")).SetAsString(assunto);
+    contas.Post();
+  };
+  tela.OnEmail = [&tela, painel] {
+    painel->SetConta(tela.ContaEscolhida());
+    painel->btEmailClick();
+  };
+  return painel;
 }

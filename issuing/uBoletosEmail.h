@@ -41,6 +41,7 @@ class QTextEdit;
 class QToolButton;
 class QWidget;
 class TdmPrinc;
+class TfrmBoletos;
 class THTMLEditor;
 
 // The options as kept in the ini file.
@@ -165,3 +166,11 @@ class TConfigEmailBoletos : public QObject {
   QPushButton* btnOK_;
   QPushButton* btnFechar_;
 };
+
+// Puts the e-mail into the boleto screen: the panel (a child of the screen),
+// the screen's boleto component mailing through the panel's BolMail, the
+// "Email" button (OnEmail) opening the panel for the chosen account, and
+// "Enviar" running TEnvioEmailBoletos over the screen's listing with its
+// set-up, titles, PDF store, switches and progress window, taken from the
+// screen at each use. Returns the panel (owned by the screen).
+TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm);

@@ -30,6 +30,8 @@
 #include "data/VTClientDataset.h"
 #include "issuing/EnvioEmailBoletos.h"
 #include "issuing/MensagemHtml.h"
+#include "controls/VTDBGrid.h"
+#include "issuing/uBoletos.h"
 #include "issuing/uBoletosEmail.h"
 #include "tests/data/TestPrinc.h"
 
@@ -534,7 +536,7 @@ class EnvioEmail : public EmailTeste {
     Parametro(g, "TSL", "N");
     Parametro(g, "PORTA", QString::number(servidor_.Port()));
 
-    envio_.PastaPrograma = QString::fromStdString(dir_.Path().string());
+    envio_.PastaBoletos = QString::fromStdString(dir_.Path().string()) + "/Boletos";
     envio_.Agora = [] { return kAgora; };
     envio_.AdicionarTitulo = [this] {
       bol::TBolTitulo& t = boleto_.CriarTituloNaLista();
@@ -870,6 +872,76 @@ TEST_F(EnvioEmail, ListagemFechada) {
   listagem_.Close();
   EXPECT_EQ(Falha([&] { Enviar(Opcoes()); }), "É necessário pesquisar as duplicatas antes de enviar o Email.");
   EXPECT_TRUE(servidor_.Messages().empty());
+}
+
+// ---------------------------------------------------------------------------
+// On the boleto screen: the "Email" button, the panel and a real sending of
+// the screen's ticked receivables, rendered by the printing bridge.
+
+class JanelaTeste : public TJanelaPrincipal {
+ public:
+  QString Usuario() const override { return QStringLiteral("TESTE"); }
+  bool Master() const override { return true; }
+};
+
+TEST_F(EnvioEmail, NaTelaDeBoletos) {
+  const QString pasta = QString::fromStdString(dir_.Path().string());
+  testprinc::TVariavelAmbiente dados("COBRANCA_DATA", pasta + "/dados");
+  dm_.CarregarConfiguracoes();
+  // Account 1 (Banco do Brasil) on the boleto model; its remittance holds
+  // receivables 8 and 9.
+  inst_.Erp().Exec(
+      "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', TIPO_COBRANCA_CC = 'DM', "
+      "BLOQUEAR_SEGUNDAVIA = 'N', ORDEM_NOME_ARQ_PDF_CC = 'N', CLIENTE_NOME_ARQ_PDF_CC = 'N', CONVENIO_CC = '1234567', "
+      "DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6', CAMINHO_SALVAR_PDF_BOLETO_CC = '" + pasta + "/pdf' WHERE COD_CC = 1");
+  JanelaTeste janela;
+  TfrmBoletos tela(dm_, janela);
+  tela.SetInterruptores([] { return true; }, [] { return true; });
+  TConfigEmailBoletos* painel = tela.findChild<TConfigEmailBoletos*>();
+  if (!painel) painel = LigarEmailBoletos(tela, dm_);
+  EXPECT_EQ(tela.BolBoleto().MAIL(), &painel->BolMail());
+
+  // No account yet: the button's refusal.
+  tela.btEmail()->click();
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "É necessário informar uma conta de cobrança.");
+  mensagens_.Limpar();
+
+  tela.MarcarFiliais({"1"});
+  tela.EscolherConta(1);
+  tela.btPesquisar()->click();
+  TVTClientDataSet& lista = tela.cdsListarDuplicatas();
+  ASSERT_TRUE(lista.Active());
+  for (int i = 0; i < lista.RecordCount(); ++i) ASSERT_TRUE(tela.dbgDup()->Model()->Toggle(i, 0));
+  ASSERT_EQ(lista.RecordCount(), 2);
+
+  QTimer::singleShot(0, &tela, [&] {
+    painel->btnOK()->click();
+    painel->btnFechar()->click();
+  });
+  tela.btEmail()->click();
+  EXPECT_TRUE(mensagens_.Mostradas().empty()) << mensagens_.Mostradas()[0].Texto.toStdString();
+
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  // Each receivable to its client, with its PDF rendered by the bridge.
+  std::map<std::string, const nettest::ReceivedMail*> porDestino;
+  for (const auto& m : mails) porDestino[m.recipients.at(0)] = &m;
+  ASSERT_EQ(porDestino.count("jose@example.com"), 1u);
+  ASSERT_EQ(porDestino.count("contato@acao.example.com"), 1u);
+  const std::string assunto = porDestino["jose@example.com"]->headers.at("subject");
+  EXPECT_TRUE(QString::fromStdString(assunto).endsWith(" - Boleto de cobrança nº 000090-A/1")) << assunto;
+  EXPECT_EQ(porDestino["contato@acao.example.com"]->recipients,
+            (std::vector<std::string>{"contato@acao.example.com", "financeiro@acao.example.com"}));
+  for (const auto& m : mails) {
+    const auto& pdf = m.parts.back();
+    EXPECT_EQ(pdf.type, "application/pdf");
+    EXPECT_EQ(m.PartBytes(pdf.index).substr(0, 5), "%PDF-");
+  }
+  EXPECT_NE(Enviado(8), "null");
+  EXPECT_NE(Enviado(9), "null");
+  EXPECT_EQ(Enviado(1), "null");
+  EXPECT_TRUE(painel->reMens()->toPlainText().contains("Email enviado com sucesso para jose@example.com"));
 }
 
 }  // namespace
