@@ -482,7 +482,11 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   const QString remessa = QString::number(ctrl.Remessa);
 
   if (procedimento == kProcNaoCadastrado) {
-    const QString texto = o.CobreBemX ? QString::number(codigo.trimmed().toInt()) : codigo;
+    // CobreBemX codes are shown as numbers ("06" reads "6"); a code that is
+    // not a number is shown as it came rather than stopping the import.
+    bool numerico = false;
+    const int numero = codigo.trimmed().toInt(&numerico);
+    const QString texto = o.CobreBemX && numerico ? QString::number(numero) : codigo;
     irregular(QStringLiteral("Duplicata com procedimento não cadastrado. (") + texto + QStringLiteral(")"),
               kCorAzulClaro);
     estado_.FMotivoCadastrado = true;
