@@ -81,3 +81,9 @@ void AjustarLinhasRemessa(QStringList& linhas, const TAjusteRemessa& ajuste);
 // lines and writes them back (Windows-1252, each line ended by CR LF),
 // through a temporary file renamed over it.
 void AjustarArquivoRemessa(const QString& arquivo, const TAjusteRemessa& ajuste);
+
+// Waits, processing pending events, until the file exists; false when it
+// does not appear within `limiteMs` (the component writes its file before
+// GravaArquivoRemessa returns; a file that never appears must end the
+// export instead of hanging it).
+bool AguardarArquivo(const QString& arquivo, int limiteMs = 30000);

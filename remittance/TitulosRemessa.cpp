@@ -111,6 +111,23 @@ void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar
   q->ExecSQL();
 }
 
+void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, int idDuplicata, int operacao,
+                             bol::Money valor) {
+  auto q = ComandoRemessa(conexao,
+                          QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO,DUPLICATA_DO,OPERACAO_DO,VALOR_DO) "
+                                         "VALUES (GEN_ID(ID_DUPLICATAS_OPERACOES,1),:DUPLICATA,:OPERACAO,:VALOR)"));
+  q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
+  q->ParamByName(QStringLiteral("OPERACAO")).SetAsInteger(operacao);
+  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
+  q->ExecSQL();
+  if (operacao != 1) return;
+  auto marca = ComandoRemessa(
+      conexao, QStringLiteral("UPDATE DUPLICATAS SET GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE  ID_DP = :DUPLICATA"));
+  marca->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
+  marca->ExecSQL();
+  AtualizarAbatimento(conexao, idDuplicata, true, acaoCobranca, valor);
+}
+
 // ---------------------------------------------------------------------------
 
 TTitulosRemessa::TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, const TContextoRemessa& contexto)
@@ -194,19 +211,7 @@ bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codR
 }
 
 void TTitulosRemessa::GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor) {
-  auto q = ComandoRemessa(conexao_,
-                           QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO,DUPLICATA_DO,OPERACAO_DO,VALOR_DO) "
-                                          "VALUES (GEN_ID(ID_DUPLICATAS_OPERACOES,1),:DUPLICATA,:OPERACAO,:VALOR)"));
-  q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
-  q->ParamByName(QStringLiteral("OPERACAO")).SetAsInteger(operacao);
-  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
-  q->ExecSQL();
-  if (operacao != 1) return;
-  auto marca = ComandoRemessa(
-      conexao_, QStringLiteral("UPDATE DUPLICATAS SET GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE  ID_DP = :DUPLICATA"));
-  marca->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
-  marca->ExecSQL();
-  AtualizarAbatimento(conexao_, idDuplicata, true, contexto_.AcaoCobranca(), valor);
+  ::GravarOperacaoDuplicata(conexao_, contexto_.AcaoCobranca(), idDuplicata, operacao, valor);
 }
 
 void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemessa, QStringList& log) {
@@ -248,14 +253,9 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   // Document number (banks 136 and 336 get theirs with the control number).
   if (!bancoRM) {
     log << QStringLiteral("Titulo - Numero Doc");
-    if (nossoNumeroRepres_ < 0) {
-      auto q = ComandoRemessa(conexao_, QStringLiteral("SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND "
-                                                        "PARAM_PA = :PARAM"));
-      q->ParamByName(QStringLiteral("GRUPO")).SetAsString(QStringLiteral("TESSALY"));
-      q->ParamByName(QStringLiteral("PARAM")).SetAsString(QStringLiteral("NOSSO_NUMERO_REPRES"));
-      q->Open();
-      nossoNumeroRepres_ = !q->Eof() && q->FieldByName(QStringLiteral("VALOR_PA")).AsString() == "S" ? 1 : 0;
-    }
+    if (nossoNumeroRepres_ < 0)
+      nossoNumeroRepres_ = ParametroRemessa(conexao_, QStringLiteral("TESSALY"), QStringLiteral("NOSSO_NUMERO_REPRES"),
+                                            QStringLiteral("N")) == "S";
     t.NumeroDocumento = nossoNumeroRepres_ == 1 ? S(num + ord + Campo(selecao, "REPRES_DP")) : S(num + '-' + ord);
   }
 

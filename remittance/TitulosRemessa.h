@@ -72,10 +72,7 @@ class TTitulosRemessa {
   // (never for banks 136 and 336).
   bool TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const;
 
-  // Records an abatement (1) or discount (2) of a receivable in
-  // DUPLICATAS_OPERACOES; an abatement also marks the receivable
-  // (GERAR_ABATIMENTO_COBRANCA_DP 'S') and adds the value to its
-  // ABATIMENTO_DP (replaces it under the action "01").
+  // GravarOperacaoDuplicata below, with this export's action.
   void GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor);
 
  private:
@@ -87,6 +84,13 @@ class TTitulosRemessa {
   const TContextoRemessa& contexto_;
   int nossoNumeroRepres_ = -1;  // TESSALY/NOSSO_NUMERO_REPRES, read once
 };
+
+// Records an abatement (1) or discount (2) of a receivable in
+// DUPLICATAS_OPERACOES; an abatement also marks the receivable
+// (GERAR_ABATIMENTO_COBRANCA_DP 'S') and adds the value to its ABATIMENTO_DP
+// (replaces it under the action "01"). Both engines use it.
+void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, int idDuplicata, int operacao,
+                             bol::Money valor);
 
 // The abatement write-back of the remittance screen: ABATIMENTO_DP :=
 // ABATIMENTO_DP + valor when `acrescentar` and the action is not "01", else
