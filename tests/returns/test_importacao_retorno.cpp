@@ -488,4 +488,37 @@ TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
               ElementsAre("02|Entrada confirmada|02|7", "06|Liquidação||2", "10|Baixa solicitada|-1|Q"));
 }
 
+TEST(ImportacaoRetornoCobreBemX, DataInvalidaEncerraAImportacaoMantendoAsLinhas) {
+  testdb::TestDatabase db;
+  db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1"));
+  QSqlDatabase con = db.Connect();
+  TVTClientDataSet catalogo;
+  TVTClientDataSet motivos;
+  PreencherCatalogo(catalogo, {{1, "FEBRABAN240", 2, "Entrada confirmada", 7}});
+  PreencherMotivos(motivos, {});
+  const std::optional<TContaCobranca> conta = TCadastroContasCobranca(con).Ler(1);
+  ASSERT_TRUE(conta);
+  TCobreBemXRetorno componente;
+  TCobreBemXOcorrencia invalida = OcorrenciaX("000091,A,1,9,1", "02");
+  invalida.DataOcorrencia = QStringLiteral("31/02/2025");
+  componente.Preparadas = {OcorrenciaX("PEDIDO 1", "02"), invalida};
+  QTemporaryDir dir;
+  const QString arquivo = QDir(dir.path()).filePath(QStringLiteral("IEDCBR02.ret"));
+  Gravar(arquivo, "x");
+  TDadosRetorno dados;
+  bol::TBolBoleto boleto;
+  TMensagensRoteiro mensagens;
+  TMensagensInstaladas instaladas(mensagens);
+  TImportacaoRetorno imp(Contexto(con, catalogo, motivos), dados, boleto, &componente);
+  try {
+    imp.Importar(&*conta, arquivo);
+    ADD_FAILURE() << "an invalid date was accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("'31/02/2025' não é uma data válida."));
+  }
+  EXPECT_THAT(Linhas(dados.cdsDuplIrregular(), QStringLiteral("MOTIVO_DI")),
+              ElementsAre("A Duplicata não foi exportada pelo sistema."));
+  EXPECT_TRUE(mensagens.Mostradas().empty());
+}
+
 }  // namespace
