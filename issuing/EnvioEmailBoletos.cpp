@@ -16,7 +16,8 @@
 namespace {
 
 const QString kContatoEmailDepto = QStringLiteral(
-    "SELECT FIRST 1 CONTATO_CO, EMAIL_CO FROM CLICONTATO CC WHERE CC.DEPTO_CO = :DEPTO AND CC.CLIENTE_CO = :CLIENTE");
+    "SELECT FIRST 1 CONTATO_CO, EMAIL_CO FROM CLICONTATO CC WHERE CC.DEPTO_CO = :DEPTO AND CC.CLIENTE_CO = "
+    ":CLIENTE");
 const QString kCliContatoBoleto =
     QStringLiteral("SELECT EMAIL_CO FROM CLICONTATO WHERE CLIENTE_CO = :CLIENTE AND ENVIA_BOLETO_CO = 'S'");
 const QString kRepresContato =
@@ -42,7 +43,9 @@ QString SemSeparadores(QString nome) {
   return nome;
 }
 
-QString Data(const QDateTime& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString Data(const QDateTime& d) {
+  return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 bol::TBolLinhas ParaLinhas(const QStringList& lista) {
   bol::TBolLinhas linhas;
@@ -105,7 +108,8 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
   opcoes_ = opcoes;
   FOrdemNomeArq = conta.ORDEM_NOME_ARQ_PDF_CC == QLatin1String("S");
   FClienteNomeArq = conta.CLIENTE_NOME_ARQ_PDF_CC == QLatin1String("S");
-  departamento_ = dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("DEPTO_ENVIO_EMAIL_BOLETO"), QString());
+  departamento_ =
+      dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("DEPTO_ENVIO_EMAIL_BOLETO"), QString());
   modo_ = opcoes.AgrupadosNotaFiscal ? TModoAgrupamento::NotaFiscal
           : opcoes.AgrupadosCliente  ? TModoAgrupamento::Cliente
                                      : TModoAgrupamento::Nenhum;
@@ -129,7 +133,8 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
   int selecionados = 0;
   for (listagem_.First(); !listagem_.Eof(); listagem_.Next())
     if (Selecionada()) ++selecionados;
-  if (IniciarProgresso) IniciarProgresso(selecionados, QStringLiteral("Enviando Email de boletos selecionados"));
+  if (IniciarProgresso)
+    IniciarProgresso(selecionados, QStringLiteral("Enviando Email de boletos selecionados"));
 
   // The rows of a group must follow each other: an invoice is its number
   // within a branch, so the branch comes before the order (the same number
@@ -148,8 +153,9 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
 
     const TField& enviado = listagem_.FieldByName(QStringLiteral("DT_ENVIO_BOLETO_DP"));
     if (conta_.BANCO_CO.trimmed() == QLatin1String("104") && !enviado.IsNull() && !segundaVia) {
-      Log(QStringLiteral("Não foi possível enviar novamente o email referente a duplicata ") + Campo("NUM_DP") +
-              QLatin1Char('-') + Campo("ORD_DP") + QStringLiteral(". Este email já foi enviado no dia ") +
+      Log(QStringLiteral("Não foi possível enviar novamente o email referente a duplicata ") +
+              Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
+              QStringLiteral(". Este email já foi enviado no dia ") +
               enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
               QStringLiteral(". Qualquer dúvida entre em contato com o suporte."),
           TTipoLogEmail::Erro);
@@ -172,7 +178,8 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
     }
   }
 
-  if (modo_ != TModoAgrupamento::Nenhum && boleto_.ListadeBoletos().Count() > 0) EnviarEmailGrupo(destinatarios);
+  if (modo_ != TModoAgrupamento::Nenhum && boleto_.ListadeBoletos().Count() > 0)
+    EnviarEmailGrupo(destinatarios);
   grupo_.clear();
   listagem_.LoadBookmark();
 }
@@ -194,14 +201,16 @@ void TEnvioEmailBoletos::AcrescentarAoGrupo(const QString& destinatarios) {
   b.NomeRepres = Campo("NOME_REPRES");
   b.EmailRepres = EmailsRepresentante();
   b.Vencimento = listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime();
-  b.Valor = listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() + conta_.TARIFA_CC.value_or(bol::Money());
+  b.Valor =
+      listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() + conta_.TARIFA_CC.value_or(bol::Money());
   grupo_.push_back(std::move(b));
   AdicionarTitulo();
 
   // Grouped PDFs go straight into the base folder, without a month folder.
   FCaminhoBoleto = PastaBaseBoletos();
   if (!QDir().mkpath(FCaminhoBoleto))
-    throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto + QLatin1Char('.'));
+    throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto +
+                         QLatin1Char('.'));
 }
 
 void TEnvioEmailBoletos::PrepararPdf(const QString& arquivo, const QString& documento) {
@@ -217,12 +226,12 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
   AdicionarTitulo();
   PrepararPdf(MontarNomeArquivoPDF(), Campo("CGC_CL"));
 
-  const QString boleto =
-      QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") + QLatin1Char('/') + Campo("FILIAL_DP");
+  const QString boleto = QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
+                         QLatin1Char('/') + Campo("FILIAL_DP");
   if (!DividirDestinatarios(destinatarios).isEmpty()) {
     const QString endereco = DividirDestinatarios(destinatarios).first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + Campo("NOME_CL") + QStringLiteral(" (") + endereco +
-            QStringLiteral(")."),
+    Log(boleto + QStringLiteral(". Enviando email para ") + Campo("NOME_CL") + QStringLiteral(" (") +
+            endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
     Enviar(destinatarios, MontarAssuntoEmail(), MontarMensagemEmail());
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
@@ -254,8 +263,8 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
     Enviar(repres, MontarAssuntoEmail(), MontarMensagemEmail());
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
   } else {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para o representante ") + Campo("NOME_REPRES") +
-            QStringLiteral(". Email não cadastrado."),
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para o representante ") +
+            Campo("NOME_REPRES") + QStringLiteral(". Email não cadastrado."),
         TTipoLogEmail::Erro);
   }
 }
@@ -267,8 +276,9 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
 
   if (!DividirDestinatarios(destinatarios).isEmpty()) {
     const QString endereco = DividirDestinatarios(destinatarios).first();
-    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial + QStringLiteral(". Enviando email para ") +
-            e.NomeCliente + QStringLiteral(" (") + endereco + QStringLiteral(")."),
+    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial +
+            QStringLiteral(". Enviando email para ") + e.NomeCliente + QStringLiteral(" (") + endereco +
+            QStringLiteral(")."),
         TTipoLogEmail::Msg);
     Enviar(destinatarios, MontarAssuntoEmail(), MontarMensagemEmail());
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
@@ -300,7 +310,8 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   }
 }
 
-QString TEnvioEmailBoletos::Enviar(const QString& destinatarios, const QString& assunto, const QStringList& corpo) {
+QString TEnvioEmailBoletos::Enviar(const QString& destinatarios, const QString& assunto,
+                                   const QStringList& corpo) {
   QStringList itens = DividirDestinatarios(destinatarios);
   const QString para = itens.takeFirst();
   if (opcoes_.EnviarAnexo) {
@@ -312,16 +323,17 @@ QString TEnvioEmailBoletos::Enviar(const QString& destinatarios, const QString& 
   return para;
 }
 
-void TEnvioEmailBoletos::EnviarEmailSemAnexo(const QString& para, const QString& assunto, const QStringList& copias,
-                                             const QStringList& corpo) {
+void TEnvioEmailBoletos::EnviarEmailSemAnexo(const QString& para, const QString& assunto,
+                                             const QStringList& copias, const QStringList& corpo) {
   bol::TBolMail* mail = boleto_.MAIL();
   if (!mail) throw bol::EBolError("Componente de e-mail não associado");
   mail->Clear();
   for (const std::string& endereco : bol::SplitRecipients(para.toStdString())) mail->AddAddress(endereco);
   mail->SetSubject(assunto.toStdString());
   mail->Body = ParaLinhas(corpo);
-  mail->AltBody = ParaLinhas(QString::fromStdString(bol::StripTags(corpo.join(QLatin1Char('\n')).toStdString()))
-                                 .split(QLatin1Char('\n')));
+  mail->AltBody =
+      ParaLinhas(QString::fromStdString(bol::StripTags(corpo.join(QLatin1Char('\n')).toStdString()))
+                     .split(QLatin1Char('\n')));
   for (const QString& copia : copias) mail->AddCC(copia.toStdString());
   mail->Send();
 }
@@ -359,7 +371,8 @@ QString TEnvioEmailBoletos::EmailsRepresentante() {
   if (!emailRepres.isEmpty()) emails << emailRepres;
   const TField& repres = listagem_.FieldByName(QStringLiteral("REPRES_DP"));
   if (!repres.IsNull()) {
-    QSqlQuery q = Executar(dm_.sqlCon().Database(), kRepresContato, {{QStringLiteral("REPRES"), repres.Value()}});
+    QSqlQuery q =
+        Executar(dm_.sqlCon().Database(), kRepresContato, {{QStringLiteral("REPRES"), repres.Value()}});
     while (q.next()) {
       const QString e = q.value(0).toString().trimmed();
       if (!e.isEmpty()) emails << e;
@@ -379,7 +392,8 @@ QString TEnvioEmailBoletos::MontarAssuntoEmail() const {
     s.replace(QStringLiteral("[NUMERO]"), Campo("NUM_DP"));
     s.replace(QStringLiteral("[ORDEM]"), Campo("ORD_DP"));
     s.replace(QStringLiteral("[FILIAL]"), Campo("FILIAL_DP"));
-    s.replace(QStringLiteral("[VENCIMENTO]"), Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
+    s.replace(QStringLiteral("[VENCIMENTO]"),
+              Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
     s.replace(QStringLiteral("[CLIENTE]"), Campo("NOME_CL"));
   } else {
     const TBoletoEmail& e = grupo_.front();
@@ -398,15 +412,17 @@ QStringList TEnvioEmailBoletos::MontarMensagemEmail() const {
   QString m = opcoes_.Mensagem;
   const QString cedente = h(QString::fromStdString(boleto_.Cedente().Nome));
   if (grupo_.empty()) {
-    m.replace(QStringLiteral("[LISTA]"), QStringLiteral("Nº [NUMERO]-[ORDEM]/[FILIAL], com vencimento em [VENCIMENTO]."));
+    m.replace(QStringLiteral("[LISTA]"),
+              QStringLiteral("Nº [NUMERO]-[ORDEM]/[FILIAL], com vencimento em [VENCIMENTO]."));
     m.replace(QStringLiteral("[CLIENTE]"), h(Campo("NOME_CL")));
     m.replace(QStringLiteral("[NUMERO]"), h(Campo("NUM_DP")));
     m.replace(QStringLiteral("[ORDEM]"), h(Campo("ORD_DP")));
     m.replace(QStringLiteral("[FILIAL]"), Campo("FILIAL_DP"));
-    m.replace(QStringLiteral("[VENCIMENTO]"), Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
+    m.replace(QStringLiteral("[VENCIMENTO]"),
+              Data(listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime()));
     m.replace(QStringLiteral("[CEDENTE]"), cedente);
-    const bol::Money valor =
-        listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() + conta_.TARIFA_CC.value_or(bol::Money());
+    const bol::Money valor = listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() +
+                             conta_.TARIFA_CC.value_or(bol::Money());
     m.replace(QStringLiteral("[VALOR]"), FormatarValorEmail(valor));
   } else {
     QString lista;
@@ -426,7 +442,8 @@ QString TEnvioEmailBoletos::MontarNomeArquivoPDF() {
     const QDateTime vencimento = listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime();
     FCaminhoBoleto = QDir(PastaBaseBoletos()).filePath(vencimento.toString(QStringLiteral("yyyyMM")));
     if (!QDir().mkpath(FCaminhoBoleto))
-      throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto + QLatin1Char('.'));
+      throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto +
+                           QLatin1Char('.'));
     QString nome = SemSeparadores(Campo("NUM_DP"));
     if (FOrdemNomeArq) nome += QLatin1Char('-') + SemSeparadores(Campo("ORD_DP"));
     if (FClienteNomeArq) nome += QLatin1Char(' ') + SemSeparadores(Campo("NOME_CL"));

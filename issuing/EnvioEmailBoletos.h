@@ -44,13 +44,13 @@ enum class TTipoLogEmail { Msg, Erro };
 
 // What the e-mail panel hands to the sending.
 struct TOpcoesEnvioEmail {
-  bool EnviarAnexo = true;          // "Enviar PDF do boleto como Anexo"
-  bool EnviarEmailRepres = false;   // "Enviar email para o representante"
-  bool AgrupadosNotaFiscal = false; // "Enviar boletos da mesma Nota Fiscal agrupados"
-  bool AgrupadosCliente = false;    // "Enviar boletos da mesmo Cliente agrupado"
-  bool SenhaPDF = false;            // the PDF protected by the first 6 characters of CGC_CL
-  QString Assunto;                  // with placeholders
-  QString Mensagem;                 // the editor's HTML, with placeholders
+  bool EnviarAnexo = true;           // "Enviar PDF do boleto como Anexo"
+  bool EnviarEmailRepres = false;    // "Enviar email para o representante"
+  bool AgrupadosNotaFiscal = false;  // "Enviar boletos da mesma Nota Fiscal agrupados"
+  bool AgrupadosCliente = false;     // "Enviar boletos da mesmo Cliente agrupado"
+  bool SenhaPDF = false;             // the PDF protected by the first 6 characters of CGC_CL
+  QString Assunto;                   // with placeholders
+  QString Mensagem;                  // the editor's HTML, with placeholders
 };
 
 // One boleto of a group.
@@ -61,7 +61,7 @@ struct TBoletoEmail {
   int ID = 0;      // ID_DP
   QString NomeCliente;
   QString CNPJCliente;
-  QString Email;        // the client's recipients
+  QString Email;  // the client's recipients
   QString NomeRepres;
   QString EmailRepres;  // the representative's recipients
   QDateTime Vencimento;

@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTextCharFormat>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <vector>
@@ -32,11 +32,13 @@ namespace {
 
 // Destinations whose content is not part of the readable text.
 bool DestinoIgnorado(const QString& palavra) {
-  static const QStringList ignorados = {
-      "fonttbl",  "colortbl",   "stylesheet", "info",      "pict",          "header",   "footer",
-      "headerl",  "headerr",    "headerf",    "footerl",   "footerr",       "footerf",  "generator",
-      "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnsdecl", "listtable",
-      "listoverridetable", "rsidtbl", "mmathPr", "object", "fldinst", "filetbl", "revtbl", "pgdsctbl"};
+  static const QStringList ignorados =
+      QStringLiteral(
+          "fonttbl colortbl stylesheet info pict header footer headerl headerr "
+          "headerf footerl footerr footerf generator themedata colorschememapping "
+          "latentstyles datastore xmlnsdecl listtable listoverridetable rsidtbl "
+          "mmathPr object fldinst filetbl revtbl pgdsctbl")
+          .split(QLatin1Char(' '));
   return ignorados.contains(palavra);
 }
 

@@ -75,7 +75,9 @@ QByteArray NomeChave(const QByteArray& linha) {
   return igual < 0 ? QByteArray() : t.left(igual).trimmed();
 }
 
-bool Sim(const QString& valor) { return valor == QLatin1String("S"); }
+bool Sim(const QString& valor) {
+  return valor == QLatin1String("S");
+}
 
 QSqlQuery ExecutarSql(QSqlDatabase db, const QString& sql, const QVariantList& valores) {
   QSqlQuery q(db);
@@ -108,7 +110,8 @@ void GravarOpcoesIniEmail(const QString& arquivo, const TOpcoesIniEmail& opcoes)
       conteudo = f.readAll();
     }
   }
-  const QByteArray quebra = conteudo.contains("\r\n") || conteudo.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
+  const QByteArray quebra =
+      conteudo.contains("\r\n") || conteudo.isEmpty() ? QByteArray("\r\n") : QByteArray("\n");
   QList<QByteArray> linhas = conteudo.split('\n');
   if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
   for (QByteArray& l : linhas)
@@ -187,9 +190,12 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   chkEnviarAnexo_ = new QCheckBox(QStringLiteral("Enviar PDF do boleto como Anexo"), painel_);
   chkEnviarAnexo_->setChecked(true);
   chkEnviarEmailRepres_ = new QCheckBox(QStringLiteral("Enviar email para o representante"), painel_);
-  chkEnviarBoletosAgrupados_ = new QCheckBox(QStringLiteral("Enviar boletos da mesma Nota Fiscal agrupados"), painel_);
-  chkEnviarBoletosClienteAgrupados_ = new QCheckBox(QStringLiteral("Enviar boletos da mesmo Cliente agrupado"), painel_);
-  chkSenhaPDF_ = new QCheckBox(QStringLiteral("PDF protegido por senha (6 primeiros digitos CPF/CNPJ)"), painel_);
+  chkEnviarBoletosAgrupados_ =
+      new QCheckBox(QStringLiteral("Enviar boletos da mesma Nota Fiscal agrupados"), painel_);
+  chkEnviarBoletosClienteAgrupados_ =
+      new QCheckBox(QStringLiteral("Enviar boletos da mesmo Cliente agrupado"), painel_);
+  chkSenhaPDF_ =
+      new QCheckBox(QStringLiteral("PDF protegido por senha (6 primeiros digitos CPF/CNPJ)"), painel_);
   reMens_ = new QTextEdit(painel_);
   reMens_->setReadOnly(true);
   reMens_->setLineWrapMode(QTextEdit::NoWrap);
@@ -240,12 +246,15 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   pfConfigEmail_->OnHide = [this](QWidget*) { Executar([this] { pfConfigEmailClose(); }); };
 
   connect(btnMensagem_, &QPushButton::clicked, this, [this] { Executar([this] { btnMensagemClick(); }); });
-  connect(btDefinirPadrao_, &QPushButton::clicked, this, [this] { Executar([this] { btDefinirPadraoClick(); }); });
+  connect(btDefinirPadrao_, &QPushButton::clicked, this,
+          [this] { Executar([this] { btDefinirPadraoClick(); }); });
   connect(btnGravarAssuntoEmail_, &QToolButton::clicked, this,
           [this] { Executar([this] { btnGravarAssuntoEmailClick(); }); });
   connect(edtAssuntoEmail_, &QLineEdit::textChanged, this, [this] { edtAssuntoEmailChange(); });
-  connect(chkEnviarBoletosAgrupados_, &QCheckBox::clicked, this, [this] { chkEnviarBoletosAgrupadosClick(); });
-  connect(chkEnviarBoletosClienteAgrupados_, &QCheckBox::clicked, this, [this] { chkEnviarBoletosAgrupadosClick(); });
+  connect(chkEnviarBoletosAgrupados_, &QCheckBox::clicked, this,
+          [this] { chkEnviarBoletosAgrupadosClick(); });
+  connect(chkEnviarBoletosClienteAgrupados_, &QCheckBox::clicked, this,
+          [this] { chkEnviarBoletosAgrupadosClick(); });
   connect(btnOK_, &QPushButton::clicked, this, [this] { Executar([this] { btnOKClick(); }); });
   connect(btnFechar_, &QPushButton::clicked, this, [this] { pfConfigEmail_->Form()->close(); });
 
@@ -306,9 +315,10 @@ void TConfigEmailBoletos::VerificarConta() {
   const QString banco = c.BANCO_CO.trimmed();
   const bool emissaoBanco = c.TIPO_EMISSAO_CC.trimmed() == QLatin1String("B");
   if (banco == QLatin1String("104") && emissaoBanco && !s2)
-    throw EDatabaseError(QStringLiteral(
-        "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do site do "
-        "banco."));
+    throw EDatabaseError(
+        QStringLiteral("O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser "
+                       "gerados através do site do "
+                       "banco."));
   if (Sim(c.BLOQUEAR_SEGUNDAVIA.trimmed()))
     throw EDatabaseError(QStringLiteral(
         "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico."));
@@ -317,9 +327,10 @@ void TConfigEmailBoletos::VerificarConta() {
     throw EDatabaseError(
         QStringLiteral("É necessário preencher o endereço da Filial relativa à conta antes de imprimir."));
   if (banco == QLatin1String("001") && emissaoBanco && !bb)
-    throw EDatabaseError(QStringLiteral(
-        "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados através do "
-        "site do banco."));
+    throw EDatabaseError(
+        QStringLiteral("A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão "
+                       "ser gerados através do "
+                       "site do banco."));
 }
 
 void TConfigEmailBoletos::btEmailClick() {
@@ -344,9 +355,10 @@ void TConfigEmailBoletos::pfConfigEmailShow() {
       MensagemPadraoEmail();
     }
   } else {
-    Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro),
-                        QStringLiteral("O arquivo contendo a mensagem personalizada não foi encontrado. O sistema "
-                                       "irá carregar a mensagem padrão."));
+    Mensagens().Mostrar(
+        TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro),
+        QStringLiteral("O arquivo contendo a mensagem personalizada não foi encontrado. O sistema "
+                       "irá carregar a mensagem padrão."));
     MensagemPadraoEmail();
   }
 
@@ -385,12 +397,11 @@ void TConfigEmailBoletos::pfConfigEmailClose() {
 }
 
 void TConfigEmailBoletos::MensagemPadraoEmail() {
-  mmMensagem_->CarregarHtml(QStringList{QStringLiteral("Boleto de Cobrança<BR>"), QStringLiteral("<BR>"),
-                                        QStringLiteral("A/C: [CLIENTE]<BR>"), QStringLiteral("<BR>"),
-                                        QStringLiteral("Segue anexo, arquivo do boleto: <BR>"),
-                                        QStringLiteral("[LISTA]<BR>"), QStringLiteral("<BR>"),
-                                        QStringLiteral("Atenciosamente,<BR>"), QStringLiteral("<BR>"),
-                                        QStringLiteral("[CEDENTE]")}
+  mmMensagem_->CarregarHtml(QStringList{
+      QStringLiteral("Boleto de Cobrança<BR>"), QStringLiteral("<BR>"), QStringLiteral("A/C: [CLIENTE]<BR>"),
+      QStringLiteral("<BR>"), QStringLiteral("Segue anexo, arquivo do boleto: <BR>"),
+      QStringLiteral("[LISTA]<BR>"), QStringLiteral("<BR>"), QStringLiteral("Atenciosamente,<BR>"),
+      QStringLiteral("<BR>"), QStringLiteral("[CEDENTE]")}
                                 .join(QLatin1Char('\n')));
 }
 
@@ -430,9 +441,10 @@ void TConfigEmailBoletos::btDefinirPadraoClick() {
   if (arquivo.isEmpty() || arquivo == kMensagemPadrao)
     throw EDatabaseError(QStringLiteral("É necessário selecionar um arquivo para definir como padrão."));
   if (!conta_) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
-  if (!Mensagens().Perguntar(QStringLiteral("Arquivo Padrão"),
-                             QStringLiteral("Esta operação irá definir o arquivo selecionado como padrão para esta "
-                                            "conta.\n\r Deseja continuar?")))
+  if (!Mensagens().Perguntar(
+          QStringLiteral("Arquivo Padrão"),
+          QStringLiteral("Esta operação irá definir o arquivo selecionado como padrão para esta "
+                         "conta.\n\r Deseja continuar?")))
     return;
   ExecutarSql(dm_.sqlCon().Database(),
               QStringLiteral("UPDATE CONTAS_COBRANCA SET CAMINHO_MSGPADRAO_EMAIL = ? WHERE COD_CC = ?"),
@@ -462,7 +474,9 @@ void TConfigEmailBoletos::btnGravarAssuntoEmailClick() {
   if (OnAssuntoPadraoGravado) OnAssuntoPadraoGravado(assunto);
 }
 
-void TConfigEmailBoletos::edtAssuntoEmailChange() { btnGravarAssuntoEmail_->setEnabled(true); }
+void TConfigEmailBoletos::edtAssuntoEmailChange() {
+  btnGravarAssuntoEmail_->setEnabled(true);
+}
 
 void TConfigEmailBoletos::chkEnviarBoletosAgrupadosClick() {
   if (chkEnviarBoletosAgrupados_->isChecked()) {
@@ -494,9 +508,10 @@ TOpcoesEnvioEmail TConfigEmailBoletos::Opcoes() const {
 
 void TConfigEmailBoletos::btnOKClick() {
   if (!chkEnviarAnexo_->isChecked() &&
-      !Mensagens().Perguntar(QStringLiteral("Enviar Email"),
-                             QStringLiteral("A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será "
-                                            "enviado sem anexo. Deseja continuar?")))
+      !Mensagens().Perguntar(
+          QStringLiteral("Enviar Email"),
+          QStringLiteral("A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será "
+                         "enviado sem anexo. Deseja continuar?")))
     return;
   ConfigurarEmail();
   reMens_->clear();
@@ -545,7 +560,8 @@ void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail 
 
 void TConfigEmailBoletos::BolMailMailException(const std::exception& e) {
   falhaDeEmail_ = true;
-  AdicionarMensagem(QStringLiteral("Erro ao enviar email. ") + QString::fromUtf8(e.what()), TTipoLogEmail::Erro);
+  AdicionarMensagem(QStringLiteral("Erro ao enviar email. ") + QString::fromUtf8(e.what()),
+                    TTipoLogEmail::Erro);
 }
 
 // ---------------------------------------------------------------------------
@@ -564,8 +580,12 @@ TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm) {
     // An "Operação" warning of the set-up ends the sending; it was shown.
     if (!tela.Montagem().Configurar(**conta)) throw EAbort();
   };
-  envio->AdicionarTitulo = [&tela, conta] { tela.Montagem().AdicionarTitulo(**conta, tela.cdsListarDuplicatas()); };
-  envio->SalvarPDFBanco = [&tela](int id, const QString& arquivo) { tela.Impressao().SalvarPDFBanco(id, arquivo); };
+  envio->AdicionarTitulo = [&tela, conta] {
+    tela.Montagem().AdicionarTitulo(**conta, tela.cdsListarDuplicatas());
+  };
+  envio->SalvarPDFBanco = [&tela](int id, const QString& arquivo) {
+    tela.Impressao().SalvarPDFBanco(id, arquivo);
+  };
   envio->Imprimir2via = segundaVia;
   envio->AdicionarMensagem = [painel](const QString& texto, TTipoLogEmail tipo) {
     painel->AdicionarMensagem(texto, tipo);
@@ -587,7 +607,8 @@ TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm) {
   painel->OnEnviar = [&tela, envio, conta](const TOpcoesEnvioEmail& opcoes) {
     *conta = tela.ContaEscolhida();
     if (!*conta) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
-    if (!tela.Impressao().PastaBoletosPadrao.isEmpty()) envio->PastaBoletos = tela.Impressao().PastaBoletosPadrao;
+    if (!tela.Impressao().PastaBoletosPadrao.isEmpty())
+      envio->PastaBoletos = tela.Impressao().PastaBoletosPadrao;
     envio->EnviarEmail(**conta, opcoes);
   };
   painel->OnAssuntoPadraoGravado = [&tela](const QString& assunto) {

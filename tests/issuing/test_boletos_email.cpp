@@ -25,12 +25,12 @@
 #include "boleto/BolBoleto.h"
 #include "controls/HTMLEditorForm.h"
 #include "controls/PanelForm.h"
+#include "controls/VTDBGrid.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
 #include "issuing/EnvioEmailBoletos.h"
 #include "issuing/MensagemHtml.h"
-#include "controls/VTDBGrid.h"
 #include "issuing/uBoletos.h"
 #include "issuing/uBoletosEmail.h"
 #include "tests/data/TestPrinc.h"
@@ -92,8 +92,9 @@ class EmailTeste : public ::testing::Test {
   }
 
   void Parametro(const QString& grupo, const QString& chave, const QString& valor) {
-    inst_.Erp().Exec(QStringLiteral("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('%1', '%2', '%3')")
-                         .arg(grupo, chave, valor));
+    inst_.Erp().Exec(
+        QStringLiteral("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('%1', '%2', '%3')")
+            .arg(grupo, chave, valor));
   }
 
   QString Coluna(const QString& coluna, int codigo = 1) {
@@ -127,18 +128,21 @@ TEST_F(PainelEmail, RecusasDoBotaoEmail) {
     bool s2, bb;
     const char* recusa;
   } casos[] = {
-      {"banco 104 emitido pelo banco sem 2ª via", [](TContaCobranca& c) { c.BANCO_CO = "104", c.TIPO_EMISSAO_CC = "B"; },
-       false, true,
-       "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do site do "
+      {"banco 104 emitido pelo banco sem 2ª via",
+       [](TContaCobranca& c) { c.BANCO_CO = "104", c.TIPO_EMISSAO_CC = "B"; }, false, true,
+       "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do "
+       "site do "
        "banco."},
       {"emissão bloqueada", [](TContaCobranca& c) { c.BLOQUEAR_SEGUNDAVIA = "S"; }, true, true,
        "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico."},
-      {"banco 104 sem rua da filial", [](TContaCobranca& c) { c.BANCO_CO = "104", c.RUA_FI = ""; }, true, true,
-       "É necessário preencher o endereço da Filial relativa à conta antes de imprimir."},
+      {"banco 104 sem rua da filial", [](TContaCobranca& c) { c.BANCO_CO = "104", c.RUA_FI = ""; }, true,
+       true, "É necessário preencher o endereço da Filial relativa à conta antes de imprimir."},
       {"banco 104 com rua \"-\"", [](TContaCobranca& c) { c.BANCO_CO = "104", c.RUA_FI = "-"; }, true, true,
        "É necessário preencher o endereço da Filial relativa à conta antes de imprimir."},
-      {"banco 001 emitido pelo banco não liberado", [](TContaCobranca& c) { c.TIPO_EMISSAO_CC = "B"; }, true, false,
-       "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados através do "
+      {"banco 001 emitido pelo banco não liberado", [](TContaCobranca& c) { c.TIPO_EMISSAO_CC = "B"; }, true,
+       false,
+       "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados "
+       "através do "
        "site do banco."},
   };
   for (const Caso& c : casos) {
@@ -174,9 +178,11 @@ TEST_F(PainelEmail, AberturaComMensagemEAssunto) {
   EXPECT_EQ(painel_->edtArquivo()->text(), "MENSAGEM PADRÃO");
   EXPECT_FALSE(painel_->btDefinirPadrao()->isEnabled());
   EXPECT_FALSE(painel_->btnGravarAssuntoEmail()->isEnabled());
-  EXPECT_EQ(painel_->edtAssuntoEmail()->text(), "[CEDENTE] - Boleto de cobrança nº [NUMERO]-[ORDEM]/[FILIAL]");
+  EXPECT_EQ(painel_->edtAssuntoEmail()->text(),
+            "[CEDENTE] - Boleto de cobrança nº [NUMERO]-[ORDEM]/[FILIAL]");
   EXPECT_EQ(painel_->mmMensagem()->RetornarTexto(),
-            "Boleto de Cobrança\n\nA/C: [CLIENTE]\n\nSegue anexo, arquivo do boleto: \n[LISTA]\n\nAtenciosamente,\n\n"
+            "Boleto de Cobrança\n\nA/C: [CLIENTE]\n\nSegue anexo, arquivo do boleto: "
+            "\n[LISTA]\n\nAtenciosamente,\n\n"
             "[CEDENTE]");
 
   // The account's default file and subject.
@@ -200,15 +206,17 @@ TEST_F(PainelEmail, AberturaComMensagemEAssunto) {
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
-            "O arquivo contendo a mensagem personalizada não foi encontrado. O sistema irá carregar a mensagem padrão.");
+            "O arquivo contendo a mensagem personalizada não foi encontrado. O sistema irá carregar a "
+            "mensagem padrão.");
   EXPECT_EQ(painel_->edtArquivo()->text(), "MENSAGEM PADRÃO");
   EXPECT_TRUE(painel_->mmMensagem()->RetornarTexto().startsWith("Boleto de Cobrança"));
 }
 
 TEST_F(PainelEmail, OpcoesGuardadasNoIni) {
   const QString ini = painel_->ArquivoIni;
-  const QByteArray outros = "[Paths]\r\nDB=srv:/dados/ERP.FDB\r\n\r\n[cobranca_boleto]\r\nENVIAR_PDF_ANEXO=False\r\n"
-                            "ENVIAR_EMAIL_REPRES=True\r\nOUTRA=1\r\n\r\n[Banco]\r\nChave=1\r\n";
+  const QByteArray outros =
+      "[Paths]\r\nDB=srv:/dados/ERP.FDB\r\n\r\n[cobranca_boleto]\r\nENVIAR_PDF_ANEXO=False\r\n"
+      "ENVIAR_EMAIL_REPRES=True\r\nOUTRA=1\r\n\r\n[Banco]\r\nChave=1\r\n";
   Escrever(ini, outros);
 
   // Without SALVAR_CHECKBOX_EMAIL_BOLETO the file is neither read nor written.
@@ -244,8 +252,9 @@ TEST_F(PainelEmail, OpcoesGuardadasNoIni) {
   const QString novo = QDir(inst_.Pasta()).filePath("novo.ini");
   Escrever(novo, "[Paths]\nDB=x\n");
   GravarOpcoesIniEmail(novo, {});
-  EXPECT_EQ(Ler(novo), "[Paths]\nDB=x\n[COBRANCA_BOLETO]\nENVIAR_PDF_ANEXO=True\nENVIAR_EMAIL_REPRES=False\n"
-                       "ENVIAR_BOLETO_AGRUPADO=False\nENVIAR_BOLETO_AGRUPADO_CLI=False\nPDF_PROTEGIDO_SENHA=False\n");
+  EXPECT_EQ(Ler(novo),
+            "[Paths]\nDB=x\n[COBRANCA_BOLETO]\nENVIAR_PDF_ANEXO=True\nENVIAR_EMAIL_REPRES=False\n"
+            "ENVIAR_BOLETO_AGRUPADO=False\nENVIAR_BOLETO_AGRUPADO_CLI=False\nPDF_PROTEGIDO_SENHA=False\n");
 
   // A Banco do Brasil account whose boletos the bank issues: both grouping
   // boxes unticked and disabled, whatever the file says.
@@ -274,7 +283,8 @@ TEST_F(PainelEmail, CaixasDeAgrupamentoTrocamOAssunto) {
   EXPECT_FALSE(nf->isEnabled());
   EXPECT_TRUE(painel_->btnGravarAssuntoEmail()->isEnabled());
   cli->click();
-  EXPECT_EQ(painel_->edtAssuntoEmail()->text(), "[CEDENTE] - Boleto de cobrança nº [NUMERO]-[ORDEM]/[FILIAL]");
+  EXPECT_EQ(painel_->edtAssuntoEmail()->text(),
+            "[CEDENTE] - Boleto de cobrança nº [NUMERO]-[ORDEM]/[FILIAL]");
   EXPECT_TRUE(nf->isEnabled() && cli->isEnabled());
   nf->click();
   EXPECT_EQ(painel_->edtAssuntoEmail()->text(), "[CEDENTE] - Boleto de cobrança nº [NUMERO] / [FILIAL]");
@@ -295,8 +305,12 @@ TEST_F(PainelEmail, ArquivosDeMensagem) {
     const char* html;   // a piece of the editor's HTML (empty: not checked)
   } casos[] = {
       {"aviso.html", "<p>Olá <i>[CLIENTE]</i></p>", "Olá [CLIENTE]", "<i>[CLIENTE]</i>"},
-      {"aviso.txt", "Prezado [CLIENTE],\r\nvalor < R$ 10 & juros\r\n", "Prezado [CLIENTE],\nvalor < R$ 10 & juros\n", ""},
-      {"ansi.txt", "Cobran\xe7" "a n\xba 1\n", "Cobrança nº 1\n", ""},
+      {"aviso.txt", "Prezado [CLIENTE],\r\nvalor < R$ 10 & juros\r\n",
+       "Prezado [CLIENTE],\nvalor < R$ 10 & juros\n", ""},
+      {"ansi.txt",
+       "Cobran\xe7"
+       "a n\xba 1\n",
+       "Cobrança nº 1\n", ""},
       {"aviso.rtf",
        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
        "\\f0 Cobran\\'e7a para \\b [CLIENTE]\\b0\\par Venc. \\u233?\\par}",
@@ -369,8 +383,9 @@ TEST_F(PainelEmail, PadroesDaContaGravadosComValoresLigados) {
   const auto& m = mensagens_.Mostradas();
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[0].Titulo, "Arquivo Padrão");
-  EXPECT_EQ(m[0].Texto,
-            "Esta operação irá definir o arquivo selecionado como padrão para esta conta.\n\r Deseja continuar?");
+  EXPECT_EQ(
+      m[0].Texto,
+      "Esta operação irá definir o arquivo selecionado como padrão para esta conta.\n\r Deseja continuar?");
   EXPECT_EQ(m[2].Titulo, "Mensagem padrão");
   EXPECT_EQ(m[2].Texto, "Conta atualizada com sucesso.");
   EXPECT_EQ(m[3].Titulo, "Assunto Padrão");
@@ -519,7 +534,8 @@ class EnvioEmail : public EmailTeste {
     };
     listagem_.SetProviderName("");
     // VALORCALC as the screen declares it: currency with two decimals.
-    for (const auto& c : campos) listagem_.AddFieldDef(c.nome, c.tipo, c.tamanho, c.tipo == TFieldType::ftBCD ? 2 : 0);
+    for (const auto& c : campos)
+      listagem_.AddFieldDef(c.nome, c.tipo, c.tamanho, c.tipo == TFieldType::ftBCD ? 2 : 0);
     listagem_.SetKeyFields({"ID_DP"});
     listagem_.CreateDataSet();
 
@@ -620,17 +636,18 @@ class EnvioEmail : public EmailTeste {
 
 TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "financeiro@jose.example.com", QDate(2024, 4, 1)});
-  Adicionar({4, "000103", "A", 2, 2, "Comércio Ação & Cia Ltda", "x@acao.example.com", QDate(2024, 4, 3), "980.00",
-             "A", false});
-  Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 5, 2),
-             "2345.60", "Q"});
+  Adicionar({4, "000103", "A", 2, 2, "Comércio Ação & Cia Ltda", "x@acao.example.com", QDate(2024, 4, 3),
+             "980.00", "A", false});
+  Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com",
+             QDate(2024, 5, 2), "2345.60", "Q"});
   listagem_.SetRecNo(2);
   Enviar(Opcoes());
 
   const auto mails = servidor_.Messages();
   ASSERT_EQ(mails.size(), 2u);
   // The client's address, then its contacts flagged for boletos as copies.
-  EXPECT_EQ(mails[0].recipients, (std::vector<std::string>{"financeiro@jose.example.com", "jose@example.com"}));
+  EXPECT_EQ(mails[0].recipients,
+            (std::vector<std::string>{"financeiro@jose.example.com", "jose@example.com"}));
   EXPECT_EQ(mails[0].headers.at("cc"), "jose@example.com");
   EXPECT_EQ(mails[0].headers.at("from"), "ACME <cobranca@acme.com.br>");
   EXPECT_EQ(mails[0].headers.at("subject"), "ACME - Boleto de cobrança nº 000101-A/1");
@@ -639,8 +656,9 @@ TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
   EXPECT_EQ(mails[1].recipients,
             (std::vector<std::string>{"contato@acao.example.com", "financeiro@acao.example.com"}));
   EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boleto de cobrança nº 000102-A/1");
-  EXPECT_EQ(Html(mails[1]),
-            "<p>Comércio Ação &amp; Cia Ltda: Nº 000102-A/1, com vencimento em 02/05/2024. R$ 2348,10 - ACME</p>");
+  EXPECT_EQ(
+      Html(mails[1]),
+      "<p>Comércio Ação &amp; Cia Ltda: Nº 000102-A/1, com vencimento em 02/05/2024. R$ 2348,10 - ACME</p>");
 
   // The PDF, named after the receivable, in the due month's folder.
   const auto& pdf = mails[0].parts.back();
@@ -662,18 +680,20 @@ TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
   EXPECT_EQ(rotulo_, "Enviando Email de boletos selecionados");
   EXPECT_EQ(passos_, 2);
   EXPECT_EQ(fins_, 1);
-  EXPECT_EQ(log_, (QStringList{
-                      "Msg: Boleto: 000101-A/1. Enviando email para José Conceição (financeiro@jose.example.com).",
-                      "Msg: Email enviado com sucesso para financeiro@jose.example.com",
-                      "Msg: Boleto: 000102-A/1. Enviando email para Comércio Ação & Cia Ltda "
-                      "(contato@acao.example.com).",
-                      "Msg: Email enviado com sucesso para contato@acao.example.com"}));
+  EXPECT_EQ(log_,
+            (QStringList{
+                "Msg: Boleto: 000101-A/1. Enviando email para José Conceição (financeiro@jose.example.com).",
+                "Msg: Email enviado com sucesso para financeiro@jose.example.com",
+                "Msg: Boleto: 000102-A/1. Enviando email para Comércio Ação & Cia Ltda "
+                "(contato@acao.example.com).",
+                "Msg: Email enviado com sucesso para contato@acao.example.com"}));
   // The listing is back on the row that was current.
   EXPECT_EQ(listagem_.FieldByName("ID_DP").AsInteger(), 4);
 }
 
 TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
-  inst_.Erp().Exec("INSERT INTO CLICONTATO VALUES (2, 'Pagar', 'Contas a pagar', 'pagar@acao.example.com', 'S')");
+  inst_.Erp().Exec(
+      "INSERT INTO CLICONTATO VALUES (2, 'Pagar', 'Contas a pagar', 'pagar@acao.example.com', 'S')");
   // No address on the client: the first flagged contact, the next as copy.
   Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "", QDate(2024, 4, 2), "10.00", "A", true, 1,
              "Carlos Representações", "carlos@example.com"});
@@ -688,19 +708,21 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
   EXPECT_EQ(mails[0].recipients,
             (std::vector<std::string>{"financeiro@acao.example.com", "pagar@acao.example.com"}));
   // The representative: the row's address, then its flagged contacts.
-  EXPECT_EQ(mails[1].recipients, (std::vector<std::string>{"carlos@example.com", "cobranca.carlos@example.com"}));
+  EXPECT_EQ(mails[1].recipients,
+            (std::vector<std::string>{"carlos@example.com", "cobranca.carlos@example.com"}));
   EXPECT_EQ(mails[1].headers.at("subject"), mails[0].headers.at("subject"));
   EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
   EXPECT_EQ(Enviado(11), "null");
   EXPECT_EQ(passos_, 1);  // the representative's message makes no step
-  EXPECT_EQ(log_.mid(2), (QStringList{
-                             "Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
-                             "(carlos@example.com).",
-                             "Msg: Email enviado com sucesso para carlos@example.com",
-                             "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
-                             "Email não cadastrado.",
-                             "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
-                             "Preposta. Email não cadastrado."}));
+  EXPECT_EQ(
+      log_.mid(2),
+      (QStringList{"Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
+                   "(carlos@example.com).",
+                   "Msg: Email enviado com sucesso para carlos@example.com",
+                   "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
+                   "Email não cadastrado.",
+                   "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
+                   "Preposta. Email não cadastrado."}));
 
   // With a contact department set, its first contact alone; without such a
   // contact, the client's address alone (flagged contacts not added).
@@ -723,7 +745,8 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
 TEST_F(EnvioEmail, AgrupadosPorNotaFiscal) {
   // Three orders of one invoice, out of order in the listing, and another invoice.
   Adicionar({8, "000101", "03", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 6, 1), "30.00"});
-  Adicionar({3, "000102", "01", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
+  Adicionar(
+      {3, "000102", "01", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
   Adicionar({1, "000101", "01", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "10.00"});
   // The same number in another branch is another invoice.
   Adicionar({4, "000101", "01", 2, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
@@ -763,7 +786,8 @@ TEST_F(EnvioEmail, AgrupadosPorNotaFiscal) {
 TEST_F(EnvioEmail, AgrupadosPorCliente) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
   Adicionar({11, "000107", "A", 1, 4, "Indústria São João S/A", "sj@saojoao.example.com", QDate(2024, 4, 7)});
-  Adicionar({3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
+  Adicionar(
+      {3, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
   Adicionar({12, "000108", "A", 2, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 8)});
   TOpcoesEnvioEmail o = Opcoes();
   o.AgrupadosCliente = true;
@@ -802,7 +826,8 @@ TEST_F(EnvioEmail, FalhaDeEnvioNaoCarimbaEInformaClaramente) {
   EXPECT_TRUE(armazenados_.size() == 1u && armazenados_[0].first == 1);
   const QStringList linhas = painel_->reMens()->toPlainText().split('\n');
   ASSERT_EQ(linhas.size(), 4);
-  EXPECT_EQ(linhas[2], "Boleto: 000102-A/1. Enviando email para Maria da Graça Müller (recusado@example.com).");
+  EXPECT_EQ(linhas[2],
+            "Boleto: 000102-A/1. Enviando email para Maria da Graça Müller (recusado@example.com).");
   EXPECT_TRUE(linhas[3].startsWith("Erro ao enviar email. ")) << linhas[3].toStdString();
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
@@ -811,15 +836,16 @@ TEST_F(EnvioEmail, FalhaDeEnvioNaoCarimbaEInformaClaramente) {
 
 TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
   conta_.BANCO_CO = "104";
-  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "100.00", "A", true, 0,
-             "", "", QDateTime(QDate(2024, 4, 2), QTime(9, 15))});
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "100.00", "A",
+             true, 0, "", "", QDateTime(QDate(2024, 4, 2), QTime(9, 15))});
   Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 2)});
   envio_.Imprimir2via = [] { return false; };
   Enviar(Opcoes());
   ASSERT_EQ(servidor_.Messages().size(), 1u);
   EXPECT_EQ(servidor_.Messages()[0].recipients, (std::vector<std::string>{"maria@example.com"}));
   EXPECT_EQ(log_[0],
-            "Erro: Não foi possível enviar novamente o email referente a duplicata 000101-A. Este email já foi enviado "
+            "Erro: Não foi possível enviar novamente o email referente a duplicata 000101-A. Este email já "
+            "foi enviado "
             "no dia 02/04/2024 09:15. Qualquer dúvida entre em contato com o suporte.");
   EXPECT_EQ(Enviado(1), "null");
 
@@ -830,8 +856,22 @@ TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
 
 TEST_F(EnvioEmail, SemAnexoEComSenha) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "100.00", "A"});
-  Adicionar({10, "000080", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 2, 10), "100.00",
-             "Q", true, 0, "", "", {}, "52998224725"});
+  Adicionar({10,
+             "000080",
+             "A",
+             1,
+             3,
+             "Maria da Graça Müller",
+             "maria@example.com",
+             QDate(2024, 2, 10),
+             "100.00",
+             "Q",
+             true,
+             0,
+             "",
+             "",
+             {},
+             "52998224725"});
   painel_->pfConfigEmailShow();
   painel_->chkSenhaPDF()->setChecked(true);
   painel_->chkEnviarAnexo()->setChecked(false);
@@ -840,7 +880,8 @@ TEST_F(EnvioEmail, SemAnexoEComSenha) {
   EXPECT_TRUE(servidor_.Messages().empty());
   EXPECT_EQ(mensagens_.Mostradas().at(0).Titulo, "Enviar Email");
   EXPECT_EQ(mensagens_.Mostradas().at(0).Texto,
-            "A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será enviado sem anexo. Deseja continuar?");
+            "A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será enviado sem anexo. Deseja "
+            "continuar?");
 
   mensagens_.ResponderSim();
   painel_->btnOK()->click();
@@ -870,7 +911,8 @@ TEST_F(EnvioEmail, SemAnexoEComSenha) {
 
 TEST_F(EnvioEmail, ListagemFechada) {
   listagem_.Close();
-  EXPECT_EQ(Falha([&] { Enviar(Opcoes()); }), "É necessário pesquisar as duplicatas antes de enviar o Email.");
+  EXPECT_EQ(Falha([&] { Enviar(Opcoes()); }),
+            "É necessário pesquisar as duplicatas antes de enviar o Email.");
   EXPECT_TRUE(servidor_.Messages().empty());
 }
 
@@ -892,8 +934,10 @@ TEST_F(EnvioEmail, NaTelaDeBoletos) {
   // receivables 8 and 9.
   inst_.Erp().Exec(
       "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', TIPO_COBRANCA_CC = 'DM', "
-      "BLOQUEAR_SEGUNDAVIA = 'N', ORDEM_NOME_ARQ_PDF_CC = 'N', CLIENTE_NOME_ARQ_PDF_CC = 'N', CONVENIO_CC = '1234567', "
-      "DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6', CAMINHO_SALVAR_PDF_BOLETO_CC = '" + pasta + "/pdf' WHERE COD_CC = 1");
+      "BLOQUEAR_SEGUNDAVIA = 'N', ORDEM_NOME_ARQ_PDF_CC = 'N', CLIENTE_NOME_ARQ_PDF_CC = 'N', CONVENIO_CC = "
+      "'1234567', "
+      "DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6', CAMINHO_SALVAR_PDF_BOLETO_CC = '" +
+      pasta + "/pdf' WHERE COD_CC = 1");
   JanelaTeste janela;
   TfrmBoletos tela(dm_, janela);
   tela.SetInterruptores([] { return true; }, [] { return true; });
