@@ -114,7 +114,9 @@ TfrmBoletos::TfrmBoletos(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
   FBancosBol = BancosBol();
   QDir().mkpath(DiretorioDados() + QStringLiteral("/MensagensEmail"));
   btSalvarPDF_->setVisible(impressao_->PdfStoreConfigurado());
-  Executar([this] {
+  // A database that cannot be read is the main window's to report: the
+  // screen is then not opened.
+  {
     const QString filiais = dm_.filiais();
     for (const QString& codigo : filiais.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
       auto* modelo = qobject_cast<QStandardItemModel*>(cbFilial_->model());
@@ -130,7 +132,7 @@ TfrmBoletos::TfrmBoletos(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
         cbSituacao_->addItem(sit.FieldByName(QStringLiteral("DESC_TA")).AsString(),
                              sit.FieldByName(QStringLiteral("COD_TA")).AsString().trimmed());
     cbFilialChange();
-  });
+  }
   AtualizarStatus();
 }
 
