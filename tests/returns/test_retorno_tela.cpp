@@ -1,0 +1,388 @@
+// The return screen offscreen on an embedded ERP test database: a Bradesco
+// return imported into the grids with its totals, the reuse marks, the
+// colours of the occurrence grid, processing through the "Processar"
+// button with its refusals, the return report's PDF names, the account
+// change and the catalogue refresh.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "controls/DFastReport.h"
+#include "controls/VTDBGrid.h"
+#include "data/Mensagens.h"
+#include "report/StandardTemplates.h"
+#include "returns/uRetorno.h"
+#include "tests/data/TestPrinc.h"
+#include "tests/returns/ImportacaoTeste.h"
+#include "tests/returns/RetornoTeste.h"
+
+namespace {
+
+using importacaoteste::Detalhe400;
+using retornoteste::Linhas;
+using retornoteste::M;
+using retornoteste::Valor;
+
+void GarantirAplicacao() {
+  if (QApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nome[] = "test_retorno_tela";
+  static char* argv[] = {nome, nullptr};
+  new QApplication(argc, argv);
+}
+
+class TJanelaTeste : public TJanelaPrincipal {
+ public:
+  QString Usuario() const override { return QStringLiteral("ANA"); }
+  bool Master() const override { return false; }
+};
+
+// The report dialogs answered by the test: the first template, previews
+// counted.
+class TReportUiTeste : public controls::TReportModuleUi {
+ public:
+  int Previews = 0;
+  QStringList Avisos;
+  void Warning(const QString& text) override { Avisos << text; }
+  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
+    return rows.empty() ? 0 : rows.front().Codigo;
+  }
+  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
+  void ShowPreview(const report::TPreparedReport&, const QString&) override { ++Previews; }
+  void Design(controls::TdmFastReport&, const QByteArray&) override {}
+  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
+};
+
+class RetornoTela : public ::testing::Test {
+ protected:
+  RetornoTela() : dadosPasta_("COBRANCA_DATA", pasta_.path()) { GarantirAplicacao(); }
+
+  void SetUp() override {
+    testdb::TestDatabase& db = inst_.Erp();
+    retornoteste::CompletarErp(db);
+    db.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
+    db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+            "VALUES (2, '2025-03-01', 2, '01', 'E')");
+    db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
+            "VALUES (10, 2, 1, 'E')");
+    db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
+            "VALUES (11, 2, 3, 'E')");
+    db.Exec("UPDATE DUPLICATAS SET REMESSA_DP = '2', TPCOBRANCA_DP = 'E', NUMDUPBANCO_DP = '77' WHERE ID_DP = 3");
+    db.Exec("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)");
+    // The return report: our list template under the form's key.
+    testprinc::Executar(db.Path(),
+                        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
+                        report::StandardTemplateByFileName(report::kListTemplateName)->content);
+    importacaoteste::PreencherCatalogo(catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                   {237, "CNAB400", 6, "Liquidação", 2}});
+    dm_.SetEncerrar([] {});
+    dm_.SetUsuario(QStringLiteral("ANA"));
+    tela_ = std::make_unique<TfrmRetorno>(dm_, janela_);
+    tela_->SetCatalogoOcorrencias(&catalogo_);
+    tela_->SetReportUi(&ui_);
+    con_ = db.Connect();
+  }
+
+  void TearDown() override { tela_.reset(); }
+
+  // A return file in the test folder with a payment of receivable 1 and an
+  // entry confirmation of receivable 3.
+  QString ArquivoRetorno(const QString& nome = QStringLiteral("CB150325.RET")) {
+    const QString caminho = QDir(pasta_.path()).filePath(nome);
+    importacaoteste::Gravar(
+        caminho, importacaoteste::Retorno400Bradesco(
+                     {Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Pago(150075).Credito("170325"),
+                      Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
+                     105));
+    return caminho;
+  }
+
+  void Importar() {
+    tela_->SelecionarConta(2);
+    tela_->edtArquivoRetorno()->setText(ArquivoRetorno());
+    tela_->btImportar()->click();
+    ASSERT_EQ(tela_->cdsOcorrencias().RecordCount(), 2) << Textos().join('\n').toStdString();
+  }
+
+  QStringList Textos() const {
+    QStringList t;
+    for (const auto& m : mensagens_.Mostradas()) t << m.Texto;
+    return t;
+  }
+
+  // The Reutilizar marks by receivable number, in the dataset's order.
+  QStringList Marcas() {
+    TVTClientDataSet& ds = tela_->cdsOcorrencias();
+    QStringList r;
+    for (ds.First(); !ds.Eof(); ds.Next())
+      r << ds.FieldByName("Num").AsString() + "=" + (ds.FieldByName("Reutilizar").AsBoolean() ? "S" : "N");
+    return r;
+  }
+
+  QTemporaryDir pasta_;
+  testprinc::TVariavelAmbiente dadosPasta_;
+  testprinc::TInstalacao inst_;
+  TMensagensRoteiro mensagens_;
+  TMensagensInstaladas instaladas_{mensagens_};
+  TdmPrinc dm_{inst_.Settings()};
+  TJanelaTeste janela_;
+  TReportUiTeste ui_;
+  TVTClientDataSet catalogo_;
+  std::unique_ptr<TfrmRetorno> tela_;
+  QSqlDatabase con_;
+};
+
+TEST_F(RetornoTela, LayoutAccountsAndTabs) {
+  EXPECT_EQ(tela_->windowTitle(), "Retorno");
+  EXPECT_EQ(tela_->objectName(), "frmRetorno");
+  EXPECT_EQ(tela_->btnProcessar()->toolTip(), "Baixar as duplicatas");
+  EXPECT_EQ(tela_->btImportar()->toolTip(), "Exportar arquivo");
+  EXPECT_EQ(tela_->cbContaCobranca()->placeholderText(), "Selecione uma conta de cobrança");
+  EXPECT_EQ(tela_->cbContaCobranca()->currentIndex(), -1);
+  ASSERT_EQ(tela_->cbContaCobranca()->count(), 2);  // the active accounts
+  EXPECT_EQ(tela_->chkImprimirOutrasOcorrencias()->text(), "Imprimir Outras Ocorrências");
+  ASSERT_EQ(tela_->tbsDupls()->count(), 3);
+  EXPECT_EQ(tela_->tbsDupls()->tabText(1), "Duplicatas irregulares");
+  tela_->tbsDupls()->setCurrentIndex(2);
+  EXPECT_EQ(tela_->noteDuplicatas()->currentIndex(), 2);
+
+  const DataSetModel* m = tela_->dbgDup()->Model();
+  QStringList titulos;
+  for (int c = 0; c < m->columnCount(); ++c) titulos << m->headerData(c, Qt::Horizontal).toString();
+  EXPECT_EQ(titulos, QStringList({"Filial", "Codigo", "Duplicata", "Nosso Numero", "Data Ocorrência",
+                                  "Data Vencimento", "Ocorrência", "Valor Duplicata", "Valor Débito", "Valor",
+                                  "Data Crédito", "Crédito", "Valor Pago", "Desconto", "Juros Pagos",
+                                  "Multa Paga", "Descontada", "Pago", "Reutilizar"}));
+  EXPECT_EQ(tela_->dbgTarifas()->Model()->headerData(5, Qt::Horizontal).toString(), "Outros Valores");
+  EXPECT_EQ(tela_->dbgDupIrregulares()->Model()->headerData(7, Qt::Horizontal).toString(), "Número de Controle");
+
+  // The file field loses double quotes; the dialog starts in the account's
+  // return folder only when an account is chosen.
+  tela_->edtArquivoRetorno()->setText("\"/dados/RET.TXT\"");
+  EXPECT_EQ(tela_->edtArquivoRetorno()->text(), "/dados/RET.TXT");
+  EXPECT_EQ(tela_->edtArquivoRetornoBeforeDialog(), "");
+  inst_.Erp().Exec("UPDATE CONTA SET RETORNO_CO = '/dados/retorno' WHERE COD_CO = 'BRD01'");
+  dm_.AtualizarContasCobranca();
+  tela_->SelecionarConta(2);
+  EXPECT_EQ(tela_->edtArquivoRetornoBeforeDialog(), "/dados/retorno");
+}
+
+// Import through the screen: grids, totals, the discounted flag; then the
+// account change empties the tabs and keeps the labels.
+TEST_F(RetornoTela, ImportFillsGridsAndTotals) {
+  Importar();
+  EXPECT_EQ(tela_->Remessa(), 105);
+  EXPECT_EQ(tela_->lblRemessa()->text(), "105");
+  EXPECT_EQ(tela_->lblTotalDuplic()->text(), "R$ " + QString::fromStdString(tela_->TotalDuplic().FormatBR()));
+  EXPECT_EQ(tela_->lblTotalRecebido()->text(), "R$ 1.500,75");
+  EXPECT_EQ(tela_->lblTarifas()->text(), "R$ 3,60");
+  EXPECT_EQ(tela_->lblTotalTarifas()->text(), "R$ 3,60");
+  EXPECT_EQ(tela_->dbgDup()->model()->rowCount(), 2);
+  EXPECT_EQ(tela_->cdsTarifas().RecordCount(), 2);
+  TVTClientDataSet& ds = tela_->cdsOcorrencias();
+  for (ds.First(); !ds.Eof(); ds.Next()) EXPECT_FALSE(ds.FieldByName("Descontada").AsBoolean());
+
+  tela_->SelecionarConta(1);
+  EXPECT_TRUE(tela_->cdsOcorrencias().IsEmpty());
+  EXPECT_TRUE(tela_->cdsTarifas().IsEmpty());
+  EXPECT_TRUE(tela_->cdsDuplIrregular().IsEmpty());
+  EXPECT_EQ(tela_->lblTotalRecebido()->text(), "R$ 1.500,75");
+}
+
+// "Todos" marks every row that is not a payment, "Nenhum" clears all; a
+// payment refuses a mark.
+TEST_F(RetornoTela, ReuseMarks) {
+  Importar();
+  tela_->acTodos()->trigger();
+  EXPECT_EQ(Marcas(), QStringList({"000102=S", "000101=N"}));  // entry ("02") before payment ("06")
+  EXPECT_TRUE(tela_->dbgDup()->isEnabled());
+  tela_->acNenhum()->trigger();
+  EXPECT_EQ(Marcas(), QStringList({"000102=N", "000101=N"}));
+
+  TVTClientDataSet& ds = tela_->cdsOcorrencias();
+  ASSERT_TRUE(ds.Locate("Num", {"000101"}));
+  try {
+    tela_->MarcarReutilizar(true);
+    ADD_FAILURE() << "a payment was marked";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Não é possível reutilizar uma duplicata que será quitada.");
+  }
+  EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+  EXPECT_FALSE(ds.FieldByName("Reutilizar").AsBoolean());
+}
+
+TEST_F(RetornoTela, OccurrenceColours) {
+  TVTClientDataSet& ds = tela_->cdsOcorrencias();
+  retornoteste::TLinhaOcorrencia naoPaga;
+  naoPaga.CodigoOcorrencia = "06";
+  retornoteste::TLinhaOcorrencia paga = naoPaga;
+  paga.Pagamento = true;
+  paga.ValorPago = "90";
+  paga.ValorDebito = "100";
+  retornoteste::TLinhaOcorrencia entrada;
+  entrada.CodigoOcorrencia = "02";
+  for (const auto& l : {naoPaga, paga, entrada}) retornoteste::Adicionar(ds, l);
+  ASSERT_TRUE(ds.Locate("Codigo", {ds.FieldByName("Codigo").AsInteger()}));
+  ds.Last();
+  ds.Prior();
+  ds.Edit();
+  ds.FieldByName("Descontada").SetAsBoolean(true);
+  ds.Post();
+
+  EXPECT_FALSE(tela_->FBaixaSemPago);
+  const auto semPago = tela_->CorOcorrencia(0);
+  EXPECT_EQ(semPago.Fundo, QColor(0xFF, 0xA6, 0xA6));
+  EXPECT_TRUE(tela_->FBaixaSemPago);
+  const auto descontada = tela_->CorOcorrencia(1);
+  EXPECT_EQ(descontada.Fundo, QColor(0xFF, 0xFF, 0xD9));
+  EXPECT_FALSE(descontada.FonteVermelha);  // the alert is off
+  EXPECT_FALSE(tela_->CorOcorrencia(2).Fundo.isValid());
+  tela_->Parametros = {{"ALERTA_DUP_VALOR_MENOR", "S"}};
+  EXPECT_TRUE(tela_->CorOcorrencia(1).FonteVermelha);
+  EXPECT_FALSE(tela_->CorOcorrencia(0).FonteVermelha);
+
+  TVTClientDataSet& irr = tela_->cdsDuplIrregular();
+  irr.Append();
+  irr.FieldByName("DESTACAR").SetAsInteger(kCorAzulClaro);
+  irr.Post();
+  irr.Append();
+  irr.FieldByName("DESTACAR").SetAsInteger(0);
+  irr.Post();
+  EXPECT_EQ(tela_->CorIrregular(0), QColor(0xBF, 0xDF, 0xFF));
+  EXPECT_FALSE(tela_->CorIrregular(1).isValid());
+}
+
+// The whole path of the buttons: import, a reuse mark, "Processar": the
+// database holds the run, the batch message is shown, the report's PDF is
+// written and the screen is empty.
+TEST_F(RetornoTela, ProcessThroughTheButton) {
+  Importar();
+  tela_->acTodos()->trigger();  // receivable 3 is reused
+  tela_->btnProcessar()->click();
+
+  EXPECT_EQ(Textos(), QStringList({"Baixa(s) efetuda(s) com sucesso: \n\r - 000123"})) << Textos().join('|').toStdString();
+  EXPECT_EQ(Valor(con_, "SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = 1"), "Q|1500.75");
+  EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 2 "
+                         "ORDER BY COD_RD"),
+            QStringList({"10|Q", "11|U"}));
+  EXPECT_EQ(Valor(con_, "SELECT REMESSA_DP, NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "<null>|");
+  EXPECT_EQ(Valor(con_, "SELECT SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC FROM RETORNO_COBRANCA"), "105|2|CB150325");
+  EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM TARIFAS_DUPLIC WHERE NOMEARQ_TA = 'CB150325'"), "2");
+  EXPECT_EQ(Valor(con_, "SELECT USUARIO_BX, TOTREC_BX FROM BXINTEG"), "ANA|1500.75");
+  EXPECT_EQ(tela_->UltimoPdf(), QDir(pasta_.path()).filePath("Reports/Bradesco carteira 09/CB150325.pdf"));
+  EXPECT_TRUE(QFileInfo::exists(tela_->UltimoPdf()));
+  EXPECT_EQ(ui_.Previews, 1);
+  EXPECT_FALSE(tela_->FiltrosReport());
+  EXPECT_TRUE(tela_->cdsOcorrencias().IsEmpty());
+  EXPECT_TRUE(tela_->cdsTarifas().IsEmpty());
+  EXPECT_TRUE(tela_->btnProcessar()->isEnabled());
+
+  // A second "Processar" without a new import is refused.
+  mensagens_.Limpar();
+  tela_->btnProcessar()->click();
+  EXPECT_EQ(Textos(), QStringList({"É necessário importar as duplicatas antes de realizar a baixa."}));
+  EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM RETORNO_COBRANCA"), "1");
+}
+
+// Refusals through the button: shown as errors, nothing written, the data
+// stay on the screen.
+TEST_F(RetornoTela, RefusalsKeepTheData) {
+  Importar();
+  dm_.SetEnterModo(true);
+  tela_->btnProcessar()->click();
+  dm_.SetEnterModo(false);
+  tela_->FBaixaSemPago = true;
+  mensagens_.ResponderNao();
+  tela_->btnProcessar()->click();
+  ASSERT_EQ(mensagens_.Mostradas().size(), 3u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            "Falha ao processar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
+  EXPECT_EQ(mensagens_.Mostradas()[1].Texto,
+            "Este retorno possui duplicatas com operação 06 - Liquidação que não estão definidas para Pagamento. "
+            "Deseja continuar o processamento?");
+  EXPECT_EQ(mensagens_.Mostradas()[2].Texto, "Operação cancelada pelo usuário.");
+  EXPECT_EQ(tela_->cdsOcorrencias().RecordCount(), 2);
+  EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM RETORNO_COBRANCA"), "0");
+}
+
+// Printing the same return three times: RET0105.pdf, then _1 and _2, in the
+// account's folder of the data folder's "Reports"; the filters hold only
+// while the report runs.
+TEST_F(RetornoTela, ReportPdfNames) {
+  tela_->SelecionarConta(2);
+  tela_->edtArquivoRetorno()->setText("/dados/retorno/RET0105.TXT");
+  const QString pasta = QDir(pasta_.path()).filePath("Reports/Bradesco carteira 09/");
+  EXPECT_EQ(tela_->PastaRelatorio(), pasta);
+  QStringList gerados;
+  for (int i = 0; i < 3; ++i) {
+    tela_->btImprimir()->click();
+    gerados << QFileInfo(tela_->UltimoPdf()).fileName();
+  }
+  EXPECT_EQ(gerados, QStringList({"RET0105.pdf", "RET0105_1.pdf", "RET0105_2.pdf"})) << Textos().join('|').toStdString();
+  for (const QString& g : gerados) EXPECT_TRUE(QFileInfo::exists(pasta + g)) << g.toStdString();
+  EXPECT_FALSE(tela_->FiltrosReport());
+  EXPECT_EQ(ui_.Previews, 3);
+
+  TVTClientDataSet& p = tela_->cdsParametros();
+  ASSERT_EQ(p.RecordCount(), 1);
+  p.First();
+  EXPECT_EQ(p.FieldByName("BANCO").AsString(), "237");
+  EXPECT_EQ(p.FieldByName("CARTEIRA").AsString(), "09");
+  EXPECT_EQ(p.FieldByName("REMESSA").AsString(), "000000");
+  EXPECT_EQ(p.FieldByName("NOME_CEDENTE").AsString(), "Matriz Comércio Ltda");
+  EXPECT_EQ(p.FieldByName("ARQUIVO").AsString(), "/dados/retorno/RET0105.TXT");
+  EXPECT_FALSE(p.FieldByName("IMPRIMIR_OCOR").AsBoolean());
+
+  // A file without an extension keeps its whole name.
+  tela_->edtArquivoRetorno()->setText("/dados/retorno/RETORNO");
+  tela_->btImprimir()->click();
+  EXPECT_EQ(QFileInfo(tela_->UltimoPdf()).fileName(), "RETORNO.pdf");
+}
+
+TEST(RetornoTelaNomes, GeraNomeArquivo) {
+  QTemporaryDir d;
+  const QString pasta = d.path() + "/";
+  EXPECT_EQ(TfrmRetorno::GeraNomeArquivo(pasta, "RET", 0), pasta + "RET.pdf");
+  QFile(pasta + "RET.pdf").open(QIODevice::WriteOnly);
+  QFile(pasta + "RET_1.pdf").open(QIODevice::WriteOnly);
+  EXPECT_EQ(TfrmRetorno::GeraNomeArquivo(pasta, "RET", 0), pasta + "RET_2.pdf");
+  EXPECT_EQ(TfrmRetorno::GeraNomeArquivo(pasta, "RET", 5), pasta + "RET_5.pdf");
+}
+
+TEST_F(RetornoTela, TotalsLabels) {
+  tela_->SetTarifas(M("10.5"));
+  tela_->SetOutrosValores(M("1234.56"));
+  EXPECT_EQ(tela_->lblTarifas()->text(), "R$ 10,50");
+  EXPECT_EQ(tela_->lblOutrosValores()->text(), "R$ 1.234,56");
+  EXPECT_EQ(tela_->lblTotalTarifas()->text(), "R$ 1.245,06");
+  EXPECT_EQ(tela_->TotalTarifas(), M("1245.06"));
+  tela_->SetRemessa(42);
+  EXPECT_EQ(tela_->lblRemessa()->text(), "42");
+}
+
+TEST_F(RetornoTela, OccurrenceCatalogueRefresh) {
+  tela_->btnOcorrencias()->click();
+  int carregados = 0;
+  tela_->ImportarOcorrencias = [] { return true; };
+  tela_->CarregarOcorrencias = [&] { ++carregados; };
+  tela_->btnOcorrencias()->click();
+  ASSERT_EQ(mensagens_.Mostradas().size(), 2u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Importar ocorrências");
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "Falha ao importar as ocorrências.");
+  EXPECT_EQ(mensagens_.Mostradas()[1].Texto, "Ocorrências importadas com sucesso.");
+  EXPECT_EQ(carregados, 1);
+}
+
+}  // namespace
