@@ -61,7 +61,8 @@ bool LerBooleano(const TIniFile& ini, const char* chave, bool padrao) {
 
 // The name of a section line ("[NAME]" with blanks around), or empty.
 QByteArray NomeSecao(const QByteArray& linha) {
-  const QByteArray t = linha.trimmed();
+  QByteArray t = linha.trimmed();
+  if (t.startsWith("\xEF\xBB\xBF")) t = t.mid(3);  // a UTF-8 byte-order mark before the first section
   if (t.size() < 2 || !t.startsWith('[')) return {};
   const qsizetype fim = t.indexOf(']');
   return fim < 0 ? QByteArray() : t.mid(1, fim - 1).trimmed();

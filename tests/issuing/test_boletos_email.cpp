@@ -256,6 +256,16 @@ TEST_F(PainelEmail, OpcoesGuardadasNoIni) {
             "[Paths]\nDB=x\n[COBRANCA_BOLETO]\nENVIAR_PDF_ANEXO=True\nENVIAR_EMAIL_REPRES=False\n"
             "ENVIAR_BOLETO_AGRUPADO=False\nENVIAR_BOLETO_AGRUPADO_CLI=False\nPDF_PROTEGIDO_SENHA=False\n");
 
+  // A byte-order mark before the section's header: still that section.
+  const QString bom = QDir(inst_.Pasta()).filePath("bom.ini");
+  Escrever(bom, "\xEF\xBB\xBF[COBRANCA_BOLETO]\r\nENVIAR_PDF_ANEXO=False\r\n");
+  EXPECT_FALSE(LerOpcoesIniEmail(bom).EnviarAnexo);
+  GravarOpcoesIniEmail(bom, {});
+  EXPECT_EQ(
+      Ler(bom),
+      "\xEF\xBB\xBF[COBRANCA_BOLETO]\r\nENVIAR_PDF_ANEXO=True\r\nENVIAR_EMAIL_REPRES=False\r\n"
+      "ENVIAR_BOLETO_AGRUPADO=False\r\nENVIAR_BOLETO_AGRUPADO_CLI=False\r\nPDF_PROTEGIDO_SENHA=False\r\n");
+
   // A Banco do Brasil account whose boletos the bank issues: both grouping
   // boxes unticked and disabled, whatever the file says.
   TOpcoesIniEmail agrupado;
