@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -529,6 +530,18 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
   QFile f(t->Montagem().ArquivoModelo());
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), nosso);
+
+  // A JPEG logo is turned once into the bitmap the template loads, in the
+  // data folder; without any logo file the folder of the logos stays put.
+  EXPECT_EQ(t->BolBoletoFastReport().DirLogo(), pasta_.filePath("Imagens").toStdString());
+  QDir().mkpath(pasta_.filePath("Imagens"));
+  QImage logo(60, 20, QImage::Format_RGB32);
+  logo.fill(Qt::darkYellow);
+  ASSERT_TRUE(logo.save(pasta_.filePath("Imagens/001.jpg"), "JPG"));
+  ASSERT_TRUE(t->Montagem().ConfigurarBolBoleto(bb));
+  EXPECT_TRUE(QImage(pasta_.filePath("dados/Imagens/001.bmp"), "BMP").size() == QSize(60, 20));
+  EXPECT_EQ(t->BolBoletoFastReport().DirLogo(), pasta_.filePath("dados/Imagens").toStdString());
+  EXPECT_EQ(t->BolBoletoFastReport().ArquivoLogo(), pasta_.filePath("dados/Imagens/001.bmp").toStdString());
 
   // Engine 0 of Banco do Brasil needs the component; Daycoval needs its operation.
   TContaCobranca motor0 = bb;
