@@ -33,6 +33,7 @@
 #include "returns/BaixaRetorno.h"
 #include "returns/ImportacaoRetorno.h"
 #include "returns/ProcessamentoRetorno.h"
+#include "returns/uMotivosOcorrencia.h"
 
 // A client dataset as the report reads it, optionally narrowed to the rows
 // a filter accepts (the report's "Filtered" datasets).
@@ -315,6 +316,11 @@ void TfrmRetorno::MontarGrades() {
     if (coluna >= 0 && coluna < colunasDup_.size()) Executar([&] { dbgDupTitleClick(colunasDup_[coluna]); });
   });
 
+  dbgDup_->OnDblClick = [this] {
+    const int coluna = dbgDup_->Proxy()->mapToSource(dbgDup_->currentIndex()).column();
+    if (colunasDup_.value(coluna) == QLatin1String("Motivo")) dbgDupEditButtonClick();
+  };
+
   popupReutilizar_ = new QMenu(this);
   acTodos_ = popupReutilizar_->addAction(QStringLiteral("Todos"));
   acNenhum_ = popupReutilizar_->addAction(QStringLiteral("Nenhum"));
@@ -451,6 +457,17 @@ QColor TfrmRetorno::CorIrregular(int linha) {
 
 void TfrmRetorno::dbgDupTitleClick(const QString& campo) {
   cdsOcorrencias().SetIndexFieldNames(campo);
+}
+
+void TfrmRetorno::dbgDupEditButtonClick() {
+  TVTClientDataSet& ds = cdsOcorrencias();
+  if (ds.IsEmpty()) return;
+  TfrmMotivosOcorrencia motivos(dados_.cdsMotivosOcorrencia(), ds.FieldByName(QStringLiteral("Codigo")).AsInteger(),
+                                QApplication::activeWindow());
+  if (ExibirModal)
+    ExibirModal(motivos);
+  else
+    motivos.exec();
 }
 
 void TfrmRetorno::MarcarReutilizar(bool valor) {
@@ -613,6 +630,14 @@ void TfrmRetorno::CriarReportModule() {
 
 bool TfrmRetorno::FiltrosReport() const {
   return frxTarifas_ && frxTarifas_->Filtrado() && frxMotivosOcorrencia_->Filtrado();
+}
+
+const report::TReportDataSet* TfrmRetorno::frxTarifas() const {
+  return frxTarifas_.get();
+}
+
+const report::TReportDataSet* TfrmRetorno::frxMotivosOcorrencia() const {
+  return frxMotivosOcorrencia_.get();
 }
 
 void TfrmRetorno::RemoverFiltroReport() {

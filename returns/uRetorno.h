@@ -27,6 +27,7 @@
 
 class QAction;
 class QCheckBox;
+class QDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,9 @@ class TCobreBemX;
 class TVTDBGrid;
 namespace bol {
 class TBolBoleto;
+}
+namespace report {
+class TReportDataSet;
 }
 namespace controls {
 class TdmFastReport;
@@ -139,6 +143,11 @@ class TfrmRetorno : public QWidget {
   // "Todos" (true) marks every row that is not a payment; "Nenhum" (false)
   // clears every row.
   void SelecionarReutilizar(bool valor);
+  // The "Ocorrência" column's button (a double click on that column): the
+  // reasons of the current occurrence in the modal reason viewer.
+  void dbgDupEditButtonClick();
+  // How modal dialogs are shown (default: exec); tests answer them.
+  std::function<int(QDialog&)> ExibirModal;
   // The reuse mark of the current row; a payment refuses a mark with
   // "Não é possível reutilizar uma duplicata que será quitada.".
   void MarcarReutilizar(bool valor);
@@ -167,6 +176,10 @@ class TfrmRetorno : public QWidget {
   const QString& UltimoPdf() const { return ultimoPdf_; }
   // The report filters in force (fees with a value; reasons that were found).
   bool FiltrosReport() const;
+  // The report's fee and reason datasets as the template reads them
+  // (nullptr before the first report).
+  const report::TReportDataSet* frxTarifas() const;
+  const report::TReportDataSet* frxMotivosOcorrencia() const;
 
  private:
   void MontarTela();

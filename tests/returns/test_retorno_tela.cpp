@@ -9,8 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -20,6 +22,7 @@
 #include "controls/VTDBGrid.h"
 #include "data/Mensagens.h"
 #include "report/StandardTemplates.h"
+#include "returns/uMotivosOcorrencia.h"
 #include "returns/uRetorno.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/ImportacaoTeste.h"
@@ -53,12 +56,16 @@ class TReportUiTeste : public controls::TReportModuleUi {
  public:
   int Previews = 0;
   QStringList Avisos;
+  std::function<void()> AoVisualizar;
   void Warning(const QString& text) override { Avisos << text; }
   int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
     return rows.empty() ? 0 : rows.front().Codigo;
   }
   std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
-  void ShowPreview(const report::TPreparedReport&, const QString&) override { ++Previews; }
+  void ShowPreview(const report::TPreparedReport&, const QString&) override {
+    ++Previews;
+    if (AoVisualizar) AoVisualizar();
+  }
   void Design(controls::TdmFastReport&, const QByteArray&) override {}
   std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
 };
@@ -360,6 +367,49 @@ TEST(RetornoTelaNomes, GeraNomeArquivo) {
   EXPECT_EQ(TfrmRetorno::GeraNomeArquivo(pasta, "RET", 5), pasta + "RET_5.pdf");
 }
 
+// While the report runs it sees only fees with a value and reasons that
+// were found; afterwards the datasets are whole again.
+TEST_F(RetornoTela, ReportFilters) {
+  tela_->SelecionarConta(2);
+  tela_->edtArquivoRetorno()->setText("/dados/RET.TXT");
+  TVTClientDataSet& t = tela_->cdsTarifas();
+  for (const char* v : {"0", "2.5", "0"}) {
+    t.Append();
+    t.FieldByName("NUM_TA").SetAsString(v);
+    t.FieldByName("VALOR_TA").SetAsMoney(M(v));
+    t.Post();
+  }
+  TVTClientDataSet& m = tela_->Dados().cdsMotivosOcorrencia();
+  for (const char* d : {"Título não encontrado", "Pago"}) {
+    m.Append();
+    m.FieldByName("Descricao").SetAsString(d);
+    m.Post();
+  }
+  auto valores = [](const report::TReportDataSet* ds, const char* campo) {
+    QStringList r;
+    for (int i = 0; i < ds->RowCount(); ++i) r << ds->Value(i, ds->FieldIndex(campo)).toString();
+    return r;
+  };
+  QStringList tarifas;
+  QStringList motivos;
+  ui_.AoVisualizar = [&] {
+    tarifas = valores(tela_->frxTarifas(), "NUM_TA");
+    motivos = valores(tela_->frxMotivosOcorrencia(), "Descricao");
+  };
+  tela_->btImprimir()->click();
+  EXPECT_EQ(tarifas, QStringList({"2.5"}));
+  EXPECT_EQ(motivos, QStringList({"Pago"}));
+  EXPECT_EQ(tela_->frxTarifas()->RowCount(), 3);
+  EXPECT_EQ(tela_->frxMotivosOcorrencia()->RowCount(), 2);
+}
+
+// A title click sorts the occurrences by that column.
+TEST_F(RetornoTela, TitleClickSorts) {
+  Importar();
+  tela_->dbgDup()->horizontalHeader()->sectionClicked(2);  // "Duplicata"
+  EXPECT_EQ(tela_->cdsOcorrencias().IndexFieldNames(), "NumeroDocumento");
+}
+
 TEST_F(RetornoTela, TotalsLabels) {
   tela_->SetTarifas(M("10.5"));
   tela_->SetOutrosValores(M("1234.56"));
@@ -383,6 +433,49 @@ TEST_F(RetornoTela, OccurrenceCatalogueRefresh) {
   EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "Falha ao importar as ocorrências.");
   EXPECT_EQ(mensagens_.Mostradas()[1].Texto, "Ocorrências importadas com sucesso.");
   EXPECT_EQ(carregados, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The "Ocorrência" column's viewer shows the reasons of the current
+// occurrence only.
+TEST_F(RetornoTela, ReasonsOfTheCurrentOccurrence) {
+  TVTClientDataSet& oc = tela_->cdsOcorrencias();
+  retornoteste::TLinhaOcorrencia a;
+  a.NumeroDocumento = "A";
+  retornoteste::TLinhaOcorrencia b = a;
+  b.NumeroDocumento = "B";
+  retornoteste::Adicionar(oc, a);
+  retornoteste::Adicionar(oc, b);
+  oc.First();
+  const int codigoA = oc.FieldByName("Codigo").AsInteger();
+  TVTClientDataSet& m = tela_->Dados().cdsMotivosOcorrencia();
+  const std::tuple<int, const char*, const char*> motivos[] = {
+      {codigoA, "01", "Título não encontrado"}, {codigoA + 1, "02", "Outro"}, {codigoA, "03", "Pago em cartório"}};
+  for (const auto& [o, c, d] : motivos) {
+    m.Append();
+    m.FieldByName("Ocorrencia").SetAsInteger(o);
+    m.FieldByName("CodOcor").SetAsString(c);
+    m.FieldByName("Descricao").SetAsString(d);
+    m.Post();
+  }
+  QStringList vistos;
+  QString titulo;
+  tela_->ExibirModal = [&](QDialog& d) {
+    auto& viewer = dynamic_cast<TfrmMotivosOcorrencia&>(d);
+    titulo = d.windowTitle();
+    TVTClientDataSet& ds = viewer.cdsMotivos();
+    for (ds.First(); !ds.Eof(); ds.Next())
+      vistos << ds.FieldByName("CodOcor").AsString() + " " + ds.FieldByName("Descricao").AsString();
+    EXPECT_EQ(viewer.grid()->Model()->headerData(1, Qt::Horizontal).toString(), "Descrição");
+    viewer.btnClose()->click();
+    return 0;
+  };
+  tela_->dbgDupEditButtonClick();
+  EXPECT_EQ(titulo, "Motivos da ocorrência");
+  EXPECT_EQ(vistos, QStringList({"01 Título não encontrado", "03 Pago em cartório"}));
 }
 
 }  // namespace
