@@ -17,10 +17,11 @@
 
 namespace {
 
-const QString kDesativada =
-    QStringLiteral("A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico.");
+const QString kDesativada = QStringLiteral(
+    "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico.");
 const QString kSiteBB = QStringLiteral(
-    "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados através do "
+    "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados "
+    "através do "
     "site do banco.");
 const QString kEndereco =
     QStringLiteral("É necessário preencher o endereço da Filial relativa à conta antes de imprimir.");
@@ -83,14 +84,16 @@ TImpressaoBoletos::TImpressaoBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBol
       fr_(fr),
       montagem_(montagem) {}
 
-void TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filialMarcada, TVTClientDataSet& listagem) {
+void TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filialMarcada,
+                                 TVTClientDataSet& listagem) {
   const bool s2 = Switch(Imprimir2Via);
   const bool bb = Switch(ImprimirBoletoBB);
   if (conta) {
     if (conta->BANCO_CO == QLatin1String("104") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !s2)
-      throw EBoletos(QStringLiteral(
-          "A emissão de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do "
-          "site do banco."));
+      throw EBoletos(
+          QStringLiteral("A emissão de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser "
+                         "gerados através do "
+                         "site do banco."));
     if (conta->BLOQUEAR_SEGUNDAVIA == QLatin1String("S")) throw EBoletos(kDesativada);
   }
   if (!filialMarcada || !conta)
@@ -103,7 +106,8 @@ void TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filialMarcada
 
 void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDataSet& listagem) {
   const bool s2 = Switch(Imprimir2Via);
-  if (!listagem.Active()) throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de imprimir."));
+  if (!listagem.Active())
+    throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de imprimir."));
   TJanelaProgresso progresso(Progresso);
   int n = 0;
   {
@@ -115,19 +119,23 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
       if (!Marcada(listagem)) continue;
       const TField& impresso = listagem.FieldByName(QStringLiteral("DT_IMPRESSAO_BOLETO_DP"));
       if (!impresso.IsNull() && conta.BANCO_CO == QLatin1String("104") && !s2)
-        throw EBoletos(QStringLiteral("O boleto referente a duplicata ") +
-                       listagem.FieldByName(QStringLiteral("NUM_DP")).AsString() + QLatin1Char('-') +
-                       listagem.FieldByName(QStringLiteral("ORD_DP")).AsString() + QStringLiteral(" já foi impresso no dia ") +
-                       impresso.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
-                       QStringLiteral(". Não será possível gerar uma segunda via. Qualquer dúvida entre em contato com o "
-                                      "suporte."));
+        throw EBoletos(
+            QStringLiteral("O boleto referente a duplicata ") +
+            listagem.FieldByName(QStringLiteral("NUM_DP")).AsString() + QLatin1Char('-') +
+            listagem.FieldByName(QStringLiteral("ORD_DP")).AsString() +
+            QStringLiteral(" já foi impresso no dia ") +
+            impresso.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+            QStringLiteral(
+                ". Não será possível gerar uma segunda via. Qualquer dúvida entre em contato com o "
+                "suporte."));
       montagem_.AdicionarTitulo(conta, listagem);
       ++n;
     }
   }
   if (n == 0) throw EBoletos(QStringLiteral("É necessário selecionar no mínimo uma duplicata."));
-  Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Boletos"),
-                      QStringLiteral("Gerando boletos... \n\rApós a geração verifique as informações geradas."));
+  Mensagens().Mostrar(
+      TTipoMensagem::Informacao, QStringLiteral("Boletos"),
+      QStringLiteral("Gerando boletos... \n\rApós a geração verifique as informações geradas."));
   boleto_.Imprimir();
 
   FOrdemNomeArq = conta.ORDEM_NOME_ARQ_PDF_CC == QLatin1String("S");
@@ -141,7 +149,8 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
     montagem_.AdicionarTitulo(conta, listagem);
     const QString gravado = GerarPDFTitulo(NomeArquivoBoletoPDF(conta));
     const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    if (listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A")) SalvarPDFBanco(id, gravado);
+    if (listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A"))
+      SalvarPDFBanco(id, gravado);
     Carimbar("DT_IMPRESSAO_BOLETO_DP", id);
     progresso.Passo();
   }
@@ -152,9 +161,10 @@ void TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet&
   const bool s2 = Switch(Imprimir2Via);
   const bool bb = Switch(ImprimirBoletoBB);
   if (conta->BANCO_CO == QLatin1String("104") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !s2)
-    throw EBoletos(QStringLiteral(
-        "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do site do "
-        "banco."));
+    throw EBoletos(
+        QStringLiteral("O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser "
+                       "gerados através do site do "
+                       "banco."));
   if (conta->BLOQUEAR_SEGUNDAVIA == QLatin1String("S")) throw EBoletos(kDesativada);
   if (conta->BANCO_CO == QLatin1String("104") && SemEndereco(*conta)) throw EBoletos(kEndereco);
   // Bank-issued Banco do Brasil boletos not allowed for the company: the
@@ -164,8 +174,10 @@ void TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet&
   GerarPDFBol(*conta, listagem, selecionados);
 }
 
-void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem, int selecionados) {
-  if (!listagem.Active()) throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de gerar o PDF."));
+void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem,
+                                    int selecionados) {
+  if (!listagem.Active())
+    throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de gerar o PDF."));
   TJanelaProgresso progresso(Progresso);
   TMarcador marcador(listagem);
   listagem.First();
@@ -173,7 +185,8 @@ void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSe
   progresso.Mostrar(selecionados, QStringLiteral("Gerando PDF dos boletos selecionados."));
   boleto_.ListadeBoletos().Clear();
   for (; !listagem.Eof(); listagem.Next()) {
-    if (!Marcada(listagem) || listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() != QLatin1String("A"))
+    if (!Marcada(listagem) ||
+        listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() != QLatin1String("A"))
       continue;
     boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
@@ -188,9 +201,10 @@ void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSe
 QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento) {
   QString pasta = conta.CAMINHO_SALVAR_PDF_BOLETO_CC;
   if (pasta.isEmpty()) pasta = PastaBoletosPadrao;
-  pasta = QDir::cleanPath(pasta) + QLatin1Char('/') + QString::fromStdString(bol::FormatDate(vencimento, "yyyymm")) +
-          QLatin1Char('/');
-  if (!QDir().mkpath(pasta)) throw EBoletos(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));
+  pasta = QDir::cleanPath(pasta) + QLatin1Char('/') +
+          QString::fromStdString(bol::FormatDate(vencimento, "yyyymm")) + QLatin1Char('/');
+  if (!QDir().mkpath(pasta))
+    throw EBoletos(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));
   FCaminhoBoleto = pasta;
   return pasta;
 }
@@ -217,7 +231,8 @@ bool TImpressaoBoletos::PdfStoreConfigurado() const {
 void TImpressaoBoletos::SalvarPDFBanco(int idDuplicata, const QString& arquivo) {
   if (!PdfStoreConfigurado()) return;
   QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) throw EBoletos(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(arquivo));
+  if (!f.open(QIODevice::ReadOnly))
+    throw EBoletos(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(arquivo));
   const QByteArray pdf = f.readAll();
   const QString empresa = dm_.BuscaCodEmpresa();
   TVTClientDataSet& store = dm_.cdsPDFDuplic();
@@ -248,7 +263,8 @@ void TImpressaoBoletos::SalvarPDFBanco(int idDuplicata, const QString& arquivo) 
 void TImpressaoBoletos::Carimbar(const char* coluna, int idDuplicata) {
   TVTSQLQuery q;
   q.SetSQLConnection(dm_.sqlCon().Database());
-  q.SetSQL(QStringLiteral("UPDATE DUPLICATAS SET %1 = :DATA WHERE ID_DP = :DUPLICATA").arg(QString::fromLatin1(coluna)));
+  q.SetSQL(QStringLiteral("UPDATE DUPLICATAS SET %1 = :DATA WHERE ID_DP = :DUPLICATA")
+               .arg(QString::fromLatin1(coluna)));
   q.ParamByName(QStringLiteral("DATA")).SetValue(QDateTime::currentDateTime());
   q.ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
   q.ExecSQL();

@@ -42,7 +42,8 @@ struct TContaCobranca;
 
 class EBoletos : public std::runtime_error {
  public:
-  explicit EBoletos(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  explicit EBoletos(const QString& mensagem)
+      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
   const QString& Mensagem() const { return mensagem_; }
 
  private:

@@ -92,7 +92,8 @@ QString ListaCodigos(const QString& texto) {
 // Each item in single quotes (a quote inside doubled), joined by ", ".
 QString ListaAspas(const QStringList& itens) {
   QStringList aspas;
-  for (QString item : itens) aspas << QLatin1Char('\'') + item.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+  for (QString item : itens)
+    aspas << QLatin1Char('\'') + item.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
   return aspas.join(QStringLiteral(", "));
 }
 
@@ -143,7 +144,8 @@ void DefinirContasCobranca(TVTClientDataSet& cds) {
                      QStringLiteral("CONTAS_COBRANCA.CONTA_CC IN (SELECT CF.CONTA_CF FROM CONTA_FILIAL CF "
                                     "WHERE CF.FILIAL_CF IN ([CONTA_FILIAL]))"),
                      false);
-  cds.Criteria().Add(QStringLiteral("ATIVO"), QStringLiteral("(INATIVO_CC = 'N') AND (DESATIVA_CO = 'N')"), false);
+  cds.Criteria().Add(QStringLiteral("ATIVO"), QStringLiteral("(INATIVO_CC = 'N') AND (DESATIVA_CO = 'N')"),
+                     false);
   cds.SetStringParamKind(QStringLiteral("FILIAL"), TStringParamKind::IntegerList);
   cds.SetStringParamKind(QStringLiteral("CONTA_FILIAL"), TStringParamKind::IntegerList);
   cds.InternalQuery().Loaded();
@@ -162,11 +164,11 @@ void AbrirContasCobranca(TVTClientDataSet& cds, const QStringList& filiais) {
 }
 
 void DefinirRemessas(TVTClientDataSet& cds) {
-  cds.SetSQL(QStringLiteral(
-      "SELECT DISTINCT COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC\n"
-      "FROM REMESSA_COBRANCA\n"
-      "INNER JOIN CONTAS_COBRANCA ON COD_CC = CONTA_COBRANCA_RC\n"
-      "INNER JOIN CONTA ON CONTA.COD_CO = CONTAS_COBRANCA.CONTA_CC"));
+  cds.SetSQL(
+      QStringLiteral("SELECT DISTINCT COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC\n"
+                     "FROM REMESSA_COBRANCA\n"
+                     "INNER JOIN CONTAS_COBRANCA ON COD_CC = CONTA_COBRANCA_RC\n"
+                     "INNER JOIN CONTA ON CONTA.COD_CO = CONTAS_COBRANCA.CONTA_CC"));
   cds.Criteria().Clear();
   cds.Criteria().Add(QStringLiteral("CONTA"), QStringLiteral("CONTA_COBRANCA_RC = [INFORME_CONTA_COBRANCA]"));
   cds.Criteria().Add(QStringLiteral("FILIAL"), QStringLiteral("FILIAL_CO in ([FILIAL])"));
@@ -178,7 +180,8 @@ void DefinirRemessas(TVTClientDataSet& cds) {
 void AbrirRemessas(TVTClientDataSet& cds, int contaCobranca, const QStringList& filiais) {
   cds.Close();
   cds.SetStringParam(QStringLiteral("INFORME_CONTA_COBRANCA"), QString::number(contaCobranca));
-  cds.SetStringParam(QStringLiteral("FILIAL"), filiais.isEmpty() ? QStringLiteral("-1") : FiliaisTexto(filiais));
+  cds.SetStringParam(QStringLiteral("FILIAL"),
+                     filiais.isEmpty() ? QStringLiteral("-1") : FiliaisTexto(filiais));
   cds.PrepareSQL();
   cds.Open();
 }
@@ -203,10 +206,12 @@ void AplicarFiltro(TVTClientDataSet& cds, const TFiltroBoletos& f) {
   Ligar(cds, "ACAO_COBRANCA", true);
   Ligar(cds, "NUMDUP", true);
   Ligar(cds, "FILIAL_DP", true);
-  cds.SetStringParam(QStringLiteral("FILIAL"), f.Filiais.isEmpty() ? QStringLiteral("-1") : FiliaisTexto(f.Filiais));
+  cds.SetStringParam(QStringLiteral("FILIAL"),
+                     f.Filiais.isEmpty() ? QStringLiteral("-1") : FiliaisTexto(f.Filiais));
 
   Ligar(cds, "CONTA_COBRANCA", !f.Homologacao && f.ContaCobranca.has_value());
-  if (f.ContaCobranca) cds.SetStringParam(QStringLiteral("CONTA_COBRANCA"), QString::number(*f.ContaCobranca));
+  if (f.ContaCobranca)
+    cds.SetStringParam(QStringLiteral("CONTA_COBRANCA"), QString::number(*f.ContaCobranca));
 
   const bool todasOuQuitadas = f.Status == QLatin1String("*") || f.Status == QLatin1String("Q");
   Ligar(cds, "SITUACAO_RD", !todasOuQuitadas);
@@ -225,7 +230,8 @@ void AplicarFiltro(TVTClientDataSet& cds, const TFiltroBoletos& f) {
   if (f.Remessa) cds.SetStringParam(QStringLiteral("REMESSA"), QString::number(*f.Remessa));
 
   Lista(cds, "CLIENTE_DP", "CLIENTE_DP_EXCETO", "CLIENTES", ListaCodigos(f.Clientes), f.ClientesExceto);
-  Lista(cds, "REPRES_DP", "REPRES_DP_EXCETO", "REPRES", ListaCodigos(f.Representantes), f.RepresentantesExceto);
+  Lista(cds, "REPRES_DP", "REPRES_DP_EXCETO", "REPRES", ListaCodigos(f.Representantes),
+        f.RepresentantesExceto);
   const QString grupos = ListaCodigos(f.Grupos);
   Lista(cds, "GRUPO_CL", "GRUPO_CL_EXCETO", "GRUPOS",
         grupos.isEmpty() ? QString() : ListaAspas(grupos.split(QLatin1Char(','))), f.GruposExceto);
@@ -234,8 +240,10 @@ void AplicarFiltro(TVTClientDataSet& cds, const TFiltroBoletos& f) {
     Ligar(cds, "NUM_DP_LST", !f.Duplicatas.isEmpty());
     if (!f.Duplicatas.isEmpty()) cds.SetStringParam(QStringLiteral("NUM_LST"), ListaAspas(f.Duplicatas));
   } else {
-    const std::pair<const char*, const QString*> faixas[] = {
-        {"NUM_DP_INI", &f.DupIni}, {"NUM_DP_FIM", &f.DupFim}, {"ORD_DP_INI", &f.OrdIni}, {"ORD_DP_FIM", &f.OrdFim}};
+    const std::pair<const char*, const QString*> faixas[] = {{"NUM_DP_INI", &f.DupIni},
+                                                             {"NUM_DP_FIM", &f.DupFim},
+                                                             {"ORD_DP_INI", &f.OrdIni},
+                                                             {"ORD_DP_FIM", &f.OrdFim}};
     const char* params[] = {"NUM_INI", "NUM_FIM", "ORD_INI", "ORD_FIM"};
     for (int i = 0; i < 4; ++i) {
       Ligar(cds, faixas[i].first, !faixas[i].second->isEmpty());
@@ -258,12 +266,14 @@ bol::Money ValorACalcular(const TVTClientDataSet& cds) {
     v = pendente + abatimento;
   if (cds.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == QLatin1String("N")) {
     const bol::Money percentual = Valor(cds, "PERCDESC_DP");
-    v = ArredondarFormato(v - Valor(cds, "VRDESCTO_DP") - pendente.MulDiv(percentual.Raw(), 100 * bol::Money::kScale));
+    v = ArredondarFormato(v - Valor(cds, "VRDESCTO_DP") -
+                          pendente.MulDiv(percentual.Raw(), 100 * bol::Money::kScale));
   }
   return v + Valor(cds, "VRACRESCIMO_DP");
 }
 
-TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instrucoes, const QList<int>& selecao) {
+TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instrucoes,
+                                     const QList<int>& selecao) {
   TSelecaoRestaurada r;
   TVTSQLQuery repres;
   repres.SetSQLConnection(ds.SQLConnection());
@@ -273,7 +283,8 @@ TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instru
     ds.FieldByName(QStringLiteral("VALORCALC")).SetAsMoney(ValorACalcular(ds));
     ds.FieldByName(QStringLiteral("INSTRUCAO_COBRANCA")).SetAsString(instrucoes);
     repres.Close();
-    repres.ParamByName(QStringLiteral("REPRES")).SetValue(ds.FieldByName(QStringLiteral("REPRES_DP")).Value());
+    repres.ParamByName(QStringLiteral("REPRES"))
+        .SetValue(ds.FieldByName(QStringLiteral("REPRES_DP")).Value());
     repres.Open();
     const bool achou = !repres.Eof();
     ds.FieldByName(QStringLiteral("NOME_REPRES"))

@@ -77,7 +77,8 @@ struct TSelecaoRestaurada {
   int Selecionados = 0;
   bol::Money Total;
 };
-TSelecaoRestaurada PreencherListagem(TVTClientDataSet& cds, const QString& instrucoes, const QList<int>& selecao);
+TSelecaoRestaurada PreencherListagem(TVTClientDataSet& cds, const QString& instrucoes,
+                                     const QList<int>& selecao);
 
 // The amount to receive of the current listing row: the open value, plus an
 // abatement that goes to the bank as an instruction, less the discounts of

@@ -90,7 +90,8 @@ std::string Instrucao(const QString& t) {
 
 }  // namespace
 
-TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr, TCobreBemX* cobreBemX)
+TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr,
+                                   TCobreBemX* cobreBemX)
     : PastaImagens(DiretorioExe() + QStringLiteral("/Imagens")),
       PastaDados(DiretorioDados()),
       dm_(dm),
@@ -100,10 +101,11 @@ TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBo
 
 QString TMontagemBoletos::PalavraBanco(const QString& banco, bool caixaEconomica) {
   static const std::pair<const char*, const char*> kPalavras[] = {
-      {"001", "BB"},     {"004", "Nordeste"}, {"033", "Santander"}, {"133", "Cresol"}, {"136", "Unicred"},
-      {"208", "BTGPactual"}, {"218", "BS2"},  {"237", "Bradesco"},  {"336", "C6"},     {"341", "Itau"},
-      {"422", "Safra"},  {"707", "Daycoval"}, {"756", "Sicoob"}};
-  if (banco == QLatin1String("104")) return caixaEconomica ? QStringLiteral("CaixaSIGCB") : QStringLiteral("Caixa");
+      {"001", "BB"},         {"004", "Nordeste"}, {"033", "Santander"}, {"133", "Cresol"}, {"136", "Unicred"},
+      {"208", "BTGPactual"}, {"218", "BS2"},      {"237", "Bradesco"},  {"336", "C6"},     {"341", "Itau"},
+      {"422", "Safra"},      {"707", "Daycoval"}, {"756", "Sicoob"}};
+  if (banco == QLatin1String("104"))
+    return caixaEconomica ? QStringLiteral("CaixaSIGCB") : QStringLiteral("Caixa");
   for (const auto& [numero, palavra] : kPalavras)
     if (banco == QLatin1String(numero)) return QString::fromLatin1(palavra);
   return QString();
@@ -136,15 +138,19 @@ bool TMontagemBoletos::ConfigurarCobreBemX(const TContaCobranca& conta) {
     const QString imagens = DiretorioExe() + QStringLiteral("/Imagens/");
     auto& impresso = c.PadroesBoleto.PadroesBoletoImpresso;
     impresso.CaminhoImagensCodigoBarras = imagens;
-    impresso.ArquivoLogotipo = !conta.LOGOTIPO.isEmpty() ? conta.LOGOTIPO : imagens + conta.BANCO_CO + QStringLiteral(".jpg");
+    impresso.ArquivoLogotipo =
+        !conta.LOGOTIPO.isEmpty() ? conta.LOGOTIPO : imagens + conta.BANCO_CO + QStringLiteral(".jpg");
     impresso.LayoutBoleto = conta.LAYOUT_IMPRESSAO;
     impresso.MargemEsquerda = conta.MARGEM_ESQUERDA.value_or(-1);
     impresso.MargemSuperior = conta.MARGEM_SUPERIOR.value_or(-1);
-    if (!conta.OUTRODADOCONFIGURACAO1_CC.isEmpty()) c.OutroDadoConfiguracao1 = conta.OUTRODADOCONFIGURACAO1_CC;
-    if (!conta.OUTRODADOCONFIGURACAO2_CC.isEmpty()) c.OutroDadoConfiguracao2 = conta.OUTRODADOCONFIGURACAO2_CC;
+    if (!conta.OUTRODADOCONFIGURACAO1_CC.isEmpty())
+      c.OutroDadoConfiguracao1 = conta.OUTRODADOCONFIGURACAO1_CC;
+    if (!conta.OUTRODADOCONFIGURACAO2_CC.isEmpty())
+      c.OutroDadoConfiguracao2 = conta.OUTRODADOCONFIGURACAO2_CC;
     c.CodigoCedente = conta.CEDENTE_CC;
     c.PadroesBoleto.PadroesBoletoEmail.URLImagensCodigoBarras = UrlArquivosCobreBemX;
-    c.PadroesBoleto.PadroesBoletoEmail.URLLogotipo = UrlArquivosCobreBemX + conta.BANCO_CO + QStringLiteral(".jpg");
+    c.PadroesBoleto.PadroesBoletoEmail.URLLogotipo =
+        UrlArquivosCobreBemX + conta.BANCO_CO + QStringLiteral(".jpg");
   }
   return ConfigurarBolBoleto(conta);
 }
@@ -219,8 +225,9 @@ void TMontagemBoletos::ConfigurarCedenteMotor1(const TContaCobranca& conta, bool
     case TBolTipoCobranca::cobBancoob:
       c.CodigoCedente = S(Inteiro(conta.CEDENTE_CC));
       c.Modalidade = S(conta.MODALIDADE_CC);
-      boleto_.ImprimirMensagemPadrao = !imprimirMsgPadrao.isEmpty() ? imprimirMsgPadrao == QLatin1String("S")
-                                                                     : conta.TIPO_EMISSAO_CC != QLatin1String("B");
+      boleto_.ImprimirMensagemPadrao = !imprimirMsgPadrao.isEmpty()
+                                           ? imprimirMsgPadrao == QLatin1String("S")
+                                           : conta.TIPO_EMISSAO_CC != QLatin1String("B");
       break;
     case TBolTipoCobranca::cobBancoSafra:
     case TBolTipoCobranca::cobUnicredES:
@@ -265,7 +272,7 @@ void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool
   if (caixa && agencia.size() > 4) agencia = agencia.left(4);
   c.SetAgencia(S(agencia));
   c.AgenciaDigito = S(tipo == TBolTipoCobranca::cobItau && conta.DIGITO_AG_CO.isEmpty() ? QStringLiteral(" ")
-                                                                                         : conta.DIGITO_AG_CO);
+                                                                                        : conta.DIGITO_AG_CO);
   c.SetTipoInscricao(conta.NUMINSC_CO.size() == 11 ? bol::TBolPessoaCedente::pFisica
                                                    : bol::TBolPessoaCedente::pJuridica);
   c.SetCNPJCPF(S(conta.NUMINSC_CO));
@@ -320,8 +327,9 @@ void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool
       const QString operacao = Parametro(parametros, QStringLiteral("Operacao"));
       c.Operacao = S(operacao);
       if (operacao.isEmpty()) {
-        Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Tessaly"),
-                            QStringLiteral("É necessário preencher a Operação nos parâmetros da Conta de Cobrança."));
+        Mensagens().Mostrar(
+            TTipoMensagem::Alerta, QStringLiteral("Tessaly"),
+            QStringLiteral("É necessário preencher a Operação nos parâmetros da Conta de Cobrança."));
         continuar = false;
         return;
       }
@@ -337,7 +345,7 @@ void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool
   c.SetConta(S(conta.CONTA_CO));
   c.ContaDigito = S(conta.DIGITO_CO_CO);
   c.ResponEmissao = conta.TIPO_EMISSAO_CC == QLatin1String("B") ? bol::TBolResponEmissao::tbBancoEmite
-                                                                 : bol::TBolResponEmissao::tbCliEmite;
+                                                                : bol::TBolResponEmissao::tbCliEmite;
   EnderecoCedente(conta);
 }
 
@@ -357,9 +365,9 @@ void TMontagemBoletos::CarregarModelo(const TContaCobranca& conta) {
   const bool caixaEconomica = boleto_.Banco().TipoCobranca() == TBolTipoCobranca::cobCaixaEconomica;
   TVTSQLQuery q;
   q.SetSQLConnection(Conexao());
-  q.SetSQL(QStringLiteral(
-      "SELECT R.ARQUIVO_RP FROM REPORTS R WHERE R.FORMULARIO_RP = :FORM AND R.PADRAO_RP = 1 "
-      "AND R.NOMEARQUIVO_RP = :ARQUIVO ORDER BY R.CODIGO_RP"));
+  q.SetSQL(
+      QStringLiteral("SELECT R.ARQUIVO_RP FROM REPORTS R WHERE R.FORMULARIO_RP = :FORM AND R.PADRAO_RP = 1 "
+                     "AND R.NOMEARQUIVO_RP = :ARQUIVO ORDER BY R.CODIGO_RP"));
   q.ParamByName(QStringLiteral("FORM")).SetAsString(QString::fromLatin1(report::kBoletoFormKey));
   q.ParamByName(QStringLiteral("ARQUIVO"))
       .SetAsString(QStringLiteral("CobrancaBoleto") + PalavraBanco(conta.BANCO_CO, caixaEconomica) +
@@ -381,13 +389,15 @@ void TMontagemBoletos::CarregarModelo(const TContaCobranca& conta) {
     const QString arquivo = PastaDados + QStringLiteral("/Boleto.fr3");
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
-      throw bol::EBolError(S(QStringLiteral("Não foi possível gravar o modelo do boleto em \"%1\".").arg(arquivo)));
+      throw bol::EBolError(
+          S(QStringLiteral("Não foi possível gravar o modelo do boleto em \"%1\".").arg(arquivo)));
     arquivoModelo_ = arquivo;
     fr_.FastReportFile = S(arquivo);
     return;
   }
   arquivoModelo_.clear();
-  fr_.FastReportFile = report::StandardTemplateOfKind(QString::fromLatin1(report::kBoletoFormKey))->content.toStdString();
+  fr_.FastReportFile =
+      report::StandardTemplateOfKind(QString::fromLatin1(report::kBoletoFormKey))->content.toStdString();
 }
 
 void TMontagemBoletos::ConverterLogoBanco(const QString& banco) {
@@ -424,7 +434,8 @@ QString TMontagemBoletos::DigitoNossoNumeroCaixa(const QString& nossoNumero) {
   return QString::number(digito >= 10 ? 1 : digito);
 }
 
-QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString& nossoNumero, int idDuplicata) {
+QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString& nossoNumero,
+                                             int idDuplicata) {
   if (banco != QLatin1String("104") || nossoNumero.size() > 10) return nossoNumero;
   const QString digito = DigitoNossoNumeroCaixa(nossoNumero);
   bool ok = false;
@@ -452,7 +463,8 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
                           : S(num + QLatin1Char('-') + Texto(ds, "ORD_DP"));
   t.EspecieMod = "R$";
   t.EspecieDoc = S(conta.TIPO_COBRANCA_CC);
-  t.Aceite = conta.ACEITE_CC == QLatin1String("S") ? bol::TBolAceiteTitulo::atSim : bol::TBolAceiteTitulo::atNao;
+  t.Aceite =
+      conta.ACEITE_CC == QLatin1String("S") ? bol::TBolAceiteTitulo::atSim : bol::TBolAceiteTitulo::atNao;
   t.DataProcessamento = Data(ds, "EMISSAO_DP");
 
   const QString nn = AjustarNossoNumero(conta.BANCO_CO, Texto(ds, "NUMDUPBANCO_DP"),
@@ -490,7 +502,8 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
       if (nn.size() == 15 && p == QLatin1String("00")) {
         t.SetNossoNumero(S(nn));
       } else {
-        t.CarteiraEnvio = p == QLatin1String("14") ? bol::TBolCarteiraEnvio::tceCedente : bol::TBolCarteiraEnvio::tceBanco;
+        t.CarteiraEnvio =
+            p == QLatin1String("14") ? bol::TBolCarteiraEnvio::tceCedente : bol::TBolCarteiraEnvio::tceBanco;
         t.SetCarteira("RG");
         t.SetNossoNumero(S(nn.mid(2, 15)));
       }
@@ -533,9 +546,12 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   TVTSQLQuery en;
   en.SetSQLConnection(Conexao());
   en.SetSQL(QStringLiteral("SELECT * FROM ENDERCLI WHERE TIPO_EN='01' AND CODCLI_EN = :CLIENTE"));
-  en.ParamByName(QStringLiteral("CLIENTE")).SetAsInteger(ds.FieldByName(QStringLiteral("COD_CL")).AsInteger());
+  en.ParamByName(QStringLiteral("CLIENTE"))
+      .SetAsInteger(ds.FieldByName(QStringLiteral("COD_CL")).AsInteger());
   en.Open();
-  const auto campo = [&](const char* nome) { return S(en.FieldByName(QString::fromLatin1(nome)).AsString()); };
+  const auto campo = [&](const char* nome) {
+    return S(en.FieldByName(QString::fromLatin1(nome)).AsString());
+  };
   if (!en.Eof()) {
     s.Logradouro = campo("RUA_EN");
     s.Numero = campo("NUMERO_EN");
@@ -560,8 +576,9 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   const bool daRemessa = Texto(ds, "SACADOR_DUPLICATA_RD") == QLatin1String("S");
   const QString nome = daRemessa ? Texto(ds, "NOME_SACADOR_RD") : conta.AVALISTA_CO;
   const QString documento = daRemessa ? Texto(ds, "CNPJ_SACADOR_RD") : conta.NUMINSC_AVALISTA_CO;
-  const QString tipoAvalista = daRemessa ? Texto(ds, "TIPO_SACADOR_RD")
-                                         : (conta.TPINSC_AVALISTA_CO.isEmpty() ? QStringLiteral("0") : conta.TPINSC_AVALISTA_CO);
+  const QString tipoAvalista =
+      daRemessa ? Texto(ds, "TIPO_SACADOR_RD")
+                : (conta.TPINSC_AVALISTA_CO.isEmpty() ? QStringLiteral("0") : conta.TPINSC_AVALISTA_CO);
   bol::TBolSacadoAvalista& a = s.SacadoAvalista;
   if (tipoAvalista == QLatin1String("1")) a.Pessoa = bol::TBolPessoa::pFisica;
   if (tipoAvalista == QLatin1String("2")) a.Pessoa = bol::TBolPessoa::pJuridica;
@@ -571,7 +588,8 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   else if (nome.isEmpty())
     a.NomeAvalista = S(QStringLiteral(" CPF / CNPJ: ").rightJustified(70, QLatin1Char(' ')));
   else
-    a.NomeAvalista = S(nome.leftJustified(70, QLatin1Char(' '), true) + QStringLiteral(" CPF / CNPJ: ") + documento);
+    a.NomeAvalista =
+        S(nome.leftJustified(70, QLatin1Char(' '), true) + QStringLiteral(" CPF / CNPJ: ") + documento);
 
   const bol::Money abatimento = Dinheiro(ds, "ABATIMENTO_DP");
   if (Texto(ds, "GERAR_ABATIMENTO_COBRANCA_DP") == QLatin1String("S") && abatimento > bol::Money())
@@ -584,11 +602,13 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     t.DataDesconto = Data(ds, "VENCTO_DP");
     t.ValorDesconto = Arredondar2(Percentual(t.ValorDocumento(), percDesc)) + vrDesc;
     if (!boleto_.ImprimirMensagemPadrao)
-      AcrescentarMensagem(t.Mensagem, QStringLiteral(" Conceder desconto de R$ %1 para pagamento até %2")
-                                          .arg(QString::fromStdString(t.ValorDesconto.FormatBR()),
-                                               QString::fromStdString(bol::FormatDate(t.DataDesconto, "dd/mm/yyyy"))));
+      AcrescentarMensagem(t.Mensagem,
+                          QStringLiteral(" Conceder desconto de R$ %1 para pagamento até %2")
+                              .arg(QString::fromStdString(t.ValorDesconto.FormatBR()),
+                                   QString::fromStdString(bol::FormatDate(t.DataDesconto, "dd/mm/yyyy"))));
   }
-  t.ValorOutrosCreditos = Inteiro(conta.BANCO_CO) == QLatin1String("104") ? Dinheiro(ds, "VRACRESCIMO_DP") : bol::Money();
+  t.ValorOutrosCreditos =
+      Inteiro(conta.BANCO_CO) == QLatin1String("104") ? Dinheiro(ds, "VRACRESCIMO_DP") : bol::Money();
   if (conta.COBRANCA_COM_PROTESTO_CO == QLatin1String("S") && conta.PROTESTO_DIAS_CC.value_or(0) > 0)
     t.SetDataProtesto(t.Vencimento() + *conta.PROTESTO_DIAS_CC);
   t.PercentualMulta = conta.MULTA_CC.value_or(bol::Money()).ToDouble();

@@ -75,7 +75,8 @@ class TMontagemBoletos {
   const QString& ArquivoModelo() const { return arquivoModelo_; }
 
  private:
-  void ConfigurarCedenteMotor1(const TContaCobranca& conta, bool& continuar, const QString& imprimirMsgPadrao);
+  void ConfigurarCedenteMotor1(const TContaCobranca& conta, bool& continuar,
+                               const QString& imprimirMsgPadrao);
   void ConfigurarCedenteMotor0(const TContaCobranca& conta, bool& continuar, const TParametros& parametros);
   void EnderecoCedente(const TContaCobranca& conta);
   void CarregarModelo(const TContaCobranca& conta);

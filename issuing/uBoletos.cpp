@@ -53,7 +53,9 @@ QDate LerData(const QLineEdit* e) {
 }
 
 TFiltroData TresEstados(const QComboBox* c) {
-  return c->currentIndex() == 1 ? TFiltroData::Sim : c->currentIndex() == 2 ? TFiltroData::Nao : TFiltroData::Todas;
+  return c->currentIndex() == 1   ? TFiltroData::Sim
+         : c->currentIndex() == 2 ? TFiltroData::Nao
+                                  : TFiltroData::Todas;
 }
 
 // The listing's grid columns, in their order, with their titles.
@@ -150,7 +152,8 @@ void TfrmBoletos::CriarComponentes() {
   impressao_->ImprimirBoletoBB = [this] { return imprimirBoletoBB_ && imprimirBoletoBB_(); };
 }
 
-void TfrmBoletos::SetInterruptores(std::function<bool()> imprimir2Via, std::function<bool()> imprimirBoletoBB) {
+void TfrmBoletos::SetInterruptores(std::function<bool()> imprimir2Via,
+                                   std::function<bool()> imprimirBoletoBB) {
   imprimir2Via_ = std::move(imprimir2Via);
   imprimirBoletoBB_ = std::move(imprimirBoletoBB);
 }
@@ -194,7 +197,8 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   btEmail_ = Botao(panelTools, "btEmail", QStringLiteral("Email"));
   btSalvarPDF_ = Botao(panelTools, "btSalvarPDF", QStringLiteral("PDF"));
   btConfigurar_ = Botao(panelTools, "btConfigurar", QStringLiteral("Configurar"));
-  for (QPushButton* b : {btPesquisar_, btImprimir_, btLimpar_, btTodos_, btNenhum_, btEmail_, btSalvarPDF_, btConfigurar_})
+  for (QPushButton* b :
+       {btPesquisar_, btImprimir_, btLimpar_, btTodos_, btNenhum_, btEmail_, btSalvarPDF_, btConfigurar_})
     ferramentas->addWidget(b);
   ferramentas->addStretch();
   layout->addWidget(panelTools);
@@ -217,8 +221,8 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   rotulo(QStringLiteral("C. Cobrança:"), cbContaCobranca_, 2);
   ++linha;
   const QStringList apenasExceto = {QStringLiteral("Apenas"), QStringLiteral("Exceto")};
-  const auto listaCodigos = [&](const QString& texto, const char* nomeCombo, const char* nomeEdit, QComboBox*& combo,
-                                TVTComboEditPesq*& edit, int coluna) {
+  const auto listaCodigos = [&](const QString& texto, const char* nomeCombo, const char* nomeEdit,
+                                QComboBox*& combo, TVTComboEditPesq*& edit, int coluna) {
     combo = Combo(filtros, nomeCombo, apenasExceto);
     edit = new TVTComboEditPesq(filtros);
     edit->setObjectName(QString::fromLatin1(nomeEdit));
@@ -253,8 +257,10 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   cbRemessa_->setObjectName(QStringLiteral("cbRemessa"));
   cbRemessa_->addItem(QStringLiteral("Todas"), QVariant());
   cbStatus_ = Combo(filtros, "cbStatus",
-                    {QStringLiteral("Todas"), QStringLiteral("Abertas"), QStringLiteral("Quitadas"), QStringLiteral("Canceladas")});
-  const QString status[] = {QStringLiteral("*"), QStringLiteral("A"), QStringLiteral("Q"), QStringLiteral("C")};
+                    {QStringLiteral("Todas"), QStringLiteral("Abertas"), QStringLiteral("Quitadas"),
+                     QStringLiteral("Canceladas")});
+  const QString status[] = {QStringLiteral("*"), QStringLiteral("A"), QStringLiteral("Q"),
+                            QStringLiteral("C")};
   for (int i = 0; i < 4; ++i) cbStatus_->setItemData(i, status[i]);
   rotulo(QStringLiteral("Remessa:"), cbRemessa_, 0);
   rotulo(QStringLiteral("Status:"), cbStatus_, 2);
@@ -315,7 +321,8 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   dbgDup_ = new TVTDBGrid(this);
   dbgDup_->setObjectName(QStringLiteral("dbgDup"));
   std::vector<TDataSetColumn> colunas;
-  for (const auto& [campo, titulo] : kColunas) colunas.push_back({QString::fromLatin1(campo), QString::fromUtf8(titulo)});
+  for (const auto& [campo, titulo] : kColunas)
+    colunas.push_back({QString::fromLatin1(campo), QString::fromUtf8(titulo)});
   dbgDup_->SetDataSet(cdsListarDuplicatas_.get(), colunas);
   dbgDup_->SetEditing(true);
   dbgDup_->setSortingEnabled(false);
@@ -357,7 +364,8 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   // Wiring.
   connect(static_cast<QStandardItemModel*>(cbFilial_->model()), &QStandardItemModel::itemChanged, this,
           [this] { Executar([this] { cbFilialChange(); }); });
-  connect(cbContaCobranca_, &QComboBox::activated, this, [this] { Executar([this] { cbContaCobrancaChange(); }); });
+  connect(cbContaCobranca_, &QComboBox::activated, this,
+          [this] { Executar([this] { cbContaCobrancaChange(); }); });
   connect(btPesquisar_, &QPushButton::clicked, this, [this] { Executar([this] { btPesquisarClick(); }); });
   connect(btImprimir_, &QPushButton::clicked, this, [this] { Executar([this] { btImprimirClick(); }); });
   connect(btLimpar_, &QPushButton::clicked, this, [this] { Executar([this] { btLimparClick(); }); });
@@ -367,8 +375,10 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   connect(btConfigurar_, &QPushButton::clicked, this, [this] { Executar([this] { btConfigurarClick(); }); });
   connect(btEmail_, &QPushButton::clicked, this, [this] {
     Executar([this] {
-      if (OnEmail) OnEmail();
-      else panelEmail_->setVisible(!panelEmail_->isVisible());
+      if (OnEmail)
+        OnEmail();
+      else
+        panelEmail_->setVisible(!panelEmail_->isVisible());
     });
   });
   connect(btnAdd_, &QPushButton::clicked, this, [this] { btnAddClick(); });
@@ -380,7 +390,8 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
     if (coluna <= 0 || coluna >= static_cast<int>(std::size(kColunas))) return;
     Executar([this, coluna] { dbgDupTitleClick(QString::fromLatin1(kColunas[coluna].first)); });
   });
-  connect(cdsListarDuplicatas_.get(), &TVTClientDataSet::fieldChanged, this, [this](int campo) { SelecChange(campo); });
+  connect(cdsListarDuplicatas_.get(), &TVTClientDataSet::fieldChanged, this,
+          [this](int campo) { SelecChange(campo); });
 }
 
 bool TfrmBoletos::eventFilter(QObject* objeto, QEvent* evento) {
@@ -451,7 +462,8 @@ void TfrmBoletos::EscolherConta(int codigo) {
 
 std::optional<TContaCobranca> TfrmBoletos::ContaEscolhida() const {
   if (cbContaCobranca_->currentIndex() < 0 || !cdsContasCobrancas_->Active()) return std::nullopt;
-  if (!cdsContasCobrancas_->Locate(QStringLiteral("COD_CC"), {cbContaCobranca_->currentData()})) return std::nullopt;
+  if (!cdsContasCobrancas_->Locate(QStringLiteral("COD_CC"), {cbContaCobranca_->currentData()}))
+    return std::nullopt;
   return TContaCobranca::LerDe(*cdsContasCobrancas_);
 }
 
@@ -511,7 +523,8 @@ void TfrmBoletos::btPesquisarClick() {
   if (FiliaisSelecionadas().isEmpty()) throw EBoletos(QStringLiteral("É necessário informar a filial."));
   const auto conta = ContaEscolhida();
   if (!conta) throw EBoletos(QStringLiteral("É necessário informar uma conta de cobrança."));
-  if (conta->TIPO_CONFIG_CC == 1 && !FBancosBol.contains(conta->BANCO_CO)) throw EBoletos(MensagemBancoNaoSuportado());
+  if (conta->TIPO_CONFIG_CC == 1 && !FBancosBol.contains(conta->BANCO_CO))
+    throw EBoletos(MensagemBancoNaoSuportado());
 
   TVTClientDataSet& ds = *cdsListarDuplicatas_;
   dbgDup_->setUpdatesEnabled(false);
@@ -629,7 +642,8 @@ void TfrmBoletos::Selecionar(bool valor) {
 
 void TfrmBoletos::dbgDupTitleClick(const QString& campo) {
   if (campo == QLatin1String("SELEC") || !cdsListarDuplicatas_->Active()) return;
-  cdsListarDuplicatas_->SetIndexFieldNames(campo == QLatin1String("NUM_DP") ? QStringLiteral("NUM_DP;ORD_DP") : campo);
+  cdsListarDuplicatas_->SetIndexFieldNames(campo == QLatin1String("NUM_DP") ? QStringLiteral("NUM_DP;ORD_DP")
+                                                                            : campo);
 }
 
 // ---- Receivable numbers ----

@@ -75,26 +75,37 @@ class UiTeste : public TBolBoletoFCFRUi {
 const char* const kDados[] = {
     "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', TIPO_COBRANCA_CC = 'DM', "
     "BLOQUEAR_SEGUNDAVIA = 'N', ORDEM_NOME_ARQ_PDF_CC = 'N', CLIENTE_NOME_ARQ_PDF_CC = 'N'",
-    "UPDATE CONTAS_COBRANCA SET CONVENIO_CC = '1234567', DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6' WHERE COD_CC = 1",
+    "UPDATE CONTAS_COBRANCA SET CONVENIO_CC = '1234567', DIG_AGENCIA_CC = '3', DIG_CONTA_CC = '6' WHERE "
+    "COD_CC = 1",
     "UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5' WHERE COD_CC = 2",
     "UPDATE CONTAS_COBRANCA SET PROTESTO_DIAS_CC = 5 WHERE COD_CC = 2",
-    "INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, ACEITE_CC, TARIFA_CC, "
+    "INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, ACEITE_CC, "
+    "TARIFA_CC, "
     "JUROS_CC, MULTA_CC, AGENCIA_CC, NUMCONTA_CC, CEDENTE_CC, TIPO_CONFIG_CC, INATIVO_CC, TIPO_COBRANCA_CC, "
-    "BLOQUEAR_SEGUNDAVIA, INSTRUCOES_CC) VALUES (3, 'Caixa RG', 'E', 'CEF01', 'RG', 'S', 0, 0, 0, '0001', '123456', "
+    "BLOQUEAR_SEGUNDAVIA, INSTRUCOES_CC) VALUES (3, 'Caixa RG', 'E', 'CEF01', 'RG', 'S', 0, 0, 0, '0001', "
+    "'123456', "
     "'123456', 1, 'N', 'DM', 'N', 'Pagar na lotérica.')",
     "UPDATE DUPLICATAS SET STATUS_DP = 'Q', NUMDUPBANCO_DP = '12345670000000010' WHERE ID_DP = 10",
     "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000000031' WHERE ID_DP = 3",
     "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000000071' WHERE ID_DP = 7",
     "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '123' WHERE ID_DP = 11",
-    "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) VALUES (2, '2024-03-10', 2, '01', 'E')",
-    "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) VALUES (3, '2024-03-10', 3, '01', 'E')",
-    "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) VALUES (4, '2024-03-11', 1, '02', 'E')",
-    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (3, 1, 10, 'Q')",
-    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (4, 2, 3, 'E')",
-    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (5, 2, 7, 'E')",
-    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (6, 3, 11, 'E')",
+    "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) VALUES "
+    "(2, '2024-03-10', 2, '01', 'E')",
+    "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) VALUES "
+    "(3, '2024-03-10', 3, '01', 'E')",
+    "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) VALUES "
+    "(4, '2024-03-11', 1, '02', 'E')",
+    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (3, "
+    "1, 10, 'Q')",
+    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (4, "
+    "2, 3, 'E')",
+    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (5, "
+    "2, 7, 'E')",
+    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (6, "
+    "3, 11, 'E')",
     // A remittance with another action never lists its rows.
-    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (7, 4, 1, 'E')",
+    "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES (7, "
+    "4, 1, 'E')",
     "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '12345670000000001' WHERE ID_DP = 1",
 };
 
@@ -144,7 +155,8 @@ class Boletos : public ::testing::Test {
   // Ticks the rows of these receivables through the grid's check box.
   static void Marcar(TfrmBoletos& t, const QList<int>& ids) {
     const QList<int> listados = Listados(t);
-    for (int id : ids) ASSERT_TRUE(t.dbgDup()->Model()->Toggle(static_cast<int>(listados.indexOf(id)), 0)) << id;
+    for (int id : ids)
+      ASSERT_TRUE(t.dbgDup()->Model()->Toggle(static_cast<int>(listados.indexOf(id)), 0)) << id;
   }
 
   QString Erros() const {
@@ -226,18 +238,35 @@ TEST_F(Boletos, FiltersListTheRowsTheyName) {
       {"paid: situations E, P and Q", [](TfrmBoletos& t) { t.cbStatus()->setCurrentIndex(2); }, {10}},
       {"all statuses", [](TfrmBoletos& t) { t.cbStatus()->setCurrentIndex(0); }, {8, 9, 10}},
       {"client only", [](TfrmBoletos& t) { t.edpCliente()->setText("2"); }, {9}},
-      {"client except", [](TfrmBoletos& t) { t.edpCliente()->setText("2");
-                                             t.cobApExCliente()->setCurrentIndex(1); }, {8}},
-      {"group except keeps none here", [](TfrmBoletos& t) { t.edpGrEcon()->setText("001");
-                                                            t.cobApExGrEcon()->setCurrentIndex(1); }, {}},
+      {"client except",
+       [](TfrmBoletos& t) {
+         t.edpCliente()->setText("2");
+         t.cobApExCliente()->setCurrentIndex(1);
+       },
+       {8}},
+      {"group except keeps none here",
+       [](TfrmBoletos& t) {
+         t.edpGrEcon()->setText("001");
+         t.cobApExGrEcon()->setCurrentIndex(1);
+       },
+       {}},
       {"due from 2024-03-16", [](TfrmBoletos& t) { t.VenctoIni()->setText("16/03/2024"); }, {9}},
       {"number range", [](TfrmBoletos& t) { t.edDupIni()->setText("000091"); }, {9}},
-      {"typed list", [](TfrmBoletos& t) { t.pgDupl()->setCurrentIndex(1); t.edtDupl()->setText("90");
-                                          t.btnAdd()->click(); }, {8}},
+      {"typed list",
+       [](TfrmBoletos& t) {
+         t.pgDupl()->setCurrentIndex(1);
+         t.edtDupl()->setText("90");
+         t.btnAdd()->click();
+       },
+       {8}},
       {"not printed", [](TfrmBoletos& t) { t.cbImpresso()->setCurrentIndex(2); }, {9}},
       {"printed", [](TfrmBoletos& t) { t.cbImpresso()->setCurrentIndex(1); }, {8}},
-      {"situation 02", [](TfrmBoletos& t) { t.cbSituacao()->setCurrentIndex(t.cbSituacao()->findData("02")); }, {8, 9}},
-      {"homologation: every account", [](TfrmBoletos& t) { t.chkHomologacao()->setChecked(true); }, {3, 7, 8, 9, 11}},
+      {"situation 02",
+       [](TfrmBoletos& t) { t.cbSituacao()->setCurrentIndex(t.cbSituacao()->findData("02")); },
+       {8, 9}},
+      {"homologation: every account",
+       [](TfrmBoletos& t) { t.chkHomologacao()->setChecked(true); },
+       {3, 7, 8, 9, 11}},
   };
   Executar("UPDATE DUPLICATAS SET DT_IMPRESSAO_BOLETO_DP = '2024-03-01 10:00:00' WHERE ID_DP = 8");
   for (const Caso& c : casos) {
@@ -269,7 +298,9 @@ TEST_F(Boletos, TypedCodesNeverBecomeSql) {
 }
 
 TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
-  Executar("UPDATE DUPLICATAS SET VINCULA_DP = 'N', VRDESCTO_DP = 5, PERCDESC_DP = 10, VALOR_DP = 90 WHERE ID_DP = 9");
+  Executar(
+      "UPDATE DUPLICATAS SET VINCULA_DP = 'N', VRDESCTO_DP = 5, PERCDESC_DP = 10, VALOR_DP = 90 WHERE ID_DP "
+      "= 9");
   auto t = Tela();
   Pesquisar(*t, {"1"}, 1);
   TVTClientDataSet& ds = t->cdsListarDuplicatas();
@@ -317,8 +348,9 @@ TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
 TEST_F(Boletos, SelectAllStopsBeforeRow500) {
   inst_.Erp().AddReceivables(600);
   Executar("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '1234567' || LPAD(ID_DP, 10, '0') WHERE ID_DP > 1000");
-  Executar("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
-           "SELECT ID_DP, 1, ID_DP, 'E' FROM DUPLICATAS WHERE ID_DP > 1000");
+  Executar(
+      "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
+      "SELECT ID_DP, 1, ID_DP, 'E' FROM DUPLICATAS WHERE ID_DP > 1000");
   auto t = Tela();
   Pesquisar(*t, {"1", "2"}, 1);
   ASSERT_EQ(t->cdsListarDuplicatas().RecordCount(), 602);
@@ -351,7 +383,8 @@ TEST_F(Boletos, TypedNumbers) {
   t->btnRem()->click();
   QStringList textos;
   for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
-  EXPECT_EQ(textos, (QStringList{"Clique no item que deseja excluir!", "Não existe nenhum item para ser excluído!"}));
+  EXPECT_EQ(textos,
+            (QStringList{"Clique no item que deseja excluir!", "Não existe nenhum item para ser excluído!"}));
 }
 
 TEST(BoletosValor, ValueToReceive) {
@@ -424,8 +457,8 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
   EXPECT_EQ(a.NossoNumero(), "0000000008");  // 7-digit convênio: 10 characters from position 8
   EXPECT_EQ(a.LocalPagamento, "Pagável em qualquer banco");
   EXPECT_EQ(a.CarteiraEnvio, bol::TBolCarteiraEnvio::tceBanco);
-  EXPECT_EQ(a.ValorDocumento(), Money::FromCents(35150));         // 350.00 + fee 1.50
-  EXPECT_EQ(a.ValorMoraJuros, Money::FromRaw(11600));              // 0.33 % of 351.50, ten-thousandths
+  EXPECT_EQ(a.ValorDocumento(), Money::FromCents(35150));  // 350.00 + fee 1.50
+  EXPECT_EQ(a.ValorMoraJuros, Money::FromRaw(11600));      // 0.33 % of 351.50, ten-thousandths
   EXPECT_EQ(a.DataDesconto, a.Vencimento());
   EXPECT_EQ(a.ValorDesconto, Money::FromCents(3515));
   EXPECT_DOUBLE_EQ(a.PercentualMulta, 2.0);
@@ -451,8 +484,9 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
 
   // Bradesco, with a guarantor on the remittance row and protest.
   Executar("UPDATE CONTA SET COBRANCA_COM_PROTESTO_CO = 'S' WHERE COD_CO = 'BRD01'");
-  Executar("UPDATE REMESSA_COBRANCA_DUPL SET SACADOR_DUPLICATA_RD = 'S', NOME_SACADOR_RD = 'Avalista Ltda', "
-           "CNPJ_SACADOR_RD = '11444777000161', TIPO_SACADOR_RD = '2' WHERE COD_RD = 4");
+  Executar(
+      "UPDATE REMESSA_COBRANCA_DUPL SET SACADOR_DUPLICATA_RD = 'S', NOME_SACADOR_RD = 'Avalista Ltda', "
+      "CNPJ_SACADOR_RD = '11444777000161', TIPO_SACADOR_RD = '2' WHERE COD_RD = 4");
   Pesquisar(*t, {"1"}, 2);
   const TContaCobranca brd = *t->ContaEscolhida();
   ASSERT_TRUE(t->Montagem().Configurar(brd));
@@ -511,8 +545,9 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
   const TContaCobranca bb = *t->ContaEscolhida();
   // A row in FastReport's format: the standard template.
   QSqlQuery q(inst_.Erp().Connect());
-  q.prepare("INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, ARQUIVO_RP) "
-            "VALUES (?, 'Boleto BB', 'CobrancaBoletoBB.fr3', 'Tessaly_frmBoletos', 1, ?)");
+  q.prepare(
+      "INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, ARQUIVO_RP) "
+      "VALUES (?, 'Boleto BB', 'CobrancaBoletoBB.fr3', 'Tessaly_frmBoletos', 1, ?)");
   q.addBindValue(10);
   q.addBindValue(QByteArray("<?xml version=\"1.0\"?><TfrxReport/>"));
   ASSERT_TRUE(q.exec());
@@ -562,7 +597,8 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
   daycoval.TIPO_CONFIG_CC = 0;
   mensagens_.Limpar();
   EXPECT_FALSE(t->Montagem().ConfigurarBolBoleto(daycoval));
-  EXPECT_EQ(mensagens_.Mostradas().at(0).Texto, "É necessário preencher a Operação nos parâmetros da Conta de Cobrança.");
+  EXPECT_EQ(mensagens_.Mostradas().at(0).Texto,
+            "É necessário preencher a Operação nos parâmetros da Conta de Cobrança.");
 
   // "Configurar" needs the component's layouts: refused without it.
   mensagens_.Limpar();
@@ -575,9 +611,11 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
 }
 
 TEST_F(Boletos, CobreBemXAccountsPrintThroughTheBoletoModel) {
-  Executar("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0, CEDENTE_CC = '1234567', OUTRODADOCONFIGURACAO1_CC = '019', "
-           "MARGEM_ESQUERDA = 12, LAYOUT_IMPRESSAO = 'Carnê', MSG_JUROS_AUTO_CC = 'N', MSG_MULTA_AUTO_CC = 'S' "
-           "WHERE COD_CC = 1");
+  Executar(
+      "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0, CEDENTE_CC = '1234567', OUTRODADOCONFIGURACAO1_CC = "
+      "'019', "
+      "MARGEM_ESQUERDA = 12, LAYOUT_IMPRESSAO = 'Carnê', MSG_JUROS_AUTO_CC = 'N', MSG_MULTA_AUTO_CC = 'S' "
+      "WHERE COD_CC = 1");
   TCobreBemXFalso falso;
   falso.Carteira = "18019";
   auto t = Tela();
@@ -635,7 +673,8 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   ASSERT_EQ(Erros(), "");
   ASSERT_FALSE(mensagens_.Mostradas().empty());
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Boletos");
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "Gerando boletos... \n\rApós a geração verifique as informações geradas.");
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            "Gerando boletos... \n\rApós a geração verifique as informações geradas.");
   EXPECT_EQ(ui_.previews, 1);
   EXPECT_EQ(ui_.paginas, 2);
   EXPECT_EQ(t->pbPDF()->maximum(), 2);
@@ -655,7 +694,8 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   const bol::TBolTitulo& titulo = b.ListadeBoletos()[0];  // the last one written: 000091
   const std::string barras = b.Banco().MontarCodigoBarras(titulo);
   const QString texto = reporttest::PdfText(PastaPdf() + "/202403/000091.pdf");
-  EXPECT_TRUE(texto.contains(QString::fromStdString(b.Banco().MontarLinhaDigitavel(barras, titulo)))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QString::fromStdString(b.Banco().MontarLinhaDigitavel(barras, titulo))))
+      << texto.toStdString();
   EXPECT_TRUE(texto.contains("Comércio Ação & Cia Ltda"));
   EXPECT_TRUE(texto.contains("000091-A"));
   EXPECT_TRUE(reporttest::DecodeSymbols(PastaPdf() + "/202403/000091.pdf", 1)
@@ -668,8 +708,9 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   ASSERT_TRUE(xml.open());
   {
     QSqlQuery s(xml);
-    ASSERT_TRUE(s.exec("SELECT ID_DUPLICATA_PD, NOME_EMPRESA_CONFIG_PD, CAST(PDF_PD AS BLOB SUB_TYPE 0) "
-                       "FROM PDF_DUPLICATAS ORDER BY ID_DUPLICATA_PD"));
+    ASSERT_TRUE(
+        s.exec("SELECT ID_DUPLICATA_PD, NOME_EMPRESA_CONFIG_PD, CAST(PDF_PD AS BLOB SUB_TYPE 0) "
+               "FROM PDF_DUPLICATAS ORDER BY ID_DUPLICATA_PD"));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     ASSERT_TRUE(s.next());
@@ -681,8 +722,10 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
     EXPECT_FALSE(s.next());
   }
   for (int id : {8, 9}) {
-    EXPECT_FALSE(Coluna(QString("SELECT DT_IMPRESSAO_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(id)).isNull());
-    EXPECT_FALSE(Coluna(QString("SELECT DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(id)).isNull());
+    EXPECT_FALSE(
+        Coluna(QString("SELECT DT_IMPRESSAO_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(id)).isNull());
+    EXPECT_FALSE(
+        Coluna(QString("SELECT DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(id)).isNull());
   }
 
   // A second print replaces the file and the store row.
@@ -740,7 +783,8 @@ TEST_F(Boletos, PdfFileNames) {
     titulo.Sacado.NomeSacado = "ACME/LTDA";
     t->Impressao().FOrdemNomeArq = c.ordem;
     t->Impressao().FClienteNomeArq = c.cliente;
-    EXPECT_EQ(t->Impressao().NomeArquivoBoletoPDF(conta), pasta_.filePath("dados/Boletos/202403/") + c.arquivo)
+    EXPECT_EQ(t->Impressao().NomeArquivoBoletoPDF(conta),
+              pasta_.filePath("dados/Boletos/202403/") + c.arquivo)
         << c.nome;
   }
   EXPECT_EQ(t->Impressao().FCaminhoBoleto, pasta_.filePath("dados/Boletos/202403/"));
@@ -756,26 +800,32 @@ TEST_F(Boletos, Refusals) {
     bool imprimir;  // "Imprimir", else "PDF"
     const char* texto;
   } casos[] = {
-      {"104 issued by the bank, print", "UPDATE CONTAS_COBRANCA SET TIPO_EMISSAO_CC = 'B' WHERE COD_CC = 3", 3, false,
-       true, true,
-       "A emissão de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do site "
+      {"104 issued by the bank, print", "UPDATE CONTAS_COBRANCA SET TIPO_EMISSAO_CC = 'B' WHERE COD_CC = 3",
+       3, false, true, true,
+       "A emissão de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do "
+       "site "
        "do banco."},
-      {"104 issued by the bank, PDF", "UPDATE CONTAS_COBRANCA SET TIPO_EMISSAO_CC = 'B' WHERE COD_CC = 3", 3, false,
-       true, false,
-       "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do site do "
+      {"104 issued by the bank, PDF", "UPDATE CONTAS_COBRANCA SET TIPO_EMISSAO_CC = 'B' WHERE COD_CC = 3", 3,
+       false, true, false,
+       "O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser gerados através do "
+       "site do "
        "banco."},
-      {"blocked account", "UPDATE CONTAS_COBRANCA SET BLOQUEAR_SEGUNDAVIA = 'S' WHERE COD_CC = 1", 1, true, true,
-       true, "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico."},
+      {"blocked account", "UPDATE CONTAS_COBRANCA SET BLOQUEAR_SEGUNDAVIA = 'S' WHERE COD_CC = 1", 1, true,
+       true, true,
+       "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico."},
       {"104 without street", "UPDATE FILIAL SET RUA_FI = '-' WHERE COD_FI = 1", 3, true, true, false,
        "É necessário preencher o endereço da Filial relativa à conta antes de imprimir."},
-      {"BB issued by the bank", "UPDATE CONTAS_COBRANCA SET TIPO_EMISSAO_CC = 'B' WHERE COD_CC = 1", 1, true, false,
-       true,
-       "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados através do "
+      {"BB issued by the bank", "UPDATE CONTAS_COBRANCA SET TIPO_EMISSAO_CC = 'B' WHERE COD_CC = 1", 1, true,
+       false, true,
+       "A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão ser gerados "
+       "através do "
        "site do banco."},
       {"nothing ticked", "", 1, true, true, true, "É necessário selecionar no mínimo uma duplicata."},
-      {"already printed 104 boleto", "UPDATE DUPLICATAS SET DT_IMPRESSAO_BOLETO_DP = '2024-03-10 14:30:00' WHERE ID_DP = 11",
-       3, false, true, true,
-       "O boleto referente a duplicata 000107-A já foi impresso no dia 10/03/2024 14:30. Não será possível gerar uma "
+      {"already printed 104 boleto",
+       "UPDATE DUPLICATAS SET DT_IMPRESSAO_BOLETO_DP = '2024-03-10 14:30:00' WHERE ID_DP = 11", 3, false,
+       true, true,
+       "O boleto referente a duplicata 000107-A já foi impresso no dia 10/03/2024 14:30. Não será possível "
+       "gerar uma "
        "segunda via. Qualquer dúvida entre em contato com o suporte."},
   };
   for (const Caso& c : casos) {
@@ -803,8 +853,9 @@ TEST_F(Boletos, Refusals) {
   mensagens_.Limpar();
   t->btImprimir()->click();
   t->btSalvarPDF()->click();
-  EXPECT_EQ(Erros(), "É necessário pesquisar as duplicatas antes de exportar.|"
-                     "É necessário informar uma conta de cobrança.");
+  EXPECT_EQ(Erros(),
+            "É necessário pesquisar as duplicatas antes de exportar.|"
+            "É necessário informar uma conta de cobrança.");
 }
 
 TEST_F(Boletos, WithoutPdfStoreNoRowsAndNoButton) {
