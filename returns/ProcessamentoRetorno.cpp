@@ -1,7 +1,6 @@
 #include "returns/ProcessamentoRetorno.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QSqlError>
 
@@ -10,6 +9,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "returns/BaixaRetorno.h"
+#include "returns/ImportacaoRetorno.h"
 
 namespace {
 
@@ -61,15 +61,6 @@ QString BuscaParametro(const TParametros& parametros, const QString& nome) {
   for (const TParametro& p : parametros)
     if (p.ParamName == nome) return p.ParamValue;
   return {};
-}
-
-QString NomeBaseArquivoRetorno(const QString& arquivo) {
-  // Both separators: a path typed on Windows may reach the field.
-  QString nome = arquivo;
-  const qsizetype barra = std::max(nome.lastIndexOf(QLatin1Char('/')), nome.lastIndexOf(QLatin1Char('\\')));
-  if (barra >= 0) nome = nome.mid(barra + 1);
-  const qsizetype ponto = nome.indexOf(QLatin1Char('.'));
-  return ponto >= 0 ? nome.left(ponto) : nome;
 }
 
 QString TextoBaixasEfetuadas(const std::vector<int>& baixas) {
@@ -241,7 +232,7 @@ int TProcessamentoRetorno::GravarRetornoCobranca(const TEntradaProcessamento& en
   q->ParamByName("COD_RC").SetAsInteger(cod);
   q->ParamByName("SEQUENCIA_RC").SetAsInteger(entrada.Sequencia);
   q->ParamByName("CONTA_COBRANCA_RC").SetAsInteger(entrada.Conta.COD_CC.value_or(0));
-  q->ParamByName("NOMEARQ_RC").SetAsString(NomeBaseArquivoRetorno(entrada.ArquivoRetorno));
+  q->ParamByName("NOMEARQ_RC").SetAsString(NomeArquivoRetorno(entrada.ArquivoRetorno));
   q->ExecSQL();
   return cod;
 }

@@ -59,10 +59,6 @@ inline const QString kFormularioRetorno = QStringLiteral("Tessaly_frmRetorno");
 // counts); empty when there is none.
 QString BuscaParametro(const TParametros& parametros, const QString& nome);
 
-// The return file's name without its folder and without everything from
-// its first "." ("/x/RET.0105.TXT" gives "RET"; a name without "." stays).
-QString NomeBaseArquivoRetorno(const QString& arquivo);
-
 // The success message of a run with payments: "Baixa(s) efetuda(s) com
 // sucesso: " and, per batch, LF CR " - " and its number in six digits.
 QString TextoBaixasEfetuadas(const std::vector<int>& baixas);

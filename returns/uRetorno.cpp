@@ -673,7 +673,7 @@ void TfrmRetorno::btImprimirClick() {
   frxTarifas_->SetFiltrado(true);
   frxMotivosOcorrencia_->SetFiltrado(true);
 
-  const QString base = NomeBaseArquivoRetorno(edtArquivoRetorno_->text());
+  const QString base = NomeArquivoRetorno(edtArquivoRetorno_->text());
   const QString pasta = PastaRelatorio();
   if (!QDir().mkpath(pasta))
     throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));

@@ -376,10 +376,7 @@ TEST_F(ProcessamentoRetorno, Refusals) {
   }
 }
 
-TEST(ProcessamentoRetornoTextos, NamesAndMessages) {
-  EXPECT_EQ(NomeBaseArquivoRetorno("/dados/retorno/RET.0105.TXT"), "RET");
-  EXPECT_EQ(NomeBaseArquivoRetorno("C:\\Retorno\\CB120301.RET"), "CB120301");
-  EXPECT_EQ(NomeBaseArquivoRetorno("/dados/RET0105"), "RET0105");
+TEST(ProcessamentoRetornoTextos, MessagesAndParameters) {
   EXPECT_EQ(TextoBaixasEfetuadas({123, 4567}), "Baixa(s) efetuda(s) com sucesso: \n\r - 000123\n\r - 004567");
   const TParametros p = {{"SOMAR", "S"}, {"somar", "N"}, {"SOMAR", "X"}};
   EXPECT_EQ(BuscaParametro(p, "SOMAR"), "S");
