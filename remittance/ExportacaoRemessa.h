@@ -46,6 +46,23 @@ class TProgressoExportacao {
   virtual void Fechar();
 };
 
+// The progress window TfrmProgress inside `parent` (the main window).
+class TfrmProgress;
+class QWidget;
+class TProgressoJanela : public TProgressoExportacao {
+ public:
+  explicit TProgressoJanela(QWidget* parent);
+  ~TProgressoJanela() override;
+  void Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) override;
+  void Avancar() override;
+  void Etapa(int etapaAtual, const QString& registro, bool marquee) override;
+  void Fechar() override;
+
+ private:
+  QWidget* parent_;
+  TfrmProgress* janela_ = nullptr;
+};
+
 // How an export ended without an exception.
 struct TResultadoExportacao {
   bool Exportada = false;           // committed

@@ -1,0 +1,345 @@
+#include "remittance/ExportacaoRemessa.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <optional>
+
+#include "accounts/CobreBemX.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "data/FbConnection.h"
+#include "data/Mensagens.h"
+#include "data/VTClientDataset.h"
+#include "data/uFuncoes.h"
+#include "remittance/DocumentosCobreBemX.h"
+#include "remittance/NumeracaoRemessa.h"
+#include "remittance/ThreadRemessa.h"
+#include "remittance/TitulosRemessa.h"
+#include "remittance/uProgress.h"
+
+void TProgressoExportacao::Iniciar(int, int, const QString&, int) {}
+void TProgressoExportacao::Avancar() {}
+void TProgressoExportacao::Etapa(int, const QString&, bool) {}
+void TProgressoExportacao::Fechar() {}
+
+TProgressoJanela::TProgressoJanela(QWidget* parent) : parent_(parent) {}
+TProgressoJanela::~TProgressoJanela() { Fechar(); }
+
+void TProgressoJanela::Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) {
+  Fechar();
+  janela_ = new TfrmProgress(parent_);
+  janela_->SetEtapas(etapas);
+  janela_->SetEtapaAtual(etapaAtual);
+  janela_->SetRegistroAtual(registro);
+  janela_->SetRegistros(registros);
+  janela_->SetStyle(TfrmProgress::pbstNormal);
+  janela_->show();
+}
+
+void TProgressoJanela::Avancar() {
+  if (janela_) janela_->SetPosicao(janela_->Posicao() + 1);
+}
+
+void TProgressoJanela::Etapa(int etapaAtual, const QString& registro, bool marquee) {
+  if (!janela_) return;
+  janela_->SetRegistroAtual(registro);
+  janela_->SetStyle(marquee ? TfrmProgress::pbstMarquee : TfrmProgress::pbstNormal);
+  janela_->SetEtapaAtual(etapaAtual);
+}
+
+void TProgressoJanela::Fechar() {
+  delete janela_;
+  janela_ = nullptr;
+}
+
+namespace {
+
+const QString kFalhaGerar =
+    QStringLiteral("Falha ao gerar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
+
+// The text of any failure, as the step log records it.
+QString MensagemDe(std::exception_ptr erro) {
+  try {
+    std::rethrow_exception(erro);
+  } catch (const ERemessa& e) {
+    return e.Message();
+  } catch (const EDatabaseError& e) {
+    return e.Message();
+  } catch (const ECobreBemX& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Erro desconhecido");
+  }
+}
+
+void GravarLog(const QString& pasta, const QStringList& log) {
+  QDir().mkpath(pasta);
+  QSaveFile f(QDir(pasta).filePath(QStringLiteral("EnvioLog.log")));
+  if (!f.open(QIODevice::WriteOnly)) return;  // the log must never hide the export's own outcome
+  for (const QString& linha : log) f.write((linha + QStringLiteral("\r\n")).toUtf8());
+  f.commit();
+}
+
+// The first row that stops the export, by the tests in their order.
+enum class TIrregular { Nenhum, EnderecoIncompleto, DiasProtesto, EnderecoLongo, SacadorSemDocumento };
+
+TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
+  const bool marcada = s.FieldByName(QStringLiteral("SELEC")).AsBoolean();
+  if (marcada && s.FieldByName(QStringLiteral("ENDERECO_INCOMPLETO")).AsBoolean()) return TIrregular::EnderecoIncompleto;
+  if (marcada && banco == "104" && s.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() &&
+      s.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).AsInteger() != 5)
+    return TIrregular::DiasProtesto;
+  if (marcada && s.FieldByName(QStringLiteral("ENDERECO_ENVIO")).AsString().size() > 40)
+    return TIrregular::EnderecoLongo;
+  if (!s.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).AsString().trimmed().isEmpty() &&
+      s.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA")).AsString().trimmed().isEmpty())
+    return TIrregular::SacadorSemDocumento;
+  return TIrregular::Nenhum;
+}
+
+void CopiarArquivo(const QString& origem, const QString& destino) {
+  QFile f(origem);
+  if (!f.open(QIODevice::ReadOnly))
+    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem + QStringLiteral("."));
+  const QByteArray bytes = f.readAll();
+  QSaveFile d(destino);
+  if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size() || !d.commit())
+    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino + QStringLiteral("."));
+}
+
+}  // namespace
+
+TExportacaoRemessa::TExportacaoRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, TCobreBemX* cobreBemX)
+    : conexao_(std::move(conexao)), boleto_(boleto), cobreBemX_(cobreBemX) {}
+
+TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contexto, TVTClientDataSet& selecao) {
+  arquivoFinal_.clear();
+  log_.clear();
+  TResultadoExportacao resultado;
+
+  // Refusals before anything is written.
+  if (contexto.EnterModo) throw ERemessa(kFalhaGerar);
+  if (contexto.Conta) {
+    const QString pasta = contexto.Conta->REMESSA_CO;
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+      throw ERemessa(QStringLiteral("Não foi possível encontrar o diretório ") + pasta);
+    if (!PastaGravavel(pasta))
+      throw ERemessa(QStringLiteral("Você não possui permissões de acesso à pasta de geração do arquivo."));
+  }
+  if (!selecao.Active() || selecao.IsEmpty() || !contexto.Conta)
+    throw ERemessa(QStringLiteral("É necessário pesquisar as duplicatas antes de exportar"));
+  const TContaCobranca& conta = *contexto.Conta;
+  if (conta.INICIAISCOB_CO.isEmpty())
+    throw ERemessa(QStringLiteral("É necessário configurar a conta preenchendo as iniciais de cobrança."));
+  const bool cobreBemX = conta.MotorCobreBemX();
+  TCobreBemX* componente = cobreBemX ? &CobreBemXDisponivel(cobreBemX_) : nullptr;
+  selecao.CheckBrowseMode();
+
+  const QString banco = conta.BANCO_CO;
+  const int posicao = selecao.RecNo();
+  auto voltar = [&] {
+    if (selecao.Active() && posicao > 0 && posicao <= selecao.RecordCount()) selecao.SetRecNo(posicao);
+  };
+  std::optional<TTransactionScope> transacao;
+  bool confirmada = false;
+  QString buffer;
+  bool progresso = false;
+  try {
+    log_ << QStringLiteral("Cria Transaction");
+    try {
+      transacao.emplace(conexao_);
+    } catch (const EDatabaseError&) {
+      throw ERemessa(QStringLiteral(
+          "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
+    }
+
+    TNumeracaoRemessa numeracao(conexao_, conta);
+    TTitulosRemessa titulos(conexao_, boleto_, contexto);
+    std::optional<TDocumentosCobreBemX> documentos;
+    if (cobreBemX) documentos.emplace(conexao_, *componente, contexto);
+
+    selecao.First();
+    log_ << QStringLiteral("Configura Conta");
+    const QString nomeArquivo = numeracao.NomeArquivoRemessa();
+    if (cobreBemX)
+      documentos->ConfigurarConta();
+    else
+      titulos.ConfigurarConta(nomeArquivo);
+
+    log_ << QStringLiteral("While Duplicatas 1");
+    TIrregular irregular = TIrregular::Nenhum;
+    for (selecao.First(); !selecao.Eof() && irregular == TIrregular::Nenhum; selecao.Next())
+      irregular = Irregular(selecao, banco);
+    log_ << QStringLiteral("Verifica irregulares");
+    selecao.First();
+    const QString aviso = QStringLiteral("Aviso");
+    switch (irregular) {
+      case TIrregular::EnderecoIncompleto:
+        Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
+                            QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é "
+                                           "necessário corrigir antes de exportar."));
+        transacao.reset();
+        voltar();
+        return resultado;
+      case TIrregular::DiasProtesto:
+        Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
+                            QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto "
+                                           "diferente de 5 dias."));
+        transacao.reset();
+        voltar();
+        return resultado;
+      case TIrregular::SacadorSemDocumento:
+        Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
+                            QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. "
+                                           "Remova o Nome do Sacador Avalista ou informe o documento."));
+        transacao.reset();
+        voltar();
+        return resultado;
+      case TIrregular::EnderecoLongo:
+        if (!Mensagens().Perguntar(aviso, QStringLiteral("Existem duplicatas com endereço maior que o permitido. "
+                                                         "Caso exportados desta forma serão cortados.\n\rDeseja "
+                                                         "exportar assim mesmo?"))) {
+          transacao.reset();
+          voltar();
+          resultado.PesquisarNovamente = false;
+          return resultado;
+        }
+        break;
+      case TIrregular::Nenhum:
+        break;
+    }
+
+    // The engine.
+    if (cobreBemX) {
+      documentos->ConfigurarComponente(numeracao.LerProximoNossoNumero(), log_);
+    } else {
+      boleto_.ListadeBoletos().Clear();
+      titulos.Contador = numeracao.LerProximoNossoNumero();
+    }
+
+    log_ << QStringLiteral("Remessa");
+    const int codRemessa =
+        static_cast<int>(ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA"), conexao_));
+    if (Progresso) {
+      Progresso->Iniciar(3, 1, QStringLiteral("Gerando o arquivo de cobrança"), selecao.RecordCount());
+      progresso = true;
+    }
+
+    log_ << QStringLiteral("Registros") << QStringLiteral("While Duplicatas 2");
+    int incluidas = 0;
+    for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+      const QString docto = selecao.FieldByName(QStringLiteral("NUM_DP")).AsString() + '/' +
+                            selecao.FieldByName(QStringLiteral("ORD_DP")).AsString() + '-' +
+                            selecao.FieldByName(QStringLiteral("FILIAL_DP")).AsString();
+      log_ << QStringLiteral("Docto: ") + docto;
+      if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean()) {
+        log_ << QStringLiteral("Add Docto: ") + docto;
+        if (cobreBemX)
+          documentos->AdicionarDocumentoCobreBemX(selecao, codRemessa, log_);
+        else
+          titulos.AdicionarTituloBol(selecao, codRemessa, log_);
+        ++incluidas;
+      }
+      if (QCoreApplication::instance()) QCoreApplication::processEvents();
+      if (Progresso) Progresso->Avancar();
+      log_ << QStringLiteral("Next");
+    }
+    voltar();
+    if (incluidas == 0) throw ERemessa(QStringLiteral("É necessário selecionar no mínimo uma duplicata"));
+
+    if (Progresso) Progresso->Etapa(2, QStringLiteral("Gravando a remessa"), true);
+    log_ << QStringLiteral("Salvar Remessa");
+    TRegistrosRemessa registros(conexao_, contexto);
+    if (cobreBemX) {
+      const QString cache = QDir(contexto.Pasta()).filePath(QStringLiteral("Cache"));
+      if (!QDir().mkpath(cache))
+        throw ERemessa(QStringLiteral("Não foi possível criar a pasta ") + cache + QStringLiteral("."));
+      componente->ArquivoRemessa.Diretorio = cache + QLatin1Char('/');
+      componente->ArquivoRemessa.Arquivo = nomeArquivo + QStringLiteral(".buf");
+      buffer = componente->ArquivoRemessa.Diretorio + componente->ArquivoRemessa.Arquivo;
+      resultado.Remessa = registros.GravarRemessa(selecao, codRemessa, numeracao.ProximoNumeroRemessa(),
+                                                  conta.REMESSA_CO, componente->ArquivoRemessa.Arquivo, true, log_);
+    } else {
+      resultado.Remessa = registros.GravarRemessa(
+          selecao, codRemessa, numeracao.ProximoNumeroRemessa(), QString::fromStdString(boleto_.DirArqRemessa),
+          QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
+    }
+    voltar();
+    arquivoFinal_ = resultado.Remessa.ArquivoFinal;
+
+    log_ << QStringLiteral("Gerar Arquivo Remessa");
+    if (cobreBemX) {
+      log_ << QStringLiteral("GetSequencia");
+      componente->ArquivoRemessa.Sequencia = numeracao.ProximoNumeroRemessa();
+      log_ << QStringLiteral("Calcular Dados Boletos");
+      if (!(conta.BANCO_NOSSONUMERO_CC != "S" && banco == "707")) componente->CalcularDadosBoletos();
+      TThreadRemessa thread;
+      thread.FCobrebemX = componente;
+      thread.Ajuste = AjusteDoContexto(contexto, *componente);
+      log_ << QStringLiteral("ThreadRemessa");
+      thread.Start();
+      thread.Aguardar();
+    } else {
+      TThreadRemessaBol thread;
+      thread.FBolBoleto = &boleto_;
+      thread.FNumeroRemessa = numeracao.ProximoNumeroRemessa();
+      log_ << QStringLiteral("ThreadRemessaBol");
+      thread.Start();
+      thread.Aguardar();
+    }
+
+    log_ << QStringLiteral("Atualiza Sequencia");
+    numeracao.AvancarSequencia();
+    log_ << QStringLiteral("Atualiza Prox Nosso Num");
+    if (conta.BANCO_NOSSONUMERO_CC == "N")
+      numeracao.GravarProximoNossoNumero(cobreBemX ? componente->ProximoNossoNumero : titulos.Contador);
+
+    log_ << QStringLiteral("CommitTransaction");
+    transacao->Commit();
+    transacao.reset();
+    confirmada = true;
+    resultado.Exportada = true;
+
+    if (cobreBemX) {
+      log_ << QStringLiteral("Buffer Temp");
+      if (!AguardarArquivo(buffer))
+        throw ERemessa(QStringLiteral("O arquivo de remessa não foi encontrado: ") + buffer);
+      log_ << QStringLiteral("SaveToFile Buffer");
+      CopiarArquivo(buffer, arquivoFinal_);
+      log_ << QStringLiteral("CobreBem Diretorio") << QStringLiteral("CobreBem Arquivo");
+      const QFileInfo final(arquivoFinal_);
+      componente->ArquivoRemessa.Diretorio = final.path() + QLatin1Char('/');
+      componente->ArquivoRemessa.Arquivo = final.fileName();
+      QFile::remove(buffer);
+    }
+
+    if (Progresso) Progresso->Etapa(3, QStringLiteral("Imprimindo o recibo"), false);
+    log_ << QStringLiteral("Imprimindo recibo") << QStringLiteral("FastReports");
+    if (ImprimirRecibo) ImprimirRecibo(resultado.Remessa);
+
+    Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
+                        QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
+    log_ << QStringLiteral("Fim");
+    GravarLog(contexto.Pasta(), log_);
+  } catch (...) {
+    log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
+    GravarLog(contexto.Pasta(), log_);
+    transacao.reset();  // rolls back when still open
+    // Before the commit nothing of the export may stay; after it the
+    // committed remittance keeps its file and only the error is reported.
+    if (!confirmada) {
+      if (!arquivoFinal_.isEmpty() && QFileInfo::exists(arquivoFinal_)) QFile::remove(arquivoFinal_);
+      if (!buffer.isEmpty() && QFileInfo::exists(buffer)) QFile::remove(buffer);
+    }
+    if (progresso) Progresso->Fechar();
+    voltar();
+    throw;
+  }
+  if (progresso) Progresso->Fechar();
+  return resultado;
+}
