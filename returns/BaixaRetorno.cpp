@@ -185,19 +185,20 @@ Money TBaixaRetorno::BaseComissao(const TOcorrenciaBaixa& oc) const {
 void TBaixaRetorno::AtualizarTotais(int id, Money desconto, Money despesa, const TOcorrenciaBaixa& oc) {
   const Money abatimento = ValorDuplicata(QStringLiteral("ABATIMENTO_DP"), id);
   const Money acrescimo = ValorDuplicata(QStringLiteral("VRACRESCIMO_DP"), id);
-  auto q = Comando(conexao_, QStringLiteral(
-      "UPDATE DUPLICATAS DP SET\n"
-      "VRDESCTO_DP = 0,\n"
-      "ABATIMENTO_DP = 0,\n"
-      "TOTALABAT_DP = COALESCE(TOTALABAT_DP, 0) + CAST(:ABATIMENTO AS NUMERIC(18,4)),\n"
-      "VRACRESCIMO_DP = 0,\n"
-      "TOTAL_VRACRES_DP = COALESCE(TOTAL_VRACRES_DP, 0) + CAST(:ACRESCIMO AS NUMERIC(18,4)),\n"
-      "TOTALDESCTO_DP = COALESCE(TOTALDESCTO_DP, 0) + CAST(:VRDESCTO AS NUMERIC(18,4)),\n"
-      "TOTALDESPE_DP = COALESCE(TOTALDESPE_DP, 0) + CAST(:VRDESP AS NUMERIC(18,4)),\n"
-      "TOTALJUROS_DP = COALESCE(TOTALJUROS_DP, 0) + CAST(:VRJUROS AS NUMERIC(18,4)),\n"
-      "TOTALPAGO_DP = COALESCE(TOTALPAGO_DP, 0) + CAST(:VRRECEB AS NUMERIC(18,4)),\n"
-      "TOTALVARIACAO_CAMBIAL_DP = 0\n"
-      "WHERE DP.ID_DP = :ID_DP"));
+  auto q = Comando(
+      conexao_,
+      QStringLiteral("UPDATE DUPLICATAS DP SET\n"
+                     "VRDESCTO_DP = 0,\n"
+                     "ABATIMENTO_DP = 0,\n"
+                     "TOTALABAT_DP = COALESCE(TOTALABAT_DP, 0) + CAST(:ABATIMENTO AS NUMERIC(18,4)),\n"
+                     "VRACRESCIMO_DP = 0,\n"
+                     "TOTAL_VRACRES_DP = COALESCE(TOTAL_VRACRES_DP, 0) + CAST(:ACRESCIMO AS NUMERIC(18,4)),\n"
+                     "TOTALDESCTO_DP = COALESCE(TOTALDESCTO_DP, 0) + CAST(:VRDESCTO AS NUMERIC(18,4)),\n"
+                     "TOTALDESPE_DP = COALESCE(TOTALDESPE_DP, 0) + CAST(:VRDESP AS NUMERIC(18,4)),\n"
+                     "TOTALJUROS_DP = COALESCE(TOTALJUROS_DP, 0) + CAST(:VRJUROS AS NUMERIC(18,4)),\n"
+                     "TOTALPAGO_DP = COALESCE(TOTALPAGO_DP, 0) + CAST(:VRRECEB AS NUMERIC(18,4)),\n"
+                     "TOTALVARIACAO_CAMBIAL_DP = 0\n"
+                     "WHERE DP.ID_DP = :ID_DP"));
   q->ParamByName(QStringLiteral("ABATIMENTO")).SetAsMoney(abatimento);
   q->ParamByName(QStringLiteral("ACRESCIMO")).SetAsMoney(acrescimo);
   q->ParamByName(QStringLiteral("VRDESCTO")).SetAsMoney(desconto);
@@ -218,9 +219,9 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   const Money valorPago = jurosItau ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
 
   // The receivable is settled.
-  auto duplicata = Comando(conexao_, QStringLiteral(
-      "UPDATE DUPLICATAS SET DTQUITACAO_DP = :DTQUITACAO, DTBAIXA_DP = :DTBAIXA, DESCONTADA_DP = :DESCONTADA,\n"
-      "  STATUS_DP = :STATUS WHERE DUPLICATAS.ID_DP = :ID_DP"));
+  auto duplicata = Comando(conexao_, QStringLiteral("UPDATE DUPLICATAS SET DTQUITACAO_DP = :DTQUITACAO, "
+                                                    "DTBAIXA_DP = :DTBAIXA, DESCONTADA_DP = :DESCONTADA,\n"
+                                                    "  STATUS_DP = :STATUS WHERE DUPLICATAS.ID_DP = :ID_DP"));
   duplicata->ParamByName(QStringLiteral("DTQUITACAO")).SetValue(ValorData(oc.DataOcorrencia));
   duplicata->ParamByName(QStringLiteral("DTBAIXA")).SetValue(ValorData(oc.DataCredito));
   duplicata->ParamByName(QStringLiteral("DESCONTADA")).SetAsString(descontada ? "S" : "N");
@@ -233,7 +234,8 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   const QString tabela = QStringLiteral("DUPLICATAS");
   log.GravarLog(chave, tabela, QStringLiteral("DTQUITACAO_DP"), TextoData(oc.DTQUITACAO),
                 TextoData(oc.DataOcorrencia));
-  log.GravarLog(chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA), TextoData(oc.DataCredito));
+  log.GravarLog(chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA),
+                TextoData(oc.DataCredito));
   log.GravarLog(chave, tabela, QStringLiteral("STATUS_DP"), oc.STATUS, QStringLiteral("Q"));
 
   // The credit posting of the branch and credit date.
@@ -264,13 +266,18 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
 
   AtualizarTotais(id, desconto, despesa, oc);
 
-  auto recebto = Comando(conexao_, QStringLiteral(
-      "INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB,\n"
-      "  DESPESA_RB, DATAPAGTO_RB, DATAMOVTO_RB, ABATIMENTO_RB, ADDLANCTO_RB, CODRECEBTO_RB, CODBXIN_RB,\n"
-      "  BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, DATACREDITO_RB, VRDESCTO_DP_RB, VRMARKETING_RB)\n"
-      "VALUES (gen_id(RECEBTO, 1), :NUMDUP, :ORDDUP, :FILIALDUP, :VALORPAGO, :JUROS, :DESCONTO, :DESPESA,\n"
-      "  :DATAPAGTO, :DATAMOVTO, :ABATIMENTO, :ADDLANCTO, :CODRECEBTO, :CODBXIN, :BASECOMIS, :VRCOMISITEM,\n"
-      "  :ID_DUPLICATA, :DATACREDITO, :VRDESCTO_DP, :VRMARKETING)"));
+  auto recebto =
+      Comando(conexao_, QStringLiteral("INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, "
+                                       "VALORPAGO_RB, JUROS_RB, DESCONTO_RB,\n"
+                                       "  DESPESA_RB, DATAPAGTO_RB, DATAMOVTO_RB, ABATIMENTO_RB, "
+                                       "ADDLANCTO_RB, CODRECEBTO_RB, CODBXIN_RB,\n"
+                                       "  BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, DATACREDITO_RB, "
+                                       "VRDESCTO_DP_RB, VRMARKETING_RB)\n"
+                                       "VALUES (gen_id(RECEBTO, 1), :NUMDUP, :ORDDUP, :FILIALDUP, "
+                                       ":VALORPAGO, :JUROS, :DESCONTO, :DESPESA,\n"
+                                       "  :DATAPAGTO, :DATAMOVTO, :ABATIMENTO, :ADDLANCTO, :CODRECEBTO, "
+                                       ":CODBXIN, :BASECOMIS, :VRCOMISITEM,\n"
+                                       "  :ID_DUPLICATA, :DATACREDITO, :VRDESCTO_DP, :VRMARKETING)"));
   recebto->ParamByName(QStringLiteral("NUMDUP")).SetAsString(controle.Num);
   recebto->ParamByName(QStringLiteral("ORDDUP")).SetAsString(controle.Ord);
   recebto->ParamByName(QStringLiteral("FILIALDUP")).SetAsInteger(oc.Filial);
@@ -301,12 +308,17 @@ void TBaixaRetorno::GravarBaixas() {
   const QString tipoBaixa = conta_.TPBAIXAINTEG_CC.trimmed().isEmpty() ? QString() : conta_.TPBAIXAINTEG_CC;
   for (int i = 0; i < baixas_.Count(); ++i) {
     const TBaixaIntegrada& b = baixas_.Items(i);
-    auto q = Comando(conexao_, QStringLiteral(
-        "INSERT INTO BXINTEG (NUM_BX, DATA_BX, DTBXDUP_BX, TPBAIXA_BX, FILIAL_BX, TOTREC_BX, CREDLANCTO_BX,\n"
-        "  STATUS_BX, OBS_BX, TIPO_BAIXA_BX, DT_DIGIT_BX, USUARIO_BX, TOTDESCONTADAS_BX, VENCMED_BX, VENCMEDDP_BX)\n"
-        "VALUES (:NUM_BX, :DATA_BX, :DTBXDUP_BX, :TPBAIXA_BX, :FILIAL_BX, :TOTREC_BX, :CREDLANCTO_BX,\n"
-        "  :STATUS_BX, :OBS_BX, :TIPO_BAIXA_BX, :DT_DIGIT_BX, :USUARIO_BX, :TOTDESCONTADAS_BX, :VENCMED_BX,\n"
-        "  :VENCMEDDP_BX)"));
+    auto q = Comando(
+        conexao_,
+        QStringLiteral(
+            "INSERT INTO BXINTEG (NUM_BX, DATA_BX, DTBXDUP_BX, TPBAIXA_BX, FILIAL_BX, TOTREC_BX, "
+            "CREDLANCTO_BX,\n"
+            "  STATUS_BX, OBS_BX, TIPO_BAIXA_BX, DT_DIGIT_BX, USUARIO_BX, TOTDESCONTADAS_BX, VENCMED_BX, "
+            "VENCMEDDP_BX)\n"
+            "VALUES (:NUM_BX, :DATA_BX, :DTBXDUP_BX, :TPBAIXA_BX, :FILIAL_BX, :TOTREC_BX, :CREDLANCTO_BX,\n"
+            "  :STATUS_BX, :OBS_BX, :TIPO_BAIXA_BX, :DT_DIGIT_BX, :USUARIO_BX, :TOTDESCONTADAS_BX, "
+            ":VENCMED_BX,\n"
+            "  :VENCMEDDP_BX)"));
     q->ParamByName(QStringLiteral("NUM_BX")).SetAsInteger(b.NumBaixa);
     q->ParamByName(QStringLiteral("DATA_BX")).SetValue(ValorData(opcoes_.Hoje));
     q->ParamByName(QStringLiteral("DTBXDUP_BX")).SetValue(ValorData(opcoes_.Hoje));
@@ -318,10 +330,12 @@ void TBaixaRetorno::GravarBaixas() {
     q->ParamByName(QStringLiteral("STATUS_BX")).SetAsString(QStringLiteral("A"));
     q->ParamByName(QStringLiteral("OBS_BX")).SetAsString(kHistorico);
     q->ParamByName(QStringLiteral("TIPO_BAIXA_BX")).SetAsString(tipoBaixa);
-    q->ParamByName(QStringLiteral("DT_DIGIT_BX")).SetValue(digitacao.isValid() ? QVariant(digitacao) : QVariant());
+    q->ParamByName(QStringLiteral("DT_DIGIT_BX"))
+        .SetValue(digitacao.isValid() ? QVariant(digitacao) : QVariant());
     q->ParamByName(QStringLiteral("USUARIO_BX")).SetAsString(opcoes_.Usuario);
     q->ParamByName(QStringLiteral("TOTDESCONTADAS_BX")).SetAsMoney(b.TotalDescontadas);
-    q->ParamByName(QStringLiteral("VENCMED_BX")).SetValue(ValorData(VencMed(credito_, b.NumBaixa, opcoes_.Hoje)));
+    q->ParamByName(QStringLiteral("VENCMED_BX"))
+        .SetValue(ValorData(VencMed(credito_, b.NumBaixa, opcoes_.Hoje)));
     q->ParamByName(QStringLiteral("VENCMEDDP_BX"))
         .SetValue(ValorData(VencMed(vencimento_, b.NumBaixa, opcoes_.Hoje)));
     q->ExecSQL();
@@ -329,11 +343,13 @@ void TBaixaRetorno::GravarBaixas() {
 
   for (int i = 0; i < credito_.Count(); ++i) {
     const TLancamento& l = credito_.Items(i);
-    auto q = Comando(conexao_, QStringLiteral(
-        "INSERT INTO LANCTO (CODLANCTO_LA, DATA_LA, DOCTO_LA, HPADRAO_LA, HIST_LA, EMISSAO_LA, VALOR_LA,\n"
-        "  FILIAL_LA, CONTA_LA, CODBXIN_LA, CRIADOBXINTEG_LA, DEBCRED_LA)\n"
-        "VALUES (:CODLANCTO, :DATA, :DOCTO, '60', 'BAIXA AUTOMATICA ATRAVES ARQUIVO RETORNO', :EMISSAO, :VALOR,\n"
-        "  :FILIAL, :CONTA, :CODBXIN, 'S', 'C')"));
+    auto q =
+        Comando(conexao_, QStringLiteral("INSERT INTO LANCTO (CODLANCTO_LA, DATA_LA, DOCTO_LA, HPADRAO_LA, "
+                                         "HIST_LA, EMISSAO_LA, VALOR_LA,\n"
+                                         "  FILIAL_LA, CONTA_LA, CODBXIN_LA, CRIADOBXINTEG_LA, DEBCRED_LA)\n"
+                                         "VALUES (:CODLANCTO, :DATA, :DOCTO, '60', 'BAIXA AUTOMATICA ATRAVES "
+                                         "ARQUIVO RETORNO', :EMISSAO, :VALOR,\n"
+                                         "  :FILIAL, :CONTA, :CODBXIN, 'S', 'C')"));
     q->ParamByName(QStringLiteral("CODLANCTO")).SetAsInteger(ProximoGenerator(QStringLiteral("Lancto")));
     q->ParamByName(QStringLiteral("DATA")).SetValue(ValorData(l.Data));
     q->ParamByName(QStringLiteral("DOCTO")).SetAsString(QString::number(l.NumBaixa));

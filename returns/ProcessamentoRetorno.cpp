@@ -13,8 +13,8 @@
 
 namespace {
 
-const QString kFalhaProcessar =
-    QStringLiteral("Falha ao processar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
+const QString kFalhaProcessar = QStringLiteral(
+    "Falha ao processar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
 
 std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql) {
   auto q = std::make_unique<TVTSQLQuery>();
@@ -81,12 +81,13 @@ void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
   if (dados_.cdsOcorrencias().IsEmpty() && dados_.cdsTarifas().IsEmpty())
     throw ERecusaRetorno(QStringLiteral("É necessário importar as duplicatas antes de realizar a baixa."));
   if (entrada.MotivoCadastrado)
-    throw ERecusaRetorno(QStringLiteral("Não é possível processar remessas que não tenham ocorrência "
-                                        "cadastrada, entre em contato com o suporte técnico."));
+    throw ERecusaRetorno(
+        QStringLiteral("Não é possível processar remessas que não tenham ocorrência "
+                       "cadastrada, entre em contato com o suporte técnico."));
   if (dm_.EnterModo()) throw ERecusaRetorno(kFalhaProcessar);
   if (!entrada.Conta.FILIAL_CO)
-    throw ERecusaRetorno(
-        QStringLiteral("Falha ao processar a remessa. O campo Filial da conta selecionada não está preenchido."));
+    throw ERecusaRetorno(QStringLiteral(
+        "Falha ao processar a remessa. O campo Filial da conta selecionada não está preenchido."));
   const QString cancelada = QStringLiteral("Operação cancelada pelo usuário.");
   if (!dados_.cdsDuplIrregular().IsEmpty() &&
       !Mensagens().Perguntar(QStringLiteral("Processar"),
@@ -94,16 +95,18 @@ void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
                                             "continuar o processamento?")))
     throw ERecusaRetorno(cancelada);
   if (entrada.BaixaSemPago &&
-      !Mensagens().Perguntar(QStringLiteral("Processar"),
-                             QStringLiteral("Este retorno possui duplicatas com operação 06 - Liquidação que não "
-                                            "estão definidas para Pagamento. Deseja continuar o processamento?")))
+      !Mensagens().Perguntar(
+          QStringLiteral("Processar"),
+          QStringLiteral("Este retorno possui duplicatas com operação 06 - Liquidação que não "
+                         "estão definidas para Pagamento. Deseja continuar o processamento?")))
     throw ERecusaRetorno(cancelada);
 }
 
 std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& entrada) {
   QSqlDatabase db = dm_.sqlCon().Database();
   TOpcoesBaixa opcoes;
-  opcoes.BaixaDiferenteDataCredito = BuscaParametro(entrada.Parametros, QStringLiteral("BAIXA_DIFERENTE_DATACREDITO"));
+  opcoes.BaixaDiferenteDataCredito =
+      BuscaParametro(entrada.Parametros, QStringLiteral("BAIXA_DIFERENTE_DATACREDITO"));
   opcoes.SomarTarifaBaseComis = BuscaParametro(entrada.Parametros, QStringLiteral("SOMAR_TARIFA_BASE_COMIS"));
   const QString tessaly = QStringLiteral("TESSALY");
   const QString nao = QStringLiteral("N");
@@ -115,8 +118,8 @@ std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& en
   opcoes.Hoje = entrada.Hoje;
 
   if (!db.transaction())
-    throw ERecusaRetorno(
-        QStringLiteral("Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
+    throw ERecusaRetorno(QStringLiteral(
+        "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
   try {
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
     PrimeiraPassagem(entrada, baixa);
@@ -152,7 +155,8 @@ void TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrad
     const QString carteira = ds.FieldByName("Carteira").AsString();
 
     auto situacao = [&](const QString& sit) {
-      auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET SIT_DP = :SITUACAO WHERE DUPLICATAS.ID_DP = :ID_DP"));
+      auto q = Comando(
+          db, QStringLiteral("UPDATE DUPLICATAS SET SIT_DP = :SITUACAO WHERE DUPLICATAS.ID_DP = :ID_DP"));
       q->ParamByName("SITUACAO").SetAsString(sit);
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
@@ -169,15 +173,18 @@ void TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrad
 
     const QVariant dataOcorrencia = ValorData(ds.FieldByName("DataOcorrencia"));
     if (procedimento == 3 || procedimento == 4) {
-      const QString coluna = procedimento == 3 ? QStringLiteral("DTCARTORIO_DP") : QStringLiteral("DTPROTESTO_DP");
-      auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET %1 = :DATA WHERE DUPLICATAS.ID_DP = :ID_DP").arg(coluna));
+      const QString coluna =
+          procedimento == 3 ? QStringLiteral("DTCARTORIO_DP") : QStringLiteral("DTPROTESTO_DP");
+      auto q = Comando(
+          db, QStringLiteral("UPDATE DUPLICATAS SET %1 = :DATA WHERE DUPLICATAS.ID_DP = :ID_DP").arg(coluna));
       q->ParamByName("DATA").SetValue(dataOcorrencia);
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
     }
     if (procedimento == 9) {
-      auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :ABATIMENTO_DP, "
-                                          "GERAR_ABATIMENTO_COBRANCA_DP = :GERAR WHERE DUPLICATAS.ID_DP = :ID_DP"));
+      auto q = Comando(
+          db, QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :ABATIMENTO_DP, "
+                             "GERAR_ABATIMENTO_COBRANCA_DP = :GERAR WHERE DUPLICATAS.ID_DP = :ID_DP"));
       q->ParamByName("ABATIMENTO_DP").SetAsMoney(bol::Money());
       q->ParamByName("GERAR").SetAsString(QStringLiteral("N"));
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
@@ -185,16 +192,18 @@ void TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrad
     }
     if (procedimento == 7) {
       // The bank's number is stored only where the receivable has none.
-      auto q = Comando(db, QStringLiteral(
-          "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE DUPLICATAS.ID_DP = :ID_DP AND "
-          "((DUPLICATAS.NUMDUPBANCO_DP = '') OR (DUPLICATAS.NUMDUPBANCO_DP IS NULL))"));
+      auto q = Comando(
+          db, QStringLiteral(
+                  "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE DUPLICATAS.ID_DP = :ID_DP AND "
+                  "((DUPLICATAS.NUMDUPBANCO_DP = '') OR (DUPLICATAS.NUMDUPBANCO_DP IS NULL))"));
       q->ParamByName("NUMDUPBANCO").SetAsString(ds.FieldByName("NossoNumero").AsString());
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
     }
     if (conta.ATUALIZAR_CARTEIRA_RETORNO_CC == QLatin1String("S") && !carteira.isEmpty()) {
-      auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET CARTEIRA_DP = :CARTEIRA WHERE DUPLICATAS.ID_DP = "
-                                          ":ID_DP AND CARTEIRA_DP <> :CARTEIRA2"));
+      auto q =
+          Comando(db, QStringLiteral("UPDATE DUPLICATAS SET CARTEIRA_DP = :CARTEIRA WHERE DUPLICATAS.ID_DP = "
+                                     ":ID_DP AND CARTEIRA_DP <> :CARTEIRA2"));
       q->ParamByName("CARTEIRA").SetAsString(carteira);
       q->ParamByName("CARTEIRA2").SetAsString(carteira);
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
@@ -226,9 +235,10 @@ void TProcessamentoRetorno::GravarTarifas() {
 int TProcessamentoRetorno::GravarRetornoCobranca(const TEntradaProcessamento& entrada) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   const int cod = static_cast<int>(ProximoValorGenerator(QStringLiteral("COD_RETORNO_COBRANCA"), db));
-  auto q = Comando(db, QStringLiteral(
-      "INSERT INTO RETORNO_COBRANCA (COD_RC, DATA_RC, SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC)\n"
-      "VALUES (:COD_RC, 'NOW', :SEQUENCIA_RC, :CONTA_COBRANCA_RC, :NOMEARQ_RC)"));
+  auto q = Comando(
+      db, QStringLiteral(
+              "INSERT INTO RETORNO_COBRANCA (COD_RC, DATA_RC, SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC)\n"
+              "VALUES (:COD_RC, 'NOW', :SEQUENCIA_RC, :CONTA_COBRANCA_RC, :NOMEARQ_RC)"));
   q->ParamByName("COD_RC").SetAsInteger(cod);
   q->ParamByName("SEQUENCIA_RC").SetAsInteger(entrada.Sequencia);
   q->ParamByName("CONTA_COBRANCA_RC").SetAsInteger(entrada.Conta.COD_CC.value_or(0));
@@ -243,13 +253,18 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno) {
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const TNumeroControle nc = DecodificarNumeroControle(ds.FieldByName("NumeroControle").AsString(), db);
     const bool pago = Logico(ds.FieldByName("Pagamento"));
-    auto q = Comando(db, QStringLiteral(
-        "INSERT INTO RETORNO_COBRANCA_DUPL (COD_RD, DATA_BAIXA_RD, DATA_OCORRENCIA_RD, NOSSO_NUMERO_RD,\n"
-        "  LIQUIDADO_RD, VALOR_CREDITO_RD, VALOR_DESCONTO_RD, VALOR_JUROS_RD, VALOR_MULTA_RD, VALOR_PAGO_RD,\n"
-        "  VALOR_ABATIMENTO_RD, VALOR_IOF_RD, VALOR_RD, DUPLICATA_RD, RETORNO_RD, VALOR_OUTROS_CREDITOS_RD)\n"
-        "VALUES (:COD_RD, :DATA_BAIXA_RD, :DATA_OCORRENCIA_RD, :NOSSO_NUMERO_RD, :LIQUIDADO_RD,\n"
-        "  :VALOR_CREDITO_RD, :VALOR_DESCONTO_RD, :VALOR_JUROS_RD, :VALOR_MULTA_RD, :VALOR_PAGO_RD,\n"
-        "  :VALOR_ABATIMENTO_RD, :VALOR_IOF_RD, :VALOR_RD, :DUPLICATA_RD, :RETORNO_RD, :VALOR_OUTROS_CREDITOS_RD)"));
+    auto q = Comando(
+        db,
+        QStringLiteral(
+            "INSERT INTO RETORNO_COBRANCA_DUPL (COD_RD, DATA_BAIXA_RD, DATA_OCORRENCIA_RD, NOSSO_NUMERO_RD,\n"
+            "  LIQUIDADO_RD, VALOR_CREDITO_RD, VALOR_DESCONTO_RD, VALOR_JUROS_RD, VALOR_MULTA_RD, "
+            "VALOR_PAGO_RD,\n"
+            "  VALOR_ABATIMENTO_RD, VALOR_IOF_RD, VALOR_RD, DUPLICATA_RD, RETORNO_RD, "
+            "VALOR_OUTROS_CREDITOS_RD)\n"
+            "VALUES (:COD_RD, :DATA_BAIXA_RD, :DATA_OCORRENCIA_RD, :NOSSO_NUMERO_RD, :LIQUIDADO_RD,\n"
+            "  :VALOR_CREDITO_RD, :VALOR_DESCONTO_RD, :VALOR_JUROS_RD, :VALOR_MULTA_RD, :VALOR_PAGO_RD,\n"
+            "  :VALOR_ABATIMENTO_RD, :VALOR_IOF_RD, :VALOR_RD, :DUPLICATA_RD, :RETORNO_RD, "
+            ":VALOR_OUTROS_CREDITOS_RD)"));
     q->ParamByName("COD_RD").SetAsInteger(ProximoValorGenerator(QStringLiteral("COD_RETORNO_DUPLICATA"), db));
     q->ParamByName("DATA_BAIXA_RD").SetValue(ValorData(ds.FieldByName("DataCreditoGravar")));
     q->ParamByName("DATA_OCORRENCIA_RD").SetValue(ValorData(ds.FieldByName("DataOcorrencia")));
@@ -269,8 +284,9 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno) {
     q->ParamByName("VALOR_OUTROS_CREDITOS_RD").SetValue(ValorMoney(ds.FieldByName("ValorOutrosCreditos")));
     q->ExecSQL();
 
-    auto status = Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
-                                             "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA"));
+    auto status =
+        Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA"));
     status->ParamByName("SITUACAO").SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
     status->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
@@ -281,10 +297,13 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno) {
 }
 
 void TProcessamentoRetorno::Reutilizar(int id, int remessa) {
-  auto q = Comando(dm_.sqlCon().Database(), QStringLiteral(
-      "SELECT ID_DP, NUM_DP, ORD_DP, FILIAL_DP, CLIENTE_DP, EMISSAO_DP, NUMDUPBANCO_DP, REMESSA_DP, TPCOBRANCA_DP,\n"
-      "  SITUACAO_RD FROM DUPLICATAS D INNER JOIN REMESSA_COBRANCA_DUPL R ON R.DUPLICATA_RD = D.ID_DP\n"
-      "WHERE ID_DP = :INFORME_DP AND R.REMESSA_COBRANCA_RD = :REMESSA"));
+  auto q = Comando(
+      dm_.sqlCon().Database(),
+      QStringLiteral(
+          "SELECT ID_DP, NUM_DP, ORD_DP, FILIAL_DP, CLIENTE_DP, EMISSAO_DP, NUMDUPBANCO_DP, REMESSA_DP, "
+          "TPCOBRANCA_DP,\n"
+          "  SITUACAO_RD FROM DUPLICATAS D INNER JOIN REMESSA_COBRANCA_DUPL R ON R.DUPLICATA_RD = D.ID_DP\n"
+          "WHERE ID_DP = :INFORME_DP AND R.REMESSA_COBRANCA_RD = :REMESSA"));
   q->ParamByName("INFORME_DP").SetAsInteger(id);
   q->ParamByName("REMESSA").SetAsInteger(remessa);
   q->Open();
@@ -307,10 +326,11 @@ void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const QString controle = ds.FieldByName("NUMCONTROLE_DI").AsString();
     const TNumeroControle nc = DecodificarNumeroControle(controle, db);
-    auto q = Comando(db, QStringLiteral(
-        "INSERT INTO RETORNO_COBRANCA_IRREG (COD_RI, RETORNO_RI, DUPLICATA_RI, NOSSO_NUMERO_RI, OCORRENCIA_RI,\n"
-        "  MOTIVO_RI, NUM_CONTROLE_RI)\n"
-        "VALUES (:COD, :RETORNO, :DUPLICATA, :NOSSONUM, :OCORR, :MOTIVO, :NUMCONTROLE)"));
+    auto q = Comando(
+        db, QStringLiteral("INSERT INTO RETORNO_COBRANCA_IRREG (COD_RI, RETORNO_RI, DUPLICATA_RI, "
+                           "NOSSO_NUMERO_RI, OCORRENCIA_RI,\n"
+                           "  MOTIVO_RI, NUM_CONTROLE_RI)\n"
+                           "VALUES (:COD, :RETORNO, :DUPLICATA, :NOSSONUM, :OCORR, :MOTIVO, :NUMCONTROLE)"));
     q->ParamByName("COD").SetAsInteger(0);  // the table's trigger takes the next key
     q->ParamByName("RETORNO").SetAsInteger(codRetorno);
     q->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
@@ -326,7 +346,8 @@ void TProcessamentoRetorno::Limpar() {
   dados_.Limpar();
 }
 
-bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada, const std::function<void()>& imprimir) {
+bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada,
+                                      const std::function<void()>& imprimir) {
   Verificar(entrada);
   int etapa = 0;
   bool confirmado = false;

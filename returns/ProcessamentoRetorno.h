@@ -42,14 +42,14 @@ class ERecusaRetorno : public std::runtime_error {
 
 // What processing reads of the screen besides the return datasets.
 struct TEntradaProcessamento {
-  TContaCobranca Conta;          // the selected account (COD_CC and the CONTA columns)
-  TParametros Parametros;        // the account's parameters, as the import loaded them
+  TContaCobranca Conta;           // the selected account (COD_CC and the CONTA columns)
+  TParametros Parametros;         // the account's parameters, as the import loaded them
   bool MotivoCadastrado = false;  // some occurrence has no registered procedure
   bool BaixaSemPago = false;      // some "06" liquidation is not marked as a payment
-  QString ArquivoRetorno;        // the file field's text
-  int Sequencia = 0;             // the file's sequence number (SEQUENCIA_RC)
-  QString Usuario;               // the logged user
-  QDate Hoje;                    // the workstation's date
+  QString ArquivoRetorno;         // the file field's text
+  int Sequencia = 0;              // the file's sequence number (SEQUENCIA_RC)
+  QString Usuario;                // the logged user
+  QDate Hoje;                     // the workstation's date
 };
 
 // The form key of the return report's templates in REPORTS.

@@ -110,7 +110,10 @@ QDate HojeEstacao() {
 }  // namespace
 
 TfrmRetorno::TfrmRetorno(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* parent)
-    : QWidget(parent), dm_(dm), principal_(principal), cdsParametros_(std::make_unique<TVTClientDataSet>()),
+    : QWidget(parent),
+      dm_(dm),
+      principal_(principal),
+      cdsParametros_(std::make_unique<TVTClientDataSet>()),
       boleto_(std::make_unique<bol::TBolBoleto>()) {
   setObjectName(QStringLiteral("frmRetorno"));
   setWindowTitle(QStringLiteral("Retorno"));
@@ -126,8 +129,9 @@ TfrmRetorno::TfrmRetorno(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
     contas->Criterion(QStringLiteral("ATIVO"))->SetEnabled(true);
     contas->PrepareSQL();
     contas->Open();
-    FPermitirImportarNossoNum = dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("PERMITE_IMPORTAR_NOSSONUMERO"),
-                                              QStringLiteral("N")) == QLatin1String("S");
+    FPermitirImportarNossoNum =
+        dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("PERMITE_IMPORTAR_NOSSONUMERO"),
+                      QStringLiteral("N")) == QLatin1String("S");
   });
   SetcdsContasCobrancas(contas);
 
@@ -225,8 +229,8 @@ void TfrmRetorno::MontarTela() {
   connect(edtArquivoRetorno_, &QLineEdit::textChanged, this, [this] { edtArquivoRetornoChange(); });
   connect(tbsDupls_, &QTabBar::currentChanged, this, [this](int i) { tbsDuplsTabSelected(i); });
   connect(procurar, &QToolButton::clicked, this, [this] {
-    const QString escolhido = QFileDialog::getOpenFileName(this, QStringLiteral("Retorno"),
-                                                           edtArquivoRetornoBeforeDialog());
+    const QString escolhido =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Retorno"), edtArquivoRetornoBeforeDialog());
     if (!escolhido.isEmpty()) edtArquivoRetorno_->setText(escolhido);
   });
 }
@@ -261,7 +265,9 @@ void TfrmRetorno::MontarGrades() {
   QVBoxLayout* irr = pagina(dbgDupIrregulares_, "dbgDupIrregulares");
   (void)irr;
   QVBoxLayout* tar = pagina(dbgTarifas_, "dbgTarifas");
-  rotulos(tar, {{"Tarifas: ", &lblTarifas_}, {"Outros Valores: ", &lblOutrosValores_}, {"Total:", &lblTotalTarifas_}});
+  rotulos(
+      tar,
+      {{"Tarifas: ", &lblTarifas_}, {"Outros Valores: ", &lblOutrosValores_}, {"Total:", &lblTotalTarifas_}});
 
   const std::vector<TDataSetColumn> colunas = {
       {"Filial"},
@@ -325,7 +331,8 @@ void TfrmRetorno::MontarGrades() {
   acTodos_ = popupReutilizar_->addAction(QStringLiteral("Todos"));
   acNenhum_ = popupReutilizar_->addAction(QStringLiteral("Nenhum"));
   connect(acTodos_, &QAction::triggered, this, [this] { Executar([this] { SelecionarReutilizar(true); }); });
-  connect(acNenhum_, &QAction::triggered, this, [this] { Executar([this] { SelecionarReutilizar(false); }); });
+  connect(acNenhum_, &QAction::triggered, this,
+          [this] { Executar([this] { SelecionarReutilizar(false); }); });
   dbgDup_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(dbgDup_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
     const QModelIndex i = dbgDup_->indexAt(p);
@@ -404,10 +411,18 @@ void TfrmRetorno::DefinirDinheiro(bol::Money& campo, QLabel* rotulo, bol::Money 
   rotulo->setText(Dinheiro(valor));
 }
 
-void TfrmRetorno::SetTotalDuplic(bol::Money valor) { DefinirDinheiro(FTotalDuplic, lblTotalDuplic_, valor); }
-void TfrmRetorno::SetTotalTitulo(bol::Money valor) { DefinirDinheiro(FTotalTitulo, lblTotalTitulo_, valor); }
-void TfrmRetorno::SetTotalReceb(bol::Money valor) { DefinirDinheiro(FTotalReceb, lblTotalRecebido_, valor); }
-void TfrmRetorno::SetTotalTarifas(bol::Money valor) { DefinirDinheiro(FTotalTarifas, lblTotalTarifas_, valor); }
+void TfrmRetorno::SetTotalDuplic(bol::Money valor) {
+  DefinirDinheiro(FTotalDuplic, lblTotalDuplic_, valor);
+}
+void TfrmRetorno::SetTotalTitulo(bol::Money valor) {
+  DefinirDinheiro(FTotalTitulo, lblTotalTitulo_, valor);
+}
+void TfrmRetorno::SetTotalReceb(bol::Money valor) {
+  DefinirDinheiro(FTotalReceb, lblTotalRecebido_, valor);
+}
+void TfrmRetorno::SetTotalTarifas(bol::Money valor) {
+  DefinirDinheiro(FTotalTarifas, lblTotalTarifas_, valor);
+}
 
 void TfrmRetorno::SetTarifas(bol::Money valor) {
   if (valor == FTarifas) return;
@@ -428,7 +443,9 @@ void TfrmRetorno::SetOutrosValores(bol::Money valor) {
 TfrmRetorno::TCorLinha TfrmRetorno::CorOcorrencia(int linha) {
   TVTClientDataSet& ds = cdsOcorrencias();
   TCorLinha cor;
-  auto valor = [&](const char* campo) { return ds.RowValue(linha, ds.FieldByName(QString::fromLatin1(campo)).Index()); };
+  auto valor = [&](const char* campo) {
+    return ds.RowValue(linha, ds.FieldByName(QString::fromLatin1(campo)).Index());
+  };
   const bool liquidacao = valor("CodigoOcorrencia").toString().trimmed() == QLatin1String("06");
   if (!liquidacao) return cor;
   const bool pago = Logico(valor("Pagamento"));
@@ -462,7 +479,8 @@ void TfrmRetorno::dbgDupTitleClick(const QString& campo) {
 void TfrmRetorno::dbgDupEditButtonClick() {
   TVTClientDataSet& ds = cdsOcorrencias();
   if (ds.IsEmpty()) return;
-  TfrmMotivosOcorrencia motivos(dados_.cdsMotivosOcorrencia(), ds.FieldByName(QStringLiteral("Codigo")).AsInteger(),
+  TfrmMotivosOcorrencia motivos(dados_.cdsMotivosOcorrencia(),
+                                ds.FieldByName(QStringLiteral("Codigo")).AsInteger(),
                                 QApplication::activeWindow());
   if (ExibirModal)
     ExibirModal(motivos);
@@ -497,7 +515,8 @@ void TfrmRetorno::AtualizarDescontadas() {
   TVTClientDataSet& ds = cdsOcorrencias();
   for (ds.First(); !ds.Eof(); ds.Next()) {
     ds.Edit();
-    ds.FieldByName(QStringLiteral("Descontada")).SetAsBoolean(DuplicataDescontada(TOcorrenciaBaixa::LerDe(ds), *conta));
+    ds.FieldByName(QStringLiteral("Descontada"))
+        .SetAsBoolean(DuplicataDescontada(TOcorrenciaBaixa::LerDe(ds), *conta));
     if (ds.FieldByName(QStringLiteral("Reutilizar")).IsNull())
       ds.FieldByName(QStringLiteral("Reutilizar")).SetAsBoolean(false);
     ds.Post();
@@ -524,8 +543,8 @@ void TfrmRetorno::btImportarClick() {
       catalogoVazio_->CreateDataSet();
     }
     const auto conta = ContaSelecionada();
-    TImportacaoRetorno importacao(ContextoRetorno(dm_, catalogo_ ? *catalogo_ : *catalogoVazio_), dados_, *boleto_,
-                                  cobreBemX_);
+    TImportacaoRetorno importacao(ContextoRetorno(dm_, catalogo_ ? *catalogo_ : *catalogoVazio_), dados_,
+                                  *boleto_, cobreBemX_);
     LimparDados();
     importacao.Importar(conta ? &*conta : nullptr, edtArquivoRetorno_->text());
     const TEstadoRetorno& e = importacao.Estado();
@@ -589,7 +608,8 @@ QString TfrmRetorno::PastaRelatorio() const {
   // The account name becomes a folder name: separators and ".." cannot lead
   // the report out of the reports folder.
   const QString nome = report::CleanFileNamePart(conta ? conta->NOME_CC : QString());
-  return QDir(DiretorioDados()).filePath(QStringLiteral("Reports/") + (nome.isEmpty() ? QStringLiteral("_") : nome)) +
+  return QDir(DiretorioDados())
+             .filePath(QStringLiteral("Reports/") + (nome.isEmpty() ? QStringLiteral("_") : nome)) +
          QLatin1Char('/');
 }
 
@@ -601,7 +621,8 @@ void TfrmRetorno::CriarReportModule() {
     reportUi_ = reportUiPadrao_.get();
   }
   controls::TReportModuleSettings ajustes;
-  ajustes.NomeEmpresa = dm_.parametro(QStringLiteral("CONFIG_RELATORIOS"), QStringLiteral("NOME_EMPRESA"), QString());
+  ajustes.NomeEmpresa =
+      dm_.parametro(QStringLiteral("CONFIG_RELATORIOS"), QStringLiteral("NOME_EMPRESA"), QString());
   ajustes.RelatorioBase =
       dm_.parametro(QStringLiteral("CONFIG_RELATORIOS"), QStringLiteral("RELATORIO_BASE"), QString());
   ajustes.UsuarioMaster = dm_.UsrMaster();
@@ -618,7 +639,8 @@ void TfrmRetorno::CriarReportModule() {
   });
   const TVTClientDataSet* motivos = &dados_.cdsMotivosOcorrencia();
   frxMotivosOcorrencia_ = std::make_unique<TVisaoFiltrada>(motivos, [motivos](int linha) {
-    const QString d = motivos->RowValue(linha, motivos->FieldByName(QStringLiteral("Descricao")).Index()).toString();
+    const QString d =
+        motivos->RowValue(linha, motivos->FieldByName(QStringLiteral("Descricao")).Index()).toString();
     return !d.contains(QStringLiteral("não encontrado"), Qt::CaseInsensitive);
   });
   FDmFastReport->AddDataSet(QStringLiteral("frxParametros"), frxParametros_.get());
@@ -662,7 +684,8 @@ void TfrmRetorno::btImprimirClick() {
   AtribuirTexto(p.FieldByName(QStringLiteral("AGENCIA")), conta->AGENCIA_CC);
   AtribuirTexto(p.FieldByName(QStringLiteral("CONTA")), conta->NUMCONTA_CC);
   AtribuirTexto(p.FieldByName(QStringLiteral("CARTEIRA")), conta->CARTEIRA_CC);
-  p.FieldByName(QStringLiteral("REMESSA")).SetAsString(QStringLiteral("%1").arg(FRemessa, 6, 10, QLatin1Char('0')));
+  p.FieldByName(QStringLiteral("REMESSA"))
+      .SetAsString(QStringLiteral("%1").arg(FRemessa, 6, 10, QLatin1Char('0')));
   const QString cedente =
       conta->MotorCobreBemX() && cobreBemX_ ? cobreBemX_->NomeCedente() : conta->NOMETITULAR_CO;
   AtribuirTexto(p.FieldByName(QStringLiteral("NOME_CEDENTE")), cedente);
@@ -700,7 +723,8 @@ void TfrmRetorno::btnOcorrenciasClick() {
   const bool ok = ImportarOcorrencias && ImportarOcorrencias();
   if (ok) {
     if (CarregarOcorrencias) CarregarOcorrencias();
-    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo, QStringLiteral("Ocorrências importadas com sucesso."));
+    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo,
+                        QStringLiteral("Ocorrências importadas com sucesso."));
   } else {
     Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QStringLiteral("Falha ao importar as ocorrências."));
   }

@@ -77,8 +77,9 @@ class BaixaRetorno : public ::testing::Test {
 // their receipts, one batch with the totals, one posting with the sum, and
 // the audit rows of the settlement.
 TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
-  db_.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 5, VRACRESCIMO_DP = 2, VRDESCTO_DP = 3, "
-           "VRCOMIS_ITEM_DP = 1.2345, VRMARKETING_DP = 4.5, TOTALDESCTO_DP = NULL WHERE ID_DP = 8");
+  db_.Exec(
+      "UPDATE DUPLICATAS SET ABATIMENTO_DP = 5, VRACRESCIMO_DP = 2, VRDESCTO_DP = 3, "
+      "VRCOMIS_ITEM_DP = 1.2345, VRMARKETING_DP = 4.5, TOTALDESCTO_DP = NULL WHERE ID_DP = 8");
   db_.Exec("UPDATE REMESSA_COBRANCA_DUPL SET VALOR_DESCTO_RD = 1.10, VALOR_ABAT_RD = 0.40 WHERE COD_RD = 1");
 
   TBaixaRetorno baixa(con_, ContaBB(), Opcoes());
@@ -93,34 +94,38 @@ TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
   ASSERT_TRUE(baixa.Pagamento());
   baixa.GravarBaixas();
 
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, DTQUITACAO_DP, DTBAIXA_DP, DESCONTADA_DP, VRDESCTO_DP, "
-                         "ABATIMENTO_DP, TOTALABAT_DP, VRACRESCIMO_DP, TOTAL_VRACRES_DP, TOTALDESCTO_DP, "
-                         "TOTALDESPE_DP, TOTALJUROS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (8, 9) "
-                         "ORDER BY ID_DP"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DP, STATUS_DP, DTQUITACAO_DP, DTBAIXA_DP, DESCONTADA_DP, VRDESCTO_DP, "
+                   "ABATIMENTO_DP, TOTALABAT_DP, VRACRESCIMO_DP, TOTAL_VRACRES_DP, TOTALDESCTO_DP, "
+                   "TOTALDESPE_DP, TOTALJUROS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (8, 9) "
+                   "ORDER BY ID_DP"),
             QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|5|0|2|1.6|2.3|1.23|346.9",
                          "9|Q|2024-03-14|2024-03-15|N|0|0|0|0|0|0|0|0|640"}));
-  EXPECT_EQ(Linhas(con_, "SELECT NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB, "
-                         "DESPESA_RB, ABATIMENTO_RB, DATAPAGTO_RB, DATAMOVTO_RB, DATACREDITO_RB, ADDLANCTO_RB, "
-                         "CODRECEBTO_RB, CODBXIN_RB, BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, "
-                         "VRDESCTO_DP_RB, VRMARKETING_RB FROM RECEBTO ORDER BY ID_DUPLICATAS_RB"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB, "
+                   "DESPESA_RB, ABATIMENTO_RB, DATAPAGTO_RB, DATAMOVTO_RB, DATACREDITO_RB, ADDLANCTO_RB, "
+                   "CODRECEBTO_RB, CODBXIN_RB, BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, "
+                   "VRDESCTO_DP_RB, VRMARKETING_RB FROM RECEBTO ORDER BY ID_DUPLICATAS_RB"),
             QStringList({"000090|A|1|346.9|1.23|1.6|2.3|0.5|2024-03-14|2024-03-18|2024-03-15|N|0|123|343.37|"
                          "1.2345|8|3|4.5",
                          "000091|A|1|640|0|0|0|0|2024-03-14|2024-03-18|2024-03-15|N|0|123|640|0|9|0|0"}));
   // Mean due date: 15th + 5 x 640 / 986.90 = 15th + 3.24 days.
-  EXPECT_EQ(Linhas(con_, "SELECT NUM_BX, DATA_BX, DTBXDUP_BX, TPBAIXA_BX, FILIAL_BX, TOTREC_BX, CREDLANCTO_BX, "
-                         "TOTDESCONTADAS_BX, STATUS_BX, OBS_BX, TIPO_BAIXA_BX, USUARIO_BX, VENCMED_BX, "
-                         "VENCMEDDP_BX, IIF(DT_DIGIT_BX IS NULL, 'sem', 'com') FROM BXINTEG"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT NUM_BX, DATA_BX, DTBXDUP_BX, TPBAIXA_BX, FILIAL_BX, TOTREC_BX, CREDLANCTO_BX, "
+                   "TOTDESCONTADAS_BX, STATUS_BX, OBS_BX, TIPO_BAIXA_BX, USUARIO_BX, VENCMED_BX, "
+                   "VENCMEDDP_BX, IIF(DT_DIGIT_BX IS NULL, 'sem', 'com') FROM BXINTEG"),
             QStringList({"123|2024-03-18|2024-03-18|R|1|986.9|986.9|0|A|BAIXA AUTOMATICA ATRAVES ARQUIVO "
                          "RETORNO|BCO|ANA|2024-03-15|2024-03-18|com"}));
-  EXPECT_EQ(Linhas(con_, "SELECT DATA_LA, DOCTO_LA, HPADRAO_LA, HIST_LA, EMISSAO_LA, VALOR_LA, FILIAL_LA, "
-                         "CONTA_LA, CODBXIN_LA, CRIADOBXINTEG_LA, DEBCRED_LA FROM LANCTO"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT DATA_LA, DOCTO_LA, HPADRAO_LA, HIST_LA, EMISSAO_LA, VALOR_LA, FILIAL_LA, "
+                   "CONTA_LA, CODBXIN_LA, CRIADOBXINTEG_LA, DEBCRED_LA FROM LANCTO"),
             QStringList({"2024-03-15|123|60|BAIXA AUTOMATICA ATRAVES ARQUIVO RETORNO|2024-03-18|986.9|1|BB01|"
                          "123|S|C"}));
-  EXPECT_EQ(Linhas(con_, "SELECT CHAVE_AU, ARQ_AU, CAMPO_AU, USUARIO_AU, VRANT_AU, VRATU_AU FROM AUDITORIA "
-                         "WHERE CHAVE_AU = '8' ORDER BY ID_AU"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT CHAVE_AU, ARQ_AU, CAMPO_AU, USUARIO_AU, VRANT_AU, VRATU_AU FROM AUDITORIA "
+                   "WHERE CHAVE_AU = '8' ORDER BY ID_AU"),
             QStringList({"8|DUPLICATAS|DTQUITACAO_DP|ANA|<null>|14/03/2024",
-                         "8|DUPLICATAS|DTBAIXA_DP|ANA|<null>|15/03/2024",
-                         "8|DUPLICATAS|STATUS_DP|ANA|A|Q"}));
+                         "8|DUPLICATAS|DTBAIXA_DP|ANA|<null>|15/03/2024", "8|DUPLICATAS|STATUS_DP|ANA|A|Q"}));
 }
 
 // A batch per credit date when the account asks for it, in the order in
@@ -142,9 +147,11 @@ TEST_F(BaixaRetorno, OneBatchPerCreditDate) {
   EXPECT_EQ(baixa.Baixas().Items(1).NumBaixa, 124);
   EXPECT_EQ(Linhas(con_, "SELECT NUM_BX, TOTREC_BX, CREDLANCTO_BX, VENCMED_BX FROM BXINTEG ORDER BY NUM_BX"),
             QStringList({"123|120.99|120.99|2024-03-16", "124|50.01|50.01|2024-03-15"}));
-  EXPECT_EQ(Linhas(con_, "SELECT FILIAL_LA, DATA_LA, VALOR_LA, CODBXIN_LA, DOCTO_LA FROM LANCTO ORDER BY "
-                         "CODLANCTO_LA"),
-            QStringList({"1|2024-03-16|100.99|123|123", "1|2024-03-15|50.01|124|124", "2|2024-03-16|20|123|123"}));
+  EXPECT_EQ(
+      Linhas(con_,
+             "SELECT FILIAL_LA, DATA_LA, VALOR_LA, CODBXIN_LA, DOCTO_LA FROM LANCTO ORDER BY "
+             "CODLANCTO_LA"),
+      QStringList({"1|2024-03-16|100.99|123|123", "1|2024-03-15|50.01|124|124", "2|2024-03-16|20|123|123"}));
   EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, CODBXIN_RB FROM RECEBTO ORDER BY ID_DUPLICATAS_RB"),
             QStringList({"1|123", "3|124", "4|123", "7|123"}));
 }
@@ -158,7 +165,8 @@ TEST_F(BaixaRetorno, OneBatchForTheRunWhenNotPerDate) {
   baixa.LiquidarOcorrencia(Paga("20.00", QDate(2024, 3, 13), QDate(2024, 3, 1)), Controle("000103", 4, 0));
   baixa.GravarBaixas();
   // Mean credit date: 10th + (0 x 10 + 2 x 10 + 3 x 20) / 40 = 10th + 2.
-  EXPECT_EQ(Linhas(con_, "SELECT NUM_BX, TOTREC_BX, VENCMED_BX FROM BXINTEG"), QStringList({"123|40|2024-03-12"}));
+  EXPECT_EQ(Linhas(con_, "SELECT NUM_BX, TOTREC_BX, VENCMED_BX FROM BXINTEG"),
+            QStringList({"123|40|2024-03-12"}));
   EXPECT_EQ(Valor(con_, "SELECT COUNT(*), MIN(CODBXIN_LA), MAX(CODBXIN_LA) FROM LANCTO"), "3|123|123");
 }
 
@@ -208,7 +216,7 @@ TEST_F(BaixaRetorno, DiscountedReceivablePostings) {
     const char* vencMed;
   };
   const Caso casos[] = {
-      {false, false, {}, "2024-03-18"},  // no posting: the mean date is today
+      {false, false, {}, "2024-03-18"},    // no posting: the mean date is today
       {true, false, {"0"}, "2024-03-18"},  // a posting of 0 weighs nothing
       {true, true, {"200"}, "2024-03-15"},
   };
@@ -222,7 +230,8 @@ TEST_F(BaixaRetorno, DiscountedReceivablePostings) {
     opcoes.GerarLanctoDescontadas = c.gerar;
     opcoes.GerarLanctoDescontadasVrPag = c.vrPag;
     TBaixaRetorno baixa(con, conta, opcoes);
-    baixa.LiquidarOcorrencia(Paga("200.00", QDate(2024, 3, 15), QDate(2024, 3, 15)), Controle("000101", 1, 0));
+    baixa.LiquidarOcorrencia(Paga("200.00", QDate(2024, 3, 15), QDate(2024, 3, 15)),
+                             Controle("000101", 1, 0));
     baixa.GravarBaixas();
     const QString caso = QString("gerar %1 vrpag %2").arg(c.gerar).arg(c.vrPag);
     EXPECT_EQ(Valor(con, "SELECT DESCONTADA_DP FROM DUPLICATAS WHERE ID_DP = 1"), "S") << caso.toStdString();
@@ -241,8 +250,9 @@ TEST_F(BaixaRetorno, NoReceivableNoSettlement) {
   baixa.LiquidarOcorrencia(Paga("10.00", QDate(2024, 3, 15), QDate(2024, 3, 15)), nenhum);
   baixa.GravarBaixas();
   EXPECT_FALSE(baixa.Pagamento());
-  EXPECT_EQ(Valor(con_, "SELECT (SELECT COUNT(*) FROM RECEBTO), (SELECT COUNT(*) FROM BXINTEG), "
-                        "(SELECT COUNT(*) FROM LANCTO), (SELECT COUNT(*) FROM AUDITORIA) FROM RDB$DATABASE"),
+  EXPECT_EQ(Valor(con_,
+                  "SELECT (SELECT COUNT(*) FROM RECEBTO), (SELECT COUNT(*) FROM BXINTEG), "
+                  "(SELECT COUNT(*) FROM LANCTO), (SELECT COUNT(*) FROM AUDITORIA) FROM RDB$DATABASE"),
             "0|0|0|0");
   EXPECT_EQ(Valor(con_, "SELECT GEN_ID(NUM_BXINTEG, 0) FROM RDB$DATABASE"), "122");
 }

@@ -40,7 +40,8 @@ class ProcessamentoRetorno : public ::testing::Test {
   // The return report's template row that the schema scripts insert, made
   // one of this program's templates with a content.
   void ModeloRetorno() {
-    Erp("UPDATE REPORTS SET ARQUIVO_RP = 'modelo', SISTEMA_RP = 6 WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'");
+    Erp("UPDATE REPORTS SET ARQUIVO_RP = 'modelo', SISTEMA_RP = 6 WHERE FORMULARIO_RP = "
+        "'Tessaly_frmRetorno'");
   }
 
   TEntradaProcessamento Entrada(int conta = 1) {
@@ -55,15 +56,18 @@ class ProcessamentoRetorno : public ::testing::Test {
     return e;
   }
 
-  int Contar(const char* tabela) { return Valor(con_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt(); }
+  int Contar(const char* tabela) {
+    return Valor(con_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)).toInt();
+  }
 
   // The rows processing writes, counted over every table it touches.
   QString Escritas() {
-    return Valor(con_,
-                 "SELECT (SELECT COUNT(*) FROM RETORNO_COBRANCA), (SELECT COUNT(*) FROM RETORNO_COBRANCA_DUPL), "
-                 "(SELECT COUNT(*) FROM RETORNO_COBRANCA_IRREG), (SELECT COUNT(*) FROM RECEBTO), "
-                 "(SELECT COUNT(*) FROM BXINTEG), (SELECT COUNT(*) FROM LANCTO), "
-                 "(SELECT COUNT(*) FROM TARIFAS_DUPLIC), (SELECT COUNT(*) FROM AUDITORIA) FROM RDB$DATABASE");
+    return Valor(
+        con_,
+        "SELECT (SELECT COUNT(*) FROM RETORNO_COBRANCA), (SELECT COUNT(*) FROM RETORNO_COBRANCA_DUPL), "
+        "(SELECT COUNT(*) FROM RETORNO_COBRANCA_IRREG), (SELECT COUNT(*) FROM RECEBTO), "
+        "(SELECT COUNT(*) FROM BXINTEG), (SELECT COUNT(*) FROM LANCTO), "
+        "(SELECT COUNT(*) FROM TARIFAS_DUPLIC), (SELECT COUNT(*) FROM AUDITORIA) FROM RDB$DATABASE");
   }
 
   QString ErrorLog() {
@@ -161,21 +165,24 @@ TEST_F(ProcessamentoRetorno, AppliesAReturnInOneRun) {
   }));
   EXPECT_EQ(impressoes, 1);
 
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, SIT_DP, STATUS_DP, CARTEIRA_DP, DTCARTORIO_DP, DTPROTESTO_DP, "
-                         "NUMDUPBANCO_DP, ABATIMENTO_DP, GERAR_ABATIMENTO_COBRANCA_DP FROM DUPLICATAS "
-                         "WHERE ID_DP IN (1, 2, 3, 4, 8, 9) ORDER BY ID_DP"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DP, SIT_DP, STATUS_DP, CARTEIRA_DP, DTCARTORIO_DP, DTPROTESTO_DP, "
+                   "NUMDUPBANCO_DP, ABATIMENTO_DP, GERAR_ABATIMENTO_COBRANCA_DP FROM DUPLICATAS "
+                   "WHERE ID_DP IN (1, 2, 3, 4, 8, 9) ORDER BY ID_DP"),
             QStringList({"1|05|A|<null>|2024-03-14|<null>|<null>|0|<null>",
                          "2|01|A|<null>|<null>|2024-03-14|<null>|0|<null>",
                          "3|01|A|<null>|<null>|<null>|<null>|0|N",
                          "4|01|A|<null>|<null>|<null>|12345670000000099|0|<null>",
                          "8|01|Q|17|<null>|<null>|12345670000000008|0|<null>",
                          "9|06|A|18|<null>|<null>|12345670000000009|0|<null>"}));
-  EXPECT_EQ(Linhas(con_, "SELECT COD_RC, SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC, "
-                         "IIF(DATA_RC IS NULL, 'sem', 'com') FROM RETORNO_COBRANCA"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT COD_RC, SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC, "
+                   "IIF(DATA_RC IS NULL, 'sem', 'com') FROM RETORNO_COBRANCA"),
             QStringList({"1|105|1|RET|com"}));
-  EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RD, RETORNO_RD, LIQUIDADO_RD, DATA_BAIXA_RD, DATA_OCORRENCIA_RD, "
-                         "NOSSO_NUMERO_RD, VALOR_PAGO_RD, VALOR_CREDITO_RD, VALOR_RD FROM RETORNO_COBRANCA_DUPL "
-                         "ORDER BY COD_RD"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT DUPLICATA_RD, RETORNO_RD, LIQUIDADO_RD, DATA_BAIXA_RD, DATA_OCORRENCIA_RD, "
+                   "NOSSO_NUMERO_RD, VALOR_PAGO_RD, VALOR_CREDITO_RD, VALOR_RD FROM RETORNO_COBRANCA_DUPL "
+                   "ORDER BY COD_RD"),
             // In the dataset's order (rows appended after its sort stay in append order).
             QStringList({"8|1|S|2024-03-15|2024-03-14|12345670000000099|351|348|350",
                          "9|1|N|2024-03-15|2024-03-14|12345670000000099|0|0|0",
@@ -186,11 +193,13 @@ TEST_F(ProcessamentoRetorno, AppliesAReturnInOneRun) {
                          "0|1|N|2024-03-15|2024-03-14|12345670000000099|0|0|0"}));
   EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"),
             QStringList({"1|Q", "2|P"}));
-  EXPECT_EQ(Linhas(con_, "SELECT COD_RI, RETORNO_RI, DUPLICATA_RI, NOSSO_NUMERO_RI, OCORRENCIA_RI, MOTIVO_RI, "
-                         "NUM_CONTROLE_RI FROM RETORNO_COBRANCA_IRREG"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT COD_RI, RETORNO_RI, DUPLICATA_RI, NOSSO_NUMERO_RI, OCORRENCIA_RI, MOTIVO_RI, "
+                   "NUM_CONTROLE_RI FROM RETORNO_COBRANCA_IRREG"),
             QStringList({"1|1|1|999|06|Duplicata já quitada|000101,A,1,1,0"}));
-  EXPECT_EQ(Linhas(con_, "SELECT NUM_TA, ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA, NOMEARQ_TA FROM TARIFAS_DUPLIC"),
-            QStringList({"000090|8|2.1|0.25|RET.0105.TXT"}));
+  EXPECT_EQ(
+      Linhas(con_, "SELECT NUM_TA, ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA, NOMEARQ_TA FROM TARIFAS_DUPLIC"),
+      QStringList({"000090|8|2.1|0.25|RET.0105.TXT"}));
   EXPECT_EQ(Linhas(con_, "SELECT NUM_BX, TOTREC_BX FROM BXINTEG"), QStringList({"123|350"}));
   EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, CODBXIN_RB FROM RECEBTO"),
             QStringList({"8|350|123"}));
@@ -216,14 +225,17 @@ TEST_F(ProcessamentoRetorno, ReuseFreesTheReceivable) {
   Adicionar(dados_.cdsOcorrencias(), Linha("000090,A,1,8,1", 11));
   ASSERT_TRUE(proc_.Processar(Entrada(), {}));
 
-  EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD, NOSSONUMERO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"),
-            QStringList({"1|P|<null>", "2|U|12345670000000009"}));
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, REMESSA_DP, TPCOBRANCA_DP, CARTEIRA_DP, NUMDUPBANCO_DP FROM DUPLICATAS "
-                         "WHERE ID_DP IN (8, 9) ORDER BY ID_DP"),
+  EXPECT_EQ(
+      Linhas(con_, "SELECT COD_RD, SITUACAO_RD, NOSSONUMERO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"),
+      QStringList({"1|P|<null>", "2|U|12345670000000009"}));
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DP, REMESSA_DP, TPCOBRANCA_DP, CARTEIRA_DP, NUMDUPBANCO_DP FROM DUPLICATAS "
+                   "WHERE ID_DP IN (8, 9) ORDER BY ID_DP"),
             QStringList({"8|1|E|17|12345670000000008", "9|<null>|<null>|<null>|"}));
-  EXPECT_EQ(Linhas(con_, "SELECT CHAVE_AU, ARQ_AU, CAMPO_AU, VRANT_AU, VRATU_AU FROM AUDITORIA ORDER BY ID_AU"),
-            QStringList({"9|DUPLICATAS|REMESSA_DP|1|<null>", "9|DUPLICATAS|TPCOBRANCA_DP|E|<null>",
-                         "9|REMESSA_COBRANCA_DUPL|SITUACAO_RD|P|U"}));
+  EXPECT_EQ(
+      Linhas(con_, "SELECT CHAVE_AU, ARQ_AU, CAMPO_AU, VRANT_AU, VRATU_AU FROM AUDITORIA ORDER BY ID_AU"),
+      QStringList({"9|DUPLICATAS|REMESSA_DP|1|<null>", "9|DUPLICATAS|TPCOBRANCA_DP|E|<null>",
+                   "9|REMESSA_COBRANCA_DUPL|SITUACAO_RD|P|U"}));
   EXPECT_TRUE(mensagens_.Mostradas().empty());  // no payment, no batch message
 }
 
@@ -233,7 +245,8 @@ TEST_F(ProcessamentoRetorno, FailureRollsEverythingBack) {
   Erp("CREATE EXCEPTION E_TESTE 'lote recusado'");
   Erp("CREATE TRIGGER BXINTEG_RECUSA FOR BXINTEG BEFORE INSERT AS BEGIN EXCEPTION E_TESTE; END");
   const QString duplicatasAntes =
-      Linhas(con_, "SELECT ID_DP, SIT_DP, STATUS_DP, TOTALPAGO_DP, DTCARTORIO_DP FROM DUPLICATAS ORDER BY ID_DP")
+      Linhas(con_,
+             "SELECT ID_DP, SIT_DP, STATUS_DP, TOTALPAGO_DP, DTCARTORIO_DP FROM DUPLICATAS ORDER BY ID_DP")
           .join('\n');
   Adicionar(dados_.cdsOcorrencias(), Linha("000101,A,1,1,0", 3));
   TLinhaOcorrencia paga = Linha("000090,A,1,8,1", 2, true);
@@ -247,10 +260,12 @@ TEST_F(ProcessamentoRetorno, FailureRollsEverythingBack) {
   EXPECT_FALSE(imprimiu);
   EXPECT_EQ(Escritas(), "0|0|0|0|0|0|0|0");
   EXPECT_EQ(
-      Linhas(con_, "SELECT ID_DP, SIT_DP, STATUS_DP, TOTALPAGO_DP, DTCARTORIO_DP FROM DUPLICATAS ORDER BY ID_DP")
+      Linhas(con_,
+             "SELECT ID_DP, SIT_DP, STATUS_DP, TOTALPAGO_DP, DTCARTORIO_DP FROM DUPLICATAS ORDER BY ID_DP")
           .join('\n'),
       duplicatasAntes);
-  EXPECT_EQ(Linhas(con_, "SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"), QStringList({"E", "E"}));
+  EXPECT_EQ(Linhas(con_, "SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"),
+            QStringList({"E", "E"}));
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Erro");
@@ -326,12 +341,12 @@ TEST_F(ProcessamentoRetorno, Refusals) {
          t.Erp("UPDATE REPORTS SET ARQUIVO_RP = NULL WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'");
        },
        "Falha ao encontrar o arquivo de relatório. Entre em contato com o suporte técnico."},
-      {"nothing imported",
-       [](ProcessamentoRetorno& t, TEntradaProcessamento&) { t.dados_.Limpar(); },
+      {"nothing imported", [](ProcessamentoRetorno& t, TEntradaProcessamento&) { t.dados_.Limpar(); },
        "É necessário importar as duplicatas antes de realizar a baixa."},
       {"occurrence without procedure",
        [](ProcessamentoRetorno&, TEntradaProcessamento& e) { e.MotivoCadastrado = true; },
-       "Não é possível processar remessas que não tenham ocorrência cadastrada, entre em contato com o suporte "
+       "Não é possível processar remessas que não tenham ocorrência cadastrada, entre em contato com o "
+       "suporte "
        "técnico."},
       {"Enter mode", [](ProcessamentoRetorno& t, TEntradaProcessamento&) { t.dm_.SetEnterModo(true); },
        "Falha ao processar a remessa. Se o problema persistir entre em contato com o suporte técnico."},

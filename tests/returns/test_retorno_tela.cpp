@@ -78,20 +78,25 @@ class RetornoTela : public ::testing::Test {
     testdb::TestDatabase& db = inst_.Erp();
     retornoteste::CompletarErp(db);
     db.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
-    db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
-            "VALUES (2, '2025-03-01', 2, '01', 'E')");
-    db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
-            "VALUES (10, 2, 1, 'E')");
-    db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
-            "VALUES (11, 2, 3, 'E')");
-    db.Exec("UPDATE DUPLICATAS SET REMESSA_DP = '2', TPCOBRANCA_DP = 'E', NUMDUPBANCO_DP = '77' WHERE ID_DP = 3");
+    db.Exec(
+        "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+        "VALUES (2, '2025-03-01', 2, '01', 'E')");
+    db.Exec(
+        "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
+        "VALUES (10, 2, 1, 'E')");
+    db.Exec(
+        "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) "
+        "VALUES (11, 2, 3, 'E')");
+    db.Exec(
+        "UPDATE DUPLICATAS SET REMESSA_DP = '2', TPCOBRANCA_DP = 'E', NUMDUPBANCO_DP = '77' WHERE ID_DP = 3");
     db.Exec("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)");
     // The return report: our list template under the form's key.
-    testprinc::Executar(db.Path(),
-                        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
-                        report::StandardTemplateByFileName(report::kListTemplateName)->content);
-    importacaoteste::PreencherCatalogo(catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
-                                                   {237, "CNAB400", 6, "Liquidação", 2}});
+    testprinc::Executar(
+        db.Path(),
+        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
+        report::StandardTemplateByFileName(report::kListTemplateName)->content);
+    importacaoteste::PreencherCatalogo(
+        catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
     dm_.SetEncerrar([] {});
     dm_.SetUsuario(QStringLiteral("ANA"));
     tela_ = std::make_unique<TfrmRetorno>(dm_, janela_);
@@ -107,10 +112,11 @@ class RetornoTela : public ::testing::Test {
   QString ArquivoRetorno(const QString& nome = QStringLiteral("CB150325.RET")) {
     const QString caminho = QDir(pasta_.path()).filePath(nome);
     importacaoteste::Gravar(
-        caminho, importacaoteste::Retorno400Bradesco(
-                     {Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Pago(150075).Credito("170325"),
-                      Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
-                     105));
+        caminho,
+        importacaoteste::Retorno400Bradesco(
+            {Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Pago(150075).Credito("170325"),
+             Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
+            105));
     return caminho;
   }
 
@@ -171,7 +177,8 @@ TEST_F(RetornoTela, LayoutAccountsAndTabs) {
                                   "Data Crédito", "Crédito", "Valor Pago", "Desconto", "Juros Pagos",
                                   "Multa Paga", "Descontada", "Pago", "Reutilizar"}));
   EXPECT_EQ(tela_->dbgTarifas()->Model()->headerData(5, Qt::Horizontal).toString(), "Outros Valores");
-  EXPECT_EQ(tela_->dbgDupIrregulares()->Model()->headerData(7, Qt::Horizontal).toString(), "Número de Controle");
+  EXPECT_EQ(tela_->dbgDupIrregulares()->Model()->headerData(7, Qt::Horizontal).toString(),
+            "Número de Controle");
 
   // The file field loses double quotes; the dialog starts in the account's
   // return folder only when an account is chosen.
@@ -277,13 +284,16 @@ TEST_F(RetornoTela, ProcessThroughTheButton) {
   tela_->acTodos()->trigger();  // receivable 3 is reused
   tela_->btnProcessar()->click();
 
-  EXPECT_EQ(Textos(), QStringList({"Baixa(s) efetuda(s) com sucesso: \n\r - 000123"})) << Textos().join('|').toStdString();
+  EXPECT_EQ(Textos(), QStringList({"Baixa(s) efetuda(s) com sucesso: \n\r - 000123"}))
+      << Textos().join('|').toStdString();
   EXPECT_EQ(Valor(con_, "SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = 1"), "Q|1500.75");
-  EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 2 "
-                         "ORDER BY COD_RD"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 2 "
+                   "ORDER BY COD_RD"),
             QStringList({"10|Q", "11|U"}));
   EXPECT_EQ(Valor(con_, "SELECT REMESSA_DP, NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "<null>|");
-  EXPECT_EQ(Valor(con_, "SELECT SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC FROM RETORNO_COBRANCA"), "105|2|CB150325");
+  EXPECT_EQ(Valor(con_, "SELECT SEQUENCIA_RC, CONTA_COBRANCA_RC, NOMEARQ_RC FROM RETORNO_COBRANCA"),
+            "105|2|CB150325");
   EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM TARIFAS_DUPLIC WHERE NOMEARQ_TA = 'CB150325'"), "2");
   EXPECT_EQ(Valor(con_, "SELECT USUARIO_BX, TOTREC_BX FROM BXINTEG"), "ANA|1500.75");
   EXPECT_EQ(tela_->UltimoPdf(), QDir(pasta_.path()).filePath("Reports/Bradesco carteira 09/CB150325.pdf"));
@@ -315,9 +325,10 @@ TEST_F(RetornoTela, RefusalsKeepTheData) {
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
             "Falha ao processar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
-  EXPECT_EQ(mensagens_.Mostradas()[1].Texto,
-            "Este retorno possui duplicatas com operação 06 - Liquidação que não estão definidas para Pagamento. "
-            "Deseja continuar o processamento?");
+  EXPECT_EQ(
+      mensagens_.Mostradas()[1].Texto,
+      "Este retorno possui duplicatas com operação 06 - Liquidação que não estão definidas para Pagamento. "
+      "Deseja continuar o processamento?");
   EXPECT_EQ(mensagens_.Mostradas()[2].Texto, "Operação cancelada pelo usuário.");
   EXPECT_EQ(tela_->cdsOcorrencias().RecordCount(), 2);
   EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM RETORNO_COBRANCA"), "0");
@@ -336,7 +347,8 @@ TEST_F(RetornoTela, ReportPdfNames) {
     tela_->btImprimir()->click();
     gerados << QFileInfo(tela_->UltimoPdf()).fileName();
   }
-  EXPECT_EQ(gerados, QStringList({"RET0105.pdf", "RET0105_1.pdf", "RET0105_2.pdf"})) << Textos().join('|').toStdString();
+  EXPECT_EQ(gerados, QStringList({"RET0105.pdf", "RET0105_1.pdf", "RET0105_2.pdf"}))
+      << Textos().join('|').toStdString();
   for (const QString& g : gerados) EXPECT_TRUE(QFileInfo::exists(pasta + g)) << g.toStdString();
   EXPECT_FALSE(tela_->FiltrosReport());
   EXPECT_EQ(ui_.Previews, 3);
@@ -452,8 +464,9 @@ TEST_F(RetornoTela, ReasonsOfTheCurrentOccurrence) {
   oc.First();
   const int codigoA = oc.FieldByName("Codigo").AsInteger();
   TVTClientDataSet& m = tela_->Dados().cdsMotivosOcorrencia();
-  const std::tuple<int, const char*, const char*> motivos[] = {
-      {codigoA, "01", "Título não encontrado"}, {codigoA + 1, "02", "Outro"}, {codigoA, "03", "Pago em cartório"}};
+  const std::tuple<int, const char*, const char*> motivos[] = {{codigoA, "01", "Título não encontrado"},
+                                                               {codigoA + 1, "02", "Outro"},
+                                                               {codigoA, "03", "Pago em cartório"}};
   for (const auto& [o, c, d] : motivos) {
     m.Append();
     m.FieldByName("Ocorrencia").SetAsInteger(o);
