@@ -27,7 +27,7 @@ const QString kEndereco =
     QStringLiteral("É necessário preencher o endereço da Filial relativa à conta antes de imprimir.");
 
 bool Marcada(const TVTClientDataSet& ds) {
-  return ds.FieldByName(QStringLiteral("SELEC")).AsInteger() != 0;
+  return ds.FieldByName(QStringLiteral("SELEC")).AsBoolean();
 }
 
 // Street of the beneficiary: the account's own address, else its branch's.

@@ -26,9 +26,9 @@ const char* const kListagem =
     "  (COALESCE(DP.VALOR_DP, 0) - COALESCE(DP.ABATIMENTO_DP, 0) - COALESCE(DP.VALORDEV_DP, 0) -\n"
     "   (COALESCE(DP.TOTALPAGO_DP, 0) - COALESCE(DP.TOTALJUROS_DP, 0) - COALESCE(DP.TOTALDESPE_DP, 0) +\n"
     "    COALESCE(DP.TOTALDESCTO_DP, 0) + COALESCE(DP.TOTALABAT_DP, 0))) AS VALORPEND,\n"
-    "  CAST(0 AS SMALLINT) AS SELEC, CAST(0 AS NUMERIC(15,2)) AS VALORCALC,\n"
+    "  CAST(FALSE AS BOOLEAN) AS SELEC, CAST(0 AS NUMERIC(15,2)) AS VALORCALC,\n"
     "  CAST('' AS VARCHAR(255)) AS INSTRUCAO_COBRANCA, CAST('' AS VARCHAR(100)) AS NOME_REPRES,\n"
-    "  CAST('' AS VARCHAR(100)) AS EMAIL_REPRES, CAST(0 AS SMALLINT) AS IMP_NUM_DOCTO_SIMPLIF\n"
+    "  CAST('' AS VARCHAR(100)) AS EMAIL_REPRES, CAST(FALSE AS BOOLEAN) AS IMP_NUM_DOCTO_SIMPLIF\n"
     "FROM REMESSA_COBRANCA_DUPL RD\n"
     "INNER JOIN REMESSA_COBRANCA RC ON RD.REMESSA_COBRANCA_RD = RC.COD_RC\n"
     "INNER JOIN DUPLICATAS DP ON DP.ID_DP = RD.DUPLICATA_RD\n"
@@ -292,7 +292,7 @@ TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instru
     ds.FieldByName(QStringLiteral("EMAIL_REPRES"))
         .SetAsString(achou ? repres.FieldByName(QStringLiteral("EMAIL_RE")).AsString() : QString());
     if (selecao.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
-      ds.FieldByName(QStringLiteral("SELEC")).SetAsInteger(1);
+      ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(true);
       ++r.Selecionados;
       r.Total += ds.FieldByName(QStringLiteral("VALORCALC")).AsMoney();
     }

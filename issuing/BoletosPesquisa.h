@@ -12,9 +12,9 @@
 // list of numbers or of quoted texts, so no typed text becomes SQL.
 //
 // The listing carries, besides its columns, six values of the screen's own
-// that are never written back: SELEC (the tick, 0 or 1), VALORCALC,
+// that are never written back: SELEC (the tick, Boolean), VALORCALC,
 // INSTRUCAO_COBRANCA, NOME_REPRES, EMAIL_REPRES and IMP_NUM_DOCTO_SIMPLIF
-// (0 or 1). UI thread only; database errors are EDatabaseError.
+// (Boolean). UI thread only; database errors are EDatabaseError.
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -458,7 +458,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   t.SetVencimento(Data(ds, "VENCTO_DP"));
   t.DataDocumento = bol::Today();
   const QString num = Texto(ds, "NUM_DP");
-  t.NumeroDocumento = ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).AsInteger() != 0
+  t.NumeroDocumento = ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).AsBoolean()
                           ? S(Inteiro(num))
                           : S(num + QLatin1Char('-') + Texto(ds, "ORD_DP"));
   t.EspecieMod = "R$";

@@ -535,7 +535,7 @@ void TfrmBoletos::btPesquisarClick() {
   FSelecao.clear();
   if (ds.Active())
     for (ds.First(); !ds.Eof(); ds.Next())
-      if (ds.FieldByName(QStringLiteral("SELEC")).AsInteger() != 0)
+      if (ds.FieldByName(QStringLiteral("SELEC")).AsBoolean())
         FSelecao << ds.FieldByName(QStringLiteral("ID_DP")).AsInteger();
   ds.Close();
   ds.SetSQLConnection(dm_.sqlCon().Database());
@@ -574,8 +574,6 @@ void TfrmBoletos::AjustarColunas() {
     f.SetReadOnly(nome != QLatin1String("SELEC") && nome != QLatin1String("INSTRUCAO_COBRANCA") &&
                   nome != QLatin1String("IMP_NUM_DOCTO_SIMPLIF"));
   }
-  ds.FieldByName(QStringLiteral("SELEC")).SetOrigin(QStringLiteral("BOOLEAN"));
-  ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).SetOrigin(QStringLiteral("BOOLEAN"));
   dbgDup_->Model()->Reload();
   const int instrucao = dbgDup_->Model()->ColumnOfField(QStringLiteral("INSTRUCAO_COBRANCA"));
   if (instrucao >= 0) dbgDup_->setColumnWidth(instrucao, 400);
@@ -587,7 +585,7 @@ void TfrmBoletos::SelecChange(int campo) {
   if (ds.Fields(campo).FieldName() != QLatin1String("SELEC")) return;
   if (ds.State() != TDataSetState::dsEdit && ds.State() != TDataSetState::dsInsert) return;
   const bol::Money valor = ds.FieldByName(QStringLiteral("VALORCALC")).AsMoney();
-  if (ds.Fields(campo).AsInteger() != 0) {
+  if (ds.Fields(campo).AsBoolean()) {
     ++FSelecionados;
     FTotal += valor;
   } else {
@@ -635,7 +633,7 @@ void TfrmBoletos::Selecionar(bool valor) {
   // At most 499 rows: the loop stops on arriving at row 500.
   for (ds.First(); !ds.Eof() && ds.RecNo() != 500; ds.Next()) {
     ds.Edit();
-    ds.FieldByName(QStringLiteral("SELEC")).SetAsInteger(valor ? 1 : 0);
+    ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(valor);
     ds.Post();
   }
 }

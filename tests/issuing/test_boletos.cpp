@@ -329,6 +329,13 @@ TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
   EXPECT_EQ(t->FSelecionados, 2);
   EXPECT_EQ(t->FTotal, Money::FromCents(35000 + 7600));
 
+  // The space bar ticks the current row too.
+  t->btNenhum()->click();
+  t->dbgDup()->setCurrentIndex(t->dbgDup()->model()->index(0, 0));
+  QTest::keyClick(t->dbgDup(), Qt::Key_Space);
+  EXPECT_EQ(t->FSelecionados, 1);
+  EXPECT_EQ(t->FTotal, Money::FromCents(35000));
+
   // Sorting by a title; the number sorts by number and order.
   t->dbgDupTitleClick("VALORCALC");
   EXPECT_EQ(Listados(*t), (QList<int>{9, 8}));
