@@ -590,6 +590,8 @@ void TfrmRetorno::btnProcessarClick() {
     Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), e.Message());
   } catch (const EDatabaseError& e) {
     Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), e.Message());
+  } catch (const std::exception& e) {
+    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), QString::fromUtf8(e.what()));
   }
 }
 
