@@ -489,6 +489,13 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
   EXPECT_EQ(c.Sacado.CEP, "03001000");
   EXPECT_EQ(c.ValorDesconto, Money());
 
+  // "Imprimir Num. Docto Simplificado": the number alone.
+  ASSERT_TRUE(ds.Locate("ID_DP", {8}));
+  ASSERT_TRUE(t->dbgDup()->Model()->Toggle(ds.RecNo() - 1, 16));
+  b.ListadeBoletos().Clear();
+  t->Montagem().AdicionarTitulo(bb, ds);
+  EXPECT_EQ(b.ListadeBoletos()[0].NumeroDocumento, "90");
+
   // Bradesco, with a guarantor on the remittance row and protest.
   Executar("UPDATE CONTA SET COBRANCA_COM_PROTESTO_CO = 'S' WHERE COD_CO = 'BRD01'");
   Executar(
