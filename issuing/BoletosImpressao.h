@@ -16,7 +16,7 @@
 // the payer's name; separators in these parts are dropped, so a name can
 // never leave its folder.
 //
-// The e-mail sending uses the same pieces: Montagem() (set-up and titles),
+// The e-mail sending uses the same operations: Montagem() (set-up and titles),
 // PastaBoleto, NomeArquivoBoletoPDF, GerarPDFTitulo and SalvarPDFBanco.
 //
 // Refusals are EBoletos with the user's text, raised before anything is
