@@ -17,8 +17,8 @@ inline std::unique_ptr<TVTSQLQuery> ComandoRemessa(const QSqlDatabase& conexao, 
 // VALOR_PA of the PARAM row of that group and key; `padrao` without a row.
 inline QString ParametroRemessa(const QSqlDatabase& conexao, const QString& grupo, const QString& chave,
                                 const QString& padrao) {
-  auto q = ComandoRemessa(conexao,
-                          QStringLiteral("SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND PARAM_PA = :PARAM"));
+  auto q = ComandoRemessa(
+      conexao, QStringLiteral("SELECT VALOR_PA FROM PARAM WHERE GRUPO_PA = :GRUPO AND PARAM_PA = :PARAM"));
   q->ParamByName(QStringLiteral("GRUPO")).SetAsString(grupo);
   q->ParamByName(QStringLiteral("PARAM")).SetAsString(chave);
   q->Open();

@@ -9,7 +9,9 @@ QString TContextoRemessa::AcaoCobranca() const {
   return Acao.left(traco).trimmed();
 }
 
-QString TContextoRemessa::Pasta() const { return PastaPrograma.isEmpty() ? DiretorioDados() : PastaPrograma; }
+QString TContextoRemessa::Pasta() const {
+  return PastaPrograma.isEmpty() ? DiretorioDados() : PastaPrograma;
+}
 
 TVTClientDataSet* CriarDataSetSelecao(QObject* owner) {
   struct Campo {

@@ -36,7 +36,8 @@
 // (EDatabaseError, bol::EBolError, ECobreBemX).
 class ERemessa : public std::runtime_error {
  public:
-  explicit ERemessa(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+  explicit ERemessa(const QString& mensagem)
+      : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
   const QString& Message() const { return mensagem_; }
 
  private:

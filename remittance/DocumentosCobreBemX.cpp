@@ -18,8 +18,12 @@
 
 namespace {
 
-QString Campo(const TVTClientDataSet& ds, const QString& nome) { return ds.FieldByName(nome).AsString(); }
-QString Campo(const TVTClientDataSet& ds, const char* nome) { return Campo(ds, QString::fromLatin1(nome)); }
+QString Campo(const TVTClientDataSet& ds, const QString& nome) {
+  return ds.FieldByName(nome).AsString();
+}
+QString Campo(const TVTClientDataSet& ds, const char* nome) {
+  return Campo(ds, QString::fromLatin1(nome));
+}
 
 bol::Money Valor(const TVTClientDataSet& ds, const char* nome) {
   const TField& f = ds.FieldByName(QString::fromLatin1(nome));
@@ -78,7 +82,9 @@ TDocumentosCobreBemX::TDocumentosCobreBemX(QSqlDatabase conexao, TCobreBemX& cob
                                            const TContextoRemessa& contexto)
     : conexao_(std::move(conexao)), cobreBemX_(cobreBemX), contexto_(contexto) {}
 
-QString TDocumentosCobreBemX::Banco() const { return Conta().BANCO_CO; }
+QString TDocumentosCobreBemX::Banco() const {
+  return Conta().BANCO_CO;
+}
 
 void TDocumentosCobreBemX::ConfigurarConta() {
   cobreBemX_.CodigoAgencia = Conta().AGENCIA_CC;
@@ -103,9 +109,11 @@ void TDocumentosCobreBemX::ConfigurarComponente(qint64 proximoNossoNumero, QStri
   cobreBemX_.ArquivoRemessa.TipoImpressao =
       c.TIPO_IMPRESSAO_CC.value_or(0) >= 1 ? QString::number(*c.TIPO_IMPRESSAO_CC) : QString();
   log << QStringLiteral("CobreBemX - Outra Config 1");
-  cobreBemX_.OutroDadoConfiguracao1 = c.OUTRODADOCONFIGURACAO1_CC.isNull() ? QString() : c.OUTRODADOCONFIGURACAO1_CC;
+  cobreBemX_.OutroDadoConfiguracao1 =
+      c.OUTRODADOCONFIGURACAO1_CC.isNull() ? QString() : c.OUTRODADOCONFIGURACAO1_CC;
   log << QStringLiteral("CobreBemX - Outra Config 2");
-  cobreBemX_.OutroDadoConfiguracao2 = c.OUTRODADOCONFIGURACAO2_CC.isNull() ? QString() : c.OUTRODADOCONFIGURACAO2_CC;
+  cobreBemX_.OutroDadoConfiguracao2 =
+      c.OUTRODADOCONFIGURACAO2_CC.isNull() ? QString() : c.OUTRODADOCONFIGURACAO2_CC;
   log << QStringLiteral("CobreBemX - Cedente");
   cobreBemX_.CodigoCedente = c.CEDENTE_CC;
   log << QStringLiteral("CobreBemX - Layout 641");
@@ -124,8 +132,8 @@ void TDocumentosCobreBemX::ConfigurarComponente(qint64 proximoNossoNumero, QStri
   log << QStringLiteral("CobreBemX - Nao gera reg Det 3");
   const QString banco = Banco();
   const bool semMulta = c.MULTA_CC.value_or(bol::Money()).IsZero();
-  cobreBemX_.ArquivoRemessa.NaoGerarRegistroDetalhe3 =
-      ((banco == "001" || banco == "033") && semMulta) || contexto_.Acao.section(QLatin1Char(' '), 0, 0) == "06";
+  cobreBemX_.ArquivoRemessa.NaoGerarRegistroDetalhe3 = ((banco == "001" || banco == "033") && semMulta) ||
+                                                       contexto_.Acao.section(QLatin1Char(' '), 0, 0) == "06";
 }
 
 bool TDocumentosCobreBemX::DocumentoJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {
@@ -135,7 +143,8 @@ bool TDocumentosCobreBemX::DocumentoJaIncluido(const TVTClientDataSet& selecao, 
   return false;
 }
 
-void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao, int codRemessa, QStringList& log) {
+void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao, int codRemessa,
+                                                       QStringList& log) {
   if (DocumentoJaIncluido(selecao, codRemessa)) return;
   const TContaCobranca& c = Conta();
   const QString banco = Banco();
@@ -150,7 +159,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   for (const TParametro& p : contexto_.ParametrosConta) AdicionarDado(d.MeusDados, p.ParamName, p.ParamValue);
 
   log << QStringLiteral("Titulo - Sacador Duplicata");
-  log << (c.SACADOR_DUPLICATA_CC == "S" ? QStringLiteral("Titulo - Sacador S") : QStringLiteral("Titulo - Sacador N"));
+  log << (c.SACADOR_DUPLICATA_CC == "S" ? QStringLiteral("Titulo - Sacador S")
+                                        : QStringLiteral("Titulo - Sacador N"));
   const TAvalistaRemessa avalista = AvalistaDaLinha(selecao, c);
   log << QStringLiteral("Titulo - NomeAvalista");
   d.SacadorAvalista = avalista.Nome;
@@ -164,8 +174,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
 
   log << QStringLiteral("Titulo - Numero Doc");
   if (nossoNumeroRepres_ < 0)
-    nossoNumeroRepres_ = ParametroRemessa(conexao_, QStringLiteral("TESSALY"), QStringLiteral("NOSSO_NUMERO_REPRES"),
-                                          QStringLiteral("N")) == "S";
+    nossoNumeroRepres_ = ParametroRemessa(conexao_, QStringLiteral("TESSALY"),
+                                          QStringLiteral("NOSSO_NUMERO_REPRES"), QStringLiteral("N")) == "S";
   d.NumeroDocumento = nossoNumeroRepres_ == 1 ? num + ord + Campo(selecao, "REPRES_DP") : num + '-' + ord;
 
   log << QStringLiteral("Titulo - Sacado");
@@ -247,7 +257,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   const int diasProtesto = Inteiro(selecao, "DIAS_PROTESTO_CC");
   if (selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean()) {
     d.DiasProtesto = diasProtesto;
-    if (banco == "756") AdicionarDado(d.MeusDados, QStringLiteral("CodigoProtestoSICOOB"), QStringLiteral("1"));
+    if (banco == "756")
+      AdicionarDado(d.MeusDados, QStringLiteral("CodigoProtestoSICOOB"), QStringLiteral("1"));
   }
   log << QStringLiteral("Titulo - Valor Outros");
   d.ValorOutrosAcrescimos = bol::Money();
@@ -259,8 +270,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
     d.NaoGerarMensagemProtesto = true;
     d.PadroesBoleto.Demonstrativo = QString(c.DEMONSTRATIVO_CC).replace(quebra, QStringLiteral("<BR>"));
     if (vincula && descontoVinculado > bol::Money()) {
-      d.PadroesBoleto.Demonstrativo += QStringLiteral("<BR>CONCEDER DESCTO DE R$ ") + DuasCasas(descontoVinculado) +
-                                       QStringLiteral(" ATÉ VENCTO");
+      d.PadroesBoleto.Demonstrativo += QStringLiteral("<BR>CONCEDER DESCTO DE R$ ") +
+                                       DuasCasas(descontoVinculado) + QStringLiteral(" ATÉ VENCTO");
     }
     d.PadroesBoleto.InstrucoesCaixa = QString(instrucao).replace(quebra, QStringLiteral("<BR>"));
   } else {
@@ -337,15 +348,16 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   if (!d.BancoGeraNossoNumero) {
     log << QStringLiteral("Titulo - Atualiza Duplic") << QStringLiteral("ID: %1").arg(id)
         << QStringLiteral("Nosso Num: ") + d.NossoNumero;
-    auto q = ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
-                                                     "DUPLICATAS.ID_DP = :ID_DP"));
+    auto q =
+        ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
+                                                "DUPLICATAS.ID_DP = :ID_DP"));
     q->ParamByName(QStringLiteral("NUMDUPBANCO")).SetAsString(d.NossoNumero);
     q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
     q->ExecSQL();
     log << QStringLiteral("Titulo - Grava Log");
     TLogAlteracoes(conexao_, contexto_.Usuario)
-        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"), QString(),
-                   d.NossoNumero);
+        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"),
+                   QString(), d.NossoNumero);
   }
   log << QStringLiteral("Titulo - Fim");
 }
@@ -370,7 +382,9 @@ TAjusteRemessa AjusteDoContexto(const TContextoRemessa& contexto, const TCobreBe
 namespace {
 
 // 1-based positions, as the layouts give them.
-QString Pos(const QString& linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+QString Pos(const QString& linha, int de, int ate) {
+  return linha.mid(de - 1, ate - de + 1);
+}
 
 void Escrever(QString& linha, int de, const QString& texto) {
   if (linha.size() < de - 1 + texto.size()) return;
@@ -410,7 +424,8 @@ void Ajustar400(QStringList& linhas, const TAjusteRemessa& a) {
   if (a.Banco == "389") {
     QString contrato;
     for (const TParametro& p : a.ParametrosConta)
-      if (p.ParamName.trimmed() == "Contrato") contrato = PreencherDireita(p.ParamValue.trimmed(), 9, QLatin1Char('0'));
+      if (p.ParamName.trimmed() == "Contrato")
+        contrato = PreencherDireita(p.ParamValue.trimmed(), 9, QLatin1Char('0'));
     for (int i = 0; i < linhas.size() - 1; ++i) {
       if (!linhas[i].startsWith(QLatin1Char('1'))) continue;
       Escrever(linhas[i], 18, PreencherEsquerda(a.CodigoAgencia, 4, QLatin1Char('0')));
@@ -440,7 +455,8 @@ void DataMultaR(QString& l, const QString& vencimentoP, int numeroLinha) {
     return;
   }
   if (vencimentoP.isEmpty())
-    throw ERemessa(QStringLiteral("Segmento R sem segmento P na linha %1 do arquivo de remessa.").arg(numeroLinha));
+    throw ERemessa(
+        QStringLiteral("Segmento R sem segmento P na linha %1 do arquivo de remessa.").arg(numeroLinha));
   Escrever(l, 67, DiaSeguinte(vencimentoP, 1, QStringLiteral("ddMMyyyy"), numeroLinha));
 }
 
@@ -459,8 +475,9 @@ void Ajustar240(QStringList& linhas, const TAjusteRemessa& a) {
 
     if (a.Banco == "756") {
       if (a.NossoNumeroPeloBanco && segmento == "P") {
-        Escrever(l, 38, QStringLiteral("000000000001") + PreencherDireita(a.Modalidade756, 2, QLatin1Char(' ')) +
-                            QStringLiteral("4     "));
+        Escrever(l, 38,
+                 QStringLiteral("000000000001") + PreencherDireita(a.Modalidade756, 2, QLatin1Char(' ')) +
+                     QStringLiteral("4     "));
       }
       if (segmento == "P") Escrever(l, 221, QStringLiteral("1"));
       if (carteira756) {
@@ -520,10 +537,12 @@ void AjustarLinhasRemessa(QStringList& linhas, const TAjusteRemessa& ajuste) {
 void AjustarArquivoRemessa(const QString& arquivo, const TAjusteRemessa& ajuste) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
-    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + arquivo + QStringLiteral("."));
+    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + arquivo +
+                   QStringLiteral("."));
   const QByteArray bytes = f.readAll();
   f.close();
-  QString texto = QString::fromStdString(bol::Win1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
+  QString texto =
+      QString::fromStdString(bol::Win1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
   static const QRegularExpression quebra(QStringLiteral("\r\n|\n"));
   QStringList linhas = texto.split(quebra);
   if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
@@ -536,7 +555,8 @@ void AjustarArquivoRemessa(const QString& arquivo, const TAjusteRemessa& ajuste)
   if (!destino.open(QIODevice::WriteOnly) ||
       destino.write(saida.data(), static_cast<qint64>(saida.size())) != static_cast<qint64>(saida.size()) ||
       !destino.commit()) {
-    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + arquivo + QStringLiteral("."));
+    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + arquivo +
+                   QStringLiteral("."));
   }
 }
 

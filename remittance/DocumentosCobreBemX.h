@@ -56,9 +56,9 @@ class TDocumentosCobreBemX {
 
 // What the rewrite reads besides the lines.
 struct TAjusteRemessa {
-  QString Banco;                 // BancoConta
-  QString CodigoAgencia;         // the component's CodigoAgencia
-  QString CodigoCarteira;        // the component's CodigoCarteira
+  QString Banco;           // BancoConta
+  QString CodigoAgencia;   // the component's CodigoAgencia
+  QString CodigoCarteira;  // the component's CodigoCarteira
   QString IdentificacaoEntrega;
   bool NossoNumeroPeloBanco = false;
   QString Modalidade756 = QStringLiteral("  ");

@@ -26,7 +26,9 @@ void TProgressoExportacao::Etapa(int, const QString&, bool) {}
 void TProgressoExportacao::Fechar() {}
 
 TProgressoJanela::TProgressoJanela(QWidget* parent) : parent_(parent) {}
-TProgressoJanela::~TProgressoJanela() { Fechar(); }
+TProgressoJanela::~TProgressoJanela() {
+  Fechar();
+}
 
 void TProgressoJanela::Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) {
   Fechar();
@@ -57,8 +59,8 @@ void TProgressoJanela::Fechar() {
 
 namespace {
 
-const QString kFalhaGerar =
-    QStringLiteral("Falha ao gerar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
+const QString kFalhaGerar = QStringLiteral(
+    "Falha ao gerar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
 
 // The text of any failure, as the step log records it.
 QString MensagemDe(std::exception_ptr erro) {
@@ -90,7 +92,8 @@ enum class TIrregular { Nenhum, EnderecoIncompleto, DiasProtesto, EnderecoLongo,
 
 TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
   const bool marcada = s.FieldByName(QStringLiteral("SELEC")).AsBoolean();
-  if (marcada && s.FieldByName(QStringLiteral("ENDERECO_INCOMPLETO")).AsBoolean()) return TIrregular::EnderecoIncompleto;
+  if (marcada && s.FieldByName(QStringLiteral("ENDERECO_INCOMPLETO")).AsBoolean())
+    return TIrregular::EnderecoIncompleto;
   if (marcada && banco == "104" && s.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() &&
       s.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).AsInteger() != 5)
     return TIrregular::DiasProtesto;
@@ -105,11 +108,13 @@ TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
 void CopiarArquivo(const QString& origem, const QString& destino) {
   QFile f(origem);
   if (!f.open(QIODevice::ReadOnly))
-    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem + QStringLiteral("."));
+    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem +
+                   QStringLiteral("."));
   const QByteArray bytes = f.readAll();
   QSaveFile d(destino);
   if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size() || !d.commit())
-    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino + QStringLiteral("."));
+    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino +
+                   QStringLiteral("."));
 }
 
 }  // namespace
@@ -117,7 +122,8 @@ void CopiarArquivo(const QString& origem, const QString& destino) {
 TExportacaoRemessa::TExportacaoRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, TCobreBemX* cobreBemX)
     : conexao_(std::move(conexao)), boleto_(boleto), cobreBemX_(cobreBemX) {}
 
-TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contexto, TVTClientDataSet& selecao) {
+TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contexto,
+                                                  TVTClientDataSet& selecao) {
   arquivoFinal_.clear();
   log_.clear();
   TResultadoExportacao resultado;
@@ -180,30 +186,34 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     const QString aviso = QStringLiteral("Aviso");
     switch (irregular) {
       case TIrregular::EnderecoIncompleto:
-        Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
-                            QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é "
-                                           "necessário corrigir antes de exportar."));
+        Mensagens().Mostrar(
+            TTipoMensagem::Alerta, aviso,
+            QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é "
+                           "necessário corrigir antes de exportar."));
         transacao.reset();
         voltar();
         return resultado;
       case TIrregular::DiasProtesto:
-        Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
-                            QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto "
-                                           "diferente de 5 dias."));
+        Mensagens().Mostrar(
+            TTipoMensagem::Alerta, aviso,
+            QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto "
+                           "diferente de 5 dias."));
         transacao.reset();
         voltar();
         return resultado;
       case TIrregular::SacadorSemDocumento:
-        Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
-                            QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. "
-                                           "Remova o Nome do Sacador Avalista ou informe o documento."));
+        Mensagens().Mostrar(
+            TTipoMensagem::Alerta, aviso,
+            QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. "
+                           "Remova o Nome do Sacador Avalista ou informe o documento."));
         transacao.reset();
         voltar();
         return resultado;
       case TIrregular::EnderecoLongo:
-        if (!Mensagens().Perguntar(aviso, QStringLiteral("Existem duplicatas com endereço maior que o permitido. "
-                                                         "Caso exportados desta forma serão cortados.\n\rDeseja "
-                                                         "exportar assim mesmo?"))) {
+        if (!Mensagens().Perguntar(aviso,
+                                   QStringLiteral("Existem duplicatas com endereço maior que o permitido. "
+                                                  "Caso exportados desta forma serão cortados.\n\rDeseja "
+                                                  "exportar assim mesmo?"))) {
           transacao.reset();
           voltar();
           resultado.PesquisarNovamente = false;
@@ -262,12 +272,14 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       componente->ArquivoRemessa.Diretorio = cache + QLatin1Char('/');
       componente->ArquivoRemessa.Arquivo = nomeArquivo + QStringLiteral(".buf");
       buffer = componente->ArquivoRemessa.Diretorio + componente->ArquivoRemessa.Arquivo;
-      resultado.Remessa = registros.GravarRemessa(selecao, codRemessa, numeracao.ProximoNumeroRemessa(),
-                                                  conta.REMESSA_CO, componente->ArquivoRemessa.Arquivo, true, log_);
+      resultado.Remessa =
+          registros.GravarRemessa(selecao, codRemessa, numeracao.ProximoNumeroRemessa(), conta.REMESSA_CO,
+                                  componente->ArquivoRemessa.Arquivo, true, log_);
     } else {
-      resultado.Remessa = registros.GravarRemessa(
-          selecao, codRemessa, numeracao.ProximoNumeroRemessa(), QString::fromStdString(boleto_.DirArqRemessa),
-          QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
+      resultado.Remessa =
+          registros.GravarRemessa(selecao, codRemessa, numeracao.ProximoNumeroRemessa(),
+                                  QString::fromStdString(boleto_.DirArqRemessa),
+                                  QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
     }
     voltar();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
@@ -322,8 +334,9 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Imprimindo recibo") << QStringLiteral("FastReports");
     if (ImprimirRecibo) ImprimirRecibo(resultado.Remessa);
 
-    Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
-                        QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
+    Mensagens().Mostrar(
+        TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
+        QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
     log_ << QStringLiteral("Fim");
     GravarLog(contexto.Pasta(), log_);
   } catch (...) {

@@ -11,7 +11,8 @@
 //
 // The screen fills the context and the selection, disables its controls,
 // calls Exportar, and afterwards (whatever the outcome, unless the result
-// says otherwise) searches again and enables its controls. Refusals before
+// says otherwise) re-reads its account list (the account's numbers
+// changed), searches again and enables its controls. Refusals before
 // the transaction are ERemessa; any failure after it began rolls back, deletes
 // the remittance file, writes the step log and reaches the caller again;
 // values drawn from generators are not given back. A failure after the
@@ -65,9 +66,9 @@ class TProgressoJanela : public TProgressoExportacao {
 
 // How an export ended without an exception.
 struct TResultadoExportacao {
-  bool Exportada = false;           // committed
-  bool PesquisarNovamente = true;   // false when the user answered No to the long-address question
-  TRemessaGravada Remessa;          // valid when Exportada
+  bool Exportada = false;          // committed
+  bool PesquisarNovamente = true;  // false when the user answered No to the long-address question
+  TRemessaGravada Remessa;         // valid when Exportada
 };
 
 class TExportacaoRemessa {

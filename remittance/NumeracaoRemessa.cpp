@@ -9,30 +9,36 @@
 TNumeracaoRemessa::TNumeracaoRemessa(QSqlDatabase conexao, const TContaCobranca& conta)
     : conexao_(std::move(conexao)), conta_(conta) {}
 
-bool TNumeracaoRemessa::SequenciaDaContaCobranca() const { return conta_.UTILIZAR_NUM_REM_CONTA_COB_CC == "S"; }
+bool TNumeracaoRemessa::SequenciaDaContaCobranca() const {
+  return conta_.UTILIZAR_NUM_REM_CONTA_COB_CC == "S";
+}
 
 int TNumeracaoRemessa::ProximoNumeroRemessa() const {
   if (SequenciaDaContaCobranca()) {
-    auto q = ComandoRemessa(conexao_,
-                             QStringLiteral("SELECT  NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = :INFORME_CODIGO"));
+    auto q = ComandoRemessa(
+        conexao_,
+        QStringLiteral("SELECT  NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = :INFORME_CODIGO"));
     q->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsInteger(conta_.COD_CC.value_or(-1));
     q->Open();
     if (q->Eof()) return 1;
     const TFieldValue valor = q->FieldByName(QStringLiteral("NO_REM_COB_CC"));
     return valor.IsNull() ? 0 : valor.AsInteger();
   }
-  auto q = ComandoRemessa(conexao_, QStringLiteral("SELECT  NO_REM_COB_CO FROM CONTA WHERE COD_CO = :INFORME_CODIGO"));
+  auto q = ComandoRemessa(conexao_,
+                          QStringLiteral("SELECT  NO_REM_COB_CO FROM CONTA WHERE COD_CO = :INFORME_CODIGO"));
   q->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsString(conta_.COD_CO);
   q->Open();
   if (q->Eof() || q->FieldByName(QStringLiteral("NO_REM_COB_CO")).IsNull()) {
-    throw ERemessa(QStringLiteral("Falha ao gerar a remessa. O campo com o número da próxima remessa no cadastro "
-                                  "da conta está em branco."));
+    throw ERemessa(
+        QStringLiteral("Falha ao gerar a remessa. O campo com o número da próxima remessa no cadastro "
+                       "da conta está em branco."));
   }
   return q->FieldByName(QStringLiteral("NO_REM_COB_CO")).AsInteger();
 }
 
 qint64 TNumeracaoRemessa::LerProximoNossoNumero() const {
-  auto q = ComandoRemessa(conexao_, QStringLiteral("SELECT PROXIMO_NUMERO_CO FROM CONTA WHERE CONTA.COD_CO =:CONTA"));
+  auto q = ComandoRemessa(conexao_,
+                          QStringLiteral("SELECT PROXIMO_NUMERO_CO FROM CONTA WHERE CONTA.COD_CO =:CONTA"));
   q->ParamByName(QStringLiteral("CONTA")).SetAsString(conta_.COD_CO);
   q->Open();
   if (q->Eof()) return 1;
@@ -79,22 +85,24 @@ QString TNumeracaoRemessa::Extensao(const QString& banco) {
 void TNumeracaoRemessa::AvancarSequencia() const {
   if (SequenciaDaContaCobranca()) {
     auto q = ComandoRemessa(
-        conexao_, QStringLiteral("UPDATE  CONTAS_COBRANCA SET NO_REM_COB_CC = NO_REM_COB_CC + 1 WHERE COD_CC = "
-                                 ":INFORME_CODIGO"));
+        conexao_,
+        QStringLiteral("UPDATE  CONTAS_COBRANCA SET NO_REM_COB_CC = NO_REM_COB_CC + 1 WHERE COD_CC = "
+                       ":INFORME_CODIGO"));
     q->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsInteger(conta_.COD_CC.value_or(-1));
     q->ExecSQL();
     return;
   }
   auto q = ComandoRemessa(
-      conexao_, QStringLiteral("UPDATE  CONTA SET NO_REM_COB_CO = NO_REM_COB_CO + 1 WHERE COD_CO = :INFORME_CODIGO"));
+      conexao_,
+      QStringLiteral("UPDATE  CONTA SET NO_REM_COB_CO = NO_REM_COB_CO + 1 WHERE COD_CO = :INFORME_CODIGO"));
   q->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsString(conta_.COD_CO);
   q->ExecSQL();
 }
 
 void TNumeracaoRemessa::GravarProximoNossoNumero(qint64 proximo) const {
-  auto q = ComandoRemessa(conexao_,
-                           QStringLiteral("UPDATE CONTA SET PROXIMO_NUMERO_CO = :PROXIMO_NUMERO WHERE CONTA.COD_CO = "
-                                          ":CONTA"));
+  auto q = ComandoRemessa(
+      conexao_, QStringLiteral("UPDATE CONTA SET PROXIMO_NUMERO_CO = :PROXIMO_NUMERO WHERE CONTA.COD_CO = "
+                               ":CONTA"));
   q->ParamByName(QStringLiteral("PROXIMO_NUMERO")).SetAsInteger(proximo);
   q->ParamByName(QStringLiteral("CONTA")).SetAsString(conta_.COD_CO);
   q->ExecSQL();

@@ -40,8 +40,8 @@ class TNumeracaoRemessa {
   // sequence wrapping as the modulus of that width requires. ERemessa
   // "'X' não é um valor inteiro válido" for a bank 218 account number that
   // is not a number.
-  static QString NomeArquivo(const QString& banco, const QString& iniciais, const QString& numConta, int sequencia,
-                             const QDate& data);
+  static QString NomeArquivo(const QString& banco, const QString& iniciais, const QString& numConta,
+                             int sequencia, const QDate& data);
   // ".txt" for bank 707, ".rem" for every other.
   static QString Extensao(const QString& banco);
 

@@ -11,7 +11,8 @@
 namespace {
 
 QString Juntar(const QString& pasta, const QString& nome) {
-  if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\'))) return pasta + nome;
+  if (pasta.isEmpty() || pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')))
+    return pasta + nome;
   return pasta + QLatin1Char('/') + nome;
 }
 
@@ -46,8 +47,8 @@ QString TRegistrosRemessa::NomeSemExtensao(const QString& nome, const QString& e
 }
 
 TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int codRemessa, int sequencia,
-                                                 const QString& pasta, const QString& nomeArquivo, bool cobreBemX,
-                                                 QStringList& log) {
+                                                 const QString& pasta, const QString& nomeArquivo,
+                                                 bool cobreBemX, QStringList& log) {
   try {
     const TContaCobranca& conta = *contexto_.Conta;
     const QString banco = conta.BANCO_CO;
@@ -69,9 +70,10 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
 
     log << QStringLiteral("Salvar Remessa - cdsRemessa Open");
     auto rc = ComandoRemessa(
-        conexao_, QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
-                                 "SITUACAO_RC, SEQUENCIA_RC, REMESSA_RC) VALUES (:COD, :DATA, :CONTA, :ACAO, 'E', "
-                                 ":SEQUENCIA, :REMESSA)"));
+        conexao_,
+        QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
+                       "SITUACAO_RC, SEQUENCIA_RC, REMESSA_RC) VALUES (:COD, :DATA, :CONTA, :ACAO, 'E', "
+                       ":SEQUENCIA, :REMESSA)"));
     rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
     rc->ParamByName(QStringLiteral("DATA")).SetValue(FromBolDate(bol::Today()));
     if (conta.COD_CC) rc->ParamByName(QStringLiteral("CONTA")).SetAsInteger(*conta.COD_CC);
@@ -83,11 +85,12 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
     log << QStringLiteral("Salvar Remessa - Lista de Duplicatas");
     auto rd = ComandoRemessa(
         conexao_,
-        QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, PROTESTO_RD, "
-                       "DIAS_PROTESTO_RD, JUROS_RD, MULTA_RD, SITUACAO_RD, SACADOR_DUPLICATA_RD, NOME_SACADOR_RD, "
-                       "CNPJ_SACADOR_RD, VALOR_ABAT_RD, VALOR_DESCTO_RD, VALOR_DEVOL_RD, TIPO_SACADOR_RD) VALUES "
-                       "(:COD, :REMESSA, :DUPLICATA, :PROTESTO, :DIAS, :JUROS, :MULTA, 'E', :SACADOR, :NOME, :CNPJ, "
-                       ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
+        QStringLiteral(
+            "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, PROTESTO_RD, "
+            "DIAS_PROTESTO_RD, JUROS_RD, MULTA_RD, SITUACAO_RD, SACADOR_DUPLICATA_RD, NOME_SACADOR_RD, "
+            "CNPJ_SACADOR_RD, VALOR_ABAT_RD, VALOR_DESCTO_RD, VALOR_DEVOL_RD, TIPO_SACADOR_RD) VALUES "
+            "(:COD, :REMESSA, :DUPLICATA, :PROTESTO, :DIAS, :JUROS, :MULTA, 'E', :SACADOR, :NOME, :CNPJ, "
+            ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
     const bool chaveDoTitulo = banco == "136" || banco == "336";
     {
       PosicaoSelecao posicao(selecao);
@@ -96,9 +99,9 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
         if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean()) {
           const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
-          const qint64 cod = chaveDoTitulo
-                                 ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
-                                 : ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_);
+          const qint64 cod =
+              chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
+                            : ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_);
           bol::Money desconto;
           if (selecao.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == "S") {
             desconto = DescontoVinculado(ValorMoney(selecao, QStringLiteral("PERCDESC_DP")).ToDouble(),
@@ -109,21 +112,28 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
           rd->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(codRemessa);
           rd->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(id);
           rd->ParamByName(QStringLiteral("PROTESTO"))
-              .SetAsString(selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() ? QStringLiteral("S")
-                                                                                              : QStringLiteral("N"));
-          rd->ParamByName(QStringLiteral("DIAS")).SetValue(selecao.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).Value());
-          rd->ParamByName(QStringLiteral("JUROS")).SetAsMoney(ValorMoney(selecao, QStringLiteral("JUROS_CC")));
-          rd->ParamByName(QStringLiteral("MULTA")).SetAsMoney(ValorMoney(selecao, QStringLiteral("MULTA_CC")));
+              .SetAsString(selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean()
+                               ? QStringLiteral("S")
+                               : QStringLiteral("N"));
+          rd->ParamByName(QStringLiteral("DIAS"))
+              .SetValue(selecao.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).Value());
+          rd->ParamByName(QStringLiteral("JUROS"))
+              .SetAsMoney(ValorMoney(selecao, QStringLiteral("JUROS_CC")));
+          rd->ParamByName(QStringLiteral("MULTA"))
+              .SetAsMoney(ValorMoney(selecao, QStringLiteral("MULTA_CC")));
           rd->ParamByName(QStringLiteral("SACADOR")).SetAsString(conta.SACADOR_DUPLICATA_CC);
           rd->ParamByName(QStringLiteral("NOME"))
               .SetAsString(selecao.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).AsString());
           rd->ParamByName(QStringLiteral("CNPJ"))
               .SetAsString(selecao.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA")).AsString());
-          rd->ParamByName(QStringLiteral("ABAT")).SetAsMoney(ValorMoney(selecao, QStringLiteral("ABATIMENTO_DP")));
+          rd->ParamByName(QStringLiteral("ABAT"))
+              .SetAsMoney(ValorMoney(selecao, QStringLiteral("ABATIMENTO_DP")));
           rd->ParamByName(QStringLiteral("DESCTO")).SetAsMoney(desconto);
-          rd->ParamByName(QStringLiteral("DEVOL")).SetAsMoney(ValorMoney(selecao, QStringLiteral("VALORDEV_DP")));
+          rd->ParamByName(QStringLiteral("DEVOL"))
+              .SetAsMoney(ValorMoney(selecao, QStringLiteral("VALORDEV_DP")));
           rd->ParamByName(QStringLiteral("TIPO"))
-              .SetAsString(TipoSacador(selecao.FieldByName(QStringLiteral("TIPO_SACADOR_AVALISTA")).AsString()));
+              .SetAsString(
+                  TipoSacador(selecao.FieldByName(QStringLiteral("TIPO_SACADOR_AVALISTA")).AsString()));
           rd->ExecSQL();
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Post");
           r.Duplicatas << QString::number(id);
@@ -138,10 +148,11 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
     const QString situacao = contexto_.SituacaoEscolhida.trimmed();
     const bool mudaSituacao = !situacao.isEmpty() && situacao != "-1";
     auto dp = ComandoRemessa(
-        conexao_, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = :REMESSA_DP%1, TPCOBRANCA_DP='E', CONTABANCO_DP = "
-                                 ":CONTA, CARTEIRA_DP = :CARTEIRA, BCOCARTEIRA_DP = :BCOCARTEIRA, DTBORDERO_DP = "
-                                 "CURRENT_DATE WHERE DUPLICATAS.ID_DP = :ID")
-                      .arg(mudaSituacao ? QStringLiteral(", SIT_DP = :SIT_DP") : QString()));
+        conexao_,
+        QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = :REMESSA_DP%1, TPCOBRANCA_DP='E', CONTABANCO_DP = "
+                       ":CONTA, CARTEIRA_DP = :CARTEIRA, BCOCARTEIRA_DP = :BCOCARTEIRA, DTBORDERO_DP = "
+                       "CURRENT_DATE WHERE DUPLICATAS.ID_DP = :ID")
+            .arg(mudaSituacao ? QStringLiteral(", SIT_DP = :SIT_DP") : QString()));
     for (const QString& id : r.Duplicatas) {
       dp->ParamByName(QStringLiteral("REMESSA_DP")).SetAsString(r.Nome);
       if (mudaSituacao) dp->ParamByName(QStringLiteral("SIT_DP")).SetAsString(situacao);

@@ -18,10 +18,10 @@ class TVTClientDataSet;
 // What GravarRemessa fixed.
 struct TRemessaGravada {
   int COD_RC = 0;
-  int Sequencia = 0;        // SEQUENCIA_RC
-  QString Nome;             // REMESSA_RC: the file name without extension
-  QString ArquivoFinal;     // the full path of the remittance file
-  QStringList Duplicatas;   // ID_DP of the rows recorded, in grid order
+  int Sequencia = 0;       // SEQUENCIA_RC
+  QString Nome;            // REMESSA_RC: the file name without extension
+  QString ArquivoFinal;    // the full path of the remittance file
+  QStringList Duplicatas;  // ID_DP of the rows recorded, in grid order
 };
 
 class TRegistrosRemessa {
@@ -35,8 +35,9 @@ class TRegistrosRemessa {
   // its buffer (name + ".buf") and `pasta` REMESSA_CO. Either way the final
   // path is the folder, "/" and the name with the engine's extension.
   // `sequencia` is the remittance sequence (SEQUENCIA_RC).
-  TRemessaGravada GravarRemessa(TVTClientDataSet& selecao, int codRemessa, int sequencia, const QString& pasta,
-                                const QString& nomeArquivo, bool cobreBemX, QStringList& log);
+  TRemessaGravada GravarRemessa(TVTClientDataSet& selecao, int codRemessa, int sequencia,
+                                const QString& pasta, const QString& nomeArquivo, bool cobreBemX,
+                                QStringList& log);
 
   // The file name without its extension: the four characters where the
   // extension occurs, compared ignoring case, are removed (".buf" first for

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string S(const QString& texto) { return texto.toStdString(); }
+std::string S(const QString& texto) {
+  return texto.toStdString();
+}
 
 QString Campo(const TVTClientDataSet& ds, const char* nome) {
   return ds.FieldByName(QString::fromLatin1(nome)).AsString();
@@ -102,10 +104,11 @@ bol::Money DescontoVinculado(double percentual, bol::Money base, bol::Money valo
 void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar, const QString& acaoCobranca,
                          bol::Money valor) {
   const bool soma = acrescentar && acaoCobranca != "01";
-  auto q = ComandoRemessa(conexao, soma ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + "
-                                                          "CAST(:VALOR AS NUMERIC(15,2)) WHERE  ID_DP = :DUPLICATA")
-                                         : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE  ID_DP "
-                                                          "= :DUPLICATA"));
+  auto q = ComandoRemessa(conexao,
+                          soma ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + "
+                                                "CAST(:VALOR AS NUMERIC(15,2)) WHERE  ID_DP = :DUPLICATA")
+                               : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE  ID_DP "
+                                                "= :DUPLICATA"));
   q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
   q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
   q->ExecSQL();
@@ -113,16 +116,17 @@ void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar
 
 void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, int idDuplicata, int operacao,
                              bol::Money valor) {
-  auto q = ComandoRemessa(conexao,
-                          QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO,DUPLICATA_DO,OPERACAO_DO,VALOR_DO) "
-                                         "VALUES (GEN_ID(ID_DUPLICATAS_OPERACOES,1),:DUPLICATA,:OPERACAO,:VALOR)"));
+  auto q = ComandoRemessa(
+      conexao, QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO,DUPLICATA_DO,OPERACAO_DO,VALOR_DO) "
+                              "VALUES (GEN_ID(ID_DUPLICATAS_OPERACOES,1),:DUPLICATA,:OPERACAO,:VALOR)"));
   q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
   q->ParamByName(QStringLiteral("OPERACAO")).SetAsInteger(operacao);
   q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
   q->ExecSQL();
   if (operacao != 1) return;
   auto marca = ComandoRemessa(
-      conexao, QStringLiteral("UPDATE DUPLICATAS SET GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE  ID_DP = :DUPLICATA"));
+      conexao,
+      QStringLiteral("UPDATE DUPLICATAS SET GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE  ID_DP = :DUPLICATA"));
   marca->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
   marca->ExecSQL();
   AtualizarAbatimento(conexao, idDuplicata, true, acaoCobranca, valor);
@@ -130,17 +134,21 @@ void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, 
 
 // ---------------------------------------------------------------------------
 
-TTitulosRemessa::TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, const TContextoRemessa& contexto)
+TTitulosRemessa::TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto,
+                                 const TContextoRemessa& contexto)
     : conexao_(std::move(conexao)), boleto_(boleto), contexto_(contexto) {}
 
-QString TTitulosRemessa::Banco() const { return Conta().BANCO_CO; }
+QString TTitulosRemessa::Banco() const {
+  return Conta().BANCO_CO;
+}
 
 void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
   const TContaCobranca& c = Conta();
   const QString banco = c.BANCO_CO;
   boleto_.DirArqRemessa = S(c.REMESSA_CO);
   boleto_.ImprimirMensagemPadrao = true;
-  boleto_.LayoutRemessa = c.LAYOUT_ENVIO_CC == "CNAB240" ? bol::TBolLayoutRemessa::c240 : bol::TBolLayoutRemessa::c400;
+  boleto_.LayoutRemessa =
+      c.LAYOUT_ENVIO_CC == "CNAB240" ? bol::TBolLayoutRemessa::c240 : bol::TBolLayoutRemessa::c400;
   boleto_.RemoveAcentosArqRemessa = banco == "208";
   boleto_.NomeArqRemessa = S(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
   boleto_.NomeArqRetorno.clear();
@@ -148,7 +156,8 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
 
   bol::TBolCedente& ced = boleto_.Cedente();
   ced.Nome = S(c.NOMETITULAR_CO);
-  ced.SetTipoInscricao(c.TPINSC_CO == "1" ? bol::TBolPessoaCedente::pFisica : bol::TBolPessoaCedente::pJuridica);
+  ced.SetTipoInscricao(c.TPINSC_CO == "1" ? bol::TBolPessoaCedente::pFisica
+                                          : bol::TBolPessoaCedente::pJuridica);
   ced.SetCNPJCPF(S(c.NUMINSC_CO));
   ced.FantasiaCedente.clear();
   ced.SetAgencia(S(c.AGENCIA_CC));
@@ -227,7 +236,8 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   t.SetCarteira(S(c.CARTEIRA_CC));
 
   // Guarantor.
-  log << (c.SACADOR_DUPLICATA_CC == "S" ? QStringLiteral("Titulo - Sacador S") : QStringLiteral("Titulo - Sacador N"));
+  log << (c.SACADOR_DUPLICATA_CC == "S" ? QStringLiteral("Titulo - Sacador S")
+                                        : QStringLiteral("Titulo - Sacador N"));
   const TAvalistaRemessa avalista = AvalistaDaLinha(selecao, c);
   log << QStringLiteral("Titulo - NomeAvalista");
   t.Sacado.SacadoAvalista.Pessoa = avalista.Tipo == "1"   ? bol::TBolPessoa::pFisica
@@ -254,9 +264,11 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   if (!bancoRM) {
     log << QStringLiteral("Titulo - Numero Doc");
     if (nossoNumeroRepres_ < 0)
-      nossoNumeroRepres_ = ParametroRemessa(conexao_, QStringLiteral("TESSALY"), QStringLiteral("NOSSO_NUMERO_REPRES"),
-                                            QStringLiteral("N")) == "S";
-    t.NumeroDocumento = nossoNumeroRepres_ == 1 ? S(num + ord + Campo(selecao, "REPRES_DP")) : S(num + '-' + ord);
+      nossoNumeroRepres_ =
+          ParametroRemessa(conexao_, QStringLiteral("TESSALY"), QStringLiteral("NOSSO_NUMERO_REPRES"),
+                           QStringLiteral("N")) == "S";
+    t.NumeroDocumento =
+        nossoNumeroRepres_ == 1 ? S(num + ord + Campo(selecao, "REPRES_DP")) : S(num + '-' + ord);
   }
 
   // Payer.
@@ -330,8 +342,8 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   if (selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean()) {
     t.SetDiasDeProtesto(diasProtesto);
     if (banco == "136")
-      t.CodigoNegativacao =
-          diasProtesto > 0 ? bol::TBolCodigoNegativacao::cnProtestarUteis : bol::TBolCodigoNegativacao::cnNaoProtestar;
+      t.CodigoNegativacao = diasProtesto > 0 ? bol::TBolCodigoNegativacao::cnProtestarUteis
+                                             : bol::TBolCodigoNegativacao::cnNaoProtestar;
     if (banco == "001")
       t.SetTipoDiasProtesto(diasProtesto >= 3 && diasProtesto <= 5 ? bol::TBolTipoDiasIntrucao::diUteis
                                                                    : bol::TBolTipoDiasIntrucao::diCorridos);
@@ -347,7 +359,8 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     if (!instrucao.isEmpty() && (instrucao.endsWith('\n') || instrucao.endsWith('\r'))) linhas.removeLast();
     t.Mensagem.clear();
     if (!instrucao.isEmpty())
-      for (const QString& linha : linhas) t.Mensagem.push_back(S(linha.leftJustified(40, QLatin1Char(' '), true)));
+      for (const QString& linha : linhas)
+        t.Mensagem.push_back(S(linha.leftJustified(40, QLatin1Char(' '), true)));
   } else {
     boleto_.ImprimirMensagemPadrao = true;
     bol::TBolLinhas padrao;
@@ -397,7 +410,8 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   const bool empresaNumera = c.BANCO_NOSSONUMERO_CC == "N";
   const QString numDupBanco = Campo(selecao, "NUMDUPBANCO_DP").trimmed();
   QString nossoNumero;
-  if (empresaNumera && numDupBanco.isEmpty() && (c.NOSSONUM_NUMDOC_CC == "S" || c.NOSSONUM_NUMDUP_CC == "S")) {
+  if (empresaNumera && numDupBanco.isEmpty() &&
+      (c.NOSSONUM_NUMDOC_CC == "S" || c.NOSSONUM_NUMDUP_CC == "S")) {
     log << QStringLiteral("Titulo - Nosso Num Doc");
     nossoNumero = NossoNumeroDaDuplicata(selecao, c);
   } else if (empresaNumera && numDupBanco.isEmpty()) {
@@ -431,14 +445,16 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     if (boleto_.Banco().TipoCobranca() == bol::TBolTipoCobranca::cobCaixaEconomica)
       n = QString::fromStdString(boleto_.Banco().MontarCampoNossoNumero(t)).left(17);
     log << QStringLiteral("ID: %1").arg(id) << QStringLiteral("Nosso Num: ") + n;
-    auto q = ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
-                                                      "DUPLICATAS.ID_DP = :ID_DP"));
+    auto q =
+        ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
+                                                "DUPLICATAS.ID_DP = :ID_DP"));
     q->ParamByName(QStringLiteral("NUMDUPBANCO")).SetAsString(n);
     q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
     q->ExecSQL();
     log << QStringLiteral("Titulo - Grava Log");
     TLogAlteracoes(conexao_, contexto_.Usuario)
-        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"), QString(), n);
+        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"),
+                   QString(), n);
   }
   log << QStringLiteral("Titulo - Fim");
 }

@@ -18,7 +18,9 @@
 
 namespace exportacaoteste {
 
-inline bol::Money M(const char* texto) { return *bol::Money::Parse(texto); }
+inline bol::Money M(const char* texto) {
+  return *bol::Money::Parse(texto);
+}
 
 // One receivable row of the selection; every member has a value that a
 // title accepts for every bank, so a case changes only what it tests.
@@ -74,8 +76,12 @@ struct Linha {
 // Appends the row to the selection dataset and leaves it current.
 inline void Adicionar(TVTClientDataSet& ds, const Linha& l) {
   ds.Append();
-  auto set = [&](const char* nome, const QVariant& v) { ds.FieldByName(QString::fromLatin1(nome)).SetValue(v); };
-  auto money = [&](const char* nome, bol::Money v) { ds.FieldByName(QString::fromLatin1(nome)).SetAsMoney(v); };
+  auto set = [&](const char* nome, const QVariant& v) {
+    ds.FieldByName(QString::fromLatin1(nome)).SetValue(v);
+  };
+  auto money = [&](const char* nome, bol::Money v) {
+    ds.FieldByName(QString::fromLatin1(nome)).SetAsMoney(v);
+  };
   set("ID_DP", l.ID_DP);
   set("NUM_DP", l.NUM_DP);
   set("ORD_DP", l.ORD_DP);
@@ -131,15 +137,19 @@ inline void Adicionar(TVTClientDataSet& ds, const Linha& l) {
 inline void ContaDoBanco(TContaCobranca& c, const QString& banco) {
   c.BANCO_CO = banco;
   c.TIPO_CONFIG_CC = 1;
-  if (banco == "756") c.CARTEIRA_CC = "1";
-  else if (banco == "341") c.CARTEIRA_CC = "109";
-  else if (banco == "237") c.CARTEIRA_CC = "09";
-  else if (banco == "104") c.CARTEIRA_CC = "RG";
+  if (banco == "756")
+    c.CARTEIRA_CC = "1";
+  else if (banco == "341")
+    c.CARTEIRA_CC = "109";
+  else if (banco == "237")
+    c.CARTEIRA_CC = "09";
+  else if (banco == "104")
+    c.CARTEIRA_CC = "RG";
   else if (banco == "001") {
     c.CARTEIRA_CC = "17";
     c.CONVENIO_CC = "1234567";
-  }
-  else c.CARTEIRA_CC = "1";
+  } else
+    c.CARTEIRA_CC = "1";
 }
 
 class ExportacaoTeste : public ::testing::Test {

@@ -29,7 +29,9 @@ QString Registro(int largura, std::initializer_list<std::pair<int, const char*>>
   return l;
 }
 
-QString P(const QString& linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
+QString P(const QString& linha, int de, int ate) {
+  return linha.mid(de - 1, ate - de + 1);
+}
 
 TAjusteRemessa Ajuste(const char* banco, const char* carteira = "") {
   TAjusteRemessa a;
@@ -40,30 +42,35 @@ TAjusteRemessa Ajuste(const char* banco, const char* carteira = "") {
 }
 
 TEST(AjusteRemessa, Sicoob240Carteira4117) {
-  QStringList l{Registro(240, {{1, "75600000"}, {8, "0"}, {72, "9"}}),
-                Registro(240, {{1, "756"}, {8, "3"}, {14, "P"}, {78, "31122025"}, {118, "1"}, {224, "0"}, {225, "ABC"}}),
-                Registro(240, {{1, "756"}, {8, "3"}, {14, "R"}, {66, "2"}, {67, "99999999"}}),
-                Registro(240, {{1, "756"}, {8, "3"}, {14, "P"}, {78, "28022024"}, {118, "0"}, {119, "XXXXXXXX"}}),
-                Registro(240, {{1, "756"}, {8, "3"}, {14, "R"}, {66, "0"}, {67, "99999999"}})};
+  QStringList l{
+      Registro(240, {{1, "75600000"}, {8, "0"}, {72, "9"}}),
+      Registro(240,
+               {{1, "756"}, {8, "3"}, {14, "P"}, {78, "31122025"}, {118, "1"}, {224, "0"}, {225, "ABC"}}),
+      Registro(240, {{1, "756"}, {8, "3"}, {14, "R"}, {66, "2"}, {67, "99999999"}}),
+      Registro(240, {{1, "756"}, {8, "3"}, {14, "P"}, {78, "28022024"}, {118, "0"}, {119, "XXXXXXXX"}}),
+      Registro(240, {{1, "756"}, {8, "3"}, {14, "R"}, {66, "0"}, {67, "99999999"}})};
   TAjusteRemessa a = Ajuste("756", "4117");
   AjustarLinhasRemessa(l, a);
   EXPECT_EQ(P(l[0], 72, 72), "0");
   EXPECT_EQ(P(l[1], 119, 126), "01012026");
   EXPECT_EQ(P(l[1], 221, 221), "1");
   EXPECT_EQ(P(l[1], 225, 227), "   ");
-  EXPECT_EQ(P(l[2], 67, 74), "01012026");   // fine from the day after the P line's due date
+  EXPECT_EQ(P(l[2], 67, 74), "01012026");    // fine from the day after the P line's due date
   EXPECT_EQ(P(l[3], 119, 126), "XXXXXXXX");  // interest code 0: no date
-  EXPECT_EQ(P(l[4], 67, 74), "00000000");   // no fine
+  EXPECT_EQ(P(l[4], 67, 74), "00000000");    // no fine
   for (const QString& x : l) EXPECT_EQ(x.size(), 240);
 }
 
 TEST(AjusteRemessa, Sicoob240NossoNumeroDoBanco) {
-  QStringList l{Registro(240, {{8, "0"}}), Registro(240, {{8, "3"}, {14, "P"}, {38, "12345678901234567890"}})};
+  QStringList l{Registro(240, {{8, "0"}}),
+                Registro(240, {{8, "3"}, {14, "P"}, {38, "12345678901234567890"}})};
   TAjusteRemessa a = Ajuste("756", "1");
   a.NossoNumeroPeloBanco = true;
   a.Modalidade756 = "45";
   AjustarLinhasRemessa(l, a);
-  EXPECT_EQ(P(l[1], 38, 57), "00000000000145" "4     ");
+  EXPECT_EQ(P(l[1], 38, 57),
+            "00000000000145"
+            "4     ");
   EXPECT_EQ(P(l[1], 221, 221), "1");
   EXPECT_EQ(P(l[0], 72, 72), " ");  // other carteiras keep the header
 }
@@ -100,9 +107,10 @@ TEST(AjusteRemessa, Banco389ContratoEAgencia) {
 }
 
 TEST(AjusteRemessa, Santander240) {
-  QStringList l{Registro(240, {{8, "0"}}),
-                Registro(240, {{8, "3"}, {14, "P"}, {58, "5"}, {60, "XY"}, {78, "15012027"}, {224, "3"}, {226, "99"}}),
-                Registro(240, {{8, "3"}, {14, "R"}, {66, "2"}})};
+  QStringList l{
+      Registro(240, {{8, "0"}}),
+      Registro(240, {{8, "3"}, {14, "P"}, {58, "5"}, {60, "XY"}, {78, "15012027"}, {224, "3"}, {226, "99"}}),
+      Registro(240, {{8, "3"}, {14, "R"}, {66, "2"}})};
   TAjusteRemessa a = Ajuste("033");
   a.BaixaDevolucao = 1;
   a.DiasBaixa = 7;
@@ -124,7 +132,9 @@ TEST(AjusteRemessa, Caixa240ParametrosEEntrega) {
                 Registro(240, {{8, "3"}, {14, "P"}, {62, "0"}}), Registro(240, {{8, "3"}, {14, "Q"}})};
   TAjusteRemessa a = Ajuste("104");
   a.IdentificacaoEntrega = "2";
-  a.ParametrosConta = {{"LayoutHeader", "50"}, {"LayoutLote", "30"}, {"CodBancoCorrespondente", "33"},
+  a.ParametrosConta = {{"LayoutHeader", "50"},
+                       {"LayoutLote", "30"},
+                       {"CodBancoCorrespondente", "33"},
                        {"NossoNumBancoCorrespondente", "ABC123"}};
   AjustarLinhasRemessa(l, a);
   EXPECT_EQ(P(l[0], 164, 166), "050");
@@ -147,7 +157,8 @@ TEST(AjusteRemessa, OutrosTamanhosNaoMudam) {
 }
 
 TEST(AjusteRemessa, DataInvalidaNomeiaALinha) {
-  QStringList l{Registro(240, {{8, "0"}}), Registro(240, {{8, "3"}, {14, "P"}, {78, "31132025"}, {118, "1"}})};
+  QStringList l{Registro(240, {{8, "0"}}),
+                Registro(240, {{8, "3"}, {14, "P"}, {78, "31132025"}, {118, "1"}})};
   try {
     AjustarLinhasRemessa(l, Ajuste("756", "3113"));
     FAIL() << "sem erro";
@@ -188,7 +199,8 @@ class CobreBemX400 : public TCobreBemXFalso {
     QFile f(ArquivoRemessa.Diretorio + ArquivoRemessa.Arquivo);
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("sem arquivo");
     f.write((Registro(400, {{1, "01REMESSA"}, {27, "000987"}}) + "\r\n").toLatin1());
-    for (int i = 0; i < DocumentosCobranca.Count(); ++i) f.write((Registro(400, {{1, "1"}}) + "\r\n").toLatin1());
+    for (int i = 0; i < DocumentosCobranca.Count(); ++i)
+      f.write((Registro(400, {{1, "1"}}) + "\r\n").toLatin1());
   }
 };
 

@@ -59,9 +59,10 @@ class Exportacao : public ExportacaoTeste {
   void EsperarNadaGravado() {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REMESSA_COBRANCA"), 1);  // the fixture's
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL"), 2);
-    EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE ID_DP IN (1, 3, 7) AND (REMESSA_DP IS NOT NULL OR "
-                     "NUMDUPBANCO_DP IS NOT NULL)"),
-              0);
+    EXPECT_EQ(
+        Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE ID_DP IN (1, 3, 7) AND (REMESSA_DP IS NOT NULL OR "
+               "NUMDUPBANCO_DP IS NOT NULL)"),
+        0);
     EXPECT_EQ(Contar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), 7);
     EXPECT_EQ(Contar("SELECT PROXIMO_NUMERO_CO FROM CONTA WHERE COD_CO = 'BRD01'"), 100);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA"), 0);
@@ -103,21 +104,25 @@ TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
   EXPECT_EQ(linhas[0].mid(76, 3), "237");
   EXPECT_EQ(linhas[0].mid(110, 7), "0000007");  // the remittance sequence
   EXPECT_EQ(linhas[1].left(1), "1");
-  EXPECT_EQ(linhas[1].mid(37, 25).trimmed(), QStringLiteral("000102,A,1,3,%1").arg(r.Remessa.COD_RC).toLatin1());
+  EXPECT_EQ(linhas[1].mid(37, 25).trimmed(),
+            QStringLiteral("000102,A,1,3,%1").arg(r.Remessa.COD_RC).toLatin1());
   EXPECT_EQ(linhas[2].left(1), "2");
-  EXPECT_EQ(linhas[3].mid(37, 25).trimmed(), QStringLiteral("000106,A,1,7,%1").arg(r.Remessa.COD_RC).toLatin1());
+  EXPECT_EQ(linhas[3].mid(37, 25).trimmed(),
+            QStringLiteral("000106,A,1,7,%1").arg(r.Remessa.COD_RC).toLatin1());
   EXPECT_EQ(linhas[5].left(1), "9");
   EXPECT_EQ(linhas[5].mid(394, 6), "000006");
 
   // The records, numbers and audit rows.
-  EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC = %1 AND SEQUENCIA_RC = 7 AND "
-                                  "REMESSA_RC = 'CB111207' AND CONTA_COBRANCA_RC = 2")
+  EXPECT_EQ(Contar(QStringLiteral(
+                       "SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC = %1 AND SEQUENCIA_RC = 7 AND "
+                       "REMESSA_RC = 'CB111207' AND CONTA_COBRANCA_RC = 2")
                        .arg(r.Remessa.COD_RC)),
             1);
   EXPECT_EQ(Contar(QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = %1")
                        .arg(r.Remessa.COD_RC)),
             2);
-  EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE REMESSA_DP = 'CB111207' AND CONTABANCO_DP = 'BRD01'"), 2);
+  EXPECT_EQ(
+      Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE REMESSA_DP = 'CB111207' AND CONTABANCO_DP = 'BRD01'"), 2);
   EXPECT_TRUE(Valor("SELECT REMESSA_DP FROM DUPLICATAS WHERE ID_DP = 1").isNull());
   EXPECT_EQ(Valor("SELECT NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3").toLongLong(), 100);
   EXPECT_EQ(Valor("SELECT NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 7").toLongLong(), 101);
@@ -129,11 +134,13 @@ TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
   EXPECT_EQ(recibos_, QList<int>{r.Remessa.COD_RC});
   ASSERT_EQ(roteiro_.Mostradas().size(), 1u);
   EXPECT_EQ(roteiro_.Mostradas()[0].Titulo, "Exportar arquivo de remessa");
-  EXPECT_EQ(roteiro_.Mostradas()[0].Texto, QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(r.Remessa.COD_RC));
+  EXPECT_EQ(roteiro_.Mostradas()[0].Texto,
+            QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(r.Remessa.COD_RC));
   const QStringList log = LogGravado();
   ASSERT_GE(log.size(), 10);
-  EXPECT_EQ(log.mid(0, 7), (QStringList{"Cria Transaction", "Configura Conta", "While Duplicatas 1",
-                                        "Verifica irregulares", "Remessa", "Registros", "While Duplicatas 2"}));
+  EXPECT_EQ(log.mid(0, 7),
+            (QStringList{"Cria Transaction", "Configura Conta", "While Duplicatas 1", "Verifica irregulares",
+                         "Remessa", "Registros", "While Duplicatas 2"}));
   EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"Imprimindo recibo", "FastReports", "Fim"}));
   EXPECT_EQ(log, exportacao_.Log());
 
@@ -198,7 +205,8 @@ TEST_F(Exportacao, Recusas) {
   const Caso casos[] = {
       {"modo Enter", [](TContextoRemessa& c, TVTClientDataSet&) { c.EnterModo = true; },
        "Falha ao gerar a remessa. Se o problema persistir entre em contato com o suporte técnico."},
-      {"pasta inexistente", [](TContextoRemessa& c, TVTClientDataSet&) { c.Conta->REMESSA_CO = "/nao/existe"; },
+      {"pasta inexistente",
+       [](TContextoRemessa& c, TVTClientDataSet&) { c.Conta->REMESSA_CO = "/nao/existe"; },
        "Não foi possível encontrar o diretório /nao/existe"},
       {"sem pesquisa", [](TContextoRemessa&, TVTClientDataSet& s) { s.Close(); },
        "É necessário pesquisar as duplicatas antes de exportar"},
@@ -235,17 +243,21 @@ TEST_F(Exportacao, VerificacaoDasDuplicatas) {
       {"endereço incompleto marcado", "237", [](Linha& l) { l.ENDERECO_INCOMPLETO = l.ID_DP == 3; },
        "Algumas das duplicatas selecionadas estão com endereço incompleto, é necessário corrigir antes de "
        "exportar."},
-      {"sacador sem documento, mesmo não marcado", "237", [](Linha& l) {
+      {"sacador sem documento, mesmo não marcado", "237",
+       [](Linha& l) {
          if (l.ID_DP == 1) l.NOME_SACADOR_AVALISTA = "Sacador";
        },
-       "Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. Remova o Nome do Sacador Avalista "
+       "Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. Remova o Nome do Sacador "
+       "Avalista "
        "ou informe o documento."},
-      {"Caixa com protesto de 3 dias", "104", [](Linha& l) {
+      {"Caixa com protesto de 3 dias", "104",
+       [](Linha& l) {
          l.SELEC_PROTESTO = true;
          l.DIAS_PROTESTO_CC = 3;
        },
        "Não é possível enviar duplicatas para protesto com prazo de protesto diferente de 5 dias."},
-      {"endereço incompleto não marcado", "237", [](Linha& l) { l.ENDERECO_INCOMPLETO = l.ID_DP == 1; }, nullptr},
+      {"endereço incompleto não marcado", "237", [](Linha& l) { l.ENDERECO_INCOMPLETO = l.ID_DP == 1; },
+       nullptr},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -283,9 +295,10 @@ TEST_F(Exportacao, EnderecoLongo) {
   EXPECT_FALSE(r.Exportada);
   EXPECT_FALSE(r.PesquisarNovamente);
   ASSERT_EQ(roteiro_.Mostradas().size(), 1u);
-  EXPECT_EQ(roteiro_.Mostradas()[0].Texto,
-            "Existem duplicatas com endereço maior que o permitido. Caso exportados desta forma serão cortados.\n\r"
-            "Deseja exportar assim mesmo?");
+  EXPECT_EQ(
+      roteiro_.Mostradas()[0].Texto,
+      "Existem duplicatas com endereço maior que o permitido. Caso exportados desta forma serão cortados.\n\r"
+      "Deseja exportar assim mesmo?");
   EsperarNadaGravado();
 
   roteiro_.ResponderSim();
@@ -323,7 +336,8 @@ TEST_F(ExportacaoCobreBemX, BufferCopiadoDepoisDoCommit) {
   EXPECT_EQ(Arquivos(), QStringList{"CB111207.rem"});
   QFile f(r.Remessa.ArquivoFinal);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_EQ(f.readAll(), QStringLiteral("000102,A,1,3,%1;100\r\n000106,A,1,7,%1;101\r\n").arg(r.Remessa.COD_RC).toUtf8());
+  EXPECT_EQ(f.readAll(),
+            QStringLiteral("000102,A,1,3,%1;100\r\n000106,A,1,7,%1;101\r\n").arg(r.Remessa.COD_RC).toUtf8());
   EXPECT_TRUE(QDir(QDir(ctx_.PastaPrograma).filePath("Cache")).entryList(QDir::Files).isEmpty());
   EXPECT_EQ(falso_.ArquivoRemessa.Arquivo, "CB111207.rem");
   EXPECT_EQ(falso_.ArquivoRemessa.Diretorio, Conta().REMESSA_CO + "/");

@@ -96,8 +96,9 @@ TEST_F(NumeracaoBanco, SequenciaDaContaBancariaEmBrancoRecusada) {
     TNumeracaoRemessa(con_, conta_).ProximoNumeroRemessa();
     FAIL() << "sem erro";
   } catch (const ERemessa& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Falha ao gerar a remessa. O campo com o número da próxima remessa no "
-                                          "cadastro da conta está em branco."));
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("Falha ao gerar a remessa. O campo com o número da próxima remessa no "
+                             "cadastro da conta está em branco."));
   }
 }
 
@@ -136,7 +137,8 @@ TEST_F(NumeracaoBanco, ProximoNossoNumero) {
     const char* valor;
     qint64 esperado;
   };
-  for (const Caso& c : {Caso{"0", 1}, Caso{"NULL", 1}, Caso{"-5", 1}, Caso{"57", 57}, Caso{"9876543210123", 9876543210123}}) {
+  for (const Caso& c :
+       {Caso{"0", 1}, Caso{"NULL", 1}, Caso{"-5", 1}, Caso{"57", 57}, Caso{"9876543210123", 9876543210123}}) {
     db_.Exec(QStringLiteral("UPDATE CONTA SET PROXIMO_NUMERO_CO = %1 WHERE COD_CO = 'BB01'").arg(c.valor));
     EXPECT_EQ(n.LerProximoNossoNumero(), c.esperado) << c.valor;
   }

@@ -53,19 +53,23 @@ TEST_F(RegistrosRemessa, TresDeDez) {
   EXPECT_EQ(r.Duplicatas, (QStringList{"1", "3", "7"}));
   EXPECT_EQ(selecao_->RecNo(), 5);  // the current row is kept
 
-  EXPECT_EQ(Contar("SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC = 77 AND DATA_RC = '2026-12-11' AND "
-                   "CONTA_COBRANCA_RC = 1 AND ACAO_COBRANCA_RC = '01' AND SITUACAO_RC = 'E' AND SEQUENCIA_RC = 12 AND "
-                   "REMESSA_RC = 'BB111212'"),
-            1);
+  EXPECT_EQ(
+      Contar(
+          "SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC = 77 AND DATA_RC = '2026-12-11' AND "
+          "CONTA_COBRANCA_RC = 1 AND ACAO_COBRANCA_RC = '01' AND SITUACAO_RC = 'E' AND SEQUENCIA_RC = 12 AND "
+          "REMESSA_RC = 'BB111212'"),
+      1);
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 77"), 3);
   QSqlQuery q(con_);
-  ASSERT_TRUE(q.exec("SELECT PROTESTO_RD, DIAS_PROTESTO_RD, CAST(JUROS_RD AS VARCHAR(10)), CAST(MULTA_RD AS "
-                     "VARCHAR(10)), SITUACAO_RD, SACADOR_DUPLICATA_RD, NOME_SACADOR_RD, CNPJ_SACADOR_RD, "
-                     "CAST(VALOR_ABAT_RD AS VARCHAR(10)), CAST(VALOR_DESCTO_RD AS VARCHAR(10)), CAST(VALOR_DEVOL_RD "
-                     "AS VARCHAR(10)), TIPO_SACADOR_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 77 AND "
-                     "DUPLICATA_RD = 3"));
+  ASSERT_TRUE(
+      q.exec("SELECT PROTESTO_RD, DIAS_PROTESTO_RD, CAST(JUROS_RD AS VARCHAR(10)), CAST(MULTA_RD AS "
+             "VARCHAR(10)), SITUACAO_RD, SACADOR_DUPLICATA_RD, NOME_SACADOR_RD, CNPJ_SACADOR_RD, "
+             "CAST(VALOR_ABAT_RD AS VARCHAR(10)), CAST(VALOR_DESCTO_RD AS VARCHAR(10)), CAST(VALOR_DEVOL_RD "
+             "AS VARCHAR(10)), TIPO_SACADOR_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 77 AND "
+             "DUPLICATA_RD = 3"));
   ASSERT_TRUE(q.next());
-  const QStringList esperado{"S", "5", "0.33", "2.00", "E", "N", "Sacador", "11222333000181", "10.00", "3.05", "4.50", "2"};
+  const QStringList esperado{"S",     "5",    "0.33", "2.00", "E", "N", "Sacador", "11222333000181",
+                             "10.00", "3.05", "4.50", "2"};
   for (int i = 0; i < esperado.size(); ++i) EXPECT_EQ(q.value(i).toString().trimmed(), esperado[i]) << i;
   // No conditional discount without VINCULA_DP "S", whatever the percentage.
   EXPECT_EQ(Valor("SELECT CAST(VALOR_DESCTO_RD AS VARCHAR(10)) FROM REMESSA_COBRANCA_DUPL WHERE "
@@ -73,15 +77,18 @@ TEST_F(RegistrosRemessa, TresDeDez) {
                 .toString(),
             "0.00");
 
-  EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE REMESSA_DP = 'BB111212' AND TPCOBRANCA_DP = 'E' AND "
-                   "CONTABANCO_DP = 'BB01' AND CARTEIRA_DP = '17' AND BCOCARTEIRA_DP = '001' AND DTBORDERO_DP IS NOT "
-                   "NULL"),
-            3);
+  EXPECT_EQ(
+      Contar(
+          "SELECT COUNT(*) FROM DUPLICATAS WHERE REMESSA_DP = 'BB111212' AND TPCOBRANCA_DP = 'E' AND "
+          "CONTABANCO_DP = 'BB01' AND CARTEIRA_DP = '17' AND BCOCARTEIRA_DP = '001' AND DTBORDERO_DP IS NOT "
+          "NULL"),
+      3);
   EXPECT_EQ(Valor("SELECT SIT_DP FROM DUPLICATAS WHERE ID_DP = 3").toString(), "01");  // "-1": unchanged
   EXPECT_EQ(Auditoria(), 15);
-  EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CHAVE_AU = '7' AND CAMPO_AU = 'REMESSA_DP' AND VRATU_AU = "
-                   "'BB111212' AND USUARIO_AU = 'TESTE'"),
-            1);
+  EXPECT_EQ(
+      Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CHAVE_AU = '7' AND CAMPO_AU = 'REMESSA_DP' AND VRATU_AU = "
+             "'BB111212' AND USUARIO_AU = 'TESTE'"),
+      1);
   EXPECT_EQ(log.first(), "Salvar Remessa - Extensao");
   EXPECT_TRUE(log.contains("Salvar Remessa - Lista de Duplicatas Selected 3"));
 }
@@ -121,7 +128,8 @@ TEST_F(RegistrosRemessa, FalhaFicaNoLog) {
   Adicionar(*selecao_, Linha());
   db_.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC) VALUES (77)");
   QStringList log;
-  EXPECT_ANY_THROW(TRegistrosRemessa(con_, ctx_).GravarRemessa(*selecao_, 77, 12, "/r", "BB.rem", false, log));
+  EXPECT_ANY_THROW(
+      TRegistrosRemessa(con_, ctx_).GravarRemessa(*selecao_, 77, 12, "/r", "BB.rem", false, log));
   EXPECT_EQ(log.last(), "Salvar Remessa - Except");
 }
 

@@ -22,12 +22,13 @@ struct TituloCaso {
   std::function<void(const TBolTitulo&, const bol::TBolBoleto&, qint64 contador)> verificar;
 };
 
-bol::TDate D(int a, int m, int d) { return bol::EncodeDate(a, m, d); }
+bol::TDate D(int a, int m, int d) {
+  return bol::EncodeDate(a, m, d);
+}
 
 const TituloCaso kCasos[] = {
     {"001: campos comuns e nosso número do contador", "001",
-     [](TContaCobranca& c, TContextoRemessa&) { c.BANCO_NOSSONUMERO_CC = "N"; },
-     [](Linha&) {},
+     [](TContaCobranca& c, TContextoRemessa&) { c.BANCO_NOSSONUMERO_CC = "N"; }, [](Linha&) {},
      [](const TBolTitulo& t, const bol::TBolBoleto&, qint64 contador) {
        EXPECT_EQ(t.Carteira(), "17");
        EXPECT_EQ(t.SeuNumero, "000102,A,1,3,42");
@@ -62,9 +63,7 @@ const TituloCaso kCasos[] = {
      }},
     {"756: contador vezes 10, mensagens de 40 caracteres", "756",
      [](TContaCobranca& c, TContextoRemessa&) { c.BANCO_NOSSONUMERO_CC = "N"; },
-     [](Linha& l) {
-       l.INSTRUCAO_COBRANCA = QString(55, QLatin1Char('x')) + "\r\nabc";
-     },
+     [](Linha& l) { l.INSTRUCAO_COBRANCA = QString(55, QLatin1Char('x')) + "\r\nabc"; },
      [](const TBolTitulo& t, const bol::TBolBoleto& b, qint64 contador) {
        EXPECT_EQ(std::stoll(t.NossoNumero()), 570);
        EXPECT_EQ(contador, 58);
@@ -73,7 +72,8 @@ const TituloCaso kCasos[] = {
        EXPECT_EQ(t.Mensagem[0], std::string(40, 'x'));
        EXPECT_EQ(t.Mensagem[1], "abc" + std::string(37, ' '));
      }},
-    {"756: número do banco cortado a 8", "756", [](TContaCobranca& c, TContextoRemessa&) { c.BANCO_NOSSONUMERO_CC = "N"; },
+    {"756: número do banco cortado a 8", "756",
+     [](TContaCobranca& c, TContextoRemessa&) { c.BANCO_NOSSONUMERO_CC = "N"; },
      [](Linha& l) { l.NUMDUPBANCO_DP = "1234567890"; },
      [](const TBolTitulo& t, const bol::TBolBoleto&, qint64 contador) {
        EXPECT_EQ(std::stoll(t.NossoNumero()), 12345678);
@@ -190,7 +190,8 @@ const TituloCaso kCasos[] = {
        ASSERT_FALSE(t.Mensagem.empty());
        EXPECT_EQ(t.Mensagem.back(), "NF: 000102-A");
      }},
-    {"336: seu número NUM-ORD e dados da NF-e", "336", [](TContaCobranca&, TContextoRemessa&) {}, [](Linha&) {},
+    {"336: seu número NUM-ORD e dados da NF-e", "336", [](TContaCobranca&, TContextoRemessa&) {},
+     [](Linha&) {},
      [](const TBolTitulo& t, const bol::TBolBoleto& b, qint64) {
        EXPECT_EQ(t.SeuNumero, "000102-A");
        EXPECT_EQ(t.NumeroDocumento.substr(0, 2), "RM");
@@ -280,7 +281,8 @@ TEST_F(TitulosRemessa, CamposERegrasPorBanco) {
     }
     ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
     c.verificar(boleto.ListadeBoletos()[0], boleto, titulos.Contador);
-    EXPECT_EQ(log.first(), ctx.Conta->SACADOR_DUPLICATA_CC == "S" ? "Titulo - Sacador S" : "Titulo - Sacador N");
+    EXPECT_EQ(log.first(),
+              ctx.Conta->SACADOR_DUPLICATA_CC == "S" ? "Titulo - Sacador S" : "Titulo - Sacador N");
     EXPECT_EQ(log.last(), "Titulo - Fim");
   }
 }
@@ -338,7 +340,8 @@ TEST_F(TitulosRemessa, DuplicataMarcadaDuasVezes) {
       EXPECT_NE(boleto.ListadeBoletos()[0].SeuNumero, boleto.ListadeBoletos()[1].SeuNumero);
       sel->First();
       const int chave = sel->FieldByName("COD_REMESSA_COBRANCA_DUPL").AsInteger();
-      EXPECT_EQ(boleto.ListadeBoletos()[0].SeuNumero, QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0')).toStdString());
+      EXPECT_EQ(boleto.ListadeBoletos()[0].SeuNumero,
+                QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0')).toStdString());
     }
   }
 }
@@ -363,10 +366,11 @@ TEST_F(TitulosRemessa, GravaNossoNumeroOperacoesELog) {
 
   const QString nosso = QString::fromStdString(boleto.ListadeBoletos()[0].NossoNumero());
   EXPECT_EQ(Valor("SELECT NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3").toString(), nosso);
-  EXPECT_EQ(Valor("SELECT VRATU_AU FROM AUDITORIA WHERE CHAVE_AU = '3' AND ARQ_AU = 'DUPLICATAS' AND CAMPO_AU = "
-                  "'NUMDUPBANCO_DP' AND USUARIO_AU = 'TESTE'")
-                .toString(),
-            nosso);
+  EXPECT_EQ(
+      Valor("SELECT VRATU_AU FROM AUDITORIA WHERE CHAVE_AU = '3' AND ARQ_AU = 'DUPLICATAS' AND CAMPO_AU = "
+            "'NUMDUPBANCO_DP' AND USUARIO_AU = 'TESTE'")
+          .toString(),
+      nosso);
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3 AND OPERACAO_DO = 1 AND "
                    "VALOR_DO = 30"),
             1);
@@ -374,7 +378,8 @@ TEST_F(TitulosRemessa, GravaNossoNumeroOperacoesELog) {
                    "VALOR_DO = 12.34"),
             1);
   EXPECT_EQ(Valor("SELECT GERAR_ABATIMENTO_COBRANCA_DP FROM DUPLICATAS WHERE ID_DP = 3").toString(), "S");
-  EXPECT_EQ(Valor("SELECT CAST(ABATIMENTO_DP AS VARCHAR(20)) FROM DUPLICATAS WHERE ID_DP = 3").toString(), "35.00");
+  EXPECT_EQ(Valor("SELECT CAST(ABATIMENTO_DP AS VARCHAR(20)) FROM DUPLICATAS WHERE ID_DP = 3").toString(),
+            "35.00");
   EXPECT_TRUE(log.contains("Nosso Num: " + nosso));
   EXPECT_TRUE(log.contains("ID: 3"));
 }
