@@ -165,6 +165,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     }
 
     TNumeracaoRemessa numeracao(conexao_, conta);
+    numeracao.Reservar();
     TTitulosRemessa titulos(conexao_, boleto_, contexto);
     std::optional<TDocumentosCobreBemX> documentos;
     if (cobreBemX) documentos.emplace(conexao_, *componente, contexto);

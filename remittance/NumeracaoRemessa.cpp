@@ -82,6 +82,27 @@ QString TNumeracaoRemessa::Extensao(const QString& banco) {
   return banco == "707" ? QStringLiteral(".txt") : QStringLiteral(".rem");
 }
 
+void TNumeracaoRemessa::Reservar() const {
+  try {
+    // An update that changes nothing still takes the row for the
+    // transaction; another transaction updating it meets a conflict.
+    auto conta = ComandoRemessa(
+        conexao_, QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = :CONTA"));
+    conta->ParamByName(QStringLiteral("CONTA")).SetAsString(conta_.COD_CO);
+    conta->ExecSQL();
+    if (SequenciaDaContaCobranca()) {
+      auto cc = ComandoRemessa(
+          conexao_,
+          QStringLiteral("UPDATE CONTAS_COBRANCA SET NO_REM_COB_CC = NO_REM_COB_CC WHERE COD_CC = :CODIGO"));
+      cc->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(conta_.COD_CC.value_or(-1));
+      cc->ExecSQL();
+    }
+  } catch (const EDatabaseError&) {
+    throw ERemessa(QStringLiteral(
+        "Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente."));
+  }
+}
+
 void TNumeracaoRemessa::AvancarSequencia() const {
   if (SequenciaDaContaCobranca()) {
     auto q = ComandoRemessa(

@@ -45,6 +45,16 @@ class TNumeracaoRemessa {
   // ".txt" for bank 707, ".rem" for every other.
   static QString Extensao(const QString& banco);
 
+  // Takes the rows that hold this account's numbers (the bank account, and
+  // the collection account when it keeps its own sequence) for the
+  // transaction open on the connection, before anything is read from them:
+  // a second workstation exporting over the same bank account then stops
+  // here, before it builds a file under the same name and numbers, instead
+  // of overwriting the file of the first. ERemessa "Outra estação está
+  // gerando uma remessa desta conta. Aguarde o término e tente novamente."
+  // when the rows are taken by another transaction.
+  void Reservar() const;
+
   // Advances the remittance sequence by one where it is kept.
   void AvancarSequencia() const;
   // Stores the company's next "nosso número" (the export calls it only when

@@ -7,10 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <future>
+#include <thread>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "tests/accounts/CobreBemXFalso.h"
@@ -182,6 +186,43 @@ TEST_F(Exportacao, FalhaDoReciboMantemARemessa) {
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE REMESSA_DP = 'CB111207'"), 2);
   EXPECT_EQ(Arquivos(), QStringList{"CB111207.rem"});
   EXPECT_EQ(LogGravado().last(), "Except Nenhum modelo de recibo");
+}
+
+TEST_F(Exportacao, OutraEstacaoExportandoAMesmaConta) {
+  Selecao();
+  // Another workstation, on a connection of its own, is in the middle of an
+  // export over the same bank account: its transaction holds the account's
+  // row for a moment, then ends.
+  std::promise<void> tomada;
+  std::thread outra([&] {
+    {
+      QSqlDatabase c = OpenFirebird(QStringLiteral("outra_estacao"), db_.Path());
+      c.transaction();
+      QSqlQuery q(c);
+      q.exec(QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"));
+      tomada.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      c.commit();
+    }
+    CloseFirebird(QStringLiteral("outra_estacao"));
+  });
+  tomada.get_future().wait();
+  QString mensagem;
+  try {
+    exportacao_.Exportar(ctx_, *selecao_);
+  } catch (const ERemessa& e) {
+    mensagem = e.Message();
+  } catch (const std::exception& e) {
+    mensagem = QString::fromUtf8(e.what());
+  }
+  outra.join();
+  EXPECT_EQ(mensagem,
+            "Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
+  EsperarNadaGravado();
+  EXPECT_TRUE(Arquivos().isEmpty());
+
+  // Once the other workstation is done, the export goes through.
+  EXPECT_TRUE(exportacao_.Exportar(ctx_, *selecao_).Exportada);
 }
 
 TEST_F(Exportacao, SemDuplicataMarcada) {
