@@ -154,6 +154,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   std::optional<TTransactionScope> transacao;
   bool confirmada = false;
   QString buffer;
+  bool arquivoNovo = false;  // the boleto model writes a final file that was not there before
   bool progresso = false;
   try {
     log_ << QStringLiteral("Cria Transaction");
@@ -298,6 +299,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       thread.Start();
       thread.Aguardar();
     } else {
+      arquivoNovo = !QFileInfo::exists(arquivoFinal_);
       TThreadRemessaBol thread;
       thread.FBolBoleto = &boleto_;
       thread.FNumeroRemessa = numeracao.ProximoNumeroRemessa();
@@ -344,10 +346,12 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
     GravarLog(contexto.Pasta(), log_);
     transacao.reset();  // rolls back when still open
-    // Before the commit nothing of the export may stay; after it the
-    // committed remittance keeps its file and only the error is reported.
+    // Before the commit nothing of the export may stay (a file of the same
+    // name that was there before is not this export's to delete); after it
+    // the committed remittance keeps its file and only the error is
+    // reported.
     if (!confirmada) {
-      if (!arquivoFinal_.isEmpty() && QFileInfo::exists(arquivoFinal_)) QFile::remove(arquivoFinal_);
+      if (arquivoNovo && QFileInfo::exists(arquivoFinal_)) QFile::remove(arquivoFinal_);
       if (!buffer.isEmpty() && QFileInfo::exists(buffer)) QFile::remove(buffer);
     }
     if (progresso) Progresso->Fechar();

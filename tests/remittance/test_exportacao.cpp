@@ -178,6 +178,21 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
   EXPECT_TRUE(roteiro_.Mostradas().empty());
 }
 
+TEST_F(Exportacao, FalhaNaoApagaArquivoQueJaExistia) {
+  Selecao([](Linha& l) {
+    if (l.ID_DP == 7) l.CEP_EN = "03001-0001";
+  });
+  {
+    QFile f(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ANTERIOR\r\n");
+  }
+  EXPECT_THROW(exportacao_.Exportar(ctx_, *selecao_), bol::EBolError);
+  QFile f(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "ANTERIOR\r\n");
+}
+
 TEST_F(Exportacao, FalhaDoReciboMantemARemessa) {
   Selecao();
   exportacao_.ImprimirRecibo = [](const TRemessaGravada&) { throw ERemessa("Nenhum modelo de recibo"); };
