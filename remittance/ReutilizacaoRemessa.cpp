@@ -473,6 +473,10 @@ void TfrmCancelarRemessa::PreencherArquivos() {
     const bool maior = nome ? b.Nome < a.Nome : b.Data < a.Data;
     return desc ? maior : menor;
   });
+  // The file that was current stays current, as when an index changes.
+  const QString atual = cdsFiles_->Active() && !cdsFiles_->IsEmpty()
+                            ? cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString()
+                            : QString();
   const auto scroll = std::move(cdsFiles_->AfterScroll);
   cdsFiles_->AfterScroll = nullptr;
   cdsFiles_->Close();
@@ -484,6 +488,7 @@ void TfrmCancelarRemessa::PreencherArquivos() {
     cdsFiles_->Post();
   }
   cdsFiles_->First();
+  if (!atual.isEmpty()) cdsFiles_->Locate(QStringLiteral("Nome"), {atual});
   cdsFiles_->AfterScroll = scroll;
 }
 
