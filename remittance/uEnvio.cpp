@@ -23,7 +23,9 @@
 #include "controls/uPesquisaPadrao.h"
 #include "data/Mensagens.h"
 #include "data/uFuncoes.h"
+#include "boleto/BolBoleto.h"
 #include "remittance/ConsultasRemessa.h"
+#include "remittance/ExportacaoRemessa.h"
 #include "remittance/uGradeRemessa.h"
 
 TContextoContaRemessa& ContextoContaRemessa() {
@@ -121,6 +123,7 @@ TfrmEnvio::TfrmEnvio(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* p
       dm_(dm),
       principal_(principal),
       codEmpresa_(dm.BuscaCodEmpresa()),
+      boleto_(std::make_unique<bol::TBolBoleto>()),
       cdsContasCobrancas_(std::make_unique<TVTClientDataSet>()),
       cdsListarDuplicatas_(std::make_unique<TcdsDuplicatas>()) {
   setObjectName(QStringLiteral("frmEnvio"));
@@ -729,12 +732,69 @@ void TfrmEnvio::AtualizarAbatimento(int idDuplicata, bool acrescentar, bol::Mone
                                acrescentar && AcaoCobranca() != QLatin1String("01"), valor);
 }
 
+TContextoRemessa TfrmEnvio::ContextoExportacao() const {
+  const TContextoContaRemessa& ctx = ContextoContaRemessa();
+  TContextoRemessa c;
+  c.Conta = conta_;
+  c.ParametrosConta = ctx.ParametrosConta;
+  c.Acao = AcaoTexto();
+  c.SituacaoEscolhida = SituacaoAlterar();
+  c.Abatimento = FAbatimento;
+  c.Desconto = FDesconto;
+  c.BancoEnviaEmail = FBancoEnviaEmail;
+  c.BancoConta = ctx.BancoConta;
+  c.NossoNumeroPeloBanco = ctx.NossoNumeroPeloBanco;
+  if (!ctx.Modalidade756.isEmpty()) c.Modalidade756 = ctx.Modalidade756;
+  c.IdentificacaoEntrega = ctx.IdentificacaoEntrega;
+  c.BaixaDevolucao = ctx.BaixaDevolucao;
+  c.DiasBaixa = ctx.DiasBaixa;
+  c.EnterModo = dm_.EnterModo();
+  c.Usuario = dm_.Usuario();
+  return c;
+}
+
+void TfrmEnvio::RelerContas() {
+  // The export advanced the account's numbers: read the accounts again and
+  // keep the one in force.
+  TVTClientDataSet& ds = *cdsContasCobrancas_;
+  ds.Close();
+  ds.PrepareSQL();
+  ds.Open();
+  if (conta_ && conta_->COD_CC && ds.Locate(QStringLiteral("COD_CC"), {*conta_->COD_CC}))
+    conta_ = TContaCobranca::LerDe(ds);
+}
+
 void TfrmEnvio::btExportarClick() {
-  if (!exportar_) {
-    MsgInformacao(QStringLiteral("A exportação de remessas não está disponível nesta versão do programa."));
-    return;
+  struct Controles {
+    QWidget* tela;
+    explicit Controles(QWidget* t) : tela(t) { tela->setEnabled(false); }
+    ~Controles() { tela->setEnabled(true); }
+  } controles(this);
+  bool pesquisar = true;
+  try {
+    if (exportar_) {
+      exportar_(*this);
+    } else {
+      TExportacaoRemessa exportacao(dm_.sqlCon().Database(), *boleto_, cobreBemX_);
+      TProgressoJanela progresso(window());
+      exportacao.Progresso = &progresso;
+      exportacao.ImprimirRecibo = [this](const TRemessaGravada& r) {
+        ImprimirRecibo({r.COD_RC, r.Sequencia, r.ArquivoFinal});
+      };
+      pesquisar = exportacao.Exportar(ContextoExportacao(), *cdsListarDuplicatas_).PesquisarNovamente;
+    }
+  } catch (...) {
+    // The export's failure is what the user must see; a failure of the
+    // reading that follows must not hide it.
+    try {
+      RelerContas();
+      if (conta_) btPesquisarClick();
+    } catch (...) {
+    }
+    throw;
   }
-  exportar_(*this);
+  RelerContas();
+  if (pesquisar && conta_) btPesquisarClick();
 }
 
 // ---- The grid ----

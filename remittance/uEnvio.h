@@ -41,6 +41,7 @@
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolMoney.h"
 #include "data/DPrinc.h"
+#include "remittance/ContextoRemessa.h"
 #include "remittance/uDialogosRemessa.h"
 
 class QComboBox;
@@ -64,6 +65,9 @@ class TReportStore;
 namespace report {
 class TReportMemoryDataSet;
 }
+namespace bol {
+class TBolBoleto;
+}
 
 // The account context the account choice leaves for the export and the
 // CobreBemX file rewrite (one set for the program: one remittance screen
@@ -86,9 +90,7 @@ struct TDadosRecibo {
   QString Arquivo;      // the final path of the remittance file
 };
 
-// The remittance export as the screen calls it: set by the program (or a
-// test) once the export exists; empty, the export button says it is not
-// available.
+// An export in place of the screen's own (tests); empty: TExportacaoRemessa.
 using TExportarRemessa = std::function<void(class TfrmEnvio& tela)>;
 
 // The client dataset of the receivable search, with the after-post and
@@ -177,6 +179,12 @@ class TfrmEnvio : public QWidget {
   // action is not "01") or replaced by `valor`.
   void AtualizarAbatimento(int idDuplicata, bool acrescentar, bol::Money valor);
   void SetExportarRemessa(TExportarRemessa exportar) { exportar_ = std::move(exportar); }
+  // What the export engine receives: the account in force, its context and
+  // parameters, the action, the situation, the flags, the Enter mode and the
+  // user. The selection is cdsListarDuplicatas.
+  TContextoRemessa ContextoExportacao() const;
+  // The screen's boleto component (configured by the export).
+  bol::TBolBoleto& Boleto() { return *boleto_; }
 
   // ---- Counters (the grid) ----
   int FSelecionados = 0;
@@ -197,7 +205,10 @@ class TfrmEnvio : public QWidget {
   void AdicionarDuplicataLista();
   void btnRemClick();
   void btLimparClick();
-  // The export button: the export when it is available.
+  // The export button: disables the controls, exports the ticked rows
+  // (TExportacaoRemessa, printing the receipt after the commit), then
+  // re-reads the account list, searches again unless the export says not
+  // to, and enables the controls, whatever the outcome.
   void btExportarClick();
   // Where the debug button saves the prepared SQL: a file dialog unless a
   // test sets it (empty: the user cancelled).
@@ -258,6 +269,7 @@ class TfrmEnvio : public QWidget {
   QDate Hoje() const;
   bool TemConta() const { return conta_.has_value(); }
   void FecharGrade();
+  void RelerContas();
   void cdsListarDuplicatasAfterOpen();
   void cdsListarDuplicatasBeforePost();
   void cdsListarDuplicatasFieldChanged(int campo);
@@ -285,6 +297,7 @@ class TfrmEnvio : public QWidget {
   QHash<QString, std::optional<bool>> cidadesProtesto_;
   int ultimoProgresso_ = 0;
 
+  std::unique_ptr<bol::TBolBoleto> boleto_;
   std::unique_ptr<TVTClientDataSet> cdsContasCobrancas_;
   std::unique_ptr<TcdsDuplicatas> cdsListarDuplicatas_;
   std::unique_ptr<controls::TReportStore> reportStore_;

@@ -14,11 +14,30 @@
 #include "tests/accounts/CobreBemXFalso.h"
 #include "tests/remittance/EnvioTeste.h"
 
+#include <QDir>
+#include <QFile>
+
+#include "controls/DFastReport.h"
+#include "remittance/ReciboRemessa.h"
+
 using namespace envioteste;
 
 namespace {
 
 const QList<int> kRemessaConta1 = {1, 2, 3, 4, 11, 12};
+
+// The report dialogs of a receipt: the first template, no preview shown.
+class ReportUiMuda : public controls::TReportModuleUi {
+ public:
+  void Warning(const QString&) override {}
+  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
+    return rows.empty() ? 0 : rows.front().Codigo;
+  }
+  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
+  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
+  void Design(controls::TdmFastReport&, const QByteArray&) override {}
+  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
+};
 
 class Envio : public EnvioTeste {};
 
@@ -352,13 +371,64 @@ TEST_F(Envio, AbatimentoSomadoForaDaRemessaESubstituidoNela) {
   }
 }
 
-TEST_F(Envio, ExportacaoAusenteDizQueNaoEstaDisponivel) {
-  Tela().btExportarClick();
-  EXPECT_EQ(Textos(), QStringList{"Informação: A exportação de remessas não está disponível nesta versão do programa."});
-  bool chamada = false;
-  Tela().SetExportarRemessa([&](TfrmEnvio& tela) { chamada = &tela == tela_.get(); });
-  Tela().btExportarClick();
-  EXPECT_TRUE(chamada);
+TEST_F(Envio, ContextoDaExportacao) {
+  Escolher(1);
+  TfrmEnvio& t = Tela();
+  t.cbAcoesCobranca()->setCurrentIndex(2);
+  t.AtualizarColunas();
+  t.cbAlterarSituacao()->setCurrentIndex(t.cbAlterarSituacao()->findData("05"));
+  const TContextoRemessa c = t.ContextoExportacao();
+  ASSERT_TRUE(c.Conta.has_value());
+  EXPECT_EQ(*c.Conta->COD_CC, 1);
+  EXPECT_EQ(c.Acao, "04 - Concessão de Abatimento");
+  EXPECT_EQ(c.AcaoCobranca(), "04");
+  EXPECT_EQ(c.SituacaoEscolhida, "05");
+  EXPECT_TRUE(c.Abatimento);
+  EXPECT_FALSE(c.Desconto);
+  EXPECT_EQ(c.BancoConta, "001");
+  EXPECT_EQ(c.Usuario, "TESTE");
+  EXPECT_EQ(c.ParametrosConta.size(), 1);
+}
+
+// The export button end to end: Bradesco CNAB 400 through the boleto model,
+// the receipt after the commit, the account read again and the search
+// repeated without the exported receivable.
+TEST_F(Envio, ExportarGeraArquivoReciboEPesquisaDeNovo) {
+  QTemporaryDir pasta(QStringLiteral("/tmp/rem-XXXXXX"));
+  testprinc::TVariavelAmbiente dados("COBRANCA_DATA", pasta.filePath("dados"));
+  inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET REMESSA_CO = '%1', NO_REM_COB_CO = 7 WHERE COD_CO = 'BRD01'")
+                       .arg(pasta.path()));
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5' WHERE COD_CC = 2");
+  {
+    QSqlQuery q(inst_.Erp().Connect());
+    q.prepare("INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, "
+              "SISTEMA_RP) VALUES (50, 'Recibo', 'ReciboRemessa.json', ?, 'Tessaly_frmEnvio', 1, 6)");
+    q.addBindValue(recibo::ModeloRecibo());
+    ASSERT_TRUE(q.exec());
+  }
+  Escolher(2);
+  TfrmEnvio& t = Tela();
+  ReportUiMuda ui;
+  t.SetReportUi(&ui);
+  t.SetPastaRelatorios(pasta.filePath("relatorios"));
+  t.btPesquisarClick();
+  EXPECT_EQ(Ids(), (QList<int>{1, 2, 3, 11}));
+  Marcar(3);
+  t.btExportarClick();
+  const QStringList arquivos = QDir(pasta.path()).entryList({"*.rem"}, QDir::Files);
+  ASSERT_EQ(arquivos.size(), 1);
+  EXPECT_EQ(Escalar("SELECT REMESSA_DP FROM DUPLICATAS WHERE ID_DP = 3") + ".rem", arquivos[0]);
+  EXPECT_EQ(Escalar("SELECT COUNT(*) FROM REMESSA_COBRANCA"), "2");
+  EXPECT_TRUE(QFile::exists(QDir(t.PastaRecibos()).filePath(arquivos[0] + ".pdf")));
+  EXPECT_EQ(Ids(), (QList<int>{1, 2, 11}));
+  EXPECT_EQ(t.FSelecionados, 0);
+  EXPECT_TRUE(t.isEnabled());
+  EXPECT_EQ(t.ContaAtual()->NO_REM_COB_CO, 8);
+
+  // In the Enter mode the export refuses; the controls come back.
+  Dm().SetEnterModo(true);
+  EXPECT_FALSE(Falha([&] { t.btExportarClick(); }).isEmpty());
+  EXPECT_TRUE(t.isEnabled());
 }
 
 }  // namespace
