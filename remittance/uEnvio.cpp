@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -113,6 +114,54 @@ QComboBox* ApenasExceto(const QString& nome, QWidget* pai) {
   c->setCurrentIndex(0);
   return c;
 }
+
+// The grid's delegate with the pick lists of the write-off choice and the
+// drawer-guarantor type: a combo box of the allowed texts in place of free
+// text, so that the export reads only texts it knows.
+class TDelegadoListas : public TVTDBGridDelegate {
+ public:
+  explicit TDelegadoListas(TVTDBGrid* grade) : TVTDBGridDelegate(grade), grade_(grade) {}
+
+  static QStringList Lista(const QString& campo) {
+    if (campo == QLatin1String("BAIXAR_COBRANCA"))
+      return {QStringLiteral("<<Não informado>>"), QStringLiteral("Baixar e devolver"),
+              QStringLiteral("Não baixar e não devolver")};
+    if (campo == QLatin1String("TIPO_SACADOR_AVALISTA"))
+      return {QStringLiteral("Isento/Não Informado"), QStringLiteral("CPF"), QStringLiteral("CNPJ")};
+    return {};
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    const QStringList itens = Lista(Campo(index));
+    if (itens.isEmpty()) return TVTDBGridDelegate::createEditor(parent, option, index);
+    auto* combo = new QComboBox(parent);
+    combo->addItems(itens);
+    return combo;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
+      return;
+    }
+    TVTDBGridDelegate::setEditorData(editor, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, combo->currentText(), Qt::EditRole);
+      return;
+    }
+    TVTDBGridDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  QString Campo(const QModelIndex& index) const {
+    if (!grade_->Model()) return {};
+    const int coluna = grade_->Proxy()->mapToSource(index).column();
+    return coluna < 0 ? QString() : grade_->Model()->Columns().at(coluna).field;
+  }
+  TVTDBGrid* grade_;
+};
 
 }  // namespace
 
@@ -340,6 +389,21 @@ void TfrmEnvio::MontarGrade() {
   dbgDup_ = new TVTDBGrid(this);
   dbgDup_->setObjectName(QStringLiteral("dbgDup"));
   dbgDup_->SetEditing(true);
+  dbgDup_->setItemDelegate(new TDelegadoListas(dbgDup_));
+  // The protest column's pop-up menu: "Todos" and "Nenhum".
+  dbgDup_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(dbgDup_, &QWidget::customContextMenuRequested, this, [this](const QPoint& ponto) {
+    const QModelIndex index = dbgDup_->indexAt(ponto);
+    if (!index.isValid() || !dbgDup_->Model()) return;
+    const int coluna = dbgDup_->Proxy()->mapToSource(index).column();
+    if (dbgDup_->Model()->Columns().at(coluna).field != kSelecProtesto) return;
+    QMenu menu(this);
+    QAction* todos = menu.addAction(QStringLiteral("Todos"));
+    QAction* nenhum = menu.addAction(QStringLiteral("Nenhum"));
+    QAction* escolhida = menu.exec(dbgDup_->viewport()->mapToGlobal(ponto));
+    if (escolhida == todos) Executar([this] { MarcarProtestoTodas(true); });
+    if (escolhida == nenhum) Executar([this] { MarcarProtestoTodas(false); });
+  });
   dbgDup_->OnDrawColumnCell = [this](QStyleOptionViewItem& option, const QModelIndex& index) {
     const int linha = dbgDup_->Proxy()->mapToSource(index).row();
     if (const std::optional<QColor> cor = CorLinha(linha)) option.palette.setColor(QPalette::Text, *cor);

@@ -2,7 +2,9 @@
 // the address test, the protest limit of bank 104 and the average days as
 // plain rules; on the screen, ticks with their refusals, counters, totals,
 // status, bulk ticks, protest marks, colours, sorting and the editors.
+#include <QComboBox>
 #include <QDialog>
+#include <QSortFilterProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -271,6 +273,26 @@ TEST_F(Grade, CliqueNaCaixaDaGradeMarca) {
   ASSERT_TRUE(m->Toggle(0, m->ColumnOfField("SELEC")));
   EXPECT_EQ(t.FSelecionados, 0);
   EXPECT_EQ(t.FTotal, Money());
+}
+
+TEST_F(Grade, ListasDeEscolhaDaBaixaEDoSacador) {
+  Pesquisar();
+  TVTDBGrid* g = Tela().dbgDup();
+  const QModelIndex celula =
+      g->Proxy()->mapFromSource(g->Model()->index(0, g->Model()->ColumnOfField("BAIXAR_COBRANCA")));
+  QStyleOptionViewItem opcao;
+  std::unique_ptr<QWidget> editor(g->itemDelegate()->createEditor(g->viewport(), opcao, celula));
+  auto* combo = qobject_cast<QComboBox*>(editor.get());
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->count(), 3);
+  g->itemDelegate()->setEditorData(combo, celula);
+  EXPECT_EQ(combo->currentText(), "<<Não informado>>");
+  combo->setCurrentIndex(1);
+  g->itemDelegate()->setModelData(combo, g->model(), celula);
+  TVTClientDataSet& ds = Tela().cdsListarDuplicatas();
+  EXPECT_EQ(ds.RowValue(0, ds.FieldByName("BAIXAR_COBRANCA").Index()).toString(), "Baixar e devolver");
+  // The guarantor's columns stay read-only unless the account allows them.
+  EXPECT_TRUE(ds.FieldByName("TIPO_SACADOR_AVALISTA").ReadOnly());
 }
 
 }  // namespace
