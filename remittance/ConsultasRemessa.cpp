@@ -21,11 +21,13 @@ std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql)
 // types; the grid's own fields are typed constants the grid fills.
 const char* const kSqlDuplicatas =
     "SELECT DP.ID_DP, DP.NUM_DP, DP.ORD_DP, DP.FILIAL_DP, DP.EMISSAO_DP, DP.VENCTO_DP, DP.VALOR_DP,\n"
-    "  DP.ABATIMENTO_DP, DP.VALORDEV_DP, DP.TOTALPAGO_DP, DP.TOTALJUROS_DP, DP.TOTALDESPE_DP, DP.TOTALDESCTO_DP,\n"
+    "  DP.ABATIMENTO_DP, DP.VALORDEV_DP, DP.TOTALPAGO_DP, DP.TOTALJUROS_DP, DP.TOTALDESPE_DP, "
+    "DP.TOTALDESCTO_DP,\n"
     "  DP.TOTAL_VRACRES_DP, DP.VINCULA_DP, DP.PERCDESC_DP, DP.NUMDUPBANCO_DP, DP.SIT_DP, DP.CLIENTE_DP,\n"
     "  DP.REMESSA_DP, DP.REPRES_DP, DP.DESCONTADA_DP, DP.VRACRESCIMO_DP, DP.TPCOBRANCA_DP,\n"
     "  DP.GERAR_ABATIMENTO_COBRANCA_DP, DP.VRDESCTO_DP,\n"
-    "  CL.NOME_CL, CL.PROTESTAR_CL, CL.CGC_CL, CL.RUA_CL, CL.ENDER_NUMERO_CL, CL.ENDER_COMPL_CL, CL.BAIRRO_CL,\n"
+    "  CL.NOME_CL, CL.PROTESTAR_CL, CL.CGC_CL, CL.RUA_CL, CL.ENDER_NUMERO_CL, CL.ENDER_COMPL_CL, "
+    "CL.BAIRRO_CL,\n"
     "  CL.CIDADE_CL, CL.CEP_CL, CL.UF_CL, CL.COD_CL, CL.EMAIL_CL,\n"
     "  EN.CODCLI_EN, EN.RUA_EN, EN.NUMERO_EN, EN.COMPL_EN, EN.BAIRRO_EN, EN.CIDADE_EN, EN.CEP_EN, EN.UF_EN,\n"
     "  COALESCE(SIT.SITUACOES, 0) SITUACOES, SIT.SITUACAO_RD,\n"
@@ -35,7 +37,8 @@ const char* const kSqlDuplicatas =
     "    DP.TOTALDESPE_DP + DP.TOTALDESCTO_DP + DP.TOTALABAT_DP)) AS NUMERIC(15,2)) VALORPEND,\n"
     "  CAST('[DIAS]' AS INTEGER) DIAS_PROTESTO_CC,\n"
     "  CAST(CASE CAST('[BAIXAR_DEVOLVER]' AS INTEGER) WHEN 0 THEN '<<Não informado>>'\n"
-    "    WHEN 1 THEN 'Baixar e devolver' ELSE 'Não baixar e não devolver' END AS VARCHAR(30)) BAIXAR_COBRANCA,\n"
+    "    WHEN 1 THEN 'Baixar e devolver' ELSE 'Não baixar e não devolver' END AS VARCHAR(30)) "
+    "BAIXAR_COBRANCA,\n"
     "  CAST('[DIAS_BAIXA]' AS INTEGER) BAIXAR_COBRANCA_DIAS_CC,\n"
     "  CAST('[MULTA]' AS NUMERIC(15,2)) MULTA_CC, CAST('[JUROS]' AS NUMERIC(15,2)) JUROS_CC,\n"
     "  CAST(FALSE AS BOOLEAN) SELEC, CAST(FALSE AS BOOLEAN) SELEC_PROTESTO,\n"
@@ -101,11 +104,13 @@ void DefinirContasCobranca(TVTClientDataSet& ds, QSqlDatabase db) {
   ds.SetSQL(SqlContasCobranca());
   ds.Criteria().Clear();
   ds.Criteria().Add(QStringLiteral("FILIAL_CO"), QStringLiteral("FILIAL_CO IN ([FILIAL])"), false);
-  ds.Criteria().Add(QStringLiteral("CONTA_FILIAL"),
-                    QStringLiteral("CONTAS_COBRANCA.CONTA_CC IN (SELECT CF.CONTA_CF FROM CONTA_FILIAL CF WHERE "
-                                   "CF.FILIAL_CF IN ([CONTA_FILIAL]))"),
+  ds.Criteria().Add(
+      QStringLiteral("CONTA_FILIAL"),
+      QStringLiteral("CONTAS_COBRANCA.CONTA_CC IN (SELECT CF.CONTA_CF FROM CONTA_FILIAL CF WHERE "
+                     "CF.FILIAL_CF IN ([CONTA_FILIAL]))"),
+      false);
+  ds.Criteria().Add(QStringLiteral("ATIVO"), QStringLiteral("(INATIVO_CC = 'N') AND (DESATIVA_CO = 'N')"),
                     false);
-  ds.Criteria().Add(QStringLiteral("ATIVO"), QStringLiteral("(INATIVO_CC = 'N') AND (DESATIVA_CO = 'N')"), false);
   ds.SetStringParamKind(QStringLiteral("FILIAL"), TStringParamKind::IntegerList);
   ds.SetStringParamKind(QStringLiteral("CONTA_FILIAL"), TStringParamKind::IntegerList);
   ds.Loaded();
@@ -137,19 +142,22 @@ QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta) {
 }
 
 void AtualizarAbatimento(const QSqlDatabase& db, int idDuplicata, bool somar, bol::Money valor) {
-  auto q = Comando(db, somar ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + CAST(:VALOR AS NUMERIC(15,2)) "
-                                              "WHERE ID_DP = :DUPLICATA")
-                             : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE ID_DP = :DUPLICATA"));
+  auto q = Comando(
+      db, somar ? QStringLiteral(
+                      "UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + CAST(:VALOR AS NUMERIC(15,2)) "
+                      "WHERE ID_DP = :DUPLICATA")
+                : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE ID_DP = :DUPLICATA"));
   q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
   q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
   q->ExecSQL();
 }
 
 std::optional<bool> ProtestoNaCidade(const QSqlDatabase& db, const QString& cidade, const QString& uf,
-                                      const QString& banco) {
-  auto q = Comando(db, QStringLiteral("SELECT PC.PROTESTO_PC FROM COBRANCA_BCO_PROC_CIDADE PC\n"
-                                      "INNER JOIN CIDADE C ON (C.COD_MUNICIPIO_IBGE_CI = PC.COD_MUNICIPIO_IBGE_PC)\n"
-                                      "WHERE C.NOME_CI = :CIDADE AND C.UF_CI = :UF AND PC.COD_BANCO_PC = :BANCO"));
+                                     const QString& banco) {
+  auto q = Comando(
+      db, QStringLiteral("SELECT PC.PROTESTO_PC FROM COBRANCA_BCO_PROC_CIDADE PC\n"
+                         "INNER JOIN CIDADE C ON (C.COD_MUNICIPIO_IBGE_CI = PC.COD_MUNICIPIO_IBGE_PC)\n"
+                         "WHERE C.NOME_CI = :CIDADE AND C.UF_CI = :UF AND PC.COD_BANCO_PC = :BANCO"));
   q->ParamByName(QStringLiteral("CIDADE")).SetAsString(cidade);
   q->ParamByName(QStringLiteral("UF")).SetAsString(uf);
   q->ParamByName(QStringLiteral("BANCO")).SetAsString(banco);
@@ -165,12 +173,14 @@ namespace {
 const char* const kJuncoesRemessa =
     "FROM REMESSA_COBRANCA\n"
     "INNER JOIN CONTAS_COBRANCA ON (CONTAS_COBRANCA.COD_CC = REMESSA_COBRANCA.CONTA_COBRANCA_RC)\n"
-    "LEFT JOIN REMESSA_COBRANCA_DUPL ON (REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = REMESSA_COBRANCA.COD_RC)\n"
+    "LEFT JOIN REMESSA_COBRANCA_DUPL ON (REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = "
+    "REMESSA_COBRANCA.COD_RC)\n"
     "LEFT JOIN DUPLICATAS ON (DUPLICATAS.ID_DP = REMESSA_COBRANCA_DUPL.DUPLICATA_RD)\n"
     "LEFT JOIN CLIENTE ON (CLIENTE.COD_CL = DUPLICATAS.CLIENTE_DP)\n";
 
 const char* const kNossoNumeroNulo =
-    "(((NUMDUPBANCO_DP IS NULL) OR (NUMDUPBANCO_DP = '')) OR ((CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC = 'N') AND  "
+    "(((NUMDUPBANCO_DP IS NULL) OR (NUMDUPBANCO_DP = '')) OR ((CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC = 'N') "
+    "AND  "
     "(DUPLICATAS.STATUS_DP = 'A')))";
 
 void CriteriosComuns(TVTSQLQuery& q, bool numeroExato) {
@@ -179,11 +189,13 @@ void CriteriosComuns(TVTSQLQuery& q, bool numeroExato) {
   c.Add(QStringLiteral("CODIGO_FILIAL"), QStringLiteral("FILIAL_DP IN ([FILIAIS])"), false);
   c.Add(QStringLiteral("CODIGO_REMESSA"), QStringLiteral("COD_RC = [COD_RC]"), false);
   c.Add(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("CLIENTE_DP = [CLIENTE_DP]"), false);
-  c.Add(QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMISSAO_DP BETWEEN '[EMISSINI]' AND '[EMISSFIM]'"), false);
-  c.Add(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("VENCTO_DP BETWEEN '[VENCINI]' AND '[VENCFIM]'"), false);
-  c.Add(QStringLiteral("NUMERO_DUPLICATA"), numeroExato
-                                                ? QStringLiteral("NUM_DP BETWEEN '[NUM_DP_INI]' AND '[NUM_DP_FIM]'")
-                                                : QStringLiteral("NUM_DP LIKE '%[NUM_DP]%'"),
+  c.Add(QStringLiteral("DATA_EMISSAO"), QStringLiteral("EMISSAO_DP BETWEEN '[EMISSINI]' AND '[EMISSFIM]'"),
+        false);
+  c.Add(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("VENCTO_DP BETWEEN '[VENCINI]' AND '[VENCFIM]'"),
+        false);
+  c.Add(QStringLiteral("NUMERO_DUPLICATA"),
+        numeroExato ? QStringLiteral("NUM_DP BETWEEN '[NUM_DP_INI]' AND '[NUM_DP_FIM]'")
+                    : QStringLiteral("NUM_DP LIKE '%[NUM_DP]%'"),
         false);
   c.Add(QStringLiteral("SITUACAO"), QStringLiteral("SITUACAO_RD = 'P'"), false);
   c.Add(QStringLiteral("SITUACAO_MASTER"), QStringLiteral("SITUACAO_RD <> 'U'"), false);
@@ -206,25 +218,29 @@ void DefinirPesquisaReutilizacao(TVTSQLQuery& q) {
 }
 
 void DefinirPesquisaLiberacao(TVTSQLQuery& q) {
-  q.SetSQL(QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
-                          "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, NUMDUPBANCO_DP, CAST(FALSE AS BOOLEAN) SELEC_DP\n") +
+  q.SetSQL(QStringLiteral(
+               "SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
+               "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, NUMDUPBANCO_DP, CAST(FALSE AS BOOLEAN) SELEC_DP\n") +
            QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
   q.Criteria().Clear();
   CriteriosComuns(q, false);
-  q.Criteria().Add(QStringLiteral("DUPLICATAS_NOTNULL"), QStringLiteral(" (DUPLICATAS.NUM_DP IS NOT NULL)"), false);
+  q.Criteria().Add(QStringLiteral("DUPLICATAS_NOTNULL"), QStringLiteral(" (DUPLICATAS.NUM_DP IS NOT NULL)"),
+                   false);
   q.Loaded();
 }
 
 void DefinirPesquisaCancelamento(TVTSQLQuery& q) {
-  q.SetSQL(QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
-                          "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, SITUACAO_RD, NUMDUPBANCO_DP,\n"
-                          "  CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC, STATUS_DP, COD_RC, REMESSA_COBRANCA_RD,\n"
-                          "  CAST(FALSE AS BOOLEAN) VALIDA_DP, CAST(NULL AS VARCHAR(100)) SITUACAO\n") +
-           QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
+  q.SetSQL(
+      QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
+                     "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, SITUACAO_RD, NUMDUPBANCO_DP,\n"
+                     "  CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC, STATUS_DP, COD_RC, REMESSA_COBRANCA_RD,\n"
+                     "  CAST(FALSE AS BOOLEAN) VALIDA_DP, CAST(NULL AS VARCHAR(100)) SITUACAO\n") +
+      QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
   TCriteria& c = q.Criteria();
   c.Clear();
   c.Add(QStringLiteral("REMESSA_RC"), QStringLiteral("REMESSA_RC = '[REMESSA_RC]'"), true);
-  c.Add(QStringLiteral("CONTA_COBRANCA_RC"), QStringLiteral("CONTA_COBRANCA_RC = '[CONTA_COBRANCA_RC]'"), true);
+  c.Add(QStringLiteral("CONTA_COBRANCA_RC"), QStringLiteral("CONTA_COBRANCA_RC = '[CONTA_COBRANCA_RC]'"),
+        true);
   c.Add(QStringLiteral("NOSSO_NUMERO_NULO"), QString::fromLatin1(kNossoNumeroNulo), false);
   c.Add(QStringLiteral("SITUACAO_MASTER"), QStringLiteral("SITUACAO_RD <> 'U'"), false);
   q.Loaded();
@@ -237,12 +253,13 @@ void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, in
   q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
   q->ExecSQL();
   TLogAlteracoes(db, usuario)
-      .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("SIT_DP"), QString(),
-                 situacao.trimmed());
+      .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("SIT_DP"),
+                 QString(), situacao.trimmed());
 }
 
 void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa) {
-  auto q = Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = :SITUACAO WHERE COD_RC = :REMESSA"));
+  auto q = Comando(
+      db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = :SITUACAO WHERE COD_RC = :REMESSA"));
   q->ParamByName(QStringLiteral("SITUACAO")).SetAsString(QStringLiteral("C"));
   q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(codRemessa);
   q->ExecSQL();
@@ -250,7 +267,8 @@ void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa) {
 
 void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
                         const QString& remessaAnterior) {
-  auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP"));
+  auto q =
+      Comando(db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP"));
   q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
   q->ExecSQL();
   TLogAlteracoes(db, usuario)

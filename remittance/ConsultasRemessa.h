@@ -48,7 +48,7 @@ void AtualizarAbatimento(const QSqlDatabase& db, int idDuplicata, bool somar, bo
 // row of COBRANCA_BCO_PROC_CIDADE for that city, state and bank; empty
 // when the bank lists no such city.
 std::optional<bool> ProtestoNaCidade(const QSqlDatabase& db, const QString& cidade, const QString& uf,
-                                      const QString& banco);
+                                     const QString& banco);
 
 // ---- Reuse, cancellation and release ----
 

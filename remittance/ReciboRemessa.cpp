@@ -9,16 +9,16 @@
 #include "data/ReportStore.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
-#include "report/ReportOutput.h"
 #include "remittance/uEnvio.h"
+#include "report/ReportOutput.h"
 
 namespace recibo {
 
 QStringList CamposCabecalho() {
-  return {QStringLiteral("Banco"),  QStringLiteral("Remessa"),   QStringLiteral("Carteira"),
+  return {QStringLiteral("Banco"),   QStringLiteral("Remessa"),  QStringLiteral("Carteira"),
           QStringLiteral("Arquivo"), QStringLiteral("Agencia"),  QStringLiteral("Sequencia"),
-          QStringLiteral("Juros"),  QStringLiteral("Conta"),     QStringLiteral("Acao"),
-          QStringLiteral("Tarifa"), QStringLiteral("MediaDias")};
+          QStringLiteral("Juros"),   QStringLiteral("Conta"),    QStringLiteral("Acao"),
+          QStringLiteral("Tarifa"),  QStringLiteral("MediaDias")};
 }
 
 TDuplicatasSelecionadas::TDuplicatasSelecionadas(const TVTClientDataSet& dataset) : dataset_(dataset) {
@@ -112,7 +112,9 @@ class TGradeHabilitada {
   QWidget* grade_;
 };
 
-QVariant MoneyOuZero(const std::optional<bol::Money>& v) { return QVariant::fromValue(v.value_or(bol::Money())); }
+QVariant MoneyOuZero(const std::optional<bol::Money>& v) {
+  return QVariant::fromValue(v.value_or(bol::Money()));
+}
 
 }  // namespace
 

@@ -46,15 +46,21 @@ QLineEdit* EditConfirmacao(QWidget* pai) {
   return e;
 }
 
-QString DataSql(const TVTDateEdit* e) { return e->Date().toString(QStringLiteral("dd.MM.yyyy")); }
+QString DataSql(const TVTDateEdit* e) {
+  return e->Date().toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 }  // namespace
 
 // ---- TfrmPesquisaRemessaBase ----
 
 TfrmPesquisaRemessaBase::TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& titulo, const QString& palavra,
-                                                 const QString& erroPalavra, const QString& rotulo, QWidget* parent)
-    : TfrmPesquisaBase(dm.sqlCon().Database(), parent), dm_(dm), palavra_(palavra), erroPalavra_(erroPalavra) {
+                                                 const QString& erroPalavra, const QString& rotulo,
+                                                 QWidget* parent)
+    : TfrmPesquisaBase(dm.sqlCon().Database(), parent),
+      dm_(dm),
+      palavra_(palavra),
+      erroPalavra_(erroPalavra) {
   setWindowTitle(titulo);
   QFrame* painel = panelCriteria();
   grade_ = new QGridLayout(painel);
@@ -95,8 +101,10 @@ TfrmPesquisaRemessaBase::TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& ti
   grade_->addLayout(rodape, 8, 0, 1, 4);
   connect(btTodos, &QPushButton::clicked, this, [this] { btTodosClick(); });
   connect(btNenhum, &QPushButton::clicked, this, [this] { btNenhumClick(); });
-  connect(beCliente_, &QLineEdit::editingFinished, this, [this] { Executar([this] { beClienteKeyChanged(); }); });
-  connect(beRemessa_, &QLineEdit::editingFinished, this, [this] { Executar([this] { beRemessaKeyChanged(); }); });
+  connect(beCliente_, &QLineEdit::editingFinished, this,
+          [this] { Executar([this] { beClienteKeyChanged(); }); });
+  connect(beRemessa_, &QLineEdit::editingFinished, this,
+          [this] { Executar([this] { beRemessaKeyChanged(); }); });
   gridResults()->SetEditing(true);
   IgnoreColumns() << kSelecDp;
   CarregarFiliais();
@@ -180,7 +188,8 @@ void TfrmPesquisaRemessaBase::PreencherComuns(TVTSQLQuery& q) {
   q.Criterion(QStringLiteral("CODIGO_FILIAL"))->SetEnabled(!filiais.isEmpty());
   q.Criterion(QStringLiteral("CODIGO_REMESSA"))->SetEnabled(!beRemessa_->text().trimmed().isEmpty());
   q.Criterion(QStringLiteral("CODIGO_CLIENTE"))->SetEnabled(!beCliente_->text().trimmed().isEmpty());
-  q.Criterion(QStringLiteral("DATA_EMISSAO"))->SetEnabled(EmissIni_->Date().isValid() && EmissFim_->Date().isValid());
+  q.Criterion(QStringLiteral("DATA_EMISSAO"))
+      ->SetEnabled(EmissIni_->Date().isValid() && EmissFim_->Date().isValid());
   q.Criterion(QStringLiteral("DATA_VENCIMENTO"))
       ->SetEnabled(VenctoIni_->Date().isValid() && VenctoFim_->Date().isValid());
   q.Criterion(QStringLiteral("REMESSA_DP"))->SetEnabled(!edtArqRem_->text().isEmpty());
@@ -207,10 +216,10 @@ void TfrmPesquisaRemessaBase::btnOKClick() {
 // ---- TfrmPesquisarDuplicatas ----
 
 TfrmPesquisarDuplicatas::TfrmPesquisarDuplicatas(TdmPrinc& dm, QWidget* parent)
-    : TfrmPesquisaRemessaBase(dm, QStringLiteral("Reutilizar duplicatas"), QStringLiteral("REUTILIZAR"),
-                              QStringLiteral("Digite REUTILIZAR para confirmar a reutilização das duplicatas."),
-                              QStringLiteral("Digite REUTILIZAR e clique no botão para reutilizar as duplicatas."),
-                              parent) {
+    : TfrmPesquisaRemessaBase(
+          dm, QStringLiteral("Reutilizar duplicatas"), QStringLiteral("REUTILIZAR"),
+          QStringLiteral("Digite REUTILIZAR para confirmar a reutilização das duplicatas."),
+          QStringLiteral("Digite REUTILIZAR e clique no botão para reutilizar as duplicatas."), parent) {
   setObjectName(QStringLiteral("frmPesquisarDuplicatas"));
   remessa::DefinirPesquisaReutilizacao(sqlSearch());
   edtNumDupIni_ = Edit(QStringLiteral("edtNumDupIni"), panelCriteria());
@@ -242,10 +251,11 @@ void TfrmPesquisarDuplicatas::FillParams() {
   if (beRemessa()->text().trimmed().isEmpty() && !emissao && !vencimento && edtArqRem()->text().isEmpty() &&
       edtNumDupIni_->text().isEmpty()) {
     const QString quebra = QStringLiteral("\n\r");
-    throw EDatabaseError(QStringLiteral("É necessário informar um dos filtros abaixo para continuar:") + quebra +
-                         QStringLiteral("- Código da Remessa") + quebra + QStringLiteral("- Arquivo de Remessa") +
-                         quebra + QStringLiteral("- Número da duplicata") + quebra +
-                         QStringLiteral("- Data de Emissão") + quebra + QStringLiteral("- Data de Vencimento"));
+    throw EDatabaseError(
+        QStringLiteral("É necessário informar um dos filtros abaixo para continuar:") + quebra +
+        QStringLiteral("- Código da Remessa") + quebra + QStringLiteral("- Arquivo de Remessa") + quebra +
+        QStringLiteral("- Número da duplicata") + quebra + QStringLiteral("- Data de Emissão") + quebra +
+        QStringLiteral("- Data de Vencimento"));
   }
   TVTSQLQuery& q = sqlSearch();
   PreencherComuns(q);
@@ -277,7 +287,8 @@ bool TfrmPesquisarDuplicatas::AntesDeConfirmar() {
 // ---- TfrmLiberarCancelamentoNF ----
 
 TfrmLiberarCancelamentoNF::TfrmLiberarCancelamentoNF(TdmPrinc& dm, QWidget* parent)
-    : TfrmPesquisaRemessaBase(dm, QStringLiteral("Liberar Cancelamento de Nota Fiscal"), QStringLiteral("LIBERAR"),
+    : TfrmPesquisaRemessaBase(dm, QStringLiteral("Liberar Cancelamento de Nota Fiscal"),
+                              QStringLiteral("LIBERAR"),
                               QStringLiteral("Digite LIBERAR para confirmar a liberação das notas."),
                               QStringLiteral("Digite LIBERAR e clique no botão para liberar as notas para "
                                              "cancelamento:"),
@@ -355,7 +366,8 @@ TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
   lblRecords_ = new QLabel(QStringLiteral("0"), this);
   base->addWidget(new QLabel(QStringLiteral("Nº de Registros:"), this));
   base->addWidget(lblRecords_);
-  base->addWidget(new QLabel(QStringLiteral("Digite CANCELAR e clique no botão para cancelar a remessa"), this));
+  base->addWidget(
+      new QLabel(QStringLiteral("Digite CANCELAR e clique no botão para cancelar a remessa"), this));
   edConf_ = EditConfirmacao(this);
   base->addWidget(edConf_);
   chkAlterarSituacao_ = new QCheckBox(QStringLiteral("Alterar Situação das Duplicatas"), this);
@@ -384,7 +396,9 @@ TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
   cdsFiles_->AddFieldDef(QStringLiteral("Data"), TFieldType::ftTimeStamp);
   cdsFiles_->CreateDataSet();
   dbgArquivos_->SetDataSet(cdsFiles_.get());
-  cdsFiles_->AfterScroll = [this](TVTClientDataSet&) { ExecutarMostrandoErro(windowTitle(), [this] { BuscaDuplicatas(); }); };
+  cdsFiles_->AfterScroll = [this](TVTClientDataSet&) {
+    ExecutarMostrandoErro(windowTitle(), [this] { BuscaDuplicatas(); });
+  };
 
   cdsSearch_->SetSQLConnection(dm.sqlCon().Database());
   remessa::DefinirPesquisaCancelamento(cdsSearch_->InternalQuery());
@@ -393,7 +407,8 @@ TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
   connect(cbContaCobranca_, &QComboBox::activated, this, [this] { cbContaCobrancaChange(); });
   connect(btnSearch, &QPushButton::clicked, this,
           [this] { ExecutarMostrandoErro(windowTitle(), [this] { btnSearchClick(); }); });
-  connect(btnOK, &QPushButton::clicked, this, [this] { ExecutarMostrandoErro(windowTitle(), [this] { btnOKClick(); }); });
+  connect(btnOK, &QPushButton::clicked, this,
+          [this] { ExecutarMostrandoErro(windowTitle(), [this] { btnOKClick(); }); });
   connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
   connect(dbgArquivos_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
     dbgArquivosTitleClick(coluna == 0 ? QStringLiteral("Nome") : QStringLiteral("Data"));
@@ -427,8 +442,7 @@ void TfrmCancelarRemessa::cbContaCobrancaChange() {
 
 void TfrmCancelarRemessa::btnSearchClick() {
   const QString conta = ContaSelecionada();
-  if (conta.toInt() > 0 &&
-      FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(conta.toInt())})) {
+  if (conta.toInt() > 0 && FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(conta.toInt())})) {
     CarregaArquivosDiretorio(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString());
   } else {
     Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
@@ -512,7 +526,8 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const QString sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).AsString();
     const QString nn = ds.FieldByName(QStringLiteral("NUMDUPBANCO_DP")).AsString();
-    const bool bancoN = ds.FieldByName(QStringLiteral("BANCO_NOSSONUMERO_CC")).AsString() == QLatin1String("N");
+    const bool bancoN =
+        ds.FieldByName(QStringLiteral("BANCO_NOSSONUMERO_CC")).AsString() == QLatin1String("N");
     const bool aberta = ds.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A");
     const bool valida = sit != QLatin1String("U") && (nn.isEmpty() || (bancoN && aberta));
     QString texto = QStringLiteral("Válida");
@@ -547,7 +562,8 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
 void TfrmCancelarRemessa::btnOKClick() {
   TVTClientDataSet& ds = *cdsSearch_;
   if (!ds.Active())
-    throw EDatabaseError(QStringLiteral("É necessário selecionar um dos arquivos de remessa para o cancelamento."));
+    throw EDatabaseError(
+        QStringLiteral("É necessário selecionar um dos arquivos de remessa para o cancelamento."));
   if (ds.IsEmpty()) {
     Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
                         QStringLiteral("Não existem duplicatas vinculadas a esta remessa nesta conta."));
@@ -556,8 +572,9 @@ void TfrmCancelarRemessa::btnOKClick() {
   const int valida = ds.FieldByName(QStringLiteral("VALIDA_DP")).Index();
   for (int i = 0; i < ds.RecordCount(); ++i)
     if (!ds.RowValue(i, valida).toBool())
-      throw EDatabaseError(QStringLiteral("Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram "
-                                          "reutilizadas ou possuem retorno do banco."));
+      throw EDatabaseError(
+          QStringLiteral("Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram "
+                         "reutilizadas ou possuem retorno do banco."));
   FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(ContaSelecionada().toInt())});
   FArquivoSelecionado = QDir(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString())
                             .filePath(cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString());
@@ -631,8 +648,9 @@ void TfrmEnvio::btReutilizarClick() {
   for (int i = 0; i < ds.RecordCount(); ++i)
     if (ds.RowValue(i, selec).toBool() && ds.RowValue(i, sit).toString() == QLatin1String("E")) ++enviadas;
   const QString pergunta =
-      enviadas > 0 ? QStringLiteral("Existem duplicatas selecionadas que ainda não foram processadas pelo sistema. "
-                                    "Deseja realmente reutilizar as duplicatas selecionadas?")
+      enviadas > 0 ? QStringLiteral(
+                         "Existem duplicatas selecionadas que ainda não foram processadas pelo sistema. "
+                         "Deseja realmente reutilizar as duplicatas selecionadas?")
                    : QStringLiteral("Deseja realmente reutilizar as duplicatas selecionadas?");
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
   const QSqlDatabase db = dm_.sqlCon().Database();
@@ -660,9 +678,10 @@ void TfrmEnvio::btCancelarClick() {
   TfrmCancelarRemessa dialogo(dm_, this);
   const int resultado = ExecutarCancelamento ? ExecutarCancelamento(dialogo) : dialogo.exec();
   if (resultado != QDialog::Accepted) return;
-  if (!Mensagens().Perguntar(QStringLiteral("Cancelar Remessa"),
-                             QStringLiteral("Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar as "
-                                            "duplicatas e irá excluir o arquivo selecionado.")))
+  if (!Mensagens().Perguntar(
+          QStringLiteral("Cancelar Remessa"),
+          QStringLiteral("Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar as "
+                         "duplicatas e irá excluir o arquivo selecionado.")))
     return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
   const QSqlDatabase db = dm_.sqlCon().Database();
@@ -692,9 +711,10 @@ void TfrmEnvio::btCancNFClick() {
   TfrmLiberarCancelamentoNF dialogo(dm_, this);
   const int resultado = ExecutarLiberacao ? ExecutarLiberacao(dialogo) : dialogo.exec();
   if (resultado != QDialog::Accepted) return;
-  if (!Mensagens().Perguntar(QStringLiteral("Liberar Nota"),
-                             QStringLiteral("Deseja realmente liberar para cancelamento a nota fiscal selecionada? "
-                                            "Isto irá limpar o campo Remessa do cadastro das duplicatas.")))
+  if (!Mensagens().Perguntar(
+          QStringLiteral("Liberar Nota"),
+          QStringLiteral("Deseja realmente liberar para cancelamento a nota fiscal selecionada? "
+                         "Isto irá limpar o campo Remessa do cadastro das duplicatas.")))
     return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
   const QSqlDatabase db = dm_.sqlCon().Database();

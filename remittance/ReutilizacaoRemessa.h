@@ -36,8 +36,8 @@ class TfrmPesquisaRemessaBase : public TfrmPesquisaBase {
  public:
   // `palavra`: the confirmation word; `erroPalavra`: the error box of
   // another word; `rotulo`: the instruction beside the edit.
-  TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& titulo, const QString& palavra, const QString& erroPalavra,
-                          const QString& rotulo, QWidget* parent = nullptr);
+  TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& titulo, const QString& palavra,
+                          const QString& erroPalavra, const QString& rotulo, QWidget* parent = nullptr);
 
   TVTDateEdit* EmissIni() const { return EmissIni_; }
   TVTDateEdit* EmissFim() const { return EmissFim_; }

@@ -18,13 +18,13 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolBoleto.h"
 #include "controls/DFastReport.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
 #include "controls/uPesquisaPadrao.h"
 #include "data/Mensagens.h"
 #include "data/uFuncoes.h"
-#include "boleto/BolBoleto.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uGradeRemessa.h"
@@ -92,7 +92,9 @@ bol::Money Valor(const TVTClientDataSet& ds, const QString& campo) {
   return f.IsNull() ? bol::Money() : f.AsMoney();
 }
 
-QString TextoSeguro(const std::optional<int>& v) { return QString::number(v.value_or(0)); }
+QString TextoSeguro(const std::optional<int>& v) {
+  return QString::number(v.value_or(0));
+}
 
 QString Percentual(const std::optional<bol::Money>& v) {
   // "0.00" with a point, as the SQL reads it.
@@ -210,8 +212,9 @@ TfrmEnvio::TfrmEnvio(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* p
   cbAlterarSituacao_->clear();
   cbAlterarSituacao_->addItem(QStringLiteral("Não alterar situação"), QStringLiteral("-1"));
   for (int i = 0; i < sit.RecordCount(); ++i)
-    cbAlterarSituacao_->addItem(sit.RowValue(i, sit.FieldByName(QStringLiteral("DESC_TA")).Index()).toString(),
-                                sit.RowValue(i, sit.FieldByName(QStringLiteral("COD_TA")).Index()));
+    cbAlterarSituacao_->addItem(
+        sit.RowValue(i, sit.FieldByName(QStringLiteral("DESC_TA")).Index()).toString(),
+        sit.RowValue(i, sit.FieldByName(QStringLiteral("COD_TA")).Index()));
   cbAlterarSituacao_->setCurrentIndex(0);
 
   const QDate hoje = Hoje();
@@ -235,9 +238,13 @@ TfrmEnvio::~TfrmEnvio() {
   if (dbgDup_) dbgDup_->SetDataSet(nullptr);
 }
 
-QDate TfrmEnvio::Hoje() const { return FromBolDate(bol::Today()); }
+QDate TfrmEnvio::Hoje() const {
+  return FromBolDate(bol::Today());
+}
 
-void TfrmEnvio::Executar(const std::function<void()>& acao) { ExecutarMostrandoErro(windowTitle(), acao); }
+void TfrmEnvio::Executar(const std::function<void()>& acao) {
+  ExecutarMostrandoErro(windowTitle(), acao);
+}
 
 void TfrmEnvio::MontarTela() {
   auto* raiz = new QVBoxLayout(this);
@@ -342,7 +349,8 @@ void TfrmEnvio::MontarTela() {
   filtros->addWidget(pgDupl_, 0, 4, 6, 2);
   connect(btnAdd, &QPushButton::clicked, this, [this] { Executar([this] { AdicionarDuplicataLista(); }); });
   connect(btnRem, &QPushButton::clicked, this, [this] { Executar([this] { btnRemClick(); }); });
-  connect(edtDupl_, &QLineEdit::returnPressed, this, [this] { Executar([this] { AdicionarDuplicataLista(); }); });
+  connect(edtDupl_, &QLineEdit::returnPressed, this,
+          [this] { Executar([this] { AdicionarDuplicataLista(); }); });
 
   auto* barra = new QHBoxLayout();
   raiz->addLayout(barra);
@@ -355,23 +363,30 @@ void TfrmEnvio::MontarTela() {
   auto* btTodos = Botao(QStringLiteral("btTodos"), QStringLiteral("Todos"), this);
   auto* btNenhum = Botao(QStringLiteral("btNenhum"), QStringLiteral("Nenhum"), this);
   auto* btInverter = Botao(QStringLiteral("btInverterSelecao"), QStringLiteral("Inverter"), this);
-  auto* btInstrucao = Botao(QStringLiteral("btInstrucaoCobranca"), QStringLiteral("Instrução de Cobrança"), this);
+  auto* btInstrucao =
+      Botao(QStringLiteral("btInstrucaoCobranca"), QStringLiteral("Instrução de Cobrança"), this);
   btDebug_ = Botao(QStringLiteral("btDebug"), QStringLiteral("Debug"), this);
   btDebug_->setCheckable(true);
-  for (QPushButton* b : {btPesquisar_, btLimpar, btExportar_, btReutilizar, btCancelar, btCancNF, btTodos, btNenhum,
-                         btInverter, btInstrucao, btDebug_})
+  for (QPushButton* b : {btPesquisar_, btLimpar, btExportar_, btReutilizar, btCancelar, btCancNF, btTodos,
+                         btNenhum, btInverter, btInstrucao, btDebug_})
     barra->addWidget(b);
   barra->addStretch();
   const std::pair<QPushButton*, void (TfrmEnvio::*)()> acoes[] = {
-      {btPesquisar_, &TfrmEnvio::btPesquisarClick},      {btLimpar, &TfrmEnvio::btLimparClick},
-      {btExportar_, &TfrmEnvio::btExportarClick},        {btReutilizar, &TfrmEnvio::btReutilizarClick},
-      {btCancelar, &TfrmEnvio::btCancelarClick},         {btCancNF, &TfrmEnvio::btCancNFClick},
-      {btTodos, &TfrmEnvio::btTodosClick},               {btNenhum, &TfrmEnvio::btNenhumClick},
-      {btInverter, &TfrmEnvio::btInverterSelecaoClick}, {btInstrucao, &TfrmEnvio::btInstrucaoCobrancaClick},
+      {btPesquisar_, &TfrmEnvio::btPesquisarClick},
+      {btLimpar, &TfrmEnvio::btLimparClick},
+      {btExportar_, &TfrmEnvio::btExportarClick},
+      {btReutilizar, &TfrmEnvio::btReutilizarClick},
+      {btCancelar, &TfrmEnvio::btCancelarClick},
+      {btCancNF, &TfrmEnvio::btCancNFClick},
+      {btTodos, &TfrmEnvio::btTodosClick},
+      {btNenhum, &TfrmEnvio::btNenhumClick},
+      {btInverter, &TfrmEnvio::btInverterSelecaoClick},
+      {btInstrucao, &TfrmEnvio::btInstrucaoCobrancaClick},
   };
   for (const auto& a : acoes) {
     const auto metodo = a.second;
-    connect(a.first, &QPushButton::clicked, this, [this, metodo] { Executar([this, metodo] { (this->*metodo)(); }); });
+    connect(a.first, &QPushButton::clicked, this,
+            [this, metodo] { Executar([this, metodo] { (this->*metodo)(); }); });
   }
 
   MontarGrade();
@@ -433,16 +448,21 @@ void TfrmEnvio::Conectar() {
     AtualizarStatus();
   };
   ds.BeforePost = [this](TVTClientDataSet&) { cdsListarDuplicatasBeforePost(); };
-  connect(&ds, &TVTClientDataSet::fieldChanged, this, [this](int campo) { cdsListarDuplicatasFieldChanged(campo); });
-  connect(cbContaCobranca_, &QComboBox::activated, this, [this] { Executar([this] { cbContaCobrancaChange(); }); });
-  connect(cbAcoesCobranca_, &QComboBox::activated, this, [this] { Executar([this] { cbAcoesCobrancaChange(); }); });
+  connect(&ds, &TVTClientDataSet::fieldChanged, this,
+          [this](int campo) { cdsListarDuplicatasFieldChanged(campo); });
+  connect(cbContaCobranca_, &QComboBox::activated, this,
+          [this] { Executar([this] { cbContaCobrancaChange(); }); });
+  connect(cbAcoesCobranca_, &QComboBox::activated, this,
+          [this] { Executar([this] { cbAcoesCobrancaChange(); }); });
   connect(dbgDup_, &TVTDBGrid::dataError, this,
           [this](const QString& msg) { Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), msg); });
 }
 
 // ---- Account and actions ----
 
-QString TfrmEnvio::AcaoTexto() const { return cbAcoesCobranca_->currentText(); }
+QString TfrmEnvio::AcaoTexto() const {
+  return cbAcoesCobranca_->currentText();
+}
 
 QString TfrmEnvio::AcaoCobranca() const {
   const QString texto = AcaoTexto();
@@ -557,7 +577,8 @@ void TfrmEnvio::AtualizarColunas() {
     if (campo == QLatin1String("VALOR_DESCONTO")) visivel = FDesconto;
     if (campo == QLatin1String("ABATIMENTO_DP")) visivel = false;
     if (campo == QLatin1String("CHAVE_NFE_NS"))
-      visivel = conta_ && (conta_->BANCO_CO == QLatin1String("707") || conta_->BANCO_CO == QLatin1String("336"));
+      visivel =
+          conta_ && (conta_->BANCO_CO == QLatin1String("707") || conta_->BANCO_CO == QLatin1String("336"));
     dbgDup_->setColumnHidden(c, !visivel);
   }
   const bool sacador = conta_ && conta_->SACADOR_DUPLICATA_CC == QLatin1String("S");
@@ -576,8 +597,8 @@ void TfrmEnvio::FiltroApenasExceto(const QString& criterio, const QString& place
   if (!exceto)
     c->SetCriterion(campo + QStringLiteral(" in (") + marca + QLatin1Char(')'));
   else if (incluiNulos)
-    c->SetCriterion(QStringLiteral("((") + campo + QStringLiteral(" not in (") + marca + QStringLiteral(")) or (") +
-                    campo + QStringLiteral(" is null))"));
+    c->SetCriterion(QStringLiteral("((") + campo + QStringLiteral(" not in (") + marca +
+                    QStringLiteral(")) or (") + campo + QStringLiteral(" is null))"));
   else
     c->SetCriterion(campo + QStringLiteral(" not in (") + marca + QLatin1Char(')'));
   cdsListarDuplicatas_->SetStringParam(placeholder, lista);
@@ -588,7 +609,9 @@ void TfrmEnvio::PrepararCriterios() {
   const int indice = cbAcoesCobranca_->currentIndex();
   const QString codigo = AcaoCobranca();
   const bool sequencial = pgDupl_->currentIndex() == 0;
-  auto ligar = [&ds](const char* nome, bool valor) { ds.Criterion(QString::fromLatin1(nome))->SetEnabled(valor); };
+  auto ligar = [&ds](const char* nome, bool valor) {
+    ds.Criterion(QString::fromLatin1(nome))->SetEnabled(valor);
+  };
   ligar("REMESSA_DP_NULL", indice == 0);
   ligar("TPCOBRANCA_DP", indice == 0);
   ligar("REMESSA_DP_NOTNULL", indice != 0);
@@ -638,10 +661,12 @@ void TfrmEnvio::PrepararCriterios() {
   ds.SetStringParam(QStringLiteral("BAIXAR_DEVOLVER"), QString::number(ok ? baixar : 0));
   ds.SetStringParam(QStringLiteral("MULTA"), Percentual(c.MULTA_CC));
   ds.SetStringParam(QStringLiteral("JUROS"), Percentual(c.JUROS_CC));
-  ds.SetStringParam(QStringLiteral("TIPO_BOLETO"),
-                    dm_.parametro(QStringLiteral("B2B"), QStringLiteral("BOLETO_TIPO_DUPLIC_PARCELA"), QString()));
-  ds.SetStringParam(QStringLiteral("TIPO_CARTAO"),
-                    dm_.parametro(QStringLiteral("B2B"), QStringLiteral("CARTAO_TIPO_DUPLIC_PARCELA"), QString()));
+  ds.SetStringParam(
+      QStringLiteral("TIPO_BOLETO"),
+      dm_.parametro(QStringLiteral("B2B"), QStringLiteral("BOLETO_TIPO_DUPLIC_PARCELA"), QString()));
+  ds.SetStringParam(
+      QStringLiteral("TIPO_CARTAO"),
+      dm_.parametro(QStringLiteral("B2B"), QStringLiteral("CARTAO_TIPO_DUPLIC_PARCELA"), QString()));
   ds.SetStringParam(QStringLiteral("FILIAL"), FiliaisDaConta());
   ds.SetStringParam(QStringLiteral("NUM_INI"), edDupIni_->text());
   ds.SetStringParam(QStringLiteral("NUM_FIM"), edDupFim_->text());
@@ -663,9 +688,10 @@ void TfrmEnvio::btPesquisarClick() {
   if (cbAcoesCobranca_->currentIndex() < 0)
     throw EDatabaseError(QStringLiteral("É necessário informar uma ação de cobrança."));
   if (conta_->NUMINSC_CO.isEmpty())
-    throw EDatabaseError(QStringLiteral(
-        "O campo de Inscrição do Titular no Cadastro de Contas do Orbel está em branco. É necessário preencher esta "
-        "informação para enviar a remessa."));
+    throw EDatabaseError(
+        QStringLiteral("O campo de Inscrição do Titular no Cadastro de Contas do Orbel está em branco. É "
+                       "necessário preencher esta "
+                       "informação para enviar a remessa."));
 
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   FSelecao.clear();
@@ -683,11 +709,13 @@ void TfrmEnvio::btPesquisarClick() {
     if (conta_->BANCO_CO != QLatin1String("756")) {
       if (!vencIni.isValid() || vencIni <= hoje) {
         VenctoIni_->setFocus();
-        throw EDatabaseError(QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual + 1."));
+        throw EDatabaseError(
+            QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual + 1."));
       }
     } else if (!vencIni.isValid() || vencIni < hoje) {
       VenctoIni_->setFocus();
-      throw EDatabaseError(QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual."));
+      throw EDatabaseError(
+          QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual."));
     }
   }
   if (vencFim.isValid() && vencIni.isValid() && vencIni > vencFim) {
@@ -703,10 +731,10 @@ void TfrmEnvio::btPesquisarClick() {
   FecharGrade();
   PrepararCriterios();
   if (btDebug_->isChecked()) {
-    const QString arquivo =
-        EscolherArquivoSQL ? EscolherArquivoSQL()
-                           : QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                          QStringLiteral("Arquivos SQL (*.SQL)"));
+    const QString arquivo = EscolherArquivoSQL
+                                ? EscolherArquivoSQL()
+                                : QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                               QStringLiteral("Arquivos SQL (*.SQL)"));
     if (!arquivo.isEmpty()) {
       QFile f(arquivo.contains(QLatin1Char('.')) ? arquivo : arquivo + QStringLiteral(".SQL"));
       if (!f.open(QIODevice::WriteOnly))
@@ -909,14 +937,15 @@ void TfrmEnvio::cdsListarDuplicatasAfterOpen() {
       for (const char* campo : {"TIPO_SACADOR_AVALISTA", "NOME_SACADOR_AVALISTA", "CNPJ_SACADOR_AVALISTA"})
         DefinirLeitura(QString::fromLatin1(campo), false);
       ds.FieldByName(QStringLiteral("TIPO_SACADOR_AVALISTA")).SetAsString(tipo);
-      ds.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).SetAsString(conta_ ? conta_->AVALISTA_CO : QString());
+      ds.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA"))
+          .SetAsString(conta_ ? conta_->AVALISTA_CO : QString());
       ds.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA"))
           .SetAsString(conta_ ? conta_->NUMINSC_AVALISTA_CO : QString());
       ds.FieldByName(QStringLiteral("ENDERECO_ENVIO"))
-          .SetAsString(grade::EnderecoEnvio(Texto(ds, QStringLiteral("RUA_EN")), Texto(ds, QStringLiteral("NUMERO_EN")),
-                                            Texto(ds, QStringLiteral("COMPL_EN")), Texto(ds, QStringLiteral("RUA_CL")),
-                                            Texto(ds, QStringLiteral("ENDER_NUMERO_CL")),
-                                            Texto(ds, QStringLiteral("ENDER_COMPL_CL"))));
+          .SetAsString(grade::EnderecoEnvio(
+              Texto(ds, QStringLiteral("RUA_EN")), Texto(ds, QStringLiteral("NUMERO_EN")),
+              Texto(ds, QStringLiteral("COMPL_EN")), Texto(ds, QStringLiteral("RUA_CL")),
+              Texto(ds, QStringLiteral("ENDER_NUMERO_CL")), Texto(ds, QStringLiteral("ENDER_COMPL_CL"))));
       ds.Post();
     }
   }
@@ -1020,8 +1049,9 @@ void TfrmEnvio::cdsListarDuplicatasSELECTChange() {
     if (Hoje() > limite) {
       Mensagens().Mostrar(
           TTipoMensagem::Alerta, QStringLiteral("Duplicata a protestar"),
-          QStringLiteral("Esta duplicata não pode sofrer alterações. Para alterá-la entre em contato com o suporte "
-                         "de cobrança da Caixa pelo telefone ou pelo e-mail informados pelo banco."));
+          QStringLiteral(
+              "Esta duplicata não pode sofrer alterações. Para alterá-la entre em contato com o suporte "
+              "de cobrança da Caixa pelo telefone ou pelo e-mail informados pelo banco."));
       desmarcar();
       return;
     }
@@ -1067,9 +1097,10 @@ bool TfrmEnvio::EnderecoIncompleto() {
   const TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   const bool cobranca = !ds.FieldByName(QStringLiteral("CODCLI_EN")).IsNull();
   if (cobranca)
-    return !grade::EnderecoCompleto(Texto(ds, QStringLiteral("RUA_EN")), Texto(ds, QStringLiteral("BAIRRO_EN")),
-                                    Texto(ds, QStringLiteral("CIDADE_EN")), Texto(ds, QStringLiteral("CEP_EN")),
-                                    Texto(ds, QStringLiteral("UF_EN")));
+    return !grade::EnderecoCompleto(Texto(ds, QStringLiteral("RUA_EN")),
+                                    Texto(ds, QStringLiteral("BAIRRO_EN")),
+                                    Texto(ds, QStringLiteral("CIDADE_EN")),
+                                    Texto(ds, QStringLiteral("CEP_EN")), Texto(ds, QStringLiteral("UF_EN")));
   return !grade::EnderecoCompleto(Texto(ds, QStringLiteral("RUA_CL")), Texto(ds, QStringLiteral("BAIRRO_CL")),
                                   Texto(ds, QStringLiteral("CIDADE_CL")), Texto(ds, QStringLiteral("CEP_CL")),
                                   Texto(ds, QStringLiteral("UF_CL")));
@@ -1077,9 +1108,8 @@ bool TfrmEnvio::EnderecoIncompleto() {
 
 void TfrmEnvio::CalcularTotais() {
   const TcdsDuplicatas& ds = *cdsListarDuplicatas_;
-  const bool baseHoje =
-      dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("MEDIA_DTBASE_DATAATUAL"), QStringLiteral("N")) ==
-      QLatin1String("S");
+  const bool baseHoje = dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("MEDIA_DTBASE_DATAATUAL"),
+                                      QStringLiteral("N")) == QLatin1String("S");
   std::vector<grade::TItemMedia> itens;
   if (ds.Active()) {
     const int selec = ds.FieldByName(kSelec).Index();
@@ -1089,7 +1119,7 @@ void TfrmEnvio::CalcularTotais() {
       if (!ds.RowValue(i, selec).toBool()) continue;
       const QVariant v = ds.RowValue(i, valor);
       itens.push_back({ds.RowValue(i, venc).toDate().isValid() ? ds.RowValue(i, venc).toDate()
-                                                                : ds.RowValue(i, venc).toDateTime().date(),
+                                                               : ds.RowValue(i, venc).toDateTime().date(),
                        v.isNull() ? bol::Money() : v.value<bol::Money>()});
     }
   }
@@ -1167,9 +1197,10 @@ void TfrmEnvio::btInstrucaoCobrancaClick() {
   if (!conta_) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
   QString instrucao = conta_->INSTRUCOES_CC;
   if (!AlterarInstrucaoCobranca(instrucao, this, FExecutarDialogo)) return;
-  if (!Mensagens().Perguntar(QStringLiteral("Alterar Instrução Cobrança"),
-                             QStringLiteral("Esta opção irá alterar a Instrução de Cobrança de todas as duplicatas "
-                                            "filtradas. Deseja continuar?")))
+  if (!Mensagens().Perguntar(
+          QStringLiteral("Alterar Instrução Cobrança"),
+          QStringLiteral("Esta opção irá alterar a Instrução de Cobrança de todas as duplicatas "
+                         "filtradas. Deseja continuar?")))
     return;
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   if (!ds.Active()) return;

@@ -73,21 +73,21 @@ class TBolBoleto;
 // CobreBemX file rewrite (one set for the program: one remittance screen
 // exists at a time).
 struct TContextoContaRemessa {
-  QString BancoConta;              // BANCO_CO
+  QString BancoConta;                 // BANCO_CO
   bool NossoNumeroPeloBanco = false;  // BANCO_NOSSONUMERO_CC = "S"
-  QString Modalidade756;           // CobreBemX accounts of bank 756 only: "00".."99" or two blanks
-  QString IdentificacaoEntrega;    // IDENTIFIC_ENTREGA_CC
-  int BaixaDevolucao = 0;          // BAIXAR_COBRANCA: 0 not informed, 1 write off and return, 2 neither
-  int DiasBaixa = 0;               // BAIXAR_COBRANCA_DIAS_CC
-  TParametros ParametrosConta;     // the account's parameter pairs
+  QString Modalidade756;              // CobreBemX accounts of bank 756 only: "00".."99" or two blanks
+  QString IdentificacaoEntrega;       // IDENTIFIC_ENTREGA_CC
+  int BaixaDevolucao = 0;             // BAIXAR_COBRANCA: 0 not informed, 1 write off and return, 2 neither
+  int DiasBaixa = 0;                  // BAIXAR_COBRANCA_DIAS_CC
+  TParametros ParametrosConta;        // the account's parameter pairs
 };
 TContextoContaRemessa& ContextoContaRemessa();
 
 // What the receipt needs of a committed remittance.
 struct TDadosRecibo {
-  int CodRemessa = 0;   // COD_RC
-  int Sequencia = 0;    // SEQUENCIA_RC
-  QString Arquivo;      // the final path of the remittance file
+  int CodRemessa = 0;  // COD_RC
+  int Sequencia = 0;   // SEQUENCIA_RC
+  QString Arquivo;     // the final path of the remittance file
 };
 
 // An export in place of the screen's own (tests); empty: TExportacaoRemessa.

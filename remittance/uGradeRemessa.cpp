@@ -66,9 +66,15 @@ QString FormatarMedia(double dias) {
   return texto;
 }
 
-QString StatusDuplicatas(int registros) { return QStringLiteral("Duplicatas: %1").arg(registros); }
-QString StatusSelecionadas(int selecionadas) { return QStringLiteral("Selecionadas: %1").arg(selecionadas); }
-QString StatusValor(bol::Money total) { return QStringLiteral("Valor: ") + FormatarValor(total); }
+QString StatusDuplicatas(int registros) {
+  return QStringLiteral("Duplicatas: %1").arg(registros);
+}
+QString StatusSelecionadas(int selecionadas) {
+  return QStringLiteral("Selecionadas: %1").arg(selecionadas);
+}
+QString StatusValor(bol::Money total) {
+  return QStringLiteral("Valor: ") + FormatarValor(total);
+}
 QString StatusMedia(double dias) {
   return QStringLiteral("Média de Vencto: ") + FormatarMedia(dias) + QStringLiteral(" dias ");
 }

@@ -39,12 +39,15 @@ class EnvioTeste : public remtest::WidgetTest {
     bol::SetClock(&relogio_);
     auto& erp = inst_.Erp();
     erp.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N'");
-    erp.Exec("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, NUMINSC_CO) "
-             "VALUES ('SAN01', 'Santander', '033', '1111', 1, 'N', '12345678000195')");
-    erp.Exec("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, NUMINSC_CO) "
-             "VALUES ('SF01', 'Sem filial', '341', '2222', 1, 'N', '12345678000195')");
-    erp.Exec("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, NUMINSC_CO) "
-             "VALUES ('SD01', 'Sem documento', '341', '3333', 1, 'N', NULL)");
+    erp.Exec(
+        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, NUMINSC_CO) "
+        "VALUES ('SAN01', 'Santander', '033', '1111', 1, 'N', '12345678000195')");
+    erp.Exec(
+        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, NUMINSC_CO) "
+        "VALUES ('SF01', 'Sem filial', '341', '2222', 1, 'N', '12345678000195')");
+    erp.Exec(
+        "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, NUMINSC_CO) "
+        "VALUES ('SD01', 'Sem documento', '341', '3333', 1, 'N', NULL)");
     erp.Exec("INSERT INTO CONTA_FILIAL VALUES ('SD01', 1)");
     Conta(3, "Itaú 109", "ITA01", 1);
     Conta(4, "Sicoob 1", "SIC01", 1);
@@ -62,13 +65,14 @@ class EnvioTeste : public remtest::WidgetTest {
   }
 
   void Conta(int cod, const char* nome, const char* conta, int motor) {
-    inst_.Erp().Exec(QStringLiteral("INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, "
-                                    "CARTEIRA_CC, TIPO_CONFIG_CC, INATIVO_CC, BANCO_NOSSONUMERO_CC, JUROS_CC, "
-                                    "MULTA_CC, TARIFA_CC, AGENCIA_CC, NUMCONTA_CC) VALUES (%1, '%2', 'E', '%3', "
-                                    "'1', %4, 'N', 'N', 0.33, 2, 1.5, '0057', '12345')")
-                         .arg(cod)
-                         .arg(QString::fromUtf8(nome), QString::fromLatin1(conta))
-                         .arg(motor));
+    inst_.Erp().Exec(
+        QStringLiteral("INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, "
+                       "CARTEIRA_CC, TIPO_CONFIG_CC, INATIVO_CC, BANCO_NOSSONUMERO_CC, JUROS_CC, "
+                       "MULTA_CC, TARIFA_CC, AGENCIA_CC, NUMCONTA_CC) VALUES (%1, '%2', 'E', '%3', "
+                       "'1', %4, 'N', 'N', 0.33, 2, 1.5, '0057', '12345')")
+            .arg(cod)
+            .arg(QString::fromUtf8(nome), QString::fromLatin1(conta))
+            .arg(motor));
   }
 
   TdmPrinc& Dm() {

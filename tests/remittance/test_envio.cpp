@@ -2,6 +2,8 @@
 // search's refusals, criteria and results, the list of single numbers and the
 // reset; on the embedded ERP test database, offscreen.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,16 +11,12 @@
 #include <QTemporaryDir>
 
 #include "accounts/CobreBemX.h"
+#include "controls/DFastReport.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/uPesquisaPadrao.h"
+#include "remittance/ReciboRemessa.h"
 #include "tests/accounts/CobreBemXFalso.h"
 #include "tests/remittance/EnvioTeste.h"
-
-#include <QDir>
-#include <QFile>
-
-#include "controls/DFastReport.h"
-#include "remittance/ReciboRemessa.h"
 
 using namespace envioteste;
 
@@ -70,8 +68,9 @@ TEST_F(Envio, EmpresaKorvatAbreComEmissaoDeOntemEUmAno) {
 }
 
 TEST_F(Envio, ContaDoMotorBolCarregaAcoesEContexto) {
-  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET BANCO_NOSSONUMERO_CC = 'S', IDENTIFIC_ENTREGA_CC = '2', "
-                   "BAIXAR_COBRANCA = '1', BAIXAR_COBRANCA_DIAS_CC = 30 WHERE COD_CC = 1");
+  inst_.Erp().Exec(
+      "UPDATE CONTAS_COBRANCA SET BANCO_NOSSONUMERO_CC = 'S', IDENTIFIC_ENTREGA_CC = '2', "
+      "BAIXAR_COBRANCA = '1', BAIXAR_COBRANCA_DIAS_CC = 30 WHERE COD_CC = 1");
   Escolher(1);
   TfrmEnvio& t = Tela();
   QStringList acoes;
@@ -140,9 +139,10 @@ TEST_F(Envio, ParametrosDaContaAparadosEComparadosExatamente) {
   };
   for (const Caso& c : casos) {
     inst_.Erp().Exec("DELETE FROM CONTAS_COBRANCA_PARAMETROS WHERE CONTA_COBRANCA_CP = 3");
-    inst_.Erp().Exec(QStringLiteral("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (GEN_ID(CONTAS_COBRANCA_PARAMETROS, "
-                                    "1), 3, '%1', '%2')")
-                         .arg(QString::fromLatin1(c.nome), QString::fromLatin1(c.valor)));
+    inst_.Erp().Exec(
+        QStringLiteral("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (GEN_ID(CONTAS_COBRANCA_PARAMETROS, "
+                       "1), 3, '%1', '%2')")
+            .arg(QString::fromLatin1(c.nome), QString::fromLatin1(c.valor)));
     Escolher(3);
     EXPECT_EQ(Tela().PreencherAbatimentoRemessa(), c.abatimento) << c.nome << c.valor;
     EXPECT_EQ(Tela().FAbatimento, c.abatimento) << c.nome << c.valor;
@@ -156,21 +156,24 @@ TEST_F(Envio, RecusasDaPesquisa) {
   Escolher(8);
   EXPECT_EQ(Falha([&] { t.btPesquisarClick(); }), "A conta selecionada não possui filiais vinculadas.");
   Escolher(9);
-  EXPECT_EQ(Falha([&] { t.btPesquisarClick(); }),
-            "O campo de Inscrição do Titular no Cadastro de Contas do Orbel está em branco. É necessário preencher "
-            "esta informação para enviar a remessa.");
+  EXPECT_EQ(
+      Falha([&] { t.btPesquisarClick(); }),
+      "O campo de Inscrição do Titular no Cadastro de Contas do Orbel está em branco. É necessário preencher "
+      "esta informação para enviar a remessa.");
   Escolher(1);
   t.cbAcoesCobranca()->setCurrentIndex(-1);
   EXPECT_EQ(Falha([&] { t.btPesquisarClick(); }), "É necessário informar uma ação de cobrança.");
   t.cbAcoesCobranca()->setCurrentIndex(0);
   Dm().SetEnterModo(true);
-  EXPECT_EQ(Falha([&] { t.btPesquisarClick(); }),
-            "Falha ao pesquisar as duplicatas. Se o problema persistir entre em contato com o suporte técnico.");
+  EXPECT_EQ(
+      Falha([&] { t.btPesquisarClick(); }),
+      "Falha ao pesquisar as duplicatas. Se o problema persistir entre em contato com o suporte técnico.");
   EXPECT_FALSE(t.cdsListarDuplicatas().Active());
 }
 
 TEST_F(Envio, DatasMinimasDoVencimento) {
-  const QString mais1 = QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual + 1.");
+  const QString mais1 =
+      QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual + 1.");
   const QString atual = QStringLiteral("A data mínima do campo Vencimento Inicial deve ser a data atual.");
   struct Caso {
     int conta;
@@ -396,13 +399,15 @@ TEST_F(Envio, ContextoDaExportacao) {
 TEST_F(Envio, ExportarGeraArquivoReciboEPesquisaDeNovo) {
   QTemporaryDir pasta(QStringLiteral("/tmp/rem-XXXXXX"));
   testprinc::TVariavelAmbiente dados("COBRANCA_DATA", pasta.filePath("dados"));
-  inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET REMESSA_CO = '%1', NO_REM_COB_CO = 7 WHERE COD_CO = 'BRD01'")
-                       .arg(pasta.path()));
+  inst_.Erp().Exec(
+      QStringLiteral("UPDATE CONTA SET REMESSA_CO = '%1', NO_REM_COB_CO = 7 WHERE COD_CO = 'BRD01'")
+          .arg(pasta.path()));
   inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5' WHERE COD_CC = 2");
   {
     QSqlQuery q(inst_.Erp().Connect());
-    q.prepare("INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, "
-              "SISTEMA_RP) VALUES (50, 'Recibo', 'ReciboRemessa.json', ?, 'Tessaly_frmEnvio', 1, 6)");
+    q.prepare(
+        "INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, "
+        "SISTEMA_RP) VALUES (50, 'Recibo', 'ReciboRemessa.json', ?, 'Tessaly_frmEnvio', 1, 6)");
     q.addBindValue(recibo::ModeloRecibo());
     ASSERT_TRUE(q.exec());
   }

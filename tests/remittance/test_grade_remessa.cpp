@@ -4,10 +4,10 @@
 // status, bulk ticks, protest marks, colours, sorting and the editors.
 #include <QComboBox>
 #include <QDialog>
-#include <QSortFilterProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 
 #include "controls/VTDBGrid.h"
 #include "remittance/uGradeRemessa.h"
@@ -18,7 +18,9 @@ using bol::Money;
 
 namespace {
 
-Money Reais(int64_t centavos) { return Money::FromCents(centavos); }
+Money Reais(int64_t centavos) {
+  return Money::FromCents(centavos);
+}
 
 TEST(GradeRemessa, ValorACalcular) {
   struct Caso {
@@ -28,17 +30,33 @@ TEST(GradeRemessa, ValorACalcular) {
     Money esperado;
   };
   const Caso casos[] = {
-      {"10% de 200,00", {Reais(20000), Money(), Money::FromUnits(10), false, {}, {}, {}}, false, Reais(18000)},
-      {"desconto em valor e percentual", {Reais(20000), Reais(500), Money::FromUnits(10), false, {}, {}, {}},
-       false, Reais(17500)},
-      {"vinculada ignora descontos", {Reais(20000), Reais(500), Money::FromUnits(10), true, {}, {}, {}}, false,
+      {"10% de 200,00",
+       {Reais(20000), Money(), Money::FromUnits(10), false, {}, {}, {}},
+       false,
+       Reais(18000)},
+      {"desconto em valor e percentual",
+       {Reais(20000), Reais(500), Money::FromUnits(10), false, {}, {}, {}},
+       false,
+       Reais(17500)},
+      {"vinculada ignora descontos",
+       {Reais(20000), Reais(500), Money::FromUnits(10), true, {}, {}, {}},
+       false,
        Reais(20000)},
-      {"acréscimos somados", {Reais(10000), Money(), Money(), false, Reais(150), Reais(50), {}}, false,
+      {"acréscimos somados",
+       {Reais(10000), Money(), Money(), false, Reais(150), Reais(50), {}},
+       false,
        Reais(10200)},
-      {"percentual arredondado ao centavo", {Reais(3333), Money(), Money::FromUnits(10), false, {}, {}, {}}, false,
+      {"percentual arredondado ao centavo",
+       {Reais(3333), Money(), Money::FromUnits(10), false, {}, {}, {}},
+       false,
        Reais(3000)},
-      {"abatimento na remessa", {Reais(10000), Money(), Money(), false, {}, {}, Reais(3000)}, true, Reais(13000)},
-      {"abatimento fora do modo", {Reais(10000), Money(), Money(), false, {}, {}, Reais(3000)}, false,
+      {"abatimento na remessa",
+       {Reais(10000), Money(), Money(), false, {}, {}, Reais(3000)},
+       true,
+       Reais(13000)},
+      {"abatimento fora do modo",
+       {Reais(10000), Money(), Money(), false, {}, {}, Reais(3000)},
+       false,
        Reais(10000)},
   };
   for (const Caso& c : casos) EXPECT_EQ(grade::ValorACalcular(c.v, c.abatimento), c.esperado) << c.nome;
@@ -65,7 +83,8 @@ TEST(GradeRemessa, LimiteDeAlteracaoDaCaixa) {
 
 TEST(GradeRemessa, MediaDias) {
   const QDate hoje(2024, 3, 20);
-  const std::vector<grade::TItemMedia> dois = {{hoje.addDays(10), Reais(10000)}, {hoje.addDays(20), Reais(10000)}};
+  const std::vector<grade::TItemMedia> dois = {{hoje.addDays(10), Reais(10000)},
+                                               {hoje.addDays(20), Reais(10000)}};
   EXPECT_DOUBLE_EQ(grade::MediaDias(dois, true, hoje), 15.0);
   EXPECT_DOUBLE_EQ(grade::MediaDias(dois, false, hoje), 5.0);
   // 7.9 days: truncated in the default mode, kept in mode "S".
@@ -146,7 +165,8 @@ TEST_F(Grade, DescontadaSoNaRemessa) {
 TEST_F(Grade, CaixaComProtestoLimitaAlteracoes) {
   // Account 5 (104, protest after 5 days): receivables 8 and 9 moved to it,
   // due on Monday 11/03/2024: the limit is Thursday 14/03.
-  inst_.Erp().Exec("UPDATE DUPLICATAS SET CONTABANCO_DP = 'CEF01', VENCTO_DP = '2024-03-11' WHERE ID_DP IN (8, 9)");
+  inst_.Erp().Exec(
+      "UPDATE DUPLICATAS SET CONTABANCO_DP = 'CEF01', VENCTO_DP = '2024-03-11' WHERE ID_DP IN (8, 9)");
   inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET CONTA_CC = 'CEF01' WHERE COD_CC = 5");
   inst_.Erp().Exec("INSERT INTO CONTA_FILIAL VALUES ('CEF01', 2)");
   relogio_.Set(bol::EncodeDateTime(2024, 3, 14, 9, 0, 0));
@@ -164,8 +184,9 @@ TEST_F(Grade, CaixaComProtestoLimitaAlteracoes) {
 
 TEST_F(Grade, EnderecoIncompletoAvisaMarcaEPintaDeVermelho) {
   inst_.Erp().Exec("UPDATE CLIENTE SET BAIRRO_CL = NULL WHERE COD_CL = 1");
-  inst_.Erp().Exec("UPDATE ENDERCLI SET RUA_EN = 'Rua do Faturamento Comprido Centro', NUMERO_EN = '88' "
-                   "WHERE CODCLI_EN = 2");
+  inst_.Erp().Exec(
+      "UPDATE ENDERCLI SET RUA_EN = 'Rua do Faturamento Comprido Centro', NUMERO_EN = '88' "
+      "WHERE CODCLI_EN = 2");
   Pesquisar();
   Marcar(1);
   EXPECT_EQ(Textos(), QStringList{"Aviso: O cliente dessa duplicata esta com o endereço incompleto."});
@@ -257,7 +278,8 @@ TEST_F(Grade, EditoresDeInstrucaoEEndereco) {
   // One instruction for all, after the question.
   roteiro_.ResponderSim();
   t.btInstrucaoCobrancaClick();
-  for (int id : {1, 2, 3, 4, 11, 12}) EXPECT_EQ(Campo(id, "INSTRUCAO_COBRANCA").toString(), "Protestar após 5 dias");
+  for (int id : {1, 2, 3, 4, 11, 12})
+    EXPECT_EQ(Campo(id, "INSTRUCAO_COBRANCA").toString(), "Protestar após 5 dias");
   ASSERT_EQ(roteiro_.Mostradas().size(), 1u);
   EXPECT_EQ(roteiro_.Mostradas()[0].Titulo, "Alterar Instrução Cobrança");
   t.btLimparClick();

@@ -41,8 +41,9 @@ class Recibo : public EnvioTeste {
  protected:
   void CadastrarModelo() {
     QSqlQuery q(inst_.Erp().Connect());
-    q.prepare("INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, "
-              "SISTEMA_RP) VALUES (50, 'Recibo de remessa', 'ReciboRemessa.json', ?, 'Tessaly_frmEnvio', 1, 6)");
+    q.prepare(
+        "INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, FORMULARIO_RP, PADRAO_RP, "
+        "SISTEMA_RP) VALUES (50, 'Recibo de remessa', 'ReciboRemessa.json', ?, 'Tessaly_frmEnvio', 1, 6)");
     q.addBindValue(recibo::ModeloRecibo());
     ASSERT_TRUE(q.exec());
   }
@@ -107,7 +108,9 @@ TEST_F(Recibo, NomeDaContaNaoSaiDaPastaDeRelatorios) {
 
 TEST_F(Recibo, SemModeloFalhaEDevolveAGrade) {
   Preparar();
-  EXPECT_EQ(Falha([&] { Tela().ImprimirRecibo({1, 1, "CB051201.rem"}); }),
+  EXPECT_EQ(Falha([&] {
+              Tela().ImprimirRecibo({1, 1, "CB051201.rem"});
+            }),
             "Não há modelo de recibo de remessa cadastrado para o formulário Tessaly_frmEnvio.");
   EXPECT_TRUE(Tela().dbgDup()->isEnabled());
   EXPECT_EQ(ui_.previas, 0);

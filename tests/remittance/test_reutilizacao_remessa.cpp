@@ -20,7 +20,8 @@ class Reutilizacao : public EnvioTeste {
  protected:
   Reutilizacao() {
     inst_.Erp().Exec("UPDATE REMESSA_COBRANCA SET REMESSA_RC = 'CB051201' WHERE COD_RC = 1");
-    inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET REMESSA_CO = '%1' WHERE COD_CO = 'BB01'").arg(pasta_.path()));
+    inst_.Erp().Exec(
+        QStringLiteral("UPDATE CONTA SET REMESSA_CO = '%1' WHERE COD_CO = 'BB01'").arg(pasta_.path()));
   }
   // Types a word into a confirmation edit as the user does.
   static void Digitar(QLineEdit* e, const char* palavra) {
@@ -39,7 +40,8 @@ class Reutilizacao : public EnvioTeste {
     return Escalar(QStringLiteral("SELECT %1 FROM DUPLICATAS WHERE ID_DP = %2").arg(coluna).arg(id));
   }
   QString Rd(int id, const char* coluna) {
-    return Escalar(QStringLiteral("SELECT %1 FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = %2").arg(coluna).arg(id));
+    return Escalar(
+        QStringLiteral("SELECT %1 FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = %2").arg(coluna).arg(id));
   }
   // The situation picker answers "05".
   static int Situacao05(QDialog& d) {
@@ -60,17 +62,19 @@ TEST_F(Reutilizacao, ModoEnterRecusaAsTresAcoes) {
             "Falha ao reutilizar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
   EXPECT_EQ(Falha([&] { t.btCancelarClick(); }),
             "Falha ao cancelar a remessa. Se o problema persistir entre em contato com o suporte técnico.");
-  EXPECT_EQ(Falha([&] { t.btCancNFClick(); }),
-            "Falha ao liberar a nota fiscal. Se o problema persistir entre em contato com o suporte técnico.");
+  EXPECT_EQ(
+      Falha([&] { t.btCancNFClick(); }),
+      "Falha ao liberar a nota fiscal. Se o problema persistir entre em contato com o suporte técnico.");
   EXPECT_FALSE(aberto);
 }
 
 TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
   TfrmEnvio& t = Tela();
   t.ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
-    EXPECT_EQ(Falha([&] { d.btnSearchClick(); }),
-              "É necessário informar um dos filtros abaixo para continuar:\n\r- Código da Remessa\n\r- Arquivo de "
-              "Remessa\n\r- Número da duplicata\n\r- Data de Emissão\n\r- Data de Vencimento");
+    EXPECT_EQ(
+        Falha([&] { d.btnSearchClick(); }),
+        "É necessário informar um dos filtros abaixo para continuar:\n\r- Código da Remessa\n\r- Arquivo de "
+        "Remessa\n\r- Número da duplicata\n\r- Data de Emissão\n\r- Data de Vencimento");
     d.edtArqRem()->setText("1");
     d.btnSearchClick();
     EXPECT_EQ(d.cdsSearch().RecordCount(), 2);
@@ -88,11 +92,12 @@ TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
   };
   roteiro_.ResponderSim();
   t.btReutilizarClick();
-  EXPECT_EQ(Textos(), (QStringList{"Reutilizar duplicatas: Digite REUTILIZAR para confirmar a reutilização das "
-                                   "duplicatas.",
-                                   "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
-                                   "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
-                                   "selecionadas?"}));
+  EXPECT_EQ(Textos(),
+            (QStringList{"Reutilizar duplicatas: Digite REUTILIZAR para confirmar a reutilização das "
+                         "duplicatas.",
+                         "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
+                         "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
+                         "selecionadas?"}));
   EXPECT_EQ(t.UltimoProgresso(), 2);
   for (int id : {8, 9}) {
     EXPECT_EQ(Dup(id, "REMESSA_DP"), "<null>");
@@ -135,12 +140,14 @@ TEST_F(Reutilizacao, RespostaNaoNaoGravaEFalhaNoMeioDesfazTudo) {
   };
   roteiro_.ResponderNao();
   t.btReutilizarClick();
-  EXPECT_EQ(Textos(), QStringList{"Reutilizar duplicatas: Deseja realmente reutilizar as duplicatas selecionadas?"});
+  EXPECT_EQ(Textos(),
+            QStringList{"Reutilizar duplicatas: Deseja realmente reutilizar as duplicatas selecionadas?"});
   EXPECT_EQ(Dup(8, "REMESSA_DP"), "1");
 
   inst_.Erp().Exec("CREATE EXCEPTION E_TESTE 'falha de teste'");
-  inst_.Erp().Exec("CREATE TRIGGER T_FALHA FOR DUPLICATAS BEFORE UPDATE AS BEGIN IF (NEW.ID_DP = 9) THEN "
-                   "EXCEPTION E_TESTE; END");
+  inst_.Erp().Exec(
+      "CREATE TRIGGER T_FALHA FOR DUPLICATAS BEFORE UPDATE AS BEGIN IF (NEW.ID_DP = 9) THEN "
+      "EXCEPTION E_TESTE; END");
   roteiro_.ResponderSim();
   EXPECT_TRUE(Falha([&] { t.btReutilizarClick(); }).contains("falha de teste"));
   EXPECT_EQ(Dup(8, "REMESSA_DP"), "1");
@@ -155,7 +162,8 @@ TEST_F(Reutilizacao, CancelarRemessaLiberaDuplicatasMarcaARemessaEApagaOArquivo)
   TfrmEnvio& t = Tela();
   t.ExecutarCancelamento = [&](TfrmCancelarRemessa& d) {
     d.btnSearchClick();
-    EXPECT_EQ(Textos(), QStringList{"Cancelar Remessa: É necessário informar uma conta de cobrança para a pesquisa."});
+    EXPECT_EQ(Textos(),
+              QStringList{"Cancelar Remessa: É necessário informar uma conta de cobrança para a pesquisa."});
     d.cbContaCobranca()->setCurrentIndex(d.cbContaCobranca()->findData(1));
     d.cbContaCobrancaChange();
     d.btnSearchClick();
@@ -186,9 +194,11 @@ TEST_F(Reutilizacao, CancelarRemessaLiberaDuplicatasMarcaARemessaEApagaOArquivo)
   };
   roteiro_.ResponderSim();
   t.btCancelarClick();
-  EXPECT_EQ(Textos().last(), "Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar "
-                             "as duplicatas e irá excluir o arquivo selecionado.");
-  EXPECT_TRUE(Textos().contains("Cancelar Remessa: Digite CANCELAR para confirmar o cancelamento da remessa."));
+  EXPECT_EQ(Textos().last(),
+            "Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar "
+            "as duplicatas e irá excluir o arquivo selecionado.");
+  EXPECT_TRUE(
+      Textos().contains("Cancelar Remessa: Digite CANCELAR para confirmar o cancelamento da remessa."));
   EXPECT_EQ(Escalar("SELECT SITUACAO_RC FROM REMESSA_COBRANCA WHERE COD_RC = 1"), "C");
   for (int id : {8, 9}) {
     EXPECT_EQ(Dup(id, "REMESSA_DP"), "<null>");
@@ -210,9 +220,10 @@ TEST_F(Reutilizacao, RemessaComRetornoNaoPodeSerCancelada) {
     d.btnSearchClick();
     EXPECT_EQ(d.cdsSearch().FieldByName("SITUACAO").AsString(), "Possui retorno");
     Digitar(d.edConf(), "CANCELAR");
-    EXPECT_EQ(Falha([&] { d.btnOKClick(); }),
-              "Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram reutilizadas ou possuem "
-              "retorno do banco.");
+    EXPECT_EQ(
+        Falha([&] { d.btnOKClick(); }),
+        "Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram reutilizadas ou possuem "
+        "retorno do banco.");
     return d.result();
   };
   t.btCancelarClick();
@@ -239,10 +250,11 @@ TEST_F(Reutilizacao, LiberarNotaLimpaSoARemessaDasMarcadas) {
   };
   roteiro_.ResponderSim();
   t.btCancNFClick();
-  EXPECT_EQ(Textos(), (QStringList{"Liberar Cancelamento de Nota Fiscal: Digite LIBERAR para confirmar a liberação das "
-                                   "notas.",
-                                   "Liberar Nota: Deseja realmente liberar para cancelamento a nota fiscal "
-                                   "selecionada? Isto irá limpar o campo Remessa do cadastro das duplicatas."}));
+  EXPECT_EQ(Textos(),
+            (QStringList{"Liberar Cancelamento de Nota Fiscal: Digite LIBERAR para confirmar a liberação das "
+                         "notas.",
+                         "Liberar Nota: Deseja realmente liberar para cancelamento a nota fiscal "
+                         "selecionada? Isto irá limpar o campo Remessa do cadastro das duplicatas."}));
   EXPECT_EQ(Dup(8, "REMESSA_DP"), "<null>");
   EXPECT_EQ(Dup(8, "NUMDUPBANCO_DP"), "12345670000000008");
   EXPECT_EQ(Dup(8, "CONTABANCO_DP"), "BB01");
