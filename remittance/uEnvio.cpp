@@ -487,9 +487,6 @@ void TfrmEnvio::cbContaCobrancaChange() {
     escolhida = TContaCobranca::LerDe(*cdsContasCobrancas_);
   // A refused account changes nothing: the screen keeps the account in force.
   if (escolhida) VerificarContaCobranca(*escolhida, cobreBemX_);
-  if (conta_ && !escolhida) {
-    // Nothing chosen: the dataset stays on the account in force.
-  }
   TContextoContaRemessa& ctx = ContextoContaRemessa();
   if (escolhida) {
     const TContaCobranca& c = *escolhida;
@@ -921,6 +918,10 @@ void TfrmEnvio::cdsListarDuplicatasAfterOpen() {
     QString tipo = QStringLiteral("Isento/Não Informado");
     if (conta_ && conta_->TPINSC_AVALISTA_CO == QLatin1String("1")) tipo = QStringLiteral("CPF");
     if (conta_ && conta_->TPINSC_AVALISTA_CO == QLatin1String("2")) tipo = QStringLiteral("CNPJ");
+    // The guarantor's columns are written here whatever the column set
+    // lets the user edit (AtualizarColunas sets that afterwards).
+    for (const char* campo : {"TIPO_SACADOR_AVALISTA", "NOME_SACADOR_AVALISTA", "CNPJ_SACADOR_AVALISTA"})
+      DefinirLeitura(QString::fromLatin1(campo), false);
     for (ds.First(); !ds.Eof(); ds.Next()) {
       ds.Edit();
       {
@@ -933,9 +934,6 @@ void TfrmEnvio::cdsListarDuplicatasAfterOpen() {
         TDesligar semTick(selecLigado_);
         ds.FieldByName(kSelec).SetAsBoolean(false);
       }
-      TDesligar escrita(afterPostLigado_, false);
-      for (const char* campo : {"TIPO_SACADOR_AVALISTA", "NOME_SACADOR_AVALISTA", "CNPJ_SACADOR_AVALISTA"})
-        DefinirLeitura(QString::fromLatin1(campo), false);
       ds.FieldByName(QStringLiteral("TIPO_SACADOR_AVALISTA")).SetAsString(tipo);
       ds.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA"))
           .SetAsString(conta_ ? conta_->AVALISTA_CO : QString());

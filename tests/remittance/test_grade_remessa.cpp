@@ -315,6 +315,11 @@ TEST_F(Grade, ListasDeEscolhaDaBaixaEDoSacador) {
   EXPECT_EQ(ds.RowValue(0, ds.FieldByName("BAIXAR_COBRANCA").Index()).toString(), "Baixar e devolver");
   // The guarantor's columns stay read-only unless the account allows them.
   EXPECT_TRUE(ds.FieldByName("TIPO_SACADOR_AVALISTA").ReadOnly());
+  editor.reset();  // a child of the grid: it goes before the screen
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET SACADOR_DUPLICATA_CC = 'S' WHERE COD_CC = 1");
+  tela_.reset();
+  Pesquisar();
+  EXPECT_FALSE(Tela().cdsListarDuplicatas().FieldByName("NOME_SACADOR_AVALISTA").ReadOnly());
 }
 
 }  // namespace
