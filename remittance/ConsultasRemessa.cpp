@@ -132,6 +132,34 @@ void DefinirDuplicatas(TVTClientDataSet& ds, QSqlDatabase db) {
   ds.SetKeyFields({QStringLiteral("ID_DP")});
 }
 
+void FiltrarLista(TVTClientDataSet& ds, TFiltroLista filtro, const QString& lista, bool exceto) {
+  struct Filtro {
+    const char* criterio;
+    const char* marca;
+    const char* coluna;
+    bool incluiNulos;
+  };
+  static const Filtro kFiltros[] = {
+      {"CLIENTE_DP", "CLIENTES", "CLIENTE_DP", false},
+      {"SIT_DP", "SITUACOES", "SIT_DP", true},
+      {"GRUPO_CL", "GRUPOS", "GRUPO_CL", true},
+      {"REPRES_DP", "REPRES", "REPRES_DP", false},
+  };
+  const Filtro& f = kFiltros[static_cast<int>(filtro)];
+  TCriterionItem* c = ds.Criterion(QString::fromLatin1(f.criterio));
+  c->SetEnabled(!lista.trimmed().isEmpty());
+  if (!c->Enabled()) return;
+  const QString coluna = QString::fromLatin1(f.coluna);
+  const QString marca = QStringLiteral("[%1]").arg(QString::fromLatin1(f.marca));
+  if (!exceto)
+    c->SetCriterion(QStringLiteral("%1 in (%2)").arg(coluna, marca));
+  else if (f.incluiNulos)
+    c->SetCriterion(QStringLiteral("((%1 not in (%2)) or (%1 is null))").arg(coluna, marca));
+  else
+    c->SetCriterion(QStringLiteral("%1 not in (%2)").arg(coluna, marca));
+  ds.SetStringParam(QString::fromLatin1(f.marca), lista);
+}
+
 QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta) {
   auto q = Comando(db, QStringLiteral("SELECT FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = :CONTA"));
   q->ParamByName(QStringLiteral("CONTA")).SetAsString(conta);

@@ -36,6 +36,16 @@ void DefinirContasCobranca(TVTClientDataSet& ds, QSqlDatabase db);
 // (quoted list).
 void DefinirDuplicatas(TVTClientDataSet& ds, QSqlDatabase db);
 
+// The code-list filters of the search, each with a choice "Apenas" (only
+// these codes) or "Exceto" (all but these; for situations and client groups
+// also the receivables without one).
+enum class TFiltroLista { Cliente, Situacao, Grupo, Representante };
+
+// Switches the filter's criterion on when `lista` is not empty, with the
+// "in" or "not in" form, and puts the list into its placeholder (checked
+// there: quoted codes, or whole numbers for representatives).
+void FiltrarLista(TVTClientDataSet& ds, TFiltroLista filtro, const QString& lista, bool exceto);
+
 // The branches linked to an ERP bank account (CONTA_FILIAL), each followed by
 // "," and the last "," removed; empty when there is none.
 QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta);

@@ -585,22 +585,6 @@ void TfrmEnvio::AtualizarColunas() {
 
 // ---- Search ----
 
-void TfrmEnvio::FiltroApenasExceto(const QString& criterio, const QString& placeholder, const QString& lista,
-                                   bool exceto, const QString& campo, bool incluiNulos) {
-  TCriterionItem* c = cdsListarDuplicatas_->Criterion(criterio);
-  c->SetEnabled(!lista.trimmed().isEmpty());
-  if (!c->Enabled()) return;
-  const QString marca = QLatin1Char('[') + placeholder + QLatin1Char(']');
-  if (!exceto)
-    c->SetCriterion(campo + QStringLiteral(" in (") + marca + QLatin1Char(')'));
-  else if (incluiNulos)
-    c->SetCriterion(QStringLiteral("((") + campo + QStringLiteral(" not in (") + marca +
-                    QStringLiteral(")) or (") + campo + QStringLiteral(" is null))"));
-  else
-    c->SetCriterion(campo + QStringLiteral(" not in (") + marca + QLatin1Char(')'));
-  cdsListarDuplicatas_->SetStringParam(placeholder, lista);
-}
-
 void TfrmEnvio::PrepararCriterios() {
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   const int indice = cbAcoesCobranca_->currentIndex();
@@ -631,15 +615,15 @@ void TfrmEnvio::PrepararCriterios() {
   ligar("PAGTO_CARTAO_BOLETO", true);
   ligar("NUM_DP_LST", !sequencial && lstDupl_->count() > 0);
 
-  FiltroApenasExceto(QStringLiteral("CLIENTE_DP"), QStringLiteral("CLIENTES"), edpCliente_->TextQuote(),
-                     cobApExCliente_->currentIndex() == 1, QStringLiteral("CLIENTE_DP"), false);
-  FiltroApenasExceto(QStringLiteral("SIT_DP"), QStringLiteral("SITUACOES"), edpSituacao_->TextQuote(),
-                     cobApExSituacao_->currentIndex() == 1, QStringLiteral("SIT_DP"), true);
-  FiltroApenasExceto(QStringLiteral("GRUPO_CL"), QStringLiteral("GRUPOS"), edpGrEcon_->TextQuote(),
-                     cobApExGrEcon_->currentIndex() == 1, QStringLiteral("GRUPO_CL"), true);
-  // The representative codes travel as typed, checked as a list of whole numbers.
-  FiltroApenasExceto(QStringLiteral("REPRES_DP"), QStringLiteral("REPRES"), edpRepres_->text().trimmed(),
-                     cobApExRepres_->currentIndex() == 1, QStringLiteral("REPRES_DP"), false);
+  remessa::FiltrarLista(ds, remessa::TFiltroLista::Cliente, edpCliente_->TextQuote(),
+                        cobApExCliente_->currentIndex() == 1);
+  remessa::FiltrarLista(ds, remessa::TFiltroLista::Situacao, edpSituacao_->TextQuote(),
+                        cobApExSituacao_->currentIndex() == 1);
+  remessa::FiltrarLista(ds, remessa::TFiltroLista::Grupo, edpGrEcon_->TextQuote(),
+                        cobApExGrEcon_->currentIndex() == 1);
+  // The representative codes travel as typed, checked as whole numbers.
+  remessa::FiltrarLista(ds, remessa::TFiltroLista::Representante, edpRepres_->text().trimmed(),
+                        cobApExRepres_->currentIndex() == 1);
   ds.SetStringParam(QStringLiteral("NUM_LST"), ListaDuplicatas());
 
   const TContaCobranca& c = *conta_;

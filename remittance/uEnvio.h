@@ -277,8 +277,6 @@ class TfrmEnvio : public QWidget {
   void cdsListarDuplicatasSELEC_PROTESTOChange();
   void PassagemPesquisa();
   void PrepararCriterios();
-  void FiltroApenasExceto(const QString& criterio, const QString& placeholder, const QString& lista,
-                          bool exceto, const QString& campo, bool incluiNulos);
   void DefinirLeitura(const QString& campo, bool somenteLeitura);
   std::optional<bool> ProtestoCidade(const QString& cidade, const QString& uf);
   int ExecutarProgresso(const QString& texto, int registros,
