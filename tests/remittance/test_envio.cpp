@@ -235,6 +235,32 @@ TEST_F(Envio, PesquisaDaRemessaEDoPedidoDeBaixa) {
   EXPECT_EQ(ds.FieldByName("TIPO_SACADOR_AVALISTA").AsString(), "Isento/Não Informado");
 }
 
+// Each action's search: a cancelled receivable (9) only for the write-off
+// request; a remittance row rejected by the bank ("R", receivable 8 after
+// the first pass) for none of the changes.
+TEST_F(Envio, PesquisaDeCadaAcao) {
+  inst_.Erp().Exec("UPDATE DUPLICATAS SET STATUS_DP = 'C' WHERE ID_DP = 9");
+  Escolher(1);
+  TfrmEnvio& t = Tela();
+  struct Caso {
+    int acao;
+    QList<int> ids;
+  };
+  const Caso casos[] = {{1, {8, 9}}, {2, {8}}, {3, {8}}, {4, {8}}};
+  for (const Caso& c : casos) {
+    t.cbAcoesCobranca()->setCurrentIndex(c.acao);
+    t.VenctoIni()->SetDate(QDate(2024, 3, 1));
+    t.btPesquisarClick();
+    EXPECT_EQ(Ids(), c.ids) << t.AcaoTexto().toStdString();
+  }
+  inst_.Erp().Exec("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' WHERE DUPLICATA_RD = 8");
+  for (int acao : {1, 2}) {
+    t.cbAcoesCobranca()->setCurrentIndex(acao);
+    t.btPesquisarClick();
+    EXPECT_EQ(Ids(), acao == 1 ? QList<int>{9} : QList<int>{}) << acao;
+  }
+}
+
 TEST_F(Envio, FiltrosApenasExceto) {
   Escolher(1);
   TfrmEnvio& t = Tela();
