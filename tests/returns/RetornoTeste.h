@@ -20,15 +20,8 @@ inline bol::Money M(const char* texto) {
   return *bol::Money::Parse(texto);
 }
 
-// The ERP's settlement objects missing from the fixture: the generators
-// NUM_BXINTEG and LANCTO, and TIPO_BAIXA_BX wide enough for the three-letter
-// settlement types the fixture's accounts hold.
-inline void CompletarErp(testdb::TestDatabase& db) {
-  db.Exec(QStringLiteral("CREATE GENERATOR NUM_BXINTEG"));
-  db.Exec(QStringLiteral("SET GENERATOR NUM_BXINTEG TO 122"));
-  db.Exec(QStringLiteral("CREATE GENERATOR LANCTO"));
-  db.Exec(QStringLiteral("ALTER TABLE BXINTEG ALTER TIPO_BAIXA_BX TYPE VARCHAR(3)"));
-}
+// The settlement batch numbers of the test company start after 122.
+inline void CompletarErp(testdb::TestDatabase& db) { db.Exec(QStringLiteral("SET GENERATOR NUM_BXINTEG TO 122")); }
 
 // The rows of a query, each as its column values joined by "|": money in
 // its shortest decimal form, dates as yyyy-MM-dd, NULL as "<null>".

@@ -48,7 +48,6 @@ void PrepararBradesco(testdb::TestDatabase& db) {
       "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, "
       "DATA_TA, ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000108', 'A', 2, '237', '02', "
       "'CB140325', '2025-03-15', 12, 2.10, 0)"));
-  db.Exec(QStringLiteral("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)"));
 }
 
 class ImportacaoRetornoTest : public ::testing::Test {
@@ -396,7 +395,6 @@ TCobreBemXOcorrencia OcorrenciaX(const char* controle, const char* codigo) {
 TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
   testdb::TestDatabase db;
   db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1"));
-  db.Exec(QStringLiteral("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)"));
   QSqlDatabase con = db.Connect();
   TVTClientDataSet catalogo;
   TVTClientDataSet motivos;

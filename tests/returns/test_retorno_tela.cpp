@@ -89,7 +89,6 @@ class RetornoTela : public ::testing::Test {
         "VALUES (11, 2, 3, 'E')");
     db.Exec(
         "UPDATE DUPLICATAS SET REMESSA_DP = '2', TPCOBRANCA_DP = 'E', NUMDUPBANCO_DP = '77' WHERE ID_DP = 3");
-    db.Exec("ALTER TABLE OCORRBCO ALTER PROCEDIMENTO_OC TYPE VARCHAR(11)");
     // The return report: our list template under the form's key.
     testprinc::Executar(
         db.Path(),
