@@ -39,6 +39,15 @@ int main(int argc, char* argv[]) {
     servicos.Inicializar();
     // 6. The main window, hidden until a login.
     TfrmPrincipal frmPrincipal(dmPrinc);
+    TServicosTelas servicosTelas;
+    servicosTelas.Imprimir2Via = [&] { return servicos.Servicos().getImprimir2via(dmPrinc.BuscaCodEmpresa()); };
+    servicosTelas.ImprimirBoletoBB = [&] {
+      return servicos.Servicos().getImprimirBoletoBB(dmPrinc.BuscaCodEmpresa());
+    };
+    servicosTelas.CatalogoOcorrencias = &servicos.Catalogo().cdsOcorrencias();
+    servicosTelas.ImportarOcorrencias = [&] { return servicos.Catalogo().ImportarOcorrencias(false); };
+    servicosTelas.CarregarOcorrencias = [&] { servicos.Catalogo().carregarOcorrencias(); };
+    frmPrincipal.SetServicosTelas(std::move(servicosTelas));
     // 7. The login window, with the steps of the maker's services: the
     // update check at its creation, the report templates at each login.
     TGanchosLogin ganchos;

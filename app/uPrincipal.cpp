@@ -122,6 +122,7 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), d
   classes_.insert(QString::fromLatin1(TfrmContasCobranca::staticMetaObject.className()), [this]() -> QWidget* {
     auto* tela = new TfrmContasCobranca(dm_, *this, panelPages_);
     tela->SetCobreBemX(cobreBemX_);
+    tela->ImportarOcorrencias = servicosTelas_.ImportarOcorrencias;
     return tela;
   });
   classes_.insert(QString::fromLatin1(TfrmContasFilial::staticMetaObject.className()),
@@ -129,11 +130,15 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), d
   classes_.insert(QString::fromLatin1(TfrmBoletos::staticMetaObject.className()), [this]() -> QWidget* {
     auto* tela = new TfrmBoletos(dm_, *this, panelPages_);
     tela->FCobrebemX = cobreBemX_;
+    tela->SetInterruptores(servicosTelas_.Imprimir2Via, servicosTelas_.ImprimirBoletoBB);
     return tela;
   });
   classes_.insert(QString::fromLatin1(TfrmRetorno::staticMetaObject.className()), [this]() -> QWidget* {
     auto* tela = new TfrmRetorno(dm_, *this, panelPages_);
     tela->FCobrebemX = cobreBemX_;
+    tela->SetCatalogoOcorrencias(servicosTelas_.CatalogoOcorrencias);
+    tela->ImportarOcorrencias = servicosTelas_.ImportarOcorrencias;
+    tela->CarregarOcorrencias = servicosTelas_.CarregarOcorrencias;
     return tela;
   });
 

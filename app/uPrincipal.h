@@ -50,6 +50,23 @@ class TfrmHome : public QWidget {
   QLabel* imgLogo_;
 };
 
+class TVTClientDataSet;
+
+// What the screens take from the maker's services, handed to the main window
+// by the program's start-up (the main window does not know the services).
+// An empty function reads as "not available": switches false, no catalogue.
+struct TServicosTelas {
+  // The per-company switches of the boleto screen: second copies, and
+  // bank-issued Banco do Brasil boletos.
+  std::function<bool()> Imprimir2Via;
+  std::function<bool()> ImprimirBoletoBB;
+  // The occurrence catalogue: its loaded rows, its download from the
+  // services (true on success) and its reload from the local copy.
+  const TVTClientDataSet* CatalogoOcorrencias = nullptr;
+  std::function<bool()> ImportarOcorrencias;
+  std::function<void()> CarregarOcorrencias;
+};
+
 class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
   Q_OBJECT
 
@@ -70,6 +87,9 @@ class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
   void SetBanco(const QString& banco);
   const QString& Versao() const { return FVersao; }
   void SetVersao(const QString& versao);
+
+  // The services the screens opened from now on are given.
+  void SetServicosTelas(TServicosTelas servicos) { servicosTelas_ = std::move(servicos); }
 
   // Opens the screen of that class, or selects its tab when it is open.
   // Returns the screen. EDatabaseError when the screen cannot be created
@@ -121,6 +141,7 @@ class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
   bool UsuarioSuporte() const;
 
   TdmPrinc& dm_;
+  TServicosTelas servicosTelas_;
   QList<QWidget*> FForms;
   QString FUsuario;
   bool FMaster = false;

@@ -109,6 +109,31 @@ TEST_F(PrincipalTest, EveryScreenGetsItsCaptionAndTheSharedObject) {
   EXPECT_EQ(f[2]->objectName(), "frmEnvio");
 }
 
+// The occurrence catalogue's download and reload reach the screens that
+// offer them.
+TEST_F(PrincipalTest, TheScreensGetTheServicesOfTheProgram) {
+  int importacoes = 0;
+  int cargas = 0;
+  TServicosTelas servicos;
+  servicos.ImportarOcorrencias = [&] { return ++importacoes > 0; };
+  servicos.CarregarOcorrencias = [&] { ++cargas; };
+  janela_->SetServicosTelas(std::move(servicos));
+  janela_->SetMaster(true);
+  Clicar("btContasCobranca");
+  Clicar("btRetorno");
+  auto* contas = qobject_cast<TfrmContasCobranca*>(janela_->Forms()[0]);
+  auto* retorno = qobject_cast<TfrmRetorno*>(janela_->Forms()[1]);
+  ASSERT_NE(contas, nullptr);
+  ASSERT_NE(retorno, nullptr);
+  ASSERT_TRUE(contas->ImportarOcorrencias);
+  EXPECT_TRUE(contas->ImportarOcorrencias());
+  ASSERT_TRUE(retorno->ImportarOcorrencias && retorno->CarregarOcorrencias);
+  EXPECT_TRUE(retorno->ImportarOcorrencias());
+  retorno->CarregarOcorrencias();
+  EXPECT_EQ(importacoes, 2);
+  EXPECT_EQ(cargas, 1);
+}
+
 TEST_F(PrincipalTest, ClosingATabFreesItsScreen) {
   Clicar("btEnvio");
   Clicar("btRetorno");
