@@ -2,16 +2,9 @@
 // barcode free field, the printed fields and the refusal of CNAB 240.
 #include "banks/BolBancoBS2.h"
 
-#include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
-
-namespace {
-
-constexpr const char* kSemCnab240 = "Não permitido para o layout deste banco.";
-
-}  // namespace
 
 TBolBancoBS2::TBolBancoBS2(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
   fDigito = 6;
@@ -57,8 +50,8 @@ std::string TBolBancoBS2::MontarCampoCodigoCedente(const TBolTitulo&) {
 // ---------------------------------------------------------------------------
 // CNAB 240
 
-std::string TBolBancoBS2::GerarRegistroHeader240(int) { throw EBolError(kSemCnab240); }
-std::string TBolBancoBS2::GerarRegistroTransacao240(TBolTitulo&) { throw EBolError(kSemCnab240); }
-void TBolBancoBS2::LerRetorno240(const TBolLinhas&) { throw EBolError(kSemCnab240); }
+std::string TBolBancoBS2::GerarRegistroHeader240(int) { RecusarNoLayout(); }
+std::string TBolBancoBS2::GerarRegistroTransacao240(TBolTitulo&) { RecusarNoLayout(); }
+void TBolBancoBS2::LerRetorno240(const TBolLinhas&) { RecusarNoLayout(); }
 
 }  // namespace bol

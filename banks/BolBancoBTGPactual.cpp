@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kNaoPermitido400 = "Não permitido para o layout CNAB400 deste banco.";
 
-[[noreturn]] void RecusarCnab400() { throw EBolError(std::string(kNaoPermitido400)); }
+[[noreturn]] void RecusarCnab400() { RecusarNoLayout(kNaoPermitido400); }
 
 // The carteira as an integer: the printed "nosso número" and the barcode
 // cannot be built from a carteira that is not one ("RG", or empty).

@@ -242,10 +242,10 @@ std::string TBolBancoC6::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo, int n
 // ---------------------------------------------------------------------------
 // CNAB 240
 
-std::string TBolBancoC6::GerarRegistroHeader240(int) { throw EBolError("Não permitido para o layout deste banco."); }
+std::string TBolBancoC6::GerarRegistroHeader240(int) { RecusarNoLayout(); }
 
 std::string TBolBancoC6::GerarRegistroTransacao240(TBolTitulo&) {
-  throw EBolError("Não permitido para o layout deste banco.");
+  RecusarNoLayout();
 }
 
 }  // namespace bol

@@ -487,7 +487,7 @@ void TBolBancoCresolSCRS::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLin
 
 std::string TBolBancoCresolSCRS::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   (void)ATitulo;
-  throw EBolError("Não permitido para o layout deste banco.");
+  RecusarNoLayout();
 }
 
 // ---------------------------------------------------------------------------

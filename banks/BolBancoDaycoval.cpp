@@ -18,8 +18,6 @@ namespace {
 using namespace bol::reg;
 using TO = TBolTipoOcorrencia;
 
-constexpr std::string_view kNaoPermitido = "Não permitido para o layout deste banco.";
-
 // Carteiras whose "nosso número" check digit leaves the agency out.
 constexpr std::string_view kCarteirasSemAgencia[] = {"116", "117", "119", "134", "135", "136",
                                                      "104", "147", "105", "112", "212", "166",
@@ -522,16 +520,16 @@ void TBolBancoDaycoval::LerRetorno400(const TBolLinhas& ARetorno) {
 // CNAB 240: the bank has no such layout.
 
 std::string TBolBancoDaycoval::GerarRegistroHeader240(int) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 std::string TBolBancoDaycoval::GerarRegistroTransacao240(TBolTitulo&) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 std::string TBolBancoDaycoval::GerarRegistroTrailler240(TBolLinhas&) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 void TBolBancoDaycoval::LerRetorno240(const TBolLinhas&) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 
 }  // namespace bol

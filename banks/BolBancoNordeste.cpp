@@ -18,8 +18,6 @@ namespace {
 using namespace bol::reg;
 using TO = TBolTipoOcorrencia;
 
-constexpr std::string_view kNaoPermitido = "Não permitido para o layout deste banco.";
-
 // ---------------------------------------------------------------------------
 // Return occurrences
 
@@ -935,13 +933,13 @@ void TBolBancoNordeste::LerRetorno400(const TBolLinhas& ARetorno) {
 // CNAB 240 remittance: the bank has no such records.
 
 std::string TBolBancoNordeste::GerarRegistroHeader240(int) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 std::string TBolBancoNordeste::GerarRegistroTransacao240(TBolTitulo&) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 std::string TBolBancoNordeste::GerarRegistroTrailler240(TBolLinhas&) {
-  throw EBolError(std::string(kNaoPermitido));
+  RecusarNoLayout();
 }
 
 }  // namespace bol

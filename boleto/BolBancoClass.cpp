@@ -90,6 +90,8 @@ std::string FormatarCodigo(std::string_view codigo, std::size_t largura, std::st
   return PadLeft(codigo, largura, '0');
 }
 
+void RecusarNoLayout(std::string_view mensagem) { throw EBolError(std::string(mensagem)); }
+
 // ---------------------------------------------------------------------------
 // Construction
 

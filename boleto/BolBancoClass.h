@@ -40,6 +40,12 @@ void FormatarNumero(char* destino, int64_t valor, std::size_t largura, std::stri
 // `largura` characters; a longer code raises EBolError naming `campo`.
 std::string FormatarCodigo(std::string_view codigo, std::size_t largura, std::string_view campo);
 
+// The answer of an operation a bank's layout does not have (the CNAB 240
+// records of a bank that exchanges CNAB 400 only, say).
+inline constexpr std::string_view kMsgNaoPermitidoLayout = "Não permitido para o layout deste banco.";
+// Raises EBolError with `mensagem`; the layouts' refused operations call it.
+[[noreturn]] void RecusarNoLayout(std::string_view mensagem = kMsgNaoPermitidoLayout);
+
 // The remittance "nosso número" and its check digit.
 struct TBolNossoNumeroRemessa {
   std::string NossoNumero = "0";
