@@ -63,23 +63,17 @@ void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhas& ARetorno) {
 
   // The beneficiary's document, agency and account come from the first
   // detail "1". A return without any has no title and nothing to compare.
-  std::size_t iPrimeiro = 1;
-  while (iPrimeiro + 1 < ARetorno.size() && !StartsWith(ARetorno[iPrimeiro], "1")) ++iPrimeiro;
-  const bool temDetalhe = iPrimeiro + 1 < ARetorno.size();
-  const int numeroPrimeiro = static_cast<int>(iPrimeiro) + 1;
-  bool cpf = false;
-  std::string documento, agencia, conta, contaDigito;
-  if (temDetalhe) {
-    const reg::LineReader primeiro(ARetorno[iPrimeiro], numeroPrimeiro);
-    // The inscription value (11 or 14 digits), not the type codes 01 and 02.
-    cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
-    documento = cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
-    agencia = primeiro.Text(25, 25 + fTamanhoAgencia - 1, "agência");
-    conta = primeiro.Text(30, 30 + fTamanhoConta - 1, "conta");
-    contaDigito = primeiro.Raw(30 + fTamanhoConta, 30 + fTamanhoConta, "dígito da conta");
-  }
+  const cnab::Beneficiario400 b =
+      cnab::LerBeneficiario400(ARetorno, [&](const reg::LineReader& primeiro, cnab::Beneficiario400& d) {
+        // The inscription value (11 or 14 digits), not the type codes 01 and 02.
+        d.cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
+        d.documento = d.cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
+        d.agencia = primeiro.Text(25, 25 + fTamanhoAgencia - 1, "agência");
+        d.conta = primeiro.Text(30, 30 + fTamanhoConta - 1, "conta");
+        d.contaDigito = primeiro.Raw(30 + fTamanhoConta, 30 + fTamanhoConta, "dígito da conta");
+      });
 
-  ValidarDadosRetorno(agencia, conta);
+  ValidarDadosRetorno(b.agencia, b.conta);
   // The company code is the beneficiary's agreement with the cooperative.
   if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(OnlyNumbers(cedente.Convenio), 20, '0'))
     throw EBolError("Código da Empresa do arquivo inválido");
@@ -95,24 +89,9 @@ void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhas& ARetorno) {
     cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, titulo); });
   }
 
-  // Every title read: the beneficiary and the component take the file's data.
-  if (temDetalhe) cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
-  if (boleto.LeCedenteRetorno) {
-    cedente.Nome = nomeEmpresa;
-    if (temDetalhe) {
-      try {
-        cedente.SetCNPJCPF(documento);
-      } catch (const EBolError&) {
-        // The old value is kept when the file's number is invalid.
-      }
-      cnab::NaLinha(numeroPrimeiro, [&] {
-        cedente.SetAgencia(agencia);
-        cedente.AgenciaDigito = "0";
-        cedente.SetConta(conta);
-        cedente.ContaDigito = contaDigito;
-      });
-    }
-  }
+  // Every title read: the beneficiary and the component take the file's data
+  // (the company code stays the beneficiary's own).
+  cnab::AssumirBeneficiario400(boleto, b, nullptr, nomeEmpresa);
   boleto.NumeroArquivo = numeroArquivo;
   boleto.DataArquivo = dataArquivo;
   boleto.DataCreditoLanc = dataCredito;

@@ -83,42 +83,19 @@ void TBolBancoUnicredES::LerRetorno400(const TBolLinhas& ARetorno) {
 
   // The beneficiary's agency, account and document come from the first
   // detail; a file of header and trailer has none to check or to take.
-  std::size_t iPrimeiro = 1;
-  while (iPrimeiro + 1 < ARetorno.size() && !StartsWith(ARetorno[iPrimeiro], "1")) ++iPrimeiro;
-  const bool temDetalhe = iPrimeiro + 1 < ARetorno.size();
-  const int numeroPrimeiro = static_cast<int>(iPrimeiro) + 1;
-  bool cpf = false;
-  std::string documento, agencia, conta, contaDigito;
-  if (temDetalhe) {
-    const LineReader primeiro(ARetorno[iPrimeiro], numeroPrimeiro);
-    cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 1;
-    documento = cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
-    agencia = primeiro.Text(18, 18 + fTamanhoAgencia - 1, "agência");
-    conta = primeiro.Text(23, 30, "conta corrente");
-    contaDigito = primeiro.Raw(31, 31, "dígito da conta");
-  }
+  const cnab::Beneficiario400 b =
+      cnab::LerBeneficiario400(ARetorno, [&](const LineReader& primeiro, cnab::Beneficiario400& d) {
+        d.cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 1;
+        d.documento = d.cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
+        d.agencia = primeiro.Text(18, 18 + fTamanhoAgencia - 1, "agência");
+        d.conta = primeiro.Text(23, 30, "conta corrente");
+        d.contaDigito = primeiro.Raw(31, 31, "dígito da conta");
+      });
 
-  ValidarDadosRetorno(agencia, conta);
+  ValidarDadosRetorno(b.agencia, b.conta);
   if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(cedente.CodigoCedente, 14, '0'))
     throw EBolError("Código da Empresa do arquivo inválido");
-  if (temDetalhe) cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
-  if (boleto.LeCedenteRetorno) {
-    cedente.CodigoCedente = codigoEmpresa;
-    cedente.Nome = nomeEmpresa;
-    if (temDetalhe) {
-      try {
-        cedente.SetCNPJCPF(documento);
-      } catch (const EBolError&) {
-        // The old value is kept when the file's number is invalid.
-      }
-      cnab::NaLinha(numeroPrimeiro, [&] {
-        cedente.SetAgencia(agencia);
-        cedente.AgenciaDigito = "0";
-        cedente.SetConta(conta);
-        cedente.ContaDigito = contaDigito;
-      });
-    }
-  }
+  cnab::AssumirBeneficiario400(boleto, b, &codigoEmpresa, nomeEmpresa);
 
   lista.Clear();
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {

@@ -34,6 +34,27 @@ void ExigirLinhasAposHeader(const TBolLinhas& ARetorno) {
     throw EBolError("Linha 2: o arquivo de retorno termina no header (linha 1); faltam os registros de detalhe e o trailer");
 }
 
+void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const std::string* codigoEmpresa,
+                            const std::string& nomeEmpresa) {
+  TBolCedente& cedente = boleto.Cedente();
+  if (b.temDetalhe) cedente.SetTipoInscricao(b.cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
+  if (!boleto.LeCedenteRetorno) return;
+  if (codigoEmpresa) cedente.CodigoCedente = *codigoEmpresa;
+  cedente.Nome = nomeEmpresa;
+  if (!b.temDetalhe) return;
+  try {
+    cedente.SetCNPJCPF(b.documento);
+  } catch (const EBolError&) {
+    // The old value is kept when the file's number is invalid.
+  }
+  NaLinha(b.numeroLinha, [&] {
+    cedente.SetAgencia(b.agencia);
+    cedente.AgenciaDigito = "0";
+    cedente.SetConta(b.conta);
+    cedente.ContaDigito = b.contaDigito;
+  });
+}
+
 void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro) {
   // Reading the last position also tells the reader how far the line is
   // ASCII, which the fields read next use; a line of fewer bytes is short.

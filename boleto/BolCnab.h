@@ -33,6 +33,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
+#include "boleto/BolTexto.h"
 
 namespace bol {
 class TBolBancoClass;
@@ -352,6 +353,39 @@ void NaLinha(int numero, F&& ler) {
     RelancarNaLinha(numero, e);
   }
 }
+
+// The beneficiary as the first detail "1" of a CNAB 400 return gives it:
+// its document and the agency and account it is read against. A return
+// without any detail "1" before its trailer has no title and nothing to
+// compare or to take (`temDetalhe` false, the texts empty).
+struct Beneficiario400 {
+  bool temDetalhe = false;
+  int numeroLinha = 0;  // 1-based line of that detail
+  bool cpf = false;     // the document is a CPF (else a CNPJ)
+  std::string documento, agencia, conta, contaDigito;
+};
+
+// Finds the first detail "1" before the trailer (details of other types
+// hold other fields at those positions) and lets `ler(linha, beneficiario)`
+// take the fields from it at the bank's positions.
+template <class F>
+Beneficiario400 LerBeneficiario400(const TBolLinhas& ARetorno, F&& ler) {
+  Beneficiario400 b;
+  std::size_t i = 1;
+  while (i + 1 < ARetorno.size() && !StartsWith(ARetorno[i], "1")) ++i;
+  b.temDetalhe = i + 1 < ARetorno.size();
+  b.numeroLinha = static_cast<int>(i) + 1;
+  if (b.temDetalhe) ler(reg::LineReader(ARetorno[i], b.numeroLinha), b);
+  return b;
+}
+
+// Gives the component's beneficiary what a CNAB 400 return says of it: the
+// person type of the document, and where the component takes the
+// beneficiary from the return (LeCedenteRetorno) the company code (when
+// `codigoEmpresa` is given), the name, the document (an invalid one keeps the
+// old value), the agency and the account (a refusal names the detail's line).
+void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const std::string* codigoEmpresa,
+                            const std::string& nomeEmpresa);
 
 // Empties the component's title list unless Concluir() was called: a reader
 // that fails leaves no half-filled list.

@@ -104,44 +104,21 @@ void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
   // detail "1": a detail of another type before it (Bradesco's "4" with PIX
   // data) holds other fields at those positions. A return without any detail
   // "1" has no title and nothing to compare or to take them from.
-  std::size_t iPrimeiro = 1;
-  while (iPrimeiro + 1 < ARetorno.size() && !StartsWith(ARetorno[iPrimeiro], "1")) ++iPrimeiro;
-  const bool temDetalhe1 = iPrimeiro + 1 < ARetorno.size();
-  const int numeroPrimeiro = static_cast<int>(iPrimeiro) + 1;
-  bool cpf = false;
-  std::string documento, agencia, conta, contaDigito;
-  if (temDetalhe1) {
-    const reg::LineReader primeiro(ARetorno[iPrimeiro], numeroPrimeiro);
-    // The inscription value (11 or 14 digits), not the type codes 01 and 02.
-    cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
-    documento = cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
-    const int tamanhoConta = DefineTamanhoContaRetorno();
-    agencia = primeiro.Text(26, 26 + fTamanhoAgencia - 1, "agência");
-    conta = primeiro.Text(30, 30 + tamanhoConta - 1, "conta");
-    contaDigito = primeiro.Raw(30 + tamanhoConta, 30 + tamanhoConta, "dígito da conta");
-  }
+  const cnab::Beneficiario400 b =
+      cnab::LerBeneficiario400(ARetorno, [&](const reg::LineReader& primeiro, cnab::Beneficiario400& d) {
+        // The inscription value (11 or 14 digits), not the type codes 01 and 02.
+        d.cpf = primeiro.IntOr(2, 3, 0, "tipo de inscrição da empresa") == 11;
+        d.documento = d.cpf ? primeiro.Raw(7, 17, "CPF da empresa") : primeiro.Raw(4, 17, "CNPJ da empresa");
+        const int tamanhoConta = DefineTamanhoContaRetorno();
+        d.agencia = primeiro.Text(26, 26 + fTamanhoAgencia - 1, "agência");
+        d.conta = primeiro.Text(30, 30 + tamanhoConta - 1, "conta");
+        d.contaDigito = primeiro.Raw(30 + tamanhoConta, 30 + tamanhoConta, "dígito da conta");
+      });
 
-  ValidarDadosRetorno(agencia, conta);
+  ValidarDadosRetorno(b.agencia, b.conta);
   if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(cedente.CodigoCedente, 20, '0'))
     throw EBolError("Código da Empresa do arquivo inválido");
-  if (temDetalhe1) cedente.SetTipoInscricao(cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica);
-  if (boleto.LeCedenteRetorno) {
-    cedente.CodigoCedente = codigoEmpresa;
-    cedente.Nome = nomeEmpresa;
-    if (temDetalhe1) {
-      try {
-        cedente.SetCNPJCPF(documento);
-      } catch (const EBolError&) {
-        // The old value is kept when the file's number is invalid.
-      }
-      cnab::NaLinha(numeroPrimeiro, [&] {
-        cedente.SetAgencia(agencia);
-        cedente.AgenciaDigito = "0";
-        cedente.SetConta(conta);
-        cedente.ContaDigito = contaDigito;
-      });
-    }
-  }
+  cnab::AssumirBeneficiario400(boleto, b, &codigoEmpresa, nomeEmpresa);
 
   lista.Clear();
   TBolTitulo* titulo = nullptr;  // the title of the latest type "1" detail
