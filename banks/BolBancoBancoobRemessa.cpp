@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "banks/BolBancoBancoob.h"
+#include "banks/BolBancoComum.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -160,7 +161,7 @@ std::string_view Linha(const TBolTitulo& t, std::size_t i) {
 std::int64_t Banco(const Titulo240&) { return 756; }
 std::int64_t Sequencia(const Titulo240& c) { return c.sequencia; }
 std::string_view Movimento(const Titulo240& c) { return c.movimento; }
-Money Positivo(Money v) { return v > Money() ? v : Money(); }
+using banco_comum::Positivo;
 
 // Segment P (Sicoob CNAB 240).
 constexpr Field<Titulo240> kSegmentoP[] = {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "banks/BolBancoBrasil.h"
+#include "banks/BolBancoComum.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -286,7 +287,7 @@ struct Segmento240 {
 
 const TBolTitulo& T(const Segmento240& c) { return *c.titulo; }
 const TBolSacado& Sacado(const Segmento240& c) { return c.titulo->Sacado; }
-Money Positivo(Money m) { return m > Money() ? m : Money(); }
+using banco_comum::Positivo;
 
 // Common start of every detail segment: 1-17, the segment letter given.
 #define BB_INICIO_SEGMENTO(letra)                                                                   \

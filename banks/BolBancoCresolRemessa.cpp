@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "banks/BolBancoComum.h"
 #include "banks/BolBancoCresol.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
@@ -72,9 +73,7 @@ int64_t TaxaMulta(const TBolTitulo& t) {
   return DivRoundHalfEven(multa.Raw() * 10000, valor.Raw());
 }
 
-Money Positivo(Money v) {
-  return v > Money() ? v : Money();
-}
+using banco_comum::Positivo;
 
 struct Especie {
   std::string_view especie;

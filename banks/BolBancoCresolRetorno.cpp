@@ -1,6 +1,7 @@
 // Cresol family return files: the CNAB 400 reader of the family base (header,
 // first detail, details "1" and their motives) and bank 133's hooks of the
 // generic CNAB 240 reader (segment T's code kept, motive texts).
+#include "banks/BolBancoComum.h"
 #include "banks/BolBancoCresol.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
@@ -26,16 +27,9 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
   }
 }
 
-// After a return title got its occurrence type from the file's code: a code
-// outside the tables reads as toRetornoOutrasOcorrencias, whose code back is
-// "02", and CNAB 240's code 20 reads as a type whose code back is 46. The
-// file's own code is then kept, so that later steps tell them apart. Two
-// blanks are the code 00, as the readers take them.
-void GuardarCodigoOriginal(TBolBancoClass& layout, TBolTitulo& t, std::string_view codigoArquivo) {
-  const std::string codigo = Trim(codigoArquivo).empty() ? std::string("00") : std::string(codigoArquivo);
-  if (layout.TipoOcorrenciaToCod(t.OcorrenciaOriginal.Tipo) != codigo)
-    t.OcorrenciaOriginal.CodigoOriginal = codigo;
-}
+// The file's own occurrence code kept where the tables do not give it back
+// (a code outside them, CNAB 240's code 20 read as the type of 46).
+using banco_comum::GuardarCodigoOriginal;
 
 }  // namespace
 

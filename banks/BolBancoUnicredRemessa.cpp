@@ -12,6 +12,7 @@
 // instead of cutting it.
 #include <cstdint>
 
+#include "banks/BolBancoComum.h"
 #include "banks/BolBancoUnicred.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
@@ -220,7 +221,7 @@ struct Titulo240 {
 std::int64_t Banco(const Titulo240&) { return 136; }
 std::int64_t Sequencia(const Titulo240& c) { return c.sequencia; }
 std::string_view Movimento(const Titulo240& c) { return c.movimento; }
-Money Positivo(Money v) { return v > Money() ? v : Money(); }
+using banco_comum::Positivo;
 
 // Segment P (Unicred CNAB 240).
 constexpr Field<Titulo240> kSegmentoP[] = {
