@@ -862,11 +862,7 @@ void TBolBancoNordeste::LerRetorno400(const TBolLinhas& ARetorno) {
   TListadeBoletos& lista = boleto.ListadeBoletos();
   cnab::ListaVaziaSeFalhar guarda(lista);
 
-  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
-  const LineReader header(ARetorno[0], 1);
-  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
-    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
-  cnab::ExigirLinhasAposHeader(ARetorno);
+  const LineReader header = HeaderDoRetorno(ARetorno, 77, 79, "número do banco");
 
   const std::string nome(header.Text(47, 76, "nome da empresa"));
   const std::string agencia(header.Text(27, 27 + fTamanhoAgencia - 1, "agência"));

@@ -69,12 +69,8 @@ void TBolBancoUnicredES::LerRetorno400(const TBolLinhas& ARetorno) {
   cnab::ListaVaziaSeFalhar guarda(lista);
   const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero400);
 
-  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
-  const LineReader header(ARetorno[0], 1);
-  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
-    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
   // A file of its header alone has no beneficiary data to check: refused.
-  cnab::ExigirLinhasAposHeader(ARetorno);
+  const LineReader header = HeaderDoRetorno(ARetorno, 77, 79, "número do banco");
 
   const std::string codigoEmpresa(header.Text(108, 121, "código da empresa"));
   const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));

@@ -265,6 +265,11 @@ class TBolBancoClass {
   // Shortcuts to what the layouts read.
   TBolBoleto& Boleto() const;
   TBolCedente& Cedente() const;
+  // The header (first line) of a return file once the file is this bank's:
+  // the bank number at `first`..`last` must be fNumero (else EBolError
+  // "<NomeArqRetorno>não é um arquivo de retorno do <fNome>"), and at least
+  // one line must follow it (cnab::ExigirLinhasAposHeader).
+  reg::LineReader HeaderDoRetorno(const TBolLinhas& ARetorno, int first, int last, std::string_view campo) const;
 
   int fNumero = 0;
   int fDigito = 0;

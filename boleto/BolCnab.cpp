@@ -15,6 +15,16 @@ void TBolBancoClass::IniciarRemessa() {
   VlrRegsCobranca = Money();
 }
 
+reg::LineReader TBolBancoClass::HeaderDoRetorno(const TBolLinhas& ARetorno, int first, int last,
+                                                std::string_view campo) const {
+  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
+  reg::LineReader header(ARetorno[0], 1);
+  if (header.IntOr(first, last, -1, campo) != fNumero)
+    throw EBolError(Boleto().NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
+  cnab::ExigirLinhasAposHeader(ARetorno);
+  return header;
+}
+
 namespace cnab {
 
 reg::LineWriter& Escritor() {

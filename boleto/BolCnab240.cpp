@@ -92,11 +92,7 @@ void TBolBancoClass::LerRetorno240(const TBolLinhas& ARetorno) {
   TListadeBoletos& lista = boleto.ListadeBoletos();
   cnab::ListaVaziaSeFalhar guarda(lista);
 
-  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
-  const reg::LineReader header(ARetorno[0], 1);
-  if (header.IntOr(1, 3, -1, "código do banco") != fNumero)
-    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
-  cnab::ExigirLinhasAposHeader(ARetorno);
+  const reg::LineReader header = HeaderDoRetorno(ARetorno, 1, 3, "código do banco");
 
   boleto.DataArquivo = cnab::Data(header, 144, 151, "ddmmyyyy", "data de geração do arquivo");
   boleto.NumeroArquivo = static_cast<int>(header.IntOr(158, 163, 0, "número sequencial do arquivo"));

@@ -87,11 +87,7 @@ void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
   TListadeBoletos& lista = boleto.ListadeBoletos();
   cnab::ListaVaziaSeFalhar guarda(lista);
 
-  if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
-  const reg::LineReader header(ARetorno[0], 1);
-  if (header.IntOr(77, 79, -1, "número do banco") != fNumero)
-    throw EBolError(boleto.NomeArqRetorno + "não é um arquivo de retorno do " + fNome);
-  cnab::ExigirLinhasAposHeader(ARetorno);
+  const reg::LineReader header = HeaderDoRetorno(ARetorno, 77, 79, "número do banco");
 
   // Header and first detail, before any title is read.
   const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
