@@ -3,6 +3,7 @@
 // types and texts, and rejection motives by occurrence type. Every table is
 // data; the functions below only look rows up.
 #include "banks/BolBancoBS2.h"
+#include "banks/BolBancoComum.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -320,12 +321,7 @@ constexpr Motivo kMotivos[] = {
     {TO::toRetornoInstrucaoRejeitada, 37, "DATA DE MULTA INVÁLIDA"},
 };
 
-// The integer with zeros on its left up to `digitos`; a longer number is
-// written whole.
-std::string ComZeros(int valor, std::size_t digitos) {
-  const std::string s = IntToStr(valor);
-  return s.size() < digitos ? PadLeft(s, digitos, '0') : s;
-}
+using banco_comum::ComZeros;
 
 }  // namespace
 

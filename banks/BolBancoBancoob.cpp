@@ -1,6 +1,7 @@
 // Sicoob (756): construction values, the "nosso número" check digit, the
 // barcode free field and the printed beneficiary code.
 #include "banks/BolBancoBancoob.h"
+#include "banks/BolBancoComum.h"
 
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
@@ -9,20 +10,7 @@ namespace bol {
 
 namespace {
 
-// A number given as text in a zero-filled place of `largura` digits: the
-// trimmed value must be digits; zeros on its left that do not fit are
-// dropped, any other digit that does not fit raises EBolError naming the
-// field (a cut code would name another beneficiary or title).
-std::string NumeroNoCampo(std::string_view valor, std::size_t largura, std::string_view campo) {
-  std::string_view v = Trim(valor);
-  if (!IsAllDigits(v))
-    throw EBolError(std::string(campo) + ": \"" + std::string(v) + "\" não é numérico");
-  while (v.size() > largura && v.front() == '0') v.remove_prefix(1);
-  if (v.size() > largura)
-    throw EBolError(std::string(campo) + ": o valor " + std::string(v) + " não cabe em " +
-                    IntToStr(static_cast<int64_t>(largura)) + " dígitos");
-  return PadLeft(v, largura, '0');
-}
+using banco_comum::NumeroNoCampo;
 
 // Weights of the check digit, from the leftmost digit of the 21.
 constexpr int kPesos[] = {3, 1, 9, 7};

@@ -25,18 +25,8 @@ namespace {
 using namespace bol::reg;
 using TO = TBolTipoOcorrencia;
 
-// The digits of a text without the zeros on their left, for zero-filled
-// fields: a field refuses only significant digits it cannot hold.
-std::string_view Significativos(Scratch& s, std::string_view texto) {
-  std::string_view d = s.Digits(texto);
-  while (!d.empty() && d.front() == '0') d.remove_prefix(1);
-  return d;
-}
-
-// The first character of a text, or `seVazio`.
-std::string_view Primeiro(std::string_view texto, std::string_view seVazio) {
-  return texto.empty() ? seVazio : Utf8Left(texto, 1);
-}
+using banco_comum::Primeiro;
+using banco_comum::Significativos;
 
 // The messages of a title as one text, lines run on without separator and
 // without any CR or LF.

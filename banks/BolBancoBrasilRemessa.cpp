@@ -37,9 +37,7 @@ void Juntar(std::string& texto, std::string_view registro) {
   texto.append(registro);
 }
 
-std::string_view PrimeiroOu(std::string_view s, std::string_view seVazio) {
-  return s.empty() ? seVazio : Utf8Left(s, 1);
-}
+using banco_comum::Primeiro;
 
 // The digits of a number without its leading zeros: what a narrower
 // zero-filled field can hold without losing a digit.
@@ -791,9 +789,9 @@ std::string TBolBancoBrasil::GerarRegistroHeader240(int NumeroRemessa) {
   c.carteira = boleto.ListadeBoletos()[0].Carteira();
   c.modalidade = Trim(cedente.Modalidade);
   c.agencia = OnlyNumbers(cedente.Agencia());
-  c.digitoAgencia = PrimeiroOu(cedente.AgenciaDigito, "0");
+  c.digitoAgencia = Primeiro(cedente.AgenciaDigito, "0");
   c.conta = OnlyNumbers(cedente.Conta());
-  c.digitoConta = PrimeiroOu(cedente.ContaDigito, "0");
+  c.digitoConta = Primeiro(cedente.ContaDigito, "0");
   c.nomeMaiusculo = UpperAZ(cedente.Nome);
   c.nomeBanco = UpperAZ(fNome);
   c.agora = Now();
@@ -817,9 +815,9 @@ std::string TBolBancoBrasil::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   c.cedente = &cedente;
   c.movimento = CodigoMovimento(kMovimentos240, ATitulo.OcorrenciaOriginal.Tipo);
   c.agencia = OnlyNumbers(cedente.Agencia());
-  c.digitoAgencia = PrimeiroOu(cedente.AgenciaDigito, "0");
+  c.digitoAgencia = Primeiro(cedente.AgenciaDigito, "0");
   c.conta = OnlyNumbers(cedente.Conta());
-  c.digitoConta = PrimeiroOu(cedente.ContaDigito, "0");
+  c.digitoConta = Primeiro(cedente.ContaDigito, "0");
 
   // Nosso número: the bank numbers a title of these carteiras that has none.
   const int64_t k = CarteiraNumero(ATitulo);
@@ -942,9 +940,9 @@ void TBolBancoBrasil::GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARem
   Header400 c;
   c.cedente = &cedente;
   c.agencia = SemZerosAEsquerda(cedente.Agencia());
-  c.digitoAgencia = PrimeiroOu(cedente.AgenciaDigito, " ");
+  c.digitoAgencia = Primeiro(cedente.AgenciaDigito, " ");
   c.conta = SemZerosAEsquerda(cedente.Conta());
-  c.digitoConta = PrimeiroOu(cedente.ContaDigito, " ");
+  c.digitoConta = Primeiro(cedente.ContaDigito, " ");
   c.convenio = Trim(cedente.Convenio);
   c.convenioLongo = Utf8Length(c.convenio) > 6;
   c.nomeBanco = UpperAZ(fNome);
@@ -963,9 +961,9 @@ void TBolBancoBrasil::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas&
   c.tipoInscricao = cedente.TipoInscricao() == TBolPessoaCedente::pFisica ? "01" : "02";
   c.cnpjcpf = OnlyNumbers(cedente.CNPJCPF());
   c.agencia = OnlyNumbers(cedente.Agencia());
-  c.digitoAgencia = PrimeiroOu(cedente.AgenciaDigito, " ");
+  c.digitoAgencia = Primeiro(cedente.AgenciaDigito, " ");
   c.conta = SemZerosAEsquerda(cedente.Conta());
-  c.digitoConta = PrimeiroOu(cedente.ContaDigito, " ");
+  c.digitoConta = Primeiro(cedente.ContaDigito, " ");
   c.modalidade = Trim(cedente.Modalidade);
 
   // Nosso número: zeros where the bank numbers the title.

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "banks/BolBancoC6.h"
+#include "banks/BolBancoComum.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -346,12 +347,7 @@ std::string_view MotivoDoTipo(TO tipo, int codigo) {
   return {};
 }
 
-// The integer with zeros on its left up to `digitos`; a longer number is
-// written whole.
-std::string ComZeros(int valor, std::size_t digitos) {
-  const std::string s = IntToStr(valor);
-  return s.size() < digitos ? PadLeft(s, digitos, '0') : s;
-}
+using banco_comum::ComZeros;
 
 }  // namespace
 

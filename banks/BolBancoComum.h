@@ -1,12 +1,16 @@
 #pragma once
-// Small helpers that several bank layouts share word for word: the amount
-// the records write for a value that may be negative, and the file's own
-// occurrence code kept on a return title whose code the layout's tables do
-// not give back. Internal to banks/.
+// Small helpers that several bank layouts share word for word: numbers and
+// digits put into zero-filled fields, the first character of a text, the
+// amount the records write for a value that may be negative, and the file's
+// own occurrence code kept on a return title whose code the layout's tables
+// do not give back. Internal to banks/.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol::banco_comum {
@@ -21,6 +25,53 @@ inline void GuardarCodigoOriginal(TBolBancoClass& layout, TBolTitulo& titulo, st
   const std::string codigo = Trim(codigoArquivo).empty() ? std::string("00") : std::string(codigoArquivo);
   if (layout.TipoOcorrenciaToCod(titulo.OcorrenciaOriginal.Tipo) != codigo)
     titulo.OcorrenciaOriginal.CodigoOriginal = codigo;
+}
+
+// Digits `digitos` zero-filled to `largura`: zeros on their left that do not
+// fit are dropped, any other digit that does not fit raises EBolError naming
+// the field (a cut number would name another account or title).
+inline std::string DigitosEncaixados(std::string_view digitos, std::size_t largura, std::string_view campo) {
+  std::string_view v = digitos;
+  while (v.size() > largura && v.front() == '0') v.remove_prefix(1);
+  if (v.size() > largura)
+    throw EBolError(std::string(campo) + ": o valor " + std::string(v) + " não cabe em " +
+                    IntToStr(static_cast<int64_t>(largura)) + " dígitos");
+  return PadLeft(v, largura, '0');
+}
+
+// A number given as text in a zero-filled place of `largura` digits: the
+// trimmed value must be digits (else EBolError "<campo>: "<valor>" não é
+// numérico"), then as DigitosEncaixados.
+inline std::string NumeroNoCampo(std::string_view valor, std::size_t largura, std::string_view campo) {
+  const std::string_view v = Trim(valor);
+  if (!IsAllDigits(v)) throw EBolError(std::string(campo) + ": \"" + std::string(v) + "\" não é numérico");
+  return DigitosEncaixados(v, largura, campo);
+}
+
+// The digits of a text (anything else left out) as DigitosEncaixados.
+inline std::string DigitosNoCampo(std::string_view valor, std::size_t largura, std::string_view campo) {
+  const std::string digitos = OnlyNumbers(valor);
+  return DigitosEncaixados(digitos, largura, campo);
+}
+
+// The digits of a text without the zeros on their left, for zero-filled
+// fields: a field refuses only significant digits it cannot hold.
+inline std::string_view Significativos(reg::Scratch& s, std::string_view texto) {
+  std::string_view d = s.Digits(texto);
+  while (!d.empty() && d.front() == '0') d.remove_prefix(1);
+  return d;
+}
+
+// The first character of a text, or `seVazio`.
+inline std::string_view Primeiro(std::string_view texto, std::string_view seVazio) {
+  return texto.empty() ? seVazio : Utf8Left(texto, 1);
+}
+
+// The integer with zeros on its left up to `digitos`; a longer number is
+// written whole.
+inline std::string ComZeros(int valor, std::size_t digitos) {
+  const std::string s = IntToStr(valor);
+  return s.size() < digitos ? PadLeft(s, digitos, '0') : s;
 }
 
 // A money value, or zero when it is not above zero (the records write no

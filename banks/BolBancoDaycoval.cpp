@@ -3,6 +3,8 @@
 // the CNAB 400 remittance records and the CNAB 400 return reader.
 #include "banks/BolBancoDaycoval.h"
 
+#include "banks/BolBancoComum.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -23,19 +25,7 @@ constexpr std::string_view kCarteirasSemAgencia[] = {"116", "117", "119", "134",
                                                      "104", "147", "105", "112", "212", "166",
                                                      "113", "126", "131", "145", "150", "168"};
 
-// A number given as text in a zero-filled place of `largura` digits: the
-// trimmed value must be digits; zeros on its left that do not fit are
-// dropped, any other digit that does not fit raises EBolError naming the
-// field (a cut number would name another account or title).
-std::string NumeroNoCampo(std::string_view valor, std::size_t largura, std::string_view campo) {
-  std::string_view v = Trim(valor);
-  if (!IsAllDigits(v)) throw EBolError(std::string(campo) + ": \"" + std::string(v) + "\" não é numérico");
-  while (v.size() > largura && v.front() == '0') v.remove_prefix(1);
-  if (v.size() > largura)
-    throw EBolError(std::string(campo) + ": o valor " + std::string(v) + " não cabe em " +
-                    IntToStr(static_cast<int64_t>(largura)) + " dígitos");
-  return PadLeft(v, largura, '0');
-}
+using banco_comum::NumeroNoCampo;
 
 // ---------------------------------------------------------------------------
 // Occurrence codes of the return
@@ -115,13 +105,7 @@ constexpr Comando kComandos[] = {
 // ---------------------------------------------------------------------------
 // CNAB 400 records
 
-// The digits of a text without the zeros on their left, for zero-filled
-// fields: a field refuses only significant digits it cannot hold.
-std::string_view Significativos(Scratch& s, std::string_view texto) {
-  std::string_view d = s.Digits(texto);
-  while (!d.empty() && d.front() == '0') d.remove_prefix(1);
-  return d;
-}
+using banco_comum::Significativos;
 
 struct Header400 {
   const TBolCedente* ced = nullptr;

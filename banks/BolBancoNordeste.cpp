@@ -3,6 +3,8 @@
 // tables, the CNAB 400 remittance records and the CNAB 400 return reader.
 #include "banks/BolBancoNordeste.h"
 
+#include "banks/BolBancoComum.h"
+
 #include <cstdint>
 #include <span>
 
@@ -499,26 +501,9 @@ constexpr GrupoMotivos kGruposMotivos[] = {
 // ---------------------------------------------------------------------------
 // CNAB 400 records
 
-// The digits of a text without the zeros on their left, for zero-filled
-// fields: a field refuses only significant digits it cannot hold.
-std::string_view Significativos(Scratch& s, std::string_view texto) {
-  std::string_view d = s.Digits(texto);
-  while (!d.empty() && d.front() == '0') d.remove_prefix(1);
-  return d;
-}
+using banco_comum::Significativos;
 
-// The digits of a text zero-filled to `largura`; zeros on their left that do
-// not fit are dropped, any other digit that does not fit raises EBolError
-// naming the field (a cut number would name another account).
-std::string DigitosNoCampo(std::string_view valor, std::size_t largura, std::string_view campo) {
-  const std::string digitos = OnlyNumbers(valor);
-  std::string_view v = digitos;
-  while (v.size() > largura && v.front() == '0') v.remove_prefix(1);
-  if (v.size() > largura)
-    throw EBolError(std::string(campo) + ": o valor " + std::string(v) + " não cabe em " +
-                    IntToStr(static_cast<int64_t>(largura)) + " dígitos");
-  return PadLeft(v, largura, '0');
-}
+using banco_comum::DigitosNoCampo;
 
 // The first character of a text, or "0".
 std::string_view DigitoOuZero(std::string_view texto) {

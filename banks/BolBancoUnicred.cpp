@@ -3,6 +3,8 @@
 // detail codes) and the printed "nosso número" of bank 136.
 #include "banks/BolBancoUnicred.h"
 
+#include "banks/BolBancoComum.h"
+
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 
@@ -10,18 +12,7 @@ namespace bol {
 
 namespace {
 
-// The digits of a text in a zero-filled place of `largura` digits. Zeros on
-// the left that do not fit are dropped; any other digit that does not fit
-// raises EBolError naming the field (a cut number names another account).
-std::string DigitosNoCampo(std::string_view valor, std::size_t largura, std::string_view campo) {
-  const std::string d = OnlyNumbers(valor);
-  std::string_view v(d);
-  while (v.size() > largura && v.front() == '0') v.remove_prefix(1);
-  if (v.size() > largura)
-    throw EBolError(std::string(campo) + ": o valor " + std::string(v) + " não cabe em " +
-                    IntToStr(static_cast<int64_t>(largura)) + " dígitos");
-  return PadLeft(v, largura, '0');
-}
+using banco_comum::DigitosNoCampo;
 
 }  // namespace
 

@@ -29,10 +29,7 @@ using namespace bol::reg;
 constexpr int kVersaoNomeCurto = 944;
 constexpr std::string_view kNomeCurto = "UNICRED";
 
-// The first character of a text, or `seVazio`.
-std::string_view Primeiro(std::string_view texto, std::string_view seVazio) {
-  return texto.empty() ? seVazio : Utf8Left(texto, 1);
-}
+using banco_comum::Primeiro;
 
 // The digits of a text as an integer (0 without digits; a text of more than
 // 18 digits reads as 0 and is refused by no field, as no such number exists
