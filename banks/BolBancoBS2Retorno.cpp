@@ -47,16 +47,8 @@ void TBolBancoBS2::LerRetorno400(const TBolLinhas& ARetorno) {
   const reg::LineReader header = HeaderDoRetorno(ARetorno, 77, 79, "número do banco");
   const TDate dataArquivo = cnab::Data(header, 95, 102, "ddmmyyyy", "data de gravação");
 
-  lista.Clear();
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const std::string& linha = ARetorno[i];
-    if (!StartsWith(linha, "1")) continue;
-    const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero);
-    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
-    TBolTitulo& titulo = boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerDetalhe(*this, r, titulo); });
-  }
+  cnab::LerDetalhes400(boleto, ARetorno, "registro de detalhe CNAB 400",
+                       [&](const reg::LineReader& r, TBolTitulo& titulo) { LerDetalhe(*this, r, titulo); });
   boleto.DataArquivo = dataArquivo;
   guarda.Concluir();
 }

@@ -324,16 +324,8 @@ void TBolBancoob::LerRetorno400(const TBolLinhas& ARetorno) {
   if (!leCedente && !MesmoNumero(arq.codigoCedente, OnlyNumbers(cedente.CodigoCedente)))
     throw EBolError("Código da Empresa do arquivo inválido");
 
-  lista.Clear();
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const int numero = static_cast<int>(i) + 1;
-    const std::string& linha = ARetorno[i];
-    if (!StartsWith(linha, "1")) continue;
-    const LineReader r(linha, numero);
-    cnab::ExigirLargura(r, 400, "detalhe CNAB 400");
-    TBolTitulo& titulo = boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerDetalhe400(r, titulo); });
-  }
+  cnab::LerDetalhes400(boleto, ARetorno, "detalhe CNAB 400",
+                       [&](const LineReader& r, TBolTitulo& titulo) { LerDetalhe400(r, titulo); });
 
   if (leCedente) cnab::NaLinha(temDetalhe ? 2 : 1, [&] { TomarCedente(cedente, arq, temDetalhe); });
   boleto.NumeroArquivo = numeroArquivo;

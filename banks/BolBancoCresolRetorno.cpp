@@ -68,16 +68,8 @@ void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhas& ARetorno) {
   if (!boleto.LeCedenteRetorno && codigoEmpresa != PadLeft(OnlyNumbers(cedente.Convenio), 20, '0'))
     throw EBolError("Código da Empresa do arquivo inválido");
 
-  lista.Clear();
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const std::string& linha = ARetorno[i];
-    if (!StartsWith(linha, "1")) continue;  // details of other kinds are not read
-    const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero);
-    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
-    TBolTitulo& titulo = boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, titulo); });
-  }
+  cnab::LerDetalhes400(boleto, ARetorno, "registro de detalhe CNAB 400",
+                       [&](const reg::LineReader& r, TBolTitulo& titulo) { LerRetorno400Transacao1(r, titulo); });
 
   // Every title read: the beneficiary and the component take the file's data
   // (the company code stays the beneficiary's own).

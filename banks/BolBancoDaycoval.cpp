@@ -465,16 +465,8 @@ void TBolBancoDaycoval::LerRetorno400(const TBolLinhas& ARetorno) {
   if (!boleto.LeCedenteRetorno && arq.codigoEmpresa != PadLeft(cedente.CodigoCedente, 20, '0'))
     throw EBolError("Código da Empresa do arquivo inválido.");
 
-  lista.Clear();
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const int numero = static_cast<int>(i) + 1;
-    const std::string& linha = ARetorno[i];
-    if (!StartsWith(linha, "1")) continue;
-    const LineReader r(linha, numero);
-    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
-    TBolTitulo& titulo = boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerDetalhe400(*this, r, titulo); });
-  }
+  cnab::LerDetalhes400(boleto, ARetorno, "registro de detalhe CNAB 400",
+                       [&](const LineReader& r, TBolTitulo& titulo) { LerDetalhe400(*this, r, titulo); });
 
   // Every line is read: the beneficiary and the component take the file's
   // values. A document the validation refuses leaves the beneficiary as it

@@ -873,16 +873,8 @@ void TBolBancoNordeste::LerRetorno400(const TBolLinhas& ARetorno) {
   }
   ValidarDadosRetorno(agencia, conta, documento);
 
-  lista.Clear();
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const int numero = static_cast<int>(i) + 1;
-    const std::string& linha = ARetorno[i];
-    if (!StartsWith(linha, "1")) continue;
-    const LineReader r(linha, numero);
-    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
-    TBolTitulo& titulo = boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerDetalhe400(*this, r, titulo); });
-  }
+  cnab::LerDetalhes400(boleto, ARetorno, "registro de detalhe CNAB 400",
+                       [&](const LineReader& r, TBolTitulo& titulo) { LerDetalhe400(*this, r, titulo); });
 
   // Every line is read: the beneficiary and the component take the file's
   // values. The beneficiary's identification is replaced only when the

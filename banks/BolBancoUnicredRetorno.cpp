@@ -93,16 +93,8 @@ void TBolBancoUnicredES::LerRetorno400(const TBolLinhas& ARetorno) {
     throw EBolError("Código da Empresa do arquivo inválido");
   cnab::AssumirBeneficiario400(boleto, b, &codigoEmpresa, nomeEmpresa);
 
-  lista.Clear();
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const std::string& linha = ARetorno[i];
-    if (linha.empty() || linha[0] != '1') continue;  // details only; the last line is the trailer
-    const int numero = static_cast<int>(i) + 1;
-    const LineReader r(linha, numero);
-    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
-    TBolTitulo& titulo = boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerDetalhe400(r, titulo); });
-  }
+  cnab::LerDetalhes400(boleto, ARetorno, "registro de detalhe CNAB 400",
+                       [&](const LineReader& r, TBolTitulo& titulo) { LerDetalhe400(r, titulo); });
   guarda.Concluir();
 }
 

@@ -387,6 +387,25 @@ Beneficiario400 LerBeneficiario400(const TBolLinhas& ARetorno, F&& ler) {
 void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const std::string* codigoEmpresa,
                             const std::string& nomeEmpresa);
 
+// Reads the details "1" between the header and the trailer (the last line),
+// each into a new title of the component's list, which is cleared first;
+// details of other types are passed over. A detail of fewer than 400
+// characters raises EBolError (ExigirLargura, naming `registro`), and an
+// EBolError of `ler(linha, titulo)` gets the line's number (NaLinha).
+template <class F>
+void LerDetalhes400(TBolBoleto& boleto, const TBolLinhas& ARetorno, std::string_view registro, F&& ler) {
+  boleto.ListadeBoletos().Clear();
+  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    const std::string& linha = ARetorno[i];
+    if (!StartsWith(linha, "1")) continue;
+    const int numero = static_cast<int>(i) + 1;
+    const reg::LineReader r(linha, numero);
+    ExigirLargura(r, 400, registro);
+    TBolTitulo& titulo = boleto.CriarTituloNaLista();
+    NaLinha(numero, [&] { ler(r, titulo); });
+  }
+}
+
 // Empties the component's title list unless Concluir() was called: a reader
 // that fails leaves no half-filled list.
 class ListaVaziaSeFalhar {
