@@ -159,6 +159,17 @@ class BancoFixture : public ::testing::Test {
   }
   TBolTitulo& T(int i) { return boleto.ListadeBoletos()[i]; }
 
+  // The CNAB 400 lines the component's bank writes for the titles of the
+  // list: header (remittance `numeroRemessa`), details, trailer.
+  std::vector<std::string> Remessa400(int numeroRemessa) {
+    TBolLinhas l;
+    TBolBanco& b = boleto.Banco();
+    b.BancoClass().GerarRegistroHeader400(numeroRemessa, l);
+    for (int i = 0; i < boleto.ListadeBoletos().Count(); ++i) b.GerarRegistroTransacao400(T(i), l);
+    b.BancoClass().GerarRegistroTrailler400(l);
+    return l;
+  }
+
   FixedClock relogio;
   TBolBoleto boleto;
 };

@@ -57,14 +57,7 @@ class BS2 : public BancoFixture {
     return t;
   }
 
-  std::vector<std::string> Remessa() {
-    TBolLinhas l;
-    TBolBanco& b = boleto.Banco();
-    b.BancoClass().GerarRegistroHeader400(15, l);
-    for (int i = 0; i < boleto.ListadeBoletos().Count(); ++i) b.GerarRegistroTransacao400(T(i), l);
-    b.BancoClass().GerarRegistroTrailler400(l);
-    return l;
-  }
+  std::vector<std::string> Remessa() { return Remessa400(15); }
   std::string Detalhe() { return Remessa().at(1); }
 };
 

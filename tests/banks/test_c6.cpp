@@ -57,14 +57,7 @@ class C6 : public BancoFixture {
 
   // The lines the layout writes for the titles of the list (header, details
   // and messages, trailer).
-  std::vector<std::string> Remessa() {
-    TBolLinhas l;
-    TBolBanco& b = boleto.Banco();
-    b.BancoClass().GerarRegistroHeader400(15, l);
-    for (int i = 0; i < boleto.ListadeBoletos().Count(); ++i) b.GerarRegistroTransacao400(T(i), l);
-    b.BancoClass().GerarRegistroTrailler400(l);
-    return l;
-  }
+  std::vector<std::string> Remessa() { return Remessa400(15); }
   std::string Detalhe() { return Remessa().at(1); }
 };
 
