@@ -2,20 +2,42 @@
 // FOLDER, for trying it without a real ERP database:
 //   erp.fdb         the test ERP database (one company, two branches, clients,
 //                   bank and collection accounts, receivables), brought up to
-//                   date with the program's schema scripts;
+//                   date with the program's schema scripts, and made ready for
+//                   trying the whole road on this platform: the collection
+//                   accounts use the built-in engine ("Interno"; the CobreBemX
+//                   component does not exist here) with the check digits and
+//                   agreement their boletos need and second copies allowed,
+//                   the bank accounts write remittances to remessas/ and read
+//                   returns from retornos/ beside it, and the receivables'
+//                   dates are moved so that the test data's day (20/03/2024)
+//                   falls on the day the sample is made; the remittance
+//                   receipt's template and the return report's (our list
+//                   template) are in REPORTS, as the maker's services deliver
+//                   them to a site;
 //   acesso.fdb      the access database with the user FINANCEIRO (password
 //                   "cobranca") of the group COBRANCA, which may use the program;
 //   pdf.fdb         an empty PDF store;
-//   Parametros.ini  naming the three (embedded Firebird, no server).
+//   Parametros.ini  naming the three (embedded Firebird, no server);
+// and, when the program's data folder has none, the local copy of the
+// occurrence catalogue (ocorrencias.xml) with the occurrences of the sample's
+// banks, which the maker's services would otherwise bring, so that returns
+// can be processed without them.
 // Existing files are never replaced: the tool stops instead.
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstdio>
 #include <exception>
 
+#include "data/FbConnection.h"
 #include "data/uFuncoes.h"
+#include "remittance/ReciboRemessa.h"
+#include "report/StandardTemplates.h"
+#include "services/CatalogoOcorrencias.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/data/TestPrinc.h"
 
@@ -25,6 +47,71 @@ void Gravar(const QString& arquivo, const QByteArray& bytes) {
   QSaveFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
     throw std::runtime_error("não foi possível gravar " + arquivo.toStdString());
+}
+
+// The day the test data is written for: its receivables fall due around it.
+constexpr int kAnoDados = 2024, kMesDados = 3, kDiaDados = 20;
+
+// Runs the statements on the sample's ERP database, values bound, in one
+// transaction.
+void AjustarErp(const QString& erp, const QDir& pasta) {
+  const QString nome = QStringLiteral("cobranca-exemplo");
+  {
+    QSqlDatabase db = OpenFirebird(nome, erp);
+    auto executar = [&db](const QString& sql, const QVariantList& valores = {}) {
+      QSqlQuery q(db);
+      if (!q.prepare(sql)) throw std::runtime_error(DatabaseMessage(q.lastError()).toStdString());
+      for (const QVariant& v : valores) q.addBindValue(v);
+      if (!q.exec()) throw std::runtime_error(DatabaseMessage(q.lastError()).toStdString());
+    };
+    // Folder paths of this machine are longer than the test schema's 30
+    // characters: the sample's columns take any path.
+    executar(QStringLiteral("ALTER TABLE CONTA ALTER REMESSA_CO TYPE VARCHAR(250)"));
+    executar(QStringLiteral("ALTER TABLE CONTA ALTER RETORNO_CO TYPE VARCHAR(250)"));
+    if (!db.transaction()) throw std::runtime_error("não foi possível iniciar a transação");
+    const QString remessas = pasta.filePath(QStringLiteral("remessas"));
+    const QString retornos = pasta.filePath(QStringLiteral("retornos"));
+    if (!QDir().mkpath(remessas) || !QDir().mkpath(retornos))
+      throw std::runtime_error("não foi possível criar as pastas de remessas e retornos");
+    executar(QStringLiteral("UPDATE CONTA SET REMESSA_CO = ?, RETORNO_CO = ?"), {remessas, retornos});
+    executar(
+        QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', BLOQUEAR_SEGUNDAVIA = 'N'"));
+    executar(QStringLiteral("UPDATE CONTAS_COBRANCA SET CONVENIO_CC = '1234567', DIG_AGENCIA_CC = '3', "
+                            "DIG_CONTA_CC = '6' WHERE CONTA_CC = 'BB01'"));
+    executar(QStringLiteral("UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5' WHERE "
+                            "CONTA_CC = 'BRD01'"));
+    const int dias = static_cast<int>(QDate(kAnoDados, kMesDados, kDiaDados).daysTo(QDate::currentDate()));
+    executar(QStringLiteral("UPDATE DUPLICATAS SET EMISSAO_DP = EMISSAO_DP + CAST(? AS INTEGER), VENCTO_DP = VENCTO_DP + CAST(? AS INTEGER), "
+                            "VENCTOORIG_DP = VENCTOORIG_DP + CAST(? AS INTEGER), DTBORDERO_DP = DTBORDERO_DP + CAST(? AS INTEGER), "
+                            "DTQUITACAO_DP = DTQUITACAO_DP + CAST(? AS INTEGER), DTBAIXA_DP = DTBAIXA_DP + CAST(? AS INTEGER)"),
+             {dias, dias, dias, dias, dias, dias});
+    executar(QStringLiteral("UPDATE NOTASAI SET EMISSAO_NS = EMISSAO_NS + CAST(? AS INTEGER)"), {dias});
+    executar(QStringLiteral("UPDATE REMESSA_COBRANCA SET DATA_RC = DATA_RC + CAST(? AS INTEGER)"), {dias});
+    executar(QStringLiteral("INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, "
+                            "FORMULARIO_RP, PADRAO_RP, SISTEMA_RP) VALUES (GEN_ID(COD_REPORTS, 1), "
+                            "'Recibo de remessa', 'ReciboRemessa.json', ?, ?, 1, 6)"),
+             {recibo::ModeloRecibo(), QString::fromLatin1(recibo::kFormularioRecibo)});
+    executar(QStringLiteral("UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = "
+                            "'Tessaly_frmRetorno' AND ARQUIVO_RP IS NULL"),
+             {report::StandardTemplateByFileName(QString::fromLatin1(report::kListTemplateName))->content});
+    if (!db.commit()) throw std::runtime_error(DatabaseMessage(db.lastError()).toStdString());
+  }
+  CloseFirebird(nome);
+}
+
+// The catalogue's rows of the sample's banks: Banco do Brasil in CNAB 240,
+// Bradesco in CNAB 400; entry confirmed and settled.
+void GravarCatalogo() {
+  const QString arquivo = DiretorioDados() + QStringLiteral("/ocorrencias.xml");
+  if (QFile::exists(arquivo)) return;
+  std::vector<TOcorrenciaCatalogo> linhas;
+  int codigo = 0;
+  for (const auto& [banco, layout] : {std::pair{1, "FEBRABAN240"}, std::pair{237, "CNAB400"}}) {
+    linhas.push_back({++codigo, banco, QString::fromLatin1(layout), 2, QStringLiteral("Entrada Confirmada"), 7});
+    linhas.push_back({++codigo, banco, QString::fromLatin1(layout), 6, QStringLiteral("Liquidação"), 2});
+  }
+  if (!QDir().mkpath(DiretorioDados())) throw std::runtime_error("não foi possível criar a pasta de dados");
+  Gravar(arquivo, GravarPacoteOcorrencias(linhas, QStringLiteral("1.0")));
 }
 
 }  // namespace
@@ -53,6 +140,8 @@ int main(int argc, char* argv[]) {
       if (!QFile::copy(modelo.Path(), erp)) throw std::runtime_error("não foi possível copiar o banco do ERP");
       QFile::setPermissions(erp, QFile::ReadOwner | QFile::WriteOwner);
     }
+    AjustarErp(erp, pasta);
+    GravarCatalogo();
     testprinc::CriarBancoAcesso(acesso);
     testprinc::InserirUsuario(acesso, QStringLiteral("FINANCEIRO"), QStringLiteral("cobranca"),
                               QStringLiteral("COBRANCA"));
