@@ -24,31 +24,8 @@ using namespace reg;
 // ---------------------------------------------------------------------------
 // Values shared by the records
 
-// The integer value of a number given as text ("0009" is 9); an empty text is
-// 0. A text that is not a number is refused naming the field: it would
-// otherwise go into a numeric field as garbage.
-int64_t ValorInteiro(std::string_view texto, std::string_view campo) {
-  const std::string_view t = Trim(texto);
-  const std::string_view semZeros = t.substr(std::min(t.find_first_not_of('0'), t.size()));
-  int64_t v = 0;
-  if (!IsAllDigits(t) || semZeros.size() > 18 ||
-      std::from_chars(semZeros.data(), semZeros.data() + semZeros.size(), v).ec != std::errc())
-    throw EBolError(std::string(campo) + ": \"" + std::string(t) + "\" não é um número");
-  return v;
-}
-
-// The parts of an address joined by single blanks, as the layouts print them
-// (an empty part still takes its blank).
-std::string Juntar(std::initializer_list<std::string_view> partes) {
-  std::string s;
-  bool primeira = true;
-  for (const std::string_view p : partes) {
-    if (!primeira) s += ' ';
-    primeira = false;
-    s += p;
-  }
-  return s;
-}
+using banco_comum::Juntar;
+using banco_comum::ValorInteiro;
 
 std::string EnderecoSacado(const TBolSacado& s) {
   return Juntar({s.Logradouro, s.Numero, s.Complemento, s.Bairro});

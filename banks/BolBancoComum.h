@@ -1,12 +1,17 @@
 #pragma once
 // Small helpers that several bank layouts share word for word: numbers and
-// digits put into zero-filled fields, the first character of a text, the
+// digits put into zero-filled fields, the integer value of a numeric text,
+// address parts joined by blanks, the first character of a text, the
 // amount the records write for a value that may be negative, and the file's
 // own occurrence code kept on a return title whose code the layout's tables
 // do not give back. Internal to banks/.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolErro.h"
@@ -60,6 +65,32 @@ inline std::string_view Significativos(reg::Scratch& s, std::string_view texto) 
   std::string_view d = s.Digits(texto);
   while (!d.empty() && d.front() == '0') d.remove_prefix(1);
   return d;
+}
+
+// The integer value of a number given as text ("0009" is 9); an empty text is
+// 0. A text that is not a number is refused naming the field: it would
+// otherwise go into a numeric field as garbage.
+inline int64_t ValorInteiro(std::string_view texto, std::string_view campo) {
+  const std::string_view t = Trim(texto);
+  const std::string_view semZeros = t.substr(std::min(t.find_first_not_of('0'), t.size()));
+  int64_t v = 0;
+  if (!IsAllDigits(t) || semZeros.size() > 18 ||
+      std::from_chars(semZeros.data(), semZeros.data() + semZeros.size(), v).ec != std::errc())
+    throw EBolError(std::string(campo) + ": \"" + std::string(t) + "\" não é um número");
+  return v;
+}
+
+// The parts of an address joined by single blanks, as the layouts print them
+// (an empty part still takes its blank).
+inline std::string Juntar(std::initializer_list<std::string_view> partes) {
+  std::string s;
+  bool primeira = true;
+  for (const std::string_view p : partes) {
+    if (!primeira) s += ' ';
+    primeira = false;
+    s += p;
+  }
+  return s;
 }
 
 // The first character of a text, or `seVazio`.

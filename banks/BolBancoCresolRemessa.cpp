@@ -26,30 +26,8 @@ namespace {
 using namespace reg;
 using TO = TBolTipoOcorrencia;
 
-// The integer value of a number given as text ("09" is 9, "" is 0). A text
-// that is not a number is refused naming the field: it would otherwise go
-// into a numeric field as another number.
-int64_t Inteiro(std::string_view texto, std::string_view campo) {
-  const std::string_view t = Trim(texto);
-  const std::string_view semZeros = t.substr(std::min(t.find_first_not_of('0'), t.size()));
-  int64_t v = 0;
-  if (!IsAllDigits(t) || semZeros.size() > 18 ||
-      std::from_chars(semZeros.data(), semZeros.data() + semZeros.size(), v).ec != std::errc())
-    throw EBolError(std::string(campo) + ": \"" + std::string(t) + "\" não é um número");
-  return v;
-}
-
-// The parts joined by single blanks (an empty part still takes its blank).
-std::string Juntar(std::initializer_list<std::string_view> partes) {
-  std::string s;
-  bool primeira = true;
-  for (const std::string_view p : partes) {
-    if (!primeira) s += ' ';
-    primeira = false;
-    s += p;
-  }
-  return s;
-}
+using banco_comum::Juntar;
+using banco_comum::ValorInteiro;
 
 // A postal code as its digits, for a field of eight: "01310-100" is
 // 01310100. More than eight digits are refused naming the record, not cut.
@@ -441,9 +419,9 @@ std::string TBolBancoCresolSCRS::MontaInstrucoesCNAB400(const TBolTitulo& ATitul
   cnab::Mensagem400 c;
   const std::size_t linhas = std::min<std::size_t>(ATitulo.Mensagem.size() - 1, 4);
   for (std::size_t i = 0; i < linhas; ++i) c.linha[i] = ATitulo.Mensagem[i + 1];
-  c.carteira = Inteiro(ATitulo.Carteira(), "Carteira");
-  c.agencia = Inteiro(OnlyNumbers(cedente.Agencia()), "Agência");
-  c.conta = Inteiro(OnlyNumbers(cedente.Conta()), "Conta");
+  c.carteira = ValorInteiro(ATitulo.Carteira(), "Carteira");
+  c.agencia = ValorInteiro(OnlyNumbers(cedente.Agencia()), "Agência");
+  c.conta = ValorInteiro(OnlyNumbers(cedente.Conta()), "Conta");
   c.contaDigito = cedente.ContaDigito;
   TBolNossoNumeroRemessa nn = DefineNossoNumeroRemessa(ATitulo);
   c.nossoNumero = std::move(nn.NossoNumero);
@@ -460,9 +438,9 @@ void TBolBancoCresolSCRS::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLin
   Detalhe400 d;
   d.t = &ATitulo;
   d.ced = &cedente;
-  d.carteira = Inteiro(ATitulo.Carteira(), "Carteira");
-  d.agencia = Inteiro(OnlyNumbers(cedente.Agencia()), "Agência");
-  d.conta = Inteiro(OnlyNumbers(cedente.Conta()), "Conta");
+  d.carteira = ValorInteiro(ATitulo.Carteira(), "Carteira");
+  d.agencia = ValorInteiro(OnlyNumbers(cedente.Agencia()), "Agência");
+  d.conta = ValorInteiro(OnlyNumbers(cedente.Conta()), "Conta");
   d.nossoNumero = DefineNossoNumeroRemessa(ATitulo);
   d.multa = TaxaMulta(ATitulo);
   d.comando = CodigoComando400(ATitulo.OcorrenciaOriginal.Tipo);
