@@ -126,8 +126,10 @@ TEST_F(ServicosTest, SwitchesAreOnOnlyWhenTheServicesSaySo) {
   };
   auto servicos = Servicos();
   for (const Caso& c : casos) {
-    fake_.Responder("sistema/segundaviaboleto", [&c](const TPedido&) { return c.resposta; });
-    fake_.Responder("sistema/boletobbcobranca", [&c](const TPedido&) { return c.resposta; });
+    // By value: the slow request at the end is answered after this test's
+    // cases are gone.
+    fake_.Responder("sistema/segundaviaboleto", [r = c.resposta](const TPedido&) { return r; });
+    fake_.Responder("sistema/boletobbcobranca", [r = c.resposta](const TPedido&) { return r; });
     EXPECT_EQ(servicos->getImprimir2via(QStringLiteral("EMP 1&x=2")), c.esperado) << c.nome;
     EXPECT_EQ(fake_.Pedidos().back().parametros["cod_empresa"], "EMP 1&x=2") << c.nome;
     EXPECT_EQ(servicos->getImprimirBoletoBB(QStringLiteral("EMP")), c.esperado) << c.nome;
