@@ -367,10 +367,15 @@ void TfrmEnvio::MontarTela() {
       Botao(QStringLiteral("btInstrucaoCobranca"), QStringLiteral("Instrução de Cobrança"), this);
   btDebug_ = Botao(QStringLiteral("btDebug"), QStringLiteral("Debug"), this);
   btDebug_->setCheckable(true);
-  for (QPushButton* b : {btPesquisar_, btLimpar, btExportar_, btReutilizar, btCancelar, btCancNF, btTodos,
-                         btNenhum, btInverter, btInstrucao, btDebug_})
+  // Two rows, so that every button fits in the main window's page: the
+  // remittance actions, then the selection of the grid's rows.
+  for (QPushButton* b : {btPesquisar_, btLimpar, btExportar_, btReutilizar, btCancelar, btCancNF})
     barra->addWidget(b);
   barra->addStretch();
+  auto* barraSelecao = new QHBoxLayout();
+  raiz->addLayout(barraSelecao);
+  for (QPushButton* b : {btTodos, btNenhum, btInverter, btInstrucao, btDebug_}) barraSelecao->addWidget(b);
+  barraSelecao->addStretch();
   const std::pair<QPushButton*, void (TfrmEnvio::*)()> acoes[] = {
       {btPesquisar_, &TfrmEnvio::btPesquisarClick},
       {btLimpar, &TfrmEnvio::btLimparClick},

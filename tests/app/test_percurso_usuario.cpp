@@ -249,7 +249,7 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   // database holds the remittance.
   struct Enviada {
     int id;
-    std::string controle, nossoNumero;
+    std::string controle, nossoNumero, documento;
     long valor;
   };
   std::vector<Enviada> detalhes;
@@ -267,7 +267,7 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
     EXPECT_NE(c[1], "<null>") << id;
     EXPECT_EQ(Campo(d, 71, 81), c[1].right(11).toStdString());
     EXPECT_EQ(c[4], "BRD01");
-    detalhes.push_back({id, Campo(d, 38, 62), Campo(d, 71, 81), std::stol(Campo(d, 127, 139))});
+    detalhes.push_back({id, Campo(d, 38, 62), Campo(d, 71, 81), Campo(d, 111, 120), std::stol(Campo(d, 127, 139))});
   }
   EXPECT_EQ(Linhas(QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC "
                                   "ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RC.CONTA_COBRANCA_RC = %1 "
@@ -317,6 +317,7 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   for (const Enviada& e : detalhes)
     pagos.push_back(importacaoteste::Detalhe400(e.controle, "06")
                         .NossoNumero(e.nossoNumero)
+                        .Documento(e.documento)
                         .Valor(e.valor)
                         .Pago(e.valor)
                         .Credito("170325"));

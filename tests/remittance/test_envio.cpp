@@ -57,6 +57,22 @@ TEST_F(Envio, CriacaoListaContasAtivasEDatasPadrao) {
   EXPECT_FALSE(t.btDebug()->isVisibleTo(&t));
 }
 
+// In the main window's page (830 x 468) every button of the screen is
+// whole, the master's Debug button too.
+TEST_F(Envio, BotoesCabemNaPaginaDaJanelaPrincipal) {
+  janela_.master = true;
+  TfrmEnvio& t = Tela();
+  t.resize(830, 468);
+  t.show();
+  QApplication::processEvents();
+  for (QPushButton* b : t.findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (b->isHidden()) continue;
+    const QRect r(b->mapTo(&t, QPoint(0, 0)), b->size());
+    EXPECT_TRUE(QRect(0, 0, 830, 468).contains(r)) << b->text().toStdString();
+    EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->text().toStdString();
+  }
+}
+
 TEST_F(Envio, EmpresaKorvatAbreComEmissaoDeOntemEUmAno) {
   inst_.Erp().Exec("UPDATE CONFIG SET NOME_EMPRESA = 'KORVAT'");
   janela_.master = true;
