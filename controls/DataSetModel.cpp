@@ -201,8 +201,13 @@ QString DataSetModel::DisplayText(const Column& column, const QVariant& value) c
   switch (f ? f->DataType() : TFieldType::ftUnknown) {
     case TFieldType::ftDate:
       return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case TFieldType::ftTimeStamp:
-      return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case TFieldType::ftTimeStamp: {
+      // A date kept in a timestamp column (the ERP's due and issue dates)
+      // shows as a date: a time of 00:00:00 is not shown.
+      const QDateTime momento = value.toDateTime();
+      if (momento.time() == QTime(0, 0)) return momento.date().toString(QStringLiteral("dd/MM/yyyy"));
+      return momento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
     case TFieldType::ftTime:
       return value.toTime().toString(QStringLiteral("hh:mm:ss"));
     case TFieldType::ftBCD:

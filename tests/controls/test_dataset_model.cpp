@@ -249,6 +249,7 @@ class ModelOnDatabase : public Model {
 };
 
 TEST_F(ModelOnDatabase, ServesTheReceivablesAndWritesEditsThroughTheChangeLog) {
+  ASSERT_TRUE(QSqlQuery(db).exec("UPDATE DUPLICATAS SET VENCTO_DP = '2024-05-01 10:30:00' WHERE ID_DP = 2"));
   TVTClientDataSet ds;
   Open(ds);
   DataSetModel model(&ds);
@@ -259,6 +260,10 @@ TEST_F(ModelOnDatabase, ServesTheReceivablesAndWritesEditsThroughTheChangeLog) {
   EXPECT_TRUE(model.IsBooleanColumn(0));
   const int first = ds.RowValue(0, 1).toInt();
   EXPECT_EQ(model.RowOfKey({first}), 0);
+  // The due date is a timestamp column: a date alone shows as a date, a
+  // time of day is shown with it.
+  EXPECT_EQ(model.data(model.index(0, 4)).toString(), "01/04/2024");
+  EXPECT_EQ(model.data(model.index(1, 4)).toString(), "01/05/2024 10:30:00");
 
   ASSERT_TRUE(model.Toggle(3, 0));
   EXPECT_EQ(model.data(model.index(3, 0), Qt::CheckStateRole).toInt(), Qt::Checked);
