@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -188,6 +189,7 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   auto* panelTools = new QWidget(this);
   panelTools->setObjectName(QStringLiteral("panelTools"));
   auto* ferramentas = new QHBoxLayout(panelTools);
+  ferramentas->setContentsMargins(0, 0, 0, 0);
   btPesquisar_ = Botao(panelTools, "btPesquisar", QStringLiteral("Pesquisar"));
   btPesquisar_->setToolTip(QStringLiteral("Pesquisar duplicatas"));
   btImprimir_ = Botao(panelTools, "btImprimir", QStringLiteral("Imprimir"));
@@ -206,6 +208,8 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   // Filters.
   auto* filtros = new QWidget(this);
   auto* grade = new QGridLayout(filtros);
+  grade->setContentsMargins(0, 0, 0, 0);
+  grade->setVerticalSpacing(2);
   int linha = 0;
   const auto rotulo = [&](const QString& texto, QWidget* campo, int coluna) {
     grade->addWidget(new QLabel(texto, filtros), linha, coluna);
@@ -242,17 +246,29 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   cbSituacao_->setObjectName(QStringLiteral("cbSituacao"));
   rotulo(QStringLiteral("Situação:"), cbSituacao_, 2);
   ++linha;
+  // The three date ranges take the left half, one row each, beside the
+  // remittance, the status and the stamps, so that the number ranges and the
+  // listing keep their room in the main window's page.
   const char* nomesDatas[] = {"EmissIni", "EmissFim", "VenctoIni", "VenctoFim", "BorderoIni", "BorderoFim"};
-  const QString rotulosDatas[] = {QStringLiteral("Emissão Inicial:"), QStringLiteral("Final:"),
-                                  QStringLiteral("Vencto Inicial:"),  QStringLiteral("Final:"),
-                                  QStringLiteral("Bordero Inicial:"), QStringLiteral("Final:")};
+  const QString rotulosDatas[] = {QStringLiteral("Emissão Inicial:"), QStringLiteral("Vencto Inicial:"),
+                                  QStringLiteral("Bordero Inicial:")};
+  const int primeiraData = linha;
   for (int i = 0; i < 6; ++i) {
     datas_[i] = new QLineEdit(filtros);
     datas_[i]->setObjectName(QString::fromLatin1(nomesDatas[i]));
     datas_[i]->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    rotulo(rotulosDatas[i], datas_[i], (i % 2) * 2);
-    if (i % 2) ++linha;
   }
+  for (int i = 0; i < 3; ++i) {
+    auto* faixa = new QWidget(filtros);
+    auto* h = new QHBoxLayout(faixa);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(datas_[2 * i], 1);
+    h->addWidget(new QLabel(QStringLiteral("Final:"), faixa));
+    h->addWidget(datas_[2 * i + 1], 1);
+    rotulo(rotulosDatas[i], faixa, 0);
+    ++linha;
+  }
+  linha = primeiraData;
   cbRemessa_ = new QComboBox(filtros);
   cbRemessa_->setObjectName(QStringLiteral("cbRemessa"));
   cbRemessa_->addItem(QStringLiteral("Todas"), QVariant());
@@ -262,21 +278,21 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   const QString status[] = {QStringLiteral("*"), QStringLiteral("A"), QStringLiteral("Q"),
                             QStringLiteral("C")};
   for (int i = 0; i < 4; ++i) cbStatus_->setItemData(i, status[i]);
-  rotulo(QStringLiteral("Remessa:"), cbRemessa_, 0);
-  rotulo(QStringLiteral("Status:"), cbStatus_, 2);
-  ++linha;
   const QStringList todasSimNao = {QStringLiteral("Todas"), QStringLiteral("Sim"), QStringLiteral("Não")};
   cbImpresso_ = Combo(filtros, "cbImpresso", todasSimNao);
   cbEnviado_ = Combo(filtros, "cbEnviado", todasSimNao);
   cbPDFSalvo_ = Combo(filtros, "cbPDFSalvo", todasSimNao);
-  rotulo(QStringLiteral("Impresso:"), cbImpresso_, 0);
-  rotulo(QStringLiteral("Enviado:"), cbEnviado_, 2);
+  rotulo(QStringLiteral("Remessa:"), cbRemessa_, 2);
+  ++linha;
+  rotulo(QStringLiteral("Status:"), cbStatus_, 2);
+  ++linha;
+  rotulo(QStringLiteral("Impresso:"), cbImpresso_, 2);
   ++linha;
   rotulo(QStringLiteral("PDF Salvo:"), cbPDFSalvo_, 0);
+  rotulo(QStringLiteral("Enviado:"), cbEnviado_, 2);
+  ++linha;
   chkHomologacao_ = new QCheckBox(QStringLiteral("Homologação"), filtros);
   chkHomologacao_->setObjectName(QStringLiteral("chkHomologacao"));
-  grade->addWidget(chkHomologacao_, linha, 2, 1, 2);
-  ++linha;
 
   // Receivable numbers: ranges or a typed list.
   pgDupl_ = new QTabWidget(filtros);
@@ -314,7 +330,11 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   hi->addWidget(lstDupl_, 1);
   pgDupl_->addTab(sequencial, QStringLiteral("Sequencial"));
   pgDupl_->addTab(intermitente, QStringLiteral("Intermitente"));
-  grade->addWidget(pgDupl_, linha, 0, 1, 4);
+  // The typed list scrolls: the tabs take no more height than a row of
+  // fields needs, and the rest goes to the listing.
+  pgDupl_->setMaximumHeight(pgDupl_->tabBar()->sizeHint().height() + 2 * edDupIni_->sizeHint().height() + 8);
+  grade->addWidget(pgDupl_, linha, 0, 1, 2);
+  grade->addWidget(chkHomologacao_, linha, 2, 1, 2, Qt::AlignLeft | Qt::AlignTop);
   layout->addWidget(filtros);
 
   // Listing, e-mail panel, status bar.

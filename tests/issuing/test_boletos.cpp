@@ -5,6 +5,8 @@
 // back with pdftotext and zbarimg), the stamps, and the refusals.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -212,6 +214,21 @@ TEST_F(Boletos, CreationDefaults) {
   auto outra = Tela();
   EXPECT_TRUE(outra->chkHomologacao()->isHidden());
   EXPECT_TRUE(outra->btConfigurar()->isHidden());
+}
+
+// In the main window's page (830 x 468) the number ranges are whole and the
+// listing has room for several rows.
+TEST_F(Boletos, FitsTheMainWindowsPage) {
+  auto t = Tela();
+  t->resize(830, 468);
+  t->show();
+  QApplication::processEvents();
+  EXPECT_LE(t->minimumSizeHint().height(), 468);
+  for (QLineEdit* e : {t->edDupIni(), t->edDupFim(), t->edOrdIni(), t->edOrdFim()}) {
+    EXPECT_TRUE(e->isVisible()) << e->objectName().toStdString();
+    EXPECT_GE(e->height(), e->minimumSizeHint().height()) << e->objectName().toStdString();
+  }
+  EXPECT_GE(t->dbgDup()->viewport()->height(), 4 * t->dbgDup()->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(Boletos, SearchRefusals) {
