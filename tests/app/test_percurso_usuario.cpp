@@ -203,8 +203,9 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   EXPECT_EQ(Linhas(QStringLiteral("SELECT TIPO_CONFIG_CC, LAYOUT_ENVIO_CC FROM CONTAS_COBRANCA WHERE COD_CC = %1")
                        .arg(codConta)),
             QStringList{"1|CNAB400"});
+  // Chosen as the user does: the list's activation runs the account's checks.
   envio->cbContaCobranca()->setCurrentIndex(bradesco);
-  envio->cbContaCobrancaChange();
+  emit envio->cbContaCobranca()->activated(bradesco);
   ASSERT_EQ(Erros(), "");
   EXPECT_EQ(envio->AcaoTexto(), "01 - Remessa");
   envio->btPesquisar()->click();
@@ -222,6 +223,9 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   ASSERT_EQ(Erros(), "");
   const QStringList arquivos = QDir(pastaRemessa).entryList(QDir::Files);
   ASSERT_EQ(arquivos.size(), 1) << pastaRemessa.toStdString();
+  // The receipt: its PDF beside the account's reports, and its preview.
+  EXPECT_TRUE(QFile::exists(QDir(envio->PastaRecibos()).filePath(arquivos[0] + ".pdf")));
+  EXPECT_EQ(reportUi.Previews, 1);
   QFile remessa(QDir(pastaRemessa).filePath(arquivos[0]));
   ASSERT_TRUE(remessa.open(QIODevice::ReadOnly));
   const QByteArray bytes = remessa.readAll();
