@@ -11,6 +11,7 @@
 #include "data/uFuncoes.h"
 #include "remittance/uEnvio.h"
 #include "report/ReportOutput.h"
+#include "report/StandardTemplates.h"
 
 namespace recibo {
 
@@ -40,56 +41,7 @@ QVariant TDuplicatasSelecionadas::Value(int row, int field) const {
 }
 
 QByteArray ModeloRecibo() {
-  return QByteArrayLiteral(R"({
-  "format": "cobranca-report",
-  "version": 1,
-  "name": "Recibo de remessa",
-  "parent": "CobrancaBase.json",
-  "bands": [
-    {
-      "type": "title", "name": "Cabecalho", "height": 34,
-      "objects": [
-        {"name": "Titulo", "x": 0, "y": 0, "width": 190, "height": 7, "text": "Recibo de remessa [frxRemessa.Remessa]",
-         "font": {"bold": true, "size": 12}},
-        {"name": "Banco", "x": 0, "y": 8, "width": 95, "height": 5,
-         "text": "Banco: [frxRemessa.Banco]   Agência: [frxRemessa.Agencia]   Conta: [frxRemessa.Conta]"},
-        {"name": "Carteira", "x": 95, "y": 8, "width": 95, "height": 5,
-         "text": "Carteira: [frxRemessa.Carteira]   Sequência: [frxRemessa.Sequencia]"},
-        {"name": "Acao", "x": 0, "y": 14, "width": 190, "height": 5, "text": "Ação: [frxRemessa.Acao]"},
-        {"name": "Arquivo", "x": 0, "y": 20, "width": 190, "height": 5, "text": "Arquivo: [frxRemessa.Arquivo]"},
-        {"name": "Condicoes", "x": 0, "y": 26, "width": 190, "height": 5,
-         "text": "Juros: [frxRemessa.Juros|number:2]%   Tarifa: [frxRemessa.Tarifa|money]   Média de vencimento: [frxRemessa.MediaDias|number:2] dias"}
-      ]
-    },
-    {
-      "type": "data", "name": "Duplicatas", "dataset": "frxDBDataset1", "height": 5,
-      "header": {"height": 6, "objects": [
-        {"name": "HNumero", "x": 0, "y": 0, "width": 25, "height": 5, "text": "Número", "font": {"bold": true}},
-        {"name": "HOrdem", "x": 25, "y": 0, "width": 10, "height": 5, "text": "Ord", "font": {"bold": true}},
-        {"name": "HFilial", "x": 35, "y": 0, "width": 10, "height": 5, "text": "Fil", "font": {"bold": true}},
-        {"name": "HCliente", "x": 45, "y": 0, "width": 80, "height": 5, "text": "Cliente", "font": {"bold": true}},
-        {"name": "HVencimento", "x": 125, "y": 0, "width": 30, "height": 5, "text": "Vencimento", "font": {"bold": true}},
-        {"name": "HValor", "x": 155, "y": 0, "width": 35, "height": 5, "text": "Vr. a Receber", "align": "right", "font": {"bold": true}}
-      ]},
-      "objects": [
-        {"name": "Numero", "x": 0, "y": 0, "width": 25, "height": 5, "text": "[frxDBDataset1.NUM_DP]"},
-        {"name": "Ordem", "x": 25, "y": 0, "width": 10, "height": 5, "text": "[frxDBDataset1.ORD_DP]"},
-        {"name": "Filial", "x": 35, "y": 0, "width": 10, "height": 5, "text": "[frxDBDataset1.FILIAL_DP]"},
-        {"name": "Cliente", "x": 45, "y": 0, "width": 80, "height": 5, "text": "[frxDBDataset1.NOME_CL]", "wrap": false},
-        {"name": "Vencimento", "x": 125, "y": 0, "width": 30, "height": 5, "text": "[frxDBDataset1.VENCTO_DP|date]"},
-        {"name": "Valor", "x": 155, "y": 0, "width": 35, "height": 5, "text": "[frxDBDataset1.VALORCALC|money]", "align": "right"}
-      ],
-      "footer": {"height": 7, "objects": [
-        {"type": "line", "x": 0, "y": 1, "x2": 190, "y2": 1, "lineWidth": 0.2},
-        {"name": "Quantidade", "x": 0, "y": 2, "width": 95, "height": 5,
-         "text": "Duplicatas: [COUNT(frxDBDataset1)]", "font": {"bold": true}},
-        {"name": "Total", "x": 95, "y": 2, "width": 95, "height": 5, "align": "right",
-         "text": "Total: [SUM(frxDBDataset1.VALORCALC)|money]", "font": {"bold": true}}
-      ]}
-    }
-  ]
-}
-)");
+  return report::StandardTemplateByFileName(QString::fromLatin1(report::kReciboTemplateName))->content;
 }
 
 }  // namespace recibo

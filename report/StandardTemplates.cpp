@@ -18,6 +18,8 @@ const std::vector<TStandardTemplate>& StandardTemplates() {
        Resource(kBaseTemplateName)},
       {kListTemplateName, kListFormKey, QStringLiteral("Lista padrão (Cobrança)"), Resource(kListTemplateName)},
       {kBoletoTemplateName, kBoletoFormKey, QStringLiteral("Boleto (Cobrança)"), Resource(kBoletoTemplateName)},
+      {kReciboTemplateName, kReciboFormKey, QStringLiteral("Recibo de remessa (Cobrança)"),
+       Resource(kReciboTemplateName)},
   };
   return kTemplates;
 }

@@ -27,6 +27,10 @@ inline constexpr const char* kListFormKey = "Tessaly_ListaPadrao";
 // over its datasets Banco, Cedente and Titulo, for the boleto screen's form.
 inline constexpr const char* kBoletoTemplateName = "CobrancaBoleto.json";
 inline constexpr const char* kBoletoFormKey = "Tessaly_frmBoletos";
+// The remittance receipt over the datasets frxRemessa (the remittance) and
+// the ticked receivables, for the remittance screen's form.
+inline constexpr const char* kReciboTemplateName = "CobrancaReciboRemessa.json";
+inline constexpr const char* kReciboFormKey = "Tessaly_frmEnvio";
 
 const std::vector<TStandardTemplate>& StandardTemplates();
 // By file name, letter case ignored.

@@ -10,10 +10,10 @@
 //                   the bank accounts write remittances to remessas/ and read
 //                   returns from retornos/ beside it, and the receivables'
 //                   dates are moved so that the test data's day (20/03/2024)
-//                   falls on the day the sample is made; the remittance
-//                   receipt's template and the return report's (our list
-//                   template) are in REPORTS, as the maker's services deliver
-//                   them to a site;
+//                   falls on the day the sample is made; the return
+//                   report's row holds our list template, as the maker's
+//                   services deliver it to a site (the receipt's template is
+//                   one of our standard ones, stored at each login);
 //   acesso.fdb      the access database with the user FINANCEIRO (password
 //                   "cobranca") of the group COBRANCA, which may use the program;
 //   pdf.fdb         an empty PDF store;
@@ -87,10 +87,6 @@ void AjustarErp(const QString& erp, const QDir& pasta) {
              {dias, dias, dias, dias, dias, dias});
     executar(QStringLiteral("UPDATE NOTASAI SET EMISSAO_NS = EMISSAO_NS + CAST(? AS INTEGER)"), {dias});
     executar(QStringLiteral("UPDATE REMESSA_COBRANCA SET DATA_RC = DATA_RC + CAST(? AS INTEGER)"), {dias});
-    executar(QStringLiteral("INSERT INTO REPORTS (CODIGO_RP, DESCRICAO_RP, NOMEARQUIVO_RP, ARQUIVO_RP, "
-                            "FORMULARIO_RP, PADRAO_RP, SISTEMA_RP) VALUES (GEN_ID(COD_REPORTS, 1), "
-                            "'Recibo de remessa', 'ReciboRemessa.json', ?, ?, 1, 6)"),
-             {recibo::ModeloRecibo(), QString::fromLatin1(recibo::kFormularioRecibo)});
     executar(QStringLiteral("UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = "
                             "'Tessaly_frmRetorno' AND ARQUIVO_RP IS NULL"),
              {report::StandardTemplateByFileName(QString::fromLatin1(report::kListTemplateName))->content});

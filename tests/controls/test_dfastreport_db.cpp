@@ -96,7 +96,11 @@ TEST_F(DFastReportDb, ChoosesAmongTheFormsTemplates) {
   ui_.chooserAnswer = recibo;
   ASSERT_TRUE(m->VisualizarRel());
   ASSERT_EQ(ui_.chooserShown.size(), 1u);
-  EXPECT_EQ(ui_.chooserShown[0], (std::vector<int>{outro, recibo}));
+  // Our own standard receipt, seeded for the remittance screen's form, is
+  // among them.
+  const auto padrao = store_->ByFileName(report::kReciboTemplateName);
+  ASSERT_TRUE(padrao.has_value());
+  EXPECT_EQ(ui_.chooserShown[0], (std::vector<int>{outro, recibo, padrao->Codigo}));
   EXPECT_EQ(m->CodigoRelatorio(), recibo);
   ASSERT_EQ(ui_.previews.size(), 1u);
   EXPECT_EQ(ui_.previews[0].second.Texts(0), QStringList{"Remessa 77 do banco 341: 2 títulos"});
