@@ -132,6 +132,11 @@ TEST_F(PrincipalTest, TheScreensGetTheServicesOfTheProgram) {
   retorno->CarregarOcorrencias();
   EXPECT_EQ(importacoes, 2);
   EXPECT_EQ(cargas, 1);
+  // The boleto screen's "Email" button opens the e-mail panel.
+  Clicar("btBoletos");
+  auto* boletos = qobject_cast<TfrmBoletos*>(janela_->Forms()[2]);
+  ASSERT_NE(boletos, nullptr);
+  EXPECT_TRUE(boletos->OnEmail);
 }
 
 TEST_F(PrincipalTest, ClosingATabFreesItsScreen) {
