@@ -33,6 +33,7 @@
 #include "issuing/BolBoletoFCFR.h"
 #include "issuing/BoletosTitulos.h"
 #include "issuing/uBoletoConfiguracoes.h"
+#include "issuing/uBoletosEmail.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ TfrmBoletos::TfrmBoletos(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
   DefinirListagem(*cdsListarDuplicatas_);
   CriarComponentes();
   CriarControles(principal);
+  // The e-mail panel and its sending (issuing/uBoletosEmail.h).
+  LigarEmailBoletos(*this, dm_);
 
   FBancosBol = BancosBol();
   QDir().mkpath(DiretorioDados() + QStringLiteral("/MensagensEmail"));

@@ -952,7 +952,7 @@ TEST_F(EnvioEmail, NaTelaDeBoletos) {
   TfrmBoletos tela(dm_, janela);
   tela.SetInterruptores([] { return true; }, [] { return true; });
   TConfigEmailBoletos* painel = tela.findChild<TConfigEmailBoletos*>();
-  if (!painel) painel = LigarEmailBoletos(tela, dm_);
+  ASSERT_NE(painel, nullptr);
   EXPECT_EQ(tela.BolBoleto().MAIL(), &painel->BolMail());
 
   // No account yet: the button's refusal.
