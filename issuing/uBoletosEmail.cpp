@@ -569,6 +569,10 @@ void TConfigEmailBoletos::BolMailMailException(const std::exception& e) {
 // The boleto screen
 
 TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm) {
+  // The screen wires its panel at creation; a later call (the main window's)
+  // gets that panel instead of a second one.
+  if (auto* existente = tela.findChild<TConfigEmailBoletos*>(QString(), Qt::FindDirectChildrenOnly))
+    return existente;
   auto* painel = new TConfigEmailBoletos(dm, &tela);
   tela.BolBoleto().SetMAIL(&painel->BolMail());
   // The screen may replace its printing pieces (Montagem, Impressao): they are

@@ -172,5 +172,6 @@ class TConfigEmailBoletos : public QObject {
 // "Email" button (OnEmail) opening the panel for the chosen account, and
 // "Enviar" running TEnvioEmailBoletos over the screen's listing with its
 // set-up, titles, PDF store, switches and progress window, taken from the
-// screen at each use. Returns the panel (owned by the screen).
+// screen at each use. Returns the panel (owned by the screen); a screen that
+// already has its panel is left as it is and its panel returned.
 TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm);

@@ -953,6 +953,9 @@ TEST_F(EnvioEmail, NaTelaDeBoletos) {
   tela.SetInterruptores([] { return true; }, [] { return true; });
   TConfigEmailBoletos* painel = tela.findChild<TConfigEmailBoletos*>();
   ASSERT_NE(painel, nullptr);
+  // Wiring again (as the main window does) keeps the one panel.
+  EXPECT_EQ(LigarEmailBoletos(tela, dm_), painel);
+  EXPECT_EQ(tela.findChildren<TConfigEmailBoletos*>().size(), 1);
   EXPECT_EQ(tela.BolBoleto().MAIL(), &painel->BolMail());
 
   // No account yet: the button's refusal.
