@@ -21,7 +21,6 @@
 #include "app/MensagensDialogo.h"
 #include "data/Mensagens.h"
 #include "issuing/uBoletos.h"
-#include "issuing/uBoletosEmail.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"
 #include "support/FRedmineInterno.h"
@@ -132,7 +131,6 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), d
     auto* tela = new TfrmBoletos(dm_, *this, panelPages_);
     tela->FCobrebemX = cobreBemX_;
     tela->SetInterruptores(servicosTelas_.Imprimir2Via, servicosTelas_.ImprimirBoletoBB);
-    LigarEmailBoletos(*tela, dm_);
     return tela;
   });
   classes_.insert(QString::fromLatin1(TfrmRetorno::staticMetaObject.className()), [this]() -> QWidget* {
