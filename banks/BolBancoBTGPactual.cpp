@@ -117,8 +117,8 @@ std::string TBolBancoBTGPactual::DefineNumeroDocumentoRetorno(std::string_view A
 
 std::string TBolBancoBTGPactual::DefinerCnpjCPFRetorno240(std::string_view ARetorno) {
   const std::string digitos = OnlyNumbers(Trecho(ARetorno, 19, 14));
-  // The header carries a CPF zero-filled to fourteen digits; compared with
-  // the beneficiary's eleven it would never match.
+  // The header carries a CPF zero-filled to fourteen digits; it is read as
+  // the eleven the beneficiary holds (as the refusal then names it).
   if (Trecho(ARetorno, 18, 1) == "1" && digitos.size() > 11) return std::string(Utf8Right(digitos, 11));
   return digitos;
 }
