@@ -106,15 +106,9 @@ Money Valor(const reg::LineReader& linha, int first, int last, std::string_view 
   // read in one pass; 16 digits in cents cannot overflow. Anything else
   // takes the full path.
   if (const std::string_view s = linha.Raw(first, last, campo); !s.empty() && s.size() <= 16) {
-    std::int64_t centavos = 0;
-    std::size_t i = 0;
-    for (; i < s.size(); ++i) {
-      const unsigned d = static_cast<unsigned char>(s[i]) - '0';
-      if (d > 9) break;
-      centavos = centavos * 10 + d;
-    }
-    if (i == s.size()) return Money::FromCents(centavos);
-    if (i == 0 && std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; })) return Money();
+    std::uint64_t centavos = 0;
+    if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
+    if (std::all_of(s.begin(), s.end(), [](char c) { return c == ' '; })) return Money();
   }
   Digitos(linha, first, last, campo);
   return linha.Money(first, last, 2, campo);
@@ -127,9 +121,21 @@ TDate Data(const reg::LineReader& linha, int first, int last, std::string_view f
 std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last, std::string_view formato,
                                    std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
-  const bool digitos =
-      !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const std::string_view v = digitos ? s : Digitos(linha, first, last, campo);
+  std::uint64_t numero = 0;
+  if (reg::detail::Digits16(s.data(), s.size(), numero)) {
+    // The CNAB forms, from the number the digits write.
+    if (numero == 0) return std::nullopt;
+    if (s.size() == 6 && formato == "ddmmyy") {
+      const auto n = static_cast<int>(numero);
+      return EncodeDate(2000 + n % 100, n / 100 % 100, n / 10000);  // yy is 20yy
+    }
+    if (s.size() == 8 && formato == "ddmmyyyy") {
+      const auto n = static_cast<int>(numero);
+      return EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+    }
+    return linha.Date(first, last, formato, campo);
+  }
+  const std::string_view v = Digitos(linha, first, last, campo);
   if (v.find_first_not_of('0') == std::string_view::npos) return std::nullopt;  // blank or zeros
   return linha.Date(first, last, formato, campo);
 }

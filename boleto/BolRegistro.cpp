@@ -76,6 +76,7 @@ char* CopyChars(char* p, std::string_view v, std::size_t& i, std::size_t max, st
   return p;
 }
 
+using detail::Digits16;
 using detail::CopyBytes;
 using detail::CopyUpper;
 using detail::Fill;
@@ -468,6 +469,7 @@ std::string FieldAndPositions(int first, int last, std::string_view field) {
 // Lenient integer of a field, as bol::StrToInt64Def reads it; the fields of
 // returns are digits, read here without trimming or a library call.
 std::int64_t LenientInt(std::string_view s, std::int64_t def) {
+  if (std::uint64_t v = 0; Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
   if (s.size() <= 18) {
     std::int64_t v = 0;
     std::size_t i = 0;

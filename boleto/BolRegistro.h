@@ -122,6 +122,7 @@
 // order. An error stops the reading between two setters: read into a fresh
 // object and drop it on failure.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -675,6 +676,53 @@ inline std::uint64_t Load8(const char* s) {
 }
 inline void Store8(char* p, std::uint64_t x) {
   std::memcpy(p, &x, 8);
+}
+
+// Eight ASCII bytes (the first character in the lowest byte) as the number
+// they write, or false when one of them is not a digit. A byte outside
+// '0'..'9' fails its own test: its high half is not 3, or adding 6 carries
+// it out of 3 (the carry of a byte of 0xFA or more into the next one only
+// happens when that byte has failed already).
+inline bool Digits8(std::uint64_t x, std::uint64_t& v) {
+  constexpr std::uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0ULL, kThrees = 0x3030303030303030ULL;
+  if ((x & kNibbles) != kThrees || ((x + 6 * kOnes) & kNibbles) != kThrees) return false;
+  std::uint64_t d = x - kThrees;
+  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;        // pairs of digits
+  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFULL;      // groups of four
+  v = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFULL;    // the eight
+  return true;
+}
+
+// The number written by s[0..n), 1 <= n <= 16, when every byte is a digit;
+// false otherwise (and for n outside that range). Reads only inside s.
+inline bool Digits16(const char* s, std::size_t n, std::uint64_t& v) {
+  if (n == 0 || n > 16) return false;
+  if (n < 8 || std::endian::native != std::endian::little) {  // digit by digit
+    std::uint64_t r = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned d = static_cast<unsigned char>(s[i]) - '0';
+      if (d > 9) return false;
+      r = r * 10 + d;
+    }
+    v = r;
+    return true;
+  } else {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    std::uint64_t alto;
+    if (!Digits8(Load8(s), alto)) return false;
+    const std::size_t resto = n - 8;
+    if (resto == 0) {
+      v = alto;
+      return true;
+    }
+    // The last eight bytes, with those already read (the low ones) made '0'.
+    const std::uint64_t lidos = (std::uint64_t{1} << (8 * (8 - resto))) - 1;
+    std::uint64_t baixo;
+    if (!Digits8((Load8(s + n - 8) & ~lidos) | (kZeros & lidos), baixo)) return false;
+    static constexpr std::uint64_t kPot[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    v = alto * kPot[resto] + baixo;
+    return true;
+  }
 }
 
 // The eight bytes with a..z (ASCII only) made A..Z.

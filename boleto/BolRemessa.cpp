@@ -280,27 +280,14 @@ bool ArquivoExiste(const std::string& caminho) {
   return !caminho.empty() && fs::is_regular_file(caminho, erro);
 }
 
-// The text of a return file: by its byte-order mark when it has one, else
-// Windows-1252, into `convertido`; plain ASCII (the usual case) needs no
-// conversion and is the bytes themselves.
-std::string_view DecodificarRetorno(const std::string& bytes, std::string& convertido) {
+// The lines of a return file into `linhas`: by its byte-order mark when it
+// has one, else Windows-1252; plain ASCII (the usual case) needs no
+// conversion and is split as it is, looked at while its lines are copied.
+void LinhasDoRetorno(const std::string& bytes, TBolLinhas& linhas) {
   const bool marca = StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") ||
                      StartsWith(bytes, "\xFE\xFF");
-  if (!marca) {
-    const char* s = bytes.data();
-    const std::size_t n = bytes.size();
-    using reg::detail::kHigh;
-    using reg::detail::Load8;
-    std::size_t i = 0;
-    // Four words at a time over the bulk of the file, then word by word.
-    while (i + 32 <= n && ((Load8(s + i) | Load8(s + i + 8) | Load8(s + i + 16) | Load8(s + i + 24)) & kHigh) == 0)
-      i += 32;
-    while (i + 8 <= n && (Load8(s + i) & kHigh) == 0) i += 8;
-    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-    if (i == n) return bytes;
-  }
-  convertido = DecodeTextFile(bytes);
-  return convertido;
+  if (!marca && SplitAsciiLines(bytes, linhas)) return;
+  SplitLines(DecodeTextFile(bytes), linhas);
 }
 
 std::string NumeroBanco3(int numero) {
@@ -425,8 +412,7 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
     if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
     LerArquivo(caminho, bytes);
   }
-  std::string convertido;
-  SplitLines(DecodificarRetorno(bytes, convertido), linhasRetorno_);
+  LinhasDoRetorno(bytes, linhasRetorno_);
   const TBolLinhas& linhas = linhasRetorno_;
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");

@@ -115,14 +115,42 @@ std::vector<std::string> SplitLines(std::string_view t) {
   return lines;
 }
 
-void SplitLines(std::string_view t, std::vector<std::string>& lines) {
+namespace {
+
+// True when no byte of s[0..n) has its high bit set.
+bool Ascii(const char* s, std::size_t n) {
+  std::uint64_t alto = 0;
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, s + i, 8);
+    std::memcpy(&b, s + i + 8, 8);
+    std::memcpy(&c, s + i + 16, 8);
+    std::memcpy(&d, s + i + 24, 8);
+    alto |= a | b | c | d;
+  }
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t a;
+    std::memcpy(&a, s + i, 8);
+    alto |= a;
+  }
+  for (; i < n; ++i) alto |= static_cast<unsigned char>(s[i]);
+  return (alto & 0x8080808080808080ULL) == 0;
+}
+
+// The lines of t into `lines`; with `soAscii`, false as soon as a line holds
+// a byte that is not ASCII (each line is looked at while it is being copied,
+// so the text is not read once more for that).
+bool Dividir(std::string_view t, std::vector<std::string>& lines, bool soAscii) {
   std::size_t n = 0;  // lines filled so far
   auto linha = [&](std::string_view l) {
+    if (soAscii && !Ascii(l.data(), l.size())) return false;
     if (n < lines.size())
       lines[n].assign(l);
     else
       lines.emplace_back(l);
     ++n;
+    return true;
   };
   const char* p = t.data();
   const std::size_t tamanho = t.size();
@@ -140,14 +168,21 @@ void SplitLines(std::string_view t, std::vector<std::string>& lines) {
     if (lf < start) lf = proximo('\n', start);
     const std::size_t fim = std::min(cr, lf);
     if (fim == tamanho) {
-      linha(t.substr(start));
+      if (!linha(t.substr(start))) return false;
       break;
     }
-    linha(t.substr(start, fim - start));
+    if (!linha(t.substr(start, fim - start))) return false;
     start = fim + (p[fim] == '\r' && fim + 1 < tamanho && p[fim + 1] == '\n' ? 2 : 1);
   }
   lines.resize(n);
+  return true;
 }
+
+}  // namespace
+
+void SplitLines(std::string_view t, std::vector<std::string>& lines) { Dividir(t, lines, false); }
+
+bool SplitAsciiLines(std::string_view t, std::vector<std::string>& lines) { return Dividir(t, lines, true); }
 
 std::string JoinRecordsWin1252(const std::vector<std::string>& lines) {
   std::string all;

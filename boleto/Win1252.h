@@ -25,6 +25,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 // that keeps the vector between files reuses the memory of its lines instead
 // of allocating (and the system faulting in) every line again.
 void SplitLines(std::string_view text, std::vector<std::string>& lines);
+// SplitLines of a text that is all ASCII: false, with `lines` left half
+// filled, as soon as a byte is not (the text then needs decoding first).
+bool SplitAsciiLines(std::string_view text, std::vector<std::string>& lines);
 
 // Lines joined with CR LF after every line (the last included), converted once
 // to Windows-1252: the bytes of a remittance file.

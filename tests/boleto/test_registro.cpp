@@ -758,6 +758,15 @@ const LenientCase kLenient[] = {
     {"0000000000000000000", 0},
     {"99999999999999999999", -1},
     {"123456789012345678", 123456789012345678},
+    // Eight to sixteen digits, and a character just outside '0'..'9' in the
+    // first eight, where the last ones overlap them, and at the end.
+    {"12345678", 12345678},
+    {"1234567890123", 1234567890123},
+    {"9999999999999999", 9999999999999999},
+    {"1234/678901234", -1},
+    {"1234567:9012", -1},
+    {"12345678901234@", -1},
+    {"0000000000000A", -1},
 };
 
 TEST(Registro, ReaderLenientIntegers) {

@@ -504,6 +504,13 @@ TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
       {false, 1, 111, "15-125", "Linha 2, campo data da ocorrência (posições 111 a 116): \"15-125\" não é um número"},
       {true, 3, 78, "-00000000001450", "Linha 4, campo valor pago pelo sacado (posições 78 a 92): \"-00000000001450\" não é um número"},
       {true, 2, 74, "1O022025", "Linha 3, campo data de vencimento (posições 74 a 81): \"1O022025\" não é um número"},
+      // The characters just outside '0'..'9', in the first eight, the last
+      // five and the middle of an amount, and at the end of a date.
+      {false, 1, 254, "/000000001245", "Linha 2, campo valor pago (posições 254 a 266): \"/000000001245\" não é um número"},
+      {false, 1, 254, "000000001245:", "Linha 2, campo valor pago (posições 254 a 266): \"000000001245:\" não é um número"},
+      {false, 1, 254, "0000000 01245", "Linha 2, campo valor pago (posições 254 a 266): \"0000000 01245\" não é um número"},
+      {true, 3, 78, "0000000:0001450", "Linha 4, campo valor pago pelo sacado (posições 78 a 92): \"0000000:0001450\" não é um número"},
+      {false, 1, 111, "15012/", "Linha 2, campo data da ocorrência (posições 111 a 116): \"15012/\" não é um número"},
   };
   for (const Caso& c : casos) {
     TBolLinhas linhas = LinhasDe(c.cnab240 ? "retorno240.ret" : "retorno400.ret");
