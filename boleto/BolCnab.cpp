@@ -118,27 +118,19 @@ TDate Data(const reg::LineReader& linha, int first, int last, std::string_view f
   return DataInformada(linha, first, last, formato, campo).value_or(0);
 }
 
-std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last, std::string_view formato,
-                                   std::string_view campo) {
+namespace detail {
+
+std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                           std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
-  std::uint64_t numero = 0;
-  if (reg::detail::Digits16(s.data(), s.size(), numero)) {
-    // The CNAB forms, from the number the digits write.
-    if (numero == 0) return std::nullopt;
-    if (s.size() == 6 && formato == "ddmmyy") {
-      const auto n = static_cast<int>(numero);
-      return EncodeDate(2000 + n % 100, n / 100 % 100, n / 10000);  // yy is 20yy
-    }
-    if (s.size() == 8 && formato == "ddmmyyyy") {
-      const auto n = static_cast<int>(numero);
-      return EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
-    }
-    return linha.Date(first, last, formato, campo);
-  }
-  const std::string_view v = Digitos(linha, first, last, campo);
+  const bool digitos =
+      !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const std::string_view v = digitos ? s : Digitos(linha, first, last, campo);
   if (v.find_first_not_of('0') == std::string_view::npos) return std::nullopt;  // blank or zeros
   return linha.Date(first, last, formato, campo);
 }
+
+}  // namespace detail
 
 void RelancarNaLinha(int numero, const EBolError& erro) {
   const std::string_view texto = erro.what();

@@ -335,11 +335,29 @@ void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view r
 // value.
 Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo);
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
+namespace detail {
+std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                           std::string_view campo);
+}  // namespace detail
 // A date field that may be left unfilled, read once: no value when the
 // field is blank or all zeros (the title keeps its own date), else Data's
 // value (0 for digits that form no calendar date). Refuses what Data refuses.
-std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last, std::string_view formato,
-                                   std::string_view campo);
+// The usual fields, six or eight digits in the CNAB forms, are read here
+// inline (a return reads three or four dates a title); the rest by the full
+// path.
+inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
+                                          std::string_view formato, std::string_view campo) {
+  const std::string_view s = linha.Raw(first, last, campo);
+  std::uint64_t numero = 0;
+  const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
+  if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
+    if (numero == 0) return std::nullopt;
+    const auto n = static_cast<int>(numero);
+    if (curta) return EncodeDate(2000 + n % 100, n / 100 % 100, n / 10000);  // yy is 20yy
+    return EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+  }
+  return detail::DataInformadaCompleta(linha, first, last, formato, campo);
+}
 
 // Runs `ler` for the line `numero` (1-based): an EBolError that does not
 // already name its line (a setter's refusal, say) is raised again with
