@@ -613,10 +613,10 @@ class TBolBoleto : public TBolComponent {
   std::unique_ptr<TListadeBoletos> listadeBoletos_;
   TBolBoletoFCClass* bolBoletoFC_ = nullptr;
   TBolMail* mail_ = nullptr;
-  // The bytes of the latest remittance written or return read, and the
-  // lines of the latest return: kept so that the next file reuses their
-  // memory instead of the system handing it back page by page
-  // (boleto/BolRemessa.cpp).
+  // The bytes of the latest remittance written (or the block buffer of the
+  // latest return read) and the lines of the latest return: kept so that
+  // the next file reuses their memory instead of the system handing it back
+  // page by page (boleto/BolRemessa.cpp).
   std::string bytesArquivo_;
   TBolLinhas linhasRetorno_;
 };

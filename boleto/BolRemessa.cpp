@@ -18,7 +18,6 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
-#include <sstream>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
@@ -238,56 +237,53 @@ class ArquivoTemporario {
   bool concluido_ = false;
 };
 
-// The whole stream from position 0, in one read when it can tell its size.
-// False when the stream failed while reading.
-bool LerTudo(std::istream& s, std::string& bytes) {
-  s.clear();
-  s.seekg(0, std::ios::end);
-  const std::streamoff tamanho = s ? static_cast<std::streamoff>(s.tellg()) : -1;
+// A return is read in blocks of this size, each split into lines while it
+// is still in the processor's cache (copying the whole file into memory
+// first and reading it again to split it costs a pass over memory each).
+constexpr std::streamsize kBlocoRetorno = 256 * 1024;
+
+// The lines of the whole stream from position 0 into `linhas`, decoded by
+// the file's byte-order mark when it has one (UTF-8, UTF-16), else as
+// Windows-1252; `bloco` is the buffer of the blocks. False when the stream
+// failed while reading.
+bool LerLinhas(std::istream& s, std::string& bloco, TBolLinhas& linhas) {
   s.clear();
   s.seekg(0);
   s.clear();  // a stream that cannot seek is read from where it stands
-  if (tamanho <= 0) {
-    bytes.clear();
-  } else {
-    // The read overwrites the buffer, so it is not emptied first: the memory
-    // kept from the previous file is not filled with zeros again.
-    bytes.resize(static_cast<std::size_t>(tamanho));
-    s.read(bytes.data(), tamanho);
-    bytes.resize(static_cast<std::size_t>(s.gcount()));
-    s.clear();
+  bloco.resize(static_cast<std::size_t>(kBlocoRetorno));
+  auto ler = [&] {
+    s.read(bloco.data(), kBlocoRetorno);
+    return std::string_view(bloco.data(), static_cast<std::size_t>(s.gcount()));
+  };
+  std::string_view pedaco = ler();
+  auto haMais = [&] { return s && pedaco.size() == static_cast<std::size_t>(kBlocoRetorno); };
+  if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
+    std::string bytes(pedaco);
+    while (haMais()) bytes += (pedaco = ler());
+    SplitLines(DecodeTextFile(bytes), linhas);
+    return !s.bad();
   }
-  if (s.peek() != std::istream::traits_type::eof()) {  // unknown size, or more than it said
-    std::ostringstream resto;
-    resto << s.rdbuf();
-    bytes += resto.str();
-  }
+  const bool utf8 = StartsWith(pedaco, "\xEF\xBB\xBF");
+  LineSplitter divisor(linhas, !utf8);
+  divisor.Add(utf8 ? pedaco.substr(3) : pedaco);
+  while (haMais()) divisor.Add(pedaco = ler());
+  divisor.Finish();
   return !s.bad();
 }
 
-void LerArquivo(const std::string& caminho, std::string& bytes) {
+void LerArquivo(const std::string& caminho, std::string& bloco, TBolLinhas& linhas) {
   std::ifstream f(caminho, std::ios::binary);
   if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
-  if (!LerTudo(f, bytes)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
+  if (!LerLinhas(f, bloco, linhas)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
 }
 
-void LerStream(std::istream& s, std::string& bytes) {
-  if (!LerTudo(s, bytes)) throw EBolError("Não foi possível ler o retorno do stream");
+void LerStream(std::istream& s, std::string& bloco, TBolLinhas& linhas) {
+  if (!LerLinhas(s, bloco, linhas)) throw EBolError("Não foi possível ler o retorno do stream");
 }
 
 bool ArquivoExiste(const std::string& caminho) {
   std::error_code erro;
   return !caminho.empty() && fs::is_regular_file(caminho, erro);
-}
-
-// The lines of a return file into `linhas`: by its byte-order mark when it
-// has one, else Windows-1252; plain ASCII (the usual case) needs no
-// conversion and is split as it is, looked at while its lines are copied.
-void LinhasDoRetorno(const std::string& bytes, TBolLinhas& linhas) {
-  const bool marca = StartsWith(bytes, "\xEF\xBB\xBF") || StartsWith(bytes, "\xFF\xFE") ||
-                     StartsWith(bytes, "\xFE\xFF");
-  if (!marca && SplitAsciiLines(bytes, linhas)) return;
-  SplitLines(DecodeTextFile(bytes), linhas);
 }
 
 std::string NumeroBanco3(int numero) {
@@ -400,19 +396,17 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
 void TBolBoleto::LerRetorno(std::istream* Stream) {
   ListadeBoletos().Clear();
 
-  // The file's bytes and lines go into the component's own buffers, kept
+  // The file's blocks and lines go into the component's own buffers, kept
   // between files: the next file reuses their memory.
   std::string caminho;
-  std::string& bytes = bytesArquivo_;
   if (Stream) {
-    LerStream(*Stream, bytes);
+    LerStream(*Stream, bytesArquivo_, linhasRetorno_);
   } else {
     if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
     caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
     if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
-    LerArquivo(caminho, bytes);
+    LerArquivo(caminho, bytesArquivo_, linhasRetorno_);
   }
-  LinhasDoRetorno(bytes, linhasRetorno_);
   const TBolLinhas& linhas = linhasRetorno_;
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");

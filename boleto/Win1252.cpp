@@ -138,22 +138,38 @@ bool Ascii(const char* s, std::size_t n) {
   return (alto & 0x8080808080808080ULL) == 0;
 }
 
-// The lines of t into `lines`; with `soAscii`, false as soon as a line holds
-// a byte that is not ASCII (each line is looked at while it is being copied,
-// so the text is not read once more for that).
-bool Dividir(std::string_view t, std::vector<std::string>& lines, bool soAscii) {
-  std::size_t n = 0;  // lines filled so far
-  auto linha = [&](std::string_view l) {
-    if (soAscii && !Ascii(l.data(), l.size())) return false;
-    if (n < lines.size())
-      lines[n].assign(l);
-    else
-      lines.emplace_back(l);
-    ++n;
-    return true;
-  };
-  const char* p = t.data();
-  const std::size_t tamanho = t.size();
+}  // namespace
+
+void SplitLines(std::string_view t, std::vector<std::string>& lines) {
+  LineSplitter divisor(lines, false);
+  divisor.Add(t);
+  divisor.Finish();
+}
+
+void LineSplitter::Line(std::string_view l) {
+  // A line with a byte outside ASCII is decoded by itself: the code page is
+  // decoded byte by byte and CR and LF are the same bytes before and after,
+  // so this gives the lines of the decoded text.
+  std::string texto;
+  if (win1252_ && !Ascii(l.data(), l.size())) {
+    texto = Win1252ToUtf8(l);
+    l = texto;
+  }
+  if (n_ < lines_.size())
+    lines_[n_].assign(l);
+  else
+    lines_.emplace_back(l);
+  ++n_;
+}
+
+void LineSplitter::Add(std::string_view piece) {
+  const char* p = piece.data();
+  const std::size_t tamanho = piece.size();
+  std::size_t start = 0;
+  if (crPending_ && tamanho > 0) {
+    if (p[0] == '\n') start = 1;  // the LF of a CR LF split between pieces
+    crPending_ = false;
+  }
   // The next CR and the next LF, each found with memchr and looked for again
   // only once passed: a line of 400 characters is scanned at memchr's pace.
   auto proximo = [&](char c, std::size_t de) -> std::size_t {
@@ -161,28 +177,37 @@ bool Dividir(std::string_view t, std::vector<std::string>& lines, bool soAscii) 
     const void* q = std::memchr(p + de, c, tamanho - de);
     return q ? static_cast<std::size_t>(static_cast<const char*>(q) - p) : tamanho;
   };
-  std::size_t cr = proximo('\r', 0), lf = proximo('\n', 0);
-  std::size_t start = 0;
+  std::size_t cr = proximo('\r', start), lf = proximo('\n', start);
   while (start < tamanho) {
     if (cr < start) cr = proximo('\r', start);
     if (lf < start) lf = proximo('\n', start);
     const std::size_t fim = std::min(cr, lf);
-    if (fim == tamanho) {
-      if (!linha(t.substr(start))) return false;
-      break;
+    if (fim == tamanho) {  // the line goes on in the next piece
+      partial_.append(p + start, tamanho - start);
+      return;
     }
-    if (!linha(t.substr(start, fim - start))) return false;
-    start = fim + (p[fim] == '\r' && fim + 1 < tamanho && p[fim + 1] == '\n' ? 2 : 1);
+    if (partial_.empty()) {
+      Line(piece.substr(start, fim - start));
+    } else {
+      partial_.append(p + start, fim - start);
+      Line(partial_);
+      partial_.clear();
+    }
+    if (p[fim] == '\r' && fim + 1 == tamanho) {
+      crPending_ = true;
+      return;
+    }
+    start = fim + (p[fim] == '\r' && p[fim + 1] == '\n' ? 2 : 1);
   }
-  lines.resize(n);
-  return true;
 }
 
-}  // namespace
-
-void SplitLines(std::string_view t, std::vector<std::string>& lines) { Dividir(t, lines, false); }
-
-bool SplitAsciiLines(std::string_view t, std::vector<std::string>& lines) { return Dividir(t, lines, true); }
+void LineSplitter::Finish() {
+  if (!partial_.empty()) {
+    Line(partial_);
+    partial_.clear();
+  }
+  lines_.resize(n_);
+}
 
 std::string JoinRecordsWin1252(const std::vector<std::string>& lines) {
   std::string all;

@@ -25,9 +25,31 @@ std::vector<std::string> SplitLines(std::string_view text);
 // that keeps the vector between files reuses the memory of its lines instead
 // of allocating (and the system faulting in) every line again.
 void SplitLines(std::string_view text, std::vector<std::string>& lines);
-// SplitLines of a text that is all ASCII: false, with `lines` left half
-// filled, as soon as a byte is not (the text then needs decoding first).
-bool SplitAsciiLines(std::string_view text, std::vector<std::string>& lines);
+
+// Splits a text that arrives in pieces (a file read a block at a time) into
+// `lines` exactly as SplitLines splits it whole; the strings of `lines` are
+// overwritten in place, and it holds the lines found once Finish is called.
+// With `win1252`, the pieces are Windows-1252 bytes and every line is given
+// in UTF-8 (the lines of DecodeTextFile's text without a byte-order mark);
+// without, the text is kept as it is.
+class LineSplitter {
+ public:
+  LineSplitter(std::vector<std::string>& lines, bool win1252) : lines_(lines), win1252_(win1252) {}
+  LineSplitter(const LineSplitter&) = delete;
+  LineSplitter& operator=(const LineSplitter&) = delete;
+
+  void Add(std::string_view piece);
+  void Finish();  // the last line when no terminator ends it
+
+ private:
+  void Line(std::string_view line);
+
+  std::vector<std::string>& lines_;
+  bool win1252_;
+  std::size_t n_ = 0;       // lines filled so far
+  std::string partial_;     // the start of a line whose end has not arrived
+  bool crPending_ = false;  // the last piece ended with a CR: an LF that starts the next one is its pair
+};
 
 // Lines joined with CR LF after every line (the last included), converted once
 // to Windows-1252: the bytes of a remittance file.

@@ -491,6 +491,47 @@ TEST_F(RetornoTest, ArquivosSeguidosDeTamanhosDiferentes) {
   EXPECT_EQ(Resumo(boleto), resumoLongo);
 }
 
+TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
+  // A return is read a block at a time: a file of some blocks, with lines
+  // and characters of Windows-1252 cut between them, reads to the titles of
+  // its lines taken whole, by every line end, from a stream and from a file.
+  TBolLinhas linhas = LinhasDe("retorno400.ret");
+  const TBolLinhas detalhes(linhas.begin() + 1, linhas.end() - 1);
+  TBolLinhas grandes{linhas.front()};
+  for (int i = 0; i < 700; ++i) {
+    TBolLinhas d = detalhes;
+    const std::string seu = i % 3 ? "AÇÃO " + IntToStr(i) : "DUP " + IntToStr(i);
+    for (std::string& l : d) {  // at positions 38.., character for character
+      const std::size_t de = Utf8Offset(l, 37), ate = Utf8Offset(l, 37 + Utf8Length(seu));
+      l.replace(de, ate - de, seu);
+    }
+    grandes.insert(grandes.end(), d.begin(), d.end());
+  }
+  grandes.push_back(linhas.back());
+  boleto.Banco().LerRetorno400(grandes);
+  const auto esperado = Resumo(boleto);
+  ASSERT_GE(boleto.ListadeBoletos().Count(), 700);
+  for (const std::string fim : {"\r\n", "\n", "\r"}) {
+    std::string texto;
+    for (const std::string& l : grandes) texto += l + fim;
+    const std::string bytes = Utf8ToWin1252(texto);
+    ASSERT_GT(bytes.size(), 3u * 256 * 1024);
+    LerStream(bytes);
+    EXPECT_EQ(Resumo(boleto), esperado) << "stream";
+    LerStream("\xEF\xBB\xBF" + texto);
+    EXPECT_EQ(Resumo(boleto), esperado) << "UTF-8";
+    const std::string caminho = (fs::temp_directory_path() / "retorno-em-blocos.ret").string();
+    {
+      std::ofstream f(caminho, std::ios::binary);
+      f << bytes;
+    }
+    boleto.NomeArqRetorno = caminho;
+    boleto.LerRetorno();
+    EXPECT_EQ(Resumo(boleto), esperado) << "arquivo";
+    fs::remove(caminho);
+  }
+}
+
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
   // A damaged amount or date names its line and field, and no title is kept:
   // read as 0 it would settle the title with the wrong value.

@@ -53,6 +53,34 @@ TEST(Win1252, SplitLinesIntoReusedLines) {
   }
 }
 
+// A text given in pieces of any size, a CR LF or a character cut between
+// two of them, splits into the lines of the whole text.
+TEST(Win1252, LineSplitterInPiecesSplitsAsTheWhole) {
+  using V = std::vector<std::string>;
+  const std::string textos[] = {
+      "a\r\nb\r\n",
+      "a\rb\r",
+      "\r\n\n\r\r\n",
+      "A\xE7\xE3o\r\nS\xC3O\rPAULO\n\xE9",
+      std::string(70, 'x') + "\r\n" + std::string(3, '\xC7') + std::string(90, 'y') + "\r",
+      "",
+  };
+  for (const std::string& texto : textos) {
+    for (const std::size_t tamanho : {1, 2, 3, 5, 64, 1000}) {
+      V comWin1252{"lixo de outro arquivo"}, semConverter;
+      LineSplitter a(comWin1252, true), b(semConverter, false);
+      for (std::size_t i = 0; i < texto.size(); i += tamanho) {
+        a.Add(std::string_view(texto).substr(i, tamanho));
+        b.Add(std::string_view(texto).substr(i, tamanho));
+      }
+      a.Finish();
+      b.Finish();
+      EXPECT_EQ(comWin1252, SplitLines(Win1252ToUtf8(texto))) << tamanho;
+      EXPECT_EQ(semConverter, SplitLines(texto)) << tamanho;
+    }
+  }
+}
+
 TEST(Win1252, JoinRecordsEndsEveryLineWithCrLf) {
   EXPECT_EQ(JoinRecordsWin1252({"Ação", "b"}), "A\xE7\xE3o\r\nb\r\n");
 }
