@@ -119,19 +119,19 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"valor do abatimento", 206, 218, Num(2), [](const Detalhe400& c) { return T(c).ValorAbatimento; }},
     {"tipo de inscrição do pagador", 219, 220, Num, cnab::Membro<&Detalhe400::tipoSacado>},
     {"CNPJ/CPF do pagador", 221, 234, Num,
-     [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.NomeSacado); },
+     [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->NomeSacado); },
      NoAccents},
     {"endereço do pagador", 275, 314, Alpha,
-     [](const Detalhe400& c) { return std::string_view(T(c).Sacado.Logradouro); }, NoAccents},
-    {"bairro do pagador", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.Bairro); },
+     [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Logradouro); }, NoAccents},
+    {"bairro do pagador", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Bairro); },
      NoAccents},
     // The postal code's eight digits: "01310-100" is 01310100.
-    {"CEP do pagador", 327, 334, Num, [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado.CEP); },
+    {"CEP do pagador", 327, 334, Num, [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado->CEP); },
      Fail},
-    {"cidade do pagador", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.Cidade); },
+    {"cidade do pagador", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Cidade); },
      NoAccents},
-    {"UF do pagador", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.UF); },
+    {"UF do pagador", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->UF); },
      NoAccents},
     {"nome do beneficiário", 352, 391, Alpha, [](const Detalhe400& c) { return std::string_view(c.ced->Nome); },
      NoAccents},
@@ -179,7 +179,7 @@ void TBolBancoBS2::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aR
                                                                        : MontarCampoNossoNumero(ATitulo);
   d.comando = CodigoComandoRemessa(ATitulo.OcorrenciaOriginal.Tipo);
   d.tipoCedente = ced.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
-  d.tipoSacado = TipoSacado(ATitulo.Sacado.Pessoa);
+  d.tipoSacado = TipoSacado(ATitulo.Sacado->Pessoa);
   d.codigoMulta = ATitulo.PercentualMulta > 0 ? '2' : '1';
   d.multa = MultaCentesimos(ATitulo);
   d.dataDesconto = ATitulo.ValorDesconto > Money() ? ATitulo.DataDesconto : 0;

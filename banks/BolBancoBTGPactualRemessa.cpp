@@ -224,28 +224,28 @@ constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
 constexpr Field<Titulo240> kCamposQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const Titulo240& c) { return c.tipoSacado; }},
     {"número de inscrição do pagador", 19, 33, Num,
-     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 34, 73, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 34, 73, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     // "Rua das Flores, 100"; without a number, the street alone.
     {"endereço do pagador", 74, 113, Alpha,
      [](const Titulo240& c, Scratch& s) {
-       const TBolSacado& p = c.t->Sacado;
+       const TBolSacado& p = *c.t->Sacado;
        s.Append(p.Logradouro);
        if (!Trim(p.Numero).empty()) s.Append(", ").Append(p.Numero);
        return Trim(s.View());
      }},
-    {"bairro do pagador", 114, 128, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 114, 128, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->Bairro); }},
     // CEP (129-133) and its suffix (134-136): the postal code's eight digits,
     // "12345-678" is 12345678.
     {"CEP e sufixo do CEP do pagador", 129, 136, Num,
-     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado.CEP); }, Fail},
-    {"cidade do pagador", 137, 151, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 152, 153, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado->CEP); }, Fail},
+    {"cidade do pagador", 137, 151, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 152, 153, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, Alpha, [](const Titulo240& c) { return c.tipoAvalista; }},
     {"número de inscrição do sacador/avalista", 155, 169, Num,
      [](const Titulo240& c) { return std::string_view(c.documentoAvalista); }, Fail},
     {"nome do sacador/avalista", 170, 209, Alpha,
-     [](const Titulo240& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const Titulo240& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"código do banco correspondente na compensação", 210, 212, Num, Lit("000")},
     {"nosso número no banco correspondente", 213, 232, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 233, 240, Alpha, Blanks},
@@ -453,9 +453,9 @@ std::string TBolBancoBTGPactual::GerarRegistroTransacao240(TBolTitulo& ATitulo) 
   c.codigoMora = Utf8Left(Trim(t.CodigoMora()), 1);
   Desconto(t, c);
   ProtestoEBaixa(t, c);
-  c.tipoSacado = TipoPessoa(t.Sacado.Pessoa);
+  c.tipoSacado = TipoPessoa(t.Sacado->Pessoa);
   // No guarantor: no document, or one of zeros only.
-  const TBolSacadoAvalista& avalista = t.Sacado.SacadoAvalista;
+  const TBolSacadoAvalista& avalista = t.Sacado->SacadoAvalista;
   c.documentoAvalista = OnlyNumbers(avalista.CNPJCPF);
   const bool semAvalista = c.documentoAvalista.find_first_not_of('0') == std::string::npos;
   c.tipoAvalista = semAvalista ? "0" : TipoPessoa(avalista.Pessoa);

@@ -234,24 +234,24 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const Titulo240& c) { return c.tipoSacado; }},
     {"número de inscrição do pagador", 19, 33, Num,
-     [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 34, 73, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 34, 73, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do pagador", 74, 113, Alpha,
      [](const Titulo240& c, Scratch& s) {
-       const TBolSacado& p = c.t->Sacado;
+       const TBolSacado& p = *c.t->Sacado;
        return s.Append(p.Logradouro).Append(' ').Append(p.Numero).Append(' ').Append(p.Complemento).View();
      }},
-    {"bairro do pagador", 114, 128, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 114, 128, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->Bairro); }},
     // The postal code's eight digits: "12345-678" is 12345678.
     {"CEP do pagador", 129, 136, Num,
-     [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado.CEP); }, Fail},
-    {"cidade do pagador", 137, 151, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 152, 153, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado->CEP); }, Fail},
+    {"cidade do pagador", 137, 151, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 152, 153, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, Alpha, [](const Titulo240& c) { return c.tipoAvalista; }},
     {"número de inscrição do sacador/avalista", 155, 169, Num,
-     [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado.SacadoAvalista.CNPJCPF); }, Fail},
+     [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado->SacadoAvalista.CNPJCPF); }, Fail},
     {"nome do sacador/avalista", 170, 199, Alpha,
-     [](const Titulo240& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const Titulo240& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"uso exclusivo FEBRABAN/CNAB", 200, 209, Alpha, Blanks},
     {"código do banco correspondente na compensação", 210, 212, Num, Lit("000")},
     {"uso exclusivo FEBRABAN/CNAB", 213, 240, Alpha, Blanks},
@@ -558,25 +558,25 @@ constexpr Field<Titulo400> kDetalhe400[] = {
     {"valor do IOF e valor do abatimento", 194, 218, Num, Zeros},
     {"tipo de inscrição do pagador", 219, 220, Num,
      [](const Titulo400& c) {
-       switch (c.t->Sacado.Pessoa) {
+       switch (c.t->Sacado->Pessoa) {
          case TBolPessoa::pFisica: return std::string_view("01");
          case TBolPessoa::pJuridica: return std::string_view("02");
          default: return std::string_view("99");
        }
      }},
     {"número do CNPJ ou CPF do pagador", 221, 234, Num,
-     [](const Titulo400& c, Scratch& s) { return Significativos(s, c.t->Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 235, 274, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Titulo400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 235, 274, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do pagador", 275, 311, Alpha,
      [](const Titulo400& c, Scratch& s) {
-       return s.Append(c.t->Sacado.Logradouro).Append(' ').Append(c.t->Sacado.Numero).View();
+       return s.Append(c.t->Sacado->Logradouro).Append(' ').Append(c.t->Sacado->Numero).View();
      }},
-    {"bairro do pagador", 312, 326, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 312, 326, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->Bairro); }},
     // The postal code's eight digits: "12345-678" is 12345678.
     {"CEP do pagador", 327, 334, Num,
-     [](const Titulo400& c, Scratch& s) { return Significativos(s, c.t->Sacado.CEP); }, Fail},
-    {"cidade do pagador", 335, 349, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 350, 351, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const Titulo400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CEP); }, Fail},
+    {"cidade do pagador", 335, 349, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 350, 351, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->UF); }},
     {"observações/mensagem", 352, 391, Alpha, [](const Titulo400& c) { return std::string_view(c.mensagem); }},
     {"número de dias para protesto", 392, 393, Num, [](const Titulo400& c) { return c.t->DiasDeProtesto(); }},
     {"complemento do registro", 394, 394, Alpha, Blanks},
@@ -637,7 +637,7 @@ std::string TBolBancoob::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   c.mensagem = MensagemCorrida(ATitulo.Mensagem);
   c.movimento = CodigoMovimento240(ATitulo.OcorrenciaOriginal.Tipo);
   // The payer's kind follows the length of its document.
-  const bool fisica = OnlyNumbers(ATitulo.Sacado.CNPJCPF).size() < 12;
+  const bool fisica = OnlyNumbers(ATitulo.Sacado->CNPJCPF).size() < 12;
   c.tipoSacado = fisica ? "1" : "2";
   c.codigoMora = CodigoMoraLiquidado(ATitulo);
   if (ATitulo.ValorMoraJuros > Money()) c.dataMora = ATitulo.DataMoraJuros > 0 ? ATitulo.DataMoraJuros : 0;
@@ -648,7 +648,7 @@ std::string TBolBancoob::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   c.codigoDesconto = TipoDescontoToString(ATitulo.TipoDesconto);
   c.codigoDesconto2 = TipoDescontoToString(ATitulo.TipoDesconto2);
   Protesto(ATitulo, c);
-  c.tipoAvalista = TipoAvalista(ATitulo.Sacado.SacadoAvalista);
+  c.tipoAvalista = TipoAvalista(ATitulo.Sacado->SacadoAvalista);
 
   LineWriter& w = cnab::Escritor();
   std::string texto;
@@ -663,7 +663,7 @@ std::string TBolBancoob::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   cnab::JuntarRegistro(texto, w.Write<kRegSegmentoS>(c));
 
   // Every segment is written: now the title and the batch take the changes.
-  ATitulo.Sacado.Pessoa = fisica ? TBolPessoa::pFisica : TBolPessoa::pJuridica;
+  ATitulo.Sacado->Pessoa = fisica ? TBolPessoa::pFisica : TBolPessoa::pJuridica;
   ATitulo.SetCodigoMora(c.codigoMora);
   FNumeroSequencialRegistroNoLote = c.sequencia;
   fpValorTotalDocs += ATitulo.ValorDocumento();

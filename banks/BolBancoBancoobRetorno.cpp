@@ -229,15 +229,15 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
   if (pessoa == "1") {
-    t.Sacado.Pessoa = TBolPessoa::pFisica;
-    t.Sacado.CNPJCPF = r.Raw(138, 148, "número de inscrição do pagador");
+    t.Sacado->Pessoa = TBolPessoa::pFisica;
+    t.Sacado->CNPJCPF = r.Raw(138, 148, "número de inscrição do pagador");
   } else if (pessoa == "2") {
-    t.Sacado.Pessoa = TBolPessoa::pJuridica;
-    t.Sacado.CNPJCPF = r.Raw(135, 148, "número de inscrição do pagador");
+    t.Sacado->Pessoa = TBolPessoa::pJuridica;
+    t.Sacado->CNPJCPF = r.Raw(135, 148, "número de inscrição do pagador");
   } else {
-    t.Sacado.Pessoa = TBolPessoa::pOutras;
+    t.Sacado->Pessoa = TBolPessoa::pOutras;
   }
-  t.Sacado.NomeSacado = r.Text(149, 188, "nome do pagador");
+  t.Sacado->NomeSacado = r.Text(149, 188, "nome do pagador");
   // A liquidation or write-off names its channel in the first motive.
   if (codigo == "06" || codigo == "09" || codigo == "17") t.CodigoLiquidacao = r.Raw(214, 215, "canal de liquidação");
   for (int pos = 214; pos <= 222; pos += 2) {

@@ -102,10 +102,10 @@ constexpr Field<Detalhe400> kDetalhe1[] = {
      cnab::Membro<&Detalhe400::tipoInscricao>, Fail},
     {"CNPJ/CPF do pagador", 221, 234, Num, cnab::Membro<&Detalhe400::cnpjcpf>, Fail},
     {"nome do pagador", 235, 274, Alpha,
-     [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado.NomeSacado; }},
+     [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado->NomeSacado; }},
     {"endereço do pagador", 275, 314, Alpha, cnab::Membro<&Detalhe400::endereco>},
     {"primeira mensagem", 315, 326, Alpha,
-     [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado.Mensagem; }},
+     [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado->Mensagem; }},
     {"CEP do pagador", 327, 334, Num, cnab::Membro<&Detalhe400::cep>, Fail},
     {"segunda mensagem", 335, 394, Alpha, cnab::Membro<&Detalhe400::mensagem1>},
     {"número sequencial", 395, 400, Num, cnab::Membro<&Detalhe400::sequencia>},
@@ -119,7 +119,7 @@ constexpr FieldOverride<Detalhe400> kSacadorAvalista[] = {
      cnab::Membro<&Detalhe400::avalistaDocumento>, Fail},
     {"brancos", 350, 351, Alpha, Blanks},
     {"nome do sacador avalista", 352, 394, Alpha,
-     [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado.SacadoAvalista.NomeAvalista; }},
+     [](const Detalhe400& c) -> std::string_view { return c.titulo->Sacado->SacadoAvalista.NomeAvalista; }},
 };
 constexpr auto kDetalhe1Avalista = Override(kDetalhe1, kSacadorAvalista);
 
@@ -183,7 +183,7 @@ struct Avalista400 {
   int64_t sequencia = 0;
 };
 
-const TBolSacadoAvalista& AvalistaDe(const Avalista400& c) { return c.titulo->Sacado.SacadoAvalista; }
+const TBolSacadoAvalista& AvalistaDe(const Avalista400& c) { return c.titulo->Sacado->SacadoAvalista; }
 
 constexpr Field<Avalista400> kAvalista7[] = {
     {"tipo de registro", 1, 1, Num, Lit("7")},
@@ -284,21 +284,21 @@ constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
 constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"código do segmento", 14, 14, Alpha, Lit("Q")},
     {"tipo de inscrição do pagador", 18, 18, Num,
-     [](const Segmento240& c) { return T(c).Sacado.Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
+     [](const Segmento240& c) { return T(c).Sacado->Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do pagador", 19, 33, Num,
      cnab::Membro<&Segmento240::cnpjcpf>, Fail},
-    {"nome do pagador", 34, 73, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.NomeSacado; }},
+    {"nome do pagador", 34, 73, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado->NomeSacado; }},
     {"endereço do pagador", 74, 113, Alpha, cnab::Membro<&Segmento240::endereco>},
-    {"bairro do pagador", 114, 128, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.Bairro; }},
+    {"bairro do pagador", 114, 128, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado->Bairro; }},
     {"CEP do pagador", 129, 133, Num, [](const Segmento240& c) { return std::string_view(c.cep).substr(0, 5); }},
     {"sufixo do CEP do pagador", 134, 136, Alpha, [](const Segmento240& c) { return std::string_view(c.cep).substr(5); }},
-    {"cidade do pagador", 137, 151, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.Cidade; }},
-    {"UF do pagador", 152, 153, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado.UF; }},
+    {"cidade do pagador", 137, 151, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado->Cidade; }},
+    {"UF do pagador", 152, 153, Alpha, [](const Segmento240& c) -> std::string_view { return T(c).Sacado->UF; }},
     {"tipo de inscrição do sacador avalista", 154, 154, Num, Lit("0")},
     {"número de inscrição do sacador avalista", 155, 169, Num,
      cnab::Membro<&Segmento240::avalistaDocumento>, Fail},
     {"nome do sacador avalista", 170, 209, Alpha,
-     [](const Segmento240& c) -> std::string_view { return T(c).Sacado.SacadoAvalista.NomeAvalista; }},
+     [](const Segmento240& c) -> std::string_view { return T(c).Sacado->SacadoAvalista.NomeAvalista; }},
     {"banco correspondente", 210, 212, Num, Lit("000")},
     {"nosso número no correspondente", 213, 232, Alpha, Blanks},
     {"uso FEBRABAN", 233, 240, Alpha, Blanks},
@@ -369,7 +369,7 @@ std::string TBolBancoBradesco::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo,
 
 void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) {
   const TBolCedente& cedente = Cedente();
-  const TBolSacado& sacado = ATitulo.Sacado;
+  const TBolSacado& sacado = *ATitulo.Sacado;
   const TBolSacadoAvalista& avalista = sacado.SacadoAvalista;
   const int jaEscritas = static_cast<int>(aRemessa.size());
 
@@ -429,7 +429,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
 
 std::string TBolBancoBradesco::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   const TBolCedente& cedente = Cedente();
-  const TBolSacado& sacado = ATitulo.Sacado;
+  const TBolSacado& sacado = *ATitulo.Sacado;
   const TDate vencimento = ATitulo.Vencimento();
 
   Segmento240 s;

@@ -284,7 +284,7 @@ struct Segmento240 {
 };
 
 const TBolTitulo& T(const Segmento240& c) { return *c.titulo; }
-const TBolSacado& Sacado(const Segmento240& c) { return c.titulo->Sacado; }
+const TBolSacado& Sacado(const Segmento240& c) { return *c.titulo->Sacado; }
 using banco_comum::Positivo;
 
 // Common start of every detail segment: 1-17, the segment letter given.
@@ -544,7 +544,7 @@ struct Detalhe400 {
 };
 
 const TBolTitulo& T(const Detalhe400& c) { return *c.titulo; }
-const TBolSacado& Sacado(const Detalhe400& c) { return c.titulo->Sacado; }
+const TBolSacado& Sacado(const Detalhe400& c) { return *c.titulo->Sacado; }
 
 std::string_view TipoInscricaoSacado400(const Detalhe400& c) {
   switch (Sacado(c).Pessoa) {
@@ -763,7 +763,7 @@ std::string_view TipoCobranca400(const TBolTitulo& t, const TBolCedente& cedente
 
 std::string Observacao400(const TBolTitulo& t) {
   if (!t.Mensagem.empty()) return t.Mensagem.front();
-  const TBolSacadoAvalista& a = t.Sacado.SacadoAvalista;
+  const TBolSacadoAvalista& a = t.Sacado->SacadoAvalista;
   if (a.CNPJCPF.empty()) return {};
   // Name and document share the 40 positions: 21 + " CNPJ" + 14 digits, or
   // 25 + " CPF" + 11 digits.
@@ -893,7 +893,7 @@ std::string TBolBancoBrasil::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   }
 
   // The guarantor's kind only when a guarantor is written.
-  const TBolSacadoAvalista& avalista = ATitulo.Sacado.SacadoAvalista;
+  const TBolSacadoAvalista& avalista = ATitulo.Sacado->SacadoAvalista;
   if (OnlyNumbers(avalista.CNPJCPF).empty())
     c.tipoAvalista = "0";
   else
@@ -984,7 +984,7 @@ void TBolBancoBrasil::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas&
   c.digito = digito;
 
   // The guarantor goes into the observation only when no message takes it.
-  c.avalista = !ATitulo.Sacado.SacadoAvalista.CNPJCPF.empty() && ATitulo.Mensagem.empty();
+  c.avalista = !ATitulo.Sacado->SacadoAvalista.CNPJCPF.empty() && ATitulo.Mensagem.empty();
   c.tipoCobranca = TipoCobranca400(ATitulo, cedente);
   c.comando = CodigoMovimento(kComandos400, ATitulo.OcorrenciaOriginal.Tipo);
   const Especie* especie = ProcurarEspecie(kEspecies400, ATitulo.EspecieDoc);

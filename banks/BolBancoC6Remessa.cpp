@@ -102,19 +102,19 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"valor do abatimento", 206, 218, Num(2), [](const Detalhe400& c) { return T(c).ValorAbatimento; }},
     {"tipo de inscrição do pagador", 219, 220, Num, cnab::Membro<&Detalhe400::tipoSacado>, Fail},
     {"CNPJ/CPF do pagador", 221, 234, Num,
-     [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
+     [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->NomeSacado); }},
     {"endereço do pagador", 275, 314, Alpha,
      [](const Detalhe400& c, Scratch& s) {
-       const TBolSacado& p = T(c).Sacado;
+       const TBolSacado& p = *T(c).Sacado;
        return s.Append(p.Logradouro).Append(' ').Append(p.Numero).Append(' ').Append(p.Complemento).View();
      }},
-    {"bairro do pagador", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.Bairro); }},
+    {"bairro do pagador", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Bairro); }},
     // The postal code's eight digits: "01310-100" is 01310100.
     {"CEP do pagador", 327, 334, Num,
-     [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado.CEP); }, Fail},
-    {"cidade do pagador", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.Cidade); }},
-    {"UF do pagador", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado.UF); }},
+     [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado->CEP); }, Fail},
+    {"cidade do pagador", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Cidade); }},
+    {"UF do pagador", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->UF); }},
     {"brancos", 352, 381, Alpha, Blanks},
     {"código da multa", 382, 382, Num, cnab::Membro<&Detalhe400::codigoMulta>},
     {"percentual de multa", 383, 384, Num, cnab::Membro<&Detalhe400::percentualMulta>},

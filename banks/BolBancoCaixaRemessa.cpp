@@ -303,34 +303,34 @@ constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
 constexpr reg::FieldOverride<T240> kQ[] = {
     {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("Q")},
     {"tipo de inscrição do sacado", 18, 18, reg::Num,
-     [](const T240& c) { return c.t->Sacado.Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
+     [](const T240& c) { return c.t->Sacado->Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do sacado", 19, 33, reg::Num,
-     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, reg::Fail},
+     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado->CNPJCPF); }, reg::Fail},
     {"nome do sacado", 34, 73, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do sacado", 74, 113, reg::Alpha,
      [](const T240& c, reg::Scratch& s) {
-       const TBolSacado& p = c.t->Sacado;
+       const TBolSacado& p = *c.t->Sacado;
        return s.Append(p.Logradouro).Append(' ').Append(p.Numero).Append(' ').Append(p.Complemento).View();
      }},
     {"bairro do sacado", 114, 128, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado.Bairro); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->Bairro); }},
     {"CEP do sacado", 129, 136, reg::Num,
-     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CEP); }, reg::Fail},
+     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado->CEP); }, reg::Fail},
     {"cidade do sacado", 137, 151, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado.Cidade); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->Cidade); }},
     {"unidade da federação do sacado", 152, 153, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, reg::Num,
      [](const T240& c) {
-       const TBolSacadoAvalista& a = c.t->Sacado.SacadoAvalista;
+       const TBolSacadoAvalista& a = c.t->Sacado->SacadoAvalista;
        if (a.NomeAvalista.empty()) return '0';
        return a.Pessoa == TBolPessoa::pJuridica ? '2' : '1';
      }},
     {"número de inscrição do sacador/avalista", 155, 169, reg::Num,
-     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.SacadoAvalista.CNPJCPF); }, reg::Fail},
+     [](const T240& c, reg::Scratch& s) { return s.Digits(c.t->Sacado->SacadoAvalista.CNPJCPF); }, reg::Fail},
     {"nome do sacador/avalista", 170, 209, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     // Version 50 leaves the correspondent bank blank; later versions zero it.
     {"código do banco correspondente na compensação", 210, 212, reg::Alpha,
      [](const T240& c) { return std::string_view(c.correspondenteBrancos ? "   " : "000"); }},
@@ -376,7 +376,7 @@ constexpr reg::FieldOverride<T240> kR[] = {
     {"mensagem 3", 100, 139, reg::Alpha, [](const T240& c) { return LinhaNoSegmentoR(*c.t, 0); }},
     {"mensagem 4", 140, 179, reg::Alpha, [](const T240& c) { return LinhaNoSegmentoR(*c.t, 1); }},
     {"e-mail do sacado para envio do bloqueto", 180, 229, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado.Email); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->Email); }},
     {"uso exclusivo FEBRABAN/CNAB", 230, 240, reg::Alpha, reg::Blanks},
 };
 constexpr auto kSegmentoR = reg::Override(kSegmento, kR);
@@ -665,14 +665,14 @@ constexpr reg::Field<T400> kDetalhe400[] = {
     {"valor do IOF", 193, 205, reg::Num(2), [](const T400& c) { return c.t->ValorIOF; }},
     {"valor do abatimento", 206, 218, reg::Num(2), [](const T400& c) { return c.t->ValorAbatimento; }},
     {"tipo de inscrição do pagador", 219, 220, reg::Num,
-     [](const T400& c) { return std::string_view(c.t->Sacado.Pessoa == TBolPessoa::pFisica ? "01" : "02"); }},
+     [](const T400& c) { return std::string_view(c.t->Sacado->Pessoa == TBolPessoa::pFisica ? "01" : "02"); }},
     {"número de inscrição do pagador", 221, 234, reg::Num,
-     [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, reg::Fail},
+     [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado->CNPJCPF); }, reg::Fail},
     {"nome do pagador", 235, 274, reg::Alpha,
-     [](const T400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const T400& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do pagador", 275, 314, reg::Alpha,
      [](const T400& c, reg::Scratch& s) {
-       const TBolSacado& p = c.t->Sacado;
+       const TBolSacado& p = *c.t->Sacado;
        return s.Append(Trim(p.Logradouro))
            .Append(", ")
            .Append(Trim(p.Numero))
@@ -681,15 +681,15 @@ constexpr reg::Field<T400> kDetalhe400[] = {
            .View();
      }},
     {"bairro do pagador", 315, 326, reg::Alpha,
-     [](const T400& c) { return std::string_view(c.t->Sacado.Bairro); }},
+     [](const T400& c) { return std::string_view(c.t->Sacado->Bairro); }},
     {"CEP do pagador", 327, 334, reg::Num,
-     [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado.CEP); }, reg::Fail},
-    {"cidade do pagador", 335, 349, reg::Alpha, [](const T400& c) { return Trim(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 350, 351, reg::Alpha, [](const T400& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const T400& c, reg::Scratch& s) { return s.Digits(c.t->Sacado->CEP); }, reg::Fail},
+    {"cidade do pagador", 335, 349, reg::Alpha, [](const T400& c) { return Trim(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 350, 351, reg::Alpha, [](const T400& c) { return std::string_view(c.t->Sacado->UF); }},
     {"data da multa", 352, 357, reg::Date("ddmmyy"), [](const T400& c) { return c.dataMulta; }},
     {"valor da multa", 358, 367, reg::Num, [](const T400& c) { return c.multa; }},
     {"nome do sacador/avalista", 368, 389, reg::Alpha,
-     [](const T400& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const T400& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"terceira instrução de cobrança", 390, 391, reg::Num,
      [](const T400& c) { return std::string_view(c.t->Instrucao3); }, reg::Fail},
     {"número de dias para início do protesto/devolução", 392, 393, reg::Num,

@@ -231,11 +231,11 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   const std::string_view codigoArquivo = l.Raw(16, 17, "código de movimento");
   LerOcorrencia(t, codigoArquivo, static_cast<int>(Codigo(l, 16, 17, "código de movimento")));
   const std::string_view pessoa = l.Raw(133, 133, "tipo de inscrição do sacado");
-  if (pessoa == "0") t.Sacado.Pessoa = TBolPessoa::pOutras;
-  if (pessoa == "1") t.Sacado.Pessoa = TBolPessoa::pFisica;
-  if (pessoa == "2") t.Sacado.Pessoa = TBolPessoa::pJuridica;
-  t.Sacado.CNPJCPF = l.Raw(134, 148, "número de inscrição do sacado");
-  t.Sacado.NomeSacado = l.Raw(149, 188, "nome do sacado");
+  if (pessoa == "0") t.Sacado->Pessoa = TBolPessoa::pOutras;
+  if (pessoa == "1") t.Sacado->Pessoa = TBolPessoa::pFisica;
+  if (pessoa == "2") t.Sacado->Pessoa = TBolPessoa::pJuridica;
+  t.Sacado->CNPJCPF = l.Raw(134, 148, "número de inscrição do sacado");
+  t.Sacado->NomeSacado = l.Raw(149, 188, "nome do sacado");
   TDate vencimento = 0;
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
   t.SetValorDocumento(l.Money(82, 96, 2, "valor nominal do título"));

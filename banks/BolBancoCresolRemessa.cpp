@@ -172,7 +172,7 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"tipo de inscrição do pagador", 219, 220, Num, cnab::Membro<&Detalhe400::tipoSacado>, Fail},
     {"número de inscrição do pagador", 221, 234, Num, cnab::Membro<&Detalhe400::cnpjcpf>, Fail},
     {"nome do pagador", 235, 274, Alpha,
-     [](const Detalhe400& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
+     [](const Detalhe400& c) { return std::string_view(T(c).Sacado->NomeSacado); }},
     {"endereço do pagador", 275, 314, Alpha, cnab::Membro<&Detalhe400::endereco>},
     {"brancos", 315, 326, Alpha, Blanks},
     {"CEP do pagador", 327, 334, Num, cnab::Membro<&Detalhe400::cep>, Fail},
@@ -297,14 +297,14 @@ constexpr Field<Segmento240> kSegmentoQ[] = {
      [](const Segmento240& c) { return c.pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do pagador", 19, 33, Num, cnab::Membro<&Segmento240::cnpjcpf>, Fail},
     {"nome do pagador", 34, 73, Alpha,
-     [](const Segmento240& c) { return std::string_view(T(c).Sacado.NomeSacado); }},
+     [](const Segmento240& c) { return std::string_view(T(c).Sacado->NomeSacado); }},
     {"endereço do pagador", 74, 113, Alpha, cnab::Membro<&Segmento240::endereco>},
     {"bairro do pagador", 114, 128, Alpha,
-     [](const Segmento240& c) { return std::string_view(T(c).Sacado.Bairro); }},
+     [](const Segmento240& c) { return std::string_view(T(c).Sacado->Bairro); }},
     {"CEP do pagador", 129, 136, Num, cnab::Membro<&Segmento240::cep>, Fail},
     {"cidade do pagador", 137, 151, Alpha,
-     [](const Segmento240& c) { return std::string_view(T(c).Sacado.Cidade); }},
-    {"UF do pagador", 152, 153, Alpha, [](const Segmento240& c) { return std::string_view(T(c).Sacado.UF); }},
+     [](const Segmento240& c) { return std::string_view(T(c).Sacado->Cidade); }},
+    {"UF do pagador", 152, 153, Alpha, [](const Segmento240& c) { return std::string_view(T(c).Sacado->UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, Num, Lit("0")},
     {"número de inscrição do sacador/avalista", 155, 169, Num, Zeros},
     {"nome do sacador/avalista", 170, 209, Alpha, Blanks},
@@ -432,7 +432,7 @@ std::string TBolBancoCresolSCRS::MontaInstrucoesCNAB400(const TBolTitulo& ATitul
 
 void TBolBancoCresolSCRS::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) {
   const TBolCedente& cedente = Cedente();
-  const TBolSacado& sacado = ATitulo.Sacado;
+  const TBolSacado& sacado = *ATitulo.Sacado;
   const int jaEscritas = static_cast<int>(aRemessa.size());
 
   Detalhe400 d;
@@ -491,7 +491,7 @@ std::string TBolBancoCresol::GerarRegistroHeader240(int NumeroRemessa) {
 
 std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   const TBolCedente& cedente = Cedente();
-  const TBolSacado& sacado = ATitulo.Sacado;
+  const TBolSacado& sacado = *ATitulo.Sacado;
 
   Segmento240 s;
   s.t = &ATitulo;
@@ -569,7 +569,7 @@ std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
     cnab::JuntarRegistro(texto, w.Write<kRegSegmentoR>(s));
   }
   if (s.codigoMora != "0" && ATitulo.CodigoMora() != s.codigoMora) ATitulo.SetCodigoMora(s.codigoMora);
-  ATitulo.Sacado.Pessoa = s.pessoa;
+  ATitulo.Sacado->Pessoa = s.pessoa;
   FNumeroSequencialRegistroNoLote = n;
   QtdRegsLote = static_cast<int>(n);
   return texto;

@@ -159,13 +159,13 @@ std::string_view NossoNumeroDoCodigo4(const Detalhe400& c, Scratch& s) {
 }
 
 std::string_view Endereco(const Detalhe400& c, Scratch& s) {
-  const TBolSacado& p = c.t->Sacado;
+  const TBolSacado& p = *c.t->Sacado;
   return s.Append(p.Logradouro).Append(' ').Append(p.Numero).Append(' ').Append(p.Complemento).View();
 }
 
 // The postal code's digits followed by zeros: "12345" is 12345000.
 std::string_view Cep(const Detalhe400& c, Scratch& s) {
-  s.Digits(c.t->Sacado.CEP);
+  s.Digits(c.t->Sacado->CEP);
   while (s.View().size() < 8) s.Append('0');
   return s.View();
 }
@@ -207,7 +207,7 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"valor do abatimento", 206, 218, Num, Zeros},
     {"tipo de inscrição do sacado", 219, 220, Num,
      [](const Detalhe400& c) {
-       switch (c.t->Sacado.Pessoa) {
+       switch (c.t->Sacado->Pessoa) {
          case TBolPessoa::pFisica:
            return std::string_view("01");
          case TBolPessoa::pJuridica:
@@ -217,19 +217,19 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
        }
      }},
     {"número de inscrição do sacado", 221, 234, Num,
-     [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado.CNPJCPF); }, Fail},
+     [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CNPJCPF); }, Fail},
     {"nome do sacado", 235, 264, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"brancos", 265, 274, Alpha, Blanks},
     {"endereço do sacado", 275, 314, Alpha, &Endereco},
     {"bairro do sacado", 315, 326, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Bairro); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->Bairro); }},
     {"CEP do sacado", 327, 334, Num, &Cep, Fail},
     {"cidade do sacado", 335, 349, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do sacado", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do sacado", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado->UF); }},
     {"sacador/avalista", 352, 381, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Avalista()); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->Avalista()); }},
     {"brancos", 382, 385, Alpha, Blanks},
     {"brancos", 386, 391, Alpha, Blanks},
     {"prazo de protesto", 392, 393, Num, Lit("00")},

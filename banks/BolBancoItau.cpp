@@ -133,7 +133,7 @@ std::string TBolBancoItau::DefineEspecieDoc(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoItau::DefineTipoInscricaoSacado(const TBolTitulo& ATitulo) {
-  switch (ATitulo.Sacado.Pessoa) {
+  switch (ATitulo.Sacado->Pessoa) {
     case TBolPessoa::pFisica: return "1";
     case TBolPessoa::pJuridica: return "2";
     default: return "9";

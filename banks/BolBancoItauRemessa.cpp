@@ -67,19 +67,19 @@ std::string_view Endereco(Scratch& s, std::string_view logradouro, std::string_v
   return s.Append(logradouro).Append(' ').Append(numero).Append(' ').Append(complemento).View();
 }
 std::string_view EnderecoSacado(const TituloItau& c, Scratch& s) {
-  const TBolSacado& p = c.t->Sacado;
+  const TBolSacado& p = *c.t->Sacado;
   return Endereco(s, p.Logradouro, p.Numero, p.Complemento);
 }
 std::string_view EnderecoAvalista(const TituloItau& c, Scratch& s) {
-  const TBolSacadoAvalista& a = c.t->Sacado.SacadoAvalista;
+  const TBolSacadoAvalista& a = c.t->Sacado->SacadoAvalista;
   return Endereco(s, a.Logradouro, a.Numero, a.Complemento);
 }
-std::string_view DocSacado(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }
+std::string_view DocSacado(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado->CNPJCPF); }
 std::string_view DocAvalista(const TituloItau& c, Scratch& s) {
-  return s.Digits(c.t->Sacado.SacadoAvalista.CNPJCPF);
+  return s.Digits(c.t->Sacado->SacadoAvalista.CNPJCPF);
 }
-std::string_view CepSacado(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado.CEP); }
-std::string_view CepAvalista(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado.SacadoAvalista.CEP); }
+std::string_view CepSacado(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado->CEP); }
+std::string_view CepAvalista(const TituloItau& c, Scratch& s) { return s.Digits(c.t->Sacado->SacadoAvalista.CEP); }
 
 // A fine percentage (or amount, when MultaValorFixo) held as a double, as a
 // four-decimal amount; written with two decimals it is the value times 100.
@@ -159,18 +159,18 @@ constexpr FieldOverride<TituloItau> kCamposQ[] = {
     {"código do segmento", 14, 14, Alpha, Lit("Q")},
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const TituloItau& c) { return std::string_view(c.tipoSacado); }},
     {"número de inscrição do pagador", 19, 33, Num, &DocSacado, Fail},
-    {"nome do pagador", 34, 63, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+    {"nome do pagador", 34, 63, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"brancos", 64, 73, Alpha, Blanks},
     {"logradouro do pagador", 74, 113, Alpha, &EnderecoSacado},
-    {"bairro do pagador", 114, 128, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 114, 128, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Bairro); }},
     {"CEP do pagador", 129, 136, Num, &CepSacado, Fail},
-    {"cidade do pagador", 137, 151, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 152, 153, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.UF); }},
+    {"cidade do pagador", 137, 151, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 152, 153, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->UF); }},
     {"tipo de inscrição do sacador avalista", 154, 154, Alpha,
      [](const TituloItau& c) { return std::string_view(c.tipoAvalista); }},
     {"número de inscrição do sacador avalista", 155, 169, Num, &DocAvalista, Fail},
     {"nome do sacador avalista", 170, 199, Alpha,
-     [](const TituloItau& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"brancos", 200, 209, Alpha, Blanks},
     {"zeros", 210, 212, Num, Zeros},
     {"brancos", 213, 240, Alpha, Blanks},
@@ -276,15 +276,15 @@ constexpr Field<TituloItau> kDetalhe1[] = {
     {"abatimento", 206, 218, Num(2), [](const TituloItau& c) { return c.t->ValorAbatimento; }},
     {"código de inscrição do pagador", 219, 220, Num, [](const TituloItau& c) { return std::string_view(c.tipoSacado); }, Fail},
     {"número de inscrição do pagador", 221, 234, Num, &DocSacado, Fail},
-    {"nome do pagador", 235, 264, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+    {"nome do pagador", 235, 264, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"brancos", 265, 274, Alpha, Blanks},
     {"logradouro do pagador", 275, 314, Alpha, &EnderecoSacado},
-    {"bairro do pagador", 315, 326, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 315, 326, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Bairro); }},
     {"CEP do pagador", 327, 334, Num, &CepSacado, Fail},
-    {"cidade do pagador", 335, 349, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 350, 351, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.UF); }},
+    {"cidade do pagador", 335, 349, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 350, 351, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->UF); }},
     {"sacador/avalista", 352, 381, Alpha,
-     [](const TituloItau& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"brancos", 382, 385, Alpha, Blanks},
     {"data de mora", 386, 391, Num, [](const TituloItau& c) { return std::string_view(c.dataMora); }, Fail},
     {"prazo", 392, 393, Num, [](const TituloItau& c) { return c.diasProtesto; }},
@@ -313,18 +313,18 @@ constexpr Record kRegMulta2{"multa CNAB 400 (registro 2)", 400, kMulta2, Upper};
 
 constexpr Field<TituloItau> kComplemento5[] = {
     {"tipo de registro", 1, 1, Num, Lit("5")},
-    {"e-mail do pagador", 2, 121, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Email); }},
+    {"e-mail do pagador", 2, 121, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Email); }},
     {"código de inscrição do sacador avalista", 122, 123, Num,
      [](const TituloItau& c) { return std::string_view(c.tipoAvalista); }, Fail},
     {"número de inscrição do sacador avalista", 124, 137, Num, &DocAvalista, Fail},
     {"logradouro do sacador avalista", 138, 177, Alpha, &EnderecoAvalista},
     {"bairro do sacador avalista", 178, 189, Alpha,
-     [](const TituloItau& c) { return std::string_view(c.t->Sacado.SacadoAvalista.Bairro); }},
+     [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.Bairro); }},
     {"CEP do sacador avalista", 190, 197, Num, &CepAvalista, Fail},
     {"cidade do sacador avalista", 198, 212, Alpha,
-     [](const TituloItau& c) { return std::string_view(c.t->Sacado.SacadoAvalista.Cidade); }},
+     [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.Cidade); }},
     {"UF do sacador avalista", 213, 214, Alpha,
-     [](const TituloItau& c) { return std::string_view(c.t->Sacado.SacadoAvalista.UF); }},
+     [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.UF); }},
     {"brancos", 215, 353, Alpha, Blanks},
     {"data do desconto 2", 354, 359, Alpha,
      [](const TituloItau& c, Scratch& s) {
@@ -366,15 +366,15 @@ constexpr Field<TituloItau> kDetalhe61[] = {
     {"data de emissão", 64, 69, Date("ddmmyy"), [](const TituloItau& c) { return c.t->DataDocumento; }},
     {"código de inscrição do pagador", 70, 71, Num, [](const TituloItau& c) { return std::string_view(c.tipoSacado); }, Fail},
     {"número de inscrição do pagador", 72, 86, Num, &DocSacado, Fail},
-    {"nome do pagador", 87, 116, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+    {"nome do pagador", 87, 116, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"brancos", 117, 125, Alpha, Blanks},
     {"logradouro do pagador", 126, 165, Alpha, &EnderecoSacado},
-    {"bairro do pagador", 166, 177, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 166, 177, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Bairro); }},
     {"CEP do pagador", 178, 185, Num, &CepSacado, Fail},
-    {"cidade do pagador", 186, 200, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 201, 202, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado.UF); }},
+    {"cidade do pagador", 186, 200, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 201, 202, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->UF); }},
     {"sacador/avalista", 203, 232, Alpha,
-     [](const TituloItau& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"brancos", 233, 236, Alpha, Blanks},
     {"local de pagamento", 237, 291, Alpha, [](const TituloItau& c) { return std::string_view(c.t->LocalPagamento); },
      NoAccents},
@@ -494,7 +494,7 @@ void TBolBancoItau::GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemes
 }
 
 std::string TBolBancoItau::DefineTipoInscricaoEmpresa(const TBolTitulo& ATitulo) {
-  const std::size_t digitos = OnlyNumbers(ATitulo.Sacado.SacadoAvalista.CNPJCPF).size();
+  const std::size_t digitos = OnlyNumbers(ATitulo.Sacado->SacadoAvalista.CNPJCPF).size();
   if (digitos == 11) return "3";
   if (digitos == 14) return "4";
   if (digitos > 0) return "9";
@@ -519,7 +519,7 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   c.dataMora = DefineDataMoraJuros(ATitulo, "ddmmyy");
   c.dataDesconto = DefineDataDesconto(ATitulo, "ddmmyy");
   c.tipoEmpresa = DefineTipoInscricaoEmpresa(ATitulo);
-  c.docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4") ? std::string_view(ATitulo.Sacado.SacadoAvalista.CNPJCPF)
+  c.docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4") ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)
                                                                  : std::string_view(c.ced->CNPJCPF());
   c.tipoSacado = DefineTipoInscricaoSacado(ATitulo);
   c.tipoAvalista = DefineTipoInscricaoAvalista(ATitulo);
@@ -550,7 +550,7 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
     }
     // Record "5" also carries the second and third discounts: a title with
     // them gets it even without an e-mail or a guarantor document.
-    const TBolSacado& sacado = ATitulo.Sacado;
+    const TBolSacado& sacado = *ATitulo.Sacado;
     if (!sacado.Email.empty() || !sacado.SacadoAvalista.CNPJCPF.empty() || ATitulo.ValorDesconto2 > Money() ||
         ATitulo.ValorDesconto3 > Money()) {
       c.sequencia = proximo();

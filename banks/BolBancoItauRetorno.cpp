@@ -132,7 +132,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   const int codigo = static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência"));
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
   banco_comum::GuardarCodigoOriginal(*this, t, r.Raw(109, 110, "código de ocorrência"));
-  t.Sacado.NomeSacado = r.Raw(325, 354, "nome do pagador");
+  t.Sacado->NomeSacado = r.Raw(325, 354, "nome do pagador");
   LerMotivos400(r, t);
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data de ocorrência");
   t.EspecieDoc = CodEspecieToEspecieDoc(static_cast<int>(r.IntOr(174, 175, 0, "espécie")));

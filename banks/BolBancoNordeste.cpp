@@ -638,7 +638,7 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"valor do abatimento", 206, 218, Num(2), [](const Detalhe400& c) { return c.t->ValorAbatimento; }},
     {"tipo de inscrição do sacado", 219, 220, Num,
      [](const Detalhe400& c) {
-       switch (c.t->Sacado.Pessoa) {
+       switch (c.t->Sacado->Pessoa) {
          case TBolPessoa::pFisica:
            return std::string_view("01");
          case TBolPessoa::pJuridica:
@@ -648,21 +648,21 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
        }
      }},
     {"número de inscrição do sacado", 221, 234, Num,
-     [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado.CNPJCPF); }, Fail},
+     [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CNPJCPF); }, Fail},
     {"nome do sacado", 235, 274, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do sacado", 275, 314, Alpha,
      [](const Detalhe400& c, Scratch& s) {
-       return s.Append(c.t->Sacado.Logradouro).Append(' ').Append(c.t->Sacado.Numero).View();
+       return s.Append(c.t->Sacado->Logradouro).Append(' ').Append(c.t->Sacado->Numero).View();
      }},
     {"complemento do endereço", 315, 326, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Complemento); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->Complemento); }},
     // The postal code's eight digits: "12345-678" is 12345678.
     {"CEP do sacado", 327, 334, Num,
-     [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado.CEP); }, Fail},
+     [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CEP); }, Fail},
     {"cidade do sacado", 335, 349, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do sacado", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado.UF); }},
+     [](const Detalhe400& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do sacado", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(c.t->Sacado->UF); }},
     {"mensagem", 352, 391, Alpha,
      [](const Detalhe400& c) {
        return c.t->Mensagem.empty() ? std::string_view() : std::string_view(c.t->Mensagem.front());

@@ -143,23 +143,23 @@ constexpr Field<Titulo400> kDetalhe400[] = {
      [](const Titulo400& c) { return c.comando == "04" ? c.t->ValorAbatimento : Money(); }},
     {"tipo de inscrição do pagador", 219, 220, Num, [](const Titulo400& c) { return std::string_view(c.tipoSacado); }},
     {"número de inscrição do pagador", 221, 234, Num,
-     [](const Titulo400& c, Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 235, 274, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Titulo400& c, Scratch& s) { return s.Digits(c.t->Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 235, 274, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do pagador", 275, 314, Alpha,
      [](const Titulo400& c, Scratch& s) {
-       return s.Append(c.t->Sacado.Logradouro).Append(' ').Append(c.t->Sacado.Numero).View();
+       return s.Append(c.t->Sacado->Logradouro).Append(' ').Append(c.t->Sacado->Numero).View();
      }},
-    {"bairro do pagador", 315, 326, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.Bairro); }},
+    {"bairro do pagador", 315, 326, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->Bairro); }},
     // As stored (the remittance screen stores its digits); a formatted code
     // that would be cut ("12345-678") goes as its digits instead.
     {"CEP do pagador", 327, 334, Alpha,
      [](const Titulo400& c, Scratch& s) {
-       const std::string& cep = c.t->Sacado.CEP;
+       const std::string& cep = c.t->Sacado->CEP;
        return Utf8Length(cep) <= 8 ? s.Set(cep) : s.Digits(cep);
      },
      Fail},
-    {"cidade do pagador", 335, 354, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 355, 356, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado.UF); }},
+    {"cidade do pagador", 335, 354, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 355, 356, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->UF); }},
     {"brancos", 357, 394, Alpha, Blanks},
     {"número sequencial do registro", 395, 400, Num, [](const Titulo400& c) { return c.sequencia; }},
 };
@@ -281,29 +281,29 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
     {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
     {"tipo de inscrição do pagador", 18, 18, Alpha,
-     [](const Titulo240& c) { return std::string_view(c.t->Sacado.Pessoa == TBolPessoa::pJuridica ? "2" : "1"); }},
+     [](const Titulo240& c) { return std::string_view(c.t->Sacado->Pessoa == TBolPessoa::pJuridica ? "2" : "1"); }},
     {"número de inscrição do pagador", 19, 33, Num,
-     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado.CNPJCPF); }, Fail},
-    {"nome do pagador", 34, 73, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.NomeSacado); }},
+     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado->CNPJCPF); }, Fail},
+    {"nome do pagador", 34, 73, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
     {"endereço do pagador", 74, 113, Alpha,
      [](const Titulo240& c, Scratch& s) {
-       const TBolSacado& p = c.t->Sacado;
+       const TBolSacado& p = *c.t->Sacado;
        return s.Append(p.Logradouro).Append(' ').Append(p.Numero).Append(' ').Append(p.Complemento).View();
      }},
-    {"bairro do pagador", 114, 128, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.Bairro); }},
-    {"CEP do pagador", 129, 136, Num, [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado.CEP); }, Fail},
-    {"cidade do pagador", 137, 151, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.Cidade); }},
-    {"UF do pagador", 152, 153, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado.UF); }},
+    {"bairro do pagador", 114, 128, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->Bairro); }},
+    {"CEP do pagador", 129, 136, Num, [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado->CEP); }, Fail},
+    {"cidade do pagador", 137, 151, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->Cidade); }},
+    {"UF do pagador", 152, 153, Alpha, [](const Titulo240& c) { return std::string_view(c.t->Sacado->UF); }},
     {"tipo de inscrição do sacador/avalista", 154, 154, Alpha,
      [](const Titulo240& c) {
-       const TBolSacadoAvalista& a = c.t->Sacado.SacadoAvalista;
+       const TBolSacadoAvalista& a = c.t->Sacado->SacadoAvalista;
        if (a.Pessoa == TBolPessoa::pJuridica) return std::string_view("2");
        return std::string_view(Trim(a.CNPJCPF).empty() ? "0" : "1");
      }},
     {"número de inscrição do sacador/avalista", 155, 169, Num,
-     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado.SacadoAvalista.CNPJCPF); }, Fail},
+     [](const Titulo240& c, Scratch& s) { return s.Digits(c.t->Sacado->SacadoAvalista.CNPJCPF); }, Fail},
     {"nome do sacador/avalista", 170, 209, Alpha,
-     [](const Titulo240& c) { return std::string_view(c.t->Sacado.SacadoAvalista.NomeAvalista); }},
+     [](const Titulo240& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"uso exclusivo FEBRABAN/CNAB", 210, 232, Alpha, Blanks},
     {"uso exclusivo FEBRABAN/CNAB", 233, 240, Alpha, Blanks},
 };

@@ -75,12 +75,12 @@ constexpr reg::Field<Detalhe> kDetalhe400[] = {
     {"abatimento", 206, 218, reg::Num(2), [](const Detalhe& d) { return d.t->ValorAbatimento; }},
     {"tipo de inscrição do pagador", 219, 220, reg::Num, reg::Lit("01")},
     {"CPF do pagador", 221, 234, reg::Num,
-     [](const Detalhe& d, reg::Scratch& s) { return s.Digits(d.t->Sacado.CNPJCPF); }},
-    {"nome do pagador", 235, 274, reg::Alpha, [](const Detalhe& d) -> std::string_view { return d.t->Sacado.NomeSacado; }},
-    {"endereço", 275, 314, reg::Alpha, [](const Detalhe& d) -> std::string_view { return d.t->Sacado.Logradouro; }},
+     [](const Detalhe& d, reg::Scratch& s) { return s.Digits(d.t->Sacado->CNPJCPF); }},
+    {"nome do pagador", 235, 274, reg::Alpha, [](const Detalhe& d) -> std::string_view { return d.t->Sacado->NomeSacado; }},
+    {"endereço", 275, 314, reg::Alpha, [](const Detalhe& d) -> std::string_view { return d.t->Sacado->Logradouro; }},
     {"brancos", 315, 326, reg::Alpha, reg::Blanks},
-    {"CEP", 327, 334, reg::Num, [](const Detalhe& d, reg::Scratch& s) { return s.Digits(d.t->Sacado.CEP); }},
-    {"cidade", 335, 394, reg::Alpha, [](const Detalhe& d) -> std::string_view { return d.t->Sacado.Cidade; }},
+    {"CEP", 327, 334, reg::Num, [](const Detalhe& d, reg::Scratch& s) { return s.Digits(d.t->Sacado->CEP); }},
+    {"cidade", 335, 394, reg::Alpha, [](const Detalhe& d) -> std::string_view { return d.t->Sacado->Cidade; }},
     {"sequencial", 395, 400, reg::Num, [](const Detalhe& d) { return d.sequencia; }},
 };
 constexpr reg::Record kRegDetalhe400{"detalhe de bench", 400, kDetalhe400, reg::Upper};
@@ -122,13 +122,13 @@ constexpr reg::Field<Segmento> kSegmentoQ[] = {
     {"branco", 15, 15, reg::Alpha, reg::Blanks},
     {"movimento", 16, 17, reg::Num, reg::Lit("01")},
     {"tipo de inscrição", 18, 18, reg::Num, reg::Lit("1")},
-    {"CPF", 19, 33, reg::Num, [](const Segmento& s, reg::Scratch& sc) { return sc.Digits(s.t->Sacado.CNPJCPF); }},
-    {"nome", 34, 73, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado.NomeSacado; }},
-    {"endereço", 74, 113, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado.Logradouro; }},
-    {"bairro", 114, 128, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado.Bairro; }},
-    {"CEP", 129, 136, reg::Num, [](const Segmento& s, reg::Scratch& sc) { return sc.Digits(s.t->Sacado.CEP); }},
-    {"cidade", 137, 151, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado.Cidade; }},
-    {"UF", 152, 153, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado.UF; }},
+    {"CPF", 19, 33, reg::Num, [](const Segmento& s, reg::Scratch& sc) { return sc.Digits(s.t->Sacado->CNPJCPF); }},
+    {"nome", 34, 73, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado->NomeSacado; }},
+    {"endereço", 74, 113, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado->Logradouro; }},
+    {"bairro", 114, 128, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado->Bairro; }},
+    {"CEP", 129, 136, reg::Num, [](const Segmento& s, reg::Scratch& sc) { return sc.Digits(s.t->Sacado->CEP); }},
+    {"cidade", 137, 151, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado->Cidade; }},
+    {"UF", 152, 153, reg::Alpha, [](const Segmento& s) -> std::string_view { return s.t->Sacado->UF; }},
     {"reservado", 154, 240, reg::Alpha, reg::Blanks},
 };
 constexpr reg::Record kRegSegmentoQ{"segmento Q de bench", 240, kSegmentoQ};
@@ -202,13 +202,13 @@ struct Remessa {
       t.SetVencimento(EncodeDate(2025, 2, 1) + i % 60);
       t.SetValorDocumento(Money::FromCents(1000 + i));
       t.DataDocumento = EncodeDate(2025, 1, 2);
-      t.Sacado.NomeSacado = "Pagador " + t.NumeroDocumento;
-      t.Sacado.CNPJCPF = "123.456.789-09";
-      t.Sacado.Logradouro = "Rua das Flores, 100";
-      t.Sacado.Bairro = "Centro";
-      t.Sacado.CEP = "01001-000";
-      t.Sacado.Cidade = "São Paulo";
-      t.Sacado.UF = "SP";
+      t.Sacado->NomeSacado = "Pagador " + t.NumeroDocumento;
+      t.Sacado->CNPJCPF = "123.456.789-09";
+      t.Sacado->Logradouro = "Rua das Flores, 100";
+      t.Sacado->Bairro = "Centro";
+      t.Sacado->CEP = "01001-000";
+      t.Sacado->Cidade = "São Paulo";
+      t.Sacado->UF = "SP";
     }
   }
   ~Remessa() { SetClock(nullptr); }

@@ -170,7 +170,7 @@ std::string TBolBancoClass::DefineEspecieDoc(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoClass::DefineTipoInscricaoSacado(const TBolTitulo& ATitulo) {
-  switch (ATitulo.Sacado.Pessoa) {
+  switch (ATitulo.Sacado->Pessoa) {
     case TBolPessoa::pFisica: return "01";
     case TBolPessoa::pJuridica: return "02";
     default: return "99";
@@ -178,7 +178,7 @@ std::string TBolBancoClass::DefineTipoInscricaoSacado(const TBolTitulo& ATitulo)
 }
 
 std::string TBolBancoClass::DefineTipoInscricaoAvalista(const TBolTitulo& ATitulo) {
-  switch (ATitulo.Sacado.SacadoAvalista.Pessoa) {
+  switch (ATitulo.Sacado->SacadoAvalista.Pessoa) {
     case TBolPessoa::pFisica: return "1";
     case TBolPessoa::pJuridica: return "2";
     case TBolPessoa::pOutras: return "9";

@@ -10,10 +10,10 @@
 // with a getter named like the field and a setter SetX:
 //     titulo.SetNossoNumero("12.345-6");  titulo.NossoNumero();
 // Every other field is a public data member with the field's name:
-//     titulo.NumeroDocumento = "1234";  titulo.Sacado.NomeSacado = "Ana";
-// Owned parts that may be changed in place are public members; a part that
-// can only be reached (a read-only link, the invoice list, the PIX record) has
-// a getter. A failing setter raises EBolError with the user's message and
+//     titulo.NumeroDocumento = "1234";  titulo.Sacado->NomeSacado = "Ana";
+// Owned parts that may be changed in place are public members (the payer,
+// made on first use, is reached with ->); a part that can only be reached (a
+// read-only link, the invoice list, the PIX record) has a getter. A failing setter raises EBolError with the user's message and
 // leaves the stored value as it was.
 //
 // Ownership: the component owns its facade, beneficiary and title list, the
@@ -84,6 +84,31 @@ class TBolSacado {
 
   // The guarantor's name.
   const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
+};
+
+// An owned part that many titles never fill (a return fills no payer): it
+// is made on first use through the non-const access, so that a title without
+// it costs a pointer instead of the part's memory. Read through a const
+// access before that, it is a part with every field at its default.
+template <class T>
+class SobDemanda {
+ public:
+  T* operator->() { return &Obter(); }
+  const T* operator->() const { return p_ ? p_.get() : &Vazio(); }
+  T& operator*() { return Obter(); }
+  const T& operator*() const { return p_ ? *p_ : Vazio(); }
+
+ private:
+  T& Obter() {
+    if (!p_) p_ = std::make_unique<T>();
+    return *p_;
+  }
+  static const T& Vazio() {
+    static const T vazio{};
+    return vazio;
+  }
+
+  std::unique_ptr<T> p_;
 };
 
 // Where and how a return says the title was paid.
@@ -190,7 +215,7 @@ class TBolTitulo {
   TBolLinhas Mensagem;
   TBolLinhas Informativo;
   TBolLinhas Detalhamento;
-  TBolSacado Sacado;
+  SobDemanda<TBolSacado> Sacado;  // the payer
   TBolTituloLiquidacao Liquidacao;
   TBolOcorrencia OcorrenciaOriginal{this};
   TBolLinhas MotivoRejeicaoComando;

@@ -336,7 +336,7 @@ void TBolBoletoFCFR::PreencherTitulo(const TBolTitulo& t) {
   mensagemPadrao_ = t.Mensagem;
   boleto.AdicionarMensagensPadroes(t, mensagemPadrao_);
   const std::string barras = banco.MontarCodigoBarras(t);
-  const bol::TBolSacado& s = t.Sacado;
+  const bol::TBolSacado& s = *t.Sacado;
   titulo_.AddRow(QVariantList{
       Q(banco.MontarCampoNossoNumero(t)),
       Q(banco.MontarCampoCodigoCedente(t)),

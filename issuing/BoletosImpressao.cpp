@@ -214,7 +214,7 @@ QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta) {
   const QString pasta = PastaBoleto(conta, t.Vencimento());
   const QString documento = QString::fromStdString(t.NumeroDocumento);
   QString nome = FOrdemNomeArq ? documento : documento.section(QLatin1Char('-'), 0, 0);
-  if (FClienteNomeArq) nome += QLatin1Char(' ') + QString::fromStdString(t.Sacado.NomeSacado);
+  if (FClienteNomeArq) nome += QLatin1Char(' ') + QString::fromStdString(t.Sacado->NomeSacado);
   return pasta + ParteDeNome(nome) + QStringLiteral(".pdf");
 }
 

@@ -540,7 +540,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   t.SetValorDocumento(Dinheiro(ds, "VALORCALC") + conta.TARIFA_CC.value_or(bol::Money()));
 
   // Payer: the billing address when the client has one.
-  bol::TBolSacado& s = t.Sacado;
+  bol::TBolSacado& s = *t.Sacado;
   s.NomeSacado = S(Texto(ds, "NOME_CL"));
   s.CNPJCPF = S(Texto(ds, "CGC_CL"));
   TVTSQLQuery en;

@@ -240,11 +240,11 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
                                         : QStringLiteral("Titulo - Sacador N"));
   const TAvalistaRemessa avalista = AvalistaDaLinha(selecao, c);
   log << QStringLiteral("Titulo - NomeAvalista");
-  t.Sacado.SacadoAvalista.Pessoa = avalista.Tipo == "1"   ? bol::TBolPessoa::pFisica
+  t.Sacado->SacadoAvalista.Pessoa = avalista.Tipo == "1"   ? bol::TBolPessoa::pFisica
                                    : avalista.Tipo == "2" ? bol::TBolPessoa::pJuridica
                                                           : bol::TBolPessoa::pOutras;
-  t.Sacado.SacadoAvalista.NomeAvalista = S(avalista.Nome);
-  t.Sacado.SacadoAvalista.CNPJCPF = S(avalista.Documento);
+  t.Sacado->SacadoAvalista.NomeAvalista = S(avalista.Nome);
+  t.Sacado->SacadoAvalista.CNPJCPF = S(avalista.Documento);
 
   // Occurrence.
   log << QStringLiteral("Titulo - Acao Cobranca");
@@ -273,17 +273,17 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
 
   // Payer.
   log << QStringLiteral("Titulo - Sacado");
-  t.Sacado.NomeSacado = S(Campo(selecao, "NOME_CL"));
+  t.Sacado->NomeSacado = S(Campo(selecao, "NOME_CL"));
   const QString documento = Digitos(Campo(selecao, "CGC_CL"));
-  t.Sacado.CNPJCPF = S(documento);
-  t.Sacado.Pessoa = documento.size() > 11 ? bol::TBolPessoa::pJuridica : bol::TBolPessoa::pFisica;
+  t.Sacado->CNPJCPF = S(documento);
+  t.Sacado->Pessoa = documento.size() > 11 ? bol::TBolPessoa::pJuridica : bol::TBolPessoa::pFisica;
   log << QStringLiteral("Titulo - Ender Envio");
-  t.Sacado.Logradouro = S(Campo(selecao, "ENDERECO_ENVIO"));
+  t.Sacado->Logradouro = S(Campo(selecao, "ENDERECO_ENVIO"));
   const bool cobranca = !Campo(selecao, "RUA_EN").isEmpty();
-  t.Sacado.Bairro = S(Campo(selecao, cobranca ? "BAIRRO_EN" : "BAIRRO_CL"));
-  t.Sacado.Cidade = S(Campo(selecao, cobranca ? "CIDADE_EN" : "CIDADE_CL"));
-  t.Sacado.UF = S(Campo(selecao, cobranca ? "UF_EN" : "UF_CL"));
-  t.Sacado.CEP = S(Digitos(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
+  t.Sacado->Bairro = S(Campo(selecao, cobranca ? "BAIRRO_EN" : "BAIRRO_CL"));
+  t.Sacado->Cidade = S(Campo(selecao, cobranca ? "CIDADE_EN" : "CIDADE_CL"));
+  t.Sacado->UF = S(Campo(selecao, cobranca ? "UF_EN" : "UF_CL"));
+  t.Sacado->CEP = S(Digitos(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
 
   // E-mail for the banks that send the boleto themselves.
   if ((banco == "001" || banco == "341") && contexto_.BancoEnviaEmail) {
@@ -292,7 +292,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
       log << QStringLiteral("Titulo - BancoEnviaEmail");
       QStringList itens;
       SepararTexto(email, QLatin1Char(';'), itens);
-      t.Sacado.Email = itens.isEmpty() ? std::string() : S(itens.first());
+      t.Sacado->Email = itens.isEmpty() ? std::string() : S(itens.first());
       if (banco == "001") t.CarteiraEnvio = bol::TBolCarteiraEnvio::tceBancoEmail;
     }
   }
@@ -392,7 +392,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   if (banco == "341" && c.LAYOUT_ENVIO_CC == "CNAB400") {
     // Itaú prints the text of instructions 93 and 94 in the guarantor field.
     if (t.Instrucao1 == "93" || t.Instrucao1 == "94") {
-      t.Sacado.SacadoAvalista.NomeAvalista = S(instrucao.left(30));
+      t.Sacado->SacadoAvalista.NomeAvalista = S(instrucao.left(30));
     } else if (t.Instrucao1 == "66") {
       t.CodigoNegativacao = bol::TBolCodigoNegativacao::cnNegativar;
       t.SetDiasDeProtesto(diasProtesto);

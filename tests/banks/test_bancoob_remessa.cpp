@@ -345,15 +345,15 @@ TEST_F(BancoobRemessa, PagadorDoSegmentoQ) {
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();
-    t.Sacado.Pessoa = c.antes;
-    t.Sacado.CNPJCPF = c.documento;
+    t.Sacado->Pessoa = c.antes;
+    t.Sacado->CNPJCPF = c.documento;
     EXPECT_EQ(Campo(Registros(Bancoob().GerarRegistroTransacao240(t))[1], 18, 18), c.tipo) << c.name;
-    EXPECT_EQ(t.Sacado.Pessoa, c.depois) << c.name;
+    EXPECT_EQ(t.Sacado->Pessoa, c.depois) << c.name;
   }
   // The postal code's eight digits, whichever way it is held.
   for (const char* cep : {"12345-678", "12345678", "12.345-678"}) {
     TBolTitulo& t = Titulo();
-    t.Sacado.CEP = cep;
+    t.Sacado->CEP = cep;
     EXPECT_EQ(Campo(Registros(Bancoob().GerarRegistroTransacao240(t))[1], 129, 136), "12345678") << cep;
   }
   // Guarantor kinds.
@@ -361,8 +361,8 @@ TEST_F(BancoobRemessa, PagadorDoSegmentoQ) {
       {TBolPessoa::pFisica, "1"}, {TBolPessoa::pJuridica, "2"}, {TBolPessoa::pOutras, "9"}, {TBolPessoa::pNenhum, " "}};
   for (const auto& [pessoa, tipo] : avalistas) {
     TBolTitulo& t = Titulo();
-    t.Sacado.SacadoAvalista.Pessoa = pessoa;
-    t.Sacado.SacadoAvalista.CNPJCPF = "123.456.789-09";
+    t.Sacado->SacadoAvalista.Pessoa = pessoa;
+    t.Sacado->SacadoAvalista.CNPJCPF = "123.456.789-09";
     EXPECT_EQ(Campo(Registros(Bancoob().GerarRegistroTransacao240(t))[1], 154, 169), std::string(tipo) + "000012345678909")
         << ToString(pessoa);
   }
@@ -392,14 +392,14 @@ TEST_F(BancoobRemessa, CampoQueNaoCabeNaoMudaNada240) {
   TBolBancoob& b = Bancoob();
   b.GerarRegistroHeader240(1);
   TBolTitulo& t = Titulo();
-  t.Sacado.Pessoa = TBolPessoa::pJuridica;
-  t.Sacado.CNPJCPF = "123.456.789-09";
+  t.Sacado->Pessoa = TBolPessoa::pJuridica;
+  t.Sacado->CNPJCPF = "123.456.789-09";
   t.SetCodigoMora("1");  // no interest: the writer would settle it to "0"
-  t.Sacado.CEP = "123456789";
+  t.Sacado->CEP = "123456789";
   EXPECT_EQ(Mensagem([&] { b.GerarRegistroTransacao240(t); }),
             "Registro segmento Q, campo CEP do pagador (posições 129 a 136): o texto \"123456789\" não cabe em 8 "
             "caracteres");
-  EXPECT_EQ(t.Sacado.Pessoa, TBolPessoa::pJuridica);
+  EXPECT_EQ(t.Sacado->Pessoa, TBolPessoa::pJuridica);
   EXPECT_EQ(t.CodigoMora(), "1");
   EXPECT_EQ(b.NumeroSequencialRegistroNoLote(), 0);
   EXPECT_EQ(b.ValorTotalDocs(), Money());

@@ -55,9 +55,9 @@ TEST_F(BancoobRetorno, Retorno240) {
   EXPECT_EQ(a.ValorDespesaCobranca, Reais(250));
   EXPECT_EQ(a.NossoNumero(), "00001230");
   EXPECT_EQ(a.Carteira(), "1");
-  EXPECT_EQ(a.Sacado.Pessoa, TBolPessoa::pFisica);
-  EXPECT_EQ(a.Sacado.CNPJCPF, "12345678909");
-  EXPECT_EQ(a.Sacado.NomeSacado, "JOAO DA SILVA");
+  EXPECT_EQ(a.Sacado->Pessoa, TBolPessoa::pFisica);
+  EXPECT_EQ(a.Sacado->CNPJCPF, "12345678909");
+  EXPECT_EQ(a.Sacado->NomeSacado, "JOAO DA SILVA");
   EXPECT_EQ(a.CodigoLiquidacao, "04");
   EXPECT_EQ(a.MotivoRejeicaoComando, (TBolLinhas{"04"}));
   EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, (TBolLinhas{"Compensação Eletrônica"}));
@@ -78,8 +78,8 @@ TEST_F(BancoobRetorno, Retorno240) {
   EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   EXPECT_EQ(b.NossoNumero(), "00000010");
   EXPECT_EQ(b.Carteira(), "3");
-  EXPECT_EQ(b.Sacado.Pessoa, TBolPessoa::pJuridica);
-  EXPECT_EQ(b.Sacado.CNPJCPF, "11444777000161");
+  EXPECT_EQ(b.Sacado->Pessoa, TBolPessoa::pJuridica);
+  EXPECT_EQ(b.Sacado->CNPJCPF, "11444777000161");
   EXPECT_EQ(b.CodigoLiquidacao, "");
   EXPECT_EQ(b.MotivoRejeicaoComando, (TBolLinhas{"08", "48", "63"}));
   EXPECT_EQ(b.DescricaoMotivoRejeicaoComando,
@@ -94,8 +94,8 @@ TEST_F(BancoobRetorno, Retorno240) {
   EXPECT_EQ(c.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro);
   EXPECT_EQ(c.OcorrenciaOriginal.CodigoOriginal, "17");
   EXPECT_EQ(c.OcorrenciaOriginal.CodigoBanco(), "02");
-  EXPECT_EQ(c.Sacado.Pessoa, TBolPessoa::pOutras);
-  EXPECT_EQ(c.Sacado.CNPJCPF, "");
+  EXPECT_EQ(c.Sacado->Pessoa, TBolPessoa::pOutras);
+  EXPECT_EQ(c.Sacado->CNPJCPF, "");
   EXPECT_EQ(c.CodigoLiquidacao, "33");
   EXPECT_EQ(c.MotivoRejeicaoComando, (TBolLinhas{"33"}));
   EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, (TBolLinhas{"Liquidação na Internet (Home banking)"}));

@@ -65,17 +65,17 @@ class BradescoRemessaTest : public ::testing::Test {
     t.DataDesconto = EncodeDate(2025, 3, 5);
     t.ValorDesconto = Money::FromUnits(5);
     t.ValorAbatimento = Money::FromUnits(1);
-    t.Sacado.Pessoa = TBolPessoa::pFisica;
-    t.Sacado.CNPJCPF = "123.456.789-09";
-    t.Sacado.NomeSacado = "Jose da Silva";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "100";
-    t.Sacado.Complemento = "Apto 2";
-    t.Sacado.Bairro = "Centro";
-    t.Sacado.Cidade = "Sao Paulo";
-    t.Sacado.UF = "SP";
-    t.Sacado.CEP = "01001-000";
-    t.Sacado.Mensagem = "Obs";
+    t.Sacado->Pessoa = TBolPessoa::pFisica;
+    t.Sacado->CNPJCPF = "123.456.789-09";
+    t.Sacado->NomeSacado = "Jose da Silva";
+    t.Sacado->Logradouro = "Rua das Flores";
+    t.Sacado->Numero = "100";
+    t.Sacado->Complemento = "Apto 2";
+    t.Sacado->Bairro = "Centro";
+    t.Sacado->Cidade = "Sao Paulo";
+    t.Sacado->UF = "SP";
+    t.Sacado->CEP = "01001-000";
+    t.Sacado->Mensagem = "Obs";
     t.Mensagem = {"Primeira linha"};
     return t;
   }
@@ -191,11 +191,11 @@ TEST_F(BradescoRemessaTest, Detalhe1Variantes) {
        {174, 179, "010100", "data"}},
       {"pagador pessoa jurídica",
        [](TBolBoleto&, TBolTitulo& t) {
-         t.Sacado.Pessoa = TBolPessoa::pJuridica;
-         t.Sacado.CNPJCPF = "11.222.333/0001-81";
+         t.Sacado->Pessoa = TBolPessoa::pJuridica;
+         t.Sacado->CNPJCPF = "11.222.333/0001-81";
        },
        {219, 234, "0211222333000181", "tipo e CNPJ"}},
-      {"CEP só com dígitos e curto", [](TBolBoleto&, TBolTitulo& t) { t.Sacado.CEP = "1001-000"; },
+      {"CEP só com dígitos e curto", [](TBolBoleto&, TBolTitulo& t) { t.Sacado->CEP = "1001-000"; },
        {327, 334, "01001000", "CEP"}},
       {"baixa por instrução: código 31",
        [](TBolBoleto&, TBolTitulo& t) {
@@ -230,7 +230,7 @@ TEST_F(BradescoRemessaTest, Detalhe1Variantes) {
 
 TEST_F(BradescoRemessaTest, AvalistaComDocumentoSemNome) {
   TBolTitulo& t = Titulo();
-  t.Sacado.SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
+  t.Sacado->SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
   const auto linhas = Cnab400(t);
   ASSERT_EQ(linhas.size(), 1u) << "no record 7 without a name";
   Conferir(linhas[0],
@@ -244,7 +244,7 @@ TEST_F(BradescoRemessaTest, AvalistaComDocumentoSemNome) {
 
 TEST_F(BradescoRemessaTest, AvalistaComNomeEDocumento) {
   TBolTitulo& t = Titulo();
-  TBolSacadoAvalista& a = t.Sacado.SacadoAvalista;
+  TBolSacadoAvalista& a = t.Sacado->SacadoAvalista;
   a.CNPJCPF = "123.456.789-09";
   a.NomeAvalista = "Maria Souza";
   a.Logradouro = "Av. Brasil";
@@ -287,7 +287,7 @@ TEST_F(BradescoRemessaTest, AvalistaComNomeEDocumento) {
 
 TEST_F(BradescoRemessaTest, AvalistaSoComNome) {
   TBolTitulo& t = Titulo();
-  t.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
+  t.Sacado->SacadoAvalista.NomeAvalista = "Maria Souza";
   const auto linhas = Cnab400(t);
   ASSERT_EQ(linhas.size(), 2u);
   EXPECT_EQ(Campo(linhas[0], 335, 394), "PRIMEIRA LINHA" + std::string(46, ' ')) << "first message line stays";
@@ -304,7 +304,7 @@ TEST_F(BradescoRemessaTest, Mensagem2CampoACampo) {
   t.Mensagem = {"Linha um", "Linha dois", "Linha três", "Linha quatro", "Linha cinco", "Linha seis"};
   t.DataDesconto2 = EncodeDate(2025, 3, 7);
   t.ValorDesconto2 = Money::FromUnits(3);
-  t.Sacado.SacadoAvalista.NomeAvalista = "Maria";
+  t.Sacado->SacadoAvalista.NomeAvalista = "Maria";
   const auto linhas = Cnab400(t, 5);
   ASSERT_EQ(linhas.size(), 3u) << "records 1, 2 and 7";
   EXPECT_EQ(Campo(linhas[0], 395, 400), "000006");
@@ -392,16 +392,16 @@ TEST_F(BradescoRemessaTest, NumeroQueNaoCabeENomeadoENadaEAcrescentado) {
     const char* trecho;
   };
   const Caso casos[] = {
-      {"CPF com dígitos demais", [](TBolTitulo& t) { t.Sacado.CNPJCPF = "123456789012345"; },
+      {"CPF com dígitos demais", [](TBolTitulo& t) { t.Sacado->CNPJCPF = "123456789012345"; },
        "CNPJ/CPF do pagador (posições 221 a 234)"},
-      {"CEP com dígitos demais", [](TBolTitulo& t) { t.Sacado.CEP = "010010001"; }, "CEP do pagador (posições 327 a 334)"},
+      {"CEP com dígitos demais", [](TBolTitulo& t) { t.Sacado->CEP = "010010001"; }, "CEP do pagador (posições 327 a 334)"},
       {"valor grande demais", [](TBolTitulo& t) { t.SetValorDocumento(Money::FromUnits(100'000'000'000)); },
        "valor do título (posições 127 a 139)"},
       {"multa acima de 99,99%", [](TBolTitulo& t) { t.PercentualMulta = 100; }, "percentual de multa (posições 67 a 70)"},
       {"CEP do avalista com dígitos demais",
        [](TBolTitulo& t) {
-         t.Sacado.SacadoAvalista.NomeAvalista = "X";
-         t.Sacado.SacadoAvalista.CEP = "123456789";
+         t.Sacado->SacadoAvalista.NomeAvalista = "X";
+         t.Sacado->SacadoAvalista.CEP = "123456789";
        },
        "CEP do sacador avalista (posições 47 a 54)"},
       {"carteira não numérica", [](TBolTitulo& t) { t.SetCarteira("RG"); }, "Carteira"},
@@ -511,8 +511,8 @@ TEST_F(BradescoRemessaTest, SegmentoPBancoEmiteSemNossoNumero) {
 
 TEST_F(BradescoRemessaTest, SegmentoQCampoACampo) {
   TBolTitulo& t = Titulo();
-  t.Sacado.SacadoAvalista.CNPJCPF = "123.456.789-09";
-  t.Sacado.SacadoAvalista.NomeAvalista = "Maria Souza";
+  t.Sacado->SacadoAvalista.CNPJCPF = "123.456.789-09";
+  t.Sacado->SacadoAvalista.NomeAvalista = "Maria Souza";
   const std::string q = Cnab240(t)[1];
   ASSERT_EQ(q.size(), 240u);
   Conferir(q,
@@ -544,9 +544,9 @@ TEST_F(BradescoRemessaTest, SegmentoQCampoACampo) {
 
 TEST_F(BradescoRemessaTest, SegmentoQPessoaJuridicaECepCurto) {
   TBolTitulo& t = Titulo();
-  t.Sacado.Pessoa = TBolPessoa::pJuridica;
-  t.Sacado.CNPJCPF = "11.222.333/0001-81";
-  t.Sacado.CEP = "1310-100";
+  t.Sacado->Pessoa = TBolPessoa::pJuridica;
+  t.Sacado->CNPJCPF = "11.222.333/0001-81";
+  t.Sacado->CEP = "1310-100";
   const std::string q = Cnab240(t)[1];
   Conferir(q, {{18, 33, "2011222333000181", "tipo e CNPJ"}, {129, 136, "01310100", "CEP"}}, "segmento Q");
 }
@@ -634,14 +634,14 @@ TEST_F(BradescoRemessaTest, SequenciaDosSegmentosNoLote) {
 
 TEST_F(BradescoRemessaTest, SegmentoQueFalhaNaoConta) {
   TBolTitulo& t = Titulo();
-  t.Sacado.CEP = "123456789";
+  t.Sacado->CEP = "123456789";
   Banco().QtdRegsLote = 4;
   boleto.LayoutRemessa = TBolLayoutRemessa::c240;
   const std::string erro = Mensagem([&] { boleto.Banco().GerarRegistroTransacao240(t); });
   EXPECT_NE(erro.find("CEP do pagador"), std::string::npos) << erro;
   EXPECT_EQ(Banco().QtdRegsLote, 4);
-  t.Sacado.CEP = "01001000";
-  t.Sacado.SacadoAvalista.CNPJCPF = "1234567890123456";
+  t.Sacado->CEP = "01001000";
+  t.Sacado->SacadoAvalista.CNPJCPF = "1234567890123456";
   const std::string erro2 = Mensagem([&] { boleto.Banco().GerarRegistroTransacao240(t); });
   EXPECT_NE(erro2.find("número de inscrição do sacador avalista (posições 155 a 169)"), std::string::npos) << erro2;
   EXPECT_EQ(Banco().QtdRegsLote, 4);

@@ -61,7 +61,7 @@ class BrasilBase : public BancoFixture {
     t.CodigoNegativacao = TBolCodigoNegativacao::cnProtestarUteis;
     t.SetDiasDeProtesto(5);
     t.Mensagem = {"Não receber após 30 dias"};
-    TBolSacado& s = t.Sacado;
+    TBolSacado& s = *t.Sacado;
     s.Pessoa = TBolPessoa::pFisica;
     s.CNPJCPF = "123.456.789-09";
     s.NomeSacado = "José da Silva";

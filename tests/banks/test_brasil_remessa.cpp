@@ -287,12 +287,12 @@ class BrasilRemessa240 : public BrasilBase {
     t.MultaValorFixo = true;
     t.Mensagem.clear();
     t.DataBaixa = EncodeDate(2025, 4, 9);
-    t.Sacado.Pessoa = TBolPessoa::pJuridica;
-    t.Sacado.CNPJCPF = "11.444.777/0001-61";
-    t.Sacado.NomeSacado = "Comércio Exemplo SA";
-    t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pJuridica;
-    t.Sacado.SacadoAvalista.CNPJCPF = "11444777000161";
-    t.Sacado.SacadoAvalista.NomeAvalista = "Avalista SA";
+    t.Sacado->Pessoa = TBolPessoa::pJuridica;
+    t.Sacado->CNPJCPF = "11.444.777/0001-61";
+    t.Sacado->NomeSacado = "Comércio Exemplo SA";
+    t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pJuridica;
+    t.Sacado->SacadoAvalista.CNPJCPF = "11444777000161";
+    t.Sacado->SacadoAvalista.NomeAvalista = "Avalista SA";
     return t;
   }
 };
@@ -608,16 +608,16 @@ TEST_F(BrasilRemessa240, ProtestoDescontoMultaEEspecie) {
 
 TEST_F(BrasilRemessa240, AvalistaSoQuandoEscrito) {
   TBolTitulo& t = TituloCompleto();
-  t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pJuridica;  // kind without a document: no guarantor
+  t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pJuridica;  // kind without a document: no guarantor
   EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[1], 154, 169), "0" + Zeros(15));
-  t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pFisica;
-  t.Sacado.SacadoAvalista.CNPJCPF = "123.456.789-09";
+  t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pFisica;
+  t.Sacado->SacadoAvalista.CNPJCPF = "123.456.789-09";
   EXPECT_EQ(Campo(Registros(BB().GerarRegistroTransacao240(t))[1], 154, 169), "1000012345678909");
 }
 
 TEST_F(BrasilRemessa240, NumerosQueNaoCabemSaoRecusados) {
   TBolTitulo& t = TituloCompleto();
-  t.Sacado.CEP = "013101000";
+  t.Sacado->CEP = "013101000";
   EXPECT_EQ(Mensagem([&] { BB().GerarRegistroTransacao240(t); }),
             "Registro segmento Q, campo CEP do sacado (posições 129 a 136): o texto \"013101000\" não cabe em 8 "
             "caracteres");
@@ -1011,9 +1011,9 @@ TEST_F(BrasilRemessa400, ObservacaoEIndicativoDeAvalista) {
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();
     if (!c.mensagem) t.Mensagem.clear();
-    t.Sacado.SacadoAvalista.Pessoa = c.pessoa;
-    t.Sacado.SacadoAvalista.CNPJCPF = c.documento;
-    t.Sacado.SacadoAvalista.NomeAvalista = "Avalista Comercial de Produtos SA";
+    t.Sacado->SacadoAvalista.Pessoa = c.pessoa;
+    t.Sacado->SacadoAvalista.CNPJCPF = c.documento;
+    t.Sacado->SacadoAvalista.NomeAvalista = "Avalista Comercial de Produtos SA";
     const std::string d = Detalhe(t);
     EXPECT_EQ(Campo(d, 88, 88), c.indicativo) << c.nome;
     EXPECT_EQ(Campo(d, 352, 391), c.observacao) << c.nome;

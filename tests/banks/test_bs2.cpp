@@ -50,10 +50,10 @@ class BS2 : public BancoFixture {
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.SetVencimento(EncodeDate(2025, 3, 10));
     t.SetValorDocumento(Money::FromCents(12345));
-    t.Sacado.Pessoa = TBolPessoa::pFisica;
-    t.Sacado.NomeSacado = "Ana";
-    t.Sacado.CNPJCPF = "12345678909";
-    t.Sacado.CEP = "01310100";
+    t.Sacado->Pessoa = TBolPessoa::pFisica;
+    t.Sacado->NomeSacado = "Ana";
+    t.Sacado->CNPJCPF = "12345678909";
+    t.Sacado->CEP = "01310100";
     return t;
   }
 
@@ -201,8 +201,8 @@ TEST_F(BS2, Multa) {
 TEST_F(BS2, CamposDoDetalhe) {
   TBolTitulo& t = Titulo();
   t.DataDesconto = EncodeDate(2025, 3, 5);
-  t.Sacado.Logradouro = "Praça da Sé";
-  t.Sacado.CEP = "01001-000";
+  t.Sacado->Logradouro = "Praça da Sé";
+  t.Sacado->CEP = "01001-000";
   Cedente().SetTipoInscricao(TBolPessoaCedente::pFisica);
   Cedente().SetCNPJCPF("12345678909");
   std::string d = Detalhe();

@@ -193,7 +193,7 @@ TEST_F(BtgRegistros, TotalDoLoteECadaRemessaDoZero) {
 TEST_F(BtgRegistros, RegistrosNaoSaoMaiusculos) {
   // Without the accent removal the text stays as it is, accents included.
   TBolTitulo& t = Titulo();
-  t.Sacado.NomeSacado = "João da Silva";
+  t.Sacado->NomeSacado = "João da Silva";
   const std::vector<std::string> r = Remessa();
   EXPECT_EQ(Campo(r[0], 73, 102), Texto("Empresa Modelo Ltda", 30));
   EXPECT_EQ(Campo(r[3], 34, 73), Texto("João da Silva", 40));
@@ -345,10 +345,10 @@ TEST_F(BtgRegistros, PagadorEAvalista) {
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();
-    t.Sacado.Pessoa = c.pessoa;
-    t.Sacado.CNPJCPF = c.documento;
-    t.Sacado.SacadoAvalista.Pessoa = c.pessoaAvalista;
-    t.Sacado.SacadoAvalista.CNPJCPF = c.documentoAvalista;
+    t.Sacado->Pessoa = c.pessoa;
+    t.Sacado->CNPJCPF = c.documento;
+    t.Sacado->SacadoAvalista.Pessoa = c.pessoaAvalista;
+    t.Sacado->SacadoAvalista.CNPJCPF = c.documentoAvalista;
     const std::string q = Segmentos(t)[1];
     EXPECT_EQ(Campo(q, 154, 169), c.campo154a169) << c.name;
     EXPECT_EQ(Campo(q, 18, 18), c.campo18) << c.name;
@@ -374,9 +374,9 @@ TEST_F(BtgRegistros, EnderecoECep) {
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();
-    t.Sacado.Logradouro = c.logradouro;
-    t.Sacado.Numero = c.numero;
-    t.Sacado.CEP = c.cep;
+    t.Sacado->Logradouro = c.logradouro;
+    t.Sacado->Numero = c.numero;
+    t.Sacado->CEP = c.cep;
     const std::string q = Segmentos(t)[1];
     EXPECT_EQ(Campo(q, 74, 113), c.endereco) << c.name;
     EXPECT_EQ(Campo(q, 129, 136), c.campo129a136) << c.name;
@@ -429,7 +429,7 @@ TEST_F(BtgRegistros, ValorQueNaoCabeRecusado) {
       {"payment limit after 1000 days", [](TBolTitulo& t) { t.DataLimitePagto = t.Vencimento() + 1000; },
        "Registro segmento P, campo número de dias para baixa/devolução (posições 225 a 227): o texto \"1000\" não "
        "cabe em 3 caracteres"},
-      {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado.CEP = "123456789"; },
+      {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado->CEP = "123456789"; },
        "Registro segmento Q, campo CEP e sufixo do CEP do pagador (posições 129 a 136): o texto \"123456789\" não "
        "cabe em 8 caracteres"},
       {"negative value", [](TBolTitulo& t) { t.ValorAbatimento = Money::FromCents(-1); }, nullptr},

@@ -48,10 +48,10 @@ class C6 : public BancoFixture {
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.SetVencimento(EncodeDate(2025, 3, 10));
     t.SetValorDocumento(Money::FromCents(12345));
-    t.Sacado.Pessoa = TBolPessoa::pFisica;
-    t.Sacado.NomeSacado = "Ana";
-    t.Sacado.CNPJCPF = "12345678909";
-    t.Sacado.CEP = "01310100";
+    t.Sacado->Pessoa = TBolPessoa::pFisica;
+    t.Sacado->NomeSacado = "Ana";
+    t.Sacado->CNPJCPF = "12345678909";
+    t.Sacado->CEP = "01310100";
     return t;
   }
 

@@ -31,7 +31,7 @@ class CaixaRemessaTest : public CaixaFixture {
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.ValorMoraJuros = Money::FromCents(50);
     t.DataMoraJuros = EncodeDate(2025, 3, 11);
-    TBolSacado& s = t.Sacado;
+    TBolSacado& s = *t.Sacado;
     s.Pessoa = TBolPessoa::pFisica;
     s.CNPJCPF = "123.456.789-09";
     s.NomeSacado = "José da Silva";
@@ -159,9 +159,9 @@ TEST_F(CaixaRemessaTest, EmissaoEDistribuicao) {
 
 TEST_F(CaixaRemessaTest, SegmentoQAvalistaECorrespondente) {
   TBolTitulo& t = Modelo();
-  t.Sacado.Pessoa = TBolPessoa::pJuridica;
-  t.Sacado.CNPJCPF = "11.222.333/0001-81";
-  TBolSacadoAvalista& a = t.Sacado.SacadoAvalista;
+  t.Sacado->Pessoa = TBolPessoa::pJuridica;
+  t.Sacado->CNPJCPF = "11.222.333/0001-81";
+  TBolSacadoAvalista& a = t.Sacado->SacadoAvalista;
   a.NomeAvalista = "Avalista Garantidor SA";
   a.Pessoa = TBolPessoa::pJuridica;
   a.CNPJCPF = "11.222.333/0001-81";
@@ -301,8 +301,8 @@ TEST_F(CaixaRemessaTest, RecusasNaoContamNemEscrevem) {
        "Registro segmento P, campo número de dias para protesto (posições 222 a 223): o valor 100 não cabe "
        "em 2 "
        "dígitos"},
-      {"CEP", [](TBolTitulo& t) { t.Sacado.CEP = "013101000"; }, nullptr},
-      {"CPF do pagador", [](TBolTitulo& t) { t.Sacado.CNPJCPF = "1234567890123456"; }, nullptr},
+      {"CEP", [](TBolTitulo& t) { t.Sacado->CEP = "013101000"; }, nullptr},
+      {"CPF do pagador", [](TBolTitulo& t) { t.Sacado->CNPJCPF = "1234567890123456"; }, nullptr},
       {"dias para baixa", [](TBolTitulo& t) { t.DataBaixa = t.Vencimento() + 1000; }, nullptr},
   };
   for (const Caso& c : casos) {
@@ -477,12 +477,12 @@ TEST_F(CaixaRemessa400Test, DescontoMultaInstrucoesEEspecie) {
        29, "11"},
       {"pagador pessoa jurídica",
        [](TBolTitulo& t) {
-         t.Sacado.Pessoa = TBolPessoa::pOutras;
-         t.Sacado.CNPJCPF = "11.222.333/0001-81";
+         t.Sacado->Pessoa = TBolPessoa::pOutras;
+         t.Sacado->CNPJCPF = "11.222.333/0001-81";
        },
        219, 234, "0211222333000181"},
       {"avalista",
-       [](TBolTitulo& t) { t.Sacado.SacadoAvalista.NomeAvalista = "Avalista de Nome Bem Comprido SA"; }, 368,
+       [](TBolTitulo& t) { t.Sacado->SacadoAvalista.NomeAvalista = "Avalista de Nome Bem Comprido SA"; }, 368,
        389, "AVALISTA DE NOME BEM C"},
   };
   for (const Caso& c : casos) {
@@ -508,7 +508,7 @@ TEST_F(CaixaRemessa400Test, RecusasNaoAcrescentamLinhas) {
        "Registro detalhe CNAB 400, campo número de dias para início do protesto/devolução (posições 392 a "
        "393): o "
        "valor 120 não cabe em 2 dígitos"},
-      {"CEP", [](TBolTitulo& t) { t.Sacado.CEP = "013101000"; }, nullptr},
+      {"CEP", [](TBolTitulo& t) { t.Sacado->CEP = "013101000"; }, nullptr},
       {"terceira instrução", [](TBolTitulo& t) { t.Instrucao3 = "123"; }, nullptr},
   };
   for (const Caso& c : casos) {

@@ -48,9 +48,9 @@ TEST_F(CaixaRetornoTest, Retorno240Titulos) {
   EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "");
   EXPECT_EQ(a.SeuNumero, "SEU-42");
   EXPECT_EQ(a.NumeroDocumento, "DOC-000123 ");
-  EXPECT_EQ(a.Sacado.Pessoa, TBolPessoa::pFisica);
-  EXPECT_EQ(a.Sacado.CNPJCPF, "000012345678909");
-  EXPECT_EQ(a.Sacado.NomeSacado, Texto("JOSE DA SILVA", 40));
+  EXPECT_EQ(a.Sacado->Pessoa, TBolPessoa::pFisica);
+  EXPECT_EQ(a.Sacado->CNPJCPF, "000012345678909");
+  EXPECT_EQ(a.Sacado->NomeSacado, Texto("JOSE DA SILVA", 40));
   EXPECT_EQ(a.Vencimento(), EncodeDate(2025, 3, 10));
   EXPECT_EQ(a.ValorDocumento(), Money::FromCents(12345));
   EXPECT_EQ(a.ValorDespesaCobranca, Money::FromCents(250));
@@ -80,7 +80,7 @@ TEST_F(CaixaRetornoTest, Retorno240Titulos) {
   EXPECT_EQ(b.OcorrenciaOriginal.Tipo, TO::toRetornoRegistroRecusado);
   EXPECT_EQ(b.OcorrenciaOriginal.Descricao(), "03-Entrada Rejeitada");
   EXPECT_EQ(b.Carteira(), "SR");
-  EXPECT_EQ(b.Sacado.Pessoa, TBolPessoa::pJuridica);
+  EXPECT_EQ(b.Sacado->Pessoa, TBolPessoa::pJuridica);
   EXPECT_EQ(b.Liquidacao.Banco, 104);
   EXPECT_EQ(b.MotivoRejeicaoComando, (TBolLinhas{"48", "09"}));
   EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, (TBolLinhas{"48-CEP Inválido", "09-Nosso Número Duplicado"}));

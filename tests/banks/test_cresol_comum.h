@@ -48,9 +48,9 @@ class CresolFixture : public BancoFixture {
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.SetVencimento(EncodeDate(2025, 3, 10));
     t.SetValorDocumento(Money::FromCents(12345));
-    t.Sacado.NomeSacado = "Pagador";
-    t.Sacado.CNPJCPF = "12345678909";
-    t.Sacado.CEP = "12345678";
+    t.Sacado->NomeSacado = "Pagador";
+    t.Sacado->CNPJCPF = "12345678909";
+    t.Sacado->CEP = "12345678";
     return t;
   }
 };

@@ -573,12 +573,12 @@ TEST_F(CresolRemessa, CampoQueNaoCabeNaoAcrescentaNada400) {
   TBolLinhas remessa{"header"};
   TBolTitulo& t = Titulo();
   t.Mensagem = {"1", "2"};
-  t.Sacado.CEP = "123456789";
+  t.Sacado->CEP = "123456789";
   EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }),
             "Registro detalhe CNAB 400, campo CEP do pagador (posições 327 a 334): o CEP \"123456789\" tem "
             "mais de 8 "
             "dígitos");
-  t.Sacado.CEP = "12345678";
+  t.Sacado->CEP = "12345678";
   t.SetCarteira("RG");
   EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao400(t, remessa); }),
             "Carteira: \"RG\" não é um número");
@@ -630,14 +630,14 @@ TEST_F(CresolRemessa, JurosSemCodigoRecusadosSemMudarNada) {
   for (TBolCodigoJuros tipo :
        {TBolCodigoJuros::cjTaxaDiaria, TBolCodigoJuros::cjValorMensal, TBolCodigoJuros::cjIsento}) {
     TBolTitulo& t = Titulo();
-    t.Sacado.Pessoa = TBolPessoa::pJuridica;  // the writer would make it pFisica
+    t.Sacado->Pessoa = TBolPessoa::pJuridica;  // the writer would make it pFisica
     t.CodigoMoraJuros = tipo;
     t.ValorMoraJuros = Money::FromCents(15);
     EXPECT_EQ(Mensagem([&] { Cresol().GerarRegistroTransacao240(t); }),
               "Informar CodigoMoraJuros (cjValordia/cjTaxaMensal) !")
         << ToString(tipo);
     EXPECT_EQ(t.CodigoMora(), "");
-    EXPECT_EQ(t.Sacado.Pessoa, TBolPessoa::pJuridica);
+    EXPECT_EQ(t.Sacado->Pessoa, TBolPessoa::pJuridica);
     EXPECT_EQ(Cresol().NumeroSequencialRegistroNoLote(), 2);
     EXPECT_EQ(Cresol().QtdRegsLote, 2);
   }
@@ -794,13 +794,13 @@ TEST_F(CresolRemessa, PagadorDoSegmentoQ) {
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();
-    t.Sacado.Pessoa = c.antes;
-    t.Sacado.CNPJCPF = c.documento;
+    t.Sacado->Pessoa = c.antes;
+    t.Sacado->CNPJCPF = c.documento;
     EXPECT_EQ(Campo(Registros(Cresol().GerarRegistroTransacao240(t))[1], 18, 18), c.tipo) << c.name;
-    EXPECT_EQ(t.Sacado.Pessoa, c.depois) << c.name;
+    EXPECT_EQ(t.Sacado->Pessoa, c.depois) << c.name;
   }
   TBolTitulo& t = Titulo();
-  t.Sacado.CEP = "12.345-678";
+  t.Sacado->CEP = "12.345-678";
   EXPECT_EQ(Campo(Registros(Cresol().GerarRegistroTransacao240(t))[1], 129, 136), "12345678");
 }
 

@@ -353,14 +353,14 @@ TEST_F(Daycoval, EspecieSacadoECep) {
                                                         {TBolPessoa::pNenhum, "03"}};
   for (const auto& [pessoa, codigo] : pessoas) {
     TBolTitulo& t = Titulo();
-    t.Sacado.Pessoa = pessoa;
+    t.Sacado->Pessoa = pessoa;
     EXPECT_EQ(Campo(Registros(t)[0], 219, 220), codigo) << ToString(pessoa);
   }
   const std::pair<const char*, const char*> ceps[] = {
       {"12345-678", "12345678"}, {"12345678", "12345678"}, {"12345", "12345000"}, {"", "00000000"}};
   for (const auto& [cep, campo] : ceps) {
     TBolTitulo& t = Titulo();
-    t.Sacado.CEP = cep;
+    t.Sacado->CEP = cep;
     EXPECT_EQ(Campo(Registros(t)[0], 327, 334), campo) << cep;
   }
   // A beneficiary that is a natural person.
@@ -400,7 +400,7 @@ TEST_F(Daycoval, CampoQueNaoCabeNaoAcrescentaNada) {
        "Registro detalhe CNAB 400, campo nosso número (posições 63 a 70): o texto \"1234567890\" não cabe em "
        "8 "
        "caracteres"},
-      {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado.CEP = "123456789"; },
+      {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado->CEP = "123456789"; },
        "Registro detalhe CNAB 400, campo CEP do sacado (posições 327 a 334): o texto \"123456789\" não cabe "
        "em 8 "
        "caracteres"},

@@ -209,8 +209,8 @@ TEST_F(ItauTest, TipoDeInscricaoDoPagadorEDoAvalista) {
                         {TBolPessoa::pNenhum, "9", "0"}};
   TBolTitulo& t = Titulo("109", "1");
   for (const auto& c : casos) {
-    t.Sacado.Pessoa = c.pessoa;
-    t.Sacado.SacadoAvalista.Pessoa = c.pessoa;
+    t.Sacado->Pessoa = c.pessoa;
+    t.Sacado->SacadoAvalista.Pessoa = c.pessoa;
     EXPECT_EQ(Itau().DefineTipoInscricaoSacado(t), c.sacado) << ToString(c.pessoa);
     EXPECT_EQ(Itau().DefineTipoInscricaoAvalista(t), c.avalista) << ToString(c.pessoa);
   }

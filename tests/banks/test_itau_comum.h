@@ -50,7 +50,7 @@ class ItauFixture : public BancoFixture {
     t.CodigoNegativacao = TBolCodigoNegativacao::cnProtestarCorrido;
     t.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diCorridos);
     t.SetDiasDeProtesto(5);
-    TBolSacado& s = t.Sacado;
+    TBolSacado& s = *t.Sacado;
     s.Pessoa = TBolPessoa::pFisica;
     s.CNPJCPF = "123.456.789-09";
     s.NomeSacado = "Ana Souza";

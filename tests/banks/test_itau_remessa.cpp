@@ -230,13 +230,13 @@ TEST_F(ItauRemessa240, ValoresPrazosEMovimento) {
       {"carteira de um dígito é preenchida pelo setter", [](TBolTitulo& t) { t.SetCarteira("9"); }, 38, 40, "009",
        0},
       {"pagador pessoa jurídica", [](TBolTitulo& t) {
-         t.Sacado.Pessoa = TBolPessoa::pJuridica;
-         t.Sacado.CNPJCPF = "11.222.333/0001-81";
+         t.Sacado->Pessoa = TBolPessoa::pJuridica;
+         t.Sacado->CNPJCPF = "11.222.333/0001-81";
        }, 18, 33, "2011222333000181", 1},
       {"avalista com CPF", [](TBolTitulo& t) {
-         t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pFisica;
-         t.Sacado.SacadoAvalista.CNPJCPF = "123.456.789-01";
-         t.Sacado.SacadoAvalista.NomeAvalista = "Avalista";
+         t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pFisica;
+         t.Sacado->SacadoAvalista.CNPJCPF = "123.456.789-01";
+         t.Sacado->SacadoAvalista.NomeAvalista = "Avalista";
        }, 154, 177, "1000012345678901Avalista", 1},
   };
   for (const auto& c : casos) {
@@ -256,8 +256,8 @@ TEST_F(ItauRemessa240, NumerosQueNaoCabemSaoRecusadosSemContar) {
   const Caso casos[] = {
       {"baixa 120 dias após o vencimento", [](TBolTitulo& t) { t.DataBaixa = Venc() + 120; }, "prazo de baixa"},
       {"protesto em 100 dias", [](TBolTitulo& t) { t.SetDiasDeProtesto(100); }, "prazo de protesto"},
-      {"CEP de nove dígitos", [](TBolTitulo& t) { t.Sacado.CEP = "010010001"; }, "CEP do pagador"},
-      {"documento do pagador de 16 dígitos", [](TBolTitulo& t) { t.Sacado.CNPJCPF = "1234567890123456"; },
+      {"CEP de nove dígitos", [](TBolTitulo& t) { t.Sacado->CEP = "010010001"; }, "CEP do pagador"},
+      {"documento do pagador de 16 dígitos", [](TBolTitulo& t) { t.Sacado->CNPJCPF = "1234567890123456"; },
        "número de inscrição do pagador"},
   };
   for (const auto& c : casos) {
@@ -373,16 +373,16 @@ TEST_F(ItauRemessa400, Registros2E5NumeradosEmSequencia) {
   TBolTitulo& t = Modelo();
   t.PercentualMulta = 2;
   t.DataMulta = EncodeDate(2025, 3, 11);
-  t.Sacado.Email = "ana@example.com";
-  t.Sacado.SacadoAvalista.Pessoa = TBolPessoa::pJuridica;
-  t.Sacado.SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
-  t.Sacado.SacadoAvalista.NomeAvalista = "Garantia SA";
-  t.Sacado.SacadoAvalista.Logradouro = "Av Central";
-  t.Sacado.SacadoAvalista.Numero = "9";
-  t.Sacado.SacadoAvalista.Bairro = "Bela Vista";
-  t.Sacado.SacadoAvalista.CEP = "20040-002";
-  t.Sacado.SacadoAvalista.Cidade = "Rio de Janeiro";
-  t.Sacado.SacadoAvalista.UF = "RJ";
+  t.Sacado->Email = "ana@example.com";
+  t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pJuridica;
+  t.Sacado->SacadoAvalista.CNPJCPF = "11.222.333/0001-81";
+  t.Sacado->SacadoAvalista.NomeAvalista = "Garantia SA";
+  t.Sacado->SacadoAvalista.Logradouro = "Av Central";
+  t.Sacado->SacadoAvalista.Numero = "9";
+  t.Sacado->SacadoAvalista.Bairro = "Bela Vista";
+  t.Sacado->SacadoAvalista.CEP = "20040-002";
+  t.Sacado->SacadoAvalista.Cidade = "Rio de Janeiro";
+  t.Sacado->SacadoAvalista.UF = "RJ";
   t.ValorDesconto2 = Money::FromCents(120);
   t.DataDesconto2 = EncodeDate(2025, 3, 7);
   TBolLinhas linhas{"header", "registro de outro título"};
@@ -429,8 +429,8 @@ TEST_F(ItauRemessa400, QuaisRegistrosCadaTituloRecebe) {
   const Caso casos[] = {
       {"título simples: só o 1", [](TBolTitulo&) {}, "1"},
       {"multa: 1 e 2", [](TBolTitulo& t) { t.PercentualMulta = 1; }, "1 2"},
-      {"e-mail: 1 e 5", [](TBolTitulo& t) { t.Sacado.Email = "a@b.c"; }, "1 5"},
-      {"documento do avalista: 1 e 5", [](TBolTitulo& t) { t.Sacado.SacadoAvalista.CNPJCPF = "123"; }, "1 5"},
+      {"e-mail: 1 e 5", [](TBolTitulo& t) { t.Sacado->Email = "a@b.c"; }, "1 5"},
+      {"documento do avalista: 1 e 5", [](TBolTitulo& t) { t.Sacado->SacadoAvalista.CNPJCPF = "123"; }, "1 5"},
       // The second and third discounts travel in record 5: never dropped.
       {"segundo desconto sem e-mail: 1 e 5", [](TBolTitulo& t) { t.ValorDesconto2 = Money::FromCents(10); }, "1 5"},
       {"terceiro desconto sem e-mail: 1 e 5", [](TBolTitulo& t) { t.ValorDesconto3 = Money::FromCents(10); }, "1 5"},
@@ -463,8 +463,8 @@ TEST_F(ItauRemessa400, Registros61E62) {
   t.SetCarteira("102");
   t.Mensagem = {"Não receber após o vencimento", "Juros de 1% ao mês", "Obrigado"};
   t.LocalPagamento = "Pagável em qualquer banco até o vencimento";
-  t.Sacado.SacadoAvalista.CNPJCPF = "123.456.789-01";
-  t.Sacado.SacadoAvalista.NomeAvalista = "Avalista";
+  t.Sacado->SacadoAvalista.CNPJCPF = "123.456.789-01";
+  t.Sacado->SacadoAvalista.NomeAvalista = "Avalista";
   TBolLinhas linhas{"header"};
   Itau().GerarRegistroTransacao400(t, linhas);
   ASSERT_EQ(linhas.size(), 3u);
@@ -569,7 +569,7 @@ TEST_F(ItauRemessa400, InscricaoDaEmpresaPeloAvalista) {
     boleto.Cedente().SetTipoInscricao(c.cedente);
     boleto.Cedente().SetCNPJCPF(c.cedenteDoc);
     TBolTitulo& t = Modelo();
-    t.Sacado.SacadoAvalista.CNPJCPF = c.docAvalista;
+    t.Sacado->SacadoAvalista.CNPJCPF = c.docAvalista;
     TBolLinhas linhas;
     Itau().GerarRegistroTransacao400(t, linhas);
     EXPECT_EQ(Campo(linhas[0], 2, 17), c.esperado) << c.nome;
@@ -626,8 +626,8 @@ TEST_F(ItauRemessa400, NumerosQueNaoCabemSaoRecusadosSemAcrescentarLinhas) {
       {"instrução de três dígitos", [](TBolTitulo& t) { t.Instrucao1 = "123"; }, "instrução 1"},
       {"CEP do avalista de nove dígitos",
        [](TBolTitulo& t) {
-         t.Sacado.Email = "a@b.c";
-         t.Sacado.SacadoAvalista.CEP = "123456789";
+         t.Sacado->Email = "a@b.c";
+         t.Sacado->SacadoAvalista.CEP = "123456789";
        },
        "CEP do sacador avalista"},
   };

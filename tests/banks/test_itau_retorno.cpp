@@ -33,7 +33,7 @@ TEST_F(ItauRetorno400, TitulosDoArquivoDeRetorno) {
   EXPECT_EQ(a.OcorrenciaOriginal.Tipo, TO::toRetornoLiquidado);
   EXPECT_EQ(a.OcorrenciaOriginal.Descricao(), "06-Liquidação Normal");
   EXPECT_EQ(a.OcorrenciaOriginal.CodigoOriginal, "") << "a code the tables give back is not kept apart";
-  EXPECT_EQ(a.Sacado.NomeSacado, Texto("JOSÉ DA SILVA", 30));
+  EXPECT_EQ(a.Sacado->NomeSacado, Texto("JOSÉ DA SILVA", 30));
   EXPECT_TRUE(a.MotivoRejeicaoComando.empty());
   EXPECT_TRUE(a.DescricaoMotivoRejeicaoComando.empty());
   EXPECT_EQ(a.DataOcorrencia, EncodeDate(2025, 3, 11));

@@ -377,7 +377,7 @@ TEST_F(Nordeste, CarteiraComandoEspecieECep) {
   // The postal code's eight digits, whichever way it is held.
   for (const char* cep : {"12345-678", "12345678", "12.345-678"}) {
     TBolTitulo& t = Titulo();
-    t.Sacado.CEP = cep;
+    t.Sacado->CEP = cep;
     EXPECT_EQ(Campo(Detalhe(t), 327, 334), "12345678") << cep;
   }
 }
@@ -399,7 +399,7 @@ TEST_F(Nordeste, CampoQueNaoCabeNaoAcrescentaNada) {
        "Registro detalhe CNAB 400, campo primeira instrução (posições 157 a 158): o texto \"123\" não cabe "
        "em 2 "
        "caracteres"},
-      {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado.CEP = "123456789"; },
+      {"postal code of nine digits", [](TBolTitulo& t) { t.Sacado->CEP = "123456789"; },
        "Registro detalhe CNAB 400, campo CEP do sacado (posições 327 a 334): o texto \"123456789\" não cabe "
        "em 8 "
        "caracteres"},

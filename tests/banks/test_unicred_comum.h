@@ -50,9 +50,9 @@ class UnicredFixture : public BancoFixture {
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.SetVencimento(EncodeDate(2025, 3, 10));
     t.SetValorDocumento(Money::FromCents(12345));
-    t.Sacado.Pessoa = TBolPessoa::pJuridica;
-    t.Sacado.NomeSacado = "Comércio Exemplo S/A";
-    t.Sacado.CNPJCPF = "11444777000161";
+    t.Sacado->Pessoa = TBolPessoa::pJuridica;
+    t.Sacado->NomeSacado = "Comércio Exemplo S/A";
+    t.Sacado->CNPJCPF = "11444777000161";
     return t;
   }
 

@@ -94,7 +94,7 @@ class LayoutCnabTeste : public TBolBancoClass {
   void GerarRegistroTransacao400(TBolTitulo& t, TBolLinhas& remessa) override {
     Falhar(t);
     const TBolNossoNumeroRemessa nn = DefineNossoNumeroRemessa(t);
-    const Detalhe400 c{nn.NossoNumero, nn.Digito, t.ValorDocumento(), t.Vencimento(), t.Sacado.NomeSacado,
+    const Detalhe400 c{nn.NossoNumero, nn.Digito, t.ValorDocumento(), t.Vencimento(), t.Sacado->NomeSacado,
                        static_cast<std::int64_t>(remessa.size()) + 1};
     remessa.emplace_back(cnab::Escritor().Write<kRegDetalhe400>(c));
     const std::string mensagem = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
@@ -106,7 +106,7 @@ class LayoutCnabTeste : public TBolBancoClass {
     std::string texto;
     for (char segmento : {'P', 'Q'}) {
       ++numeroNoLote_;
-      const Segmento240 c{fNumero, numeroNoLote_, segmento, t.NossoNumero(), t.Sacado.NomeSacado, t.ValorDocumento()};
+      const Segmento240 c{fNumero, numeroNoLote_, segmento, t.NossoNumero(), t.Sacado->NomeSacado, t.ValorDocumento()};
       cnab::JuntarRegistro(texto, cnab::Escritor().Write<kRegSegmento240>(c));
       if (contaSegmentos) ++QtdRegsLote;
     }

@@ -358,12 +358,12 @@ TEST_F(BancoClassTest, TabelasDeCodigos) {
   using P = TBolPessoa;
   const std::pair<P, const char*> sacado[] = {{P::pFisica, "01"}, {P::pJuridica, "02"}, {P::pOutras, "99"}, {P::pNenhum, "99"}};
   for (auto [p, c] : sacado) {
-    titulo.Sacado.Pessoa = p;
+    titulo.Sacado->Pessoa = p;
     EXPECT_EQ(layout.DefineTipoInscricaoSacado(titulo), c);
   }
   const std::pair<P, const char*> avalista[] = {{P::pFisica, "1"}, {P::pJuridica, "2"}, {P::pOutras, "9"}, {P::pNenhum, "0"}};
   for (auto [p, c] : avalista) {
-    titulo.Sacado.SacadoAvalista.Pessoa = p;
+    titulo.Sacado->SacadoAvalista.Pessoa = p;
     EXPECT_EQ(layout.DefineTipoInscricaoAvalista(titulo), c);
   }
   titulo.CarteiraEnvio = TBolCarteiraEnvio::tceCedente;

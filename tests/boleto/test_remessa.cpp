@@ -92,7 +92,7 @@ class RemessaTest : public ::testing::Test {
     t.SetNossoNumero("12345");
     t.SetValorDocumento(*Money::Parse(valor));
     t.SetVencimento(vencimento);
-    t.Sacado.NomeSacado = "Sacado " + documento;
+    t.Sacado->NomeSacado = "Sacado " + documento;
     return t;
   }
 
@@ -587,7 +587,7 @@ TEST_F(RemessaTest, CaracteresForaDoWindows1252) {
 TEST_F(RemessaTest, ControlesNosCamposViramBrancos) {
   TBolTitulo& t = NovoTitulo("1001", "100.50", EncodeDate(2025, 1, 10));
   boleto.Cedente().Nome = "Empresa\r\nQuebrada";
-  t.Sacado.NomeSacado = "Ana\tMaria\nSilva";
+  t.Sacado->NomeSacado = "Ana\tMaria\nSilva";
   const auto linhas = Linhas(1);
   ASSERT_EQ(linhas.size(), 3u);
   EXPECT_EQ(Pos(linhas[0], 47, 63), "EMPRESA  QUEBRADA");

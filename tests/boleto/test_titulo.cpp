@@ -381,8 +381,8 @@ TEST_F(TituloTest, TituloNovo) {
   EXPECT_EQ(t.TipoDiasNegativacao, TBolTipoDiasIntrucao::diCorridos);
   EXPECT_EQ(t.CodigoNegativacao, TBolCodigoNegativacao::cnNenhum);
   EXPECT_EQ(t.TipoPagamento, TTipo_Pagamento::tpAceita_Qualquer_Valor);
-  EXPECT_EQ(t.Sacado.Pessoa, TBolPessoa::pFisica);
-  EXPECT_EQ(t.Sacado.SacadoAvalista.Pessoa, TBolPessoa::pFisica);
+  EXPECT_EQ(t.Sacado->Pessoa, TBolPessoa::pFisica);
+  EXPECT_EQ(t.Sacado->SacadoAvalista.Pessoa, TBolPessoa::pFisica);
   EXPECT_EQ(t.NossoNumero(), "");
   EXPECT_EQ(t.Carteira(), "");
   EXPECT_EQ(t.CodigoMora(), "");
@@ -402,10 +402,10 @@ TEST_F(TituloTest, TituloNovo) {
 
 TEST_F(TituloTest, SacadoEAvalista) {
   auto& t = NovoTitulo(TC::cobNenhum);
-  t.Sacado.SacadoAvalista.NomeAvalista = "Avalista S.A.";
-  EXPECT_EQ(t.Sacado.Avalista(), "Avalista S.A.");
-  t.Sacado.CNPJCPF = "não é validado";
-  EXPECT_EQ(t.Sacado.CNPJCPF, "não é validado");
+  t.Sacado->SacadoAvalista.NomeAvalista = "Avalista S.A.";
+  EXPECT_EQ(t.Sacado->Avalista(), "Avalista S.A.");
+  t.Sacado->CNPJCPF = "não é validado";
+  EXPECT_EQ(t.Sacado->CNPJCPF, "não é validado");
 }
 
 TEST_F(TituloTest, OcorrenciaPeloLayout) {

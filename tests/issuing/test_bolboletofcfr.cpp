@@ -150,14 +150,14 @@ class BoletoFCFR : public ::testing::Test {
     t.SetValorDocumento(Money::FromCents(12345));
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.NumeroDocumento = documento;
-    t.Sacado.NomeSacado = pagador;
-    t.Sacado.CNPJCPF = "123.456.789-09";
-    t.Sacado.Logradouro = "Rua das Flores";
-    t.Sacado.Numero = "100";
-    t.Sacado.Bairro = "Batel";
-    t.Sacado.Cidade = "Curitiba";
-    t.Sacado.UF = "PR";
-    t.Sacado.CEP = "80420-000";
+    t.Sacado->NomeSacado = pagador;
+    t.Sacado->CNPJCPF = "123.456.789-09";
+    t.Sacado->Logradouro = "Rua das Flores";
+    t.Sacado->Numero = "100";
+    t.Sacado->Bairro = "Batel";
+    t.Sacado->Cidade = "Curitiba";
+    t.Sacado->UF = "PR";
+    t.Sacado->CEP = "80420-000";
     return t;
   }
 
@@ -213,9 +213,9 @@ TEST_F(BoletoFCFR, DatasetsHoldTheBankTheBeneficiaryAndEachTitle) {
   t.TotalParcelas = 3;
   t.ValorDesconto = Money::FromCents(500);
   t.DataDesconto = EncodeDate(2025, 3, 5);
-  t.Sacado.SacadoAvalista.NomeAvalista = "Avalista S/A";
-  t.Sacado.SacadoAvalista.CNPJCPF = "11.444.777/0001-61";
-  t.Sacado.Fone = "41 3333-4444";
+  t.Sacado->SacadoAvalista.NomeAvalista = "Avalista S/A";
+  t.Sacado->SacadoAvalista.CNPJCPF = "11.444.777/0001-61";
+  t.Sacado->Fone = "41 3333-4444";
   t.OcorrenciaOriginal.Tipo = TBolTipoOcorrencia::toRemessaBaixar;
   t.QrCode().emv = Pix("NF1001");
   t.DataProcessamento = EncodeDateTime(2025, 3, 12, 9, 30, 15);
@@ -727,13 +727,13 @@ TEST_F(BoletoFCFR, PdfOfTwoBanksReadsBackWithBarcodesAndPixQrCode) {
     t.SetValorDocumento(Money::FromCents(250000 + 1990 * i));
     t.DataDocumento = EncodeDate(2025, 3, 1);
     t.NumeroDocumento = "BB-" + std::to_string(i + 1);
-    t.Sacado.NomeSacado = pagadoresBB[i];
-    t.Sacado.CNPJCPF = "987.654.321-00";
-    t.Sacado.Logradouro = "Rua Augusta";
-    t.Sacado.Numero = std::to_string(10 + i);
-    t.Sacado.Cidade = "São Paulo";
-    t.Sacado.UF = "SP";
-    t.Sacado.CEP = "01305-000";
+    t.Sacado->NomeSacado = pagadoresBB[i];
+    t.Sacado->CNPJCPF = "987.654.321-00";
+    t.Sacado->Logradouro = "Rua Augusta";
+    t.Sacado->Numero = std::to_string(10 + i);
+    t.Sacado->Cidade = "São Paulo";
+    t.Sacado->UF = "SP";
+    t.Sacado->CEP = "01305-000";
     barrasBB.push_back(bb.Banco().MontarCodigoBarras(t));
   }
   frBB.SetNomeArquivo((saida + "/boletos-bb.pdf").toStdString());

@@ -493,17 +493,17 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
   EXPECT_EQ(a.Instrucao1, "06");
   EXPECT_EQ(a.Instrucao2, "07");
   EXPECT_EQ(a.ValorOutrosCreditos, Money());
-  EXPECT_EQ(a.Sacado.NomeSacado, "José Conceição");
-  EXPECT_EQ(a.Sacado.CNPJCPF, "12345678909");
-  EXPECT_EQ(a.Sacado.Logradouro, "Rua das Flores");
-  EXPECT_EQ(a.Sacado.CEP, "04010000");
-  EXPECT_EQ(a.Sacado.Email, "jose@example.com");
-  EXPECT_EQ(a.Sacado.SacadoAvalista.NomeAvalista, std::string(57, ' ') + " CPF / CNPJ: ");
+  EXPECT_EQ(a.Sacado->NomeSacado, "José Conceição");
+  EXPECT_EQ(a.Sacado->CNPJCPF, "12345678909");
+  EXPECT_EQ(a.Sacado->Logradouro, "Rua das Flores");
+  EXPECT_EQ(a.Sacado->CEP, "04010000");
+  EXPECT_EQ(a.Sacado->Email, "jose@example.com");
+  EXPECT_EQ(a.Sacado->SacadoAvalista.NomeAvalista, std::string(57, ' ') + " CPF / CNPJ: ");
   // The client's billing address is used when there is one.
   const bol::TBolTitulo& c = b.ListadeBoletos()[1];
-  EXPECT_EQ(c.Sacado.Logradouro, "Rua do Faturamento");
-  EXPECT_EQ(c.Sacado.Numero, "88");
-  EXPECT_EQ(c.Sacado.CEP, "03001000");
+  EXPECT_EQ(c.Sacado->Logradouro, "Rua do Faturamento");
+  EXPECT_EQ(c.Sacado->Numero, "88");
+  EXPECT_EQ(c.Sacado->CEP, "03001000");
   EXPECT_EQ(c.ValorDesconto, Money());
 
   // "Imprimir Num. Docto Simplificado": the number alone.
@@ -532,9 +532,9 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
   EXPECT_EQ(d.ValorDocumento(), Money::FromCents(234560 + 210));
   EXPECT_EQ(d.DataProtesto(), d.Vencimento() + 5);
   EXPECT_EQ(d.Mensagem, (bol::TBolLinhas{"Sujeito a protesto após 5 dias."}));
-  EXPECT_EQ(d.Sacado.SacadoAvalista.Pessoa, bol::TBolPessoa::pJuridica);
-  EXPECT_EQ(d.Sacado.SacadoAvalista.CNPJCPF, "11444777000161");
-  EXPECT_EQ(d.Sacado.SacadoAvalista.NomeAvalista,
+  EXPECT_EQ(d.Sacado->SacadoAvalista.Pessoa, bol::TBolPessoa::pJuridica);
+  EXPECT_EQ(d.Sacado->SacadoAvalista.CNPJCPF, "11444777000161");
+  EXPECT_EQ(d.Sacado->SacadoAvalista.NomeAvalista,
             QString("Avalista Ltda").leftJustified(70).toStdString() + " CPF / CNPJ: 11444777000161");
 }
 
@@ -562,7 +562,7 @@ TEST_F(Boletos, CaixaNossoNumeroIsCompletedOnce) {
   EXPECT_EQ(t->BolBoleto().Banco().LayoutVersaoLote(), 60);
   const bol::TBolTitulo& a = t->BolBoleto().ListadeBoletos()[0];
   EXPECT_EQ(a.Aceite, bol::TBolAceiteTitulo::atSim);
-  EXPECT_EQ(a.Sacado.Logradouro, "Caixa Postal 10");
+  EXPECT_EQ(a.Sacado->Logradouro, "Caixa Postal 10");
 }
 
 TEST_F(Boletos, TemplateAndSetUpRefusals) {
@@ -811,7 +811,7 @@ TEST_F(Boletos, PdfFileNames) {
     bol::TBolTitulo& titulo = b.CriarTituloNaLista();
     titulo.SetVencimento(bol::EncodeDate(2024, 3, 5));
     titulo.NumeroDocumento = c.documento;
-    titulo.Sacado.NomeSacado = "ACME/LTDA";
+    titulo.Sacado->NomeSacado = "ACME/LTDA";
     t->Impressao().FOrdemNomeArq = c.ordem;
     t->Impressao().FClienteNomeArq = c.cliente;
     EXPECT_EQ(t->Impressao().NomeArquivoBoletoPDF(conta),

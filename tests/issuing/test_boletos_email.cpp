@@ -566,7 +566,7 @@ class EnvioEmail : public EmailTeste {
     envio_.Agora = [] { return kAgora; };
     envio_.AdicionarTitulo = [this] {
       bol::TBolTitulo& t = boleto_.CriarTituloNaLista();
-      t.Sacado.NomeSacado = listagem_.FieldByName("NOME_CL").AsString().toStdString();
+      t.Sacado->NomeSacado = listagem_.FieldByName("NOME_CL").AsString().toStdString();
     };
     envio_.AdicionarMensagem = [this](const QString& texto, TTipoLogEmail tipo) {
       painel_->AdicionarMensagem(texto, tipo);

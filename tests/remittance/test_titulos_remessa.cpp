@@ -34,14 +34,14 @@ const TituloCaso kCasos[] = {
        EXPECT_EQ(t.SeuNumero, "000102,A,1,3,42");
        EXPECT_EQ(t.NumeroDocumento, "000102-A");
        EXPECT_EQ(t.OcorrenciaOriginal.Tipo, bol::TBolTipoOcorrencia::toRemessaRegistrar);
-       EXPECT_EQ(t.Sacado.NomeSacado, "Comércio Ação & Cia Ltda");
-       EXPECT_EQ(t.Sacado.CNPJCPF, "11222333000181");
-       EXPECT_EQ(t.Sacado.Pessoa, bol::TBolPessoa::pJuridica);
-       EXPECT_EQ(t.Sacado.Logradouro, "Rua do Faturamento,88,Fundos");
-       EXPECT_EQ(t.Sacado.Bairro, "Brás");
-       EXPECT_EQ(t.Sacado.CEP, "03001000");
-       EXPECT_EQ(t.Sacado.Email, "");  // the bank does not send e-mail
-       EXPECT_EQ(t.Sacado.SacadoAvalista.Pessoa, bol::TBolPessoa::pOutras);
+       EXPECT_EQ(t.Sacado->NomeSacado, "Comércio Ação & Cia Ltda");
+       EXPECT_EQ(t.Sacado->CNPJCPF, "11222333000181");
+       EXPECT_EQ(t.Sacado->Pessoa, bol::TBolPessoa::pJuridica);
+       EXPECT_EQ(t.Sacado->Logradouro, "Rua do Faturamento,88,Fundos");
+       EXPECT_EQ(t.Sacado->Bairro, "Brás");
+       EXPECT_EQ(t.Sacado->CEP, "03001000");
+       EXPECT_EQ(t.Sacado->Email, "");  // the bank does not send e-mail
+       EXPECT_EQ(t.Sacado->SacadoAvalista.Pessoa, bol::TBolPessoa::pOutras);
        EXPECT_EQ(t.DataDocumento, D(2026, 11, 2));
        EXPECT_EQ(t.Vencimento(), D(2027, 1, 15));
        EXPECT_EQ(bol::DateOf(t.DataProcessamento), D(2026, 12, 11));
@@ -133,7 +133,7 @@ const TituloCaso kCasos[] = {
        l.DIAS_PROTESTO_CC = 3;
      },
      [](const TBolTitulo& t, const bol::TBolBoleto&, qint64) {
-       EXPECT_EQ(t.Sacado.Email, "contato@acao.example.com");
+       EXPECT_EQ(t.Sacado->Email, "contato@acao.example.com");
        EXPECT_EQ(t.CarteiraEnvio, bol::TBolCarteiraEnvio::tceBancoEmail);
        EXPECT_EQ(t.DiasDeProtesto(), 3);
        EXPECT_EQ(t.TipoDiasProtesto(), bol::TBolTipoDiasIntrucao::diUteis);
@@ -164,11 +164,11 @@ const TituloCaso kCasos[] = {
      [](const TBolTitulo& t, const bol::TBolBoleto&, qint64) {
        EXPECT_EQ(t.Instrucao1, "94");
        EXPECT_EQ(t.Instrucao2, "05");
-       EXPECT_EQ(t.Sacado.SacadoAvalista.NomeAvalista, "Texto impresso pelo banco no c");
-       EXPECT_EQ(t.Sacado.SacadoAvalista.Pessoa, bol::TBolPessoa::pFisica);
+       EXPECT_EQ(t.Sacado->SacadoAvalista.NomeAvalista, "Texto impresso pelo banco no c");
+       EXPECT_EQ(t.Sacado->SacadoAvalista.Pessoa, bol::TBolPessoa::pFisica);
        EXPECT_EQ(t.DataMoraJuros, D(2027, 1, 15));
        EXPECT_EQ(t.DataMulta, D(2027, 1, 15));
-       EXPECT_EQ(t.Sacado.Email, "contato@acao.example.com");
+       EXPECT_EQ(t.Sacado->Email, "contato@acao.example.com");
      }},
     {"341 CNAB400: instrução 66 negativa", "341",
      [](TContaCobranca& c, TContextoRemessa&) {
@@ -230,12 +230,12 @@ const TituloCaso kCasos[] = {
      [](const TBolTitulo& t, const bol::TBolBoleto&, qint64) {
        EXPECT_EQ(t.OcorrenciaOriginal.Tipo, bol::TBolTipoOcorrencia::toRemessaBaixar);
        EXPECT_EQ(t.DataBaixa, D(2027, 1, 25));
-       EXPECT_EQ(t.Sacado.Bairro, "Bela Vista");
-       EXPECT_EQ(t.Sacado.CEP, "01310200");
-       EXPECT_EQ(t.Sacado.Pessoa, bol::TBolPessoa::pFisica);
-       EXPECT_EQ(t.Sacado.SacadoAvalista.NomeAvalista, "Avalista da Conta");
-       EXPECT_EQ(t.Sacado.SacadoAvalista.CNPJCPF, "12345678000195");
-       EXPECT_EQ(t.Sacado.SacadoAvalista.Pessoa, bol::TBolPessoa::pJuridica);
+       EXPECT_EQ(t.Sacado->Bairro, "Bela Vista");
+       EXPECT_EQ(t.Sacado->CEP, "01310200");
+       EXPECT_EQ(t.Sacado->Pessoa, bol::TBolPessoa::pFisica);
+       EXPECT_EQ(t.Sacado->SacadoAvalista.NomeAvalista, "Avalista da Conta");
+       EXPECT_EQ(t.Sacado->SacadoAvalista.CNPJCPF, "12345678000195");
+       EXPECT_EQ(t.Sacado->SacadoAvalista.Pessoa, bol::TBolPessoa::pJuridica);
      }},
     {"001: abatimento e desconto da ação", "001",
      [](TContaCobranca&, TContextoRemessa& x) {

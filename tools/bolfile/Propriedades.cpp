@@ -160,7 +160,7 @@ std::span<const Propriedade<TBolTitulo>> PropriedadesTitulo() {
       Campo<&TBolTitulo::Mensagem>("Mensagem"),
       Campo<&TBolTitulo::Informativo>("Informativo"),
       Campo<&TBolTitulo::Detalhamento>("Detalhamento"),
-      BOLFILE_OBJETO(TBolTitulo, "Sacado", PropriedadesSacado, o.Sacado, false),
+      BOLFILE_OBJETO(TBolTitulo, "Sacado", PropriedadesSacado, *o.Sacado, false),
       BOLFILE_OBJETO(TBolTitulo, "OcorrenciaOriginal", PropriedadesOcorrencia, o.OcorrenciaOriginal, true),
       Campo<&TBolTitulo::MotivoRejeicaoComando>("MotivoRejeicaoComando", true),
       Campo<&TBolTitulo::DescricaoMotivoRejeicaoComando>("DescricaoMotivoRejeicaoComando", true),
