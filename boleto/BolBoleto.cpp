@@ -126,13 +126,33 @@ void TBolBoletoPIXQRCode::PIXQRCodeDinamico(std::string_view url, std::string_vi
 // ---------------------------------------------------------------------------
 // The title
 
-TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : bolBoleto_(bolBoleto) {
-  const TBolCedente& cedente = bolBoleto->Cedente();
-  LocalPagamento = bolBoleto->Banco().LocalPagamento();
+TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : TBolTituloPartes(this, bolBoleto) { Iniciar(); }
+
+TBolTitulo::TBolTitulo() : TBolTituloPartes(this, nullptr) {}
+
+const TBolTitulo& TBolTitulo::Padrao() {
+  static const TBolTitulo padrao;
+  return padrao;
+}
+
+void TBolTitulo::Iniciar() {
+  const TBolCedente& cedente = bolBoleto_->Cedente();
+  LocalPagamento = bolBoleto_->Banco().LocalPagamento();
   CarteiraEnvio =
       cedente.ResponEmissao == TBolResponEmissao::tbCliEmite ? TBolCarteiraEnvio::tceCedente : TBolCarteiraEnvio::tceBanco;
   CaracTitulo = cedente.CaracTitulo;
   DataProcessamento = Now();
+}
+
+void TBolTitulo::Reiniciar() {
+  const TBolTitulo& padrao = Padrao();
+  *this = padrao;
+  Sacado.Esvaziar();
+  OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
+  OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
+  OcorrenciaOriginal.CodigoOriginal.clear();
+  listaDadosNFe_.Clear();
+  Iniciar();
 }
 
 TBolBanco& TBolTitulo::Banco() const { return bolBoleto_->Banco(); }
@@ -245,32 +265,30 @@ void TListadeBoletos::Clear() {
   avulsos_.clear();
 }
 
-void* TListadeBoletos::Reservar() {
+TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   if (titulos_.size() == titulos_.capacity())
     titulos_.reserve(std::max<std::size_t>(64, 2 * titulos_.size()));
   const std::size_t slot = emBlocos_;
   const std::size_t bloco = slot / kTitulosPorBloco;
   if (bloco == blocos_.size()) blocos_.push_back(std::unique_ptr<Bloco>(new Bloco));
+  lugar = blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
   if (slot < pendentesAte_) {
-    // The slot's previous title goes now (unless a failed construction
-    // already left it free).
-    if (slot == pendentesDe_) {
-      Slot(slot)->~TBolTitulo();
-      ++pendentesDe_;
-    }
-    // The next waiting title is destroyed on the next call: ask for its
+    // The next waiting title is set back on the next call: ask for its
     // memory now, so that it arrives while this title is being read.
     if (slot + 1 < pendentesAte_) {
       const char* proximo = reinterpret_cast<const char*>(Slot(slot + 1));
       for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
     }
-  } else {
-    pendentesDe_ = pendentesAte_ = slot + 1;
+    // The slot holds a waiting title, unless a failed construction left it
+    // free.
+    return slot == pendentesDe_ ? Slot(slot) : nullptr;
   }
-  return blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
+  pendentesDe_ = pendentesAte_ = slot + 1;
+  return nullptr;
 }
 
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
+  if (emBlocos_ == pendentesDe_ && pendentesDe_ < pendentesAte_) ++pendentesDe_;  // the waiting title taken
   titulos_.push_back(titulo);  // Reservar made room
   ++emBlocos_;
   return Count() - 1;
@@ -460,7 +478,14 @@ void TBolBoleto::Notification(TBolComponent* removido) {
 
 TBolTitulo& TBolBoleto::CriarTituloNaLista() {
   TListadeBoletos& lista = *listadeBoletos_;
-  auto* titulo = new (lista.Reservar()) TBolTitulo(this);
+  void* lugar = nullptr;
+  TBolTitulo* titulo = lista.Reservar(lugar);
+  // A failure leaves the waiting title waiting (in a state it can be
+  // destroyed or set back from) and a free slot free.
+  if (titulo)
+    titulo->Reiniciar();
+  else
+    titulo = new (lugar) TBolTitulo(this);
   return lista.GetObject(lista.Confirmar(titulo));
 }
 

@@ -97,6 +97,11 @@ class SobDemanda {
   const T* operator->() const { return p_ ? p_.get() : &Vazio(); }
   T& operator*() { return Obter(); }
   const T& operator*() const { return p_ ? *p_ : Vazio(); }
+  // A part already made goes back to every field at its default, keeping
+  // the memory of its texts.
+  void Esvaziar() {
+    if (p_) *p_ = Vazio();
+  }
 
  private:
   T& Obter() {
@@ -185,10 +190,30 @@ class TBolBoletoPIXQRCode {
 // ---------------------------------------------------------------------------
 // The title
 
-class TBolTitulo {
+// The parts of a title that are not plain values: the link to its component,
+// the payer, the occurrence (which links back to the title) and the invoice
+// list. A title set back to a new one's values (TBolTitulo::Reiniciar)
+// copies its plain fields from a new title; these parts, which cannot be
+// copied, are not touched by that copy.
+class TBolTituloPartes {
+ public:
+  TBolTituloPartes(const TBolTituloPartes&) = delete;
+
+  SobDemanda<TBolSacado> Sacado;  // the payer
+  TBolOcorrencia OcorrenciaOriginal;
+
+ protected:
+  TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto) : OcorrenciaOriginal(titulo), bolBoleto_(bolBoleto) {}
+  ~TBolTituloPartes() = default;
+  TBolTituloPartes& operator=(const TBolTituloPartes&) { return *this; }  // see above
+
+  TBolBoleto* bolBoleto_;
+  TBolListadeNFes listaDadosNFe_;
+};
+
+class TBolTitulo : public TBolTituloPartes {
  public:
   TBolTitulo(const TBolTitulo&) = delete;
-  TBolTitulo& operator=(const TBolTitulo&) = delete;
 
   // The component that created the title (gives Banco and Cedente).
   TBolBoleto* BolBoleto() const { return bolBoleto_; }
@@ -215,9 +240,7 @@ class TBolTitulo {
   TBolLinhas Mensagem;
   TBolLinhas Informativo;
   TBolLinhas Detalhamento;
-  SobDemanda<TBolSacado> Sacado;  // the payer
   TBolTituloLiquidacao Liquidacao;
-  TBolOcorrencia OcorrenciaOriginal{this};
   TBolLinhas MotivoRejeicaoComando;
   TBolLinhas DescricaoMotivoRejeicaoComando;
   TBolCodigoJuros CodigoMoraJuros = TBolCodigoJuros::cjValorDia;
@@ -323,12 +346,23 @@ class TBolTitulo {
  private:
   friend class TBolBoleto;  // titles are created by TBolBoleto::CriarTituloNaLista
   explicit TBolTitulo(TBolBoleto* bolBoleto);
+  TBolTitulo();  // the new title's values, without a component (Padrao)
+  // Copies the plain fields only (TBolTituloPartes is left as it is).
+  TBolTitulo& operator=(const TBolTitulo&) = default;
+
+  // Every field back to what a new title of the component holds; the texts
+  // and lists keep their memory. A list reuses the titles of its previous
+  // contents this way instead of destroying them and making new ones.
+  void Reiniciar();
+  // What the constructor takes from the component: payment place, carteira
+  // kind, characteristic and processing date.
+  void Iniciar();
+  static const TBolTitulo& Padrao();
 
   TBolBanco& Banco() const;
   void RecalcularProtesto();
   void RecalcularNegativacao();
 
-  TBolBoleto* bolBoleto_;
   std::string nossoNumero_;
   std::string carteira_;
   std::string codigoMora_;
@@ -337,7 +371,6 @@ class TBolTitulo {
   TDate dataProtesto_ = 0;
   int diasDeProtesto_ = 0;
   TBolTipoDiasIntrucao tipoDiasProtesto_ = TBolTipoDiasIntrucao::diCorridos;
-  TBolListadeNFes listaDadosNFe_;
   TBolBoletoPIXQRCode qrCode_;
 };
 
@@ -351,12 +384,13 @@ class TBolTitulo {
 // have the system hand the same memory back page by page. The blocks go with
 // the list.
 //
-// A title of the blocks that Clear takes out of the list is destroyed when
-// its slot is taken by the next title (or with the list): destroying it right
-// before building the new one passes over the same memory once instead of
-// twice, and the new title's texts reuse the memory its predecessor's give
-// back. Until then it is unreachable: Count and GetObject see only the
-// titles in the list, and a title given to Add is destroyed by Clear.
+// A title of the blocks that Clear takes out of the list is not destroyed:
+// when the next list needs a title in its slot, the one waiting there is set
+// back to a new title's values (TBolTitulo::Reiniciar), its texts and lists
+// keeping their memory, which spares the memory being given back and asked
+// for again for every title of a return. Until then it is unreachable: Count
+// and GetObject see only the titles in the list. Titles still waiting are
+// destroyed with the list; a title given to Add is destroyed by Clear.
 class TListadeBoletos {
  public:
   TListadeBoletos() = default;
@@ -376,9 +410,11 @@ class TListadeBoletos {
   struct Bloco {
     alignas(TBolTitulo) unsigned char bytes[sizeof(TBolTitulo) * kTitulosPorBloco];
   };
-  // Room for one more title (and its entry): the title is constructed there
-  // by the caller and handed to Confirmar, which cannot fail.
-  void* Reservar();
+  // Room for one more title (and its entry) at `lugar`; the title waiting
+  // there, when there is one, is returned, to be set back (Reiniciar) instead
+  // of a new one being constructed there. Either goes to Confirmar, which
+  // cannot fail.
+  TBolTitulo* Reservar(void*& lugar);
   int Confirmar(TBolTitulo* titulo) noexcept;
 
   TBolTitulo* Slot(std::size_t i) const;

@@ -353,7 +353,7 @@ class LayoutQueFalha : public TBolBancoClass {
   }
 };
 
-// Titles taken out by Clear are destroyed as their places are taken again:
+// Titles taken out by Clear are set back as their places are taken again:
 // lists of other sizes after it (fewer titles, more titles), a title whose
 // construction fails in such a place, and a list destroyed with titles still
 // waiting all leave the list sound; every new title starts as a new title.

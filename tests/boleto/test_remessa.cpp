@@ -3,6 +3,7 @@
 // from the layouts' tables, not taken from the writer's own tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
 #include "tests/boleto/CnabTeste.h"
+#include "tools/bolfile/Conversoes.h"
 
 namespace {
 
@@ -610,6 +612,54 @@ TEST_F(RemessaTest, Itens240ViramLinhas) {
   ASSERT_EQ(bytes.size(), 4u * 242u + 2u);
   EXPECT_EQ(bytes.substr(2 * 242, 2), "\r\n");  // the title's empty line
   EXPECT_EQ(bytes.substr(2 * 242 + 2 + 7, 1), "5");
+}
+
+}  // namespace
+
+namespace {
+
+// Every property of a title as the case files write them (payer, guarantor,
+// occurrence, invoices and PIX data included).
+std::string PropriedadesDoTitulo(const TBolTitulo& t) {
+  bolfile::SaidaJson s;
+  bolfile::Escrever(bolfile::PropriedadesTitulo(), t, s, false);
+  return s.Resultado();
+}
+
+// Titles taken out by Clear are set back, not made again, when a new list
+// takes their places: each must be, in every property, the title a new
+// construction gives. The titles of the cases fill most properties; a
+// return's fields, the protest and the invoices are added on top.
+TEST(ListaDeTitulos, TituloReaproveitadoEhUmTituloNovo) {
+  const char* raiz = std::getenv("COBRANCA_FIXTURES");
+  const std::string fixtures = raiz ? raiz : "tests/fixtures";
+  for (const char* caso : {"756/remessa240-bancoob.json", "208/remessa240-btg.json", "237/remessa400-bradesco.json",
+                           "341/remessa400-itau.json"}) {
+    bolfile::Sessao sessao;
+    bolfile::AplicarCaso(sessao, bolfile::LerJson(goldenteste::LerBytes(fixtures + "/" + caso)));
+    TListadeBoletos& lista = sessao.boleto.ListadeBoletos();
+    const int n = lista.Count();
+    ASSERT_GT(n, 0) << caso;
+    for (int i = 0; i < n; ++i) {
+      TBolTitulo& t = lista[i];
+      t.OcorrenciaOriginal.Tipo = TBolTipoOcorrencia::toRetornoLiquidado;
+      t.OcorrenciaOriginal.CodigoOriginal = "99";
+      t.MotivoRejeicaoComando.push_back("A1");
+      t.DescricaoMotivoRejeicaoComando.push_back("um motivo com um texto longo o bastante para o heap");
+      t.Liquidacao.Banco = 341;
+      t.ValorRecebido = Money::FromCents(12345);
+      t.SetDiasDeProtesto(5);
+      t.QrCode().emv = "000201";
+      t.ListaDadosNFe().Add(TBolDadosNFe{"123", Money::FromCents(100), EncodeDate(2025, 1, 2), "chave"});
+      t.Sacado->SacadoAvalista.NomeAvalista = "Avalista de Teste";
+    }
+    const std::string cheio = PropriedadesDoTitulo(lista[0]);
+    lista.Clear();
+    for (int i = 0; i < n; ++i) sessao.boleto.CriarTituloNaLista();
+    const std::string novo = PropriedadesDoTitulo(sessao.boleto.CriarTituloNaLista());  // a place never used
+    ASSERT_NE(cheio, novo) << caso;
+    for (int i = 0; i < n; ++i) EXPECT_EQ(PropriedadesDoTitulo(lista[i]), novo) << caso << " título " << i;
+  }
 }
 
 }  // namespace
