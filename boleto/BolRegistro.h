@@ -695,7 +695,7 @@ inline bool Digits8(std::uint64_t x, std::uint64_t& v) {
 
 // The number written by s[0..n), 1 <= n <= 16, when every byte is a digit;
 // false otherwise (and for n outside that range). Reads only inside s.
-inline bool Digits16(const char* s, std::size_t n, std::uint64_t& v) {
+[[gnu::always_inline]] inline bool Digits16(const char* s, std::size_t n, std::uint64_t& v) {
   if (n == 0 || n > 16) return false;
   if (n < 8 || std::endian::native != std::endian::little) {  // digit by digit
     std::uint64_t r = 0;
