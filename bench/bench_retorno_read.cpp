@@ -1,13 +1,16 @@
-// Reading a return of 100,000 titles through the frame (bytes,
-// decoding, lines, recognition) and the generic readers into titles: CNAB 400 (one detail per title) and CNAB 240 (segments
-// T and U per title). Target: at least 2 million lines per second on one
-// core. Each benchmark checks what it read before timing; the process's peak
-// memory is reported as a counter (ru_maxrss: the peak so far, so run one
-// benchmark per process, with --benchmark_filter, for the peak of each run).
+// Reading a return of 100,000 titles through the frame (blocks of bytes,
+// decoding, lines, recognition) and the generic readers into titles: CNAB
+// 400 (one detail per title) and CNAB 240 (segments T and U per title).
+// Target: at least 2 million lines per second on one core. Each benchmark
+// checks what it read before timing; the process's peak memory is reported
+// as a counter (ru_maxrss: the peak so far, so run one benchmark per
+// process, with --benchmark_filter, for the peak of each run).
 //
-// The component keeps the memory of its titles, of the last file's bytes
-// and of the return's lines between files, so from the second iteration on
-// no page of them is faulted in again.
+// The component keeps its titles (set back for the next file), its block
+// buffer and the return's lines between files, so from the second iteration
+// on no page of them is faulted in again. Reading is bound by memory
+// traffic: the file's bytes, its lines and the titles (about 1.4 KB each)
+// are each written once per file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

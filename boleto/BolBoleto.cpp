@@ -151,7 +151,8 @@ void TBolTitulo::Reiniciar() {
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
   OcorrenciaOriginal.CodigoOriginal.clear();
-  listaDadosNFe_.Clear();
+  listaDadosNFe_.Esvaziar();
+  qrCode_.Esvaziar();
   Iniciar();
 }
 

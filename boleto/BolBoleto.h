@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "boleto/BolComponente.h"
@@ -97,10 +98,14 @@ class SobDemanda {
   const T* operator->() const { return p_ ? p_.get() : &Vazio(); }
   T& operator*() { return Obter(); }
   const T& operator*() const { return p_ ? *p_ : Vazio(); }
-  // A part already made goes back to every field at its default, keeping
-  // the memory of its texts.
+  // A part already made goes back to every field at its default (keeping
+  // the memory of its texts when it can be copied; else it goes).
   void Esvaziar() {
-    if (p_) *p_ = Vazio();
+    if constexpr (std::is_copy_assignable_v<T>) {
+      if (p_) *p_ = Vazio();
+    } else {
+      p_.reset();
+    }
   }
 
  private:
@@ -162,6 +167,12 @@ class TBolDadosNFe {
 // Owning list of invoices. Items keep their address while the list lives.
 class TBolListadeNFes {
  public:
+  TBolListadeNFes() = default;
+  TBolListadeNFes(const TBolListadeNFes&) = delete;
+  TBolListadeNFes& operator=(const TBolListadeNFes&) = delete;
+  TBolListadeNFes(TBolListadeNFes&&) = default;
+  TBolListadeNFes& operator=(TBolListadeNFes&&) = default;
+
   // Appends and returns the index of the new item.
   int Add(std::unique_ptr<TBolDadosNFe> item);
   int Add(TBolDadosNFe item) { return Add(std::make_unique<TBolDadosNFe>(std::move(item))); }
@@ -191,8 +202,8 @@ class TBolBoletoPIXQRCode {
 // The title
 
 // The parts of a title that are not plain values: the link to its component,
-// the payer, the occurrence (which links back to the title) and the invoice
-// list. A title set back to a new one's values (TBolTitulo::Reiniciar)
+// the payer, the occurrence (which links back to the title), the invoice
+// list and the PIX data (the last three made on first use). A title set back to a new one's values (TBolTitulo::Reiniciar)
 // copies its plain fields from a new title; these parts, which cannot be
 // copied, are not touched by that copy.
 class TBolTituloPartes {
@@ -208,7 +219,8 @@ class TBolTituloPartes {
   TBolTituloPartes& operator=(const TBolTituloPartes&) { return *this; }  // see above
 
   TBolBoleto* bolBoleto_;
-  TBolListadeNFes listaDadosNFe_;
+  SobDemanda<TBolListadeNFes> listaDadosNFe_;
+  SobDemanda<TBolBoletoPIXQRCode> qrCode_;
 };
 
 class TBolTitulo : public TBolTituloPartes {
@@ -298,11 +310,11 @@ class TBolTitulo : public TBolTituloPartes {
   bool Verso = false;
 
   // Invoices covered by the title (the list itself is fixed).
-  TBolListadeNFes& ListaDadosNFe() { return listaDadosNFe_; }
-  const TBolListadeNFes& ListaDadosNFe() const { return listaDadosNFe_; }
+  TBolListadeNFes& ListaDadosNFe() { return *listaDadosNFe_; }
+  const TBolListadeNFes& ListaDadosNFe() const { return *listaDadosNFe_; }
   // PIX data of the title.
-  TBolBoletoPIXQRCode& QrCode() { return qrCode_; }
-  const TBolBoletoPIXQRCode& QrCode() const { return qrCode_; }
+  TBolBoletoPIXQRCode& QrCode() { return *qrCode_; }
+  const TBolBoletoPIXQRCode& QrCode() const { return *qrCode_; }
 
   // "Nosso número": only its digits are kept, zero-filled on the left to the
   // layout's CalcularTamMaximoNossoNumero (for this Carteira and the
@@ -371,7 +383,6 @@ class TBolTitulo : public TBolTituloPartes {
   TDate dataProtesto_ = 0;
   int diasDeProtesto_ = 0;
   TBolTipoDiasIntrucao tipoDiasProtesto_ = TBolTipoDiasIntrucao::diCorridos;
-  TBolBoletoPIXQRCode qrCode_;
 };
 
 // Owning list of titles; the boleto component owns exactly one. Titles keep
