@@ -147,6 +147,9 @@ void TBolTitulo::Iniciar() {
 void TBolTitulo::Reiniciar() {
   const TBolTitulo& padrao = Padrao();
   *this = padrao;
+  for (TBolLinhas* linhas : {&Mensagem, &Informativo, &Detalhamento, &MotivoRejeicaoComando,
+                             &DescricaoMotivoRejeicaoComando})
+    linhas->clear();
   Sacado.Esvaziar();
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;

@@ -203,15 +203,22 @@ class TBolBoletoPIXQRCode {
 
 // The parts of a title that are not plain values: the link to its component,
 // the payer, the occurrence (which links back to the title), the invoice
-// list and the PIX data (the last three made on first use). A title set back to a new one's values (TBolTitulo::Reiniciar)
-// copies its plain fields from a new title; these parts, which cannot be
-// copied, are not touched by that copy.
+// list and the PIX data (the last three made on first use), and the lists of
+// lines. A title set back to a new one's values (TBolTitulo::Reiniciar)
+// copies its plain fields from a new title; these parts are not touched by
+// that copy but set back one by one (the lists, empty in a new title, are
+// emptied, which is cheaper than copying an empty list over them).
 class TBolTituloPartes {
  public:
   TBolTituloPartes(const TBolTituloPartes&) = delete;
 
+  TBolLinhas Mensagem;
+  TBolLinhas Informativo;
+  TBolLinhas Detalhamento;
   SobDemanda<TBolSacado> Sacado;  // the payer
   TBolOcorrencia OcorrenciaOriginal;
+  TBolLinhas MotivoRejeicaoComando;
+  TBolLinhas DescricaoMotivoRejeicaoComando;
 
  protected:
   TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto) : OcorrenciaOriginal(titulo), bolBoleto_(bolBoleto) {}
@@ -249,12 +256,7 @@ class TBolTitulo : public TBolTituloPartes {
   std::string Instrucao1;
   std::string Instrucao2;
   std::string Instrucao3;
-  TBolLinhas Mensagem;
-  TBolLinhas Informativo;
-  TBolLinhas Detalhamento;
   TBolTituloLiquidacao Liquidacao;
-  TBolLinhas MotivoRejeicaoComando;
-  TBolLinhas DescricaoMotivoRejeicaoComando;
   TBolCodigoJuros CodigoMoraJuros = TBolCodigoJuros::cjValorDia;
   Money ValorMoraJuros;  // interest per day, or the monthly rate
   TDate DataMoraJuros = 0;

@@ -205,11 +205,16 @@ struct MembroDe<M> {
   using Valor = V;
 };
 
-template <auto M, class Conv = typename conv::Padrao<typename MembroDe<M>::Valor>::T>
-Propriedade<typename MembroDe<M>::Classe> Campo(std::string_view nome, bool retorno = false) {
-  using C = typename MembroDe<M>::Classe;
+// A data member M of the objects of class C (M may be declared in a base of C).
+template <class C, auto M, class Conv = typename conv::Padrao<typename MembroDe<M>::Valor>::T>
+Propriedade<C> CampoDe(std::string_view nome, bool retorno = false) {
   return {nome, [](C& o, const Json& j, const std::string&) { o.*M = Conv::Ler(j); },
           [](const C& o, SaidaJson& s, bool) { Conv::Escrever(s, o.*M); }, retorno};
+}
+
+template <auto M, class Conv = typename conv::Padrao<typename MembroDe<M>::Valor>::T>
+Propriedade<typename MembroDe<M>::Classe> Campo(std::string_view nome, bool retorno = false) {
+  return CampoDe<typename MembroDe<M>::Classe, M, Conv>(nome, retorno);
 }
 
 template <auto>
