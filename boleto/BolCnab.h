@@ -345,8 +345,10 @@ std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int fir
 // The usual fields, six or eight digits in the CNAB forms, are read here
 // inline (a return reads three or four dates a title); the rest by the full
 // path.
-inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
-                                          std::string_view formato, std::string_view campo) {
+// Always inline: the optional then stays in registers (returned through
+// memory it is written in two parts and read back whole, which stalls).
+[[gnu::always_inline]] inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
+                                                                 std::string_view formato, std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
