@@ -13,8 +13,9 @@
 //     titulo.NumeroDocumento = "1234";  titulo.Sacado->NomeSacado = "Ana";
 // Owned parts that may be changed in place are public members (the payer,
 // made on first use, is reached with ->); a part that can only be reached (a
-// read-only link, the invoice list, the PIX record) has a getter. A failing setter raises EBolError with the user's message and
-// leaves the stored value as it was.
+// read-only link, the invoice list, the PIX record) has a getter. A failing
+// setter raises EBolError with the user's message and leaves the stored
+// value as it was.
 //
 // Ownership: the component owns its facade, beneficiary and title list, the
 // list owns its titles, a title owns its parts; links (BolBoleto, BolBanco,

@@ -470,7 +470,8 @@ std::string FieldAndPositions(int first, int last, std::string_view field) {
 // returns are digits, read here without trimming or a library call.
 std::int64_t LenientInt(std::string_view s, std::int64_t def) {
   if (std::uint64_t v = 0; Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
-  if (s.size() <= 18) {
+  if (s.empty()) return 0;
+  if (s.size() > 16 && s.size() <= 18) {  // 17 or 18 digits (up to 16 read above)
     std::int64_t v = 0;
     std::size_t i = 0;
     for (; i < s.size(); ++i) {

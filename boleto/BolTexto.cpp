@@ -70,6 +70,19 @@ bool Ascii8(const char* p) {
 
 }  // namespace
 
+bool IsAscii(std::string_view s) {
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    if (!Ascii8(p + i) || !Ascii8(p + i + 8) || !Ascii8(p + i + 16) || !Ascii8(p + i + 24)) return false;
+  for (; i + 8 <= n; i += 8)
+    if (!Ascii8(p + i)) return false;
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
+  return true;
+}
+
 std::size_t Utf8Length(std::string_view s) {
   const char* p = s.data();
   const std::size_t n = s.size();

@@ -10,6 +10,9 @@ namespace bol {
 
 // Number of code points in a UTF-8 text (an invalid byte counts as one).
 std::size_t Utf8Length(std::string_view s);
+// True when every byte of s is ASCII (below 0x80): each byte is then one
+// character, and the text is the same in Windows-1252 and UTF-8.
+bool IsAscii(std::string_view s);
 // Byte offset of the code point number `chars` (or s.size()).
 std::size_t Utf8Offset(std::string_view s, std::size_t chars);
 // The first `chars` code points.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "boleto/BolTexto.h"
+
 namespace bol {
 namespace {
 
@@ -115,31 +117,6 @@ std::vector<std::string> SplitLines(std::string_view t) {
   return lines;
 }
 
-namespace {
-
-// True when no byte of s[0..n) has its high bit set.
-bool Ascii(const char* s, std::size_t n) {
-  std::uint64_t alto = 0;
-  std::size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    std::uint64_t a, b, c, d;
-    std::memcpy(&a, s + i, 8);
-    std::memcpy(&b, s + i + 8, 8);
-    std::memcpy(&c, s + i + 16, 8);
-    std::memcpy(&d, s + i + 24, 8);
-    alto |= a | b | c | d;
-  }
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t a;
-    std::memcpy(&a, s + i, 8);
-    alto |= a;
-  }
-  for (; i < n; ++i) alto |= static_cast<unsigned char>(s[i]);
-  return (alto & 0x8080808080808080ULL) == 0;
-}
-
-}  // namespace
-
 void SplitLines(std::string_view t, std::vector<std::string>& lines) {
   LineSplitter divisor(lines, false);
   divisor.Add(t);
@@ -151,7 +128,7 @@ void LineSplitter::Line(std::string_view l) {
   // decoded byte by byte and CR and LF are the same bytes before and after,
   // so this gives the lines of the decoded text.
   std::string texto;
-  if (win1252_ && !Ascii(l.data(), l.size())) {
+  if (win1252_ && !IsAscii(l)) {
     texto = Win1252ToUtf8(l);
     l = texto;
   }
