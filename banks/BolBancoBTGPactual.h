@@ -98,8 +98,8 @@ class TBolBancoBTGPactual : public TBolBancoClass {
   static std::string_view CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia);
 
   // ---- CNAB 240 remittance (BolBancoBTGPactualRemessa.cpp) ----------------
-  // Starts a remittance: the batch counter and total go to zero.
-  void IniciarRemessa() override;
+  // The batch counter and total are the base's QtdRegsLote and
+  // VlrRegsCobranca, cleared by the base IniciarRemessa.
   // File header and batch header joined by CR LF; starts a new batch.
   std::string GerarRegistroHeader240(int NumeroRemessa) override;
   // Segments P and Q, then R (a fine or messages) and S (more than two
@@ -114,10 +114,7 @@ class TBolBancoBTGPactual : public TBolBancoClass {
 
   // The sum of ValorDocumento of the titles written into the current batch
   // (the batch's segments are counted in QtdRegsLote).
-  Money ValorTotalLote() const { return fValorTotalLote; }
-
- private:
-  Money fValorTotalLote;
+  Money ValorTotalLote() const { return VlrRegsCobranca; }
 };
 
 }  // namespace bol

@@ -411,15 +411,10 @@ void ProtestoEBaixa(const TBolTitulo& t, Titulo240& c) {
 // ---------------------------------------------------------------------------
 // Records
 
-void TBolBancoBTGPactual::IniciarRemessa() {
-  TBolBancoClass::IniciarRemessa();
-  fValorTotalLote = Money();
-}
-
 std::string TBolBancoBTGPactual::GerarRegistroHeader240(int NumeroRemessa) {
   // A new batch: a remittance that failed half-way leaves nothing behind.
   QtdRegsLote = 0;
-  fValorTotalLote = Money();
+  VlrRegsCobranca = Money();
 
   const TBolCedente& ced = Cedente();
   Header240 c;
@@ -485,7 +480,7 @@ std::string TBolBancoBTGPactual::GerarRegistroTransacao240(TBolTitulo& ATitulo) 
 
   // Every segment is written: now the batch counts them.
   QtdRegsLote = static_cast<int>(c.sequencia);
-  fValorTotalLote += t.ValorDocumento();
+  VlrRegsCobranca += t.ValorDocumento();
   return texto;
 }
 
@@ -497,11 +492,11 @@ std::string TBolBancoBTGPactual::GerarRegistroTrailler240(TBolLinhas& ARemessa) 
     TBolBancoBTGPactual& layout;
     ~Zerar() {
       layout.QtdRegsLote = 0;
-      layout.fValorTotalLote = Money();
+      layout.VlrRegsCobranca = Money();
     }
   } zerar{*this};
 
-  const Trailer240 c{QtdRegsLote, fValorTotalLote};
+  const Trailer240 c{QtdRegsLote, VlrRegsCobranca};
   LineWriter& w = cnab::Escritor();
   std::string texto;
   texto.reserve(2 * 240 + 2);
