@@ -77,8 +77,8 @@ struct Detalhe400 {
   const TBolCedente* ced = nullptr;
   std::string nossoNumero;  // eleven zeros, or the printed "nosso número"
   std::string_view comando;
-  std::string_view tipoCedente;  // "1" natural person, "2" legal entity
-  std::string_view tipoSacado;   // "01", "02", "99"
+  std::string tipoCedente;  // DefineTipoInscricaoCedente: "1", "2"
+  std::string tipoSacado;   // DefineTipoInscricaoSacado: "01", "02", "99"
   char codigoMulta = '1';
   std::int64_t multa = 0;  // percentage times 100
   TDate dataDesconto = 0;
@@ -142,14 +142,6 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
 static_assert(Covers(kDetalhe400, 400));
 constexpr Record kRegDetalhe400{"detalhe CNAB 400", 400, kDetalhe400, Upper};
 
-std::string_view TipoSacado(TBolPessoa p) {
-  switch (p) {
-    case TBolPessoa::pFisica: return "01";
-    case TBolPessoa::pJuridica: return "02";
-    default: return "99";
-  }
-}
-
 // The fine as a percentage with two decimals, times 100, half to even (2.5 %
 // is 250). The layout always reads PercentualMulta as a percentage.
 std::int64_t MultaCentesimos(const TBolTitulo& t) {
@@ -178,8 +170,8 @@ void TBolBancoBS2::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aR
   d.nossoNumero = Inteiro(ATitulo.NossoNumero(), "Nosso número") == 0 ? std::string(11, '0')
                                                                        : MontarCampoNossoNumero(ATitulo);
   d.comando = CodigoComandoRemessa(ATitulo.OcorrenciaOriginal.Tipo);
-  d.tipoCedente = ced.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
-  d.tipoSacado = TipoSacado(ATitulo.Sacado->Pessoa);
+  d.tipoCedente = DefineTipoInscricaoCedente();
+  d.tipoSacado = DefineTipoInscricaoSacado(ATitulo);
   d.codigoMulta = ATitulo.PercentualMulta > 0 ? '2' : '1';
   d.multa = MultaCentesimos(ATitulo);
   d.dataDesconto = ATitulo.ValorDesconto > Money() ? ATitulo.DataDesconto : 0;

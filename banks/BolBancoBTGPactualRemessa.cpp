@@ -31,7 +31,7 @@ using TO = TBolTipoOcorrencia;
 
 struct Header240 {
   const TBolCedente* ced = nullptr;
-  std::string_view tipoInscricao;  // "1" natural person, "2" legal entity
+  std::string tipoInscricao;       // DefineTipoInscricaoCedente: "1", "2"
   TDate data = 0;                  // today
   std::int64_t hora = 0;           // hhmmss as a number
   std::int64_t numeroRemessa = 0;
@@ -419,7 +419,7 @@ std::string TBolBancoBTGPactual::GerarRegistroHeader240(int NumeroRemessa) {
   const TBolCedente& ced = Cedente();
   Header240 c;
   c.ced = &ced;
-  c.tipoInscricao = ced.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
+  c.tipoInscricao = DefineTipoInscricaoCedente();
   const TDateTime agora = Now();  // one reading: date and time agree
   c.data = DateOf(agora);
   int h = 0, m = 0, s = 0;

@@ -544,6 +544,7 @@ struct Detalhe400 {
   std::string_view carteira;
   std::string_view comando;
   std::string_view especie;
+  std::string tipoSacado;  // DefineTipoInscricaoSacado: "01", "02", "99"
   std::int64_t sequencia = 0;
 };
 
@@ -636,17 +637,7 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"valor do desconto", 180, 192, Num(2), [](const Detalhe400& c) { return c.t->ValorDesconto; }},
     {"valor do IOF", 193, 205, Num(2), [](const Detalhe400& c) { return c.t->ValorIOF; }},
     {"valor do abatimento", 206, 218, Num(2), [](const Detalhe400& c) { return c.t->ValorAbatimento; }},
-    {"tipo de inscrição do sacado", 219, 220, Num,
-     [](const Detalhe400& c) {
-       switch (c.t->Sacado->Pessoa) {
-         case TBolPessoa::pFisica:
-           return std::string_view("01");
-         case TBolPessoa::pJuridica:
-           return std::string_view("02");
-         default:
-           return std::string_view("99");
-       }
-     }},
+    {"tipo de inscrição do sacado", 219, 220, Num, cnab::Membro<&Detalhe400::tipoSacado>},
     {"número de inscrição do sacado", 221, 234, Num,
      [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CNPJCPF); }, Fail},
     {"nome do sacado", 235, 274, Alpha,
@@ -799,6 +790,7 @@ void TBolBancoNordeste::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   c.carteira = CodigoCarteira(Cedente());
   c.comando = CodigoComando(ATitulo.OcorrenciaOriginal.Tipo);
   c.especie = CodigoEspecie(ATitulo.EspecieDoc);
+  c.tipoSacado = DefineTipoInscricaoSacado(ATitulo);
   c.sequencia = static_cast<std::int64_t>(aRemessa.size()) + 1;
   aRemessa.emplace_back(cnab::Escritor().Write<kRegDetalhe400>(c));
 }

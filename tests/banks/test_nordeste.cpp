@@ -292,6 +292,17 @@ TEST_F(Nordeste, Multa) {
   }
 }
 
+TEST_F(Nordeste, TipoDeInscricaoDoSacado) {
+  // A payer that is neither a natural person nor a legal entity is "99".
+  for (const auto& [pessoa, campo] :
+       {std::pair{TBolPessoa::pFisica, "01"}, std::pair{TBolPessoa::pJuridica, "02"},
+        std::pair{TBolPessoa::pOutras, "99"}, std::pair{TBolPessoa::pNenhum, "99"}}) {
+    TBolTitulo& t = Titulo();
+    t.Sacado->Pessoa = pessoa;
+    EXPECT_EQ(Campo(Detalhe(t), 219, 220), campo) << static_cast<int>(pessoa);
+  }
+}
+
 TEST_F(Nordeste, InstrucoesProtestoEDesconto) {
   struct Instrucao {
     const char* i1;
