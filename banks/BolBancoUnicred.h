@@ -128,7 +128,7 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // Hooks of the generic CNAB 240 reader.
   int DefinePosicaoNossoNumeroRetorno() override;  // 39 in CNAB 240, else 71
   std::string DefineSeuNumeroRetorno(std::string_view ARetorno) override;
-  std::string DefineNumeroDocumentoRetorno(std::string_view ARetorno) override;
+  // The document number is the base's: 59-73.
   // Position 18 "1": the CPF of 22-32; else the CNPJ of 19-32 (digits).
   std::string DefinerCnpjCPFRetorno240(std::string_view ARetorno) override;
   // Positions 214-221 trimmed as one motive, with its complement text.

@@ -157,11 +157,6 @@ std::string TBolBancoUnicredES::DefineSeuNumeroRetorno(std::string_view ARetorno
   return TBolBancoClass::DefineSeuNumeroRetorno(ARetorno);
 }
 
-std::string TBolBancoUnicredES::DefineNumeroDocumentoRetorno(std::string_view ARetorno) {
-  if (Boleto().LayoutRemessa == TBolLayoutRemessa::c240) return Copiar(ARetorno, 59, 15);
-  return TBolBancoClass::DefineNumeroDocumentoRetorno(ARetorno);
-}
-
 std::string TBolBancoUnicredES::DefinerCnpjCPFRetorno240(std::string_view ARetorno) {
   if (Copiar(ARetorno, 18, 1) == "1") return OnlyNumbers(Copiar(ARetorno, 22, 11));
   return OnlyNumbers(Copiar(ARetorno, 19, 14));
