@@ -391,9 +391,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   // A postal code goes as its digits ("01001-000" is 01001000).
   d.cep = OnlyNumbers(sacado.CEP);
   if (!ATitulo.Mensagem.empty()) d.mensagem1 = ATitulo.Mensagem.front();
-  // Without a date of its own (or before 2000, which the six digits cannot
-  // tell apart) the discount has no limit date.
-  d.dataDesconto = ATitulo.DataDesconto >= EncodeDate(2000, 1, 1) ? ATitulo.DataDesconto : 0;
+  d.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
   d.avalistaDocumento = OnlyNumbers(avalista.CNPJCPF);
   d.sequencia = jaEscritas + 1;
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "banks/BolBancoC6.h"
+#include "banks/BolBancoComum.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -19,6 +20,7 @@ namespace bol {
 namespace {
 
 using namespace bol::reg;
+using banco_comum::DesteSeculo;
 
 // ---------------------------------------------------------------------------
 // Header
@@ -165,10 +167,6 @@ constexpr Record kRegMensagem400{"mensagem CNAB 400", 400, kMensagem400, Upper};
 
 // ---------------------------------------------------------------------------
 // Values of the detail
-
-// A date of the detail, or no date (zeros) before 1 Jan 2000, which six
-// digits cannot tell from a date of this century.
-TDate DesteSeculo(TDate d) { return d >= EncodeDate(2000, 1, 1) ? d : 0; }
 
 // The fine as a whole percentage, half to even. A fine given as an amount
 // (MultaValorFixo) becomes its share of the title's value (0 without a

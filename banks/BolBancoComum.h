@@ -2,9 +2,9 @@
 // Small helpers that several bank layouts share word for word: numbers and
 // digits put into zero-filled fields, the integer value of a numeric text,
 // address parts joined by blanks, the first character of a text, the
-// amount the records write for a value that may be negative, and the file's
-// own occurrence code kept on a return title whose code the layout's tables
-// do not give back. Internal to banks/.
+// amount the records write for a value that may be negative, the file's own
+// occurrence code kept on a return title whose code the layout's tables do
+// not give back, and a date of a six-digit field. Internal to banks/.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolData.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -108,5 +109,12 @@ inline std::string ComZeros(int valor, std::size_t digitos) {
 // A money value, or zero when it is not above zero (the records write no
 // negative amounts).
 inline Money Positivo(Money v) { return v > Money() ? v : Money(); }
+
+// A date for a six-digit field, or no date (0, written as zeros) before
+// 1 Jan 2000: six digits cannot tell such a date from one of this century.
+inline TDate DesteSeculo(TDate d) {
+  static const TDate k2000 = EncodeDate(2000, 1, 1);
+  return d >= k2000 ? d : 0;
+}
 
 }  // namespace bol::banco_comum

@@ -451,9 +451,7 @@ void TBolBancoCresolSCRS::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLin
   d.cnpjcpf = OnlyNumbers(sacado.CNPJCPF);
   d.endereco = Juntar({sacado.Logradouro, sacado.Numero, sacado.Bairro, sacado.Cidade, sacado.UF});
   d.cep = Cep(sacado.CEP, "detalhe CNAB 400", "327 a 334");
-  // Six digits cannot tell a date before 2000 from one after: such a date,
-  // like none, is written as zeros.
-  d.dataDesconto = ATitulo.DataDesconto >= EncodeDate(2000, 1, 1) ? ATitulo.DataDesconto : 0;
+  d.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
   d.sequencia = jaEscritas + 1;
 
   std::string detalhe(cnab::Escritor().Write<kRegDetalhe400>(d));

@@ -588,10 +588,9 @@ std::string_view CodigoEspecie(std::string_view especie) {
   return especie;
 }
 
-// Discounts dated before 2000 (no date included) are written as zeros.
+// The discount's limit date: zeros without one or before 2000.
 std::int64_t DataDesconto(const Detalhe400& c) {
-  static const TDate kInicio = EncodeDate(2000, 1, 1);
-  return c.t->DataDesconto >= kInicio ? c.t->DataDesconto : 0;
+  return banco_comum::DesteSeculo(c.t->DataDesconto);
 }
 
 // Detail "1" (Banco do Nordeste CNAB 400).

@@ -383,8 +383,7 @@ void TBolBancoUnicredES::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinh
   const bool protesto = ATitulo.DataProtesto() > 0 && ATitulo.DiasDeProtesto() > 0;
   c.tipoProtesto = protesto ? (ATitulo.TipoDiasProtesto() == TBolTipoDiasIntrucao::diUteis ? "2" : "1") : "3";
   c.diasProtesto = protesto ? ATitulo.DiasDeProtesto() : 0;
-  static const TDate k2000 = EncodeDate(2000, 1, 1);
-  c.dataDesconto = ATitulo.DataDesconto >= k2000 ? ATitulo.DataDesconto : 0;
+  c.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
   c.tipoSacado = DefineTipoInscricaoSacado(ATitulo);
 
   aRemessa.emplace_back(cnab::Escritor().Write<kRegDetalhe400>(c));
