@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "banks/BolBancoBrasil.h"
+#include "banks/BolBancoComum.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -80,17 +81,8 @@ class ListaVaziaSeFalhar {
   bool concluida_ = false;
 };
 
-// The bank's maximum nosso-número width while a file is read, and after.
-class TamanhoDuranteLeitura {
- public:
-  TamanhoDuranteLeitura(TBolBancoClass& b, int durante) : b_(b) { b_.SetTamanhoMaximoNossoNum(durante); }
-  ~TamanhoDuranteLeitura() { b_.SetTamanhoMaximoNossoNum(10); }
-  TamanhoDuranteLeitura(const TamanhoDuranteLeitura&) = delete;
-  TamanhoDuranteLeitura& operator=(const TamanhoDuranteLeitura&) = delete;
-
- private:
-  TBolBancoClass& b_;
-};
+// The bank's maximum nosso-número width while a file is read, and 10 after.
+using banco_comum::TamanhoDuranteLeitura;
 
 // Runs `ler` for line `numero`: an error that does not name its line yet (a
 // setter's refusal) gets "Linha N: " in front. The line reader's own errors
@@ -190,7 +182,7 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhas& ARetorno) {
   TListadeBoletos& lista = boleto.ListadeBoletos();
   lista.Clear();
   ListaVaziaSeFalhar esvaziar(lista);
-  TamanhoDuranteLeitura tamanho(*this, 20);
+  TamanhoDuranteLeitura tamanho(*this, 20, 10);
 
   TBolTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
@@ -315,7 +307,7 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhas& ARetorno, bool con
   TListadeBoletos& lista = boleto.ListadeBoletos();
   lista.Clear();
   ListaVaziaSeFalhar esvaziar(lista);
-  TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11);
+  TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const int numero = static_cast<int>(i) + 1;

@@ -4,7 +4,8 @@
 // address parts joined by blanks, the first character of a text, the
 // amount the records write for a value that may be negative, the file's own
 // occurrence code kept on a return title whose code the layout's tables do
-// not give back, and a date of a six-digit field. Internal to banks/.
+// not give back, the "nosso número" width of a layout while a return is
+// read, and a date of a six-digit field. Internal to banks/.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -109,6 +110,22 @@ inline std::string ComZeros(int valor, std::size_t digitos) {
 // A money value, or zero when it is not above zero (the records write no
 // negative amounts).
 inline Money Positivo(Money v) { return v > Money() ? v : Money(); }
+
+// TamanhoMaximoNossoNum set to `durante` while a return is read, and to
+// `depois` however the reading ends.
+class TamanhoDuranteLeitura {
+ public:
+  TamanhoDuranteLeitura(TBolBancoClass& layout, int durante, int depois) : layout_(layout), depois_(depois) {
+    layout_.SetTamanhoMaximoNossoNum(durante);
+  }
+  ~TamanhoDuranteLeitura() { layout_.SetTamanhoMaximoNossoNum(depois_); }
+  TamanhoDuranteLeitura(const TamanhoDuranteLeitura&) = delete;
+  TamanhoDuranteLeitura& operator=(const TamanhoDuranteLeitura&) = delete;
+
+ private:
+  TBolBancoClass& layout_;
+  int depois_;
+};
 
 // A date for a six-digit field, or no date (0, written as zeros) before
 // 1 Jan 2000: six digits cannot tell such a date from one of this century.

@@ -8,6 +8,7 @@
 // every way out. A short line, a field out of the line or a number that must
 // be one and is not raises EBolError naming the line; on any failure the
 // title list is left empty.
+#include "banks/BolBancoComum.h"
 #include "banks/BolBancoUnicred.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
@@ -24,20 +25,9 @@ constexpr int kTamanhoNossoNumero = 10;
 constexpr int kTamanhoNossoNumero400 = 17;
 constexpr int kTamanhoNossoNumero240 = 19;
 
-// TamanhoMaximoNossoNum widened while a return is read, back to 10 however
-// the reading ends.
-class TamanhoDuranteLeitura {
- public:
-  TamanhoDuranteLeitura(TBolBancoClass& layout, int tamanho) : layout_(layout) {
-    layout_.SetTamanhoMaximoNossoNum(tamanho);
-  }
-  ~TamanhoDuranteLeitura() { layout_.SetTamanhoMaximoNossoNum(kTamanhoNossoNumero); }
-  TamanhoDuranteLeitura(const TamanhoDuranteLeitura&) = delete;
-  TamanhoDuranteLeitura& operator=(const TamanhoDuranteLeitura&) = delete;
-
- private:
-  TBolBancoClass& layout_;
-};
+// TamanhoMaximoNossoNum is widened while a return is read, back to 10
+// however the reading ends.
+using banco_comum::TamanhoDuranteLeitura;
 
 // Characters [pos, pos + n) of a line, pos 1-based; what there is when the
 // line is shorter.
@@ -67,7 +57,7 @@ void TBolBancoUnicredES::LerRetorno400(const TBolLinhas& ARetorno) {
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
   cnab::ListaVaziaSeFalhar guarda(lista);
-  const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero400);
+  const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero400, kTamanhoNossoNumero);
 
   // A file of its header alone has no beneficiary data to check: refused.
   const LineReader header = HeaderDoRetorno(ARetorno, 77, 79, "número do banco");
@@ -139,7 +129,7 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
 // CNAB 240: the generic reader with this bank's hooks
 
 void TBolBancoUnicredES::LerRetorno240(const TBolLinhas& ARetorno) {
-  const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero240);
+  const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero240, kTamanhoNossoNumero);
   TBolBancoClass::LerRetorno240(ARetorno);
 }
 
