@@ -504,11 +504,7 @@ constexpr GrupoMotivos kGruposMotivos[] = {
 using banco_comum::Significativos;
 
 using banco_comum::DigitosNoCampo;
-
-// The first character of a text, or "0".
-std::string_view DigitoOuZero(std::string_view texto) {
-  return texto.empty() ? "0" : Utf8Left(texto, 1);
-}
+using banco_comum::Primeiro;
 
 struct Header400 {
   const TBolCedente* ced = nullptr;
@@ -524,7 +520,7 @@ constexpr Field<Header400> kHeader400[] = {
     {"zeros", 31, 32, Num, Lit("00")},
     {"conta corrente", 33, 39, Num,
      [](const Header400& c, Scratch& s) { return Significativos(s, c.ced->Conta()); }, Fail},
-    {"dígito da conta", 40, 40, Alpha, [](const Header400& c) { return DigitoOuZero(c.ced->ContaDigito); }},
+    {"dígito da conta", 40, 40, Alpha, [](const Header400& c) { return Primeiro(c.ced->ContaDigito, "0"); }},
     {"brancos", 41, 46, Alpha, Blanks},
     {"nome da empresa", 47, 76, Alpha, [](const Header400& c) { return std::string_view(c.ced->Nome); }},
     {"número do banco", 77, 79, Num, Lit("004")},
@@ -602,7 +598,7 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"zeros", 22, 23, Num, Lit("00")},
     {"conta corrente", 24, 30, Num,
      [](const Detalhe400& c, Scratch& s) { return Significativos(s, c.ced->Conta()); }, Fail},
-    {"dígito da conta", 31, 31, Alpha, [](const Detalhe400& c) { return DigitoOuZero(c.ced->ContaDigito); }},
+    {"dígito da conta", 31, 31, Alpha, [](const Detalhe400& c) { return Primeiro(c.ced->ContaDigito, "0"); }},
     {"percentual de multa", 32, 33, Num, [](const Detalhe400& c) { return c.multa; }},
     {"brancos", 34, 37, Alpha, Blanks},
     {"número de controle do participante", 38, 62, Alpha,
@@ -698,7 +694,7 @@ std::string TBolBancoNordeste::MontarDocumentoNossoNumero(const TBolTitulo& ATit
 std::string TBolBancoNordeste::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) {
   const TBolCedente& c = Cedente();
   return DigitosNoCampo(c.Agencia(), 4, "Agência") + DigitosNoCampo(c.Conta(), 7, "Conta") +
-         std::string(DigitoOuZero(c.ContaDigito)) + ATitulo.NossoNumero() +
+         std::string(Primeiro(c.ContaDigito, "0")) + ATitulo.NossoNumero() +
          CalcularDigitoVerificador(ATitulo) + CarteiraToTipoOperacao(ATitulo.Carteira()) + "000";
 }
 
@@ -767,8 +763,7 @@ std::string TBolBancoNordeste::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia T
     break;
   }
   // Zero-filled to two digits; a longer code as it is.
-  const std::string codigo = IntToStr(CodMotivo);
-  return (codigo.size() < 2 ? "0" + codigo : codigo) + " - Outros Motivos";
+  return banco_comum::ComZeros(CodMotivo, 2) + " - Outros Motivos";
 }
 
 // ---------------------------------------------------------------------------
