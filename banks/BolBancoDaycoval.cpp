@@ -435,8 +435,6 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
 }  // namespace
 
 void TBolBancoDaycoval::LerRetorno400(const TBolLinhas& ARetorno) {
-  fNumero = 707;
-  fNome = "Banco Daycoval";
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
