@@ -199,7 +199,6 @@ constexpr Record kRegMensagem400{"mensagem CNAB 400", 400, kMensagem400, Upper};
 
 struct Segmento240 {
   const TBolTitulo* t = nullptr;
-  const TBolCedente* ced = nullptr;
   int64_t banco = 0;
   int64_t sequencia = 0;  // of the segment being written
   std::string_view movimento;
@@ -493,7 +492,6 @@ std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
 
   Segmento240 s;
   s.t = &ATitulo;
-  s.ced = &cedente;
   s.banco = fNumero;
   s.movimento = Movimento240(ATitulo.OcorrenciaOriginal.Tipo);
   s.agencia = OnlyNumbers(cedente.Agencia());

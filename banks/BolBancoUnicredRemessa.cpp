@@ -423,7 +423,7 @@ std::string TBolBancoUnicredES::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   c.dataDesconto = DefineDataDesconto(ATitulo, "ddmmyyyy");
   c.codigoProtesto = DefineCodigoProtesto(ATitulo);
   c.codigoMulta = DefineCodigoMulta(ATitulo);
-  c.valorMulta = multa ? ValorMulta(ATitulo, c.codigoMulta) : 0;
+  c.valorMulta = ValorMulta(ATitulo, c.codigoMulta);
   const bool sc = Cedente().UF == "SC";
   c.numeroDocumento = sc ? NumeroDocumentoSC(ATitulo.NumeroDocumento) : ATitulo.NumeroDocumento;
   c.prazoProtesto = PrazoProtesto(ATitulo, c.codigoProtesto);
