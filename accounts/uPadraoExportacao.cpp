@@ -133,7 +133,6 @@ class TDelegateEscolha : public QStyledItemDelegate {
 // The e-mail password is stored as the ERP keeps it, but its audit rows
 // show only that it changed.
 const QString kSenha = QStringLiteral("EMAIL_SENHA_CC");
-const QString kSenhaMascarada = QStringLiteral("********");
 
 }  // namespace
 
@@ -1377,41 +1376,9 @@ void TfrmContasCobranca::cdsCadastroBeforePost() {
   if (logo != campo.AsString()) campo.SetValue(logo.isEmpty() ? QVariant() : QVariant(logo));
 }
 
-// The account row's audit: GravarLogAlteracoes's rows, with the e-mail
-// password's values masked.
+// The account row's audit, with the e-mail password's values masked.
 void TfrmContasCobranca::BeforeApplyUpdates() {
-  TVTClientDataSet& ds = cdsCadastro();
-  const TField& chave = ds.FieldByName(QStringLiteral("COD_CC"));
-  for (const TRowChange& mudanca : ds.PendingChanges()) {
-    const QVariantList& imagem =
-        mudanca.status == TUpdateStatus::usInserted ? mudanca.newValues : mudanca.oldValues;
-    const QString codigo = VariantAsString(imagem.value(chave.Index()));
-    const QString tabela = QStringLiteral("CONTAS_COBRANCA");
-    switch (mudanca.status) {
-      case TUpdateStatus::usDeleted:
-        log_.GravarLog(codigo, tabela, QStringLiteral("EXCLUIDO"), QStringLiteral("EXCLUIDO"),
-                       QStringLiteral("EXCLUIDO"));
-        break;
-      case TUpdateStatus::usInserted:
-        log_.GravarLog(codigo, tabela, QStringLiteral("INSERIDO"), QStringLiteral("INSERIDO"),
-                       QStringLiteral("INSERIDO"));
-        break;
-      case TUpdateStatus::usModified:
-        for (int i = 0; i < ds.FieldCount(); ++i) {
-          QString antes = VariantAsString(mudanca.oldValues.value(i));
-          QString depois = VariantAsString(mudanca.newValues.value(i));
-          if (antes == depois) continue;
-          if (ds.Fields(i).FieldName() == kSenha) {
-            antes = antes.isEmpty() ? antes : kSenhaMascarada;
-            depois = depois.isEmpty() ? depois : kSenhaMascarada;
-          }
-          log_.GravarLog(codigo, tabela, ds.Fields(i).FieldName(), antes, depois);
-        }
-        break;
-      case TUpdateStatus::usUnmodified:
-        break;
-    }
-  }
+  log_.GravarLogAlteracoes(QStringLiteral("CONTAS_COBRANCA"), cdsCadastro(), {kSenha});
 }
 
 void TfrmContasCobranca::cdsCadastroStateChanged() {

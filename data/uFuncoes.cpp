@@ -297,7 +297,8 @@ void TLogAlteracoes::GravarLog(const QString& chave, const QString& tabela, cons
   Executar(conexao_, "EXECUTE PROCEDURE GRAVALOG(" + marcas.join(',') + ")", argumentos);
 }
 
-void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientDataSet& dataset) const {
+void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientDataSet& dataset,
+                                         const QStringList& mascarados) const {
   std::vector<int> chaves;
   for (const QString& nome : dataset.KeyFields())
     if (const TField* f = dataset.FindField(nome)) chaves.push_back(f->Index());
@@ -319,9 +320,16 @@ void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientD
         break;
       case TUpdateStatus::usModified:
         for (int i = 0; i < dataset.FieldCount(); ++i) {
-          const QString antes = VariantAsString(mudanca.oldValues.value(i));
-          const QString depois = VariantAsString(mudanca.newValues.value(i));
-          if (antes != depois) GravarLog(chave, tabela, dataset.Fields(i).FieldName(), antes, depois);
+          QString antes = VariantAsString(mudanca.oldValues.value(i));
+          QString depois = VariantAsString(mudanca.newValues.value(i));
+          if (antes == depois) continue;
+          const QString& campo = dataset.Fields(i).FieldName();
+          if (mascarados.contains(campo)) {
+            static const QString kMascara = QStringLiteral("********");
+            if (!antes.isEmpty()) antes = kMascara;
+            if (!depois.isEmpty()) depois = kMascara;
+          }
+          GravarLog(chave, tabela, campo, antes, depois);
         }
         break;
       case TUpdateStatus::usUnmodified:

@@ -108,7 +108,10 @@ class TLogAlteracoes {
   // without key fields). A deleted row gives the column "EXCLUIDO", an
   // inserted row "INSERIDO" (both values the same word); a modified row one
   // row per column whose value as text changed, with the old and new text.
-  void GravarLogAlteracoes(const QString& tabela, const TVTClientDataSet& dataset) const;
+  // The columns named in `mascarados` are compared on their real values but
+  // written as "********" where not empty (an empty value stays empty).
+  void GravarLogAlteracoes(const QString& tabela, const TVTClientDataSet& dataset,
+                           const QStringList& mascarados = {}) const;
 
  private:
   QSqlDatabase conexao_;
