@@ -47,6 +47,12 @@ std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql)
   return q;
 }
 
+// A column of the current row as an amount, 0 for NULL.
+Money ValorColuna(const TVTSQLQuery& q, const char* coluna) {
+  const TFieldValue f = q.FieldByName(QString::fromLatin1(coluna));
+  return f.IsNull() ? Money() : f.AsMoney();
+}
+
 bool Sim(const QString& valor) {
   return valor == QLatin1String("S");
 }
@@ -125,7 +131,10 @@ QDate VencMed(const TLancamentos& lancamentos, int numBaixa, const QDate& hoje) 
 }
 
 TBaixaRetorno::TBaixaRetorno(QSqlDatabase conexao, TContaCobranca conta, TOpcoesBaixa opcoes)
-    : conexao_(std::move(conexao)), conta_(std::move(conta)), opcoes_(std::move(opcoes)) {}
+    : conexao_(std::move(conexao)),
+      conta_(std::move(conta)),
+      opcoes_(std::move(opcoes)),
+      log_(conexao_, opcoes_.Usuario) {}
 
 int TBaixaRetorno::ProximoGenerator(const QString& nome) const {
   return static_cast<int>(ProximoValorGenerator(nome, conexao_));
@@ -145,23 +154,34 @@ int TBaixaRetorno::EscolherBaixa(const TOcorrenciaBaixa& oc) {
   return numBaixa_;
 }
 
-Money TBaixaRetorno::ValorRemessa(const QString& coluna, int id, int remessa) const {
-  auto q = Comando(conexao_, QStringLiteral("SELECT R.%1 FROM REMESSA_COBRANCA_DUPL R "
-                                            "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA")
-                                 .arg(coluna));
+TBaixaRetorno::TValoresRemessa TBaixaRetorno::ValoresRemessa(int id, int remessa) const {
+  auto q = Comando(conexao_,
+                   QStringLiteral("SELECT R.VALOR_DESCTO_RD, R.VALOR_ABAT_RD FROM REMESSA_COBRANCA_DUPL R "
+                                  "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA"));
   q->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
   q->Open();
-  if (q->Eof() || q->Value(0).isNull()) return Money();
-  return q->FieldByName(coluna).AsMoney();
+  TValoresRemessa v;
+  if (q->Eof()) return v;
+  v.Desconto = ValorColuna(*q, "VALOR_DESCTO_RD");
+  v.Abatimento = ValorColuna(*q, "VALOR_ABAT_RD");
+  return v;
 }
 
-Money TBaixaRetorno::ValorDuplicata(const QString& coluna, int id) const {
-  auto q = Comando(conexao_, QStringLiteral("SELECT %1 FROM DUPLICATAS DP WHERE DP.ID_DP = :ID").arg(coluna));
+TBaixaRetorno::TValoresDuplicata TBaixaRetorno::ValoresDuplicata(int id) const {
+  auto q = Comando(conexao_, QStringLiteral("SELECT DP.ABATIMENTO_DP, DP.VRACRESCIMO_DP, DP.VRDESCTO_DP, "
+                                            "DP.VRCOMIS_ITEM_DP, DP.VRMARKETING_DP "
+                                            "FROM DUPLICATAS DP WHERE DP.ID_DP = :ID"));
   q->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q->Open();
-  if (q->Eof() || q->Value(0).isNull()) return Money();
-  return q->FieldByName(coluna).AsMoney();
+  TValoresDuplicata v;
+  if (q->Eof()) return v;
+  v.Abatimento = ValorColuna(*q, "ABATIMENTO_DP");
+  v.Acrescimo = ValorColuna(*q, "VRACRESCIMO_DP");
+  v.Desconto = ValorColuna(*q, "VRDESCTO_DP");
+  v.ComissaoItem = ValorColuna(*q, "VRCOMIS_ITEM_DP");
+  v.Marketing = ValorColuna(*q, "VRMARKETING_DP");
+  return v;
 }
 
 Money TBaixaRetorno::BaseComissao(const TOcorrenciaBaixa& oc) const {
@@ -182,9 +202,8 @@ Money TBaixaRetorno::BaseComissao(const TOcorrenciaBaixa& oc) const {
   return vp - j - d - c;
 }
 
-void TBaixaRetorno::AtualizarTotais(int id, Money desconto, Money despesa, const TOcorrenciaBaixa& oc) {
-  const Money abatimento = ValorDuplicata(QStringLiteral("ABATIMENTO_DP"), id);
-  const Money acrescimo = ValorDuplicata(QStringLiteral("VRACRESCIMO_DP"), id);
+void TBaixaRetorno::AtualizarTotais(int id, Money desconto, Money despesa, Money abatimento, Money acrescimo,
+                                    const TOcorrenciaBaixa& oc) {
   auto q = Comando(
       conexao_,
       QStringLiteral("UPDATE DUPLICATAS DP SET\n"
@@ -229,14 +248,13 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   duplicata->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
   duplicata->ExecSQL();
 
-  const TLogAlteracoes log(conexao_, opcoes_.Usuario);
   const QString chave = QString::number(id);
   const QString tabela = QStringLiteral("DUPLICATAS");
-  log.GravarLog(chave, tabela, QStringLiteral("DTQUITACAO_DP"), TextoData(oc.DTQUITACAO),
-                TextoData(oc.DataOcorrencia));
-  log.GravarLog(chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA),
-                TextoData(oc.DataCredito));
-  log.GravarLog(chave, tabela, QStringLiteral("STATUS_DP"), oc.STATUS, QStringLiteral("Q"));
+  log_.GravarLog(chave, tabela, QStringLiteral("DTQUITACAO_DP"), TextoData(oc.DTQUITACAO),
+                 TextoData(oc.DataOcorrencia));
+  log_.GravarLog(chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA),
+                 TextoData(oc.DataCredito));
+  log_.GravarLog(chave, tabela, QStringLiteral("STATUS_DP"), oc.STATUS, QStringLiteral("Q"));
 
   // The credit posting of the branch and credit date.
   if (!descontada || opcoes_.GerarLanctoDescontadas) {
@@ -253,18 +271,17 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
     baixas_.AddValue(numBaixa, Money(), valorPago, valorPago, QDateTime());
 
   // The receipt, with the discount and abatement the remittance granted.
+  const TValoresRemessa remessa = ValoresRemessa(id, controle.Remessa);
   Money desconto = oc.ValorDesconto;
-  const Money descontoRemessa = ValorRemessa(QStringLiteral("VALOR_DESCTO_RD"), id, controle.Remessa);
-  if (descontoRemessa > Money()) desconto += descontoRemessa;
+  if (remessa.Desconto > Money()) desconto += remessa.Desconto;
   Money abatimento = oc.ValorAbatimento;
-  const Money abatimentoRemessa = ValorRemessa(QStringLiteral("VALOR_ABAT_RD"), id, controle.Remessa);
-  if (abatimentoRemessa > Money()) abatimento += abatimentoRemessa;
+  if (remessa.Abatimento > Money()) abatimento += remessa.Abatimento;
   const Money despesa = oc.ValorOutrasDespesas + oc.ValorOutrosCreditos;
-  const Money vrDesctoDp = ValorDuplicata(QStringLiteral("VRDESCTO_DP"), id);
-  const Money vrComisItem = ValorDuplicata(QStringLiteral("VRCOMIS_ITEM_DP"), id);
-  const Money vrMarketing = ValorDuplicata(QStringLiteral("VRMARKETING_DP"), id);
+  // Read before AtualizarTotais zeroes the open discount, abatement and
+  // additions.
+  const TValoresDuplicata duplicataAntes = ValoresDuplicata(id);
 
-  AtualizarTotais(id, desconto, despesa, oc);
+  AtualizarTotais(id, desconto, despesa, duplicataAntes.Abatimento, duplicataAntes.Acrescimo, oc);
 
   auto recebto =
       Comando(conexao_, QStringLiteral("INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, "
@@ -292,11 +309,11 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   recebto->ParamByName(QStringLiteral("CODRECEBTO")).SetAsString(QStringLiteral("0"));
   recebto->ParamByName(QStringLiteral("CODBXIN")).SetAsInteger(numBaixa);
   recebto->ParamByName(QStringLiteral("BASECOMIS")).SetAsMoney(BaseComissao(oc));
-  recebto->ParamByName(QStringLiteral("VRCOMISITEM")).SetAsMoney(vrComisItem);
+  recebto->ParamByName(QStringLiteral("VRCOMISITEM")).SetAsMoney(duplicataAntes.ComissaoItem);
   recebto->ParamByName(QStringLiteral("ID_DUPLICATA")).SetAsInteger(id);
   recebto->ParamByName(QStringLiteral("DATACREDITO")).SetValue(ValorData(oc.DataCredito));
-  recebto->ParamByName(QStringLiteral("VRDESCTO_DP")).SetAsMoney(vrDesctoDp);
-  recebto->ParamByName(QStringLiteral("VRMARKETING")).SetAsMoney(vrMarketing);
+  recebto->ParamByName(QStringLiteral("VRDESCTO_DP")).SetAsMoney(duplicataAntes.Desconto);
+  recebto->ParamByName(QStringLiteral("VRMARKETING")).SetAsMoney(duplicataAntes.Marketing);
   recebto->ExecSQL();
 
   vencimento_.AddValue(oc.Filial, numBaixa, valorPago, oc.DataVencimento);

@@ -21,6 +21,7 @@
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolMoney.h"
 #include "data/uClasses.h"
+#include "data/uFuncoes.h"
 
 class TVTClientDataSet;
 
@@ -100,20 +101,36 @@ class TBaixaRetorno {
 
   bool Pagamento() const { return pagamento_; }
   const TBaixas& Baixas() const { return baixas_; }
-  const TLancamentos& LancamentosCredito() const { return credito_; }
-  const TLancamentos& LancamentosVencimento() const { return vencimento_; }
 
  private:
   int EscolherBaixa(const TOcorrenciaBaixa& oc);
   int ProximoGenerator(const QString& nome) const;
-  bol::Money ValorRemessa(const QString& coluna, int id, int remessa) const;
-  bol::Money ValorDuplicata(const QString& coluna, int id) const;
+  // The remittance row's discount and abatement.
+  struct TValoresRemessa {
+    bol::Money Desconto;
+    bol::Money Abatimento;
+  };
+  // The receivable's own amounts that the settlement moves or copies.
+  struct TValoresDuplicata {
+    bol::Money Abatimento;
+    bol::Money Acrescimo;
+    bol::Money Desconto;
+    bol::Money ComissaoItem;
+    bol::Money Marketing;
+  };
+  // Each reads its row once; a NULL column, or every column when there is
+  // no row, reads as 0.
+  TValoresRemessa ValoresRemessa(int id, int remessa) const;
+  TValoresDuplicata ValoresDuplicata(int id) const;
   bol::Money BaseComissao(const TOcorrenciaBaixa& oc) const;
-  void AtualizarTotais(int id, bol::Money desconto, bol::Money despesa, const TOcorrenciaBaixa& oc);
+  void AtualizarTotais(int id, bol::Money desconto, bol::Money despesa, bol::Money abatimento,
+                       bol::Money acrescimo, const TOcorrenciaBaixa& oc);
 
   QSqlDatabase conexao_;
   TContaCobranca conta_;
   TOpcoesBaixa opcoes_;
+  // One for the run, so that the audit procedure's parameters are read once.
+  TLogAlteracoes log_;
   TBaixas baixas_;
   TLancamentos credito_;
   TLancamentos vencimento_;
