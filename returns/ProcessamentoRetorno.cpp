@@ -122,10 +122,10 @@ std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& en
         "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
   try {
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
-    PrimeiraPassagem(entrada, baixa);
+    const std::vector<TNumeroControle> controles = PrimeiraPassagem(entrada, baixa);
     if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas();
     const int codRetorno = GravarRetornoCobranca(entrada);
-    SegundaPassagem(codRetorno);
+    SegundaPassagem(codRetorno, controles);
     GravarIrregulares(codRetorno);
     baixa.GravarBaixas();
     if (!db.commit()) throw EDatabaseError(db.lastError().text());
@@ -139,7 +139,8 @@ std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& en
   }
 }
 
-void TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrada, TBaixaRetorno& baixa) {
+std::vector<TNumeroControle> TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrada,
+                                                                     TBaixaRetorno& baixa) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   const TContaCobranca& conta = entrada.Conta;
   const int codConta = conta.COD_CC.value_or(0);
@@ -149,8 +150,10 @@ void TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrad
   // others report the carteira.
   const bool tipoComoCarteira =
       conta.BANCO_CO == QLatin1String("001") && conta.LAYOUT_RETORNO_CC == QLatin1String("CBR643");
+  std::vector<TNumeroControle> controles;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const TNumeroControle nc = DecodificarNumeroControle(ds.FieldByName("NumeroControle").AsString(), db);
+    const TNumeroControle& nc =
+        controles.emplace_back(DecodificarNumeroControle(ds.FieldByName("NumeroControle").AsString(), db));
     const int procedimento = Inteiro(ds.FieldByName("Procedimento"));
     const QString carteira = ds.FieldByName("Carteira").AsString();
 
@@ -210,6 +213,7 @@ void TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrad
       q->ExecSQL();
     }
   }
+  return controles;
 }
 
 void TProcessamentoRetorno::GravarTarifas() {
@@ -247,11 +251,12 @@ int TProcessamentoRetorno::GravarRetornoCobranca(const TEntradaProcessamento& en
   return cod;
 }
 
-void TProcessamentoRetorno::SegundaPassagem(int codRetorno) {
+void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TNumeroControle>& controles) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   TVTClientDataSet& ds = dados_.cdsOcorrencias();
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    const TNumeroControle nc = DecodificarNumeroControle(ds.FieldByName("NumeroControle").AsString(), db);
+  std::size_t linha = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
+    const TNumeroControle& nc = controles.at(linha);
     const bool pago = Logico(ds.FieldByName("Pagamento"));
     auto q = Comando(
         db,

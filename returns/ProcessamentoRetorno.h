@@ -27,6 +27,7 @@
 
 #include "accounts/ContaCobranca.h"
 #include "data/DPrinc.h"
+#include "data/uClasses.h"
 #include "returns/DadosRetorno.h"
 
 // A refusal before anything is written; Message() is the user's text.
@@ -85,10 +86,15 @@ class TProcessamentoRetorno {
   void Limpar();
 
  private:
-  void PrimeiraPassagem(const TEntradaProcessamento& entrada, class TBaixaRetorno& baixa);
+  // Returns the control numbers of the occurrence rows, decoded once, in
+  // the order SegundaPassagem walks the same rows: nothing in between
+  // touches the rows or the remittance and receivable columns decoding
+  // reads.
+  std::vector<TNumeroControle> PrimeiraPassagem(const TEntradaProcessamento& entrada,
+                                                class TBaixaRetorno& baixa);
   void GravarTarifas();
   int GravarRetornoCobranca(const TEntradaProcessamento& entrada);
-  void SegundaPassagem(int codRetorno);
+  void SegundaPassagem(int codRetorno, const std::vector<TNumeroControle>& controles);
   void GravarIrregulares(int codRetorno);
   void Reutilizar(int id, int remessa);
 
