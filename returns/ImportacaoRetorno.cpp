@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "data/Mensagens.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "returns/ProcessamentoRetorno.h"
 
 using bol::Money;
 
@@ -128,6 +130,7 @@ struct TDuplicataRetorno {
   Money VALOR_DP;
   QDate DTQUITACAO_DP;
   QDate DTBAIXA_DP;
+  QVariant VENCTO_DP;
   QVariant REPRES_DP;
   QString REPRES;
   std::optional<Money> VALORDEBITO;  // only by ID
@@ -144,6 +147,7 @@ TDuplicataRetorno LerDuplicata(const TVTSQLQuery& q, bool comDebito) {
   d.VALOR_DP = q.FieldByName(QStringLiteral("VALOR_DP")).AsMoney();
   d.DTQUITACAO_DP = q.FieldByName(QStringLiteral("DTQUITACAO_DP")).AsDate();
   d.DTBAIXA_DP = q.FieldByName(QStringLiteral("DTBAIXA_DP")).AsDate();
+  d.VENCTO_DP = q.FieldByName(QStringLiteral("VENCTO_DP")).Value();
   d.REPRES_DP = q.FieldByName(QStringLiteral("REPRES_DP")).Value();
   d.REPRES = q.FieldByName(QStringLiteral("REPRES")).AsString();
   if (comDebito) d.VALORDEBITO = q.FieldByName(QStringLiteral("VALORDEBITO")).AsMoney();
@@ -158,13 +162,13 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
   q.SetSQLConnection(con);
   q.SetSQL(QStringList{
       QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, SACADO, VALOR_DP, DTQUITACAO_DP,"),
-      QStringLiteral("  DTBAIXA_DP, REPRES_DP, REPRES,"),
+      QStringLiteral("  DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRES,"),
       QStringLiteral(
           "  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
           "100)) END) + VRACRESCIMO_DP AS VALORDEBITO"),
       QStringLiteral(
           "FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
-      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
+      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
       QStringLiteral(
           "  (VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
           "TOTALDESCTO_DP + TOTALABAT_DP)) VRPEND,"),
@@ -188,7 +192,7 @@ std::optional<TDuplicataRetorno> DuplicataPorNossoNumero(const QSqlDatabase& con
   q.SetSQLConnection(con);
   q.SetSQL(QStringList{
       QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
-      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES"),
+      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES"),
       QStringLiteral("FROM DUPLICATAS"),
       QStringLiteral("LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
       QStringLiteral("LEFT JOIN REPRESENTANTE ON DUPLICATAS.REPRES_DP = REPRESENTANTE.COD_RE"),
@@ -231,6 +235,8 @@ struct TImportacaoRetorno::TImportacao {
   QDate hoje;
   TTotaisTarifas tarifas;
   std::vector<int> pagos;  // receivables settled by the payments accepted so far
+  // The bank's occurrence codes found in OCORRBCO, or put there, so far.
+  QSet<QString> ocorrenciasBanco;
   // The receivable of the current occurrence: by the control number's ID,
   // and by nosso número when matched that way.
   std::optional<TDuplicataRetorno> porId;
@@ -238,6 +244,10 @@ struct TImportacaoRetorno::TImportacao {
   const std::optional<TDuplicataRetorno>& Duplicata(const TNumeroControle& ctrl) const {
     return ctrl.Remessa == -3 ? porNossoNumero : porId;
   }
+  // The receivable whose ID the control number now holds (none when there
+  // is no such row): matching by nosso número puts its ID there, and
+  // otherwise the ID is the one porId was read by.
+  const std::optional<TDuplicataRetorno>& PeloId() const { return porNossoNumero ? porNossoNumero : porId; }
 };
 
 TImportacaoRetorno::TImportacaoRetorno(TContextoRetorno contexto, TDadosRetorno& dados,
@@ -270,11 +280,6 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
 
   estado_ = TEstadoRetorno();
   estado_.Parametros = ctx_.CarteiraParametros(*conta->COD_CC);
-  auto parametroConta = [this](const QString& nome) {
-    for (const TParametro& p : estado_.Parametros)
-      if (p.ParamName == nome) return p.ParamValue;
-    return QString();
-  };
   auto parametroEmpresa = [this](const char* nome) {
     return ctx_.Parametro(QStringLiteral("TESSALY"), QString::fromLatin1(nome), QStringLiteral("N")) ==
            QLatin1String("S");
@@ -289,10 +294,11 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   imp.imprimirRepres = parametroEmpresa("IMPRIMIR_REPRES_RETORNO");
   imp.bbNaoSomarMulta = parametroEmpresa("BB_NAO_SOMAR_MULTA_DESPESA");
   imp.somarJurosPago = conta->SOMAR_JUROS_PAGO_RET == QLatin1String("S");
-  imp.somarTarifaCredito = parametroConta(QStringLiteral("SOMAR_TARIFA_VALOR_CREDITO")) == QLatin1String("S");
+  imp.somarTarifaCredito =
+      BuscaParametro(estado_.Parametros, QStringLiteral("SOMAR_TARIFA_VALOR_CREDITO")) == QLatin1String("S");
   imp.hoje = FromBolDate(bol::Today());
   const bool alertaValorMenor =
-      parametroConta(QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
+      BuscaParametro(estado_.Parametros, QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
 
   const int quantidade = Ler(imp);
 
@@ -530,9 +536,10 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     return irregular(QStringLiteral("A remessa ") + remessa + QStringLiteral(" foi reutilizada."),
                      corPagamento);
 
-  const auto status = Linha(con, QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = :INFORME_DP"),
-                            {{"INFORME_DP", ctrl.ID}});
-  const QString situacao = status ? status->at(0).toString().trimmed() : QString();
+  // The import writes nothing to the receivable, so its row read above
+  // still holds the situation.
+  const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();
+  const QString situacao = peloId ? peloId->STATUS_DP.trimmed() : QString();
   if (situacao == QLatin1String("Q") || situacao == QLatin1String("C")) {
     irregular(situacao == QLatin1String("Q") ? QStringLiteral("Duplicata quitada.")
                                              : QStringLiteral("Duplicata cancelada."),
@@ -563,9 +570,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   const QSqlDatabase& con = ctx_.Conexao;
   const QString& banco = imp.banco;
   const std::optional<TDuplicataRetorno>& dup = imp.Duplicata(ctrl);
-  const auto vencimento =
-      Linha(con, QStringLiteral("SELECT VENCTO_DP FROM DUPLICATAS WHERE ID_DP = :DUPLICATA"),
-            {{"DUPLICATA", ctrl.ID}});
+  const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();
 
   TVTClientDataSet& ds = dados_.cdsOcorrencias();
   auto campo = [&ds](const char* nome) -> TField& { return ds.FieldByName(QString::fromLatin1(nome)); };
@@ -580,8 +585,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   texto("Banco", banco);
   texto("Carteira", o.Carteira);
   texto("CodigoCedente", o.CodigoCedente);
-  if (vencimento && !vencimento->at(0).isNull())
-    campo("DataVencimento").SetAsDate(vencimento->at(0).toDate());
+  if (peloId && !peloId->VENCTO_DP.isNull()) campo("DataVencimento").SetAsDate(peloId->VENCTO_DP.toDate());
   texto("CodigoOcorrencia", o.CodigoOcorrencia);
   campo("Filial").SetAsInteger(filial);
 
@@ -715,12 +719,15 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   if (pagamento) imp.pagos.push_back(ctrl.ID);
 }
 
-void TImportacaoRetorno::RegistrarOcorrenciaBanco(const TImportacao& imp, const TOcorrenciaRetorno& o,
+void TImportacaoRetorno::RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorrenciaRetorno& o,
                                                   bool pagamento, const QString& descricaoCatalogo) {
+  if (imp.ocorrenciasBanco.contains(o.CodigoOcorrencia)) return;
   const QSqlDatabase& con = ctx_.Conexao;
   if (Linha(con, QStringLiteral("SELECT COD_OC FROM OCORRBCO WHERE COD_OC = :CODIGO AND BANCO_OC = :BANCO"),
-            {{"CODIGO", o.CodigoOcorrencia}, {"BANCO", imp.banco}}))
+            {{"CODIGO", o.CodigoOcorrencia}, {"BANCO", imp.banco}})) {
+    imp.ocorrenciasBanco.insert(o.CodigoOcorrencia);
     return;
+  }
   const QString descricao = (o.Motivos.empty() ? descricaoCatalogo : o.Motivos.front().Descricao).left(60);
   TVTSQLQuery q;
   q.SetSQLConnection(con);
@@ -734,6 +741,7 @@ void TImportacaoRetorno::RegistrarOcorrenciaBanco(const TImportacao& imp, const 
   const bool pago = o.CobreBemX ? o.PagamentoComponente : pagamento;
   q.ParamByName(QStringLiteral("PROCEDIMENTO")).SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
   q.ExecSQL();
+  imp.ocorrenciasBanco.insert(o.CodigoOcorrencia);
 }
 
 void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {

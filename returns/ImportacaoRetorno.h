@@ -101,8 +101,7 @@ class TImportacaoRetorno {
   // `boleto` is the screen's boleto component; `cobreBemX` the component the
   // main window lends (nullptr on a workstation without it). All must
   // outlive the object. Reads the company parameter
-  // PERMITE_IMPORTAR_NOSSONUMERO (group TESSALY) once, as the screen does
-  // when it is created.
+  // PERMITE_IMPORTAR_NOSSONUMERO (group TESSALY) once.
   TImportacaoRetorno(TContextoRetorno contexto, TDadosRetorno& dados, bol::TBolBoleto& boleto,
                      TCobreBemX* cobreBemX);
 
@@ -126,7 +125,7 @@ class TImportacaoRetorno {
                const QString& descricaoCatalogo, bool pagamento, int filial);
   void AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo, const QString& sacado, int cor,
                           const QString& descricaoCatalogo, const QString& codigo, int filial);
-  void RegistrarOcorrenciaBanco(const TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
+  void RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
                                 const QString& descricaoCatalogo);
   void Concluir(const TImportacao& imp, int quantidade);
 
