@@ -25,7 +25,9 @@
 #include "boleto/BolData.h"
 #include "controls/DFastReport.h"
 #include "controls/VTDBGrid.h"
+#include "controls/VTTabPainter.h"
 #include "controls/uPesquisaPadrao.h"
+#include "data/FbValues.h"
 #include "data/Mensagens.h"
 #include "data/ReportStore.h"
 #include "data/uFuncoes.h"
@@ -95,16 +97,8 @@ class TCursorEspera {
   TCursorEspera& operator=(const TCursorEspera&) = delete;
 };
 
-QColor CorWindows(int bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 bool Logico(const QVariant& v) {
   return v.isValid() && !v.isNull() && v.toBool();
-}
-
-QDate HojeEstacao() {
-  return QDate(1899, 12, 30).addDays(bol::Today());
 }
 
 }  // namespace
@@ -129,9 +123,6 @@ TfrmRetorno::TfrmRetorno(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
     contas->Criterion(QStringLiteral("ATIVO"))->SetEnabled(true);
     contas->PrepareSQL();
     contas->Open();
-    FPermitirImportarNossoNum =
-        dm_.parametro(QStringLiteral("TESSALY"), QStringLiteral("PERMITE_IMPORTAR_NOSSONUMERO"),
-                      QStringLiteral("N")) == QLatin1String("S");
   });
   SetcdsContasCobrancas(contas);
 
@@ -262,8 +253,7 @@ void TfrmRetorno::MontarGrades() {
                 {"Total Duplicatas:", &lblTotalDuplic_},
                 {"Total:", &lblTotalTitulo_},
                 {"Total recebido:", &lblTotalRecebido_}});
-  QVBoxLayout* irr = pagina(dbgDupIrregulares_, "dbgDupIrregulares");
-  (void)irr;
+  pagina(dbgDupIrregulares_, "dbgDupIrregulares");
   QVBoxLayout* tar = pagina(dbgTarifas_, "dbgTarifas");
   rotulos(
       tar,
@@ -450,10 +440,10 @@ TfrmRetorno::TCorLinha TfrmRetorno::CorOcorrencia(int linha) {
   if (!liquidacao) return cor;
   const bool pago = Logico(valor("Pagamento"));
   if (!pago) {
-    cor.Fundo = CorWindows(0x00A6A6FF);
+    cor.Fundo = FromTColor(0x00A6A6FF);
     FBaixaSemPago = true;
   } else if (Logico(valor("Descontada"))) {
-    cor.Fundo = CorWindows(0x00D9FFFF);
+    cor.Fundo = FromTColor(0x00D9FFFF);
   }
   if (pago && BuscaParametro(Parametros, QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S")) {
     const QVariant debito = valor("ValorDebito");
@@ -469,7 +459,7 @@ QColor TfrmRetorno::CorIrregular(int linha) {
   const TVTClientDataSet& ds = dados_.cdsDuplIrregular();
   const QVariant destacar = ds.RowValue(linha, ds.FieldByName(QStringLiteral("DESTACAR")).Index());
   if (destacar.isNull() || destacar.toInt() < 1) return {};
-  return CorWindows(destacar.toInt());
+  return FromTColor(static_cast<unsigned int>(destacar.toInt()));
 }
 
 void TfrmRetorno::dbgDupTitleClick(const QString& campo) {
@@ -527,23 +517,14 @@ void TfrmRetorno::AtualizarDescontadas() {
 // ---- Import ----
 
 void TfrmRetorno::btImportarClick() {
-  try {
+  // A refusal (ERetorno) is shown like any other failure, after the cursor
+  // is back.
+  Executar([this] {
     TCursorEspera espera;
-    if (!catalogo_ && !catalogoVazio_) {
-      // Without the catalogue every occurrence is "not registered", which
-      // processing refuses: nothing is applied on a guess.
-      catalogoVazio_ = std::make_unique<TVTClientDataSet>();
-      catalogoVazio_->SetProviderName(QString());
-      catalogoVazio_->AddFieldDef(QStringLiteral("codigo"), TFieldType::ftInteger);
-      catalogoVazio_->AddFieldDef(QStringLiteral("banco"), TFieldType::ftInteger);
-      catalogoVazio_->AddFieldDef(QStringLiteral("layout"), TFieldType::ftString, 15);
-      catalogoVazio_->AddFieldDef(QStringLiteral("ocorrencia"), TFieldType::ftInteger);
-      catalogoVazio_->AddFieldDef(QStringLiteral("descricao"), TFieldType::ftString, 255);
-      catalogoVazio_->AddFieldDef(QStringLiteral("procedimento"), TFieldType::ftInteger);
-      catalogoVazio_->CreateDataSet();
-    }
     const auto conta = ContaSelecionada();
-    TImportacaoRetorno importacao(ContextoRetorno(dm_, catalogo_ ? *catalogo_ : *catalogoVazio_), dados_,
+    // Without the catalogue every occurrence is "not registered", which
+    // processing refuses: nothing is applied on a guess.
+    TImportacaoRetorno importacao(ContextoRetorno(dm_, catalogo_ ? *catalogo_ : catalogoVazio_), dados_,
                                   *boleto_, cobreBemX_);
     LimparDados();
     importacao.Importar(conta ? &*conta : nullptr, edtArquivoRetorno_->text());
@@ -558,13 +539,7 @@ void TfrmRetorno::btImportarClick() {
     SetTarifas(e.Tarifas);
     SetOutrosValores(e.OutrosValores);
     AtualizarDescontadas();
-  } catch (const ERetorno& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), e.Message());
-  } catch (const EDatabaseError& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), e.Message());
-  } catch (const std::exception& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), QString::fromUtf8(e.what()));
-  }
+  });
 }
 
 // ---- Processing ----
@@ -577,22 +552,18 @@ void TfrmRetorno::btnProcessarClick() {
   entrada.ArquivoRetorno = edtArquivoRetorno_->text();
   entrada.Sequencia = FRemessa;
   entrada.Usuario = principal_.Usuario();
-  entrada.Hoje = HojeEstacao();
+  entrada.Hoje = FromBolDate(bol::Today());
   if (const auto conta = ContaSelecionada()) entrada.Conta = *conta;
   TProcessamentoRetorno processamento(dm_, dados_);
-  try {
+  // A refusal (ERecusaRetorno) is shown like any other failure, after the
+  // cursor is back and the controls are enabled again.
+  Executar([&] {
     TCursorEspera espera;
     THabilitarAoSair botao(btnProcessar_);
     THabilitarAoSair grade(dbgDup_);
     processamento.Processar(entrada, [this] { btImprimirClick(); });
     LimparDados();
-  } catch (const ERecusaRetorno& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), e.Message());
-  } catch (const EDatabaseError& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), e.Message());
-  } catch (const std::exception& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, windowTitle(), QString::fromUtf8(e.what()));
-  }
+  });
 }
 
 // ---- Report ----

@@ -198,7 +198,9 @@ class TfrmRetorno : public QWidget {
   TVTClientDataSet* FcdsContasCobrancas = nullptr;
   TCobreBemX* cobreBemX_ = nullptr;
   const TVTClientDataSet* catalogo_ = nullptr;
-  std::unique_ptr<TVTClientDataSet> catalogoVazio_;
+  // What the import classifies with when no catalogue was given: a closed
+  // dataset, in which no occurrence has a procedure.
+  TVTClientDataSet catalogoVazio_;
   std::unique_ptr<bol::TBolBoleto> boleto_;
 
   // The report module and what it reads.
@@ -220,7 +222,6 @@ class TfrmRetorno : public QWidget {
   bol::Money FTarifas;
   bol::Money FOutrosValores;
   bol::Money FTotalTarifas;
-  bool FPermitirImportarNossoNum = false;
 
   QToolButton* btImportar_ = nullptr;
   QToolButton* btImprimir_ = nullptr;
