@@ -1,5 +1,8 @@
 #include "issuing/BoletosPesquisa.h"
 
+#include <QHash>
+#include <utility>
+
 #include "accounts/ContaCobranca.h"
 #include "data/VTClientDataset.h"
 
@@ -20,7 +23,7 @@ const char* const kListagem =
     "  DP.DT_SALVAPDF_BOLETO_DP,\n"
     "  CL.NOME_CL, CL.PROTESTAR_CL, CL.CGC_CL, CL.COD_CL, CL.EMAIL_CL, CL.RUA_CL, CL.ENDER_NUMERO_CL,\n"
     "  CL.ENDER_COMPL_CL, CL.BAIRRO_CL, CL.CIDADE_CL, CL.CEP_CL, CL.UF_CL,\n"
-    "  EN.RUA_EN, EN.NUMERO_EN, EN.COMPL_EN, EN.BAIRRO_EN, EN.CIDADE_EN, EN.CEP_EN, EN.UF_EN,\n"
+    "  EN.CODCLI_EN, EN.RUA_EN, EN.NUMERO_EN, EN.COMPL_EN, EN.BAIRRO_EN, EN.CIDADE_EN, EN.CEP_EN, EN.UF_EN,\n"
     "  RD.SACADOR_DUPLICATA_RD, RD.NOME_SACADOR_RD, RD.TIPO_SACADOR_RD, RD.CNPJ_SACADOR_RD,\n"
     "  RD.REMESSA_COBRANCA_RD AS REMESSA,\n"
     "  (COALESCE(DP.VALOR_DP, 0) - COALESCE(DP.ABATIMENTO_DP, 0) - COALESCE(DP.VALORDEV_DP, 0) -\n"
@@ -118,19 +121,18 @@ void Lista(TVTClientDataSet& cds, const char* apenas, const char* exceto, const 
   if (!valor.isEmpty()) cds.SetStringParam(QString::fromLatin1(param), valor);
 }
 
-// Rounding as a two-decimal format does it: half away from zero.
+}  // namespace
+
 bol::Money ArredondarFormato(bol::Money v) {
   const int64_t raw = v.Raw();
   const int64_t cents = raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
   return bol::Money::FromCents(cents);
 }
 
-bol::Money Valor(const TVTClientDataSet& cds, const char* campo) {
+bol::Money ValorCampo(const TVTClientDataSet& cds, const char* campo) {
   const TField& f = cds.FieldByName(QString::fromLatin1(campo));
   return f.IsNull() ? bol::Money() : f.AsMoney();
 }
-
-}  // namespace
 
 QString FiliaisTexto(const QStringList& filiais) {
   return filiais.join(QLatin1Char(','));
@@ -258,18 +260,18 @@ void AplicarFiltro(TVTClientDataSet& cds, const TFiltroBoletos& f) {
 }
 
 bol::Money ValorACalcular(const TVTClientDataSet& cds) {
-  const bol::Money pendente = Valor(cds, "VALORPEND");
-  const bol::Money abatimento = Valor(cds, "ABATIMENTO_DP");
+  const bol::Money pendente = ValorCampo(cds, "VALORPEND");
+  const bol::Money abatimento = ValorCampo(cds, "ABATIMENTO_DP");
   bol::Money v = pendente;
   if (cds.FieldByName(QStringLiteral("GERAR_ABATIMENTO_COBRANCA_DP")).AsString() == QLatin1String("S") &&
       abatimento > bol::Money())
     v = pendente + abatimento;
   if (cds.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == QLatin1String("N")) {
-    const bol::Money percentual = Valor(cds, "PERCDESC_DP");
-    v = ArredondarFormato(v - Valor(cds, "VRDESCTO_DP") -
+    const bol::Money percentual = ValorCampo(cds, "PERCDESC_DP");
+    v = ArredondarFormato(v - ValorCampo(cds, "VRDESCTO_DP") -
                           pendente.MulDiv(percentual.Raw(), 100 * bol::Money::kScale));
   }
-  return v + Valor(cds, "VRACRESCIMO_DP");
+  return v + ValorCampo(cds, "VRACRESCIMO_DP");
 }
 
 TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instrucoes,
@@ -278,19 +280,27 @@ TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instru
   TVTSQLQuery repres;
   repres.SetSQLConnection(ds.SQLConnection());
   repres.SetSQL(QStringLiteral("SELECT NOME_RE, EMAIL_RE FROM REPRESENTANTE R WHERE R.COD_RE = :REPRES"));
+  // Name and e-mail of each representative, read once per call (empty when
+  // there is no such representative).
+  QHash<QString, std::pair<QString, QString>> representantes;
   for (ds.First(); !ds.Eof(); ds.Next()) {
     ds.Edit();
     ds.FieldByName(QStringLiteral("VALORCALC")).SetAsMoney(ValorACalcular(ds));
     ds.FieldByName(QStringLiteral("INSTRUCAO_COBRANCA")).SetAsString(instrucoes);
-    repres.Close();
-    repres.ParamByName(QStringLiteral("REPRES"))
-        .SetValue(ds.FieldByName(QStringLiteral("REPRES_DP")).Value());
-    repres.Open();
-    const bool achou = !repres.Eof();
-    ds.FieldByName(QStringLiteral("NOME_REPRES"))
-        .SetAsString(achou ? repres.FieldByName(QStringLiteral("NOME_RE")).AsString() : QString());
-    ds.FieldByName(QStringLiteral("EMAIL_REPRES"))
-        .SetAsString(achou ? repres.FieldByName(QStringLiteral("EMAIL_RE")).AsString() : QString());
+    const TField& codigo = ds.FieldByName(QStringLiteral("REPRES_DP"));
+    const QString chave = codigo.IsNull() ? QString() : QLatin1Char('=') + codigo.AsString();
+    auto achado = representantes.constFind(chave);
+    if (achado == representantes.cend()) {
+      repres.Close();
+      repres.ParamByName(QStringLiteral("REPRES")).SetValue(codigo.Value());
+      repres.Open();
+      const bool achou = !repres.Eof();
+      achado = representantes.insert(
+          chave, {achou ? repres.FieldByName(QStringLiteral("NOME_RE")).AsString() : QString(),
+                  achou ? repres.FieldByName(QStringLiteral("EMAIL_RE")).AsString() : QString()});
+    }
+    ds.FieldByName(QStringLiteral("NOME_REPRES")).SetAsString(achado->first);
+    ds.FieldByName(QStringLiteral("EMAIL_REPRES")).SetAsString(achado->second);
     if (selecao.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
       ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(true);
       ++r.Selecionados;

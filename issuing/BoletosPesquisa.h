@@ -85,6 +85,11 @@ TSelecaoRestaurada PreencherListagem(TVTClientDataSet& cds, const QString& instr
 // a receivable not tied to them, plus the increase.
 bol::Money ValorACalcular(const TVTClientDataSet& cds);
 
+// Rounding as a two-decimal format does it: half away from zero.
+bol::Money ArredondarFormato(bol::Money v);
+// A money column of the current row; a null is zero.
+bol::Money ValorCampo(const TVTClientDataSet& cds, const char* campo);
+
 // A typed receivable number left-padded with "0" to `largura` (6); an empty
 // or longer text is kept.
 QString CompletarNumero(const QString& texto, int largura = 6);

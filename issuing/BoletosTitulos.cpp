@@ -19,6 +19,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "issuing/BolBoletoFCFR.h"
+#include "issuing/BoletosPesquisa.h"
 #include "report/ReportTemplate.h"
 #include "report/StandardTemplates.h"
 
@@ -61,22 +62,12 @@ void AcrescentarMensagem(bol::TBolLinhas& mensagem, const QString& texto) {
     mensagem.push_back(S(linha));
 }
 
-// Rounding as a two-decimal format does it: half away from zero.
-bol::Money Arredondar2(bol::Money v) {
-  const int64_t raw = v.Raw();
-  return bol::Money::FromCents(raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100));
-}
-
 bol::Money Percentual(bol::Money valor, bol::Money percentual) {
   return valor.MulDiv(percentual.Raw(), 100 * bol::Money::kScale);
 }
 
 QString Texto(const TVTClientDataSet& ds, const char* campo) {
   return ds.FieldByName(QString::fromLatin1(campo)).AsString();
-}
-bol::Money Dinheiro(const TVTClientDataSet& ds, const char* campo) {
-  const TField& f = ds.FieldByName(QString::fromLatin1(campo));
-  return f.IsNull() ? bol::Money() : f.AsMoney();
 }
 bol::TDate Data(const TVTClientDataSet& ds, const char* campo) {
   const TField& f = ds.FieldByName(QString::fromLatin1(campo));
@@ -109,18 +100,6 @@ QString TMontagemBoletos::PalavraBanco(const QString& banco, bool caixaEconomica
   for (const auto& [numero, palavra] : kPalavras)
     if (banco == QLatin1String(numero)) return QString::fromLatin1(palavra);
   return QString();
-}
-
-QString TMontagemBoletos::DescricaoCarteira(const QString& banco, const QString& carteira) {
-  Conexao();  // the carteira query gets its connection when the ERP connection opens
-  TVTSQLQuery& q = dm_.sqlBuscaCarteira();
-  q.Close();
-  q.ParamByName(QStringLiteral("BANCO")).SetAsString(banco);
-  q.ParamByName(QStringLiteral("CODIGO")).SetAsString(carteira);
-  q.Open();
-  const QString descricao = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCRICAO_CA")).AsString();
-  q.Close();
-  return descricao;
 }
 
 bool TMontagemBoletos::Configurar(const TContaCobranca& conta) {
@@ -161,7 +140,7 @@ bool TMontagemBoletos::ConfigurarBolBoleto(const TContaCobranca& conta) {
   const TParametros parametros = dm_.CarteiraParametros(conta.COD_CC.value_or(-1));
   const QString imprimirMsgPadrao = Parametro(parametros, QStringLiteral("ImprimirMsgPadrao"));
   boleto_.ImprimirMensagemPadrao = true;
-  ConfigurarBanco(boleto_, banco, conta.CARTEIRA_CC, DescricaoCarteira(banco, conta.CARTEIRA_CC));
+  ConfigurarBanco(boleto_, banco);
 
   bool continuar = true;
   if (conta.TIPO_CONFIG_CC != 0)
@@ -203,18 +182,9 @@ void TMontagemBoletos::ConfigurarCedenteMotor1(const TContaCobranca& conta, bool
       c.CodigoTransmissao = S(conta.CODIGO_TRANSMISSAO_CC);
       c.Modalidade = S(conta.MODALIDADE_CC);
       break;
-    case TBolTipoCobranca::cobCaixaEconomica: {
-      const QString codigo = SomenteDigitos(conta.CEDENTE_CC);
-      c.CodigoCedente = S(codigo);
-      if (codigo.size() == 6) {
-        boleto_.Banco().SetLayoutVersaoArquivo(101);
-        boleto_.Banco().SetLayoutVersaoLote(60);
-      } else if (codigo.size() == 7) {
-        boleto_.Banco().SetLayoutVersaoArquivo(107);
-        boleto_.Banco().SetLayoutVersaoLote(67);
-      }
+    case TBolTipoCobranca::cobCaixaEconomica:
+      CedenteCaixa(conta);
       break;
-    }
     case TBolTipoCobranca::cobCaixaSicob:
       c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC).left(15));
       break;
@@ -293,18 +263,9 @@ void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool
       c.CodigoTransmissao = S(conta.OUTRODADOCONFIGURACAO1_CC);
       c.Modalidade = conta.MODALIDADE_CC.isEmpty() ? "101" : S(conta.MODALIDADE_CC);
       break;
-    case TBolTipoCobranca::cobCaixaEconomica: {
-      const QString codigo = SomenteDigitos(conta.CEDENTE_CC);
-      c.CodigoCedente = S(codigo);
-      if (codigo.size() == 6) {
-        boleto_.Banco().SetLayoutVersaoArquivo(101);
-        boleto_.Banco().SetLayoutVersaoLote(60);
-      } else if (codigo.size() == 7) {
-        boleto_.Banco().SetLayoutVersaoArquivo(107);
-        boleto_.Banco().SetLayoutVersaoLote(67);
-      }
+    case TBolTipoCobranca::cobCaixaEconomica:
+      CedenteCaixa(conta);
       break;
-    }
     case TBolTipoCobranca::cobCaixaSicob:
       c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC).left(15));
       break;
@@ -347,6 +308,20 @@ void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool
   c.ResponEmissao = conta.TIPO_EMISSAO_CC == QLatin1String("B") ? bol::TBolResponEmissao::tbBancoEmite
                                                                 : bol::TBolResponEmissao::tbCliEmite;
   EnderecoCedente(conta);
+}
+
+// The Caixa beneficiary code is its digits; 6 and 7 digits have their own
+// layout versions.
+void TMontagemBoletos::CedenteCaixa(const TContaCobranca& conta) {
+  const QString codigo = SomenteDigitos(conta.CEDENTE_CC);
+  boleto_.Cedente().CodigoCedente = S(codigo);
+  if (codigo.size() == 6) {
+    boleto_.Banco().SetLayoutVersaoArquivo(101);
+    boleto_.Banco().SetLayoutVersaoLote(60);
+  } else if (codigo.size() == 7) {
+    boleto_.Banco().SetLayoutVersaoArquivo(107);
+    boleto_.Banco().SetLayoutVersaoLote(67);
+  }
 }
 
 void TMontagemBoletos::EnderecoCedente(const TContaCobranca& conta) {
@@ -438,10 +413,7 @@ QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString
                                              int idDuplicata) {
   if (banco != QLatin1String("104") || nossoNumero.size() > 10) return nossoNumero;
   const QString digito = DigitoNossoNumeroCaixa(nossoNumero);
-  bool ok = false;
-  const qlonglong numero = nossoNumero.trimmed().toLongLong(&ok);
-  if (!ok) throw bol::EBolError(S(QStringLiteral("'%1' não é um valor inteiro válido").arg(nossoNumero)));
-  const QString completo = QString::number(numero).rightJustified(10, QLatin1Char('0')) + digito;
+  const QString completo = Inteiro(nossoNumero).rightJustified(10, QLatin1Char('0')) + digito;
   TVTSQLQuery q;
   q.SetSQLConnection(Conexao());
   q.SetSQL(QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NOSSONUM WHERE ID_DP = :ID"));
@@ -537,29 +509,22 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
       break;
   }
 
-  t.SetValorDocumento(Dinheiro(ds, "VALORCALC") + conta.TARIFA_CC.value_or(bol::Money()));
+  t.SetValorDocumento(ValorCampo(ds, "VALORCALC") + conta.TARIFA_CC.value_or(bol::Money()));
 
   // Payer: the billing address when the client has one.
   bol::TBolSacado& s = *t.Sacado;
   s.NomeSacado = S(Texto(ds, "NOME_CL"));
   s.CNPJCPF = S(Texto(ds, "CGC_CL"));
-  TVTSQLQuery en;
-  en.SetSQLConnection(Conexao());
-  en.SetSQL(QStringLiteral("SELECT * FROM ENDERCLI WHERE TIPO_EN='01' AND CODCLI_EN = :CLIENTE"));
-  en.ParamByName(QStringLiteral("CLIENTE"))
-      .SetAsInteger(ds.FieldByName(QStringLiteral("COD_CL")).AsInteger());
-  en.Open();
-  const auto campo = [&](const char* nome) {
-    return S(en.FieldByName(QString::fromLatin1(nome)).AsString());
-  };
-  if (!en.Eof()) {
-    s.Logradouro = campo("RUA_EN");
-    s.Numero = campo("NUMERO_EN");
-    s.Complemento = campo("COMPL_EN");
-    s.Bairro = campo("BAIRRO_EN");
-    s.Cidade = campo("CIDADE_EN");
-    s.UF = campo("UF_EN");
-    s.CEP = S(SomenteDigitos(en.FieldByName(QStringLiteral("CEP_EN")).AsString()));
+  // The listing joins the client's ENDERCLI row of type "01" (CODCLI_EN is
+  // null when there is none).
+  if (!ds.FieldByName(QStringLiteral("CODCLI_EN")).IsNull()) {
+    s.Logradouro = S(Texto(ds, "RUA_EN"));
+    s.Numero = S(Texto(ds, "NUMERO_EN"));
+    s.Complemento = S(Texto(ds, "COMPL_EN"));
+    s.Bairro = S(Texto(ds, "BAIRRO_EN"));
+    s.Cidade = S(Texto(ds, "CIDADE_EN"));
+    s.UF = S(Texto(ds, "UF_EN"));
+    s.CEP = S(SomenteDigitos(Texto(ds, "CEP_EN")));
   } else {
     s.Logradouro = S(Texto(ds, "RUA_CL"));
     s.Numero = S(Texto(ds, "ENDER_NUMERO_CL"));
@@ -569,7 +534,6 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     s.UF = S(Texto(ds, "UF_CL"));
     s.CEP = S(SomenteDigitos(Texto(ds, "CEP_CL")));
   }
-  en.Close();
   s.Email = S(Texto(ds, "EMAIL_CL"));
 
   // Guarantor: of the remittance row, or of the ERP bank account.
@@ -591,16 +555,16 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     a.NomeAvalista =
         S(nome.leftJustified(70, QLatin1Char(' '), true) + QStringLiteral(" CPF / CNPJ: ") + documento);
 
-  const bol::Money abatimento = Dinheiro(ds, "ABATIMENTO_DP");
+  const bol::Money abatimento = ValorCampo(ds, "ABATIMENTO_DP");
   if (Texto(ds, "GERAR_ABATIMENTO_COBRANCA_DP") == QLatin1String("S") && abatimento > bol::Money())
     t.ValorAbatimento = abatimento;
   t.ValorMoraJuros = Percentual(t.ValorDocumento(), conta.JUROS_CC.value_or(bol::Money()));
 
-  const bol::Money percDesc = Dinheiro(ds, "PERCDESC_DP");
-  const bol::Money vrDesc = Dinheiro(ds, "VRDESCTO_DP");
+  const bol::Money percDesc = ValorCampo(ds, "PERCDESC_DP");
+  const bol::Money vrDesc = ValorCampo(ds, "VRDESCTO_DP");
   if (Texto(ds, "VINCULA_DP") == QLatin1String("S") && (percDesc > bol::Money() || vrDesc > bol::Money())) {
     t.DataDesconto = Data(ds, "VENCTO_DP");
-    t.ValorDesconto = Arredondar2(Percentual(t.ValorDocumento(), percDesc)) + vrDesc;
+    t.ValorDesconto = ArredondarFormato(Percentual(t.ValorDocumento(), percDesc)) + vrDesc;
     if (!boleto_.ImprimirMensagemPadrao)
       AcrescentarMensagem(t.Mensagem,
                           QStringLiteral(" Conceder desconto de R$ %1 para pagamento até %2")
@@ -608,7 +572,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
                                    QString::fromStdString(bol::FormatDate(t.DataDesconto, "dd/mm/yyyy"))));
   }
   t.ValorOutrosCreditos =
-      Inteiro(conta.BANCO_CO) == QLatin1String("104") ? Dinheiro(ds, "VRACRESCIMO_DP") : bol::Money();
+      Inteiro(conta.BANCO_CO) == QLatin1String("104") ? ValorCampo(ds, "VRACRESCIMO_DP") : bol::Money();
   if (conta.COBRANCA_COM_PROTESTO_CO == QLatin1String("S") && conta.PROTESTO_DIAS_CC.value_or(0) > 0)
     t.SetDataProtesto(t.Vencimento() + *conta.PROTESTO_DIAS_CC);
   t.PercentualMulta = conta.MULTA_CC.value_or(bol::Money()).ToDouble();

@@ -78,10 +78,10 @@ class TMontagemBoletos {
   void ConfigurarCedenteMotor1(const TContaCobranca& conta, bool& continuar,
                                const QString& imprimirMsgPadrao);
   void ConfigurarCedenteMotor0(const TContaCobranca& conta, bool& continuar, const TParametros& parametros);
+  void CedenteCaixa(const TContaCobranca& conta);
   void EnderecoCedente(const TContaCobranca& conta);
   void CarregarModelo(const TContaCobranca& conta);
   void ConverterLogoBanco(const QString& banco);
-  QString DescricaoCarteira(const QString& banco, const QString& carteira);
   QSqlDatabase Conexao() { return dm_.sqlCon().Database(); }
 
   TdmPrinc& dm_;

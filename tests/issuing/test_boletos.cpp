@@ -314,6 +314,39 @@ TEST_F(Boletos, TypedCodesNeverBecomeSql) {
   EXPECT_FALSE(t->cdsListarDuplicatas().Active());
 }
 
+// Each row gets its own representative's name and e-mail, whatever the rows
+// before it had; a row without a representative gets neither.
+TEST_F(Boletos, EachRowGetsItsOwnRepresentative) {
+  struct Caso {
+    const char* repres8;
+    const char* repres9;
+    const char* nome8;
+    const char* email8;
+    const char* nome9;
+    const char* email9;
+  } casos[] = {
+      {"1", "1", "Carlos Representações", "carlos@example.com", "Carlos Representações", "carlos@example.com"},
+      {"2", "1", "Ana Preposta", "ana@example.com", "Carlos Representações", "carlos@example.com"},
+      {"NULL", "2", "", "", "Ana Preposta", "ana@example.com"},
+      {"1", "NULL", "Carlos Representações", "carlos@example.com", "", ""},
+      {"99", "2", "", "", "Ana Preposta", "ana@example.com"},
+  };
+  auto t = Tela();
+  for (const Caso& c : casos) {
+    Executar(QString("UPDATE DUPLICATAS SET REPRES_DP = %1 WHERE ID_DP = 8").arg(c.repres8));
+    Executar(QString("UPDATE DUPLICATAS SET REPRES_DP = %1 WHERE ID_DP = 9").arg(c.repres9));
+    Pesquisar(*t, {"1"}, 1);
+    TVTClientDataSet& ds = t->cdsListarDuplicatas();
+    ASSERT_EQ(Listados(*t), (QList<int>{8, 9})) << c.repres8 << "/" << c.repres9;
+    ASSERT_TRUE(ds.Locate("ID_DP", {8}));
+    EXPECT_EQ(ds.FieldByName("NOME_REPRES").AsString(), QString::fromUtf8(c.nome8)) << c.repres8;
+    EXPECT_EQ(ds.FieldByName("EMAIL_REPRES").AsString(), c.email8) << c.repres8;
+    ASSERT_TRUE(ds.Locate("ID_DP", {9}));
+    EXPECT_EQ(ds.FieldByName("NOME_REPRES").AsString(), QString::fromUtf8(c.nome9)) << c.repres9;
+    EXPECT_EQ(ds.FieldByName("EMAIL_REPRES").AsString(), c.email9) << c.repres9;
+  }
+}
+
 TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
   Executar(
       "UPDATE DUPLICATAS SET VINCULA_DP = 'N', VRDESCTO_DP = 5, PERCDESC_DP = 10, VALOR_DP = 90 WHERE ID_DP "
