@@ -146,11 +146,17 @@ TfrmBoletos::~TfrmBoletos() = default;
 
 void TfrmBoletos::CriarComponentes() {
   bolBoleto_ = std::make_unique<bol::TBolBoleto>();
-  bolBoletoFastReport_ = std::make_unique<TBolBoletoFCFR>(std::make_unique<TBolBoletoFCFRQtUi>(this));
+  progresso_ = std::make_unique<TProgressoTela>(*this);
+  CriarImpressao(std::make_unique<TBolBoletoFCFRQtUi>(this));
+}
+
+// The printing bridge with that interface, linked to bolBoleto_, and the
+// set-up and printing built on it.
+void TfrmBoletos::CriarImpressao(std::unique_ptr<TBolBoletoFCFRUi> ui) {
+  bolBoletoFastReport_ = std::make_unique<TBolBoletoFCFR>(std::move(ui));
   bolBoleto_->SetBolBoletoFC(bolBoletoFastReport_.get());
   montagem_ = std::make_unique<TMontagemBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, nullptr);
   impressao_ = std::make_unique<TImpressaoBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, *montagem_);
-  progresso_ = std::make_unique<TProgressoTela>(*this);
   impressao_->Progresso = progresso_.get();
   impressao_->Imprimir2Via = [this] { return imprimir2Via_ && imprimir2Via_(); };
   impressao_->ImprimirBoletoBB = [this] { return imprimirBoletoBB_ && imprimirBoletoBB_(); };
@@ -169,16 +175,10 @@ void TfrmBoletos::SetInterfaceImpressao(std::unique_ptr<TBolBoletoFCFRUi> ui) {
   impressao_.reset();
   montagem_.reset();
   bolBoleto_->SetBolBoletoFC(nullptr);
-  bolBoletoFastReport_ = std::make_unique<TBolBoletoFCFR>(std::move(ui));
-  bolBoleto_->SetBolBoletoFC(bolBoletoFastReport_.get());
-  montagem_ = std::make_unique<TMontagemBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, nullptr);
+  CriarImpressao(std::move(ui));
   montagem_->PastaImagens = imagens;
   montagem_->PastaDados = dados;
-  impressao_ = std::make_unique<TImpressaoBoletos>(dm_, *bolBoleto_, *bolBoletoFastReport_, *montagem_);
   impressao_->PastaBoletosPadrao = boletos;
-  impressao_->Progresso = progresso_.get();
-  impressao_->Imprimir2Via = [this] { return imprimir2Via_ && imprimir2Via_(); };
-  impressao_->ImprimirBoletoBB = [this] { return imprimirBoletoBB_ && imprimirBoletoBB_(); };
 }
 
 TCobreBemX* TfrmBoletos::CobreBemX() const {

@@ -168,6 +168,7 @@ class TfrmBoletos : public QWidget {
   class TProgressoTela;
   void CriarControles(const TJanelaPrincipal& principal);
   void CriarComponentes();
+  void CriarImpressao(std::unique_ptr<TBolBoletoFCFRUi> ui);
   TFiltroBoletos Filtro() const;
   void PrepararListagem();
   void AjustarColunas();
