@@ -171,7 +171,7 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
       }
       ultimaChave = chave;
       destinatarios = EmailDepartamento();
-      AcrescentarAoGrupo(destinatarios);
+      AcrescentarAoGrupo();
     } else {
       destinatarios = EmailDepartamento();
       EnviarLinha(destinatarios);
@@ -189,7 +189,7 @@ QString TEnvioEmailBoletos::PastaBaseBoletos() const {
   return pasta.isEmpty() ? PastaBoletos : pasta;
 }
 
-void TEnvioEmailBoletos::AcrescentarAoGrupo(const QString& destinatarios) {
+void TEnvioEmailBoletos::AcrescentarAoGrupo() {
   TBoletoEmail b;
   b.Numero = Campo("NUM_DP");
   b.Ordem = Campo("ORD_DP");
@@ -197,16 +197,20 @@ void TEnvioEmailBoletos::AcrescentarAoGrupo(const QString& destinatarios) {
   b.ID = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
   b.NomeCliente = Campo("NOME_CL");
   b.CNPJCliente = Campo("CGC_CL");
-  b.Email = destinatarios;
   b.NomeRepres = Campo("NOME_REPRES");
-  b.EmailRepres = EmailsRepresentante();
+  // Only the group's first row names the representative who gets the message.
+  const bool primeira = grupo_.empty();
+  if (primeira && opcoes_.EnviarEmailRepres) b.EmailRepres = EmailsRepresentante();
   b.Vencimento = listagem_.FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime();
   b.Valor =
       listagem_.FieldByName(QStringLiteral("VALORCALC")).AsMoney() + conta_.TARIFA_CC.value_or(bol::Money());
   grupo_.push_back(std::move(b));
   AdicionarTitulo();
 
-  // Grouped PDFs go straight into the base folder, without a month folder.
+  // Grouped PDFs go straight into the base folder, without a month folder;
+  // the folder is the same for every row of the run, so it is made ready
+  // with each group's first row.
+  if (!primeira) return;
   FCaminhoBoleto = PastaBaseBoletos();
   if (!QDir().mkpath(FCaminhoBoleto))
     throw EDatabaseError(QStringLiteral("Não foi possível criar a pasta ") + FCaminhoBoleto +

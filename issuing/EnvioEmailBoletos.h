@@ -61,7 +61,6 @@ struct TBoletoEmail {
   int ID = 0;      // ID_DP
   QString NomeCliente;
   QString CNPJCliente;
-  QString Email;  // the client's recipients
   QString NomeRepres;
   QString EmailRepres;  // the representative's recipients
   QDateTime Vencimento;
@@ -121,15 +120,13 @@ class TEnvioEmailBoletos {
   QString MontarNomeArquivoPDF();
   QString ChaveGrupoEmail() const;
 
-  const QString& CaminhoBoleto() const { return FCaminhoBoleto; }
-
  private:
   void Log(const QString& texto, TTipoLogEmail tipo);
   void Passo();
   bool Selecionada() const;
   void EnviarLinha(const QString& destinatarios);
   void EnviarRepresentanteLinha();
-  void AcrescentarAoGrupo(const QString& destinatarios);
+  void AcrescentarAoGrupo();
   void EnviarEmailGrupo(const QString& destinatarios);
   // Sends one message to the first recipient with the others as copies;
   // returns the address it went to.
