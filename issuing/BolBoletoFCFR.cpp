@@ -228,7 +228,7 @@ TBolBoletoFCFR::~TBolBoletoFCFR() = default;
 
 bol::TBolTitulo& TBolBoletoFCFR::Titulo() const {
   if (!BolBoleto()) throw bol::EBolError("Componente não está associado a BolBoleto");
-  return BolBoleto()->ListadeBoletos().GetObject(fIndice);
+  return BolBoleto()->ListadeBoletos().GetObject(0);
 }
 
 // ---------------------------------------------------------------------------

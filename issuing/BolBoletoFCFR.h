@@ -96,10 +96,6 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   // Unattended: no dialogs and no preview; a template read from a file is
   // read once and kept for the component's lifetime.
   bool ModoThread = false;
-  // Kept for the callers that set them: our PDF output always draws the page
-  // background and embeds the subset of each font it uses.
-  bool IncorporarBackgroundPdf = false;
-  bool IncorporarFontesPdf = false;
   // Shown in place of the preview window when set (not owned).
   report::TReportPreview* CustomPreview() const { return customPreview_; }
   void SetCustomPreview(report::TReportPreview* preview) { customPreview_ = preview; }
@@ -150,7 +146,6 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   report::TReportPreview* customPreview_ = nullptr;
   std::optional<report::TReportTemplate> modelo_;
   QString arquivoModelo_;  // the file the kept template came from (unattended mode)
-  int fIndice = 0;
   bol::TBolLinhas mensagemPadrao_;
   report::TReportMemoryDataSet banco_;
   report::TReportMemoryDataSet cedente_;
