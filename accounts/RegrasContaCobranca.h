@@ -54,11 +54,14 @@ QStringList LayoutsImpressaoInternos();
 // The sixteen occurrence procedures, code 1 first.
 QStringList NomesProcedimentos();
 
-// The CONTAS_COBRANCA columns a new account takes from the account it copies
-// (everything from COD_CC to EMAIL_PORTA_CC but the key, the remittance
-// numbering per account, the inactive mark, the "nosso número" from the
-// receivable number and the default-message file).
-const QStringList& ColunasCopiaConta();
+// Whether a new account takes the CONTAS_COBRANCA column `nome` from the
+// account it copies: every column but the key (COD_CC), the PDF file-name
+// order (ORDEM_NOME_ARQ_PDF_CC), the remittance numbering per account
+// (UTILIZAR_NUM_REM_CONTA_COB_CC, NO_REM_COB_CC), the inactive mark
+// (INATIVO_CC), the "nosso número" from the receivable number
+// (NOSSONUM_NUMDUP_CC), the default-message file (CAMINHO_MSGPADRAO_EMAIL)
+// and the beneficiary address (the seven ENDER_BENEF_*_CC columns).
+bool CopiadaComConta(const char* nome);
 
 // A postal code as the beneficiary address stores it: eight characters
 // without "-" become "NNNNN-NNN"; anything else stays as it comes.

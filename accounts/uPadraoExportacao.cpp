@@ -1411,13 +1411,12 @@ void TfrmContasCobranca::btCopiarClick() {
   origem->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsInteger(codigo);
   origem->Open();
   if (origem->IsEmpty()) return;
-  for (const QString& coluna : ColunasCopiaConta()) {
+  for (const TColunaContaCobranca& c : ColunasContasCobranca()) {
+    if (!CopiadaComConta(c.Nome)) continue;
+    const QString coluna = QString::fromLatin1(c.Nome);
     QVariant valor = origem->FieldByName(coluna).Value();
-    if (valor.isNull()) {
-      // An empty number becomes 0.
-      for (const TColunaContaCobranca& c : ColunasContasCobranca())
-        if (coluna == QLatin1String(c.Nome) && !std::holds_alternative<TCampoTexto>(c.Campo)) valor = 0;
-    }
+    // An empty number becomes 0.
+    if (valor.isNull() && !std::holds_alternative<TCampoTexto>(c.Campo)) valor = 0;
     cdsCadastro().FieldByName(coluna).SetValue(valor);
   }
   Definir("NOME_CC", origem->FieldByName(QStringLiteral("NOME_CC")).AsString() + QStringLiteral(" - CÓPIA"));
