@@ -100,6 +100,7 @@ const TColunaContaCobranca kContasCobranca[] = {
     COLUNA(ENDER_BENEF_UF_CC),
 };
 
+// The CONTA and FILIAL columns the joined account query adds.
 const TColunaContaCobranca kContaBancaria[] = {
     COLUNA(COD_CO),
     COLUNA(DESCRICAO_CO),
@@ -135,8 +136,6 @@ const TColunaContaCobranca kContaBancaria[] = {
 };
 
 #undef COLUNA
-
-const QString kTabela = QStringLiteral("CONTAS_COBRANCA");
 
 // An empty text read from the database stays distinct from NULL.
 QString TextoLido(const TField& f) {
@@ -275,7 +274,8 @@ TContaCobranca TContaCobranca::Nova() {
 
 TContaCobranca TContaCobranca::LerDe(const TVTClientDataSet& dataset) {
   TContaCobranca conta;
-  for (auto colunas : {ColunasContasCobranca(), ColunasContaBancaria()})
+  using TColunas = std::span<const TColunaContaCobranca>;
+  for (TColunas colunas : {TColunas(kContasCobranca), TColunas(kContaBancaria)})
     for (const auto& c : colunas)
       if (const TField* f = dataset.FindField(QString::fromLatin1(c.Nome))) LerColuna(conta, c, *f);
   return conta;
@@ -283,10 +283,6 @@ TContaCobranca TContaCobranca::LerDe(const TVTClientDataSet& dataset) {
 
 std::span<const TColunaContaCobranca> ColunasContasCobranca() {
   return kContasCobranca;
-}
-
-std::span<const TColunaContaCobranca> ColunasContaBancaria() {
-  return kContaBancaria;
 }
 
 QString SqlContasCobranca() {

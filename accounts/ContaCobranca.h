@@ -205,11 +205,9 @@ struct TColunaContaCobranca {
 
 // Every column of CONTAS_COBRANCA, key first.
 std::span<const TColunaContaCobranca> ColunasContasCobranca();
-// The CONTA and FILIAL columns the joined account query adds.
-std::span<const TColunaContaCobranca> ColunasContaBancaria();
 
 // The joined account query: every CONTAS_COBRANCA column, the CONTA and
-// FILIAL columns above; the ERP account by CONTA.COD_CO = CONTA_CC, its
+// FILIAL columns; the ERP account by CONTA.COD_CO = CONTA_CC, its
 // branch by FILIAL.COD_FI = CONTA.FILIAL_CO (both left joins).
 QString SqlContasCobranca();
 
