@@ -193,7 +193,6 @@ TfrmContasCobranca::TfrmContasCobranca(TdmPrinc& dm, const TJanelaPrincipal& pri
   cdsContas_->Open();
   Generator = QStringLiteral("COD_CONTAS_COBRANCA");
   KeyField = QStringLiteral("COD_CC");
-  FBancosBol_ = BancosBol();
   for (const QString& uf : dm_.UFS()) cbEnderUf->addItem(uf, uf);
   CarregarContasErp();
   SetConfig1(false);
@@ -696,11 +695,14 @@ void TfrmContasCobranca::Vincular() {
   };
   // Check boxes write their flag when the user clicks them: a flag stored as
   // NULL is shown unchecked and stays NULL unless clicked.
-  for (const auto& [caixa, campo] : caixas) {
-    caixas_.push_back({caixa, QString::fromLatin1(campo)});
+  const auto gravarAoClicar = [this](QCheckBox* caixa, const char* campo) {
     connect(caixa, &QCheckBox::clicked, this, [this, campo](bool marcado) {
       if (Editando()) Definir(campo, marcado ? QStringLiteral("S") : QStringLiteral("N"));
     });
+  };
+  for (const auto& [caixa, campo] : caixas) {
+    caixas_.push_back({caixa, QString::fromLatin1(campo)});
+    gravarAoClicar(caixa, campo);
   }
 
   const std::pair<QComboBox*, const char*> combos[] = {
@@ -739,16 +741,14 @@ void TfrmContasCobranca::Vincular() {
     });
   }
   // The three automatic messages are shown unchecked for the boleto-model
-  // engine, which ignores them, without changing what is stored.
-  const std::pair<QCheckBox*, const char*> mensagens[] = {
+  // engine, which ignores them, without changing what is stored
+  // (MostrarMensagensAuto).
+  mensagensAuto_ = {
       {chkMsgJurosAuto, "MSG_JUROS_AUTO_CC"},
       {chkMsgMultaAuto, "MSG_MULTA_AUTO_CC"},
       {chkMsgProtestoAuto, "MSG_PROTESTO_AUTO_CC"},
   };
-  for (const auto& [caixa, campo] : mensagens)
-    connect(caixa, &QCheckBox::clicked, this, [this, campo](bool marcado) {
-      if (Editando()) Definir(campo, marcado ? QStringLiteral("S") : QStringLiteral("N"));
-    });
+  for (const auto& [caixa, campo] : mensagensAuto_) gravarAoClicar(caixa, campo);
   connect(&cdsCadastro(), &TVTClientDataSet::rowsReset, this, [this] { MostrarControles(); });
   connect(&cdsCadastro(), &TVTClientDataSet::stateChanged, this, [this] { MostrarControles(); });
   connect(&cdsCadastro(), &TVTClientDataSet::fieldChanged, this, [this] { MostrarControles(); });
@@ -881,19 +881,13 @@ void TfrmContasCobranca::MostrarControles() {
 
 void TfrmContasCobranca::MostrarMensagensAuto() {
   const bool cobreBemX = MotorCobreBemX();
-  const std::pair<QCheckBox*, const char*> mensagens[] = {
-      {chkMsgJurosAuto, "MSG_JUROS_AUTO_CC"},
-      {chkMsgMultaAuto, "MSG_MULTA_AUTO_CC"},
-      {chkMsgProtestoAuto, "MSG_PROTESTO_AUTO_CC"},
-  };
-  for (const auto& [caixa, campo] : mensagens) {
+  for (const auto& [caixa, campo] : mensagensAuto_) {
     caixa->setEnabled(cobreBemX);
     caixa->setChecked(cobreBemX && Texto(campo) == QLatin1String("S"));
   }
 }
 
 void TfrmContasCobranca::SetConfig1(bool mostrar) {
-  FConfig1 = mostrar;
   if (mostrar && cobreBemX_)
     lbConfig1->setText(cobreBemX_->CabecalhoOutroDadoConfiguracao1() + QLatin1Char(':'));
   lbConfig1->setVisible(mostrar);
@@ -901,7 +895,6 @@ void TfrmContasCobranca::SetConfig1(bool mostrar) {
 }
 
 void TfrmContasCobranca::SetConfig2(bool mostrar) {
-  FConfig2 = mostrar;
   if (mostrar && cobreBemX_)
     lbConfig2->setText(cobreBemX_->CabecalhoOutroDadoConfiguracao2() + QLatin1Char(':'));
   lbConfig2->setVisible(mostrar);
@@ -930,10 +923,8 @@ void TfrmContasCobranca::btPesquisarClick() {
       AbrirDetalhes(codigo);
       cdsCadastro().Close();
       cdsCadastro().ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsInteger(codigo);
-      TfrmCadastroPadrao::btPesquisarClick();
       cdsCadastro().Open();  // runs cdsCadastroAfterOpen
       CarregarTiposCobranca();
-      MostrarControles();
     }
   }
   TfrmCadastroPadrao::btPesquisarClick();
@@ -1081,7 +1072,7 @@ void TfrmContasCobranca::cbContaChange() {
 }
 
 void TfrmContasCobranca::ContaEscolhida() {
-  if (MotorInterno() && !FBancosBol_.contains(BancoDaConta(Texto("CONTA_CC").trimmed())))
+  if (MotorInterno() && !BancosBol().contains(bancoPorConta_.value(Texto("CONTA_CC").trimmed())))
     throw EDatabaseError(MensagemBancoNaoSuportado());
   SincronizarConta();
   if (Editando()) Definir("CARTEIRA_CC", QVariant());
@@ -1102,10 +1093,6 @@ void TfrmContasCobranca::ContaEscolhida() {
     SetConfig2(false);
   }
   Definir("CEDENTE_CC", TextoConta("CODCOBRANCA_CO"));
-}
-
-QString TfrmContasCobranca::BancoDaConta(const QString& conta) const {
-  return bancoPorConta_.value(conta);
 }
 
 void TfrmContasCobranca::cbCarteiraChange() {

@@ -145,7 +145,6 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   TVTClientDataSet& cdsParametros() { return *cdsParametros_; }
   TVTClientDataSet& cdsSituacoesDuplicatas() { return *cdsSituacoesDuplicatas_; }
   TVTClientDataSet& cdsSituacoesCarteiras() { return *cdsSituacoesCarteiras_; }
-  const QStringList& FBancosBol() const { return FBancosBol_; }
 
   QTabBar* tabs = nullptr;
   QStackedWidget* pages = nullptr;
@@ -276,7 +275,6 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   QString BancoContaErp() const;
 
   QString TextoConta(const char* campo) const;
-  QString BancoDaConta(const QString& conta) const;
   std::optional<int> ChaveConta() const;
   void MostrarControles();
   void MostrarMensagensAuto();
@@ -313,9 +311,6 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   TLogAlteracoes log_;
   QVariant FCobreBemX;
   TCobreBemX* cobreBemX_ = nullptr;
-  QStringList FBancosBol_;
-  bool FConfig1 = false;
-  bool FConfig2 = false;
   TVTClientDataSet* cdsContas_;
   TVTClientDataSet* cdsCarteiras_;
   TVTClientDataSet* cdsParametros_;
@@ -327,6 +322,9 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   std::vector<std::pair<QComboBox*, QString>> combos_;
   // The flag check boxes and their columns (written when clicked).
   std::vector<std::pair<QCheckBox*, QString>> caixas_;
+  // The automatic-message check boxes and their columns (written when
+  // clicked; shown by MostrarMensagensAuto, not with the flags above).
+  std::vector<std::pair<QCheckBox*, const char*>> mensagensAuto_;
   // The edits that may carry the component's masks (written when typed).
   std::vector<std::pair<QLineEdit*, QString>> mascarados_;
   bool mostrando_ = false;
