@@ -4,17 +4,11 @@
 
 #include "accounts/ContaCobranca.h"
 #include "data/uFuncoes.h"
+#include "remittance/ComandoRemessa.h"
 
 namespace remessa {
 
 namespace {
-
-std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql) {
-  auto q = std::make_unique<TVTSQLQuery>();
-  q->SetSQLConnection(db);
-  q->SetSQL(sql);
-  return q;
-}
 
 // The receivables with what the grid shows and edits. The account's
 // defaults repeated on every row arrive as bound literals cast to their
@@ -161,7 +155,7 @@ void FiltrarLista(TVTClientDataSet& ds, TFiltroLista filtro, const QString& list
 }
 
 QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta) {
-  auto q = Comando(db, QStringLiteral("SELECT FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = :CONTA"));
+  auto q = ComandoRemessa(db, QStringLiteral("SELECT FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = :CONTA"));
   q->ParamByName(QStringLiteral("CONTA")).SetAsString(conta);
   q->Open();
   QStringList filiais;
@@ -170,7 +164,7 @@ QString FiliaisDaConta(const QSqlDatabase& db, const QString& conta) {
 }
 
 void AtualizarAbatimento(const QSqlDatabase& db, int idDuplicata, bool somar, bol::Money valor) {
-  auto q = Comando(
+  auto q = ComandoRemessa(
       db, somar ? QStringLiteral(
                       "UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + CAST(:VALOR AS NUMERIC(15,2)) "
                       "WHERE ID_DP = :DUPLICATA")
@@ -182,7 +176,7 @@ void AtualizarAbatimento(const QSqlDatabase& db, int idDuplicata, bool somar, bo
 
 std::optional<bool> ProtestoNaCidade(const QSqlDatabase& db, const QString& cidade, const QString& uf,
                                      const QString& banco) {
-  auto q = Comando(
+  auto q = ComandoRemessa(
       db, QStringLiteral("SELECT PC.PROTESTO_PC FROM COBRANCA_BCO_PROC_CIDADE PC\n"
                          "INNER JOIN CIDADE C ON (C.COD_MUNICIPIO_IBGE_CI = PC.COD_MUNICIPIO_IBGE_PC)\n"
                          "WHERE C.NOME_CI = :CIDADE AND C.UF_CI = :UF AND PC.COD_BANCO_PC = :BANCO"));
@@ -276,7 +270,8 @@ void DefinirPesquisaCancelamento(TVTSQLQuery& q) {
 
 void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
                               const QString& situacao) {
-  auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS\n  SET SIT_DP = :SITUACAO\n  WHERE ID_DP = :ID_DP"));
+  auto q = ComandoRemessa(
+      db, QStringLiteral("UPDATE DUPLICATAS\n  SET SIT_DP = :SITUACAO\n  WHERE ID_DP = :ID_DP"));
   q->ParamByName(QStringLiteral("SITUACAO")).SetAsString(situacao.trimmed());
   q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
   q->ExecSQL();
@@ -286,7 +281,7 @@ void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, in
 }
 
 void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa) {
-  auto q = Comando(
+  auto q = ComandoRemessa(
       db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = :SITUACAO WHERE COD_RC = :REMESSA"));
   q->ParamByName(QStringLiteral("SITUACAO")).SetAsString(QStringLiteral("C"));
   q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(codRemessa);
@@ -295,8 +290,8 @@ void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa) {
 
 void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
                         const QString& remessaAnterior) {
-  auto q =
-      Comando(db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP"));
+  auto q = ComandoRemessa(
+      db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP"));
   q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
   q->ExecSQL();
   TLogAlteracoes(db, usuario)

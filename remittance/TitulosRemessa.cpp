@@ -8,6 +8,7 @@
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
 #include "remittance/ComandoRemessa.h"
+#include "remittance/ConsultasRemessa.h"
 #include "remittance/NumeracaoRemessa.h"
 
 namespace {
@@ -101,19 +102,6 @@ bol::Money DescontoVinculado(double percentual, bol::Money base, bol::Money valo
   return Percentual(base, bol::Money::FromDouble(percentual)).RoundTo2() + valorDesconto;
 }
 
-void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar, const QString& acaoCobranca,
-                         bol::Money valor) {
-  const bool soma = acrescentar && acaoCobranca != "01";
-  auto q = ComandoRemessa(conexao,
-                          soma ? QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = ABATIMENTO_DP + "
-                                                "CAST(:VALOR AS NUMERIC(15,2)) WHERE  ID_DP = :DUPLICATA")
-                               : QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = :VALOR WHERE  ID_DP "
-                                                "= :DUPLICATA"));
-  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
-  q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
-  q->ExecSQL();
-}
-
 void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, int idDuplicata, int operacao,
                              bol::Money valor) {
   auto q = ComandoRemessa(
@@ -129,7 +117,7 @@ void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, 
       QStringLiteral("UPDATE DUPLICATAS SET GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE  ID_DP = :DUPLICATA"));
   marca->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(idDuplicata);
   marca->ExecSQL();
-  AtualizarAbatimento(conexao, idDuplicata, true, acaoCobranca, valor);
+  remessa::AtualizarAbatimento(conexao, idDuplicata, acaoCobranca != QLatin1String("01"), valor);
 }
 
 // ---------------------------------------------------------------------------

@@ -91,9 +91,3 @@ class TTitulosRemessa {
 // (replaces it under the action "01"). Both engines use it.
 void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, int idDuplicata, int operacao,
                              bol::Money valor);
-
-// The abatement write-back of the remittance screen: ABATIMENTO_DP :=
-// ABATIMENTO_DP + valor when `acrescentar` and the action is not "01", else
-// := valor.
-void AtualizarAbatimento(QSqlDatabase conexao, int idDuplicata, bool acrescentar, const QString& acaoCobranca,
-                         bol::Money valor);
