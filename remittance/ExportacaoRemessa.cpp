@@ -173,7 +173,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
 
     selecao.First();
     log_ << QStringLiteral("Configura Conta");
-    const QString nomeArquivo = numeracao.NomeArquivoRemessa();
+    // The sequence stays as read here until AvancarSequencia: Reservar holds
+    // its row for this transaction.
+    const int numeroRemessa = numeracao.ProximoNumeroRemessa();
+    const QString nomeArquivo = numeracao.NomeArquivoRemessa(numeroRemessa);
     if (cobreBemX)
       documentos->ConfigurarConta();
     else
@@ -274,14 +277,12 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       componente->ArquivoRemessa.Diretorio = cache + QLatin1Char('/');
       componente->ArquivoRemessa.Arquivo = nomeArquivo + QStringLiteral(".buf");
       buffer = componente->ArquivoRemessa.Diretorio + componente->ArquivoRemessa.Arquivo;
-      resultado.Remessa =
-          registros.GravarRemessa(selecao, codRemessa, numeracao.ProximoNumeroRemessa(), conta.REMESSA_CO,
-                                  componente->ArquivoRemessa.Arquivo, true, log_);
+      resultado.Remessa = registros.GravarRemessa(selecao, codRemessa, numeroRemessa, conta.REMESSA_CO,
+                                                  componente->ArquivoRemessa.Arquivo, true, log_);
     } else {
-      resultado.Remessa =
-          registros.GravarRemessa(selecao, codRemessa, numeracao.ProximoNumeroRemessa(),
-                                  QString::fromStdString(boleto_.DirArqRemessa),
-                                  QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
+      resultado.Remessa = registros.GravarRemessa(
+          selecao, codRemessa, numeroRemessa, QString::fromStdString(boleto_.DirArqRemessa),
+          QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
     }
     voltar();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
@@ -289,7 +290,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Gerar Arquivo Remessa");
     if (cobreBemX) {
       log_ << QStringLiteral("GetSequencia");
-      componente->ArquivoRemessa.Sequencia = numeracao.ProximoNumeroRemessa();
+      componente->ArquivoRemessa.Sequencia = numeroRemessa;
       log_ << QStringLiteral("Calcular Dados Boletos");
       if (!(conta.BANCO_NOSSONUMERO_CC != "S" && banco == "707")) componente->CalcularDadosBoletos();
       TThreadRemessa thread;
@@ -302,7 +303,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       arquivoNovo = !QFileInfo::exists(arquivoFinal_);
       TThreadRemessaBol thread;
       thread.FBolBoleto = &boleto_;
-      thread.FNumeroRemessa = numeracao.ProximoNumeroRemessa();
+      thread.FNumeroRemessa = numeroRemessa;
       log_ << QStringLiteral("ThreadRemessaBol");
       thread.Start();
       thread.Aguardar();

@@ -49,7 +49,11 @@ qint64 TNumeracaoRemessa::LerProximoNossoNumero() const {
 }
 
 QString TNumeracaoRemessa::NomeArquivoRemessa() const {
-  return NomeArquivo(conta_.BANCO_CO, conta_.INICIAISCOB_CO, conta_.NUMCONTA_CC, ProximoNumeroRemessa(),
+  return NomeArquivoRemessa(ProximoNumeroRemessa());
+}
+
+QString TNumeracaoRemessa::NomeArquivoRemessa(int sequencia) const {
+  return NomeArquivo(conta_.BANCO_CO, conta_.INICIAISCOB_CO, conta_.NUMCONTA_CC, sequencia,
                      FromBolDate(bol::Today()));
 }
 

@@ -32,8 +32,9 @@ class TNumeracaoRemessa {
   qint64 LerProximoNossoNumero() const;
 
   // The file name without extension for today (bol::Today), from
-  // ProximoNumeroRemessa.
+  // ProximoNumeroRemessa, or from the sequence already read from it.
   QString NomeArquivoRemessa() const;
+  QString NomeArquivoRemessa(int sequencia) const;
   // The naming rule itself: bank 218 "DE" DD MM NUMCONTA_CC (seven digits at
   // least) and the sequence in two digits; any other bank INICIAISCOB_CO,
   // DD, MM and the sequence in 4 - (length of the initials) digits, the
