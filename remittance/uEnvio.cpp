@@ -227,7 +227,6 @@ TfrmEnvio::TfrmEnvio(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* p
     VenctoIni_->SetDate(hoje.addDays(1));
     VenctoFim_->SetDate(hoje.addDays(61));
   }
-  FBancosBol = BancosBol();
   FPreencherAbatimentoRemessa = false;
   FBancoEnviaEmail = false;
   pgDupl_->setCurrentIndex(0);
@@ -590,7 +589,7 @@ void TfrmEnvio::AtualizarColunas() {
 
 // ---- Search ----
 
-void TfrmEnvio::PrepararCriterios() {
+void TfrmEnvio::PrepararCriterios(const QString& filiais) {
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   const int indice = cbAcoesCobranca_->currentIndex();
   const QString codigo = AcaoCobranca();
@@ -653,7 +652,7 @@ void TfrmEnvio::PrepararCriterios() {
   ds.SetStringParam(
       QStringLiteral("TIPO_CARTAO"),
       dm_.parametro(QStringLiteral("B2B"), QStringLiteral("CARTAO_TIPO_DUPLIC_PARCELA"), QString()));
-  ds.SetStringParam(QStringLiteral("FILIAL"), FiliaisDaConta());
+  ds.SetStringParam(QStringLiteral("FILIAL"), filiais);
   ds.SetStringParam(QStringLiteral("NUM_INI"), edDupIni_->text());
   ds.SetStringParam(QStringLiteral("NUM_FIM"), edDupFim_->text());
   ds.SetStringParam(QStringLiteral("ORD_INI"), edOrdIni_->text());
@@ -667,7 +666,8 @@ void TfrmEnvio::btPesquisarClick() {
         "Falha ao pesquisar as duplicatas. Se o problema persistir entre em contato com o suporte técnico."));
   // Without an account in force there are no branches to check yet: the
   // missing account is the refusal the user needs.
-  if (conta_ && FiliaisDaConta().isEmpty())
+  const QString filiais = FiliaisDaConta();
+  if (conta_ && filiais.isEmpty())
     throw EDatabaseError(QStringLiteral("A conta selecionada não possui filiais vinculadas."));
   if (!conta_ || !cbContaCobranca_->currentData().isValid())
     throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
@@ -715,7 +715,7 @@ void TfrmEnvio::btPesquisarClick() {
     ~Cursor() { QApplication::restoreOverrideCursor(); }
   } cursor;
   FecharGrade();
-  PrepararCriterios();
+  PrepararCriterios(filiais);
   if (btDebug_->isChecked()) {
     const QString arquivo = EscolherArquivoSQL
                                 ? EscolherArquivoSQL()

@@ -169,7 +169,6 @@ class TfrmEnvio : public QWidget {
   QString AcaoTexto() const;
   // The situation chosen in "Alterar Situação:"; "-1" for none.
   QString SituacaoAlterar() const;
-  QStringList FBancosBol;
   bool FAbatimento = false;
   bool FDesconto = false;
   bool FBancoEnviaEmail = false;
@@ -267,7 +266,6 @@ class TfrmEnvio : public QWidget {
   void Executar(const std::function<void()>& acao);
   bool EnterModo() const { return dm_.EnterModo(); }
   QDate Hoje() const;
-  bool TemConta() const { return conta_.has_value(); }
   void FecharGrade();
   void RelerContas();
   void cdsListarDuplicatasAfterOpen();
@@ -276,7 +274,8 @@ class TfrmEnvio : public QWidget {
   void cdsListarDuplicatasSELECTChange();
   void cdsListarDuplicatasSELEC_PROTESTOChange();
   void PassagemPesquisa();
-  void PrepararCriterios();
+  // `filiais`: the account's branches, as FiliaisDaConta gives them.
+  void PrepararCriterios(const QString& filiais);
   void DefinirLeitura(const QString& campo, bool somenteLeitura);
   std::optional<bool> ProtestoCidade(const QString& cidade, const QString& uf);
   int ExecutarProgresso(const QString& texto, int registros,
