@@ -50,6 +50,19 @@ QString DataSql(const TVTDateEdit* e) {
   return e->Date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
+// A closed copy of the module's collection accounts (SQL, criteria, key
+// fields, connection), made as TdmPrinc::ContasCobranca makes its copies but
+// owned by the caller: a dialog that lives for one use leaves nothing behind
+// in the module.
+std::unique_ptr<TVTClientDataSet> CopiaContasCobranca(TdmPrinc& dm) {
+  TVTClientDataSet& fonte = dm.cdsContasCobrancas();
+  fonte.SetSQLConnection(dm.sqlCon().Database());
+  auto copia = std::make_unique<TVTClientDataSet>();
+  copia->Assign(fonte);
+  copia->SetKeyFields(fonte.KeyFields());
+  return copia;
+}
+
 }  // namespace
 
 // ---- TfrmPesquisaRemessaBase ----
@@ -332,7 +345,7 @@ void TfrmLiberarCancelamentoNF::btnClearClick() {
 TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
     : QDialog(parent),
       dm_(dm),
-      FcdsContasCobrancas(dm.ContasCobranca()),
+      FcdsContasCobrancas(CopiaContasCobranca(dm)),
       cdsFiles_(std::make_unique<TVTClientDataSet>()),
       cdsSearch_(std::make_unique<TVTClientDataSet>()) {
   setObjectName(QStringLiteral("frmCancelarRemessa"));

@@ -176,7 +176,7 @@ class TfrmCancelarRemessa : public QDialog {
   QString ContaSelecionada() const;
 
   TdmPrinc& dm_;
-  TVTClientDataSet* FcdsContasCobrancas;
+  std::unique_ptr<TVTClientDataSet> FcdsContasCobrancas;
   std::unique_ptr<TVTClientDataSet> cdsFiles_;
   std::unique_ptr<TVTClientDataSet> cdsSearch_;
   std::vector<Arquivo> arquivos_;
