@@ -16,8 +16,8 @@
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "remittance/ConsultasRemessa.h"
+#include "remittance/ExportacaoRemessa.h"
 #include "remittance/uEnvio.h"
-#include "remittance/uProgress.h"
 
 namespace {
 
@@ -625,26 +625,16 @@ TReutilizacao DadosReutilizacao(const TVTClientDataSet& ds) {
 
 }  // namespace
 
-int TfrmEnvio::ExecutarProgresso(const QString& texto, int registros,
-                                 const std::function<void(std::function<void()> avancar)>& corpo) {
-  auto* progresso = new TfrmProgress(window());
-  struct Liberar {
-    TfrmProgress* p;
-    ~Liberar() { delete p; }
-  } liberar{progresso};
-  progresso->SetEtapas(1);
-  progresso->SetEtapaAtual(1);
-  progresso->SetRegistroAtual(texto);
-  progresso->SetRegistros(registros);
-  progresso->SetStyle(TfrmProgress::pbstNormal);
-  progresso->show();
+void TfrmEnvio::ExecutarProgresso(const QString& texto, int registros,
+                                  const std::function<void(std::function<void()> avancar)>& corpo) {
+  TProgressoJanela progresso(window());
+  progresso.Iniciar(1, 1, texto, registros);
   int passos = 0;
-  corpo([progresso, &passos] {
+  corpo([&progresso, &passos] {
     ++passos;
-    progresso->SetPosicao(progresso->Posicao() + 1);
+    progresso.Avancar();
   });
   ultimoProgresso_ = passos;
-  return passos;
 }
 
 void TfrmEnvio::btReutilizarClick() {

@@ -278,8 +278,8 @@ class TfrmEnvio : public QWidget {
   void PrepararCriterios(const QString& filiais);
   void DefinirLeitura(const QString& campo, bool somenteLeitura);
   std::optional<bool> ProtestoCidade(const QString& cidade, const QString& uf);
-  int ExecutarProgresso(const QString& texto, int registros,
-                        const std::function<void(std::function<void()> avancar)>& corpo);
+  void ExecutarProgresso(const QString& texto, int registros,
+                         const std::function<void(std::function<void()> avancar)>& corpo);
 
   TdmPrinc& dm_;
   const TJanelaPrincipal& principal_;
