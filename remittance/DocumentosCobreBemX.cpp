@@ -173,10 +173,7 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   d.BancoEmiteBoleto = c.TIPO_EMISSAO_CC == "B";
 
   log << QStringLiteral("Titulo - Numero Doc");
-  if (nossoNumeroRepres_ < 0)
-    nossoNumeroRepres_ = ParametroRemessa(conexao_, QStringLiteral("TESSALY"),
-                                          QStringLiteral("NOSSO_NUMERO_REPRES"), QStringLiteral("N")) == "S";
-  d.NumeroDocumento = nossoNumeroRepres_ == 1 ? num + ord + Campo(selecao, "REPRES_DP") : num + '-' + ord;
+  d.NumeroDocumento = NumeroDocumentoLinha(conexao_, nossoNumeroRepres_, selecao, num, ord);
 
   log << QStringLiteral("Titulo - Sacado");
   d.NomeSacado = Campo(selecao, "NOME_CL");
@@ -346,18 +343,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   if (d.BancoGeraNossoNumero || banco != "707") cobreBemX_.CalcularDadosBoletos();
 
   if (!d.BancoGeraNossoNumero) {
-    log << QStringLiteral("Titulo - Atualiza Duplic") << QStringLiteral("ID: %1").arg(id)
-        << QStringLiteral("Nosso Num: ") + d.NossoNumero;
-    auto q =
-        ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
-                                                "DUPLICATAS.ID_DP = :ID_DP"));
-    q->ParamByName(QStringLiteral("NUMDUPBANCO")).SetAsString(d.NossoNumero);
-    q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
-    q->ExecSQL();
-    log << QStringLiteral("Titulo - Grava Log");
-    TLogAlteracoes(conexao_, contexto_.Usuario)
-        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"),
-                   QString(), d.NossoNumero);
+    log << QStringLiteral("Titulo - Atualiza Duplic");
+    GravarNossoNumeroDuplicata(conexao_, contexto_.Usuario, id, d.NossoNumero, log);
   }
   log << QStringLiteral("Titulo - Fim");
 }

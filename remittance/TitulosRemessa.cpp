@@ -120,6 +120,28 @@ void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, 
   remessa::AtualizarAbatimento(conexao, idDuplicata, acaoCobranca != QLatin1String("01"), valor);
 }
 
+QString NumeroDocumentoLinha(const QSqlDatabase& conexao, int& nossoNumeroRepres,
+                             const TVTClientDataSet& selecao, const QString& num, const QString& ord) {
+  if (nossoNumeroRepres < 0)
+    nossoNumeroRepres = ParametroRemessa(conexao, QStringLiteral("TESSALY"),
+                                         QStringLiteral("NOSSO_NUMERO_REPRES"), QStringLiteral("N")) == "S";
+  return nossoNumeroRepres == 1 ? num + ord + Campo(selecao, "REPRES_DP") : num + '-' + ord;
+}
+
+void GravarNossoNumeroDuplicata(const QSqlDatabase& conexao, const QString& usuario, int idDuplicata,
+                                const QString& nossoNumero, QStringList& log) {
+  log << QStringLiteral("ID: %1").arg(idDuplicata) << QStringLiteral("Nosso Num: ") + nossoNumero;
+  auto q = ComandoRemessa(conexao, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
+                                                  "DUPLICATAS.ID_DP = :ID_DP"));
+  q->ParamByName(QStringLiteral("NUMDUPBANCO")).SetAsString(nossoNumero);
+  q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
+  q->ExecSQL();
+  log << QStringLiteral("Titulo - Grava Log");
+  TLogAlteracoes(conexao, usuario)
+      .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"),
+                 QString(), nossoNumero);
+}
+
 // ---------------------------------------------------------------------------
 
 TTitulosRemessa::TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto,
@@ -251,12 +273,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   // Document number (banks 136 and 336 get theirs with the control number).
   if (!bancoRM) {
     log << QStringLiteral("Titulo - Numero Doc");
-    if (nossoNumeroRepres_ < 0)
-      nossoNumeroRepres_ =
-          ParametroRemessa(conexao_, QStringLiteral("TESSALY"), QStringLiteral("NOSSO_NUMERO_REPRES"),
-                           QStringLiteral("N")) == "S";
-    t.NumeroDocumento =
-        nossoNumeroRepres_ == 1 ? S(num + ord + Campo(selecao, "REPRES_DP")) : S(num + '-' + ord);
+    t.NumeroDocumento = S(NumeroDocumentoLinha(conexao_, nossoNumeroRepres_, selecao, num, ord));
   }
 
   // Payer.
@@ -432,17 +449,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     QString n = QString::fromStdString(t.NossoNumero());
     if (boleto_.Banco().TipoCobranca() == bol::TBolTipoCobranca::cobCaixaEconomica)
       n = QString::fromStdString(boleto_.Banco().MontarCampoNossoNumero(t)).left(17);
-    log << QStringLiteral("ID: %1").arg(id) << QStringLiteral("Nosso Num: ") + n;
-    auto q =
-        ComandoRemessa(conexao_, QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE "
-                                                "DUPLICATAS.ID_DP = :ID_DP"));
-    q->ParamByName(QStringLiteral("NUMDUPBANCO")).SetAsString(n);
-    q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(id);
-    q->ExecSQL();
-    log << QStringLiteral("Titulo - Grava Log");
-    TLogAlteracoes(conexao_, contexto_.Usuario)
-        .GravarLog(QString::number(id), QStringLiteral("DUPLICATAS"), QStringLiteral("NUMDUPBANCO_DP"),
-                   QString(), n);
+    GravarNossoNumeroDuplicata(conexao_, contexto_.Usuario, id, n, log);
   }
   log << QStringLiteral("Titulo - Fim");
 }

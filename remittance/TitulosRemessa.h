@@ -91,3 +91,16 @@ class TTitulosRemessa {
 // (replaces it under the action "01"). Both engines use it.
 void GravarOperacaoDuplicata(QSqlDatabase conexao, const QString& acaoCobranca, int idDuplicata, int operacao,
                              bol::Money valor);
+
+// The document number of the selection's current row under the company rule
+// TESSALY/NOSSO_NUMERO_REPRES: with "S" NUM, ORD and REPRES_DP joined, else
+// "NUM-ORD". `nossoNumeroRepres` caches the parameter for the engine (-1:
+// not read yet). Both engines use it.
+QString NumeroDocumentoLinha(const QSqlDatabase& conexao, int& nossoNumeroRepres,
+                             const TVTClientDataSet& selecao, const QString& num, const QString& ord);
+
+// Writes the company's "nosso número" back into the receivable
+// (NUMDUPBANCO_DP) and records the change in the audit log, with its lines in
+// the step log. Both engines use it.
+void GravarNossoNumeroDuplicata(const QSqlDatabase& conexao, const QString& usuario, int idDuplicata,
+                                const QString& nossoNumero, QStringList& log);

@@ -384,6 +384,47 @@ TEST_F(TitulosRemessa, GravaNossoNumeroOperacoesELog) {
   EXPECT_TRUE(log.contains("ID: 3"));
 }
 
+TEST_F(TitulosRemessa, NumeroDocumentoPeloParametroDoRepresentante) {
+  struct Caso {
+    const char* nome;
+    const char* parametro;  // nullptr: no PARAM row
+    int cache;              // what the engine already read (-1: nothing)
+    const char* esperado;
+    int cacheDepois;
+  };
+  const Caso casos[] = {
+      {"sem parâmetro", nullptr, -1, "000102-A", 0},
+      {"parâmetro N", "N", -1, "000102-A", 0},
+      {"parâmetro S junta o representante", "S", -1, "000102A1", 1},
+      {"lido antes como S não relê", "N", 1, "000102A1", 1},
+      {"lido antes como N não relê", "S", 0, "000102-A", 0},
+  };
+  Adicionar(*selecao_, Linha());
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    db_.Exec("DELETE FROM PARAM WHERE GRUPO_PA = 'TESSALY' AND PARAM_PA = 'NOSSO_NUMERO_REPRES'");
+    if (c.parametro)
+      db_.Exec(QStringLiteral("INSERT INTO PARAM VALUES ('TESSALY', 'NOSSO_NUMERO_REPRES', '%1')")
+                   .arg(QString::fromLatin1(c.parametro)));
+    int cache = c.cache;
+    EXPECT_EQ(NumeroDocumentoLinha(con_, cache, *selecao_, QStringLiteral("000102"), QStringLiteral("A")),
+              c.esperado);
+    EXPECT_EQ(cache, c.cacheDepois);
+  }
+}
+
+TEST_F(TitulosRemessa, GravaNossoNumeroComLinhasNoLog) {
+  QStringList log;
+  GravarNossoNumeroDuplicata(con_, QStringLiteral("TESTE"), 3, QStringLiteral("00000000058"), log);
+  EXPECT_EQ(log, QStringList({"ID: 3", "Nosso Num: 00000000058", "Titulo - Grava Log"}));
+  EXPECT_EQ(Valor("SELECT NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3").toString(), "00000000058");
+  EXPECT_EQ(
+      Valor("SELECT VRATU_AU FROM AUDITORIA WHERE CHAVE_AU = '3' AND ARQ_AU = 'DUPLICATAS' AND CAMPO_AU = "
+            "'NUMDUPBANCO_DP' AND USUARIO_AU = 'TESTE'")
+          .toString(),
+      "00000000058");
+}
+
 TEST_F(TitulosRemessa, CaixaGravaONumeroComDigito) {
   ContaDoBanco(Conta(), "104");
   Conta().BANCO_NOSSONUMERO_CC = "N";
