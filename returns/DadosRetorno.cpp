@@ -60,6 +60,9 @@ constexpr TCampo kOcorrencias[] = {
     {"TipoCobranca", kInteiro},
     {"Descontada", kLogico},
     {"Reutilizar", kLogico},
+    {"ID_DP", kInteiro},
+    {"Remessa", kInteiro},
+    {"TOTALPAGO", kValor, 0, 4},
 };
 
 constexpr TCampo kMotivos[] = {

@@ -51,7 +51,12 @@ class TDadosRetorno {
   // (integer), ValorPagoGravar (money), Representante (integer),
   // NomeRepresentante (200), ValorOutrosCreditos, ValorDuplicata (money),
   // DataCreditoGravar (date), ValorDebito (money), TipoCobranca (integer),
-  // Descontada, Reutilizar (boolean: left to the screen).
+  // Descontada, Reutilizar (boolean: left to the screen); then what the
+  // import resolved for processing: ID_DP (integer: the receivable, found by
+  // the control number or by the nosso número), Remessa (integer: the
+  // remittance of the control number, -3 when matched by nosso número) and
+  // TOTALPAGO (money: the receivable's TOTALPAGO_DP when it was read; with
+  // STATUS, what processing checks before it settles).
   TVTClientDataSet& cdsOcorrencias() { return *cdsOcorrencias_; }
   // Fields: Ocorrencia (integer), CodOcor (text 4), Descricao (150).
   TVTClientDataSet& cdsMotivosOcorrencia() { return *cdsMotivosOcorrencia_; }

@@ -5,10 +5,13 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <sstream>
 
 #include "accounts/CobreBemX.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolErro.h"
+#include "boleto/Win1252.h"
 #include "data/Mensagens.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
@@ -55,6 +58,32 @@ QString FormatarValor(Money v) {
       .arg(centavos < 0 ? QStringLiteral("-") : QString())
       .arg(a / 100)
       .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The bytes of a return file as the boleto model reads them: a file that
+// holds valid UTF-8 is converted to Windows-1252 with CR LF line ends (its
+// byte-order mark dropped), any other file is taken as it is.
+std::string ConteudoRetorno(const QString& arquivo) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    throw ERetorno(QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2").arg(arquivo, f.errorString()));
+  const QByteArray bytes = f.readAll();
+  std::string_view texto(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  if (!TextoUTF8Valido(bytes)) return std::string(texto);
+  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+  return bol::JoinRecordsWin1252(bol::SplitLines(texto));
+}
+
+// A beneficiary as the refusal of another beneficiary's file names it.
+QString Beneficiario(const QString& nome, const QString& documento, const QString& agencia, const QString& conta,
+                     const QString& codigo) {
+  QStringList partes;
+  if (!nome.trimmed().isEmpty()) partes << nome.trimmed();
+  if (!documento.trimmed().isEmpty()) partes << QStringLiteral("CNPJ/CPF ") + documento.trimmed();
+  if (!agencia.trimmed().isEmpty() || !conta.trimmed().isEmpty())
+    partes << QStringLiteral("agência %1 conta %2").arg(agencia.trimmed(), conta.trimmed());
+  if (!codigo.trimmed().isEmpty()) partes << QStringLiteral("código %1").arg(codigo.trimmed());
+  return partes.join(QStringLiteral(", "));
 }
 
 }  // namespace
@@ -133,6 +162,7 @@ struct TDuplicataRetorno {
   QVariant VENCTO_DP;
   QVariant REPRES_DP;
   QString REPRES;
+  Money TOTALPAGO_DP;
   std::optional<Money> VALORDEBITO;  // only by ID
 };
 
@@ -150,6 +180,8 @@ TDuplicataRetorno LerDuplicata(const TVTSQLQuery& q, bool comDebito) {
   d.VENCTO_DP = q.FieldByName(QStringLiteral("VENCTO_DP")).Value();
   d.REPRES_DP = q.FieldByName(QStringLiteral("REPRES_DP")).Value();
   d.REPRES = q.FieldByName(QStringLiteral("REPRES")).AsString();
+  const TFieldValue totalPago = q.FieldByName(QStringLiteral("TOTALPAGO_DP"));
+  d.TOTALPAGO_DP = totalPago.IsNull() ? Money() : totalPago.AsMoney();
   if (comDebito) d.VALORDEBITO = q.FieldByName(QStringLiteral("VALORDEBITO")).AsMoney();
   return d;
 }
@@ -162,13 +194,13 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
   q.SetSQLConnection(con);
   q.SetSQL(QStringList{
       QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, SACADO, VALOR_DP, DTQUITACAO_DP,"),
-      QStringLiteral("  DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRES,"),
+      QStringLiteral("  DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRES, TOTALPAGO_DP,"),
       QStringLiteral(
           "  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
           "100)) END) + VRACRESCIMO_DP AS VALORDEBITO"),
       QStringLiteral(
           "FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
-      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
+      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES, TOTALPAGO_DP,"),
       QStringLiteral(
           "  (VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
           "TOTALDESCTO_DP + TOTALABAT_DP)) VRPEND,"),
@@ -185,22 +217,30 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
   return LerDuplicata(q, true);
 }
 
-// cdsDupNossoNum: the first receivable whose NUMDUPBANCO_DP is the nosso número.
-std::optional<TDuplicataRetorno> DuplicataPorNossoNumero(const QSqlDatabase& con,
-                                                         const QString& nossoNumero) {
+// cdsDupNossoNum: the receivables of the account's ERP bank account
+// (CONTABANCO_DP) whose NUMDUPBANCO_DP is the nosso número, the first two at
+// most (more than one is already an ambiguous match). Blanks around either
+// number do not count.
+std::vector<TDuplicataRetorno> DuplicatasPorNossoNumero(const QSqlDatabase& con, const QString& nossoNumero,
+                                                        const QString& contaBanco) {
   TVTSQLQuery q;
   q.SetSQLConnection(con);
   q.SetSQL(QStringList{
-      QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
-      QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES"),
+      QStringLiteral("SELECT FIRST 2 NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO,"),
+      QStringLiteral("  VALOR_DP, DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
+      QStringLiteral("  TOTALPAGO_DP"),
       QStringLiteral("FROM DUPLICATAS"),
       QStringLiteral("LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
       QStringLiteral("LEFT JOIN REPRESENTANTE ON DUPLICATAS.REPRES_DP = REPRESENTANTE.COD_RE"),
-      QStringLiteral("WHERE DUPLICATAS.NUMDUPBANCO_DP = :NOSSO_NUM")});
-  q.ParamByName(QStringLiteral("NOSSO_NUM")).SetAsString(nossoNumero);
+      QStringLiteral("WHERE TRIM(DUPLICATAS.NUMDUPBANCO_DP) = :NOSSO_NUM"),
+      QStringLiteral("  AND TRIM(DUPLICATAS.CONTABANCO_DP) = :CONTA"),
+      QStringLiteral("ORDER BY ID_DP")});
+  q.ParamByName(QStringLiteral("NOSSO_NUM")).SetAsString(nossoNumero.trimmed());
+  q.ParamByName(QStringLiteral("CONTA")).SetAsString(contaBanco.trimmed());
   q.Open();
-  if (q.Eof()) return std::nullopt;
-  return LerDuplicata(q, false);
+  std::vector<TDuplicataRetorno> r;
+  for (; !q.Eof(); q.Next()) r.push_back(LerDuplicata(q, false));
+  return r;
 }
 
 // The first row of a query with bound parameters (name, value), or none.
@@ -329,8 +369,13 @@ int TImportacaoRetorno::Ler(TImportacao& imp) {
   if (!imp.cobreBemX) {
     ConfigurarConta(boleto_, imp.conta);
     boleto_.NomeArqRetorno = S(imp.arquivo);
-    ConverterArquivoUTF8(imp.arquivo);
-    boleto_.LerRetorno();
+    // The bank's file is read, never rewritten: a UTF-8 file is converted
+    // in memory (it may sit in a read-only folder, and it is the evidence
+    // of what the bank sent).
+    const std::string conteudo = ConteudoRetorno(imp.arquivo);
+    std::istringstream entrada(conteudo);
+    boleto_.LerRetorno(&entrada);
+    VerificarBeneficiario(imp.conta, conteudo);
     return boleto_.ListadeBoletos().Count();
   }
   const QFileInfo info(imp.arquivo);
@@ -340,6 +385,39 @@ int TImportacaoRetorno::Ler(TImportacao& imp) {
   cobreBemX_->OcorrenciasCobranca.Clear();
   cobreBemX_->CarregaArquivosRetorno();
   return cobreBemX_->OcorrenciasCobranca.Count();
+}
+
+void TImportacaoRetorno::VerificarBeneficiario(const TContaCobranca& conta, const std::string& conteudo) const {
+  // Sicoob's layout is always read against the account (LeCedenteRetorno
+  // off), so its reading has already refused another beneficiary. A file
+  // of another bank than the account's is read with that bank's layout and
+  // names a beneficiary the account cannot be compared with.
+  if (!boleto_.LeCedenteRetorno) return;
+  const int bancoConta = conta.BANCO_CO.toInt();
+  const bol::TBolBanco& banco = boleto_.Banco();
+  if (banco.Numero() != bancoConta && banco.NumeroCorrespondente() != bancoConta) return;
+  // The same file read once more as the account's own: each layout then
+  // checks the header's beneficiary (agency and account, agreement or
+  // company code, CNPJ/CPF, as its header carries them) against the
+  // account, and refuses another one.
+  bol::TBolBoleto conferencia;
+  ConfigurarConta(conferencia, conta);
+  conferencia.LeCedenteRetorno = false;
+  try {
+    std::istringstream entrada(conteudo);
+    conferencia.LerRetorno(&entrada);
+  } catch (const bol::EBolError& e) {
+    const bol::TBolCedente& c = boleto_.Cedente();
+    throw ERetorno(
+        QStringLiteral("O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do "
+                       "arquivo: %1. Beneficiário da conta de cobrança \"%2\": %3. (%4)")
+            .arg(Beneficiario(Q(c.Nome), Q(c.CNPJCPF()), Q(c.Agencia()), Q(c.Conta()),
+                              Q(c.Convenio.empty() ? c.CodigoCedente : c.Convenio)),
+                 conta.NOME_CC,
+                 Beneficiario(conta.NOMETITULAR_CO, conta.NUMINSC_CO, conta.AGENCIA_CC, conta.NUMCONTA_CC,
+                              conta.CONVENIO_CC.isEmpty() ? conta.CEDENTE_CC : conta.CONVENIO_CC),
+                 QString::fromUtf8(e.what()).trimmed()));
+  }
 }
 
 TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const {
@@ -457,16 +535,34 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   };
 
   // A record of bank charges only: no control number and no nosso número.
+  // Like every other record it is checked against the fees already stored,
+  // so that a file processed again does not charge them twice.
   if (ctrl.Remessa == -2 && o.NossoNumero == QString(18, QLatin1Char(' '))) {
     ctrl.Num = QStringLiteral("000000");
     ctrl.Ord = QStringLiteral("0");
+    if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
+      return AdicionarIrregular(ctrl, QStringLiteral("Tarifa já processada."), QString(), 0, descricaoCatalogo,
+                                codigo, filial);
     registrarTarifa();
     return;
   }
 
-  if (ctrl.Remessa == -2 && permitirImportarNossoNum_) {
-    imp.porNossoNumero = DuplicataPorNossoNumero(con, ctrl.NossoNumero);
-    if (imp.porNossoNumero) {
+  // Matching by nosso número: never by an empty or all-zero number (every
+  // reused receivable holds an empty one), only among the receivables of
+  // the account's bank account, and only when exactly one matches.
+  const QString nossoNumero = LimparNossoNumero(ctrl.NossoNumero).trimmed();
+  if (ctrl.Remessa == -2 && permitirImportarNossoNum_ && !nossoNumero.isEmpty()) {
+    const std::vector<TDuplicataRetorno> achadas =
+        DuplicatasPorNossoNumero(con, nossoNumero, imp.conta.COD_CO);
+    if (achadas.size() > 1)
+      return AdicionarIrregular(
+          ctrl,
+          QStringLiteral("O nosso número %1 pertence a mais de uma duplicata desta conta de cobrança; a "
+                         "ocorrência não foi aplicada a nenhuma delas.")
+              .arg(nossoNumero),
+          QString(), 0, descricaoCatalogo, codigo, filial);
+    if (achadas.size() == 1) {
+      imp.porNossoNumero = achadas.front();
       const TDuplicataRetorno& d = *imp.porNossoNumero;
       ctrl.Num = d.NUM_DP;
       ctrl.Ord = d.ORD_DP;
@@ -667,6 +763,11 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   campo("Valor").SetAsMoney(valor);
   texto("Num", ctrl.Num);
   texto("Ord", ctrl.Ord);
+  // What processing settles and checks: the receivable found here (by
+  // control number or by nosso número) as it was read.
+  campo("ID_DP").SetAsInteger(ctrl.ID);
+  campo("Remessa").SetAsInteger(ctrl.Remessa);
+  if (dup) campo("TOTALPAGO").SetAsMoney(dup->TOTALPAGO_DP);
   campo("ValorTarifa").SetAsMoney(o.ValorTarifa);
   campo("ValorOutrasDespesas")
       .SetAsMoney(o.OutrosValores() + (banco == QLatin1String("001") ? multa : Money()));

@@ -26,6 +26,7 @@
 #include <QStringList>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "boleto/BolBoleto.h"
 #include "data/DPrinc.h"
@@ -119,6 +120,9 @@ class TImportacaoRetorno {
 
   void Verificar(const TContaCobranca* conta, const QString& arquivo) const;
   int Ler(TImportacao& imp);
+  // Refuses (ERetorno, naming both) a file whose header names another
+  // beneficiary than the account, where the layout can compare them.
+  void VerificarBeneficiario(const TContaCobranca& conta, const std::string& conteudo) const;
   TOcorrenciaRetorno Ocorrencia(TImportacao& imp, int i) const;
   void Processar(TImportacao& imp, int i);
   void Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl, int procedimento,

@@ -30,8 +30,9 @@ const QString kAzul = QString::number(kCorAzulClaro);
 // an earlier return for receivable 12; OCORRBCO's procedure column as the
 // ERP has it (a letter code).
 void PrepararBradesco(testdb::TestDatabase& db) {
-  db.Exec(
-      QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2"));
+  // The agency of the return files the tests build (Retorno400Bradesco).
+  db.Exec(QStringLiteral(
+      "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2, AGENCIA_CC = '1234' WHERE COD_CC = 2"));
   db.Exec(
       QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
                      "SITUACAO_RC) VALUES (2, '2025-03-01', 2, '01', 'E')"));
@@ -293,6 +294,11 @@ TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
   Gravar(arquivo, linhas.join('\n').toStdString());
   TContaCobranca unicred = *conta_;
   unicred.BANCO_CO = QStringLiteral("136");
+  // The beneficiary of that file.
+  unicred.NUMINSC_CO = QStringLiteral("11222333000181");
+  unicred.AGENCIA_CC = QStringLiteral("1234");
+  unicred.NUMCONTA_CC = QStringLiteral("123456");
+  unicred.CEDENTE_CC = QStringLiteral("98765");
 
   TImportacaoRetorno imp = Importacao();
   imp.Importar(&unicred, arquivo);
@@ -328,7 +334,8 @@ TEST_F(ImportacaoRetornoTest, MesmaDuplicataCodigoEDataSomamUmaTarifa) {
 }
 
 TEST_F(ImportacaoRetornoTest, NossoNumeroQuandoAEmpresaPermite) {
-  db_.Exec(QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321' WHERE ID_DP = 2"));
+  db_.Exec(QStringLiteral(
+      "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 2"));
   const Detalhe400 d = Detalhe400("PEDIDO 4712", "06").NossoNumero("00000054321").Pago(150075);
   const QString arquivo = Arquivo({d});
   {
@@ -343,14 +350,55 @@ TEST_F(ImportacaoRetornoTest, NossoNumeroQuandoAEmpresaPermite) {
   TImportacaoRetorno imp = Importacao();
   imp.Importar(&*conta_, arquivo);
   EXPECT_TRUE(dados_.cdsDuplIrregular().IsEmpty());
-  // Both remittance checks are skipped; the amount owed is left empty.
+  // Both remittance checks are skipped; the amount owed is left empty; the
+  // receivable found travels with the row for processing.
   EXPECT_THAT(
       Linhas(dados_.cdsOcorrencias(),
              QStringLiteral("Num;Ord;Filial;NumeroControle;Sacado;DataVencimento;ValorDuplicata;ValorDebito;"
-                            "Pagamento")),
-      ElementsAre("000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75||S"));
+                            "Pagamento;ID_DP;Remessa;STATUS;TOTALPAGO")),
+      ElementsAre("000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75||S|2|-3|A|0"));
   EXPECT_THAT(Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;ID_DUPLICATAS_TA")),
               ElementsAre("000101|B|2"));
+}
+
+// Matching by nosso número never guesses: an empty or all-zero number is
+// not looked up, another account's receivable is not taken, and a number
+// two receivables of the account share matches neither.
+TEST_F(ImportacaoRetornoTest, NossoNumeroSemCorrespondenciaSegura) {
+  db_.Exec(
+      QStringLiteral("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', "
+                     "'PERMITE_IMPORTAR_NOSSONUMERO', 'S')"));
+  // Receivables with an empty or all-zero number on the account, one of
+  // another account, and two of this account sharing a number.
+  db_.Exec(QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 2"));
+  db_.Exec(QStringLiteral(
+      "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000000000', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 5"));
+  db_.Exec(QStringLiteral(
+      "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000011111', CONTABANCO_DP = 'BB01' WHERE ID_DP = 6"));
+  db_.Exec(QStringLiteral(
+      "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000022222', CONTABANCO_DP = 'BRD01' WHERE ID_DP IN (11, 12)"));
+  struct Caso {
+    const char* nome;
+    const char* nossoNumero;
+    const char* motivo;
+  };
+  const Caso casos[] = {
+      {"all-zero number", "00000000000", "A Duplicata não foi exportada pelo sistema."},
+      {"blank number", "           ", "A Duplicata não foi exportada pelo sistema."},
+      {"another account's receivable", "00000011111", "A Duplicata não foi exportada pelo sistema."},
+      {"two receivables of the account", "00000022222",
+       "O nosso número 00000022222 pertence a mais de uma duplicata desta conta de cobrança; a ocorrência "
+       "não foi aplicada a nenhuma delas."},
+  };
+  for (const Caso& c : casos) {
+    TImportacaoRetorno imp = Importacao();
+    imp.Importar(&*conta_,
+                 Arquivo({Detalhe400("PEDIDO 4713", "06").NossoNumero(c.nossoNumero).Pago(150075)}));
+    EXPECT_TRUE(dados_.cdsOcorrencias().IsEmpty()) << c.nome;
+    EXPECT_THAT(Linhas(dados_.cdsDuplIrregular(), QStringLiteral("MOTIVO_DI;NUM_DI")),
+                ElementsAre(QString::fromUtf8(c.motivo) + QStringLiteral("|")))
+        << c.nome;
+  }
 }
 
 TEST_F(ImportacaoRetornoTest, PagamentoMenorQueODebitoAvisaQuandoAContaPede) {
