@@ -230,7 +230,12 @@ void TBaixaRetorno::AtualizarTotais(int id, Money desconto, Money despesa, Money
 }
 
 void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumeroControle& controle) {
-  if (controle.ID == 0) return;
+  // Processing settles only receivables it has locked and checked; a
+  // payment without one would be money received and never applied.
+  if (controle.ID == 0)
+    throw EDatabaseError(QStringLiteral("O pagamento da duplicata %1/%2 não tem a duplicata identificada; "
+                                        "o retorno não foi processado.")
+                             .arg(controle.Num, controle.Ord));
   const int id = controle.ID;
   const int numBaixa = EscolherBaixa(oc);
   const bool descontada = DuplicataDescontada(oc, conta_);

@@ -88,11 +88,10 @@ class TBaixaRetorno {
   // DESCONTADA_CC, TIPO_CONFIG_CC, FILIAL_CO, TPBAIXAINTEG_CC, COD_CO).
   TBaixaRetorno(QSqlDatabase conexao, TContaCobranca conta, TOpcoesBaixa opcoes);
 
-  // Settles one paid occurrence of the receivable `controle.ID`. An
-  // occurrence whose control number names no receivable (ID 0) settles
-  // nothing: a receipt and a ledger credit without a settled receivable
-  // would leave the books out of balance, so that receivable is left open
-  // for a manual settlement.
+  // Settles one paid occurrence of the receivable `controle.ID` (the one
+  // the import resolved, which the caller has locked and checked). ID 0
+  // raises EDatabaseError: the payment would otherwise be dropped silently,
+  // so the whole run is rolled back instead.
   void LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumeroControle& controle);
 
   // Writes the batches and the credit postings; nothing when no payment was

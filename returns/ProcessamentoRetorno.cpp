@@ -1,6 +1,7 @@
 #include "returns/ProcessamentoRetorno.h"
 
 #include <QDir>
+#include <QSet>
 #include <QSaveFile>
 #include <QSqlError>
 
@@ -10,6 +11,7 @@
 #include "data/uFuncoes.h"
 #include "returns/BaixaRetorno.h"
 #include "returns/ImportacaoRetorno.h"
+#include "returns/TarifasRetorno.h"
 
 namespace {
 
@@ -55,7 +57,84 @@ QString MensagemDe(const std::exception& e) {
   return QString::fromStdString(e.what());
 }
 
+// The receivable and remittance that the import resolved for the row (by
+// control number or by nosso número), with the row's number, order and
+// branch. Texto keeps the control text of the file.
+TNumeroControle ControleDaLinha(const TVTClientDataSet& ds) {
+  TNumeroControle nc;
+  nc.Num = ds.FieldByName("Num").AsString();
+  nc.Ord = ds.FieldByName("Ord").AsString();
+  nc.Filial = Inteiro(ds.FieldByName("Filial"));
+  nc.ID = Inteiro(ds.FieldByName("ID_DP"));
+  nc.Remessa = Inteiro(ds.FieldByName("Remessa"));
+  nc.NossoNumero = ds.FieldByName("NossoNumero").AsString();
+  nc.Texto = ds.FieldByName("NumeroControle").AsString().trimmed();
+  return nc;
+}
+
+QString TextoValor(const bol::Money& v) {
+  return QString::fromStdString(v.FormatBR());
+}
+
+// A lock conflict of Firebird: another transaction changed the row (and
+// committed after this one began) or holds it.
+bool ConflitoDeAtualizacao(const EDatabaseError& e) {
+  const QString m = e.Message().toLower();
+  return m.contains(QLatin1String("update conflicts")) || m.contains(QLatin1String("deadlock")) ||
+         m.contains(QLatin1String("lock conflict"));
+}
+
+// Compares the receivable of a payment row with what the import read, and
+// locks its row for the rest of the transaction. Returns the line that
+// reports the occurrence when the status or the paid total differ, or when
+// another transaction changed the row after this one began; else empty.
+// While another transaction holds the row, this waits for it to end.
+QString ConferirDuplicata(const QSqlDatabase& db, const TVTClientDataSet& ds, const TNumeroControle& nc) {
+  const QString duplicata = QStringLiteral("Duplicata %1/%2 (filial %3)").arg(nc.Num, nc.Ord).arg(nc.Filial);
+  const QString statusAntes = ds.FieldByName("STATUS").AsString().trimmed();
+  const TField& totalAntes = ds.FieldByName("TOTALPAGO");
+  const bol::Money pagoAntes = totalAntes.IsNull() ? bol::Money() : totalAntes.AsMoney();
+  auto q = Comando(db, QStringLiteral("SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = :ID_DP"));
+  q->ParamByName("ID_DP").SetAsInteger(nc.ID);
+  q->Open();
+  if (q->Eof()) return duplicata + QStringLiteral(": não foi encontrada.");
+  const QString status = q->FieldByName("STATUS_DP").AsString().trimmed();
+  const TFieldValue total = q->FieldByName("TOTALPAGO_DP");
+  const bol::Money pago = total.IsNull() ? bol::Money() : total.AsMoney();
+  if (status != statusAntes || pago != pagoAntes)
+    return duplicata + QStringLiteral(": na importação estava com situação %1 e total pago R$ %2; agora está com "
+                                      "situação %3 e total pago R$ %4.")
+                           .arg(statusAntes, TextoValor(pagoAntes), status, TextoValor(pago));
+  // The lock: an update that changes nothing. It fails at once when a
+  // transaction that committed after this one began changed the row (what
+  // the select above saw is then out of date), and waits for one that is
+  // still running; a failed statement leaves the transaction usable.
+  auto trava = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
+  trava->ParamByName("ID_DP").SetAsInteger(nc.ID);
+  try {
+    trava->ExecSQL();
+  } catch (const EDatabaseError& e) {
+    if (!ConflitoDeAtualizacao(e)) throw;
+    return duplicata + QStringLiteral(": foi baixada por outro processamento ao mesmo tempo que este.");
+  }
+  return {};
+}
+
+// The key that ties a fee row to its occurrence: the receivable and the
+// bank's occurrence code.
+QString ChaveTarifa(int id, const QString& codigo) {
+  return QString::number(id) + QLatin1Char('|') + codigo.trimmed();
+}
+
 }  // namespace
+
+QString TextoNaoProcessadas(const QStringList& linhas) {
+  QString texto = QStringLiteral(
+      "Os pagamentos abaixo não foram baixados porque a duplicata mudou depois da importação do arquivo "
+      "(outro processamento ou outra baixa). Importe o arquivo de retorno novamente para conferi-los.");
+  for (const QString& l : linhas) texto += QStringLiteral("\n - ") + l;
+  return texto;
+}
 
 QString BuscaParametro(const TParametros& parametros, const QString& nome) {
   for (const TParametro& p : parametros)
@@ -102,7 +181,7 @@ void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
     throw ERecusaRetorno(cancelada);
 }
 
-std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& entrada) {
+TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessamento& entrada) {
   QSqlDatabase db = dm_.sqlCon().Database();
   TOpcoesBaixa opcoes;
   opcoes.BaixaDiferenteDataCredito =
@@ -122,25 +201,26 @@ std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& en
         "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
   try {
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
-    const std::vector<TNumeroControle> controles = PrimeiraPassagem(entrada, baixa);
-    if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas();
+    TResultadoProcessamento resultado;
+    const std::vector<TLinha> linhas = PrimeiraPassagem(entrada, baixa, resultado.NaoProcessadas);
+    if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas);
     const int codRetorno = GravarRetornoCobranca(entrada);
-    SegundaPassagem(codRetorno, controles);
+    SegundaPassagem(codRetorno, linhas);
     GravarIrregulares(codRetorno);
     baixa.GravarBaixas();
     if (!db.commit()) throw EDatabaseError(db.lastError().text());
-    std::vector<int> baixas;
     if (baixa.Pagamento())
-      for (int i = 0; i < baixa.Baixas().Count(); ++i) baixas.push_back(baixa.Baixas().Items(i).NumBaixa);
-    return baixas;
+      for (int i = 0; i < baixa.Baixas().Count(); ++i)
+        resultado.Baixas.push_back(baixa.Baixas().Items(i).NumBaixa);
+    return resultado;
   } catch (...) {
     db.rollback();
     throw;
   }
 }
 
-std::vector<TNumeroControle> TProcessamentoRetorno::PrimeiraPassagem(const TEntradaProcessamento& entrada,
-                                                                     TBaixaRetorno& baixa) {
+std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassagem(
+    const TEntradaProcessamento& entrada, TBaixaRetorno& baixa, QStringList& naoProcessadas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   const TContaCobranca& conta = entrada.Conta;
   const int codConta = conta.COD_CC.value_or(0);
@@ -150,10 +230,20 @@ std::vector<TNumeroControle> TProcessamentoRetorno::PrimeiraPassagem(const TEntr
   // others report the carteira.
   const bool tipoComoCarteira =
       conta.BANCO_CO == QLatin1String("001") && conta.LAYOUT_RETORNO_CC == QLatin1String("CBR643");
-  std::vector<TNumeroControle> controles;
+  std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const TNumeroControle& nc =
-        controles.emplace_back(DecodificarNumeroControle(ds.FieldByName("NumeroControle").AsString(), db));
+    TLinha& linha = linhas.emplace_back();
+    linha.Controle = ControleDaLinha(ds);
+    const TNumeroControle& nc = linha.Controle;
+    const bool pago = Logico(ds.FieldByName("Pagamento"));
+    if (pago) {
+      const QString mudou = ConferirDuplicata(db, ds, nc);
+      if (!mudou.isEmpty()) {
+        linha.Omitida = true;
+        naoProcessadas << mudou;
+        continue;
+      }
+    }
     const int procedimento = Inteiro(ds.FieldByName("Procedimento"));
     const QString carteira = ds.FieldByName("Carteira").AsString();
 
@@ -172,7 +262,7 @@ std::vector<TNumeroControle> TProcessamentoRetorno::PrimeiraPassagem(const TEntr
       if (auto sit = regras.SituacaoDaCarteira(codConta, chave)) situacao(*sit);
     }
 
-    if (Logico(ds.FieldByName("Pagamento"))) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::LerDe(ds), nc);
+    if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::LerDe(ds), nc);
 
     const QVariant dataOcorrencia = ValorData(ds.FieldByName("DataOcorrencia"));
     if (procedimento == 3 || procedimento == 4) {
@@ -204,20 +294,28 @@ std::vector<TNumeroControle> TProcessamentoRetorno::PrimeiraPassagem(const TEntr
       q->ExecSQL();
     }
     if (conta.ATUALIZAR_CARTEIRA_RETORNO_CC == QLatin1String("S") && !carteira.isEmpty()) {
-      auto q =
-          Comando(db, QStringLiteral("UPDATE DUPLICATAS SET CARTEIRA_DP = :CARTEIRA WHERE DUPLICATAS.ID_DP = "
-                                     ":ID_DP AND CARTEIRA_DP <> :CARTEIRA2"));
+      // A receivable without a carteira (NULL) takes the bank's one too.
+      auto q = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET CARTEIRA_DP = :CARTEIRA WHERE DUPLICATAS.ID_DP = "
+                                          ":ID_DP AND CARTEIRA_DP IS DISTINCT FROM :CARTEIRA2"));
       q->ParamByName("CARTEIRA").SetAsString(carteira);
       q->ParamByName("CARTEIRA2").SetAsString(carteira);
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
     }
   }
-  return controles;
+  return linhas;
 }
 
-void TProcessamentoRetorno::GravarTarifas() {
+void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
+  // The fees of the occurrences left out: their receivable, code and date.
+  QSet<QString> omitidas;
+  {
+    TVTClientDataSet& oc = dados_.cdsOcorrencias();
+    std::size_t i = 0;
+    for (oc.First(); !oc.Eof(); oc.Next(), ++i)
+      if (linhas.at(i).Omitida) omitidas.insert(ChaveTarifa(linhas[i].Controle.ID, oc.FieldByName("CodigoOcorrencia").AsString()));
+  }
   TVTClientDataSet& ds = dados_.cdsTarifas();
   ds.CheckBrowseMode();
   const int n = ds.FieldCount();
@@ -229,7 +327,22 @@ void TProcessamentoRetorno::GravarTarifas() {
   }
   const QString sql = QStringLiteral("INSERT INTO TARIFAS_DUPLIC (%1) VALUES (%2)")
                           .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", ")));
+  const int cID = ds.FieldByName("ID_DUPLICATAS_TA").Index();
+  const int cCodigo = ds.FieldByName("CODIGO_TA").Index();
   for (int linha = 0; linha < ds.RecordCount(); ++linha) {
+    const int id = ds.RowValue(linha, cID).toInt();
+    const QString codigo = ds.RowValue(linha, cCodigo).toString();
+    if (omitidas.contains(ChaveTarifa(id, codigo))) continue;
+    // Stored by an earlier processing (the same file imported twice, or
+    // under another name, before either was processed).
+    TNumeroControle chave;
+    chave.Num = ds.RowValue(linha, ds.FieldByName("NUM_TA").Index()).toString();
+    chave.Ord = ds.RowValue(linha, ds.FieldByName("ORD_TA").Index()).toString();
+    chave.ID = id;
+    if (TarifaJaRegistrada(db, chave, ds.RowValue(linha, ds.FieldByName("FILIAL_TA").Index()).toInt(),
+                           ds.RowValue(linha, ds.FieldByName("BANCO_TA").Index()).toString(), codigo,
+                           ds.RowValue(linha, ds.FieldByName("DATA_TA").Index()).toDateTime().date()))
+      continue;
     auto q = Comando(db, sql);
     for (int i = 0; i < n; ++i) q->ParamByName(ds.Fields(i).FieldName()).SetValue(ds.RowValue(linha, i));
     q->ExecSQL();
@@ -251,12 +364,13 @@ int TProcessamentoRetorno::GravarRetornoCobranca(const TEntradaProcessamento& en
   return cod;
 }
 
-void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TNumeroControle>& controles) {
+void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   TVTClientDataSet& ds = dados_.cdsOcorrencias();
   std::size_t linha = 0;
   for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
-    const TNumeroControle& nc = controles.at(linha);
+    if (linhas.at(linha).Omitida) continue;
+    const TNumeroControle& nc = linhas[linha].Controle;
     const bool pago = Logico(ds.FieldByName("Pagamento"));
     auto q = Comando(
         db,
@@ -357,11 +471,14 @@ bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada,
   int etapa = 0;
   bool confirmado = false;
   try {
-    const std::vector<int> baixas = Executar(entrada);
+    const TResultadoProcessamento resultado = Executar(entrada);
     confirmado = true;
-    if (!baixas.empty())
+    if (!resultado.NaoProcessadas.isEmpty())
+      Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Processar retorno"),
+                          TextoNaoProcessadas(resultado.NaoProcessadas));
+    if (!resultado.Baixas.empty())
       Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Processar retorno"),
-                          TextoBaixasEfetuadas(baixas));
+                          TextoBaixasEfetuadas(resultado.Baixas));
     etapa = 1;
     if (imprimir) imprimir();
     Limpar();

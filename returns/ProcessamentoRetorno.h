@@ -21,6 +21,7 @@
 // UI thread only.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -60,6 +61,18 @@ inline const QString kFormularioRetorno = QStringLiteral("Tessaly_frmRetorno");
 // counts); empty when there is none.
 QString BuscaParametro(const TParametros& parametros, const QString& nome);
 
+// What a committed run did: the settlement batch numbers in the order of
+// creation (empty without payments), and one line per payment left out
+// because its receivable changed after the import.
+struct TResultadoProcessamento {
+  std::vector<int> Baixas;
+  QStringList NaoProcessadas;
+};
+
+// The warning that lists the payments left out (TResultadoProcessamento::
+// NaoProcessadas), asking for the file to be imported again.
+QString TextoNaoProcessadas(const QStringList& linhas);
+
 // The success message of a run with payments: "Baixa(s) efetuda(s) com
 // sucesso: " and, per batch, LF CR " - " and its number in six digits.
 QString TextoBaixasEfetuadas(const std::vector<int>& baixas);
@@ -77,24 +90,35 @@ class TProcessamentoRetorno {
 
   // The checks alone (refusals and questions), as Processar runs them.
   void Verificar(const TEntradaProcessamento& entrada);
-  // Stage 0 alone: the transaction. Returns the settlement batch numbers in
-  // the order of creation (empty without payments). Any failure rolls the
-  // transaction back and is raised again.
-  std::vector<int> Executar(const TEntradaProcessamento& entrada);
+  // Stage 0 alone: the transaction. Each payment first locks its
+  // receivable's row and checks that its status and paid total are still
+  // what the import read; when they are not (another processing or another
+  // settlement came first, at the same time or before), nothing of that
+  // occurrence is written (situation, settlement, dates, history, remittance
+  // row, fees) and it is reported in the result, while the others go on.
+  // Any failure rolls the transaction back and is raised again.
+  TResultadoProcessamento Executar(const TEntradaProcessamento& entrada);
 
   // Empties the return datasets (after a run, successful or not).
   void Limpar();
 
  private:
-  // Returns the control numbers of the occurrence rows, decoded once, in
-  // the order SegundaPassagem walks the same rows: nothing in between
-  // touches the rows or the remittance and receivable columns decoding
-  // reads.
-  std::vector<TNumeroControle> PrimeiraPassagem(const TEntradaProcessamento& entrada,
-                                                class TBaixaRetorno& baixa);
-  void GravarTarifas();
+  // One occurrence row as processing applies it: the receivable and
+  // remittance the import resolved, and whether it was left out.
+  struct TLinha {
+    TNumeroControle Controle;
+    bool Omitida = false;
+  };
+  // Returns the rows in the order SegundaPassagem walks them; the payments
+  // whose receivable changed since the import are marked left out and
+  // described in `naoProcessadas`.
+  std::vector<TLinha> PrimeiraPassagem(const TEntradaProcessamento& entrada, class TBaixaRetorno& baixa,
+                                       QStringList& naoProcessadas);
+  // The fee rows, except those of occurrences left out and those already
+  // stored by an earlier processing.
+  void GravarTarifas(const std::vector<TLinha>& linhas);
   int GravarRetornoCobranca(const TEntradaProcessamento& entrada);
-  void SegundaPassagem(int codRetorno, const std::vector<TNumeroControle>& controles);
+  void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas);
   void GravarIrregulares(int codRetorno);
   void Reutilizar(int id, int remessa);
 

@@ -82,6 +82,7 @@ struct TLinhaOcorrencia {
   const char* ValorPagoGravar = nullptr;  // ValorPago when not given
   const char* Valor = "0";
   const char* ValorDebito = "0";
+  const char* TOTALPAGO = "0";
   bool Reutilizar = false;
 };
 
@@ -126,6 +127,16 @@ inline void Adicionar(TVTClientDataSet& ds, const TLinhaOcorrencia& l) {
   ds.FieldByName("ValorDebito").SetAsMoney(M(l.ValorDebito));
   ds.FieldByName("ValorDuplicata").SetAsMoney(M(l.Valor));
   ds.FieldByName("Reutilizar").SetAsBoolean(l.Reutilizar);
+  // What the import resolves: the receivable and remittance of a control
+  // number "num,ord,filial,id,remessa" (none for any other text), and the
+  // receivable's paid total when it was read.
+  const QStringList itens = l.NumeroControle.split(QLatin1Char(','));
+  const bool controle = itens.size() == 5;
+  ds.FieldByName("Num").SetAsString(controle ? itens[0] : QString());
+  ds.FieldByName("Ord").SetAsString(controle ? itens[1] : QString());
+  ds.FieldByName("ID_DP").SetAsInteger(controle ? itens[3].toInt() : 0);
+  ds.FieldByName("Remessa").SetAsInteger(controle ? itens[4].toInt() : -2);
+  ds.FieldByName("TOTALPAGO").SetAsMoney(M(l.TOTALPAGO));
   ds.Post();
 }
 

@@ -242,19 +242,26 @@ TEST_F(BaixaRetorno, DiscountedReceivablePostings) {
   }
 }
 
-// An occurrence whose control number names no receivable settles nothing,
-// and a run without payments writes no batch.
-TEST_F(BaixaRetorno, NoReceivableNoSettlement) {
+// A payment whose receivable is not identified is never dropped silently:
+// settling it fails, so that the run is rolled back and told to the user;
+// nothing was written for it.
+TEST_F(BaixaRetorno, PaymentWithoutReceivableFails) {
   TBaixaRetorno baixa(con_, ContaBB(), Opcoes());
   TNumeroControle nenhum;
-  baixa.LiquidarOcorrencia(Paga("10.00", QDate(2024, 3, 15), QDate(2024, 3, 15)), nenhum);
-  baixa.GravarBaixas();
+  nenhum.Num = "000101";
+  nenhum.Ord = "A";
+  try {
+    baixa.LiquidarOcorrencia(Paga("10.00", QDate(2024, 3, 15), QDate(2024, 3, 15)), nenhum);
+    ADD_FAILURE() << "a payment without receivable was accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(),
+              "O pagamento da duplicata 000101/A não tem a duplicata identificada; o retorno não foi processado.");
+  }
   EXPECT_FALSE(baixa.Pagamento());
   EXPECT_EQ(Valor(con_,
                   "SELECT (SELECT COUNT(*) FROM RECEBTO), (SELECT COUNT(*) FROM BXINTEG), "
                   "(SELECT COUNT(*) FROM LANCTO), (SELECT COUNT(*) FROM AUDITORIA) FROM RDB$DATABASE"),
             "0|0|0|0");
-  EXPECT_EQ(Valor(con_, "SELECT GEN_ID(NUM_BXINTEG, 0) FROM RDB$DATABASE"), "122");
 }
 
 TEST(BaixaRetornoRegras, DuplicataDescontada) {

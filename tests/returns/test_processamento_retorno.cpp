@@ -169,10 +169,11 @@ TEST_F(ProcessamentoRetorno, AppliesAReturnInOneRun) {
                    "SELECT ID_DP, SIT_DP, STATUS_DP, CARTEIRA_DP, DTCARTORIO_DP, DTPROTESTO_DP, "
                    "NUMDUPBANCO_DP, ABATIMENTO_DP, GERAR_ABATIMENTO_COBRANCA_DP FROM DUPLICATAS "
                    "WHERE ID_DP IN (1, 2, 3, 4, 8, 9) ORDER BY ID_DP"),
-            QStringList({"1|05|A|<null>|2024-03-14|<null>|<null>|0|<null>",
+            // Receivables without a carteira (NULL) take the bank's one like any other.
+            QStringList({"1|05|A|17|2024-03-14|<null>|<null>|0|<null>",
                          "2|01|A|<null>|<null>|2024-03-14|<null>|0|<null>",
-                         "3|01|A|<null>|<null>|<null>|<null>|0|N",
-                         "4|01|A|<null>|<null>|<null>|12345670000000099|0|<null>",
+                         "3|01|A|17|<null>|<null>|<null>|0|N",
+                         "4|01|A|17|<null>|<null>|12345670000000099|0|<null>",
                          "8|01|Q|17|<null>|<null>|12345670000000008|0|<null>",
                          "9|06|A|18|<null>|<null>|12345670000000009|0|<null>"}));
   EXPECT_EQ(Linhas(con_,

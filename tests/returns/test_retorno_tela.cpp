@@ -77,7 +77,9 @@ class RetornoTela : public ::testing::Test {
   void SetUp() override {
     testdb::TestDatabase& db = inst_.Erp();
     retornoteste::CompletarErp(db);
-    db.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
+    // The agency of the return files the tests build.
+    db.Exec(
+        "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2, AGENCIA_CC = '1234' WHERE COD_CC = 2");
     db.Exec(
         "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
         "VALUES (2, '2025-03-01', 2, '01', 'E')");
