@@ -307,6 +307,42 @@ TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
       ElementsAre("RM00000010|000101|000101|A|1|José Conceição"));
 }
 
+// The file the user picked is the bank's evidence: the import reads it and
+// never writes it, whether it is Windows-1252 or UTF-8 (converted in
+// memory), also from a folder the user cannot write to.
+TEST_F(ImportacaoRetornoTest, ArquivoEscolhidoFicaIntacto) {
+  // The document number "NF-Ç" in UTF-8 and in Windows-1252 (the builder
+  // counts bytes: one blank more keeps the record 400 characters long).
+  const std::string base =
+      Retorno400Bradesco({Detalhe400("000101,A,1,1,2", "06").Pago(150075).Documento("NF-Ç")});
+  std::string utf8 = base;
+  utf8.replace(utf8.find("NF-Ç"), 5, "NF-Ç ");
+  std::string latin = base;
+  latin.replace(latin.find("NF-Ç"), 5, "NF-\xC7 ");
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+  };
+  const Caso casos[] = {{"Windows-1252", latin}, {"UTF-8", utf8}};
+  for (const Caso& c : casos) {
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("CB150325.RET"));
+    Gravar(arquivo, c.bytes);
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TImportacaoRetorno imp = Importacao();
+    imp.Importar(&*conta_, arquivo);
+    EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;NumeroDocumento;ValorPago")),
+                ElementsAre("000101|NF-Ç      |1500.75"))
+        << c.nome;
+    QFile lido(arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly)) << c.nome;
+    EXPECT_EQ(lido.readAll().toStdString(), c.bytes) << c.nome;
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList({QStringLiteral("CB150325.RET")})) << c.nome;
+    QFile::setPermissions(pasta.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+}
+
 TEST_F(ImportacaoRetornoTest, RetornoVazioAvisaETomaASequencia) {
   TImportacaoRetorno imp = Importacao();
   imp.Importar(&*conta_, Arquivo({}));
