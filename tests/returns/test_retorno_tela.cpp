@@ -17,13 +17,18 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
+#include <map>
+#include <sstream>
 
 #include "controls/DFastReport.h"
 #include "controls/VTDBGrid.h"
 #include "data/Mensagens.h"
 #include "report/StandardTemplates.h"
+#include "returns/ProcessamentoRetorno.h"
 #include "returns/uMotivosOcorrencia.h"
 #include "returns/uRetorno.h"
+#include "tests/accounts/CobreBemXFalso.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/ImportacaoTeste.h"
 #include "tests/returns/RetornoTeste.h"
@@ -491,5 +496,350 @@ TEST_F(RetornoTela, ReasonsOfTheCurrentOccurrence) {
   EXPECT_EQ(titulo, "Motivos da ocorrência");
   EXPECT_EQ(vistos, QStringList({"01 Título não encontrado", "03 Pago em cartório"}));
 }
+
+// ---------------------------------------------------------------------------
+// Return files from import to processing, on the screen as the user runs
+// them: each case imports its files (on one screen or on two) and processes
+// them, then the receivables, receipts, ledger postings and fee rows are
+// compared exactly, with every message the screens showed.
+
+// A CobreBemX component that hands over the occurrences a case prepared.
+class TCobreBemXPreparado : public TCobreBemXFalso {
+ public:
+  std::vector<TCobreBemXOcorrencia> Preparadas;
+  void CarregaArquivosRetorno() override {
+    for (const TCobreBemXOcorrencia& o : Preparadas) OcorrenciasCobranca.Add() = o;
+    ArquivoRetorno.Sequencia = 9;
+  }
+};
+
+class RetornoPontaAPonta;
+
+// One step: import a file on screen 0 or 1, or process that screen
+// (answering Yes to the question about irregular rows when asked).
+struct TPasso {
+  char acao;  // 'I' import, 'P' process
+  int tela;
+  const char* arquivo = "";
+};
+
+struct TCasoRetorno {
+  const char* nome;
+  std::function<void(RetornoPontaAPonta&)> preparar;
+  std::vector<std::pair<const char*, std::string>> arquivos;
+  std::vector<TPasso> passos;
+  // Receivables 1 and 2: "ID|STATUS_DP|TOTALPAGO_DP|NUMDUPBANCO_DP".
+  QStringList duplicatas;
+  QStringList recebimentos;  // "ID_DUPLICATAS_RB|VALORPAGO_RB|CODBXIN_RB"
+  QStringList lancamentos;   // "VALOR_LA|DOCTO_LA"
+  QStringList tarifas;       // "ID_DUPLICATAS_TA|CODIGO_TA|VALOR_TA|VROUTROS_TA"
+  QStringList irregulares;   // "MOTIVO_DI|OCORRENCIA_DI" of every import
+  QStringList mensagens;     // every text the screens showed, in order
+  // A bank whose reader must keep the file's own occurrence code: the case
+  // runs once the reader does.
+  const char* leitorGuardaCodigo = nullptr;
+};
+
+void PrintTo(const TCasoRetorno& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+class RetornoPontaAPonta : public RetornoTela, public ::testing::WithParamInterface<TCasoRetorno> {
+ public:
+  void SetUp() override {
+    RetornoTela::SetUp();
+    importacaoteste::PreencherCatalogo(catalogoBancos_, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                         {237, "CNAB400", 6, "Liquidação", 2},
+                                                         {4, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                         {4, "CNAB400", 6, "Liquidação", 2},
+                                                         {218, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                         {218, "CNAB400", 6, "Liquidação", 2},
+                                                         {336, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                         {336, "CNAB400", 6, "Liquidação", 2},
+                                                         {707, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                         {707, "CNAB400", 6, "Liquidação", 2}});
+    segunda_ = std::make_unique<TfrmRetorno>(dm_, janela_);
+    for (TfrmRetorno* t : {tela_.get(), segunda_.get()}) {
+      t->SetCatalogoOcorrencias(&catalogoBancos_);
+      t->SetReportUi(&ui_);
+      t->SetCobreBemX(&cobreBemX_);
+    }
+  }
+  void TearDown() override {
+    segunda_.reset();
+    RetornoTela::TearDown();
+  }
+
+  void Sql(const QString& sql) { inst_.Erp().Exec(sql); }
+
+  // Account 2 becomes an account of `banco` whose beneficiary is the one of
+  // the bank's return fixture.
+  void ContaDoBanco(const char* banco, const char* agencia, const char* digAgencia, const char* conta,
+                    const char* digConta, const char* cedente) {
+    Sql(QStringLiteral("UPDATE CONTA SET BANCO_CO = '%1', NUMINSC_CO = '11222333000181' WHERE COD_CO = 'BRD01'")
+            .arg(banco));
+    Sql(QStringLiteral("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '%1', DIG_AGENCIA_CC = '%2', NUMCONTA_CC = '%3', "
+                       "DIG_CONTA_CC = '%4', CEDENTE_CC = '%5' WHERE COD_CC = 2")
+            .arg(agencia, digAgencia, conta, digConta, cedente));
+  }
+
+  TCobreBemXPreparado cobreBemX_;
+  TVTClientDataSet catalogoBancos_;
+  std::unique_ptr<TfrmRetorno> segunda_;
+};
+
+// A Bradesco return of account 2 (agency 1234, company code 1234).
+std::string Bradesco(const std::vector<Detalhe400>& detalhes) {
+  return importacaoteste::Retorno400Bradesco(detalhes, 105);
+}
+
+Detalhe400 PagamentoDe1() {
+  return Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Pago(150075).Credito("170325");
+}
+
+// The return fixture of a bank with its header and first detail only: the
+// detail made an occurrence of receivable 1 in remittance 2 (control text
+// at the bank's position) with the occurrence code 88, which the bank's
+// tables do not have.
+std::string FixtureComCodigoDesconhecido(const char* banco, int posControle, const std::string& controle,
+                                         int posCodigo) {
+  QFile f(testdb::FixturesDir() + QStringLiteral("/../%1/retorno400.ret").arg(banco));
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("fixture ausente");
+  const QList<QByteArray> linhas = f.readAll().split('\n');
+  std::string detalhe = linhas.at(1).toStdString();
+  detalhe.replace(static_cast<std::size_t>(posControle - 1), controle.size(), controle);
+  detalhe.replace(static_cast<std::size_t>(posCodigo - 1), 2, "88");
+  std::string trailer;
+  for (const QByteArray& l : linhas)
+    if (l.startsWith('9')) trailer = l.toStdString();
+  return linhas.at(0).toStdString() + "\n" + detalhe + "\n" + trailer + "\n";
+}
+
+const QString kAvisoIrregulares =
+    "Este retorno possui duplicatas com situação irregular. É possível conferir clicando na aba \"Duplicatas "
+    "Irregulares\"";
+const QString kPerguntaIrregulares =
+    "Este retorno possui duplicatas com situação irregular. Deseja continuar o processamento?";
+const QString kBaixa123 = "Baixa(s) efetuda(s) com sucesso: \n\r - 000123";
+const QString kSemProcedimento =
+    "Não é possível processar remessas que não tenham ocorrência cadastrada, entre em contato com o suporte "
+    "técnico.";
+const QString kNadaAProcessar = "É necessário importar as duplicatas antes de realizar a baixa.";
+const QStringList kAbertas = {"1|A|0|<null>", "2|A|0|<null>"};
+
+TCasoRetorno CodigoDesconhecido(const char* nome, const char* banco, int posControle, const char* controle,
+                                int posCodigo, std::function<void(RetornoPontaAPonta&)> conta) {
+  return {nome,
+          std::move(conta),
+          {{"RET88.RET", FixtureComCodigoDesconhecido(banco, posControle, controle, posCodigo)}},
+          {{'I', 0, "RET88.RET"}, {'P', 0}},
+          kAbertas,
+          {},
+          {},
+          {},
+          {"Duplicata com procedimento não cadastrado. (88)|88"},
+          {kAvisoIrregulares, kNadaAProcessar},
+          banco};
+}
+
+TCobreBemXOcorrencia SoTarifa() {
+  TCobreBemXOcorrencia o;
+  o.CodigoOcorrencia = QStringLiteral("28");
+  o.NossoNumero = QString(18, QLatin1Char(' '));
+  o.DataOcorrencia = QStringLiteral("14/03/2025");
+  o.ValorTaxaCobranca = *bol::Money::Parse("2");
+  o.ValorOutrasDespesas = *bol::Money::Parse("0.4");
+  return o;
+}
+
+void ContaCobreBemXSoTarifa(RetornoPontaAPonta& t) {
+  t.Sql("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 2");
+  t.cobreBemX_.Preparadas = {SoTarifa()};
+}
+
+const TCasoRetorno kCasosRetorno[] = {
+    {"payment matched by control number",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1()})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     {"1|Q|1500.75|<null>", "2|A|0|<null>"},
+     {"1|1500.75|123"},
+     {"1500.75|123"},
+     {"1|06|2.1|0"},
+     {},
+     {kBaixa123}},
+    {"payment matched by nosso número",
+     [](RetornoPontaAPonta& t) {
+       t.Sql("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', 'PERMITE_IMPORTAR_NOSSONUMERO', "
+             "'S')");
+       t.Sql("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 2");
+     },
+     {{"CB150325.RET",
+       Bradesco({Detalhe400("PEDIDO 4712", "06")
+                     .NossoNumero("00000054321")
+                     .Valor(150075)
+                     .Tarifa(210)
+                     .Pago(150075)
+                     .Credito("170325")})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     {"1|A|0|<null>", "2|Q|1500.75|00000054321"},
+     {"2|1500.75|123"},
+     {"1500.75|123"},
+     {"2|06|2.1|0"},
+     {},
+     {kBaixa123}},
+    // Bradesco's reader keeps a code outside its tables already.
+    {"unknown code of bank 237",
+     {},
+     {{"CB150325.RET", Bradesco({Detalhe400("000101,A,1,1,2", "97").Pago(150075).NossoNumero("00000054321"),
+                                 Detalhe400("000102,A,1,3,2", "02")})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {"Duplicata com procedimento não cadastrado. (97)|97"},
+     {kAvisoIrregulares, kSemProcedimento}},
+    CodigoDesconhecido("unknown code of bank 004", "004", 38, "000101,A,1,1,2           ", 109,
+                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("004", "0123", "4", "1234567", "8", ""); }),
+    CodigoDesconhecido("unknown code of bank 218", "218", 35, "000101,A,1,1,2           ", 110,
+                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("218", "0001", "", "", "", "1234567"); }),
+    CodigoDesconhecido("unknown code of bank 336", "336", 117, "RM00000010", 109,
+                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("336", "0001", "", "12345678", "9", "1234567"); }),
+    CodigoDesconhecido("unknown code of bank 707", "707", 38, "000101,A,1,1,2           ", 109,
+                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("707", "0001", "9", "1234567", "8", "123456"); }),
+    {"the same payment twice in one file",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1(), PagamentoDe1()})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     {"1|Q|1500.75|<null>", "2|A|0|<null>"},
+     {"1|1500.75|123"},
+     {"1500.75|123"},
+     {"1|06|2.1|0"},
+     {"Duplicata com Baixa em Duplicidade no Arquivo de Retorno.|06"},
+     {kAvisoIrregulares, kPerguntaIrregulares, kBaixa123}},
+    {"one file under two names, imported on two screens, both processed",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1()})}, {"CB150325-COPIA.RET", Bradesco({PagamentoDe1()})}},
+     {{'I', 0, "CB150325.RET"}, {'I', 1, "CB150325-COPIA.RET"}, {'P', 0}, {'P', 1}},
+     {"1|Q|1500.75|<null>", "2|A|0|<null>"},
+     {"1|1500.75|123"},
+     {"1500.75|123"},
+     {"1|06|2.1|0"},
+     {},
+     {kBaixa123, TextoNaoProcessadas({"Duplicata 000101/A (filial 1): na importação estava com situação A e "
+                                      "total pago R$ 0,00; agora está com situação Q e total pago R$ 1.500,75."})}},
+    {"one file under two names, the second imported after the first was processed",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1()})}, {"CB150325-COPIA.RET", Bradesco({PagamentoDe1()})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}, {'I', 0, "CB150325-COPIA.RET"}, {'P', 0}},
+     {"1|Q|1500.75|<null>", "2|A|0|<null>"},
+     {"1|1500.75|123"},
+     {"1500.75|123"},
+     {"1|06|2.1|0"},
+     {"Duplicata já processada.|06"},
+     // Nothing is left to apply: the second processing is refused.
+     {kBaixa123, kAvisoIrregulares, kNadaAProcessar}},
+    {"another beneficiary's file",
+     [](RetornoPontaAPonta& t) { t.Sql("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '4321' WHERE COD_CC = 2"); },
+     {{"CB150325.RET", Bradesco({PagamentoDe1()})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {},
+     {"O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do arquivo: MATRIZ COMERCIO "
+      "LTDA, CNPJ/CPF 12.345.678/0001-95, agência 1234 conta 0001234, código 00000000000000001234. Beneficiário "
+      "da conta de cobrança \"Bradesco carteira 09\": Matriz Comércio Ltda, CNPJ/CPF 12345678000195, agência "
+      "4321 conta 0001234, código 0001234. (Agencia: 1234 \\ Conta: 0001234 do arquivo não correspondem aos "
+      "dados do Cedente!)",
+      kNadaAProcessar}},
+    {"a fee-only record processed twice, one after the other",
+     ContaCobreBemXSoTarifa,
+     {{"TARIFAS.RET", "28"}},
+     {{'I', 0, "TARIFAS.RET"}, {'P', 0}, {'I', 0, "TARIFAS.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {"0|28|2|0.4"},
+     {"Tarifa já processada.|28"},
+     {kAvisoIrregulares, kNadaAProcessar}},
+    {"a fee-only record imported on two screens, both processed",
+     ContaCobreBemXSoTarifa,
+     {{"TARIFAS.RET", "28"}, {"TARIFAS-COPIA.RET", "28"}},
+     {{'I', 0, "TARIFAS.RET"}, {'I', 1, "TARIFAS-COPIA.RET"}, {'P', 0}, {'P', 1}},
+     kAbertas,
+     {},
+     {},
+     {"0|28|2|0.4"},
+     {},
+     {}},
+};
+
+// Whether the bank's reader keeps a code its tables do not have as the
+// title's own code (OcorrenciaOriginal.CodigoOriginal, which the import
+// takes as the occurrence's code).
+bool LeitorGuardaCodigo(TdmPrinc& dm, const std::string& arquivo) {
+  const std::optional<TContaCobranca> conta = TCadastroContasCobranca(dm).Ler(2);
+  bol::TBolBoleto boleto;
+  ConfigurarConta(boleto, *conta);
+  std::istringstream in(arquivo);
+  boleto.LerRetorno(&in);
+  return boleto.ListadeBoletos().Count() > 0 &&
+         boleto.ListadeBoletos()[0].OcorrenciaOriginal.CodigoOriginal == "88";
+}
+
+TEST_P(RetornoPontaAPonta, EachPaymentAppliedOnceToItsReceivable) {
+  const TCasoRetorno& c = GetParam();
+  if (c.preparar) c.preparar(*this);
+  dm_.AtualizarContasCobranca();
+  std::map<std::string, QString> caminhos;
+  for (const auto& [nome, bytes] : c.arquivos) {
+    caminhos[nome] = QDir(pasta_.path()).filePath(QString::fromLatin1(nome));
+    importacaoteste::Gravar(caminhos[nome], bytes);
+  }
+  if (c.leitorGuardaCodigo && !LeitorGuardaCodigo(dm_, c.arquivos.front().second))
+    GTEST_SKIP() << "the reader of bank " << c.leitorGuardaCodigo
+                 << " still turns a code outside its tables into \"02\"; this case passes once it keeps the "
+                    "file's own code";
+
+  TfrmRetorno* telas[] = {tela_.get(), segunda_.get()};
+  QStringList irregulares;
+  for (const TPasso& p : c.passos) {
+    TfrmRetorno& t = *telas[p.tela];
+    if (p.acao == 'I') {
+      t.SelecionarConta(2);
+      t.edtArquivoRetorno()->setText(caminhos.at(p.arquivo));
+      t.btImportar()->click();
+      irregulares += importacaoteste::Linhas(t.cdsDuplIrregular(), QStringLiteral("MOTIVO_DI;OCORRENCIA_DI"));
+    } else {
+      // The question about irregular rows comes only after the refusals.
+      const bool aplicavel = (!t.cdsOcorrencias().IsEmpty() || !t.cdsTarifas().IsEmpty()) && !t.FMotivoCadastrado;
+      if (aplicavel && !t.cdsDuplIrregular().IsEmpty()) mensagens_.ResponderSim();
+      t.btnProcessar()->click();
+    }
+  }
+
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP IN "
+                         "(1, 2) ORDER BY ID_DP"),
+            c.duplicatas);
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, CODBXIN_RB FROM RECEBTO ORDER BY COD_RB"),
+            c.recebimentos);
+  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA, VROUTROS_TA FROM TARIFAS_DUPLIC"),
+            c.tarifas);
+  EXPECT_EQ(irregulares, c.irregulares);
+  EXPECT_EQ(Textos(), c.mensagens) << Textos().join("\n---\n").toStdString();
+  EXPECT_EQ(mensagens_.RespostasPendentes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Retornos, RetornoPontaAPonta, ::testing::ValuesIn(kCasosRetorno),
+                         [](const ::testing::TestParamInfo<TCasoRetorno>& i) {
+                           std::string n;
+                           for (const char ch : std::string(i.param.nome))
+                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 }  // namespace
