@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlQuery>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <QTemporaryDir>
 
 #include "data/DPrinc.h"
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "returns/ProcessamentoRetorno.h"
 #include "tests/data/TestPrinc.h"
@@ -238,6 +243,54 @@ TEST_F(ProcessamentoRetorno, ReuseFreesTheReceivable) {
       QStringList({"9|DUPLICATAS|REMESSA_DP|1|<null>", "9|DUPLICATAS|TPCOBRANCA_DP|E|<null>",
                    "9|REMESSA_COBRANCA_DUPL|SITUACAO_RD|P|U"}));
   EXPECT_TRUE(mensagens_.Mostradas().empty());  // no payment, no batch message
+}
+
+// Two processings of one payment at the same time: while another
+// transaction holds the receivable settled but not yet committed, this run
+// waits for its row, then finds it changed and leaves the payment out
+// (with its fee), reporting it; the other occurrences are applied.
+TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
+  TLinhaOcorrencia paga = Linha("000090,A,1,8,1", 2, true);
+  paga.ValorPago = "350.00";
+  Adicionar(dados_.cdsOcorrencias(), paga);
+  Adicionar(dados_.cdsOcorrencias(), Linha("000101,A,1,1,0", 3));  // notary date of receivable 1
+  AdicionarTarifa("000090", 8, "2.10");
+  TVTClientDataSet& t = dados_.cdsTarifas();
+  t.Edit();
+  t.FieldByName("CODIGO_TA").SetAsString("06");
+  t.Post();
+
+  // The other processing: its own connection on another thread settles
+  // receivable 8 and commits once this run is waiting for the row (or
+  // before, if the run is slow to get there: either way the run must not
+  // settle it again).
+  std::promise<void> travada;
+  std::thread outra([&, caminho = inst_.Erp().Path()] {
+    {
+      QSqlDatabase db = OpenFirebird(QStringLiteral("outra-baixa"), caminho);
+      db.transaction();
+      QSqlQuery q(db);
+      q.exec("UPDATE DUPLICATAS SET STATUS_DP = 'Q', TOTALPAGO_DP = 350 WHERE ID_DP = 8");
+      travada.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      db.commit();
+    }
+    CloseFirebird(QStringLiteral("outra-baixa"));
+  });
+  travada.get_future().wait();
+  const bool confirmado = proc_.Processar(Entrada(), {});
+  outra.join();
+
+  EXPECT_TRUE(confirmado);
+  EXPECT_EQ(Valor(con_, "SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = 8"), "Q|350");
+  EXPECT_EQ(Escritas(), "1|1|0|0|0|0|0|0");  // the notary occurrence's history only
+  EXPECT_EQ(Valor(con_, "SELECT DTCARTORIO_DP FROM DUPLICATAS WHERE ID_DP = 1"), "2024-03-14");
+  EXPECT_EQ(Valor(con_, "SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 8"), "E");
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Alerta);
+  EXPECT_TRUE(mensagens_.Mostradas()[0].Texto.startsWith(
+      TextoNaoProcessadas({}) + "\n - Duplicata 000090/A (filial 1): "))
+      << mensagens_.Mostradas()[0].Texto.toStdString();
 }
 
 // A failure in the middle (the batch insert, after every receivable,
