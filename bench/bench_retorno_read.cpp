@@ -12,8 +12,10 @@
 // traffic: the file's bytes, its lines and the titles (about 1.4 KB each)
 // are each written once per file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -250,6 +252,62 @@ void BM_Retorno400SoLeitor(benchmark::State& state) {
   state.counters["pico_memoria_MiB"] = PicoMiB();
 }
 
+// Peak memory of reading one file, as a multiple of the file's size, and
+// what the component still holds once the read is over. The peak is the
+// process's high-water mark (VmHWM), set back to the present use just before
+// the read (/proc/self/clear_refs), so what the file's bytes cost to build
+// does not count; the file's own bytes are held by the benchmark and are not
+// part of the figure. A refused file counts like a read one.
+double StatusKiB(const std::string& campo) {
+  std::ifstream f("/proc/self/status");
+  std::string linha;
+  while (std::getline(f, linha))
+    if (linha.rfind(campo + ":", 0) == 0) return std::stod(linha.substr(campo.size() + 1));
+  return 0;
+}
+
+void Memoria(benchmark::State& state, const std::string& bytes) {
+  for (auto _ : state) {
+    Leitura leitura;
+    const double antes = StatusKiB("VmRSS");
+    { std::ofstream("/proc/self/clear_refs") << "5"; }
+    Vista v(bytes);
+    std::istream s(&v);
+    try {
+      leitura.boleto.LerRetorno(&s);
+    } catch (const EBolError&) {
+      // a refused file: what it cost is measured all the same
+    }
+    const double pico = StatusKiB("VmHWM") - antes;
+    leitura.boleto.ListadeBoletos().Clear();
+    malloc_trim(0);  // what was freed goes back to the system
+    const double depois = StatusKiB("VmRSS") - antes;
+    const double mib = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+    state.counters["arquivo_MiB"] = mib;
+    state.counters["pico_MiB"] = pico / 1024.0;
+    state.counters["pico_por_MiB_do_arquivo"] = pico / 1024.0 / mib;
+    state.counters["retido_sem_titulos_MiB"] = depois / 1024.0;
+  }
+}
+
+// A large return: the 100,000 titles of BM_Retorno400 (about 40 MB).
+void BM_MemoriaRetornoGrande(benchmark::State& state) { Memoria(state, Retorno400()); }
+
+// 10 MB of empty lines between a header and a trailer.
+void BM_MemoriaLinhasVazias(benchmark::State& state) {
+  const std::string r = Retorno400();
+  const std::string header = r.substr(0, 402);
+  const std::string trailer = r.substr(r.size() - 402);
+  std::string bytes;
+  bytes.reserve(header.size() + 10 * 1024 * 1024 + trailer.size());
+  bytes += header;
+  bytes.append(10 * 1024 * 1024, '\n');
+  bytes += trailer;
+  Memoria(state, bytes);
+}
+
+BENCHMARK(BM_MemoriaRetornoGrande)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoriaLinhasVazias)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);

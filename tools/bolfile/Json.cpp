@@ -105,7 +105,7 @@ class Leitor {
       Espacos();
       if (!Literal(":")) Falhar("esperado ':' depois de \"" + chave + "\"");
       Json valor = Valor(profundidade + 1);
-      v.objeto.emplace_back(std::move(chave), std::move(valor));
+      v.objeto.push_back(MembroJson{std::move(chave), std::move(valor)});
       Espacos();
       if (Literal("}")) return;
       if (!Literal(",")) Falhar("esperado ',' ou '}'");

@@ -19,6 +19,8 @@ class ErroCaso : public std::runtime_error {
   explicit ErroCaso(const std::string& texto) : std::runtime_error(texto) {}
 };
 
+struct MembroJson;
+
 struct Json {
   enum class Tipo { Nulo, Booleano, Numero, Texto, Lista, Objeto };
 
@@ -26,12 +28,19 @@ struct Json {
   bool booleano = false;
   std::string texto;  // Texto: the string (UTF-8); Numero: the literal as written
   std::vector<Json> lista;
-  std::vector<std::pair<std::string, Json>> objeto;  // in the text's order
-  int linha = 0;                                      // where the value starts
+  // A vector of the incomplete Json is allowed; a std::pair of it is not.
+  std::vector<MembroJson> objeto;  // in the text's order
+  int linha = 0;                   // where the value starts
   int coluna = 0;
 
   const Json* Membro(std::string_view nome) const;
   static std::string_view NomeDoTipo(Tipo t);
+};
+
+// One member of an object: its key and its value.
+struct MembroJson {
+  std::string first;
+  Json second;
 };
 
 // Parses a whole JSON text (UTF-8). A syntax error, a duplicated key or text
