@@ -96,8 +96,6 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   static std::string CodigoLiquidacaoDescricao(int Codigo);
 
   // ---- Remittance (BolBancoUnicredRemessa.cpp) ----------------------------
-  // Starts a remittance: the batch has no titles yet.
-  void IniciarRemessa() override;
   // The generic CNAB 400 header, with "UNICRED" as bank name when
   // LayoutVersaoLote is 944.
   void GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa) override;
@@ -109,8 +107,9 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // and batch version 044). A ContaDigito of two characters with a blank
   // DigitoVerificadorAgenciaConta gives its last character to it.
   std::string GerarRegistroHeader240(int NumeroRemessa) override;
-  // Segments P, Q and, with a fine, R, joined by CR LF, numbered 3i+1 to 3i+3
-  // for the title of list index i. Refuses a protest or negativation code
+  // Segments P, Q and, with a fine, R, joined by CR LF, numbered on from the
+  // segments already in the batch (QtdRegsLote, which the generic trailers
+  // count). Refuses a protest or negativation code
   // without days ("Informar a propriedade DiasDeProtesto !", "Informar a
   // propriedade DiasDeNegativacao !"). For a beneficiary in "SC" the title's
   // NumeroDocumento becomes the first ten characters of the trimmed number,
@@ -138,10 +137,6 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   void DefineCanalLiquidacaoRetorno240(std::string_view ALinha, TBolTitulo& Titulo) override;
 
  private:
-  // Titles written into the current CNAB 240 batch: the next one's segments
-  // are numbered from 3 x this + 1.
-  int fTitulosNoLote = 0;
-
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
   // Keeps the file's occurrence code in CodigoOriginal when the tables give
   // another code back for the title's type.

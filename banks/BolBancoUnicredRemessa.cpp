@@ -1,8 +1,9 @@
 // Unicred do Brasil (136) remittance records: the CNAB 400 header (the
 // generic one) and detail "1"; the CNAB 240 file and batch headers (the
 // generic tables with this bank's fields) and segments P, Q and R. The
-// generic trailers close both files: the CNAB 240 batch trailer counts three
-// detail records per title, whatever segments were written.
+// generic trailers close both files: the CNAB 240 segments are numbered one
+// after the other as they are written, and the trailers count those written
+// (QtdRegsLote).
 //
 // Each record is a position table of the record engine, as the bank's layout
 // gives it. A title's records are built completely before anything is
@@ -399,7 +400,7 @@ std::string TBolBancoUnicredES::GerarRegistroHeader240(int NumeroRemessa) {
     c.nomeBanco = kNomeCurto;
     c.versaoLote = 44;
   }
-  fTitulosNoLote = 0;  // a new batch
+  QtdRegsLote = 0;  // a new batch
   LineWriter& w = cnab::Escritor();
   std::string texto;
   texto.reserve(2 * 240 + 2);
@@ -431,23 +432,21 @@ std::string TBolBancoUnicredES::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   LineWriter& w = cnab::Escritor();
   std::string texto;
   texto.reserve(3 * 242);
-  // The title of list index i owns the numbers 3i+1 to 3i+3, R or not.
-  c.sequencia = 3 * fTitulosNoLote + 1;
+  // The segments continue the batch's numbering without gaps: a title
+  // without R takes two numbers, one with R three.
+  c.sequencia = QtdRegsLote + 1;
   cnab::JuntarRegistro(texto, w.Write<kRegSegmentoP>(c));
   ++c.sequencia;
   cnab::JuntarRegistro(texto, w.Write<kRegSegmentoQ>(c));
-  ++c.sequencia;
-  if (multa) cnab::JuntarRegistro(texto, w.Write<kRegSegmentoR>(c));
+  if (multa) {
+    ++c.sequencia;
+    cnab::JuntarRegistro(texto, w.Write<kRegSegmentoR>(c));
+  }
 
   // Every segment is written: now the title and the batch take the changes.
   if (sc) ATitulo.NumeroDocumento = c.numeroDocumento;
-  ++fTitulosNoLote;
+  QtdRegsLote = static_cast<int>(c.sequencia);
   return texto;
-}
-
-void TBolBancoUnicredES::IniciarRemessa() {
-  TBolBancoClass::IniciarRemessa();
-  fTitulosNoLote = 0;
 }
 
 }  // namespace bol

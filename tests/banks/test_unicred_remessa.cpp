@@ -130,7 +130,7 @@ TEST(UnicredGolden, Remessa240) {
                  "segmento R, título 1");
 
   // Title 2: cancel the protest instruction (11 in this layout), no fine
-  // (no segment R: its number 6 is skipped), a monthly interest amount
+  // (no segment R), a monthly interest amount
   // (code 5, so no interest value), negativation in 15 days, no guarantor.
   ConferirCampos(l[5], 240,
                  {{1, 3, "136"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00004"}, {14, 14, "P"}, {15, 15, " "},
@@ -152,16 +152,16 @@ TEST(UnicredGolden, Remessa240) {
                   {210, 232, Brancos(23)}, {233, 240, Brancos(8)}},
                  "segmento Q, título 2");
 
-  // Three detail records per title whatever was written: 6 + 2 in the batch,
-  // 6 + 4 in the file; no totals.
+  // The records written: 5 details + 2 in the batch, 5 + 4 in the file; no
+  // totals.
   ConferirCampos(l[7], 240,
-                 {{1, 3, "136"}, {4, 7, "0001"}, {8, 8, "5"}, {9, 17, Brancos(9)}, {18, 23, "000008"},
+                 {{1, 3, "136"}, {4, 7, "0001"}, {8, 8, "5"}, {9, 17, Brancos(9)}, {18, 23, "000007"},
                   {24, 29, "000000"}, {30, 46, Zeros(17)}, {47, 115, Zeros(69)}, {116, 123, Brancos(8)},
                   {124, 240, Brancos(117)}},
                  "trailer de lote");
   ConferirCampos(l[8], 240,
                  {{1, 3, "136"}, {4, 7, "9999"}, {8, 8, "9"}, {9, 17, Brancos(9)}, {18, 23, "000001"},
-                  {24, 29, "000010"}, {30, 35, "000000"}, {36, 240, Brancos(205)}},
+                  {24, 29, "000009"}, {30, 35, "000000"}, {36, 240, Brancos(205)}},
                  "trailer de arquivo");
 
   EXPECT_EQ(RemessaDoCaso("136", "remessa240-unicred.json"), LerBytes(Fixture("remessa240-unicred.rem")));
@@ -339,23 +339,43 @@ TEST_F(UnicredRemessa, NomeCurtoNoHeader400) {
 // ===========================================================================
 // CNAB 240 rules on single titles
 
-TEST_F(UnicredRemessa, NumeracaoDosSegmentos) {
-  Titulo();
-  Titulo("109");
-  const std::vector<std::string> r = Remessa(TBolLayoutRemessa::c240);
-  ASSERT_EQ(r.size(), 8u);
-  EXPECT_EQ(Campo(r[2], 9, 14), "00001P");
-  EXPECT_EQ(Campo(r[3], 9, 14), "00002Q");
-  EXPECT_EQ(Campo(r[4], 9, 14), "00004P");
-  EXPECT_EQ(Campo(r[5], 9, 14), "00005Q");
-  EXPECT_EQ(Campo(r[6], 18, 23), "000008");  // batch: 3 per title + 2
-  EXPECT_EQ(Campo(r[7], 24, 29), "000010");  // file: 3 per title + 4
-
-  // A second remittance of the same component numbers from 1 again.
-  const std::vector<std::string> s = Remessa(TBolLayoutRemessa::c240, 16);
-  ASSERT_EQ(s.size(), 8u);
-  EXPECT_EQ(Campo(s[2], 9, 14), "00001P");
-  EXPECT_EQ(Campo(s[4], 9, 14), "00004P");
+// Segment numbers run without gaps whichever titles carry a segment R (a
+// fine), and both trailers count the records actually in the file.
+TEST_F(UnicredRemessa, NumeracaoDosSegmentosETotais) {
+  const struct {
+    const char* nome;
+    std::vector<bool> multas;  // per title: with a fine, so with segment R
+    std::string segmentos;     // the detail records' segment codes, in order
+  } casos[] = {
+      {"um título sem R", {false}, "PQ"},
+      {"dois títulos sem R", {false, false}, "PQPQ"},
+      {"com R e sem R", {true, false}, "PQRPQ"},
+      {"sem R e com R", {false, true}, "PQPQR"},
+      {"sem R entre dois com R", {true, false, true}, "PQRPQPQR"},
+  };
+  auto Numero = [](std::size_t n, int largura) {
+    std::string t = std::to_string(n);
+    return std::string(static_cast<std::size_t>(largura) - t.size(), '0') + t;
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nome);
+    boleto.ListadeBoletos().Clear();
+    for (bool multa : c.multas) Titulo().PercentualMulta = multa ? 2 : 0;
+    // Twice: a second remittance of the same component numbers from 1 again.
+    for (int numero : {15, 16}) {
+      const std::vector<std::string> r = Remessa(TBolLayoutRemessa::c240, numero);
+      const std::size_t detalhes = c.segmentos.size();
+      ASSERT_EQ(r.size(), detalhes + 4);
+      for (std::size_t i = 0; i < detalhes; ++i) {
+        const std::string esperado = Numero(i + 1, 5) + c.segmentos[i];
+        EXPECT_EQ(Campo(r[2 + i], 9, 14), esperado) << i;
+      }
+      EXPECT_EQ(Campo(r[detalhes + 2], 8, 8), "5");
+      EXPECT_EQ(Campo(r[detalhes + 2], 18, 23), Numero(detalhes + 2, 6));  // the batch's lines
+      EXPECT_EQ(Campo(r[detalhes + 3], 8, 8), "9");
+      EXPECT_EQ(Campo(r[detalhes + 3], 24, 29), Numero(r.size(), 6));  // the file's lines
+    }
+  }
 }
 
 TEST_F(UnicredRemessa, ProtestoENegativacao240) {
