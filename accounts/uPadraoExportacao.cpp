@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,12 +19,14 @@
 #include "accounts/uConfiguraBolBoleto.h"
 #include "accounts/uPesquisaContas.h"
 #include "controls/DPesquisaCEP.h"
+#include "controls/Feedback.h"
 #include "controls/PesquisaConsultas.h"
 #include "controls/uPesquisaCEP.h"
 #include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/Settings.h"
+#include "report/FileDialogs.h"
 
 namespace {
 
@@ -372,8 +373,8 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
   QToolButton* botao = nullptr;
   edLogotipo = LinhaComBotao(boleto, b, "Logotipo:", "edLogotipo", "btLogotipo", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Logotipo"), edLogotipo->text(),
-                                                         QStringLiteral("Arquivos de Imagem (*.jpg *.bmp)"));
+    const QString arquivo = EscolherArquivoAbrir(this, QStringLiteral("Logotipo"), edLogotipo->text(),
+                                                 QStringLiteral("Arquivos de Imagem (*.jpg *.bmp)"));
     if (!arquivo.isEmpty()) edLogotipo->setText(arquivo);
   });
   chkPreview = Caixa(b, "chkPreview", "Exibir pre visualização antes de imprimir");
@@ -393,8 +394,7 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
   for (QCheckBox* c : {chkGerarPdf, chkOrdemNomeArqPdf, chkClienteNomeArqPdf}) pdf->addRow(c);
   edDestinoPdf = LinhaComBotao(pdf, g, "Destino:", "edDestinoPdf", "btDestinoPdf", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString pasta =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Destino"), edDestinoPdf->text());
+    const QString pasta = EscolherPasta(this, QStringLiteral("Destino"), edDestinoPdf->text());
     if (!pasta.isEmpty()) edDestinoPdf->setText(pasta);
   });
 
@@ -411,8 +411,8 @@ QWidget* TfrmContasCobranca::MontarImpressao() {
   // The file choice starts in the program folder.
   connect(botao, &QToolButton::clicked, this, [this] {
     const QString inicio = edMsgPadrao->text().isEmpty() ? DiretorioExe() : edMsgPadrao->text();
-    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Msg. Padrão"), inicio,
-                                                         QStringLiteral("Mensagens (*.txt)"));
+    const QString arquivo =
+        EscolherArquivoAbrir(this, QStringLiteral("Msg. Padrão"), inicio, QStringLiteral("Mensagens (*.txt)"));
     if (!arquivo.isEmpty()) edMsgPadrao->setText(arquivo);
   });
   edAssuntoPadrao = Linha<QLineEdit>(email, e, "Assunto Padrão:", "edAssuntoPadrao");
@@ -567,8 +567,7 @@ QWidget* TfrmContasCobranca::MontarAvalista() {
   edtRemessa =
       LinhaComBotao(diretorios, diretorios->parentWidget(), "Remessa:", "edtRemessa", "btRemessa", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString pasta =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Remessa"), edtRemessa->text());
+    const QString pasta = EscolherPasta(this, QStringLiteral("Remessa"), edtRemessa->text());
     if (pasta.isEmpty()) return;
     edtRemessa->setText(pasta);
     edtRemessaChange();
@@ -576,8 +575,7 @@ QWidget* TfrmContasCobranca::MontarAvalista() {
   edtRetorno =
       LinhaComBotao(diretorios, diretorios->parentWidget(), "Retorno:", "edtRetorno", "btRetorno", botao);
   connect(botao, &QToolButton::clicked, this, [this] {
-    const QString pasta =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("Retorno"), edtRetorno->text());
+    const QString pasta = EscolherPasta(this, QStringLiteral("Retorno"), edtRetorno->text());
     if (pasta.isEmpty()) return;
     edtRetorno->setText(pasta);
     edtRetornoChange();
@@ -1438,12 +1436,7 @@ void TfrmContasCobranca::btCopiarClick() {
 }
 
 void TfrmContasCobranca::ToolButton2Click() {
-  const QString titulo = QStringLiteral("Importar ocorrências");
-  if (ImportarOcorrencias && ImportarOcorrencias())
-    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo,
-                        QStringLiteral("Ocorrências importadas com sucesso."));
-  else
-    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QStringLiteral("Falha ao importar as ocorrências."));
+  ImportarCatalogoOcorrencias(ImportarOcorrencias, CarregarOcorrencias, MotivoFalhaOcorrencias);
 }
 
 void TfrmContasCobranca::btAtualizarDadosClick() {

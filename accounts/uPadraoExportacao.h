@@ -83,9 +83,12 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   // [postal code, city, state, street, complement, district], or nothing
   // when cancelled. Unless replaced, the postal-code dialog.
   std::function<std::optional<QStringList>(const QString& cep)> PesquisarCep;
-  // The occurrence catalogue's download and reload ("Ocorrências"); true on
-  // success. Unset: the catalogue cannot be imported here.
+  // The occurrence catalogue's download ("Ocorrências"; true on success),
+  // its reload after a success, and why a download failed. Unset: the
+  // catalogue cannot be imported here.
   std::function<bool()> ImportarOcorrencias;
+  std::function<void()> CarregarOcorrencias;
+  std::function<QString()> MotivoFalhaOcorrencias;
 
   // ---- Operations ----
 

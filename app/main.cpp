@@ -4,6 +4,7 @@
 
 #include "app/MensagensDialogo.h"
 #include "app/OrbelConnectionDownload.h"
+#include "app/Traducoes.h"
 #include "app/uLogin.h"
 #include "app/uPrincipal.h"
 #include "data/DPrinc.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
   QApplication::setApplicationVersion(QStringLiteral(COBRANCA_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
+  InstalarTraducoesQt(app);
   TMensagensDialogo mensagens;
   TMensagensInstaladas instaladas(mensagens);
 
@@ -47,6 +49,7 @@ int main(int argc, char* argv[]) {
     servicosTelas.CatalogoOcorrencias = &servicos.Catalogo().cdsOcorrencias();
     servicosTelas.ImportarOcorrencias = [&] { return servicos.Catalogo().ImportarOcorrencias(false); };
     servicosTelas.CarregarOcorrencias = [&] { servicos.Catalogo().carregarOcorrencias(); };
+    servicosTelas.MotivoFalhaOcorrencias = [&] { return servicos.Catalogo().UltimaFalha(); };
     frmPrincipal.SetServicosTelas(std::move(servicosTelas));
     // 7. The login window, with the steps of the maker's services: the
     // update check at its creation, the report templates at each login.

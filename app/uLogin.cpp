@@ -165,6 +165,10 @@ void TfrmLogin::showEvent(QShowEvent* event) {
 void TfrmLogin::EfetuarLogin(bool enterModo) {
   const QString usuario = edtUsuario_->text();
   const QString senha = edtSenha_->text();
+  // An empty field is the user's to fill: it is said before any database or
+  // gateway is asked, and never reported as a user without rights.
+  if (usuario.isEmpty()) Recusar(QStringLiteral("É necessário informar o usuário"));
+  if (senha.isEmpty()) Recusar(QStringLiteral("É necessário informar a senha"));
   // Unless the attempt completes, no connection keeps the database it chose.
   TTentativaLogin tentativa(dm_);
 
@@ -178,11 +182,8 @@ void TfrmLogin::EfetuarLogin(bool enterModo) {
       Recusar(gateway.Message.isEmpty() ? QStringLiteral("Não foi possível efetuar o login no servidor de acesso.")
                                         : gateway.Message);
   }
-  // The rights come first: an empty user is refused as one without rights.
   if (!dm_.ValidarPermissao(usuario))
     Recusar(QStringLiteral("O usuário informado não tem permissão de acesso para esse sistema."));
-  if (usuario.isEmpty()) Recusar(QStringLiteral("É necessário informar o usuário"));
-  if (senha.isEmpty()) Recusar(QStringLiteral("É necessário informar a senha"));
   bool master = false;
   if (!dm_.validarLogin(usuario, senha, master)) Recusar(QStringLiteral("Usuário ou senha inválidos."));
 

@@ -19,6 +19,7 @@
 #include "accounts/uContasFilial.h"
 #include "accounts/uPadraoExportacao.h"
 #include "app/MensagensDialogo.h"
+#include "controls/PesquisaRegistro.h"
 #include "data/Mensagens.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
@@ -103,8 +104,11 @@ void TfrmHome::CentralizarLogo() {
 
 // ---- TfrmPrincipal ----
 
-TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent)
+    : QWidget(parent), dm_(dm), consultasPesquisa_(dm) {
   setObjectName(QStringLiteral("frmPrincipal"));
+  ConfigurarFormsPesquisa(vtConfigPesquisa_, consultasPesquisa_);
+  SetConfigPesquisaPrograma(&vtConfigPesquisa_);
   setWindowTitle(QStringLiteral("Tessaly"));
   // A fixed window with the system menu and minimise only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -123,6 +127,8 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), d
     auto* tela = new TfrmContasCobranca(dm_, *this, panelPages_);
     tela->SetCobreBemX(cobreBemX_);
     tela->ImportarOcorrencias = servicosTelas_.ImportarOcorrencias;
+    tela->CarregarOcorrencias = servicosTelas_.CarregarOcorrencias;
+    tela->MotivoFalhaOcorrencias = servicosTelas_.MotivoFalhaOcorrencias;
     return tela;
   });
   classes_.insert(QString::fromLatin1(TfrmContasFilial::staticMetaObject.className()),
@@ -139,6 +145,7 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), d
     tela->SetCatalogoOcorrencias(servicosTelas_.CatalogoOcorrencias);
     tela->ImportarOcorrencias = servicosTelas_.ImportarOcorrencias;
     tela->CarregarOcorrencias = servicosTelas_.CarregarOcorrencias;
+    tela->MotivoFalhaOcorrencias = servicosTelas_.MotivoFalhaOcorrencias;
     return tela;
   });
 
@@ -148,6 +155,7 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent) : QWidget(parent), d
 
 TfrmPrincipal::~TfrmPrincipal() {
   FecharTelas();
+  if (ConfigPesquisaPrograma() == &vtConfigPesquisa_) SetConfigPesquisaPrograma(nullptr);
 }
 
 void TfrmPrincipal::MontarJanela() {

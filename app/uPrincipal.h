@@ -12,6 +12,11 @@
 // are handed the shared CobreBemX object, which stays empty here: the
 // automation component does not exist on Linux.
 //
+// The window also holds the program's searches (clients, representatives,
+// code tables such as receivable situations and client groups): it registers
+// them when it is created and installs them as the program's registry, so
+// that the search button of every screen's search field opens its dialog.
+//
 // UI thread only. Failures of the actions are shown through the message
 // interface and leave the window as it was.
 #include <QColor>
@@ -23,6 +28,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "controls/PesquisaConsultas.h"
+#include "controls/VTConfigPesq.h"
 #include "data/DPrinc.h"
 
 class QLabel;
@@ -61,10 +68,13 @@ struct TServicosTelas {
   std::function<bool()> Imprimir2Via;
   std::function<bool()> ImprimirBoletoBB;
   // The occurrence catalogue: its loaded rows, its download from the
-  // services (true on success) and its reload from the local copy.
+  // services (true on success), its reload from the local copy and the
+  // reason of a failed download.
   const TVTClientDataSet* CatalogoOcorrencias = nullptr;
   std::function<bool()> ImportarOcorrencias;
   std::function<void()> CarregarOcorrencias;
+  // Why the last download failed, in words for the user.
+  std::function<QString()> MotivoFalhaOcorrencias;
 };
 
 class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
@@ -87,6 +97,10 @@ class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
   void SetBanco(const QString& banco);
   const QString& Versao() const { return FVersao; }
   void SetVersao(const QString& versao);
+
+  // The program's searches (installed as ConfigPesquisaPrograma while the
+  // window lives).
+  TVTConfigPesq& vtConfigPesquisa() { return vtConfigPesquisa_; }
 
   // The services the screens opened from now on are given.
   void SetServicosTelas(TServicosTelas servicos) { servicosTelas_ = std::move(servicos); }
@@ -141,6 +155,8 @@ class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
   bool UsuarioSuporte() const;
 
   TdmPrinc& dm_;
+  TConsultasPesquisaPrinc consultasPesquisa_;
+  TVTConfigPesq vtConfigPesquisa_;
   TServicosTelas servicosTelas_;
   QList<QWidget*> FForms;
   QString FUsuario;

@@ -18,7 +18,7 @@
 // Field names are the layout documents' (Portuguese). Numbers that do not fit
 // their field are refused with EBolError naming the record, the field and its
 // positions (the engine's default): a cut number would be a wrong number.
-// Texts keep their first characters (Overview). Control characters inside a
+// Texts keep their first characters. Control characters inside a
 // value are written as blanks.
 //
 // Allocation: the contexts hold the texts that the layout's hooks return

@@ -159,7 +159,7 @@ char* PutNumber(char* p, std::int64_t v, int w, Opt opt) {
     if (fit == Fail.bits) return nullptr;
     char all[24];
     const char* end = std::to_chars(all, all + sizeof all, mag).ptr;
-    // KeepLeft, the Overview's rule: an over-long number loses its last digits.
+    // KeepLeft: an over-long number loses its last digits.
     std::memcpy(digits, fit == KeepLeft.bits ? all : end - room, static_cast<std::size_t>(room));
   }
   if (neg) *p = '-';

@@ -59,10 +59,10 @@
 //
 // Options (combine with |): KeepLeft, KeepRight or Fail say what happens to a
 // value longer than its field: keep its first or last characters, or refuse.
-// Defaults: text values keep their first characters (Overview: a longer value
-// keeps its first n characters); integer and money values refuse (Fail): a
-// lost digit of an amount is a wrong amount. A table that must reproduce the
-// Overview's cut of an over-long number says KeepLeft.
+// Defaults: text values keep their first characters (a longer value keeps
+// its first n characters); integer and money values refuse (Fail): a lost
+// digit of an amount is a wrong amount. A table whose layout cuts an
+// over-long number to its first digits says KeepLeft.
 // Signed lets a Num field take a negative number ('-' in its first position,
 // then the zero-filled digits). Upper changes a to z into A to Z; NoAccents
 // applies bol::RemoveAcentos. Upper and NoAccents apply to one field, or to a

@@ -3,7 +3,6 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "controls/icons/VTStandardIcons.h"
+#include "report/FileDialogs.h"
 
 // ---------------------------------------------------------------------------
 // The body as HTML for e-mail.
@@ -329,9 +329,11 @@ TframeHTMLEditor::TframeHTMLEditor(QWidget* parent) : QWidget(parent) {
     return c;
   };
   const QString filter = QStringLiteral("Arquivos HTML (*.HTML)");
-  EscolherArquivoAbrir = [this, filter] { return QFileDialog::getOpenFileName(this, QString(), QString(), filter); };
+  EscolherArquivoAbrir = [this, filter] {
+    return ::EscolherArquivoAbrir(this, QStringLiteral("Abrir"), QString(), filter);
+  };
   EscolherArquivoSalvar = [this, filter] {
-    QString path = QFileDialog::getSaveFileName(this, QString(), QString(), filter);
+    QString path = ::EscolherArquivoSalvar(this, QStringLiteral("Salvar"), QString(), filter);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".HTML");
     return path;
   };
@@ -343,8 +345,8 @@ TframeHTMLEditor::TframeHTMLEditor(QWidget* parent) : QWidget(parent) {
     return ok ? url.trimmed() : QString();
   };
   EscolherImagem = [this] {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Imagem"), QString(),
-                                        QStringLiteral("Imagens (*.png *.jpg *.jpeg *.gif *.bmp)"));
+    return ::EscolherArquivoAbrir(this, QStringLiteral("Imagem"), QString(),
+                                  QStringLiteral("Imagens (*.png *.jpg *.jpeg *.gif *.bmp)"));
   };
 
   DocumentoEmBranco();

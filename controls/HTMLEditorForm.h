@@ -6,8 +6,8 @@
 //
 // Qt's rich-text editor (QTextEdit, named WebBrowser1 as the browser control
 // it replaces) holds the document; two rows of buttons and two combo boxes
-// above it apply formatting. The commands the original sent to the browser
-// become QTextCursor operations with the same effect: bold, italic,
+// above it apply formatting. The editing commands a browser control would
+// take become QTextCursor operations with the same effect: bold, italic,
 // underline, text colour, font, HTML font sizes 1 to 7, numbered and bullet
 // lists, indent, alignment, image, horizontal line, cut, copy, paste, undo
 // and hyperlink.
@@ -98,7 +98,7 @@ class TframeHTMLEditor : public QWidget {
   std::function<QString(const QString& current)> EscolherHiperlink;
   std::function<QString()> EscolherImagem;
 
-  // --- the frame's controls, named as in the original ---
+  // --- the frame's controls, by the names the screens use ---
   QTextEdit* WebBrowser1;
   QToolButton* btAbrirHTML;
   QToolButton* btSalvarHTML;

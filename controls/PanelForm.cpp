@@ -176,8 +176,8 @@ void TVTPanelForm::ApplySettings() {
   } else {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (c.BorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    // As on the original platform, only single and sizeable frames carry the
-    // minimise and maximise buttons.
+    // Only single and sizeable frames carry the minimise and maximise
+    // buttons.
     const bool framed =
         c.BorderStyle == TFormBorderStyle::bsSingle || c.BorderStyle == TFormBorderStyle::bsSizeable;
     if (framed && (c.BorderIcons & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;

@@ -13,15 +13,13 @@
 //   popup->Form()->close();                        // how handlers end the popup
 //
 // Ownership: the window is created with the component and lives as long as
-// the owning form (in the original, as long as the application): freeing the
-// component does not free the window. Freeing the panel frees the component;
+// the owning form: freeing the component does not free the window. Freeing the panel frees the component;
 // freeing the component frees its panel. The window is reused for every show
 // and hidden between shows.
 //
 // Window settings (TFormConfig) and the nine window events are copied onto
-// the window before every show, in a fixed order. The
-// design-time painting and clipboard support of the original serve a form
-// designer only and are left out. UI thread only.
+// the window before every show, in a fixed order. There is no form
+// designer, so no design-time painting or clipboard support. UI thread only.
 #include <QColor>
 #include <QDialog>
 #include <QFrame>

@@ -35,8 +35,8 @@ void TVTButton::SetImageList(TVTImageList* list) {
   disconnect(listChanged_);
   imageList_ = list;
   if (list) {
-    // A list whose items change: find the action's item again, as the
-    // original did before each drawing at design time.
+    // A list whose items change: find the action's item again before the
+    // next drawing.
     listChanged_ = connect(list, &TVTImageList::changed, this, [this] {
       if (!action_.isEmpty() && imageList_) {
         found_ = imageList_->IndexOfAction(action_);

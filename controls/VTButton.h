@@ -12,9 +12,9 @@
 //   placed by TextAlign exactly as below.
 //
 // The buttons watch their image list: a list that changes or is destroyed is
-// picked up at once (a destroyed list counts as none). Design-time behaviour
-// of the original (taking the item's caption, the dash-dot frame) has no
-// place here: there is no form designer. UI thread only.
+// picked up at once (a destroyed list counts as none). There is no form
+// designer, so no design-time behaviour (taking the item's caption, a
+// dash-dot frame). UI thread only.
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>

@@ -56,12 +56,20 @@ QString CodigoPesquisaTabela(TVTTabelaPesquisa tabela) {
   return {};
 }
 
-TVTComboEditPesq::TVTComboEditPesq(QWidget* parent) : QLineEdit(parent) {
-  QAction* botao = addAction(QIcon(QPixmap::fromImage(vticons::DrawStandardIcon(QStringLiteral("PESQUISA"), 16))),
-                             QLineEdit::TrailingPosition);
+QAction* AdicionarBotaoPesquisa(QLineEdit* edit, std::function<void()> abrir) {
+  QAction* botao = edit->addAction(
+      QIcon(QPixmap::fromImage(vticons::DrawStandardIcon(QStringLiteral("PESQUISA"), 16))),
+      QLineEdit::TrailingPosition);
   botao->setObjectName(QStringLiteral("botaoPesquisa"));
-  connect(botao, &QAction::triggered, this,
-          [this] { ExecutarMostrandoErro(QStringLiteral("Pesquisar"), [this] { AbrirPesquisa(); }); });
+  botao->setToolTip(QStringLiteral("Pesquisar"));
+  QObject::connect(botao, &QAction::triggered, edit, [abrir = std::move(abrir)] {
+    ExecutarMostrandoErro(QStringLiteral("Pesquisar"), abrir);
+  });
+  return botao;
+}
+
+TVTComboEditPesq::TVTComboEditPesq(QWidget* parent) : QLineEdit(parent) {
+  AdicionarBotaoPesquisa(this, [this] { AbrirPesquisa(); });
   connect(this, &QLineEdit::textChanged, this,
           [this] { ExecutarMostrandoErro(QStringLiteral("Pesquisar"), [this] { BuscarDescricao(); }); });
 }
@@ -102,7 +110,8 @@ bool TVTComboEditPesq::CodigoNaLista(const QString& codigo) const {
 }
 
 void TVTComboEditPesq::AbrirPesquisa() {
-  PFormPesquisa entrada = config_ ? config_->RetornaFormaPesquisa(tabelas_) : nullptr;
+  TVTConfigPesq* config = ConfigPesquisa();
+  PFormPesquisa entrada = config ? config->RetornaFormaPesquisa(tabelas_) : nullptr;
   if (!entrada || !entrada->Form)
     throw EDatabaseError(QStringLiteral("Nenhuma pesquisa está configurada para este campo."));
   delete form_;

@@ -53,6 +53,11 @@ QString CodigoListaTabela(TVTListaTabelas tabela);
 // the kinds without one.
 QString CodigoPesquisaTabela(TVTTabelaPesquisa tabela);
 
+// The magnifier of a search field: a button ("botaoPesquisa") at the end of
+// `edit` whose click runs `abrir`, its failures shown in an error box
+// captioned "Pesquisar". Returns the button's action.
+QAction* AdicionarBotaoPesquisa(QLineEdit* edit, std::function<void()> abrir);
+
 class TVTComboEditPesq : public QLineEdit {
   Q_OBJECT
 
@@ -62,8 +67,9 @@ class TVTComboEditPesq : public QLineEdit {
 
   TVTTabelaPesquisa Tabelas() const { return tabelas_; }
   void SetTabelas(TVTTabelaPesquisa tabelas) { tabelas_ = tabelas; }
-  // The registry; not owned, must outlive the edit's searches.
-  TVTConfigPesq* ConfigPesquisa() const { return config_; }
+  // The registry; not owned, must outlive the edit's searches. Unset, the
+  // program's registry (ConfigPesquisaPrograma).
+  TVTConfigPesq* ConfigPesquisa() const { return config_ ? config_ : ConfigPesquisaPrograma(); }
   void SetConfigPesquisa(TVTConfigPesq* config) { config_ = config; }
 
   // The general code table; setting it sets CodigoTabela to its code.

@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+namespace {
+TVTConfigPesq* programa = nullptr;
+}  // namespace
+
+void SetConfigPesquisaPrograma(TVTConfigPesq* config) {
+  programa = config;
+}
+
+TVTConfigPesq* ConfigPesquisaPrograma() {
+  return programa;
+}
+
 void TVTConfigPesq::AddFormPesquisa(TVTTabelaPesquisa tabela, TFormPesquisaFactory form, const QString& nomeGrid,
                                     const QString& campoPesquisa) {
   lista_.push_back(std::make_unique<TFormPesquisa>(TFormPesquisa{tabela, std::move(form), nomeGrid, campoPesquisa}));

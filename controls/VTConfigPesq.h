@@ -2,8 +2,10 @@
 // TVTConfigPesq: the registry that tells a search combo edit which search
 // dialog serves a table kind, which grid of that dialog holds the result and
 // which field of the grid's dataset gives the code. The program keeps one
-// registry (vtConfigPesquisa) and fills it with ConfigurarFormsPesquisa
-// (uPesquisaRegistro.h) at start-up.
+// registry (vtConfigPesquisa of the main window), fills it with
+// ConfigurarFormsPesquisa (PesquisaRegistro.h) at start-up and installs it as
+// the program's registry, which every search combo edit uses unless it is
+// given another.
 //
 // A "form class" is a factory: it makes a new dialog each time the search is
 // opened; the caller owns the dialog. UI thread only.
@@ -55,3 +57,8 @@ class TVTConfigPesq {
  private:
   std::vector<std::unique_ptr<TFormPesquisa>> lista_;
 };
+
+// The program's registry (not owned; nullptr when none is installed). A
+// search combo edit without a registry of its own opens its searches here.
+void SetConfigPesquisaPrograma(TVTConfigPesq* config);
+TVTConfigPesq* ConfigPesquisaPrograma();

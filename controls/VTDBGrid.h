@@ -12,9 +12,8 @@
 // - Date fields are edited through the mask "##/##/####".
 // - The grid's current row is the dataset's current record, both ways.
 //
-// The original switched the grid's editing off while a Boolean column was
-// selected so that no text editor opened over the check box; here the model
-// never offers a text editor for those cells, so the options stay as set.
+// No text editor may open over a Boolean column's check box: the model
+// never offers one for those cells, so the editing options stay as set.
 // Rows are served on demand: no per-row widgets, fixed row heights, so a grid
 // of 100,000 rows scrolls and toggles without delay. UI thread only.
 #include <QColor>

@@ -22,8 +22,8 @@ class TVTImageItem {
   // The key; the setter stores it upper-cased.
   const QString& Action() const { return action_; }
   void SetAction(const QString& action);
-  // A caption a linked TVTButton may take over (only at design time in the
-  // original; kept for the screens that read it).
+  // A caption a linked TVTButton may take over (kept for the screens that
+  // read it).
   const QString& Caption() const { return caption_; }
   void SetCaption(const QString& caption);
   // The picture; the setter copies it (converted to ARGB32).
@@ -114,8 +114,7 @@ void FillStandardImages(TVTImageList& list);
 int ClampByte(int value);
 // Every colour channel c becomes ClampByte(c + c * percent / 100), the
 // product divided with rounding (half away from zero); a negative percent
-// darkens. Alpha is kept (the original made the bitmap 24 bits per pixel over
-// the button face; keeping alpha draws the same over any background).
+// darkens. Alpha is kept, so the bitmap draws the same over any background.
 QImage LightenBitmap(const QImage& image, int percent);
 // Each pixel's red, green and blue become their integer average.
 QImage GrayBitmap(const QImage& image);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "controls/Feedback.h"
 #include "controls/VTButtonEdit.h"
 #include "data/Mensagens.h"
 
@@ -111,9 +112,7 @@ void TfrmPesquisaBase::btnSearchClick() {
   cdsSearch_->Close();
   FillParams();
   cdsSearch_->Open();
-  if (cdsSearch_->IsEmpty())
-    Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Pesquisar"),
-                        QStringLiteral("Nenhum registro foi encontrado para os parâmetros informados."));
+  AvisarPesquisaVazia(*cdsSearch_);
   AtualizarColunas();
   SetRecords(cdsSearch_->RecordCount());
 }

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QPrintDialog>
@@ -17,6 +16,7 @@
 
 #include "boleto/BolData.h"
 #include "issuing/PdfProtection.h"
+#include "report/FileDialogs.h"
 #include "report/ReportOutput.h"
 #include "report/ReportPreview.h"
 #include "report/StandardTemplates.h"
@@ -209,7 +209,7 @@ void TBolBoletoFCFRQtUi::Visualizar(const report::TPreparedReport& relatorio, co
 }
 
 std::optional<QString> TBolBoletoFCFRQtUi::EscolherArquivo(const QString& sugestao, const QString& filtro) {
-  const QString nome = QFileDialog::getSaveFileName(parent_, QStringLiteral("Exportar"), sugestao, filtro);
+  const QString nome = EscolherArquivoSalvar(parent_, QStringLiteral("Exportar"), sugestao, filtro);
   if (nome.isEmpty()) return std::nullopt;
   return nome;
 }

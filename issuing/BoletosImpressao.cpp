@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolBoleto.h"
@@ -54,6 +55,20 @@ class TMarcador {
   TVTClientDataSet& ds_;
 };
 
+// The files of a run, as the screen reports them.
+TPDFsGerados Gerados(const QStringList& arquivos, const QString& pastaBase) {
+  TPDFsGerados r;
+  r.Quantidade = static_cast<int>(arquivos.size());
+  QStringList pastas;
+  for (const QString& a : arquivos) {
+    const QString pasta = QFileInfo(a).absolutePath();
+    if (!pastas.contains(pasta)) pastas << pasta;
+  }
+  r.VariasPastas = pastas.size() > 1;
+  r.Pasta = pastas.size() == 1 ? pastas.first() : QDir::cleanPath(pastaBase);
+  return r;
+}
+
 class TJanelaProgresso {
  public:
   explicit TJanelaProgresso(TProgressoPDF* p) : p_(p) {}
@@ -84,8 +99,8 @@ TImpressaoBoletos::TImpressaoBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBol
       fr_(fr),
       montagem_(montagem) {}
 
-void TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filialMarcada,
-                                 TVTClientDataSet& listagem) {
+TPDFsGerados TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filialMarcada,
+                                         TVTClientDataSet& listagem) {
   const bool s2 = Switch(Imprimir2Via);
   const bool bb = Switch(ImprimirBoletoBB);
   if (conta) {
@@ -101,10 +116,10 @@ void TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filialMarcada
   if (conta->BANCO_CO == QLatin1String("104") && SemEndereco(*conta)) throw EBoletos(kEndereco);
   if (conta->BANCO_CO == QLatin1String("001") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !bb)
     throw EBoletos(kSiteBB);
-  ImprimirBoletos(*conta, listagem);
+  return ImprimirBoletos(*conta, listagem);
 }
 
-void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDataSet& listagem) {
+TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDataSet& listagem) {
   const bool s2 = Switch(Imprimir2Via);
   if (!listagem.Active())
     throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de imprimir."));
@@ -113,7 +128,7 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
   {
     TMarcador marcador(listagem);
     listagem.First();
-    if (!montagem_.Configurar(conta)) return;
+    if (!montagem_.Configurar(conta)) return {};
     boleto_.ListadeBoletos().Clear();
     for (; !listagem.Eof(); listagem.Next()) {
       if (!Marcada(listagem)) continue;
@@ -133,9 +148,8 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
     }
   }
   if (n == 0) throw EBoletos(QStringLiteral("É necessário selecionar no mínimo uma duplicata."));
-  Mensagens().Mostrar(
-      TTipoMensagem::Informacao, QStringLiteral("Boletos"),
-      QStringLiteral("Gerando boletos... \n\rApós a geração verifique as informações geradas."));
+  // The print opens its preview at once; what was generated is told when
+  // the files are written, not before anything exists.
   boleto_.Imprimir();
 
   FOrdemNomeArq = conta.ORDEM_NOME_ARQ_PDF_CC == QLatin1String("S");
@@ -143,20 +157,24 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
   TMarcador marcador(listagem);
   listagem.First();
   progresso.Mostrar(n, QStringLiteral("Gerando PDF das duplicatas selecionadas"));
+  QStringList gravados;
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem)) continue;
     boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
-    const QString gravado = GerarPDFTitulo(NomeArquivoBoletoPDF(conta));
+    const QString gravado = GerarPDFTitulo(NomeArquivoNaExecucao(conta, gravados));
+    gravados << gravado;
     const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
     if (listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A"))
       SalvarPDFBanco(id, gravado);
     Carimbar("DT_IMPRESSAO_BOLETO_DP", id);
     progresso.Passo();
   }
+  return Gerados(gravados, PastaBase(conta));
 }
 
-void TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem, int selecionados) {
+TPDFsGerados TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem,
+                                          int selecionados) {
   if (!conta) throw EBoletos(QStringLiteral("É necessário informar uma conta de cobrança."));
   const bool s2 = Switch(Imprimir2Via);
   const bool bb = Switch(ImprimirBoletoBB);
@@ -171,37 +189,45 @@ void TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet&
   // CobreBemX path would have made them, and it refuses at once.
   if (conta->BANCO_CO == QLatin1String("001") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !bb)
     throw EBoletos(kSiteBB);
-  GerarPDFBol(*conta, listagem, selecionados);
+  return GerarPDFBol(*conta, listagem, selecionados);
 }
 
-void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem,
-                                    int selecionados) {
+TPDFsGerados TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem,
+                                            int selecionados) {
   if (!listagem.Active())
     throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de gerar o PDF."));
   TJanelaProgresso progresso(Progresso);
   TMarcador marcador(listagem);
   listagem.First();
-  if (!montagem_.ConfigurarBolBoleto(conta)) return;
+  if (!montagem_.ConfigurarBolBoleto(conta)) return {};
+  // Named as the printed boletos are, so that a file is found by its
+  // receivable's number whichever button wrote it.
+  FOrdemNomeArq = conta.ORDEM_NOME_ARQ_PDF_CC == QLatin1String("S");
+  FClienteNomeArq = conta.CLIENTE_NOME_ARQ_PDF_CC == QLatin1String("S");
   progresso.Mostrar(selecionados, QStringLiteral("Gerando PDF dos boletos selecionados."));
   boleto_.ListadeBoletos().Clear();
+  QStringList gravados;
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem) ||
         listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() != QLatin1String("A"))
       continue;
     boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
-    const QString pasta = PastaBoleto(conta, boleto_.ListadeBoletos()[0].Vencimento());
     const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    const QString gravado = GerarPDFTitulo(pasta + QString::number(id) + QStringLiteral(".pdf"));
+    const QString gravado = GerarPDFTitulo(NomeArquivoNaExecucao(conta, gravados));
+    gravados << gravado;
     SalvarPDFBanco(id, gravado);
     progresso.Passo();
   }
+  return Gerados(gravados, PastaBase(conta));
+}
+
+QString TImpressaoBoletos::PastaBase(const TContaCobranca& conta) const {
+  return conta.CAMINHO_SALVAR_PDF_BOLETO_CC.isEmpty() ? PastaBoletosPadrao : conta.CAMINHO_SALVAR_PDF_BOLETO_CC;
 }
 
 QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento) {
-  QString pasta = conta.CAMINHO_SALVAR_PDF_BOLETO_CC;
-  if (pasta.isEmpty()) pasta = PastaBoletosPadrao;
-  pasta = QDir::cleanPath(pasta) + QLatin1Char('/') +
+  const QString pasta = QDir::cleanPath(PastaBase(conta)) + QLatin1Char('/') +
           QString::fromStdString(bol::FormatDate(vencimento, "yyyymm")) + QLatin1Char('/');
   if (!QDir().mkpath(pasta))
     throw EBoletos(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta));
@@ -216,6 +242,15 @@ QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta) {
   QString nome = FOrdemNomeArq ? documento : documento.section(QLatin1Char('-'), 0, 0);
   if (FClienteNomeArq) nome += QLatin1Char(' ') + QString::fromStdString(t.Sacado->NomeSacado);
   return pasta + ParteDeNome(nome) + QStringLiteral(".pdf");
+}
+
+QString TImpressaoBoletos::NomeArquivoNaExecucao(const TContaCobranca& conta, const QStringList& gravados) {
+  const QString nome = NomeArquivoBoletoPDF(conta);
+  if (!gravados.contains(nome)) return nome;
+  const bol::TBolTitulo& t = boleto_.ListadeBoletos()[0];
+  QString completo = QString::fromStdString(t.NumeroDocumento);
+  if (FClienteNomeArq) completo += QLatin1Char(' ') + QString::fromStdString(t.Sacado->NomeSacado);
+  return FCaminhoBoleto + ParteDeNome(completo) + QStringLiteral(".pdf");
 }
 
 QString TImpressaoBoletos::GerarPDFTitulo(const QString& arquivo) {

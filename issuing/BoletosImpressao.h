@@ -5,16 +5,20 @@
 // "Imprimir" checks the account, prints every ticked boleto in one run
 // through the printing bridge (its preview first), then writes one PDF per
 // boleto into the account's boleto folder and stamps the print date on each
-// receivable. "PDF" writes one PDF per ticked open receivable, named by its
-// id. Every PDF of an open receivable is also copied into the PDF store
-// (PDF_DUPLICATAS of the second database), which stamps the PDF date.
+// receivable. "PDF" writes one PDF per ticked open receivable, named as the
+// printed ones are. Both say which files they wrote (TPDFsGerados), for the
+// screen to tell the user. Every PDF of an open receivable is also copied
+// into the PDF store (PDF_DUPLICATAS of the second database), which stamps
+// the PDF date.
 //
 // Folders: CAMINHO_SALVAR_PDF_BOLETO_CC of the account, or "Boletos" in the
 // data folder (the program folder is not writable here), then one folder per
 // due month, "yyyymm". File names after printing: the document number (or
 // its part before the first "-"), then, with the account's rule, a blank and
 // the payer's name; separators in these parts are dropped, so a name can
-// never leave its folder.
+// never leave its folder. Two boletos of one run that would get the same
+// name (installments of one receivable without the order rule) do not
+// overwrite each other: the later one is named by its whole document number.
 //
 // The e-mail sending uses the same operations: Montagem() (set-up and titles),
 // PastaBoleto, NomeArquivoBoletoPDF, GerarPDFTitulo and SalvarPDFBanco.
@@ -26,6 +30,7 @@
 // written by a bound statement of its own on the ERP connection. UI thread
 // only; the loops let pending window events run after each boleto.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -59,6 +64,14 @@ class TProgressoPDF {
   virtual void Fechar() = 0;
 };
 
+// The PDF files a run wrote: how many, and the folder they are in (the
+// account's boleto folder when they went to several due months).
+struct TPDFsGerados {
+  int Quantidade = 0;
+  QString Pasta;
+  bool VariasPastas = false;
+};
+
 class TImpressaoBoletos {
  public:
   // Nothing is owned; all must outlive the object.
@@ -78,14 +91,16 @@ class TImpressaoBoletos {
 
   // "Imprimir": the checks, then ImprimirBoletos. `conta` is null when no
   // account is chosen.
-  void Imprimir(const TContaCobranca* conta, bool filialMarcada, TVTClientDataSet& listagem);
-  void ImprimirBoletos(const TContaCobranca& conta, TVTClientDataSet& listagem);
+  TPDFsGerados Imprimir(const TContaCobranca* conta, bool filialMarcada, TVTClientDataSet& listagem);
+  TPDFsGerados ImprimirBoletos(const TContaCobranca& conta, TVTClientDataSet& listagem);
 
   // "PDF": the checks, then GerarPDFBol (or the refusal of bank-issued Banco
   // do Brasil boletos). `selecionados` is the screen's count of ticked rows.
-  void SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem, int selecionados);
-  void GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem, int selecionados);
+  TPDFsGerados SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem, int selecionados);
+  TPDFsGerados GerarPDFBol(const TContaCobranca& conta, TVTClientDataSet& listagem, int selecionados);
 
+  // The account's boleto folder: its own, or the default one.
+  QString PastaBase(const TContaCobranca& conta) const;
   // The folder of a boleto due on `vencimento` (created with its parents),
   // kept in FCaminhoBoleto, ending in "/".
   QString PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento);
@@ -108,6 +123,10 @@ class TImpressaoBoletos {
 
  private:
   void Carimbar(const char* coluna, int idDuplicata);
+  // The file of the only title of the list for a run that already wrote
+  // `gravados`: its usual name, or its whole document number when that name
+  // was taken in this run.
+  QString NomeArquivoNaExecucao(const TContaCobranca& conta, const QStringList& gravados);
   bool Switch(const std::function<bool()>& f) const { return f && f(); }
 
   TdmPrinc& dm_;

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "report/FileDialogs.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ void TfrmConfiguracoesBoleto::done(int resultado) {
 }
 
 void TfrmConfiguracoesBoleto::EscolherLogotipo() {
-  const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Logotipo"), edtLogotipo_->text(),
-                                                       QStringLiteral("Imagens (*.jpg *.bmp)"));
+  const QString arquivo = EscolherArquivoAbrir(this, QStringLiteral("Logotipo"), edtLogotipo_->text(),
+                                               QStringLiteral("Imagens (*.jpg *.bmp)"));
   if (!arquivo.isEmpty()) edtLogotipo_->setText(arquivo);
 }

@@ -24,6 +24,8 @@
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
+#include "controls/Feedback.h"
+#include "controls/VTCheckComboBox.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
 #include "data/DPrinc.h"
@@ -50,9 +52,8 @@ QComboBox* Combo(QWidget* pai, const char* nome, const QStringList& itens) {
   return c;
 }
 
-QDate LerData(const QLineEdit* e) {
-  return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
+const QString kNenhumaDuplicataEncontrada =
+    QStringLiteral("Nenhuma duplicata foi encontrada para os filtros informados.");
 
 TFiltroData TresEstados(const QComboBox* c) {
   return c->currentIndex() == 1   ? TFiltroData::Sim
@@ -124,13 +125,8 @@ TfrmBoletos::TfrmBoletos(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
   // screen is then not opened.
   {
     const QString filiais = dm_.filiais();
-    for (const QString& codigo : filiais.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-      auto* modelo = qobject_cast<QStandardItemModel*>(cbFilial_->model());
-      auto* item = new QStandardItem(codigo);
-      item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-      item->setData(Qt::Unchecked, Qt::CheckStateRole);
-      modelo->appendRow(item);
-    }
+    for (const QString& codigo : filiais.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+      cbFilial_->AddItemMarcavel(codigo);
     cbSituacao_->addItem(QString(), QString());
     TVTClientDataSet& sit = dm_.cdsSit();
     if (sit.Active())
@@ -218,9 +214,9 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
     grade->addWidget(new QLabel(texto, filtros), linha, coluna);
     grade->addWidget(campo, linha, coluna + 1);
   };
-  cbFilial_ = new QComboBox(filtros);
+  cbFilial_ = new TVTCheckComboBox(filtros);
   cbFilial_->setObjectName(QStringLiteral("cbFilial"));
-  cbFilial_->setModel(new QStandardItemModel(cbFilial_));
+  cbFilial_->setPlaceholderText(QStringLiteral("Nenhuma filial marcada"));
   cbContaCobranca_ = new QComboBox(filtros);
   cbContaCobranca_->setObjectName(QStringLiteral("cbContaCobranca"));
   cbContaCobranca_->setPlaceholderText(QStringLiteral("Selecione uma conta de cobrança"));
@@ -242,8 +238,12 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   };
   listaCodigos(QStringLiteral("Cliente:"), "cobApExCliente", "edpCliente", cobApExCliente_, edpCliente_, 0);
   listaCodigos(QStringLiteral("Repres.:"), "cobApExRepres", "edpRepres", cobApExRepres_, edpRepres_, 2);
+  // Each search field opens its own search: representatives, agents and
+  // managers; the client groups of the general code table 31.
+  edpRepres_->SetTabelas(TVTTabelaPesquisa::tpRepresPrepGerente);
   ++linha;
   listaCodigos(QStringLiteral("Gr. Econôm.:"), "cobApExGrEcon", "edpGrEcon", cobApExGrEcon_, edpGrEcon_, 0);
+  edpGrEcon_->SetTabelas(TVTTabelaPesquisa::tpTabelas);
   edpGrEcon_->SetCodigoTabela(QStringLiteral("31"));
   cbSituacao_ = new QComboBox(filtros);
   cbSituacao_->setObjectName(QStringLiteral("cbSituacao"));
@@ -385,11 +385,16 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   pgDupl_->setCurrentIndex(0);
 
   // Wiring.
-  connect(static_cast<QStandardItemModel*>(cbFilial_->model()), &QStandardItemModel::itemChanged, this,
+  connect(cbFilial_, &TVTCheckComboBox::itemsMarcadosChanged, this,
           [this] { Executar([this] { cbFilialChange(); }); });
   connect(cbContaCobranca_, &QComboBox::activated, this,
           [this] { Executar([this] { cbContaCobrancaChange(); }); });
-  connect(btPesquisar_, &QPushButton::clicked, this, [this] { Executar([this] { btPesquisarClick(); }); });
+  connect(btPesquisar_, &QPushButton::clicked, this, [this] {
+    Executar([this] {
+      btPesquisarClick();
+      AvisarPesquisaVazia(*cdsListarDuplicatas_, kNenhumaDuplicataEncontrada);
+    });
+  });
   connect(btImprimir_, &QPushButton::clicked, this, [this] { Executar([this] { btImprimirClick(); }); });
   connect(btLimpar_, &QPushButton::clicked, this, [this] { Executar([this] { btLimparClick(); }); });
   connect(btTodos_, &QPushButton::clicked, this, [this] { Executar([this] { btTodosClick(); }); });
@@ -445,18 +450,14 @@ void TfrmBoletos::Executar(const std::function<void()>& acao) {
 // ---- Branch and account ----
 
 QStringList TfrmBoletos::FiliaisSelecionadas() const {
-  QStringList codigos;
-  auto* modelo = static_cast<QStandardItemModel*>(cbFilial_->model());
-  for (int i = 0; i < modelo->rowCount(); ++i)
-    if (modelo->item(i)->checkState() == Qt::Checked) codigos << modelo->item(i)->text();
-  return codigos;
+  return cbFilial_->Marcados();
 }
 
 void TfrmBoletos::MarcarFiliais(const QStringList& codigos) {
-  auto* modelo = static_cast<QStandardItemModel*>(cbFilial_->model());
-  const QSignalBlocker bloqueio(modelo);
-  for (int i = 0; i < modelo->rowCount(); ++i)
-    modelo->item(i)->setCheckState(codigos.contains(modelo->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+  {
+    const QSignalBlocker bloqueio(cbFilial_);
+    cbFilial_->SetMarcados(codigos);
+  }
   cbFilialChange();
 }
 
@@ -468,6 +469,7 @@ void TfrmBoletos::cbFilialChange() {
 }
 
 // The account choice lists the accounts just read; the choice is cleared.
+// An empty list says why it is empty.
 void TfrmBoletos::ContasCarregadas() {
   const QSignalBlocker bloqueio(cbContaCobranca_);
   cbContaCobranca_->clear();
@@ -476,6 +478,13 @@ void TfrmBoletos::ContasCarregadas() {
     cbContaCobranca_->addItem(contas.FieldByName(QStringLiteral("NOME_CC")).AsString(),
                               contas.FieldByName(QStringLiteral("COD_CC")).AsInteger());
   cbContaCobranca_->setCurrentIndex(-1);
+  QString vazia = QStringLiteral("Selecione uma conta de cobrança");
+  if (FiliaisSelecionadas().isEmpty())
+    vazia = QStringLiteral("Marque uma filial para ver as contas de cobrança");
+  else if (cbContaCobranca_->count() == 0)
+    vazia = QStringLiteral("Nenhuma conta de cobrança ativa nas filiais marcadas");
+  cbContaCobranca_->setPlaceholderText(vazia);
+  cbContaCobranca_->setToolTip(vazia);
 }
 
 void TfrmBoletos::EscolherConta(int codigo) {
@@ -516,12 +525,16 @@ TFiltroBoletos TfrmBoletos::Filtro() const {
   if (cbContaCobranca_->currentIndex() >= 0) f.ContaCobranca = cbContaCobranca_->currentData().toInt();
   f.Homologacao = chkHomologacao_->isChecked();
   f.Situacao = cbSituacao_->currentData().toString();
-  f.EmissaoIni = LerData(datas_[0]);
-  f.EmissaoFim = LerData(datas_[1]);
-  f.VenctoIni = LerData(datas_[2]);
-  f.VenctoFim = LerData(datas_[3]);
-  f.BorderoIni = LerData(datas_[4]);
-  f.BorderoFim = LerData(datas_[5]);
+  const char* const campos[] = {"Emissão Inicial", "Emissão Final", "Vencto Inicial",
+                                "Vencto Final",    "Bordero Inicial", "Bordero Final"};
+  QDate datas[6];
+  for (int i = 0; i < 6; ++i) datas[i] = DataDoFiltro(datas_[i], QString::fromUtf8(campos[i]));
+  f.EmissaoIni = datas[0];
+  f.EmissaoFim = datas[1];
+  f.VenctoIni = datas[2];
+  f.VenctoFim = datas[3];
+  f.BorderoIni = datas[4];
+  f.BorderoFim = datas[5];
   if (cbRemessa_->currentIndex() > 0) f.Remessa = cbRemessa_->currentData().toInt();
   f.Status = cbStatus_->currentData().toString();
   f.Impresso = TresEstados(cbImpresso_);
@@ -733,13 +746,28 @@ void TfrmBoletos::btLimparClick() {
 void TfrmBoletos::btImprimirClick() {
   montagem_->SetCobreBemX(CobreBemX());
   const auto conta = ContaEscolhida();
-  impressao_->Imprimir(conta ? &*conta : nullptr, !FiliaisSelecionadas().isEmpty(), *cdsListarDuplicatas_);
+  const TPDFsGerados r =
+      impressao_->Imprimir(conta ? &*conta : nullptr, !FiliaisSelecionadas().isEmpty(), *cdsListarDuplicatas_);
+  AvisarPDFs(QStringLiteral("Boletos"), r, QStringLiteral("Verifique as informações geradas."));
 }
 
 void TfrmBoletos::btSalvarPDFClick() {
   montagem_->SetCobreBemX(CobreBemX());
   const auto conta = ContaEscolhida();
-  impressao_->SalvarPDF(conta ? &*conta : nullptr, *cdsListarDuplicatas_, FSelecionados);
+  const TPDFsGerados r = impressao_->SalvarPDF(conta ? &*conta : nullptr, *cdsListarDuplicatas_, FSelecionados);
+  AvisarPDFs(QStringLiteral("PDF"), r,
+             r.Quantidade == 0 ? QStringLiteral("Só as duplicatas marcadas que estão em aberto têm PDF gerado.")
+                               : QString());
+}
+
+// Where the run's PDFs are; a set-up that was refused wrote nothing and
+// has said why already.
+void TfrmBoletos::AvisarPDFs(const QString& titulo, const TPDFsGerados& r, QString detalhe) {
+  if (r.Pasta.isEmpty()) return;
+  if (r.VariasPastas)
+    detalhe = QStringLiteral("Cada arquivo está na subpasta do mês de vencimento do boleto (aaaamm).") +
+              (detalhe.isEmpty() ? QString() : QLatin1Char('\n') + detalhe);
+  AvisarArquivosSalvos(titulo, r.Quantidade, r.Pasta, detalhe);
 }
 
 void TfrmBoletos::btConfigurarClick() {

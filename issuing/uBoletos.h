@@ -49,6 +49,7 @@ class TBolBoletoFCFRUi;
 class TCobreBemX;
 class TMontagemBoletos;
 class TVTClientDataSet;
+class TVTCheckComboBox;
 class TVTComboEditPesq;
 class TVTDBGrid;
 namespace bol {
@@ -111,11 +112,13 @@ class TfrmBoletos : public QWidget {
   void btSalvarPDFClick();
   void btConfigurarClick();
   void AtualizarStatus();
+  // The information box that says where the PDFs of a print or of "PDF" are.
+  void AvisarPDFs(const QString& titulo, const TPDFsGerados& r, QString detalhe);
 
   // ---- Controls ----
   QCheckBox* chkHomologacao() const { return chkHomologacao_; }
   QPushButton* btConfigurar() const { return btConfigurar_; }
-  QComboBox* cbFilial() const { return cbFilial_; }
+  TVTCheckComboBox* cbFilial() const { return cbFilial_; }
   // Ticks exactly these branch codes of cbFilial (then cbFilialChange).
   void MarcarFiliais(const QStringList& codigos);
   QComboBox* cbContaCobranca() const { return cbContaCobranca_; }
@@ -193,7 +196,7 @@ class TfrmBoletos : public QWidget {
   bool carregando_ = false;  // the tick's change handler is detached
 
   QCheckBox* chkHomologacao_ = nullptr;
-  QComboBox* cbFilial_ = nullptr;
+  TVTCheckComboBox* cbFilial_ = nullptr;
   QComboBox* cbContaCobranca_ = nullptr;
   QComboBox* cobApExCliente_ = nullptr;
   QComboBox* cobApExRepres_ = nullptr;

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -29,6 +28,7 @@
 #include "issuing/BoletosTitulos.h"
 #include "issuing/MensagemHtml.h"
 #include "issuing/uBoletos.h"
+#include "report/FileDialogs.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   connect(btnFechar_, &QPushButton::clicked, this, [this] { pfConfigEmail_->Form()->close(); });
 
   EscolherArquivoMensagem = [owner](const QString& pasta) {
-    return QFileDialog::getOpenFileName(owner, QString(), pasta);
+    return EscolherArquivoAbrir(owner, QStringLiteral("Mensagem"), pasta);
   };
 
   // The mail component as designed: a local server, HTML messages, UTF-8.

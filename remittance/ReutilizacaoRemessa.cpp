@@ -11,7 +11,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/PesquisaConsultas.h"
+#include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
+#include "controls/uPesquisaDialogos.h"
 #include "data/DPrinc.h"
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
@@ -114,6 +117,8 @@ TfrmPesquisaRemessaBase::TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& ti
   grade_->addLayout(rodape, 8, 0, 1, 4);
   connect(btTodos, &QPushButton::clicked, this, [this] { btTodosClick(); });
   connect(btNenhum, &QPushButton::clicked, this, [this] { btNenhumClick(); });
+  AdicionarBotaoPesquisa(beCliente_, [this] { beClienteButtonClick(); });
+  AdicionarBotaoPesquisa(beRemessa_, [this] { beRemessaButtonClick(); });
   connect(beCliente_, &QLineEdit::editingFinished, this,
           [this] { Executar([this] { beClienteKeyChanged(); }); });
   connect(beRemessa_, &QLineEdit::editingFinished, this,
@@ -161,6 +166,21 @@ void TfrmPesquisaRemessaBase::beRemessaKeyChanged() {
     beRemessa_->setFocus();
     throw EDatabaseError(QStringLiteral("Não foi encontrado nenhuma remessa com esse código."));
   }
+}
+
+void TfrmPesquisaRemessaBase::beClienteButtonClick() {
+  TConsultasPesquisaPrinc consultas(dm_);
+  TfrmPesquisarClientes pesquisa(consultas, this);
+  if (pesquisa.exec() != QDialog::Accepted) return;
+  beCliente_->setText(pesquisa.cdsSearch().FieldByName(QStringLiteral("COD_CL")).AsString().trimmed());
+  lblCliente_->setText(pesquisa.cdsSearch().FieldByName(QStringLiteral("NOME_CL")).AsString());
+}
+
+void TfrmPesquisaRemessaBase::beRemessaButtonClick() {
+  TConsultasPesquisaPrinc consultas(dm_);
+  TfrmPesquisarRemessas pesquisa(consultas, this);
+  if (pesquisa.exec() != QDialog::Accepted) return;
+  beRemessa_->setText(pesquisa.cdsSearch().FieldByName(QStringLiteral("COD_RC")).AsString().trimmed());
 }
 
 void TfrmPesquisaRemessaBase::btnClearClick() {

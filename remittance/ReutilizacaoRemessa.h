@@ -61,6 +61,10 @@ class TfrmPesquisaRemessaBase : public TfrmPesquisaBase {
   // A typed remittance code: "Não foi encontrado nenhuma remessa com esse
   // código." when there is none.
   void beRemessaKeyChanged();
+  // The magnifiers: the client search takes COD_CL and shows NOME_CL, the
+  // remittance search takes COD_RC.
+  void beClienteButtonClick();
+  void beRemessaButtonClick();
   void btnClearClick() override;
   // The typed word, then the descendant's extra step, then the base's OK.
   void btnOKClick() override;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +19,7 @@
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "controls/DFastReport.h"
+#include "controls/Feedback.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
 #include "controls/uPesquisaPadrao.h"
@@ -28,6 +28,7 @@
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uGradeRemessa.h"
+#include "report/FileDialogs.h"
 
 TContextoContaRemessa& ContextoContaRemessa() {
   static TContextoContaRemessa contexto;
@@ -376,7 +377,6 @@ void TfrmEnvio::MontarTela() {
   for (QPushButton* b : {btTodos, btNenhum, btInverter, btInstrucao, btDebug_}) barraSelecao->addWidget(b);
   barraSelecao->addStretch();
   const std::pair<QPushButton*, void (TfrmEnvio::*)()> acoes[] = {
-      {btPesquisar_, &TfrmEnvio::btPesquisarClick},
       {btLimpar, &TfrmEnvio::btLimparClick},
       {btExportar_, &TfrmEnvio::btExportarClick},
       {btReutilizar, &TfrmEnvio::btReutilizarClick},
@@ -392,6 +392,15 @@ void TfrmEnvio::MontarTela() {
     connect(a.first, &QPushButton::clicked, this,
             [this, metodo] { Executar([this, metodo] { (this->*metodo)(); }); });
   }
+  // The user's own search says when it found nothing (the searches the
+  // screen runs by itself, after an export say, do not).
+  connect(btPesquisar_, &QPushButton::clicked, this, [this] {
+    Executar([this] {
+      btPesquisarClick();
+      AvisarPesquisaVazia(*cdsListarDuplicatas_,
+                          QStringLiteral("Nenhuma duplicata foi encontrada para os filtros informados."));
+    });
+  });
 
   MontarGrade();
   raiz->addWidget(dbgDup_, 1);
@@ -679,6 +688,13 @@ void TfrmEnvio::btPesquisarClick() {
                        "necessário preencher esta "
                        "informação para enviar a remessa."));
 
+  // A date that is not a date is refused, never dropped from the filter.
+  const std::pair<TVTDateEdit*, const char*> datas[] = {{EmissIni_, "Emissão Inicial"},
+                                                        {EmissFim_, "Emissão Final"},
+                                                        {VenctoIni_, "Vencimento Inicial"},
+                                                        {VenctoFim_, "Vencimento Final"}};
+  for (const auto& [edit, campo] : datas) DataDoFiltro(edit, QString::fromUtf8(campo));
+
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   FSelecao.clear();
   if (ds.Active()) {
@@ -719,8 +735,8 @@ void TfrmEnvio::btPesquisarClick() {
   if (btDebug_->isChecked()) {
     const QString arquivo = EscolherArquivoSQL
                                 ? EscolherArquivoSQL()
-                                : QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                               QStringLiteral("Arquivos SQL (*.SQL)"));
+                                : EscolherArquivoSalvar(this, QStringLiteral("Salvar SQL"), QString(),
+                                                        QStringLiteral("Arquivos SQL (*.SQL)"));
     if (!arquivo.isEmpty()) {
       QFile f(arquivo.contains(QLatin1Char('.')) ? arquivo : arquivo + QStringLiteral(".SQL"));
       if (!f.open(QIODevice::WriteOnly))
@@ -843,6 +859,12 @@ void TfrmEnvio::RelerContas() {
 }
 
 void TfrmEnvio::btExportarClick() {
+  // A search that found nothing leaves nothing to export: that, not "search
+  // first", is what the user needs to hear.
+  if (conta_ && cdsListarDuplicatas_->Active() && cdsListarDuplicatas_->IsEmpty())
+    throw EDatabaseError(QStringLiteral(
+        "A pesquisa não encontrou nenhuma duplicata: não há duplicatas para exportar. Altere os filtros e "
+        "pesquise novamente."));
   struct Controles {
     QWidget* tela;
     explicit Controles(QWidget* t) : tela(t) { tela->setEnabled(false); }

@@ -1,15 +1,17 @@
 #include "report/ReportPreview.h"
 
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "data/Mensagens.h"
+#include "report/FileDialogs.h"
 #include "report/ReportOutput.h"
 
 namespace report {
@@ -93,14 +95,24 @@ void TReportPreview::Redraw() {
 }
 
 void TReportPreview::ExportPdfInteractive() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar PDF"), report_.name + ".pdf",
-                                                    QStringLiteral("PDF (*.pdf)"));
+  const QString titulo = QStringLiteral("Exportar PDF");
+  // The report's name suggests the file's; a separator in it would name
+  // another folder.
+  QString nome = report_.name.isEmpty() ? QStringLiteral("Relatorio") : report_.name;
+  nome.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+  const QString sugestao =
+      exportFolder_.isEmpty() ? nome + QStringLiteral(".pdf")
+                              : QDir(exportFolder_).filePath(nome + QStringLiteral(".pdf"));
+  QString path = EscolherArquivoSalvar(this, titulo, sugestao, QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
   try {
     ExportPdf(report_, path);
   } catch (const TReportError& e) {
-    QMessageBox::warning(this, QStringLiteral("Exportar PDF"), e.Message());
+    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QStringLiteral("O PDF não foi salvo: %1").arg(e.Message()));
+    return;
   }
+  Mensagens().Mostrar(TTipoMensagem::Informacao, titulo, QStringLiteral("PDF salvo em \"%1\".").arg(path));
 }
 
 void TReportPreview::PrintInteractive() {
@@ -110,7 +122,7 @@ void TReportPreview::PrintInteractive() {
   try {
     PrintReport(report_, printer);
   } catch (const TReportError& e) {
-    QMessageBox::warning(this, QStringLiteral("Imprimir"), e.Message());
+    Mensagens().Mostrar(TTipoMensagem::Erro, QStringLiteral("Imprimir"), e.Message());
   }
 }
 

@@ -33,7 +33,11 @@ class TReportPreview : public QWidget {
   void NextPage() { SetPage(page_ + 1); }
   void PreviousPage() { SetPage(page_ - 1); }
   void SetZoom(double zoom);
-  // Asks for a file name and writes the PDF; the printing asks for a printer.
+  // The folder "Exportar PDF" opens in; empty: the user's documents.
+  void SetExportFolder(const QString& pasta) { exportFolder_ = pasta; }
+  // Asks for a file name (the report's name in the export folder), writes
+  // the PDF and says where it is, or why it was not written. The printing
+  // asks for a printer.
   void ExportPdfInteractive();
   void PrintInteractive();
 
@@ -44,6 +48,7 @@ class TReportPreview : public QWidget {
   void Redraw();
 
   TPreparedReport report_;
+  QString exportFolder_;
   int page_ = 0;
   double zoom_ = 1.0;
   QImage image_;

@@ -5,7 +5,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,6 +23,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "controls/DFastReport.h"
+#include "controls/Feedback.h"
 #include "controls/VTDBGrid.h"
 #include "controls/VTTabPainter.h"
 #include "controls/uPesquisaPadrao.h"
@@ -31,6 +31,7 @@
 #include "data/Mensagens.h"
 #include "data/ReportStore.h"
 #include "data/uFuncoes.h"
+#include "report/FileDialogs.h"
 #include "report/ReportOutput.h"
 #include "returns/BaixaRetorno.h"
 #include "returns/ImportacaoRetorno.h"
@@ -191,6 +192,7 @@ void TfrmRetorno::MontarTela() {
   edtArquivoRetorno_ = new QLineEdit(this);
   edtArquivoRetorno_->setObjectName(QStringLiteral("edtArquivoRetorno"));
   auto* procurar = new QToolButton(this);
+  procurar->setObjectName(QStringLiteral("btProcurarArquivo"));
   procurar->setText(QStringLiteral("..."));
   arquivo->addWidget(edtArquivoRetorno_);
   arquivo->addWidget(procurar);
@@ -221,7 +223,7 @@ void TfrmRetorno::MontarTela() {
   connect(tbsDupls_, &QTabBar::currentChanged, this, [this](int i) { tbsDuplsTabSelected(i); });
   connect(procurar, &QToolButton::clicked, this, [this] {
     const QString escolhido =
-        QFileDialog::getOpenFileName(this, QStringLiteral("Retorno"), edtArquivoRetornoBeforeDialog());
+        EscolherArquivoAbrir(this, QStringLiteral("Retorno"), edtArquivoRetornoBeforeDialog());
     if (!escolhido.isEmpty()) edtArquivoRetorno_->setText(escolhido);
   });
 }
@@ -692,13 +694,5 @@ void TfrmRetorno::btImprimirClick() {
 // ---- Occurrence catalogue ----
 
 void TfrmRetorno::btnOcorrenciasClick() {
-  const QString titulo = QStringLiteral("Importar ocorrências");
-  const bool ok = ImportarOcorrencias && ImportarOcorrencias();
-  if (ok) {
-    if (CarregarOcorrencias) CarregarOcorrencias();
-    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo,
-                        QStringLiteral("Ocorrências importadas com sucesso."));
-  } else {
-    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QStringLiteral("Falha ao importar as ocorrências."));
-  }
+  ImportarCatalogoOcorrencias(ImportarOcorrencias, CarregarOcorrencias, MotivoFalhaOcorrencias);
 }

@@ -66,10 +66,11 @@ class TfrmRetorno : public QWidget {
   // The occurrence catalogue the import classifies with (not owned); without
   // one every occurrence lacks a procedure and processing refuses.
   void SetCatalogoOcorrencias(const TVTClientDataSet* catalogo) { catalogo_ = catalogo; }
-  // The catalogue's download and reload ("Ocorrências"); without them the
-  // download fails.
+  // The catalogue's download and reload ("Ocorrências"), and why a download
+  // failed; without them the download fails.
   std::function<bool()> ImportarOcorrencias;
   std::function<void()> CarregarOcorrencias;
+  std::function<QString()> MotivoFalhaOcorrencias;
   // The report module's dialogs (default: Qt dialogs). Not owned.
   void SetReportUi(controls::TReportModuleUi* ui) { reportUi_ = ui; }
 

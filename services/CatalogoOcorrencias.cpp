@@ -309,11 +309,18 @@ QString TCatalogoOcorrencias::versaoOcorrenciasOnline() {
 }
 
 bool TCatalogoOcorrencias::ImportarOcorrencias(bool exportar) {
-  if (!servicos_) return false;
+  ultimaFalha_.clear();
+  if (!servicos_) {
+    ultimaFalha_ = QStringLiteral("Os serviços do fabricante não estão disponíveis.");
+    return false;
+  }
   QString destino = pathOcor_;
   if (exportar) {
     destino = escolherArquivo_ ? escolherArquivo_() : QString();
-    if (destino.isEmpty()) return false;
+    if (destino.isEmpty()) {
+      ultimaFalha_ = QStringLiteral("Nenhum arquivo foi escolhido.");
+      return false;
+    }
   }
   const TCursorEspera cursor;
   const std::unique_ptr<TProgresso> progresso = servicos_->CriarProgresso(TJanelaProgresso::AtualizacaoOcorrencias);
@@ -324,6 +331,7 @@ bool TCatalogoOcorrencias::ImportarOcorrencias(bool exportar) {
                                             servicos_->Config().TempoLimiteMs));
   } catch (const EServicos& e) {
     servicos_->Log().Registrar(kPrefixoImportar, e.Mensagem());
+    ultimaFalha_ = e.Mensagem();
     return false;
   }
   progresso->SetMaximo(static_cast<int>(linhas.size()));
@@ -336,6 +344,8 @@ bool TCatalogoOcorrencias::ImportarOcorrencias(bool exportar) {
       !arquivo.commit()) {
     servicos_->Log().Registrar(kPrefixoImportar,
                                QStringLiteral("não foi possível gravar %1: %2").arg(destino, arquivo.errorString()));
+    ultimaFalha_ =
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(destino, arquivo.errorString());
     return false;
   }
   return true;

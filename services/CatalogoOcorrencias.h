@@ -85,6 +85,8 @@ class TCatalogoOcorrencias {
   // Shows the progress window meanwhile. A failed version request leaves
   // the copy without a version, so the next start-up imports again.
   virtual bool ImportarOcorrencias(bool exportar);
+  // Why the last import failed, in words for the user; empty after a success.
+  const QString& UltimaFalha() const { return ultimaFalha_; }
   // Loads the local copy into cdsOcorrencias when it exists; a copy that
   // cannot be read is logged and leaves the dataset as it was.
   virtual void carregarOcorrencias();
@@ -107,6 +109,7 @@ class TCatalogoOcorrencias {
   std::unique_ptr<TVTClientDataSet> cdsOcorrencias_;
   std::unique_ptr<TVTClientDataSet> cdsProcedimentos_;
   std::function<QString()> escolherArquivo_;
+  QString ultimaFalha_;
 };
 
 // The start-up's step: without a local version the catalogue is imported

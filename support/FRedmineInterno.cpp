@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +27,7 @@
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/Settings.h"
+#include "report/FileDialogs.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TfrmRedmineInterno::TfrmRedmineInterno(const TRedmineConfig& config, QWidget* pa
   // The window in front of the user when the form was asked for.
   CapturarTela(parent ? parent->window() : QApplication::activeWindow());
   api_->SetKey(ChaveParametros());
-  escolherArquivo_ = [this] { return QFileDialog::getOpenFileName(this, QStringLiteral("Adicionar Arquivo")); };
+  escolherArquivo_ = [this] { return EscolherArquivoAbrir(this, QStringLiteral("Adicionar Arquivo"), QString()); };
   MontarTela();
   MontarLogin();
   MontarImagem();

@@ -451,7 +451,9 @@ TEST_F(TelaContas, OccurrenceImportReportsItsResult) {
   Tela().btOcorrencias->click();
   ASSERT_EQ(roteiro_.Mostradas().size(), 2u);
   EXPECT_EQ(roteiro_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
-  EXPECT_EQ(roteiro_.Mostradas()[0].Texto, QStringLiteral("Falha ao importar as ocorrências."));
+  EXPECT_EQ(roteiro_.Mostradas()[0].Texto,
+            QStringLiteral("Falha ao importar as ocorrências.\n\nMotivo: Os serviços do fabricante não estão "
+                           "disponíveis."));
   EXPECT_EQ(roteiro_.Mostradas()[1].Tipo, TTipoMensagem::Informacao);
   EXPECT_EQ(roteiro_.Mostradas()[1].Titulo, QStringLiteral("Importar ocorrências"));
   EXPECT_EQ(roteiro_.Mostradas()[1].Texto, QStringLiteral("Ocorrências importadas com sucesso."));

@@ -134,7 +134,9 @@ TEST_F(LoginTest, EachRefusalHasItsTextAndLeavesNoConnection) {
     const char* texto;
   };
   const Caso casos[] = {
-      {"", "x", "O usuário informado não tem permissão de acesso para esse sistema."},
+      {"", "x", "É necessário informar o usuário"},
+      {"", "", "É necessário informar o usuário"},
+      {"NINGUEM", "", "É necessário informar a senha"},
       {"NINGUEM", "x", "O usuário informado não tem permissão de acesso para esse sistema."},
       {"BETO", "outra", "O usuário informado não tem permissão de acesso para esse sistema."},
       {"ANA", "", "É necessário informar a senha"},
@@ -151,7 +153,8 @@ TEST_F(LoginTest, EachRefusalHasItsTextAndLeavesNoConnection) {
   }
   EXPECT_EQ(Contar(amb_.Instalacao().Acesso(), "SELECT COUNT(*) FROM LOGIN"), 0);
 
-  // Only a user row without a name lets the empty user past the rights.
+  // A user row without a name changes nothing: the empty user is still told
+  // to fill the field.
   testprinc::Executar(amb_.Instalacao().Acesso(), "INSERT INTO USUARIOS (NOME_US, GRUPOS_US) VALUES ('', 'COBRANCA')");
   Preencher(*login, "", "x");
   EXPECT_EQ(Recusa([&] { login->EfetuarLogin(true); }), "É necessário informar o usuário");

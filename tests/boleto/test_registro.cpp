@@ -226,7 +226,7 @@ constexpr NumCase kNumCases[] = {
     {"zero", Num, {}, 3, 0, "000"},
     {"exato", Num, {}, 7, 1234567, "1234567"},
     {"um dígito", Num, {}, 1, 9, "9"},
-    {"longo guarda os primeiros (Overview)", Num, KeepLeft, 4, 123456, "1234"},
+    {"longo guarda os primeiros", Num, KeepLeft, 4, 123456, "1234"},
     {"longo guarda os últimos", Num, KeepRight, 4, 123456, "3456"},
     {"com sinal negativo", Num, Signed, 4, -5, "-005"},
     {"com sinal positivo", Num, Signed, 4, 5, "0005"},

@@ -9,6 +9,7 @@ namespace controlstest {
 
 void EnsureApp() {
   if (QCoreApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "test_controls";
   static char* argv[] = {name, nullptr};

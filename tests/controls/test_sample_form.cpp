@@ -1,4 +1,5 @@
-// A sample form with the controls, 2.124, 2.130 and 2.131,
+// A sample form with the HTML editor frame, the image buttons and the lookup
+// edit, data grid and tab painter,
 // rendered offscreen to controls-sample.png (and the popup to
 // controls-sample-popup.png) in the build folder, to be looked at.
 #include <gtest/gtest.h>

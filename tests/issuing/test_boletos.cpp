@@ -5,6 +5,7 @@
 // back with pdftotext and zbarimg), the stamps, and the refusals.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include "accounts/CobreBemX.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
+#include "controls/VTCheckComboBox.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
 #include "data/DPrinc.h"
@@ -52,10 +54,13 @@ class Janela : public TJanelaPrincipal {
   bool master = true;
 };
 
-// The bridge's dialogs: previews and prints are recorded.
+// The bridge's dialogs: previews and prints are recorded, with the number
+// of messages shown before the preview opened.
 struct UiRegistro {
   int previews = 0;
   int paginas = 0;
+  const TMensagensRoteiro* mensagens = nullptr;
+  std::size_t mensagensAntesDoPreview = 0;
 };
 class UiTeste : public TBolBoletoFCFRUi {
  public:
@@ -64,6 +69,7 @@ class UiTeste : public TBolBoletoFCFRUi {
   void Visualizar(const report::TPreparedReport& rel, const QString&) override {
     ++r_.previews;
     r_.paginas = rel.PageCount();
+    if (r_.mensagens) r_.mensagensAntesDoPreview = r_.mensagens->Mostradas().size();
   }
   std::optional<QString> EscolherArquivo(const QString& s, const QString&) override { return s; }
 
@@ -733,12 +739,18 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   auto t = Tela();
   Pesquisar(*t, {"1"}, 1);
   Marcar(*t, {8, 9});
+  ui_.mensagens = &mensagens_;
   t->btImprimir()->click();
   ASSERT_EQ(Erros(), "");
-  ASSERT_FALSE(mensagens_.Mostradas().empty());
+  // Nothing is announced before the print; afterwards the user is told
+  // where the PDFs are.
+  EXPECT_EQ(ui_.mensagensAntesDoPreview, 0u);
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Informacao);
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Boletos");
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
-            "Gerando boletos... \n\rApós a geração verifique as informações geradas.");
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, QString("2 arquivos PDF foram salvos em \"%1/202403\".\n"
+                                                     "Verifique as informações geradas.")
+                                                 .arg(PastaPdf()));
   EXPECT_EQ(ui_.previews, 1);
   EXPECT_EQ(ui_.paginas, 2);
   EXPECT_EQ(t->pbPDF()->maximum(), 2);
@@ -803,7 +815,7 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   xml.close();
 }
 
-TEST_F(Boletos, PdfButtonWritesOpenReceivablesByTheirIds) {
+TEST_F(Boletos, PdfButtonWritesOpenReceivablesNamedAsPrintedAndSaysWhere) {
   auto t = Tela();
   t->cbStatus()->setCurrentIndex(0);  // "Todas": the paid one too
   Pesquisar(*t, {"1"}, 1);
@@ -815,12 +827,42 @@ TEST_F(Boletos, PdfButtonWritesOpenReceivablesByTheirIds) {
   EXPECT_EQ(t->pbPDF()->maximum(), 3);
   EXPECT_EQ(t->pbPDF()->value(), 2);
   EXPECT_EQ(t->lblGerarPDF()->text(), "Gerando PDF dos boletos selecionados.");
-  EXPECT_TRUE(QFileInfo::exists(PastaPdf() + "/202403/8.pdf"));
-  EXPECT_TRUE(QFileInfo::exists(PastaPdf() + "/202403/9.pdf"));
-  EXPECT_FALSE(QFileInfo::exists(PastaPdf() + "/202402/10.pdf"));
+  // The files carry the receivables' numbers, as the printed ones do.
+  EXPECT_EQ(QDir(PastaPdf() + "/202403").entryList(QDir::Files), (QStringList{"000090.pdf", "000091.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(PastaPdf() + "/202402"));
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "PDF");
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            QString("2 arquivos PDF foram salvos em \"%1/202403\".").arg(PastaPdf()));
   EXPECT_TRUE(Coluna("SELECT DT_IMPRESSAO_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = 8").isNull());
   EXPECT_FALSE(Coluna("SELECT DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = 8").isNull());
   EXPECT_TRUE(Coluna("SELECT DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = 10").isNull());
+}
+
+TEST_F(Boletos, PdfButtonWithOnlyPaidReceivablesSaysNothingWasSaved) {
+  auto t = Tela();
+  t->cbStatus()->setCurrentIndex(0);
+  Pesquisar(*t, {"1"}, 1);
+  Marcar(*t, {10});
+  t->btSalvarPDF()->click();
+  ASSERT_EQ(Erros(), "");
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            "Nenhum arquivo PDF foi salvo.\nSó as duplicatas marcadas que estão em aberto têm PDF gerado.");
+}
+
+// Two installments of one receivable would get one name without the order
+// rule: the second keeps its own file instead of overwriting the first.
+TEST_F(Boletos, InstallmentsOfOneReceivableKeepTheirOwnFiles) {
+  Executar("UPDATE DUPLICATAS SET NUM_DP = '000090', ORD_DP = 'B' WHERE ID_DP = 9");
+  auto t = Tela();
+  Pesquisar(*t, {"1"}, 1);
+  Marcar(*t, {8, 9});
+  t->btSalvarPDF()->click();
+  ASSERT_EQ(Erros(), "");
+  EXPECT_EQ(QDir(PastaPdf() + "/202403").entryList(QDir::Files), (QStringList{"000090-B.pdf", "000090.pdf"}));
+  EXPECT_NE(reporttest::PdfText(PastaPdf() + "/202403/000090.pdf"),
+            reporttest::PdfText(PastaPdf() + "/202403/000090-B.pdf"));
 }
 
 TEST_F(Boletos, PdfFileNames) {
@@ -920,6 +962,94 @@ TEST_F(Boletos, Refusals) {
   EXPECT_EQ(Erros(),
             "É necessário pesquisar as duplicatas antes de exportar.|"
             "É necessário informar uma conta de cobrança.");
+}
+
+// What the search button tells: nothing found, or a date filter that is not
+// a date (refused, the listing left as it was); a date typed without its
+// slashes is a date.
+TEST_F(Boletos, SearchFeedback) {
+  struct Caso {
+    const char* nome;
+    const char* campo;  // a date edit, or the typed-number list
+    const char* texto;
+    TTipoMensagem tipo;
+    const char* mensagem;  // empty: none
+  } casos[] = {
+      {"nothing found", "edtDupl", "999999", TTipoMensagem::Informacao,
+       "Nenhuma duplicata foi encontrada para os filtros informados."},
+      {"digits only", "EmissIni", "99999999", TTipoMensagem::Erro,
+       "A data \"99999999\" informada em Emissão Inicial não é uma data válida. Informe a data como dd/mm/aaaa "
+       "ou deixe o campo em branco."},
+      {"no such day", "VenctoFim", "31/02/2024", TTipoMensagem::Erro,
+       "A data \"31/02/2024\" informada em Vencto Final não é uma data válida. Informe a data como dd/mm/aaaa "
+       "ou deixe o campo em branco."},
+      {"bordero", "BorderoIni", "99/99/9999", TTipoMensagem::Erro,
+       "A data \"99/99/9999\" informada em Bordero Inicial não é uma data válida. Informe a data como "
+       "dd/mm/aaaa ou deixe o campo em branco."},
+      {"a date without slashes", "EmissIni", "01011990", TTipoMensagem::Informacao, ""},
+  };
+  for (const Caso& c : casos) {
+    auto t = Tela();
+    auto* campo = t->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+    ASSERT_NE(campo, nullptr) << c.nome;
+    campo->setText(QString::fromUtf8(c.texto));
+    if (QString::fromLatin1(c.campo) == "edtDupl") {
+      t->pgDupl()->setCurrentIndex(1);
+      QTest::keyClick(campo, Qt::Key_Return);
+    }
+    Pesquisar(*t, {"1"}, 1);
+    if (!*c.mensagem) {
+      EXPECT_TRUE(mensagens_.Mostradas().empty()) << c.nome;
+      EXPECT_EQ(Listados(*t).size(), 2) << c.nome;
+      continue;
+    }
+    ASSERT_EQ(mensagens_.Mostradas().size(), 1u) << c.nome;
+    EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, c.tipo) << c.nome;
+    EXPECT_EQ(mensagens_.Mostradas()[0].Texto, QString::fromUtf8(c.mensagem)) << c.nome;
+    if (c.tipo == TTipoMensagem::Erro) {
+      EXPECT_FALSE(t->cdsListarDuplicatas().Active()) << c.nome;
+    }
+  }
+}
+
+// The branch picker shows what is ticked, and the account list says why it
+// is empty.
+TEST_F(Boletos, BranchPickerShowsTheTickedBranchesAndWhyNoAccountIsListed) {
+  auto t = Tela();
+  struct Caso {
+    QStringList filiais;
+    const char* sql;  // run before ticking
+    const char* exibido;
+    int contas;
+    const char* vazia;
+  } casos[] = {
+      {{}, "", "Nenhuma filial marcada", 0, "Marque uma filial para ver as contas de cobrança"},
+      {{"1"}, "", "1", 3, "Selecione uma conta de cobrança"},
+      {{"1", "2"}, "", "1, 2", 3, "Selecione uma conta de cobrança"},
+      {{"1"}, "UPDATE CONTAS_COBRANCA SET INATIVO_CC = 'S'", "1", 0,
+       "Nenhuma conta de cobrança ativa nas filiais marcadas"},
+  };
+  for (const Caso& c : casos) {
+    if (*c.sql) Executar(c.sql);
+    t->MarcarFiliais(c.filiais);
+    EXPECT_EQ(t->cbFilial()->TextoExibido(), QString::fromUtf8(c.exibido)) << c.exibido;
+    EXPECT_EQ(t->cbFilial()->currentIndex(), -1) << "no branch shown as if chosen";
+    EXPECT_EQ(t->cbContaCobranca()->count(), c.contas) << c.exibido;
+    EXPECT_EQ(t->cbContaCobranca()->placeholderText(), QString::fromUtf8(c.vazia)) << c.exibido;
+  }
+  Executar("UPDATE CONTAS_COBRANCA SET INATIVO_CC = 'N'");
+
+  // A click in the open list ticks the branch, keeps the list open and
+  // reloads the accounts.
+  t->MarcarFiliais({});
+  t->show();
+  t->cbFilial()->showPopup();
+  QAbstractItemView* lista = t->cbFilial()->view();
+  QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(0, 0)).center());
+  EXPECT_EQ(t->FiliaisSelecionadas(), QStringList{"1"});
+  EXPECT_TRUE(lista->isVisible());
+  EXPECT_EQ(t->cbContaCobranca()->count(), 3);
+  t->cbFilial()->hidePopup();
 }
 
 TEST_F(Boletos, WithoutPdfStoreNoRowsAndNoButton) {

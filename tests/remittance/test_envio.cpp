@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "accounts/CobreBemX.h"
 #include "controls/DFastReport.h"
@@ -185,6 +186,56 @@ TEST_F(Envio, RecusasDaPesquisa) {
       Falha([&] { t.btPesquisarClick(); }),
       "Falha ao pesquisar as duplicatas. Se o problema persistir entre em contato com o suporte técnico.");
   EXPECT_FALSE(t.cdsListarDuplicatas().Active());
+}
+
+// What the search button tells: nothing found, or a filter date that is not
+// a date (refused, the grid left closed); and "Exportar" after a search that
+// found nothing says there is nothing to export.
+TEST_F(Envio, AvisosDaPesquisaEDaExportacao) {
+  const QString invalida = QStringLiteral(
+      "A data \"%1\" informada em %2 não é uma data válida. Informe a data como dd/mm/aaaa ou deixe o campo "
+      "em branco.");
+  struct Caso {
+    const char* nome;
+    std::function<void(TfrmEnvio&)> preparar;
+    TTipoMensagem tipo;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"emissão 99999999", [](TfrmEnvio& t) { t.EmissIni()->setText("99999999"); }, TTipoMensagem::Erro,
+       invalida.arg("99/99/9999", "Emissão Inicial")},
+      {"vencimento 31/02", [](TfrmEnvio& t) { t.VenctoFim()->setText("31022024"); }, TTipoMensagem::Erro,
+       invalida.arg("31/02/2024", "Vencimento Final")},
+      {"cliente sem duplicatas", [](TfrmEnvio& t) { t.edpCliente()->setText("999"); },
+       TTipoMensagem::Informacao, "Nenhuma duplicata foi encontrada para os filtros informados."},
+  };
+  for (const Caso& c : casos) {
+    tela_.reset();
+    Escolher(1);
+    TfrmEnvio& t = Tela();
+    c.preparar(t);
+    roteiro_.Limpar();
+    t.btPesquisar()->click();
+    ASSERT_EQ(roteiro_.Mostradas().size(), 1u) << c.nome;
+    EXPECT_EQ(roteiro_.Mostradas()[0].Tipo, c.tipo) << c.nome;
+    EXPECT_EQ(roteiro_.Mostradas()[0].Texto, c.texto) << c.nome;
+    if (c.tipo == TTipoMensagem::Erro) {
+      EXPECT_FALSE(t.cdsListarDuplicatas().Active()) << c.nome;
+    }
+  }
+  // The last search found nothing.
+  roteiro_.Limpar();
+  Tela().btExportar()->click();
+  ASSERT_EQ(roteiro_.Mostradas().size(), 1u);
+  EXPECT_EQ(roteiro_.Mostradas()[0].Texto,
+            "A pesquisa não encontrou nenhuma duplicata: não há duplicatas para exportar. Altere os filtros e "
+            "pesquise novamente.");
+  // A search that finds rows says nothing.
+  Tela().edpCliente()->clear();
+  roteiro_.Limpar();
+  Tela().btPesquisar()->click();
+  EXPECT_TRUE(roteiro_.Mostradas().empty());
+  EXPECT_EQ(Ids(), kRemessaConta1);
 }
 
 TEST_F(Envio, DatasMinimasDoVencimento) {

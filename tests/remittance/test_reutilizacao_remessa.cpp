@@ -2,12 +2,16 @@
 // screen: the Enter-mode refusals, the dialogs' filters and confirmation
 // words, the questions, and the rows written (all in one transaction: a
 // failure halfway leaves every row as it was).
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <memory>
 
 #include "remittance/ReutilizacaoRemessa.h"
 #include "tests/remittance/EnvioTeste.h"
@@ -261,6 +265,58 @@ TEST_F(Reutilizacao, LiberarNotaLimpaSoARemessaDasMarcadas) {
   EXPECT_EQ(Rd(8, "SITUACAO_RD"), "E");
   EXPECT_EQ(Dup(9, "REMESSA_DP"), "1");
   EXPECT_EQ(Escalar("SELECT VRANT_AU FROM AUDITORIA WHERE CAMPO_AU = 'REMESSA_DP'"), "1");
+}
+
+}  // namespace
+
+namespace {
+
+// The magnifiers of the reuse and release dialogs: the client search fills
+// the code and the client's name, the remittance search the remittance code.
+TEST_F(Reutilizacao, LupasDeClienteERemessa) {
+  struct Caso {
+    const char* dialogo;
+    const char* campo;
+    const char* titulo;  // of the search
+    const char* chave;
+    QVariant codigo;
+    const char* texto;
+    const char* nome;  // beside the client code
+  };
+  const Caso casos[] = {
+      {"Reutilizar", "beCliente", "Pesquisar clientes", "COD_CL", 2, "2", "Comércio Ação & Cia Ltda"},
+      {"Reutilizar", "beRemessa", "Pesquisar Remessa", "COD_RC", 1, "1", ""},
+      {"Liberar", "beCliente", "Pesquisar clientes", "COD_CL", 3, "3", "Maria da Graça Müller"},
+      {"Liberar", "beRemessa", "Pesquisar Remessa", "COD_RC", 1, "1", ""},
+  };
+  for (const Caso& c : casos) {
+    std::unique_ptr<TfrmPesquisaRemessaBase> d;
+    if (QString::fromLatin1(c.dialogo) == "Reutilizar")
+      d = std::make_unique<TfrmPesquisarDuplicatas>(Dm());
+    else
+      d = std::make_unique<TfrmLiberarCancelamentoNF>(Dm());
+    auto* campo = d->findChild<QLineEdit*>(QString::fromLatin1(c.campo));
+    ASSERT_NE(campo, nullptr) << c.campo;
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+      auto* pesquisa = qobject_cast<TfrmPesquisaBase*>(QApplication::activeModalWidget());
+      ASSERT_NE(pesquisa, nullptr) << c.dialogo << " " << c.campo;
+      titulo = pesquisa->windowTitle();
+      pesquisa->btnSearch()->click();
+      EXPECT_TRUE(pesquisa->cdsSearch().Locate(QString::fromLatin1(c.chave), {c.codigo}));
+      pesquisa->btnOK()->click();
+      if (pesquisa->isVisible()) pesquisa->reject();
+    });
+    auto* lupa = campo->findChild<QAction*>(QStringLiteral("botaoPesquisa"));
+    ASSERT_NE(lupa, nullptr) << c.dialogo << " " << c.campo;
+    lupa->trigger();
+    EXPECT_EQ(titulo, QString::fromUtf8(c.titulo)) << c.dialogo << " " << c.campo;
+    EXPECT_EQ(campo->text(), QString::fromLatin1(c.texto)) << c.dialogo << " " << c.campo;
+    if (*c.nome) {
+      EXPECT_EQ(d->lblCliente()->text(), QString::fromUtf8(c.nome)) << c.dialogo;
+    }
+  }
+  EXPECT_TRUE(roteiro_.Mostradas().empty());
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "controls/DFastReport.h"
 #include "controls/VTDBGrid.h"
 #include "data/Mensagens.h"
+#include "report/FileDialogs.h"
 #include "report/StandardTemplates.h"
 #include "returns/ProcessamentoRetorno.h"
 #include "returns/uMotivosOcorrencia.h"
@@ -195,6 +196,25 @@ TEST_F(RetornoTela, LayoutAccountsAndTabs) {
   dm_.AtualizarContasCobranca();
   tela_->SelecionarConta(2);
   EXPECT_EQ(tela_->edtArquivoRetornoBeforeDialog(), "/dados/retorno");
+
+  // The "..." button opens in the account's return folder when it exists,
+  // else in the user's documents; the chosen file fills the field.
+  QTemporaryDir retornos;
+  QString inicio;
+  TRespostasDialogoArquivo respostas([&](const TDialogoArquivo& d) {
+    inicio = d.Inicio;
+    return QDir(d.Inicio).filePath("CB010124.RET");
+  });
+  auto* procurar = tela_->findChild<QToolButton*>("btProcurarArquivo");
+  ASSERT_NE(procurar, nullptr);
+  procurar->click();
+  EXPECT_EQ(inicio, PastaDocumentos());
+  inst_.Erp().Exec(QString("UPDATE CONTA SET RETORNO_CO = '%1' WHERE COD_CO = 'BRD01'").arg(retornos.path()));
+  dm_.AtualizarContasCobranca();
+  tela_->SelecionarConta(2);
+  procurar->click();
+  EXPECT_EQ(inicio, retornos.path());
+  EXPECT_EQ(tela_->edtArquivoRetorno()->text(), retornos.filePath("CB010124.RET"));
 }
 
 // Import through the screen: grids, totals, the discounted flag; then the
@@ -448,7 +468,8 @@ TEST_F(RetornoTela, OccurrenceCatalogueRefresh) {
   ASSERT_EQ(mensagens_.Mostradas().size(), 2u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Importar ocorrências");
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "Falha ao importar as ocorrências.");
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            "Falha ao importar as ocorrências.\n\nMotivo: Os serviços do fabricante não estão disponíveis.");
   EXPECT_EQ(mensagens_.Mostradas()[1].Texto, "Ocorrências importadas com sucesso.");
   EXPECT_EQ(carregados, 1);
 }

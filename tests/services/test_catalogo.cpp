@@ -191,6 +191,9 @@ TEST_F(CatalogoTest, ServicesDownOrSlowKeepTheOldCatalogueAndAreLogged) {
     EXPECT_EQ(catalogo.versaoOcorrenciasOnline(), QString()) << c.nome;
     AtualizarCatalogoOcorrencias(catalogo);
     EXPECT_FALSE(catalogo.ImportarOcorrencias(false)) << c.nome;
+    // The reason the screens show is the one the log keeps.
+    EXPECT_FALSE(catalogo.UltimaFalha().isEmpty()) << c.nome;
+    EXPECT_TRUE(TextoLog().contains(catalogo.UltimaFalha())) << c.nome;
     EXPECT_EQ(Ler(Caminho()), original) << c.nome;
     EXPECT_EQ(catalogo.cdsOcorrencias().RecordCount(), 1) << c.nome;
     EXPECT_TRUE(TextoLog().contains(QStringLiteral("\nVersão ocorrências online: "))) << c.nome;
@@ -228,6 +231,7 @@ TEST_F(CatalogoTest, MalformedCataloguesChangeNothing) {
     auto servicos = Servicos(fake_.Endereco());
     TCatalogoOcorrencias catalogo(*servicos, Caminho());
     EXPECT_FALSE(catalogo.ImportarOcorrencias(false)) << resposta;
+    EXPECT_FALSE(catalogo.UltimaFalha().isEmpty()) << resposta;
     EXPECT_EQ(Ler(Caminho()), original) << resposta;
   }
   fake_.Responder("ocorrencias/listarocorrencias", "erro interno", 500);

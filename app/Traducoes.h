@@ -1,0 +1,12 @@
+#pragma once
+// Qt's own texts in Portuguese: the file dialogs, the buttons of message
+// boxes, the context menus of edits. The program is Brazilian Portuguese
+// whatever the workstation's language, so Qt's pt_BR translations
+// (Debian's qt6-translations-l10n) are installed at start-up, and the file
+// dialogs are Qt's own (a desktop's native dialog would speak the desktop's
+// language instead).
+class QCoreApplication;
+
+// Installs the translations into `app` (they live as long as it); false
+// when they are not installed on the machine, and the texts stay in English.
+bool InstalarTraducoesQt(QCoreApplication& app);

@@ -1,0 +1,80 @@
+#include "report/FileDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <utility>
+
+namespace {
+
+std::function<QString(const TDialogoArquivo&)>* resposta = nullptr;
+
+QString Perguntar(QWidget* pai, const TDialogoArquivo& d) {
+  if (resposta) return (*resposta)(d);
+  switch (d.Tipo) {
+    case TTipoDialogoArquivo::Abrir:
+      return QFileDialog::getOpenFileName(pai, d.Titulo, d.Inicio, d.Filtro);
+    case TTipoDialogoArquivo::Salvar:
+      return QFileDialog::getSaveFileName(pai, d.Titulo, d.Inicio, d.Filtro);
+    case TTipoDialogoArquivo::Pasta:
+      return QFileDialog::getExistingDirectory(pai, d.Titulo, d.Inicio);
+  }
+  return {};
+}
+
+}  // namespace
+
+QString PastaDocumentos() {
+  const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documentos.isEmpty() && QFileInfo(documentos).isDir()) return documentos;
+  return QDir::homePath();
+}
+
+QString InicioDialogo(const QString& preferida, bool manterNomeArquivo) {
+  const QString texto = preferida.trimmed();
+  QString nome;
+  QString pasta = texto;
+  if (manterNomeArquivo && !texto.isEmpty() && !QFileInfo(texto).isDir()) {
+    nome = QFileInfo(texto).fileName();
+    pasta = QFileInfo(texto).path();
+    // A bare name has no folder of its own.
+    if (!texto.contains(QLatin1Char('/'))) pasta.clear();
+  }
+  QString inicio;
+  if (!pasta.isEmpty() && QDir::isAbsolutePath(pasta)) {
+    // The folder, else its nearest existing parent; the root of the file
+    // system tells the user nothing, the documents folder does.
+    for (QFileInfo f(QDir::cleanPath(pasta)); !f.isRoot() && f.path() != f.filePath(); f = QFileInfo(f.path())) {
+      if (f.isDir()) {
+        inicio = f.absoluteFilePath();
+        break;
+      }
+    }
+  }
+  if (inicio.isEmpty()) inicio = PastaDocumentos();
+  return nome.isEmpty() ? inicio : QDir(inicio).filePath(nome);
+}
+
+QString EscolherArquivoAbrir(QWidget* pai, const QString& titulo, const QString& pasta, const QString& filtro) {
+  return Perguntar(pai, {TTipoDialogoArquivo::Abrir, titulo, InicioDialogo(pasta), filtro});
+}
+
+QString EscolherArquivoSalvar(QWidget* pai, const QString& titulo, const QString& sugestao,
+                              const QString& filtro) {
+  return Perguntar(pai, {TTipoDialogoArquivo::Salvar, titulo, InicioDialogo(sugestao, true), filtro});
+}
+
+QString EscolherPasta(QWidget* pai, const QString& titulo, const QString& pasta) {
+  return Perguntar(pai, {TTipoDialogoArquivo::Pasta, titulo, InicioDialogo(pasta), QString()});
+}
+
+TRespostasDialogoArquivo::TRespostasDialogoArquivo(std::function<QString(const TDialogoArquivo&)> responder) {
+  delete resposta;
+  resposta = new std::function<QString(const TDialogoArquivo&)>(std::move(responder));
+}
+
+TRespostasDialogoArquivo::~TRespostasDialogoArquivo() {
+  delete resposta;
+  resposta = nullptr;
+}

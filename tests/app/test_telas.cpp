@@ -1,0 +1,175 @@
+// The screens as a clerk meets them through the main window: the magnifier
+// of every search field of the remittance and boleto screens opens its
+// search and the chosen code lands in the field; the occurrence catalogue's
+// refresh tells its outcome, with the reason of a failure, on both screens
+// that offer it; Qt's own texts (file dialogs, buttons) come in Portuguese.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "accounts/uPadraoExportacao.h"
+#include "app/Traducoes.h"
+#include "app/uPrincipal.h"
+#include "controls/VTComboEditPesq.h"
+#include "controls/VTDBGrid.h"
+#include "controls/uPesquisaPadrao.h"
+#include "returns/uRetorno.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+class TelasTest : public ::testing::Test {
+ protected:
+  TelasTest() : janela_(std::make_unique<TfrmPrincipal>(amb_.Dm())) {
+    // Client groups the group filters can be searched for (table 31 holds
+    // one row in the fixture).
+    testprinc::Executar(amb_.Instalacao().Erp().Path(), "INSERT INTO TABELA VALUES ('31', '007', 'Atacado')");
+  }
+
+  QWidget* Abrir(const char* botao) {
+    janela_->SetMaster(true);
+    janela_->Botao(QString::fromLatin1(botao))->click();
+    const int aba = janela_->tabs()->currentIndex();
+    return aba < 0 || aba >= janela_->Forms().size() ? nullptr : janela_->Forms().at(aba);
+  }
+
+  apptest::TAmbiente amb_;
+  std::unique_ptr<TfrmPrincipal> janela_;
+};
+
+// In the search dialog `form`: runs the search when the dialog does not list
+// at once, makes the row of `codigo` current and presses OK.
+void EscolherNaPesquisa(QDialog* form, const QString& grade, const QString& chave, const QVariant& codigo) {
+  auto* grid = form->findChild<TVTDBGrid*>(grade);
+  ASSERT_NE(grid, nullptr) << grade.toStdString();
+  if (auto* base = qobject_cast<TfrmPesquisaBase*>(form)) base->btnSearch()->click();
+  ASSERT_TRUE(grid->DataSet() && grid->DataSet()->Locate(chave, {codigo})) << codigo.toString().toStdString();
+  const auto ok = form->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^(btnOK|btOk)$")));
+  ASSERT_EQ(ok.size(), 1);
+  ok.first()->click();
+}
+
+TEST_F(TelasTest, EverySearchFieldOpensItsSearchAndTakesTheChosenCode) {
+  struct Caso {
+    const char* tela;  // the main window's button
+    const char* campo;
+    const char* titulo;  // of the search dialog
+    const char* grade;
+    const char* chave;
+    QVariant codigo;
+    const char* texto;  // the field afterwards
+  };
+  const Caso casos[] = {
+      {"btEnvio", "edpCliente", "Pesquisar clientes", "gridResults", "COD_CL", 3, "3"},
+      {"btEnvio", "edpRepres", "Pesquisar representante", "gridResults", "COD_RE", 2, "2"},
+      {"btEnvio", "edpSituacao", "Pesquisa", "dbgPesq", "COD_TA", "05", "05"},
+      {"btEnvio", "edpGrEcon", "Pesquisa", "dbgPesq", "COD_TA", "007", "007"},
+      {"btBoletos", "edpCliente", "Pesquisar clientes", "gridResults", "COD_CL", 4, "4"},
+      {"btBoletos", "edpRepres", "Pesquisar representante", "gridResults", "COD_RE", 1, "1"},
+      {"btBoletos", "edpGrEcon", "Pesquisa", "dbgPesq", "COD_TA", "001", "001"},
+  };
+  QHash<QString, QStringList> cobertos;
+  for (const Caso& c : casos) {
+    QWidget* tela = Abrir(c.tela);
+    ASSERT_NE(tela, nullptr) << c.tela;
+    auto* edit = tela->findChild<TVTComboEditPesq*>(QString::fromLatin1(c.campo));
+    ASSERT_NE(edit, nullptr) << c.tela << " " << c.campo;
+    cobertos[QString::fromLatin1(c.tela)] << QString::fromLatin1(c.campo);
+    edit->clear();
+    QString titulo;
+    QObject::connect(
+        edit, &TVTComboEditPesq::pesquisaAberta, edit,
+        [&](QDialog* form) {
+          QTimer::singleShot(0, form, [&, form] {
+            titulo = form->windowTitle();
+            EscolherNaPesquisa(form, QString::fromLatin1(c.grade), QString::fromLatin1(c.chave), c.codigo);
+            if (form->isVisible()) form->reject();  // a failed step must not leave the test waiting
+          });
+        },
+        Qt::SingleShotConnection);
+    // The magnifier, as the user clicks it.
+    auto* lupa = edit->findChild<QAction*>(QStringLiteral("botaoPesquisa"));
+    ASSERT_NE(lupa, nullptr);
+    lupa->trigger();
+    EXPECT_EQ(titulo, QString::fromUtf8(c.titulo)) << c.tela << " " << c.campo;
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.texto)) << c.tela << " " << c.campo;
+  }
+  EXPECT_TRUE(amb_.Mensagens().Mostradas().empty()) << amb_.Mensagens().Mostradas()[0].Texto.toStdString();
+  // No search field of these screens is left out of the cases above.
+  for (auto it = cobertos.cbegin(); it != cobertos.cend(); ++it) {
+    QWidget* tela = Abrir(it.key().toLatin1().constData());
+    for (const TVTComboEditPesq* e : tela->findChildren<TVTComboEditPesq*>())
+      EXPECT_TRUE(it.value().contains(e->objectName())) << it.key().toStdString() << " " << e->objectName().toStdString();
+  }
+}
+
+TEST_F(TelasTest, TheSearchesBelongToTheMainWindowWhileItLives) {
+  EXPECT_EQ(ConfigPesquisaPrograma(), &janela_->vtConfigPesquisa());
+  for (TVTTabelaPesquisa tipo :
+       {TVTTabelaPesquisa::tpCliente, TVTTabelaPesquisa::tpRepresPrepGerente, TVTTabelaPesquisa::tpTabelas})
+    EXPECT_NE(janela_->vtConfigPesquisa().RetornaFormaPesquisa(tipo), nullptr) << static_cast<int>(tipo);
+  janela_.reset();
+  EXPECT_EQ(ConfigPesquisaPrograma(), nullptr);
+}
+
+TEST_F(TelasTest, TheCatalogueRefreshTellsItsOutcomeAndTheReasonOfAFailure) {
+  struct Caso {
+    const char* nome;
+    bool sucesso;
+    const char* motivo;
+    TTipoMensagem tipo;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"success", true, "", TTipoMensagem::Informacao, "Ocorrências importadas com sucesso."},
+      {"services unreachable", false, "Não foi possível conectar ao servidor 127.0.0.1:1.", TTipoMensagem::Erro,
+       "Falha ao importar as ocorrências.\n\nMotivo: Não foi possível conectar ao servidor 127.0.0.1:1."},
+      {"no reason known", false, "", TTipoMensagem::Erro,
+       "Falha ao importar as ocorrências.\n\nMotivo: Os serviços do fabricante não estão disponíveis."},
+  };
+  // Both screens that offer the refresh, through their buttons.
+  const std::pair<const char*, std::function<void(QWidget*)>> telas[] = {
+      {"btContasCobranca", [](QWidget* t) { static_cast<TfrmContasCobranca*>(t)->btOcorrencias->click(); }},
+      {"btRetorno", [](QWidget* t) { static_cast<TfrmRetorno*>(t)->btnOcorrencias()->click(); }},
+  };
+  for (const Caso& c : casos) {
+    for (const auto& [botao, clicar] : telas) {
+      int cargas = 0;
+      TServicosTelas servicos;
+      servicos.ImportarOcorrencias = [&] { return c.sucesso; };
+      servicos.CarregarOcorrencias = [&] { ++cargas; };
+      servicos.MotivoFalhaOcorrencias = [&] { return QString::fromUtf8(c.motivo); };
+      janela_ = std::make_unique<TfrmPrincipal>(amb_.Dm());
+      janela_->SetServicosTelas(std::move(servicos));
+      QWidget* tela = Abrir(botao);
+      ASSERT_NE(tela, nullptr) << botao;
+      amb_.Mensagens().Limpar();
+      clicar(tela);
+      ASSERT_EQ(amb_.Mensagens().Mostradas().size(), 1u) << c.nome << " " << botao;
+      const auto& m = amb_.Mensagens().Mostradas()[0];
+      EXPECT_EQ(m.Titulo, QStringLiteral("Importar ocorrências"));
+      EXPECT_EQ(m.Tipo, c.tipo) << c.nome << " " << botao;
+      EXPECT_EQ(m.Texto, QString::fromUtf8(c.texto)) << c.nome << " " << botao;
+      EXPECT_EQ(cargas, c.sucesso ? 1 : 0) << c.nome << " " << botao;
+    }
+  }
+}
+
+TEST_F(TelasTest, QtTextsComeInPortuguese) {
+  ASSERT_TRUE(InstalarTraducoesQt(*QCoreApplication::instance()))
+      << "Qt's pt_BR translations (qt6-translations-l10n) are missing";
+  QDialogButtonBox botoes(QDialogButtonBox::Open | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+  EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+  EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Salvar"));
+  EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+}
+
+}  // namespace
