@@ -23,6 +23,11 @@
 // banks, which the maker's services would otherwise bring, so that returns
 // can be processed without them.
 // Existing files are never replaced: the tool stops instead.
+//
+// cobranca-exemplo --senha-suporte DEFAULT_CONF: prints the support user's
+// code of the day, computed from the secret of the user's settings file (or
+// of DEFAULT_CONF, the default beside the program, when the user has none
+// yet), or a line saying the support login is off when the secret is empty.
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -34,6 +39,8 @@
 #include <exception>
 
 #include "data/FbConnection.h"
+#include "data/SenhaDiaria.h"
+#include "data/Settings.h"
 #include "data/uFuncoes.h"
 #include "remittance/ReciboRemessa.h"
 #include "report/StandardTemplates.h"
@@ -112,10 +119,27 @@ void GravarCatalogo() {
 
 }  // namespace
 
+int SenhaSuporte(const QString& padrao) {
+  try {
+    const QString usuario = TSettings::ArquivoUsuario();
+    const TSettings s = TSettings::Ler(QFile::exists(usuario) ? usuario : padrao, padrao);
+    if (s.SegredoSenhaDiaria().isEmpty()) {
+      std::printf("desligado ([Suporte] SegredoSenhaDiaria vazio em %s)\n", qUtf8Printable(usuario));
+    } else {
+      std::printf("%s\n", qUtf8Printable(SenhaDiaria(s.SegredoSenhaDiaria())));
+    }
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cobranca-exemplo: %s\n", e.what());
+    return 1;
+  }
+}
+
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--senha-suporte") return SenhaSuporte(QString::fromLocal8Bit(argv[2]));
   if (argc != 2) {
-    std::fprintf(stderr, "uso: cobranca-exemplo PASTA\n");
+    std::fprintf(stderr, "uso: cobranca-exemplo PASTA | --senha-suporte CONF_PADRAO\n");
     return 2;
   }
   const QDir pasta(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
