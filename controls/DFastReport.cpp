@@ -355,8 +355,13 @@ void TdmFastReport::SemearModelosPadrao(TReportStore& store, const QDateTime& ag
       novo.Sistema = kSistemaCobranca;
       novo.DtAlter = agora;
       store.Insert(novo);
-    } else if (row->Padrao == 1 && row->Arquivo != t.content) {
+    } else if (row->Padrao == 1 && (row->Sistema == kSistemaCobranca || row->Sistema == 0) &&
+               row->Arquivo != t.content && !report::IsFastReportTemplate(row->Arquivo)) {
+      // A standard row that is empty or holds an older version of ours. One
+      // in FastReport's format came from the maker's services: it stays, and
+      // our template of its kind stands in for it when it is rendered.
       row->Arquivo = t.content;
+      row->Sistema = kSistemaCobranca;
       row->DtAlter = agora;
       store.Update(*row);
     }

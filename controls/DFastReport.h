@@ -198,9 +198,10 @@ class TdmFastReport {
   // Our template text to render for a stored one (the fallback above).
   QByteArray ModeloRenderizavel(const QByteArray& texto) const;
 
-  // Inserts our standard templates into REPORTS under our own file names, or
-  // refreshes the content of standard rows that hold an older one. Derived
-  // templates are never touched.
+  // Inserts our standard templates into REPORTS under their file names, or
+  // fills the standard rows of those names that are empty or hold an older
+  // version of ours. Derived templates, rows of other systems and templates
+  // in FastReport's format are never touched.
   static void SemearModelosPadrao(TReportStore& store, const QDateTime& agora);
 
  private:

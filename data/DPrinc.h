@@ -6,9 +6,12 @@
 // catalogue when a gateway host is set), the gateway client, the login
 // state, the PDF store's dataset and the schema script list.
 //
-// Parametros.ini is read, never written: the file COBRANCA_CONFIG names, else
-// Parametros.ini (or parametros.ini) in the parent folder of the program's
-// folder. Its sections here: [Paths] DB, ACESSO, DB_XML (connection texts),
+// Parametros.ini is the file COBRANCA_CONFIG names, else Parametros.ini (or
+// parametros.ini) in the parent folder of the program's folder. This module
+// only reads it; the one section the program writes is the boleto e-mail
+// panel's [COBRANCA_BOLETO] (issuing/uBoletosEmail.h), whose keys it rewrites
+// in place, leaving every other line as it was. The sections read here:
+// [Paths] DB, ACESSO, DB_XML (connection texts),
 // [Banco] Chave (1..8: which SYSDBA password of the settings file), and
 // [ORBELSERVER] HOST (read by the login). Passwords and keys come from the
 // settings file (Settings.h), never from the code, and are never logged.

@@ -54,7 +54,9 @@ bool TdmPrinc::validarLogin(const QString& usuario, const QString& senha, bool& 
   master = false;
   bool valido = false;
   if (usuario == kSuporte) {
-    valido = senha.toUpper() == SenhaDiaria(settings_.SegredoSenhaDiaria());
+    // Without a secret in the settings there is no support login.
+    const QString segredo = settings_.SegredoSenhaDiaria();
+    valido = !segredo.isEmpty() && !senha.isEmpty() && senha.toUpper() == SenhaDiaria(segredo);
     master = valido;
   } else if (!usuario.isEmpty() && !senha.isEmpty()) {
     const QByteArray esperada = SemBrancosFinais(FormatarSenha(Bytes1252(usuario), Bytes1252(senha)));

@@ -198,8 +198,7 @@ TSettings TSettings::DeArquivos(const TIniFile& arquivo, const TIniFile& padrao,
     s.tempoLimiteRedeMs_ = Inteiro(arquivo, padrao, nome, servicos, QStringLiteral("TempoLimiteMs"), 1, 600000);
   const QString cep = Valor(arquivo, padrao, QStringLiteral("Cep"), QStringLiteral("Endereco"));
   if (!cep.isEmpty()) s.enderecoCep_ = cep;
-  const QString segredo = Valor(arquivo, padrao, QStringLiteral("Suporte"), QStringLiteral("SegredoSenhaDiaria"));
-  if (!segredo.isEmpty()) s.segredoSenhaDiaria_ = segredo;
+  s.segredoSenhaDiaria_ = Valor(arquivo, padrao, QStringLiteral("Suporte"), QStringLiteral("SegredoSenhaDiaria"));
   return s;
 }
 

@@ -96,7 +96,9 @@ class TSettings {
   // "http://viacep.com.br".
   const QString& EnderecoCep() const { return enderecoCep_; }
   // [Suporte] SegredoSenhaDiaria: the text the support user's daily code is
-  // computed from (a secret: never logged or shown); default the ERP's.
+  // computed from (a secret: never logged or shown). It comes from the
+  // settings files only (the shipped default holds the ERP's); empty, the
+  // support login is refused.
   const QString& SegredoSenhaDiaria() const { return segredoSenhaDiaria_; }
 
   // Setters for tests and for sites that build settings in code.
@@ -123,5 +125,5 @@ class TSettings {
   QString enderecoServicos_;
   long tempoLimiteRedeMs_ = 5000;
   QString enderecoCep_ = QStringLiteral("http://viacep.com.br");
-  QString segredoSenhaDiaria_ = QStringLiteral("@TaRoVi#");
+  QString segredoSenhaDiaria_;
 };

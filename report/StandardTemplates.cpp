@@ -20,6 +20,8 @@ const std::vector<TStandardTemplate>& StandardTemplates() {
       {kBoletoTemplateName, kBoletoFormKey, QStringLiteral("Boleto (Cobrança)"), Resource(kBoletoTemplateName)},
       {kReciboTemplateName, kReciboFormKey, QStringLiteral("Recibo de remessa (Cobrança)"),
        Resource(kReciboTemplateName)},
+      {kRetornoTemplateName, kRetornoFormKey, QStringLiteral("Retorno de Remessa"),
+       Resource(QStringLiteral("CobrancaRetornoRemessa.json"))},
   };
   return kTemplates;
 }

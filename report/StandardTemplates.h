@@ -10,7 +10,8 @@
 namespace report {
 
 struct TStandardTemplate {
-  QString fileName;     // NOMEARQUIVO_RP, our own name
+  QString fileName;     // NOMEARQUIVO_RP: our own name, or the name the schema
+                        // scripts gave the row this template fills
   QString formKey;      // FORMULARIO_RP: the kind; empty for base templates
   QString description;  // DESCRICAO_RP
   QByteArray content;   // ARQUIVO_RP
@@ -31,6 +32,13 @@ inline constexpr const char* kBoletoFormKey = "Tessaly_frmBoletos";
 // the ticked receivables, for the remittance screen's form.
 inline constexpr const char* kReciboTemplateName = "CobrancaReciboRemessa.json";
 inline constexpr const char* kReciboFormKey = "Tessaly_frmEnvio";
+// The return report over the occurrences of a processed return file
+// (frxDBDataset1), its account and file (frxParametros), the fees
+// (frxTarifas) and the irregular receivables (frxDuplicIrregular), for the
+// return screen's form. It fills the row the schema scripts create for that
+// form under this file name, so the form keeps a single template.
+inline constexpr const char* kRetornoTemplateName = "CobrancaRetornoRemessa.fr3";
+inline constexpr const char* kRetornoFormKey = "Tessaly_frmRetorno";
 
 const std::vector<TStandardTemplate>& StandardTemplates();
 // By file name, letter case ignored.

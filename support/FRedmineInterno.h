@@ -6,7 +6,8 @@
 // At creation the form grabs the window it was opened over (this program's
 // own window, not the desktop) into ImgForm.jpg in the user's cache folder
 // ($XDG_CACHE_HOME/cobranca/IMG_TELA), and takes the user's key from
-// [REDMINE] KEY of Parametros.ini (read, never written). When first shown it
+// [REDMINE] KEY of Parametros.ini (read only: the form never writes the
+// file). When first shown it
 // lists the users, then loads its lists with that key or opens the login
 // popup. The rules live in TTarefaRedmine; the form binds its controls to
 // them and reports through the message interface (Mensagens.h).

@@ -155,6 +155,17 @@ class PercursoUsuario : public ::testing::Test {
     return ids;
   }
 
+  // The login of the sample's user on the main window.
+  void Entrar(TdmPrinc& dm, TfrmPrincipal& janela) {
+    TfrmLogin login(dm, janela, {});
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    login.edtUsuario()->setText(QStringLiteral("FINANCEIRO"));
+    login.edtSenha()->setText(QStringLiteral("cobranca"));
+    login.btLogin()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
+  }
+
   QTemporaryDir pasta_;
   testprinc::TVariavelAmbiente dados_;
   testprinc::TVariavelAmbiente config_;
@@ -363,6 +374,100 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   janela.Botao(QStringLiteral("btContasFilial"))->click();
   Foto(janela, "6-contas-filial");
   EXPECT_EQ(Erros(), "");
+}
+
+// What the sample leaves for the rest of the road: each account finds
+// receivables of its own to send, the Banco do Brasil account's boletos carry
+// a PIX QR code, and the return file of each bank in exemplo/retornos is read
+// by the return screen and processed: it settles the receivable it pays and
+// leaves the one whose entry it confirms open.
+TEST_F(PercursoUsuario, OExemploTrazRetornosQueQuitamSuasDuplicatas) {
+  CriarExemplo();
+  const TSettings settings = testprinc::SettingsTeste();
+  TdmPrinc dm(settings);
+  dm.SetEncerrar([] {});
+  TfrmPrincipal janela(dm);
+  TServicosPrograma servicos(settings, dm);
+  TServicosTelas servicosTelas;
+  servicosTelas.CatalogoOcorrencias = &servicos.Catalogo().cdsOcorrencias();
+  janela.SetServicosTelas(std::move(servicosTelas));
+  Entrar(dm, janela);
+  ASSERT_EQ(Erros(), "");
+
+  // Each account's search finds receivables to send.
+  janela.Botao(QStringLiteral("btEnvio"))->click();
+  auto* envio = qobject_cast<TfrmEnvio*>(janela.Forms().last());
+  ASSERT_NE(envio, nullptr);
+  for (const QString& nome : {QStringLiteral("Banco do Brasil carteira 17"), QStringLiteral("Bradesco carteira 09")}) {
+    const int i = envio->cbContaCobranca()->findText(nome);
+    ASSERT_GE(i, 0) << nome.toStdString();
+    envio->cbContaCobranca()->setCurrentIndex(i);
+    emit envio->cbContaCobranca()->activated(i);
+    envio->btPesquisar()->click();
+    ASSERT_EQ(Erros(), "");
+    EXPECT_GE(Ids(envio->cdsListarDuplicatas()).size(), 4) << nome.toStdString();
+  }
+
+  // The PIX account: its boleto carries the BR Code of its key and value.
+  janela.Botao(QStringLiteral("btBoletos"))->click();
+  auto* boletos = qobject_cast<TfrmBoletos*>(janela.Forms().last());
+  ASSERT_NE(boletos, nullptr);
+  int previews = 0;
+  boletos->SetInterfaceImpressao(std::make_unique<ImpressaoUiTeste>(previews));
+  boletos->MarcarFiliais({QStringLiteral("1")});
+  boletos->EscolherConta(1);
+  boletos->btPesquisar()->click();
+  ASSERT_EQ(Erros(), "");
+  ASSERT_TRUE(Ids(boletos->cdsListarDuplicatas()).contains(8));
+  Marcar(boletos->dbgDup(), boletos->cdsListarDuplicatas(), {8});
+  boletos->btImprimir()->click();
+  ASSERT_EQ(Erros(), "");
+  ASSERT_EQ(boletos->BolBoleto().ListadeBoletos().Count(), 1);
+  const bol::TBolTitulo& titulo = boletos->BolBoleto().ListadeBoletos()[0];
+  const std::string emv = titulo.QrCode().emv;
+  const std::string valor = QString::number(titulo.ValorDocumento().ToCents() / 100.0, 'f', 2).toStdString();
+  EXPECT_NE(emv.find("0114" "12345678000195"), std::string::npos) << emv;  // the key
+  EXPECT_NE(emv.find("54" + std::to_string(valor.size()).insert(0, valor.size() < 10 ? "0" : "") + valor),
+            std::string::npos)
+      << emv;  // the boleto's amount
+
+  // The return files, each on its account.
+  janela.Botao(QStringLiteral("btRetorno"))->click();
+  auto* retorno = qobject_cast<TfrmRetorno*>(janela.Forms().last());
+  ASSERT_NE(retorno, nullptr);
+  ReportUiTeste reportUi;
+  retorno->SetReportUi(&reportUi);
+  const QDir retornos(pasta_.filePath(QStringLiteral("exemplo/retornos")));
+  struct Caso {
+    const char* prefixo;
+    int conta, paga, confirmada;
+  } casos[] = {{"BB", 1, 8, 9}, {"CB", 2, 13, 14}};
+  for (const Caso& c : casos) {
+    const QStringList arquivos = retornos.entryList({QString::fromLatin1(c.prefixo) + "*.RET"}, QDir::Files);
+    ASSERT_EQ(arquivos.size(), 1) << c.prefixo;
+    retorno->SelecionarConta(c.conta);
+    retorno->edtArquivoRetorno()->setText(retornos.filePath(arquivos[0]));
+    retorno->btImportar()->click();
+    ASSERT_EQ(Erros(), "") << c.prefixo;
+    EXPECT_EQ(retorno->cdsDuplIrregular().RecordCount(), 0) << c.prefixo;
+    EXPECT_EQ(retorno->cdsOcorrencias().RecordCount(), 2) << c.prefixo;
+    mensagens_.ResponderSim();
+    retorno->btnProcessar()->click();
+    ASSERT_EQ(Erros(), "") << c.prefixo;
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(c.paga)),
+              QStringList{"Q"})
+        << c.prefixo;
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(c.confirmada)),
+              QStringList{"A"})
+        << c.prefixo;
+    // The return report of the processing, in the standard template the
+    // login stored in the row the schema scripts made.
+    ASSERT_TRUE(QFile::exists(retorno->UltimoPdf())) << c.prefixo;
+    EXPECT_TRUE(TextoPdf(retorno->UltimoPdf()).contains(QStringLiteral("Total do retorno: 2 ocorrência(s)")))
+        << c.prefixo;
+    QFile::remove(apptest::PastaSaida() + "/exemplo-retorno-" + c.prefixo + ".pdf");
+    QFile::copy(retorno->UltimoPdf(), apptest::PastaSaida() + "/exemplo-retorno-" + c.prefixo + ".pdf");
+  }
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ using controlstest::TScriptedUi;
 
 namespace {
 
-const QString kForm = QStringLiteral("Tessaly_frmRetorno");
+// A screen's form key for which the program has no standard template of its
+// own, so that the rows each test adds are the form's only ones.
+const QString kForm = QStringLiteral("Tessaly_frmConsulta");
 
 // A derived template: the base brings the header (company, title) and the
 // footer; this one lists the main dataset.
@@ -89,7 +91,7 @@ TEST_F(DFastReport, WithoutFormKeyOrTemplatesWarns) {
   EXPECT_EQ(ui_.warnings, (QStringList{
                               "DMFastReport: Formulário de origem não informado",
                               "DMFastReport: Não existe nenhum relatório configurado para o formulário "
-                              "\"Tessaly_frmRetorno\"."}));
+                              "\"Tessaly_frmConsulta\"."}));
   EXPECT_TRUE(ui_.previews.empty());
 }
 
@@ -171,7 +173,7 @@ TEST_F(DFastReport, ExportOfAnEmptyTemplateWarns) {
   auto m = Module();
   EXPECT_EQ(m->ExportarPDF(dir.path(), "x.pdf"), "");
   EXPECT_EQ(ui_.warnings, QStringList{"DMFastReport: Arquivo não encontrado para o relatório do formulário "
-                                      "\"Tessaly_frmRetorno\"."});
+                                      "\"Tessaly_frmConsulta\"."});
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("x.pdf")));
 }
 
@@ -355,6 +357,43 @@ TEST_F(DFastReport, SeedingInsertsOurStandardTemplatesOnceAndRefreshesThem) {
   EXPECT_EQ(store_.ByCode(list->Codigo)->Arquivo, report::StandardTemplateByFileName(report::kListTemplateName)->content);
   EXPECT_EQ(store_.ByCode(list->Codigo)->DtAlter, Agora().addDays(1));
   EXPECT_EQ(store_.ByCode(base->Codigo)->Arquivo, "meu");
+}
+
+// The return screen's row that the schema scripts create (standard, empty,
+// of no system) is filled with our return template and becomes the form's
+// only template; what the maker's services or another system stored under
+// that name stays as it is.
+TEST_F(DFastReport, SeedingFillsTheSchemasReturnRowOnly) {
+  const QByteArray nosso = report::StandardTemplateByFileName(report::kRetornoTemplateName)->content;
+  struct Caso {
+    const char* nome;
+    QByteArray arquivo;
+    int sistema;
+    QByteArray esperado;
+  } casos[] = {
+      {"vazia, do script", QByteArray(), 0, nosso},
+      {"versão antiga nossa", "{\"format\": \"cobranca-report\"}", 6, nosso},
+      {"FastReport do fabricante", kFastReport, 6, kFastReport},
+      {"de outro sistema", "outro", 3, "outro"},
+  };
+  for (const Caso& c : casos) {
+    TMemoryReportStore store;
+    TReportRow r;
+    r.Descricao = QStringLiteral("Retorno de Remessa");
+    r.NomeArquivo = report::kRetornoTemplateName;
+    r.Formulario = report::kRetornoFormKey;
+    r.Padrao = 1;
+    r.Sistema = c.sistema;
+    r.Arquivo = c.arquivo;
+    const int codigo = store.Add(r);
+    TdmFastReport::SemearModelosPadrao(store, Agora());
+    EXPECT_EQ(store.ByCode(codigo)->Arquivo, c.esperado) << c.nome;
+    if (c.sistema == 0) {
+      const auto linhas = store.TemplatesOfForm(report::kRetornoFormKey);
+      ASSERT_EQ(linhas.size(), 1u) << c.nome;
+      EXPECT_EQ(linhas[0].Codigo, codigo);
+    }
+  }
 }
 
 }  // namespace

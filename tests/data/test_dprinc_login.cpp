@@ -120,6 +120,21 @@ TEST_F(DPrincLoginTest, TheSecretComesFromTheSettings) {
   EXPECT_TRUE(dm.validarLogin("VELTRA", SenhaDiaria("outro segredo"), master));
 }
 
+// An empty secret in the settings turns the support login off: no built-in
+// secret stands in, and not even the code of an empty secret opens it.
+TEST_F(DPrincLoginTest, AnEmptySecretTurnsTheSupportLoginOff) {
+  RelogioFixo relogio(bol::EncodeDateTime(2024, 3, 15, 9, 30, 0));
+  TSettings settings = inst_.Settings();
+  settings.SetSegredoSenhaDiaria(QString());
+  TdmPrinc dm(settings);
+  bool master = true;
+  for (const QString& senha : {QString(kCodigo20240315), SenhaDiaria(QString()), QString()}) {
+    EXPECT_FALSE(dm.validarLogin("VELTRA", senha, master)) << senha.toStdString();
+    EXPECT_FALSE(master);
+    EXPECT_FALSE(dm.UsrMaster());
+  }
+}
+
 TEST_F(DPrincLoginTest, TheAccessRecordCarriesThePrivilege) {
   dm_.GravarLogin("VELTRA");  // before any ERP connection: no privilege yet
   bool master = false;

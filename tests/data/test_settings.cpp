@@ -95,6 +95,20 @@ TEST(TSettings, TheUsersFileOverridesAndMissingKeysFallBack) {
   EXPECT_EQ(s.SegredoSenhaDiaria(), "#outro@");
 }
 
+// The support secret lives in the settings files only: an empty value in
+// the user's file is kept empty (the support login is then off), and with
+// neither file naming it there is none.
+TEST(TSettings, TheSupportSecretHasNoBuiltInFallback) {
+  QTemporaryDir dir;
+  const QString vazio = dir.filePath("vazio.conf");
+  Escrever(vazio, "[Suporte]\nSegredoSenhaDiaria=\n");
+  EXPECT_EQ(TSettings::Ler(vazio, ArquivoSettingsPadrao()).SegredoSenhaDiaria(), "");
+  const QString semChave = dir.filePath("sem-chave.conf");
+  Escrever(semChave, "[Banco]\nSenha1=x\n");
+  EXPECT_EQ(TSettings::Ler(semChave, ArquivoSettingsPadrao()).SegredoSenhaDiaria(), "@TaRoVi#");
+  EXPECT_EQ(TSettings().SegredoSenhaDiaria(), "");
+}
+
 TEST(TSettings, InvalidValuesNameTheKeyButNeverTheValue) {
   QTemporaryDir dir;
   const QString arquivo = dir.filePath("cobranca.conf");

@@ -12,7 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -97,11 +99,12 @@ class RetornoTela : public ::testing::Test {
         "VALUES (11, 2, 3, 'E')");
     db.Exec(
         "UPDATE DUPLICATAS SET REMESSA_DP = '2', TPCOBRANCA_DP = 'E', NUMDUPBANCO_DP = '77' WHERE ID_DP = 3");
-    // The return report: our list template under the form's key.
+    // The return report: our standard template in the row the schema
+    // scripts made for the form, as the login's seeding fills it.
     testprinc::Executar(
         db.Path(),
         "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
-        report::StandardTemplateByFileName(report::kListTemplateName)->content);
+        report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
     importacaoteste::PreencherCatalogo(
         catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
     dm_.SetEncerrar([] {});
@@ -358,6 +361,63 @@ TEST_F(RetornoTela, RefusalsKeepTheData) {
   EXPECT_EQ(mensagens_.Mostradas()[2].Texto, "Operação cancelada pelo usuário.");
   EXPECT_EQ(tela_->cdsOcorrencias().RecordCount(), 2);
   EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM RETORNO_COBRANCA"), "0");
+}
+
+// The return report as a clerk files it: the PDF written by "Imprimir" read
+// back with pdftotext -layout. Every column header stands whole on one line,
+// and the longest client name the ERP holds, the nosso número, the
+// occurrence with its text, the dates and the amounts are not cut.
+TEST_F(RetornoTela, ReturnReportReadsBackWhole) {
+  const QString cliente = QStringLiteral("COMERCIAL DE MATERIAIS ELETRICOS MOGI SA");  // 40, the column's width
+  ASSERT_EQ(cliente.size(), 40);
+  inst_.Erp().Exec("UPDATE CLIENTE SET NOME_CL = '" + cliente + "' WHERE COD_CL = 1");
+  const QString arquivo = QDir(pasta_.path()).filePath("CB160325.RET");
+  importacaoteste::Gravar(
+      arquivo, importacaoteste::Retorno400Bradesco(
+                   {Detalhe400("000101,A,1,1,2", "06")
+                        .NossoNumero("00000001019")
+                        .Valor(150075)
+                        .Tarifa(210)
+                        .Pago(150075)
+                        .Credito("170325"),
+                    Detalhe400("000102,A,1,3,2", "02").NossoNumero("00000001027").Valor(234560).Tarifa(150)},
+                   106));
+  tela_->SelecionarConta(2);
+  tela_->edtArquivoRetorno()->setText(arquivo);
+  tela_->btImportar()->click();
+  ASSERT_EQ(tela_->cdsOcorrencias().RecordCount(), 2) << Textos().join('\n').toStdString();
+  tela_->btImprimir()->click();
+  ASSERT_TRUE(QFileInfo::exists(tela_->UltimoPdf())) << Textos().join('|').toStdString();
+  QProcess p;
+  p.start(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), tela_->UltimoPdf(), QStringLiteral("-")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+  // Columns are two or more blanks apart in the layout's text.
+  auto colunas = [](const QString& linha) {
+    return linha.trimmed().split(QRegularExpression(QStringLiteral("\\s{2,}")), Qt::SkipEmptyParts);
+  };
+  QStringList cabecalho, pagamento, total;
+  for (const QString& linha : texto.split(QLatin1Char('\n'))) {
+    if (linha.contains(QStringLiteral("Nosso número"))) cabecalho = colunas(linha);
+    if (linha.contains(QStringLiteral("000101 A")) && pagamento.isEmpty()) pagamento = colunas(linha);
+    if (linha.contains(QStringLiteral("Total do retorno"))) total = colunas(linha);
+  }
+  EXPECT_EQ(cabecalho, QStringList({"Duplicata", "Cliente", "Nosso número", "Ocorrência", "Vencimento",
+                                    "Vr. duplicata", "Juros", "Multa", "Desconto", "Vr. pago", "Vr. crédito",
+                                    "Crédito em"}))
+      << texto.toStdString();
+  ASSERT_TRUE(tela_->cdsOcorrencias().Locate("Num", {"000101"}));
+  const QString nossoNumero = tela_->cdsOcorrencias().FieldByName("NossoNumero").AsString().trimmed();
+  const QString motivo = tela_->cdsOcorrencias().FieldByName("Motivo").AsString().trimmed();
+  EXPECT_TRUE(nossoNumero.contains("1019")) << nossoNumero.toStdString();
+  EXPECT_EQ(pagamento, QStringList({"000101 A", cliente, nossoNumero, motivo, "01/04/2024", "1.500,75", "0,00",
+                                    "0,00", "0,00", "1.500,75", "1.500,75", "17/03/2025"}))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Retorno nº: 000106")) << texto.toStdString();
+  EXPECT_TRUE(texto.contains("Retorno de remessa"));
+  EXPECT_EQ(total, QStringList({"Total do retorno: 2 ocorrência(s)", "3.846,35", "0,00", "0,00", "0,00",
+                                "1.500,75", "1.500,75"}))
+      << texto.toStdString();
 }
 
 // Printing the same return three times: RET0105.pdf, then _1 and _2, in the

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The install rules and the Debian package, from a finished build:
+#   1. cmake --install into a temporary prefix lays out the program, its
+#      default settings, the command link, the desktop entry with its icon and
+#      the template sources;
+#   2. the installed program starts from there (offscreen): it takes the
+#      default settings beside it into a new user's settings file and stays up
+#      on its login window until this script ends it;
+#   3. cpack builds the Debian package, which holds those files under /usr
+#      and names the Debian packages the program needs.
+# Usage: test_instalacao.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+tmp=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+falha() { echo "FALHA: $*" >&2; exit 1; }
+
+# ---- 1. install into a prefix
+prefix="$tmp/prefixo"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/cobranca lib/cobranca/bin/cobranca lib/cobranca/bin/cobranca.conf \
+         share/applications/cobranca.desktop share/icons/hicolor/scalable/apps/cobranca.svg \
+         share/cobranca/modelos/CobrancaRetornoRemessa.json share/cobranca/modelos/CobrancaBoleto.json; do
+  [ -e "$prefix/$f" ] || falha "cmake --install não instalou $f"
+done
+[ -L "$prefix/bin/cobranca" ] || falha "bin/cobranca não é um link"
+[ "$(readlink -f "$prefix/bin/cobranca")" = "$(readlink -f "$prefix/lib/cobranca/bin/cobranca")" ] ||
+  falha "bin/cobranca não leva ao programa"
+grep -q '^Exec=cobranca$' "$prefix/share/applications/cobranca.desktop" || falha "entrada sem Exec"
+grep -q '^Icon=cobranca$' "$prefix/share/applications/cobranca.desktop" || falha "entrada sem Icon"
+cmp -s "$prefix/lib/cobranca/bin/cobranca.conf" "$build/app/cobranca.conf" ||
+  falha "o cobranca.conf instalado não é o padrão"
+
+# ---- 2. the installed program starts
+mkdir -p "$tmp/config" "$tmp/dados"
+printf '[Paths]\r\nDB=%s\r\nACESSO=%s\r\nDB_XML=%s\r\n[Banco]\r\nChave=1\r\n' \
+  "$tmp/erp.fdb" "$tmp/acesso.fdb" "$tmp/pdf.fdb" > "$tmp/Parametros.ini"
+env -u COBRANCA_SETTINGS QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/dados" \
+  COBRANCA_DATA="$tmp/dados/cobranca" COBRANCA_CONFIG="$tmp/Parametros.ini" \
+  "$prefix/bin/cobranca" >"$tmp/saida.txt" 2>&1 &
+pid=$!
+conf="$tmp/config/cobranca/cobranca.conf"
+for _ in $(seq 1 100); do
+  [ -f "$conf" ] && break
+  kill -0 "$pid" 2>/dev/null || falha "o programa instalado terminou: $(cat "$tmp/saida.txt")"
+  sleep 0.2
+done
+[ -f "$conf" ] || falha "o programa instalado não criou $conf"
+cmp -s "$conf" "$prefix/lib/cobranca/bin/cobranca.conf" || falha "as configurações do usuário não vieram do padrão instalado"
+sleep 2
+kill -0 "$pid" 2>/dev/null || falha "o programa instalado não ficou na janela de login: $(cat "$tmp/saida.txt")"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+
+# ---- 3. the Debian package
+(cd "$tmp" && cpack -G DEB -B "$tmp/pacote" --config "$build/CPackConfig.cmake" >"$tmp/cpack.txt" 2>&1) ||
+  falha "cpack: $(cat "$tmp/cpack.txt")"
+deb=$(ls "$tmp"/pacote/cobranca_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || falha "cpack não gerou o pacote: $(cat "$tmp/cpack.txt")"
+conteudo=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/cobranca ./usr/lib/cobranca/bin/cobranca ./usr/lib/cobranca/bin/cobranca.conf \
+         ./usr/share/applications/cobranca.desktop ./usr/share/icons/hicolor/scalable/apps/cobranca.svg \
+         ./usr/share/cobranca/modelos/CobrancaRetornoRemessa.json; do
+  grep -qF " $f" <<<"$conteudo" || falha "o pacote não contém $f"
+done
+depende=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6widgets6 libqt6sql6-ibase firebird3.0-server-core libfbclient2 libcurl4 libqrencode4; do
+  grep -q "$p" <<<"$depende" || falha "o pacote não depende de $p: $depende"
+done
+echo "ok: $(basename "$deb")"
