@@ -1,6 +1,10 @@
 #include "issuing/BolBoletoFCFR.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +17,9 @@
 #include <QSaveFile>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "boleto/BolData.h"
@@ -142,11 +149,28 @@ QString TipoDoc(bol::TBolPessoaCedente tipo) {
   throw EBolBoletoFCFR(mensagem.toStdString());
 }
 
-void GravarArquivo(const QString& caminho, const QByteArray& bytes) {
-  // Written to a temporary name and renamed: a failure leaves no half file.
-  QSaveFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    Falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+[[noreturn]] void FalharGravacao(const QString& caminho, const QString& motivo) {
+  Falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
+}
+
+// Written complete under a temporary name in the same folder and renamed
+// over the file, as QSaveFile does, but without waiting for the disk: the
+// batch waits once for all its files (TBolLoteArquivos).
+void GravarSemEsperarODisco(const QString& caminho, const QByteArray& bytes) {
+  const QString temporario =
+      QStringLiteral("%1.%2.tmp").arg(caminho).arg(QCoreApplication::applicationPid());
+  QFile f(temporario);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+    const QString motivo = f.errorString();
+    f.remove();
+    FalharGravacao(caminho, motivo);
+  }
+  f.close();
+  std::error_code ec;
+  std::filesystem::rename(temporario.toStdString(), caminho.toStdString(), ec);
+  if (ec) {
+    QFile::remove(temporario);
+    FalharGravacao(caminho, QString::fromLocal8Bit(ec.message()));
   }
 }
 
@@ -249,6 +273,12 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
   } else {
     texto = Q(FastReportFile).toUtf8();
   }
+  // The same text as the template already parsed (every boleto of a run,
+  // and every run of the boleto screen, give the same one): kept as it is.
+  if (modelo_ && texto == textoModelo_) {
+    arquivoModelo_ = deArquivo ? modelo : QString();
+    return deArquivo;
+  }
   try {
     modelo_ = report::ParseTemplate(texto, [](const QString& nome) -> std::optional<QByteArray> {
       if (const auto t = report::StandardTemplateByFileName(nome)) return t->content;
@@ -256,11 +286,17 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
     });
   } catch (const report::TReportError& e) {
     modelo_.reset();
+    textoModelo_.clear();
     arquivoModelo_.clear();
     throw EBolBoletoFCFR(e.what());
   }
+  textoModelo_ = texto;
   arquivoModelo_ = deArquivo ? modelo : QString();
   AjustarObjetos();
+  temLogo_ = false;
+  ParaCadaObjeto(*modelo_, [this](report::TReportObject& o) {
+    for (const char* logo : kLogos) temLogo_ = temLogo_ || MesmoNome(o.name, logo);
+  });
   return deArquivo;
 }
 
@@ -412,18 +448,18 @@ report::TReportData TBolBoletoFCFR::DadosDoRelatorio() {
   dados.AddDataSet(QStringLiteral("Cedente"), &cedente_);
   dados.SetImageFolder(Q(DirLogo()));
 
-  // The bank logo, loaded once for whichever logo pictures the template has.
-  bool temLogo = false;
-  ParaCadaObjeto(*modelo_, [&temLogo](report::TReportObject& o) {
-    for (const char* logo : kLogos) temLogo = temLogo || MesmoNome(o.name, logo);
-  });
+  // The bank logo, loaded once for whichever logo pictures the template has;
+  // the same bytes as the last run's are not decoded again.
   bool carregado = false;
-  if (temLogo) {
+  if (temLogo_) {
     bol::LogoPicture figura;
     CarregaLogo(figura, BolBoleto()->Banco().Numero());
-    const QImage imagem = QImage::fromData(QByteArray::fromStdString(figura.bytes));
-    if (!imagem.isNull()) {
-      for (const char* logo : kLogos) dados.SetImage(QLatin1String(logo), imagem);
+    if (figura.bytes != bytesLogo_) {
+      imagemLogo_ = QImage::fromData(QByteArray::fromStdString(figura.bytes));
+      bytesLogo_ = std::move(figura.bytes);
+    }
+    if (!imagemLogo_.isNull()) {
+      for (const char* logo : kLogos) dados.SetImage(QLatin1String(logo), imagemLogo_);
       carregado = true;
     }
   }
@@ -457,6 +493,50 @@ report::TPreparedReport TBolBoletoFCFR::PreparedReport() {
   BolBoleto()->ChecarDadosObrigatorios();
   TBolBoletoFCClass::Imprimir();
   return PrepararRelatorio();
+}
+
+// ---------------------------------------------------------------------------
+// Files and batches
+
+void TBolBoletoFCFR::GravarArquivo(const QString& caminho, const QByteArray& bytes) {
+  if (pastasLote_) {
+    GravarSemEsperarODisco(caminho, bytes);
+    pastasLote_->insert(QFileInfo(caminho).absolutePath());
+    return;
+  }
+  // Written to a temporary name and renamed once on the disk: a failure
+  // leaves no half file.
+  QSaveFile f(caminho);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    FalharGravacao(caminho, f.errorString());
+}
+
+void TBolBoletoFCFR::IniciarLote() {
+  if (!pastasLote_) pastasLote_.emplace();
+}
+
+void TBolBoletoFCFR::ConcluirLote() {
+  if (!pastasLote_) return;
+  const std::set<QString> pastas = std::move(*pastasLote_);
+  pastasLote_.reset();
+  // One wait for the whole file system of each folder: the files' contents
+  // and their renames reach the disk together.
+  for (const QString& pasta : pastas) {
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    const int erro = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) FalharGravacao(pasta, QString::fromLocal8Bit(std::strerror(erro)));
+  }
+}
+
+TBolLoteArquivos::~TBolLoteArquivos() {
+  try {
+    fr_.ConcluirLote();
+  } catch (const std::exception&) {
+    // Unwinding from another failure, which the caller reports; a run that
+    // ends normally calls Concluir and hears of this one.
+  }
 }
 
 // ---------------------------------------------------------------------------

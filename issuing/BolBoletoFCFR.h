@@ -22,10 +22,12 @@
 // user's text; the base's checks raise their own messages. UI thread only.
 // PdfSenha is never logged nor put in a message.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 
 #include "boleto/BolBoleto.h"
@@ -119,6 +121,15 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   // the base's checks. Template and layout errors are raised, not hidden.
   report::TPreparedReport PreparedReport();
 
+  // ---- Batches of files ------------------------------------------------------
+  // Between IniciarLote and ConcluirLote every file the component writes is
+  // still written complete under a temporary name and renamed over its name,
+  // but without waiting for the disk each time; ConcluirLote waits once for
+  // all of them and raises EBolBoletoFCFR when the disk reports a failure.
+  // TBolLoteArquivos does both around a loop.
+  void IniciarLote();
+  void ConcluirLote();
+
   // Loads the template into the component: true when it came from a file,
   // false when FastReportFile held the template itself.
   // "Caminho ou o arquivo de impressão do boleto não assinalado." when
@@ -134,6 +145,7 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   void PreencherTitulo(const bol::TBolTitulo& t);
   void AjustarObjetos();
   report::TReportData DadosDoRelatorio();
+  void GravarArquivo(const QString& caminho, const QByteArray& bytes);
   void ExportarPdf(const report::TPreparedReport& r);
   void ExportarHtml(const report::TPreparedReport& r);
   void ExportarJpg(const report::TPreparedReport& r);
@@ -146,9 +158,29 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   report::TReportPreview* customPreview_ = nullptr;
   std::optional<report::TReportTemplate> modelo_;
   QString arquivoModelo_;  // the file the kept template came from (unattended mode)
+  QByteArray textoModelo_;  // the text modelo_ was parsed from
+  bool temLogo_ = false;    // modelo_ has logo pictures
+  std::string bytesLogo_;   // the last logo loaded, and its picture
+  QImage imagemLogo_;
   bol::TBolLinhas mensagemPadrao_;
   report::TReportMemoryDataSet banco_;
   report::TReportMemoryDataSet cedente_;
   report::TReportMemoryDataSet titulo_;
   std::ostream* stream_ = nullptr;  // the PDF goes here instead of a file while set
+  std::optional<std::set<QString>> pastasLote_;  // in a batch: the folders written to
+};
+
+// A batch of files around a loop: IniciarLote at construction; Concluir at
+// the loop's normal end raises the disk's failure; the destructor concludes
+// a batch left by an exception without raising.
+class TBolLoteArquivos {
+ public:
+  explicit TBolLoteArquivos(TBolBoletoFCFR& fr) : fr_(fr) { fr_.IniciarLote(); }
+  ~TBolLoteArquivos();
+  TBolLoteArquivos(const TBolLoteArquivos&) = delete;
+  TBolLoteArquivos& operator=(const TBolLoteArquivos&) = delete;
+  void Concluir() { fr_.ConcluirLote(); }
+
+ private:
+  TBolBoletoFCFR& fr_;
 };

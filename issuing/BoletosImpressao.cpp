@@ -143,6 +143,7 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
   TMarcador marcador(listagem);
   listagem.First();
   progresso.Mostrar(n, QStringLiteral("Gerando PDF das duplicatas selecionadas"));
+  TBolLoteArquivos lote(fr_);
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem)) continue;
     boleto_.ListadeBoletos().Clear();
@@ -154,6 +155,7 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
     Carimbar("DT_IMPRESSAO_BOLETO_DP", id);
     progresso.Passo();
   }
+  lote.Concluir();
 }
 
 void TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem, int selecionados) {
@@ -184,6 +186,7 @@ void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSe
   if (!montagem_.ConfigurarBolBoleto(conta)) return;
   progresso.Mostrar(selecionados, QStringLiteral("Gerando PDF dos boletos selecionados."));
   boleto_.ListadeBoletos().Clear();
+  TBolLoteArquivos lote(fr_);
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem) ||
         listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() != QLatin1String("A"))
@@ -196,6 +199,7 @@ void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSe
     SalvarPDFBanco(id, gravado);
     progresso.Passo();
   }
+  lote.Concluir();
 }
 
 QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento) {

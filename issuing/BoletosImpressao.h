@@ -9,6 +9,10 @@
 // id. Every PDF of an open receivable is also copied into the PDF store
 // (PDF_DUPLICATAS of the second database), which stamps the PDF date.
 //
+// The PDFs of one run are written as a batch (TBolLoteArquivos): each file
+// complete under its name as soon as its row is handled, the wait for the
+// disk once at the end of the run.
+//
 // Folders: CAMINHO_SALVAR_PDF_BOLETO_CC of the account, or "Boletos" in the
 // data folder (the program folder is not writable here), then one folder per
 // due month, "yyyymm". File names after printing: the document number (or

@@ -482,6 +482,17 @@ TEST_F(BoletoFCFR, QrCodeOnlyForTitlesWithPixAndLogoWhenTheFolderHasIt) {
   ASSERT_EQ(Itens(r, 1, "Logo_2").size(), 1u);
   EXPECT_EQ(Itens(r, 1, "Logo_2")[0].image.size(), QSize(60, 20));
   EXPECT_TRUE(Itens(r, 0, "NomeBanco1").empty());
+  // The logo is read on every run: a new picture shows, a removed one leaves
+  // the bank's name again.
+  ASSERT_TRUE(logo.scaled(80, 20).save(Arquivo("Logos/756.png")));
+  r = fr_->PreparedReport();
+  ASSERT_EQ(Itens(r, 0, "Logo_1").size(), 1u);
+  EXPECT_EQ(Itens(r, 0, "Logo_1")[0].image.size(), QSize(80, 20));
+  ASSERT_TRUE(QFile::remove(Arquivo("Logos/756.png")));
+  r = fr_->PreparedReport();
+  EXPECT_TRUE(Itens(r, 0, "Logo_1").empty());
+  EXPECT_EQ(Itens(r, 0, "NomeBanco1").size(), 1u);
+  ASSERT_TRUE(logo.save(Arquivo("Logos/756.png")));
 
   // A picture object named ImgEmvQrcode in another template becomes the QR code.
   QString modelo = QString::fromUtf8(kModeloMinimo);
@@ -581,6 +592,43 @@ TEST_F(BoletoFCFR, PdfFileNameAndExportDialog) {
   // A folder that cannot be written: the error names the file, no file left.
   fr_->SetNomeArquivo(Arquivo("nao-existe/boleto.pdf").toStdString());
   EXPECT_NE(Falha([&] { fr_->GerarPDF(); }).find("Não foi possível gravar o arquivo"), std::string::npos);
+}
+
+TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFile) {
+  Titulo("NF-1001", "José da Silva");
+  Titulo("NF-1002", "Maria Souza");
+  const QString pasta = Arquivo("lote");
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  Gravar(pasta + "/2.pdf", "um arquivo antigo");
+  {
+    TBolLoteArquivos lote(*fr_);
+    for (int i = 0; i < 2; ++i) {
+      fr_->SetNomeArquivo((pasta + QStringLiteral("/%1.pdf").arg(i + 1)).toStdString());
+      fr_->GerarPDF(i);
+      // Whole as soon as it is written, before the batch ends: the screen
+      // reads it back into the PDF store at once.
+      const QString texto = reporttest::PdfText(pasta + QStringLiteral("/%1.pdf").arg(i + 1));
+      EXPECT_TRUE(texto.contains(i == 0 ? "José da Silva" : "Maria Souza")) << i;
+    }
+    // A file that cannot be written fails at once, naming it, and leaves
+    // nothing behind; the batch goes on.
+    fr_->SetNomeArquivo(Arquivo("nao-existe/boleto.pdf").toStdString());
+    EXPECT_NE(Falha([&] { fr_->GerarPDF(); }).find("Não foi possível gravar o arquivo"), std::string::npos);
+    lote.Concluir();
+  }
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name), (QStringList{"1.pdf", "2.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(Arquivo("nao-existe")));
+
+  // A batch left by a failure ends without raising another one.
+  EXPECT_EQ(Falha([&] {
+              TBolLoteArquivos lote(*fr_);
+              fr_->SetNomeArquivo((pasta + "/3.pdf").toStdString());
+              fr_->GerarPDF();
+              throw EBolBoletoFCFR("falhou no meio");
+            }),
+            "falhou no meio");
+  EXPECT_TRUE(Ler(pasta + "/3.pdf").startsWith("%PDF"));
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(BoletoFCFR, PdfIntoAStreamRestoresTheFilter) {
