@@ -8,6 +8,9 @@
 //                     the list cleared, one title added, the file named, the
 //                     PDF written; the files of a run form one batch, waited
 //                     for on the disk once. Target: about 800 per second.
+//   BM_PdfPorBoletoEmLote  the same 200 files as the boleto screen writes
+//                     them: per bank, its titles in one list and one file
+//                     per title from one layout run (GerarPDFs).
 //   BM_PdfUmArquivo   200 boletos of one bank in one PDF file.
 //
 // Every bank has a logo in the logo folder and every third title a PIX QR
@@ -15,7 +18,8 @@
 // checks that its files were written and start as a PDF.
 //
 // With --amostras=FOLDER the program writes the sample PDFs (the first eight
-// boletos one file each, two per bank, and the 200 in one file) into FOLDER
+// boletos one file each, two per bank, both ways, the screen's in the
+// subfolder "em-lote", and the 200 in one file) into FOLDER
 // and ends, so that the text, barcodes and pages of two builds can be
 // compared with pdftotext, zbarimg and pdftoppm.
 #include <benchmark/benchmark.h>
@@ -215,6 +219,25 @@ class Cenario {
     return c.boleto.GerarPDF();
   }
 
+  // Boletos 0 to n-1 one file each, as the screen's PDF loops write them:
+  // per bank, its titles in one list, one file per title from one layout run
+  // (GerarPDFs), the files in one batch.
+  void PdfsEmLote(int n, const QString& pasta) {
+    for (int k = 0; k < kNumBancos; ++k) {
+      Componente& c = *componentes_[static_cast<size_t>(k)];
+      c.boleto.ListadeBoletos().Clear();
+      std::vector<std::string> nomes;
+      for (int i = k; i < n; i += kNumBancos) {
+        AdicionarTitulo(c.boleto, *c.banco, i);
+        nomes.push_back((pasta + QStringLiteral("/%1.pdf").arg(i)).toStdString());
+      }
+      c.fr.PdfSenha.clear();
+      TBolLoteArquivos lote(c.fr);
+      c.fr.GerarPDFs(nomes);
+      lote.Concluir();
+    }
+  }
+
   // The titles of one file: `n` boletos of the first bank.
   Componente& Lote(int n) {
     Componente& c = *componentes_.front();
@@ -260,6 +283,23 @@ void BM_PdfPorBoleto(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_PdfPorBoletoEmLote(benchmark::State& state) {
+  QTemporaryDir dir;
+  Cenario cenario(dir.path());
+  const QString saida = dir.filePath(QStringLiteral("pdf"));
+  QDir().mkpath(saida);
+  cenario.PdfsEmLote(kBoletos, saida);
+  for (int i = 0; i < kBoletos; ++i) {
+    if (!EhPdf((saida + QStringLiteral("/%1.pdf").arg(i)).toStdString())) {
+      state.SkipWithError("PDF não gravado");
+      return;
+    }
+  }
+  for (auto _ : state) cenario.PdfsEmLote(kBoletos, saida);
+  state.SetItemsProcessed(state.iterations() * kBoletos);
+}
+BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PdfUmArquivo(benchmark::State& state) {
   QTemporaryDir dir;
   Cenario cenario(dir.path());
@@ -281,6 +321,12 @@ int GravarAmostras(const QString& pasta) {
   Cenario cenario(dir.path());
   for (int i = 0; i < 2 * kNumBancos; ++i) {
     if (!EhPdf(cenario.PdfDoBoleto(i, pasta))) return 1;
+  }
+  const QString emLote = pasta + QStringLiteral("/em-lote");
+  QDir().mkpath(emLote);
+  cenario.PdfsEmLote(2 * kNumBancos, emLote);
+  for (int i = 0; i < 2 * kNumBancos; ++i) {
+    if (!EhPdf((emLote + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
   }
   Componente& lote = cenario.Lote(kBoletos);
   return EhPdf(cenario.PdfDoLote(lote, pasta + QStringLiteral("/lote.pdf"))) ? 0 : 1;

@@ -149,6 +149,10 @@ QString TipoDoc(bol::TBolPessoaCedente tipo) {
   throw EBolBoletoFCFR(mensagem.toStdString());
 }
 
+[[noreturn]] void FalharPdf(const std::runtime_error& e) {
+  Falhar(QStringLiteral("Não foi possível gerar o PDF do boleto: %1").arg(QString::fromUtf8(e.what())));
+}
+
 [[noreturn]] void FalharGravacao(const QString& caminho, const QString& motivo) {
   Falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
 }
@@ -340,11 +344,11 @@ void TBolBoletoFCFR::PreencherBanco() {
   });
 }
 
-void TBolBoletoFCFR::PreencherCedente() {
+void TBolBoletoFCFR::PreencherCedente(const TBolTitulo& primeiro) {
   const bol::TBolCedente& c = BolBoleto()->Cedente();
   cedente_.AddRow(QVariantList{
       Q(c.Nome),
-      Q(BolBoleto()->Banco().MontarCampoCodigoCedente(Titulo())),
+      Q(BolBoleto()->Banco().MontarCampoCodigoCedente(primeiro)),
       Q(c.CodigoTransmissao),
       Q(c.Agencia()),
       Q(c.AgenciaDigito),
@@ -427,7 +431,7 @@ void TBolBoletoFCFR::PreencherTitulo(const TBolTitulo& t) {
 
 void TBolBoletoFCFR::PreencherDados() {
   PreencherBanco();
-  PreencherCedente();
+  PreencherCedente(Titulo());
   const bol::TListadeBoletos& lista = BolBoleto()->ListadeBoletos();
   if (IndiceImprimirIndividual < 0) {
     for (int i = 0; i < lista.Count(); ++i) PreencherTitulo(lista[i]);
@@ -486,6 +490,59 @@ report::TPreparedReport TBolBoletoFCFR::PrepararRelatorio() {
   } catch (const report::TReportError& e) {
     throw EBolBoletoFCFR(e.what());
   }
+}
+
+std::vector<std::string> TBolBoletoFCFR::GerarPDFs(const std::vector<std::string>& arquivos) {
+  if (!BolBoleto()) throw bol::EBolError("Componente não está associado a BolBoleto");
+  bol::TBolBoleto& boleto = *BolBoleto();
+  boleto.ChecarDadosObrigatorios();
+  TBolBoletoFCClass::Imprimir();
+  const bol::TListadeBoletos& lista = boleto.ListadeBoletos();
+  if (static_cast<size_t>(lista.Count()) != arquivos.size()) {
+    Falhar(QStringLiteral("A lista tem %1 boletos para %2 arquivos.").arg(lista.Count()).arg(arquivos.size()));
+  }
+  std::vector<std::string> nomes;
+  nomes.reserve(arquivos.size());
+  for (const std::string& arquivo : arquivos) {
+    SetNomeArquivo(arquivo);
+    nomes.push_back(std::filesystem::path(NomeArquivo()).replace_extension(".pdf").string());
+  }
+  if (!ModoThread || arquivoModelo_.isEmpty() || !modelo_) CarregaFastReportFile();
+
+  // Each title laid out alone, as its own file would have it, the pages of
+  // all of them in one document.
+  report::TPreparedReport todos;
+  std::vector<int> paginas;
+  paginas.reserve(arquivos.size());
+  try {
+    const report::TReportData dados = DadosDoRelatorio();
+    for (int i = 0; i < lista.Count(); ++i) {
+      banco_.Clear();
+      cedente_.Clear();
+      titulo_.Clear();
+      PreencherBanco();
+      PreencherCedente(lista[i]);
+      PreencherTitulo(lista[i]);
+      report::TPreparedReport r = report::PrepareReport(*modelo_, dados);
+      if (i == 0) {
+        todos.page = r.page;
+        todos.name = TituloPreview.empty() ? r.name : Q(TituloPreview);
+      }
+      paginas.push_back(r.PageCount());
+      for (report::TPreparedPage& p : r.pages) todos.pages.push_back(std::move(p));
+    }
+  } catch (const report::TReportError& e) {
+    throw EBolBoletoFCFR(e.what());
+  }
+  std::vector<QByteArray> pdfs;
+  try {
+    pdfs = issuing::SplitPdf(report::PdfBytes(todos, InfoPdf()), paginas, PropriedadesPdf());
+  } catch (const std::runtime_error& e) {
+    FalharPdf(e);
+  }
+  for (size_t i = 0; i < pdfs.size(); ++i) GravarArquivo(QString::fromStdString(nomes[i]), pdfs[i]);
+  SetNomeArquivo(nomes.back());
+  return nomes;
 }
 
 report::TPreparedReport TBolBoletoFCFR::PreparedReport() {
@@ -597,19 +654,27 @@ QString TBolBoletoFCFR::ArquivoDeSaida(const QString& filtro) {
   return escolhido ? *escolhido : QString();
 }
 
-void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
+report::TPdfInfo TBolBoletoFCFR::InfoPdf() const {
   report::TPdfInfo info;
   info.title = QLatin1String(kAssuntoPdf);
   info.creator = Q(SoftwareHouse);
+  return info;
+}
+
+issuing::TPdfProperties TBolBoletoFCFR::PropriedadesPdf() const {
   issuing::TPdfProperties props;
   props.title = props.subject = props.keywords = QLatin1String(kAssuntoPdf);
   props.author = props.creator = props.producer = Q(SoftwareHouse);
   props.userPassword = props.ownerPassword = Q(PdfSenha);
+  return props;
+}
+
+void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
   QByteArray pdf;
   try {
-    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, info), props);
+    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
   } catch (const std::runtime_error& e) {
-    Falhar(QStringLiteral("Não foi possível gerar o PDF do boleto: %1").arg(QString::fromUtf8(e.what())));
+    FalharPdf(e);
   }
   if (stream_) {
     stream_->write(pdf.constData(), pdf.size());

@@ -28,13 +28,17 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 #include <ostream>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolBoletoFC.h"
 #include "boleto/BolErro.h"
+#include "issuing/PdfProtection.h"
 #include "report/ReportDataSet.h"
 #include "report/ReportEngine.h"
+#include "report/ReportOutput.h"
 #include "report/ReportTemplate.h"
 
 class QPrinter;
@@ -117,6 +121,16 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   void Imprimir() override;
   void Imprimir(std::ostream* AStream) override;
 
+  // One PDF per title of the linked component's list: title i into
+  // arquivos[i] with its extension replaced by ".pdf", each file with the
+  // pages, text and barcodes GerarPDF writes for a list holding that title
+  // alone; the names written, NomeArquivo left at the last. The titles are
+  // laid out one by one and drawn as one document, which is then split into
+  // the files, so its fonts are made once for all of them. The checks of
+  // GerarPDF, and EBolBoletoFCFR when the list and the names differ in
+  // number; a failure writes none of the files.
+  std::vector<std::string> GerarPDFs(const std::vector<std::string>& arquivos);
+
   // The laid-out pages without output, after the mandatory-data checks and
   // the base's checks. Template and layout errors are raised, not hidden.
   report::TPreparedReport PreparedReport();
@@ -141,11 +155,14 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   report::TPreparedReport PrepararRelatorio();
   void PreencherDados();
   void PreencherBanco();
-  void PreencherCedente();
+  // The Cedente row; its beneficiary code is built for `primeiro`.
+  void PreencherCedente(const bol::TBolTitulo& primeiro);
   void PreencherTitulo(const bol::TBolTitulo& t);
   void AjustarObjetos();
   report::TReportData DadosDoRelatorio();
   void GravarArquivo(const QString& caminho, const QByteArray& bytes);
+  report::TPdfInfo InfoPdf() const;
+  issuing::TPdfProperties PropriedadesPdf() const;
   void ExportarPdf(const report::TPreparedReport& r);
   void ExportarHtml(const report::TPreparedReport& r);
   void ExportarJpg(const report::TPreparedReport& r);

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <string>
+#include <vector>
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolBoleto.h"
@@ -74,6 +76,23 @@ class TJanelaProgresso {
   TProgressoPDF* p_;
 };
 
+// The PDFs of the titles of the boleto component's list, title i into
+// arquivos[i], from one layout run and as one batch of files; then
+// `depois(i, name written)` for each, a progress step after each.
+template <typename F>
+void GerarPDFsEmLote(TBolBoletoFCFR& fr, const std::vector<std::string>& arquivos, TJanelaProgresso& progresso,
+                     F&& depois) {
+  if (arquivos.empty()) return;
+  TBolLoteArquivos lote(fr);
+  fr.PdfSenha.clear();
+  const std::vector<std::string> gravados = fr.GerarPDFs(arquivos);
+  for (size_t i = 0; i < gravados.size(); ++i) {
+    depois(i, QString::fromStdString(gravados[i]));
+    progresso.Passo();
+  }
+  lote.Concluir();
+}
+
 }  // namespace
 
 TImpressaoBoletos::TImpressaoBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr,
@@ -143,19 +162,25 @@ void TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVTClientDa
   TMarcador marcador(listagem);
   listagem.First();
   progresso.Mostrar(n, QStringLiteral("Gerando PDF das duplicatas selecionadas"));
-  TBolLoteArquivos lote(fr_);
+  struct Linha {
+    int id;
+    bool aberta;
+  };
+  std::vector<Linha> linhas;
+  std::vector<std::string> arquivos;
+  bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
+  lista.Clear();
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem)) continue;
-    boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
-    const QString gravado = GerarPDFTitulo(NomeArquivoBoletoPDF(conta));
-    const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    if (listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A"))
-      SalvarPDFBanco(id, gravado);
-    Carimbar("DT_IMPRESSAO_BOLETO_DP", id);
-    progresso.Passo();
+    arquivos.push_back(NomeArquivoBoletoPDF(conta, lista[lista.Count() - 1]).toStdString());
+    linhas.push_back({listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger(),
+                      listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A")});
   }
-  lote.Concluir();
+  GerarPDFsEmLote(fr_, arquivos, progresso, [&](size_t i, const QString& gravado) {
+    if (linhas[i].aberta) SalvarPDFBanco(linhas[i].id, gravado);
+    Carimbar("DT_IMPRESSAO_BOLETO_DP", linhas[i].id);
+  });
 }
 
 void TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem, int selecionados) {
@@ -185,21 +210,21 @@ void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSe
   listagem.First();
   if (!montagem_.ConfigurarBolBoleto(conta)) return;
   progresso.Mostrar(selecionados, QStringLiteral("Gerando PDF dos boletos selecionados."));
-  boleto_.ListadeBoletos().Clear();
-  TBolLoteArquivos lote(fr_);
+  std::vector<int> ids;
+  std::vector<std::string> arquivos;
+  bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
+  lista.Clear();
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem) ||
         listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() != QLatin1String("A"))
       continue;
-    boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
-    const QString pasta = PastaBoleto(conta, boleto_.ListadeBoletos()[0].Vencimento());
-    const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    const QString gravado = GerarPDFTitulo(pasta + QString::number(id) + QStringLiteral(".pdf"));
-    SalvarPDFBanco(id, gravado);
-    progresso.Passo();
+    const QString pasta = PastaBoleto(conta, lista[lista.Count() - 1].Vencimento());
+    ids.push_back(listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+    arquivos.push_back((pasta + QString::number(ids.back()) + QStringLiteral(".pdf")).toStdString());
   }
-  lote.Concluir();
+  GerarPDFsEmLote(fr_, arquivos, progresso,
+                  [&](size_t i, const QString& gravado) { SalvarPDFBanco(ids[i], gravado); });
 }
 
 QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento) {
@@ -214,7 +239,10 @@ QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate v
 }
 
 QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta) {
-  const bol::TBolTitulo& t = boleto_.ListadeBoletos()[0];
+  return NomeArquivoBoletoPDF(conta, boleto_.ListadeBoletos()[0]);
+}
+
+QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta, const bol::TBolTitulo& t) {
   const QString pasta = PastaBoleto(conta, t.Vencimento());
   const QString documento = QString::fromStdString(t.NumeroDocumento);
   QString nome = FOrdemNomeArq ? documento : documento.section(QLatin1Char('-'), 0, 0);

@@ -9,9 +9,12 @@
 // id. Every PDF of an open receivable is also copied into the PDF store
 // (PDF_DUPLICATAS of the second database), which stamps the PDF date.
 //
-// The PDFs of one run are written as a batch (TBolLoteArquivos): each file
-// complete under its name as soon as its row is handled, the wait for the
-// disk once at the end of the run.
+// The PDFs of one run are made together: the ticked rows' titles in one
+// list, one file per title from one layout run (TBolBoletoFCFR::GerarPDFs),
+// written as a batch (TBolLoteArquivos) that waits for the disk once; then,
+// row by row, the PDF store and the stamps. A failure while making the PDFs
+// handles no row; one in the store or the stamps ends the run there, the
+// files of all rows written.
 //
 // Folders: CAMINHO_SALVAR_PDF_BOLETO_CC of the account, or "Boletos" in the
 // data folder (the program folder is not writable here), then one folder per
@@ -37,6 +40,7 @@
 
 namespace bol {
 class TBolBoleto;
+class TBolTitulo;
 }
 class TBolBoletoFCFR;
 class TdmPrinc;
@@ -96,6 +100,8 @@ class TImpressaoBoletos {
   // The file of the only title of the list after printing, by the rules in
   // FOrdemNomeArq and FClienteNomeArq; creates its folder.
   QString NomeArquivoBoletoPDF(const TContaCobranca& conta);
+  // The same for the title `t`.
+  QString NomeArquivoBoletoPDF(const TContaCobranca& conta, const bol::TBolTitulo& t);
   // The PDF of the only title of the list into `arquivo`; the name written.
   QString GerarPDFTitulo(const QString& arquivo);
 

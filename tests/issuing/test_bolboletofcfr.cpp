@@ -631,6 +631,64 @@ TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFil
   EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 3);
 }
 
+TEST_F(BoletoFCFR, OneFilePerTitleFromOneRunHasWhatEachTitleAloneWouldPrint) {
+  struct Caso {
+    const char* documento;
+    const char* pagador;
+    const char* nome;      // the name given
+    const char* gravado;   // the name written
+    bool pix;
+  };
+  const Caso casos[] = {
+      {"NF-2001", "José da Silva", "a.txt", "a.pdf", true},
+      {"NF-2002", "Maria Souza", "b", "b.pdf", false},
+      {"NF-2003", "Ana Lima", "c.pdf", "c.pdf", true},
+  };
+  const auto criar = [&](size_t i) {
+    TBolTitulo& t = Titulo(casos[i].documento, casos[i].pagador);
+    t.SetNossoNumero(std::to_string(2230 + 7 * i));
+    t.SetValorDocumento(Money::FromCents(20000 + 1111 * static_cast<int64_t>(i)));
+    if (casos[i].pix) t.QrCode().emv = Pix(casos[i].documento + 3);
+  };
+  std::vector<std::string> nomes;
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    criar(i);
+    nomes.push_back(Arquivo(casos[i].nome).toStdString());
+  }
+  // The list and the names must match in number; nothing is written.
+  EXPECT_EQ(Falha([&] { fr_->GerarPDFs({nomes[0], nomes[1]}); }), "A lista tem 3 boletos para 2 arquivos.");
+  EXPECT_FALSE(QFileInfo::exists(Arquivo("a.pdf")));
+
+  const std::vector<std::string> gravados = fr_->GerarPDFs(nomes);
+  ASSERT_EQ(gravados.size(), std::size(casos));
+  EXPECT_EQ(fr_->NomeArquivo(), Arquivo("c.pdf").toStdString());
+
+  // Each file against the file of its title alone in the list: the same
+  // text, symbols and pixels.
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].documento);
+    const QString lote = Arquivo(casos[i].gravado);
+    EXPECT_EQ(gravados[i], lote.toStdString());
+    boleto_.ListadeBoletos().Clear();
+    criar(i);
+    fr_->SetNomeArquivo(Arquivo("sozinho.pdf").toStdString());
+    const QString sozinho = QString::fromStdString(fr_->GerarPDF());
+    const QString texto = reporttest::PdfText(lote);
+    EXPECT_TRUE(texto.contains(casos[i].pagador));
+    EXPECT_EQ(texto, reporttest::PdfText(sozinho));
+    EXPECT_EQ(reporttest::DecodeSymbols(lote, 1), reporttest::DecodeSymbols(sozinho, 1));
+    EXPECT_EQ(reporttest::DecodeSymbols(lote, 1).size(), casos[i].pix ? 2 : 1);
+    EXPECT_EQ(reporttest::Run(PDFTOPPM, {"-r", "72", "-gray", lote}),
+              reporttest::Run(PDFTOPPM, {"-r", "72", "-gray", sozinho}));
+  }
+
+  // The password protects every file.
+  fr_->PdfSenha = "s3nh@";
+  const std::string protegido = fr_->GerarPDFs({Arquivo("protegido").toStdString()})[0];
+  EXPECT_NE(Executar(PDFINFO, {QString::fromStdString(protegido)}).first, 0);
+  EXPECT_EQ(Executar(PDFINFO, {"-upw", "s3nh@", QString::fromStdString(protegido)}).first, 0);
+}
+
 TEST_F(BoletoFCFR, PdfIntoAStreamRestoresTheFilter) {
   Titulo();
   std::ostringstream s;
