@@ -2,18 +2,7 @@
 
 #include <algorithm>
 
-#include "banks/BolBancoBS2.h"
-#include "banks/BolBancoBTGPactual.h"
-#include "banks/BolBancoBancoob.h"
-#include "banks/BolBancoBradesco.h"
-#include "banks/BolBancoBrasil.h"
-#include "banks/BolBancoC6.h"
-#include "banks/BolBancoCaixa.h"
-#include "banks/BolBancoCresol.h"
-#include "banks/BolBancoDaycoval.h"
-#include "banks/BolBancoItau.h"
-#include "banks/BolBancoNordeste.h"
-#include "banks/BolBancoUnicred.h"
+#include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
@@ -71,42 +60,13 @@ constexpr TBolLinhaBanco kBancos[] = {
     {756, T::cobBancoob, true},
 };
 
-template <class Layout>
-std::unique_ptr<TBolBancoClass> Criar(TBolBanco* banco) {
-  return std::make_unique<Layout>(banco);
-}
-
-struct LinhaLayout {
-  TBolTipoCobranca tipo;
-  std::unique_ptr<TBolBancoClass> (*criar)(TBolBanco*);
-};
-
-// The layout classes. The two family bases (Unicred RS, Cresol SCRS) are
-// built for their own types too, though no served bank number selects them.
-constexpr LinhaLayout kLayouts[] = {
-    {T::cobBancoDoBrasil, &Criar<TBolBancoBrasil>},
-    {T::cobBancoDoNordeste, &Criar<TBolBancoNordeste>},
-    {T::cobCaixaEconomica, &Criar<TBolCaixaEconomica>},
-    {T::cobBancoCresol, &Criar<TBolBancoCresol>},
-    {T::cobBancoCresolSCRS, &Criar<TBolBancoCresolSCRS>},
-    {T::cobUnicredES, &Criar<TBolBancoUnicredES>},
-    {T::cobUnicredRS, &Criar<TBolBancoUnicredRS>},
-    {T::cobBTGPactual, &Criar<TBolBancoBTGPactual>},
-    {T::cobBS2, &Criar<TBolBancoBS2>},
-    {T::cobBradesco, &Criar<TBolBancoBradesco>},
-    {T::cobBancoC6, &Criar<TBolBancoC6>},
-    {T::cobItau, &Criar<TBolBancoItau>},
-    {T::cobDaycoval, &Criar<TBolBancoDaycoval>},
-    {T::cobBancoob, &Criar<TBolBancoob>},
-};
-
 }  // namespace
 
 std::span<const TBolLinhaBanco> TabelaBancos() { return kBancos; }
 
 std::unique_ptr<TBolBancoClass> CriarBancoClass(TBolTipoCobranca tipo, TBolBanco* banco) {
-  for (const auto& l : kLayouts)
-    if (l.tipo == tipo) return l.criar(banco);
+  for (const TBolLayoutBanco& l : LayoutsDosBancos())
+    if (l.Tipo == tipo) return l.Criar(banco);
   return std::make_unique<TBolBancoClass>(banco);
 }
 

@@ -1,6 +1,10 @@
 #include "issuing/BolBoletoFCFR.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +16,9 @@
 #include <QSaveFile>
 #include <QTime>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include "boleto/BolData.h"
@@ -142,11 +149,32 @@ QString TipoDoc(bol::TBolPessoaCedente tipo) {
   throw EBolBoletoFCFR(mensagem.toStdString());
 }
 
-void GravarArquivo(const QString& caminho, const QByteArray& bytes) {
-  // Written to a temporary name and renamed: a failure leaves no half file.
-  QSaveFile f(caminho);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    Falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, f.errorString()));
+[[noreturn]] void FalharPdf(const std::runtime_error& e) {
+  Falhar(QStringLiteral("Não foi possível gerar o PDF do boleto: %1").arg(QString::fromUtf8(e.what())));
+}
+
+[[noreturn]] void FalharGravacao(const QString& caminho, const QString& motivo) {
+  Falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
+}
+
+// Written complete under a temporary name in the same folder and renamed
+// over the file, as QSaveFile does, but without waiting for the disk: the
+// batch waits once for all its files (TBolLoteArquivos).
+void GravarSemEsperarODisco(const QString& caminho, const QByteArray& bytes) {
+  const QString temporario =
+      QStringLiteral("%1.%2.tmp").arg(caminho).arg(QCoreApplication::applicationPid());
+  QFile f(temporario);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+    const QString motivo = f.errorString();
+    f.remove();
+    FalharGravacao(caminho, motivo);
+  }
+  f.close();
+  std::error_code ec;
+  std::filesystem::rename(temporario.toStdString(), caminho.toStdString(), ec);
+  if (ec) {
+    QFile::remove(temporario);
+    FalharGravacao(caminho, QString::fromLocal8Bit(ec.message()));
   }
 }
 
@@ -249,6 +277,12 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
   } else {
     texto = Q(FastReportFile).toUtf8();
   }
+  // The same text as the template already parsed (every boleto of a run,
+  // and every run of the boleto screen, give the same one): kept as it is.
+  if (modelo_ && texto == textoModelo_) {
+    arquivoModelo_ = deArquivo ? modelo : QString();
+    return deArquivo;
+  }
   try {
     modelo_ = report::ParseTemplate(texto, [](const QString& nome) -> std::optional<QByteArray> {
       if (const auto t = report::StandardTemplateByFileName(nome)) return t->content;
@@ -256,11 +290,17 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
     });
   } catch (const report::TReportError& e) {
     modelo_.reset();
+    textoModelo_.clear();
     arquivoModelo_.clear();
     throw EBolBoletoFCFR(e.what());
   }
+  textoModelo_ = texto;
   arquivoModelo_ = deArquivo ? modelo : QString();
   AjustarObjetos();
+  temLogo_ = false;
+  ParaCadaObjeto(*modelo_, [this](report::TReportObject& o) {
+    for (const char* logo : kLogos) temLogo_ = temLogo_ || MesmoNome(o.name, logo);
+  });
   return deArquivo;
 }
 
@@ -304,11 +344,11 @@ void TBolBoletoFCFR::PreencherBanco() {
   });
 }
 
-void TBolBoletoFCFR::PreencherCedente() {
+void TBolBoletoFCFR::PreencherCedente(const TBolTitulo& primeiro) {
   const bol::TBolCedente& c = BolBoleto()->Cedente();
   cedente_.AddRow(QVariantList{
       Q(c.Nome),
-      Q(BolBoleto()->Banco().MontarCampoCodigoCedente(Titulo())),
+      Q(BolBoleto()->Banco().MontarCampoCodigoCedente(primeiro)),
       Q(c.CodigoTransmissao),
       Q(c.Agencia()),
       Q(c.AgenciaDigito),
@@ -391,7 +431,7 @@ void TBolBoletoFCFR::PreencherTitulo(const TBolTitulo& t) {
 
 void TBolBoletoFCFR::PreencherDados() {
   PreencherBanco();
-  PreencherCedente();
+  PreencherCedente(Titulo());
   const bol::TListadeBoletos& lista = BolBoleto()->ListadeBoletos();
   if (IndiceImprimirIndividual < 0) {
     for (int i = 0; i < lista.Count(); ++i) PreencherTitulo(lista[i]);
@@ -412,18 +452,18 @@ report::TReportData TBolBoletoFCFR::DadosDoRelatorio() {
   dados.AddDataSet(QStringLiteral("Cedente"), &cedente_);
   dados.SetImageFolder(Q(DirLogo()));
 
-  // The bank logo, loaded once for whichever logo pictures the template has.
-  bool temLogo = false;
-  ParaCadaObjeto(*modelo_, [&temLogo](report::TReportObject& o) {
-    for (const char* logo : kLogos) temLogo = temLogo || MesmoNome(o.name, logo);
-  });
+  // The bank logo, loaded once for whichever logo pictures the template has;
+  // the same bytes as the last run's are not decoded again.
   bool carregado = false;
-  if (temLogo) {
+  if (temLogo_) {
     bol::LogoPicture figura;
     CarregaLogo(figura, BolBoleto()->Banco().Numero());
-    const QImage imagem = QImage::fromData(QByteArray::fromStdString(figura.bytes));
-    if (!imagem.isNull()) {
-      for (const char* logo : kLogos) dados.SetImage(QLatin1String(logo), imagem);
+    if (figura.bytes != bytesLogo_) {
+      imagemLogo_ = QImage::fromData(QByteArray::fromStdString(figura.bytes));
+      bytesLogo_ = std::move(figura.bytes);
+    }
+    if (!imagemLogo_.isNull()) {
+      for (const char* logo : kLogos) dados.SetImage(QLatin1String(logo), imagemLogo_);
       carregado = true;
     }
   }
@@ -452,11 +492,108 @@ report::TPreparedReport TBolBoletoFCFR::PrepararRelatorio() {
   }
 }
 
+std::vector<std::string> TBolBoletoFCFR::GerarPDFs(const std::vector<std::string>& arquivos) {
+  if (!BolBoleto()) throw bol::EBolError("Componente não está associado a BolBoleto");
+  bol::TBolBoleto& boleto = *BolBoleto();
+  boleto.ChecarDadosObrigatorios();
+  TBolBoletoFCClass::Imprimir();
+  const bol::TListadeBoletos& lista = boleto.ListadeBoletos();
+  if (static_cast<size_t>(lista.Count()) != arquivos.size()) {
+    Falhar(QStringLiteral("A lista tem %1 boletos para %2 arquivos.").arg(lista.Count()).arg(arquivos.size()));
+  }
+  std::vector<std::string> nomes;
+  nomes.reserve(arquivos.size());
+  for (const std::string& arquivo : arquivos) {
+    SetNomeArquivo(arquivo);
+    nomes.push_back(std::filesystem::path(NomeArquivo()).replace_extension(".pdf").string());
+  }
+  if (!ModoThread || arquivoModelo_.isEmpty() || !modelo_) CarregaFastReportFile();
+
+  // Each title laid out alone, as its own file would have it, the pages of
+  // all of them in one document.
+  report::TPreparedReport todos;
+  std::vector<int> paginas;
+  paginas.reserve(arquivos.size());
+  try {
+    const report::TReportData dados = DadosDoRelatorio();
+    for (int i = 0; i < lista.Count(); ++i) {
+      banco_.Clear();
+      cedente_.Clear();
+      titulo_.Clear();
+      PreencherBanco();
+      PreencherCedente(lista[i]);
+      PreencherTitulo(lista[i]);
+      report::TPreparedReport r = report::PrepareReport(*modelo_, dados);
+      if (i == 0) {
+        todos.page = r.page;
+        todos.name = TituloPreview.empty() ? r.name : Q(TituloPreview);
+      }
+      paginas.push_back(r.PageCount());
+      for (report::TPreparedPage& p : r.pages) todos.pages.push_back(std::move(p));
+    }
+  } catch (const report::TReportError& e) {
+    throw EBolBoletoFCFR(e.what());
+  }
+  std::vector<QByteArray> pdfs;
+  try {
+    pdfs = issuing::SplitPdf(report::PdfBytes(todos, InfoPdf()), paginas, PropriedadesPdf());
+  } catch (const std::runtime_error& e) {
+    FalharPdf(e);
+  }
+  for (size_t i = 0; i < pdfs.size(); ++i) GravarArquivo(QString::fromStdString(nomes[i]), pdfs[i]);
+  SetNomeArquivo(nomes.back());
+  return nomes;
+}
+
 report::TPreparedReport TBolBoletoFCFR::PreparedReport() {
   if (!BolBoleto()) throw bol::EBolError("Componente não está associado a BolBoleto");
   BolBoleto()->ChecarDadosObrigatorios();
   TBolBoletoFCClass::Imprimir();
   return PrepararRelatorio();
+}
+
+// ---------------------------------------------------------------------------
+// Files and batches
+
+void TBolBoletoFCFR::GravarArquivo(const QString& caminho, const QByteArray& bytes) {
+  if (pastasLote_) {
+    GravarSemEsperarODisco(caminho, bytes);
+    pastasLote_->insert(QFileInfo(caminho).absolutePath());
+    return;
+  }
+  // Written to a temporary name and renamed once on the disk: a failure
+  // leaves no half file.
+  QSaveFile f(caminho);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    FalharGravacao(caminho, f.errorString());
+}
+
+void TBolBoletoFCFR::IniciarLote() {
+  if (!pastasLote_) pastasLote_.emplace();
+}
+
+void TBolBoletoFCFR::ConcluirLote() {
+  if (!pastasLote_) return;
+  const std::set<QString> pastas = std::move(*pastasLote_);
+  pastasLote_.reset();
+  // One wait for the whole file system of each folder: the files' contents
+  // and their renames reach the disk together.
+  for (const QString& pasta : pastas) {
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    const int erro = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) FalharGravacao(pasta, QString::fromLocal8Bit(std::strerror(erro)));
+  }
+}
+
+TBolLoteArquivos::~TBolLoteArquivos() {
+  try {
+    fr_.ConcluirLote();
+  } catch (const std::exception&) {
+    // Unwinding from another failure, which the caller reports; a run that
+    // ends normally calls Concluir and hears of this one.
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -517,19 +654,27 @@ QString TBolBoletoFCFR::ArquivoDeSaida(const QString& filtro) {
   return escolhido ? *escolhido : QString();
 }
 
-void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
+report::TPdfInfo TBolBoletoFCFR::InfoPdf() const {
   report::TPdfInfo info;
   info.title = QLatin1String(kAssuntoPdf);
   info.creator = Q(SoftwareHouse);
+  return info;
+}
+
+issuing::TPdfProperties TBolBoletoFCFR::PropriedadesPdf() const {
   issuing::TPdfProperties props;
   props.title = props.subject = props.keywords = QLatin1String(kAssuntoPdf);
   props.author = props.creator = props.producer = Q(SoftwareHouse);
   props.userPassword = props.ownerPassword = Q(PdfSenha);
+  return props;
+}
+
+void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
   QByteArray pdf;
   try {
-    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, info), props);
+    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
   } catch (const std::runtime_error& e) {
-    Falhar(QStringLiteral("Não foi possível gerar o PDF do boleto: %1").arg(QString::fromUtf8(e.what())));
+    FalharPdf(e);
   }
   if (stream_) {
     stream_->write(pdf.constData(), pdf.size());

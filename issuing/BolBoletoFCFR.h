@@ -22,17 +22,23 @@
 // user's text; the base's checks raise their own messages. UI thread only.
 // PdfSenha is never logged nor put in a message.
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 #include <ostream>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolBoletoFC.h"
 #include "boleto/BolErro.h"
+#include "issuing/PdfProtection.h"
 #include "report/ReportDataSet.h"
 #include "report/ReportEngine.h"
+#include "report/ReportOutput.h"
 #include "report/ReportTemplate.h"
 
 class QPrinter;
@@ -115,9 +121,28 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   void Imprimir() override;
   void Imprimir(std::ostream* AStream) override;
 
+  // One PDF per title of the linked component's list: title i into
+  // arquivos[i] with its extension replaced by ".pdf", each file with the
+  // pages, text and barcodes GerarPDF writes for a list holding that title
+  // alone; the names written, NomeArquivo left at the last. The titles are
+  // laid out one by one and drawn as one document, which is then split into
+  // the files, so its fonts are made once for all of them. The checks of
+  // GerarPDF, and EBolBoletoFCFR when the list and the names differ in
+  // number; a failure writes none of the files.
+  std::vector<std::string> GerarPDFs(const std::vector<std::string>& arquivos);
+
   // The laid-out pages without output, after the mandatory-data checks and
   // the base's checks. Template and layout errors are raised, not hidden.
   report::TPreparedReport PreparedReport();
+
+  // ---- Batches of files ------------------------------------------------------
+  // Between IniciarLote and ConcluirLote every file the component writes is
+  // still written complete under a temporary name and renamed over its name,
+  // but without waiting for the disk each time; ConcluirLote waits once for
+  // all of them and raises EBolBoletoFCFR when the disk reports a failure.
+  // TBolLoteArquivos does both around a loop.
+  void IniciarLote();
+  void ConcluirLote();
 
   // Loads the template into the component: true when it came from a file,
   // false when FastReportFile held the template itself.
@@ -130,10 +155,14 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   report::TPreparedReport PrepararRelatorio();
   void PreencherDados();
   void PreencherBanco();
-  void PreencherCedente();
+  // The Cedente row; its beneficiary code is built for `primeiro`.
+  void PreencherCedente(const bol::TBolTitulo& primeiro);
   void PreencherTitulo(const bol::TBolTitulo& t);
   void AjustarObjetos();
   report::TReportData DadosDoRelatorio();
+  void GravarArquivo(const QString& caminho, const QByteArray& bytes);
+  report::TPdfInfo InfoPdf() const;
+  issuing::TPdfProperties PropriedadesPdf() const;
   void ExportarPdf(const report::TPreparedReport& r);
   void ExportarHtml(const report::TPreparedReport& r);
   void ExportarJpg(const report::TPreparedReport& r);
@@ -146,9 +175,29 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   report::TReportPreview* customPreview_ = nullptr;
   std::optional<report::TReportTemplate> modelo_;
   QString arquivoModelo_;  // the file the kept template came from (unattended mode)
+  QByteArray textoModelo_;  // the text modelo_ was parsed from
+  bool temLogo_ = false;    // modelo_ has logo pictures
+  std::string bytesLogo_;   // the last logo loaded, and its picture
+  QImage imagemLogo_;
   bol::TBolLinhas mensagemPadrao_;
   report::TReportMemoryDataSet banco_;
   report::TReportMemoryDataSet cedente_;
   report::TReportMemoryDataSet titulo_;
   std::ostream* stream_ = nullptr;  // the PDF goes here instead of a file while set
+  std::optional<std::set<QString>> pastasLote_;  // in a batch: the folders written to
+};
+
+// A batch of files around a loop: IniciarLote at construction; Concluir at
+// the loop's normal end raises the disk's failure; the destructor concludes
+// a batch left by an exception without raising.
+class TBolLoteArquivos {
+ public:
+  explicit TBolLoteArquivos(TBolBoletoFCFR& fr) : fr_(fr) { fr_.IniciarLote(); }
+  ~TBolLoteArquivos();
+  TBolLoteArquivos(const TBolLoteArquivos&) = delete;
+  TBolLoteArquivos& operator=(const TBolLoteArquivos&) = delete;
+  void Concluir() { fr_.ConcluirLote(); }
+
+ private:
+  TBolBoletoFCFR& fr_;
 };

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <string>
+#include <vector>
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolBoleto.h"
@@ -89,6 +91,23 @@ class TJanelaProgresso {
   TProgressoPDF* p_;
 };
 
+// The PDFs of the titles of the boleto component's list, title i into
+// arquivos[i], from one layout run and as one batch of files; then
+// `depois(i, name written)` for each, a progress step after each.
+template <typename F>
+void GerarPDFsEmLote(TBolBoletoFCFR& fr, const std::vector<std::string>& arquivos, TJanelaProgresso& progresso,
+                     F&& depois) {
+  if (arquivos.empty()) return;
+  TBolLoteArquivos lote(fr);
+  fr.PdfSenha.clear();
+  const std::vector<std::string> gravados = fr.GerarPDFs(arquivos);
+  for (size_t i = 0; i < gravados.size(); ++i) {
+    depois(i, QString::fromStdString(gravados[i]));
+    progresso.Passo();
+  }
+  lote.Concluir();
+}
+
 }  // namespace
 
 TImpressaoBoletos::TImpressaoBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr,
@@ -158,19 +177,30 @@ TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVT
   listagem.First();
   progresso.Mostrar(n, QStringLiteral("Gerando PDF das duplicatas selecionadas"));
   QStringList gravados;
+  struct Linha {
+    int id;
+    bool aberta;
+  };
+  std::vector<Linha> linhas;
+  std::vector<std::string> arquivos;
+  bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
+  lista.Clear();
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem)) continue;
-    boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
-    const QString gravado = GerarPDFTitulo(NomeArquivoNaExecucao(conta, gravados));
-    gravados << gravado;
-    const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    if (listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A"))
-      SalvarPDFBanco(id, gravado);
-    Carimbar("DT_IMPRESSAO_BOLETO_DP", id);
-    progresso.Passo();
+    const QString nome = NomeArquivoNaExecucao(conta, lista[lista.Count() - 1], gravados);
+    gravados << nome;
+    arquivos.push_back(nome.toStdString());
+    linhas.push_back({listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger(),
+                      listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A")});
   }
-  return Gerados(gravados, PastaBase(conta));
+  QStringList escritos;
+  GerarPDFsEmLote(fr_, arquivos, progresso, [&](size_t i, const QString& gravado) {
+    escritos << gravado;
+    if (linhas[i].aberta) SalvarPDFBanco(linhas[i].id, gravado);
+    Carimbar("DT_IMPRESSAO_BOLETO_DP", linhas[i].id);
+  });
+  return Gerados(escritos, PastaBase(conta));
 }
 
 TPDFsGerados TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClientDataSet& listagem,
@@ -205,21 +235,27 @@ TPDFsGerados TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClie
   FOrdemNomeArq = conta.ORDEM_NOME_ARQ_PDF_CC == QLatin1String("S");
   FClienteNomeArq = conta.CLIENTE_NOME_ARQ_PDF_CC == QLatin1String("S");
   progresso.Mostrar(selecionados, QStringLiteral("Gerando PDF dos boletos selecionados."));
-  boleto_.ListadeBoletos().Clear();
   QStringList gravados;
+  std::vector<int> ids;
+  std::vector<std::string> arquivos;
+  bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
+  lista.Clear();
   for (; !listagem.Eof(); listagem.Next()) {
     if (!Marcada(listagem) ||
         listagem.FieldByName(QStringLiteral("STATUS_DP")).AsString() != QLatin1String("A"))
       continue;
-    boleto_.ListadeBoletos().Clear();
     montagem_.AdicionarTitulo(conta, listagem);
-    const int id = listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    const QString gravado = GerarPDFTitulo(NomeArquivoNaExecucao(conta, gravados));
-    gravados << gravado;
-    SalvarPDFBanco(id, gravado);
-    progresso.Passo();
+    const QString nome = NomeArquivoNaExecucao(conta, lista[lista.Count() - 1], gravados);
+    gravados << nome;
+    ids.push_back(listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+    arquivos.push_back(nome.toStdString());
   }
-  return Gerados(gravados, PastaBase(conta));
+  QStringList escritos;
+  GerarPDFsEmLote(fr_, arquivos, progresso, [&](size_t i, const QString& gravado) {
+    escritos << gravado;
+    SalvarPDFBanco(ids[i], gravado);
+  });
+  return Gerados(escritos, PastaBase(conta));
 }
 
 QString TImpressaoBoletos::PastaBase(const TContaCobranca& conta) const {
@@ -236,7 +272,10 @@ QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate v
 }
 
 QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta) {
-  const bol::TBolTitulo& t = boleto_.ListadeBoletos()[0];
+  return NomeArquivoBoletoPDF(conta, boleto_.ListadeBoletos()[0]);
+}
+
+QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta, const bol::TBolTitulo& t) {
   const QString pasta = PastaBoleto(conta, t.Vencimento());
   const QString documento = QString::fromStdString(t.NumeroDocumento);
   QString nome = FOrdemNomeArq ? documento : documento.section(QLatin1Char('-'), 0, 0);
@@ -244,10 +283,10 @@ QString TImpressaoBoletos::NomeArquivoBoletoPDF(const TContaCobranca& conta) {
   return pasta + ParteDeNome(nome) + QStringLiteral(".pdf");
 }
 
-QString TImpressaoBoletos::NomeArquivoNaExecucao(const TContaCobranca& conta, const QStringList& gravados) {
-  const QString nome = NomeArquivoBoletoPDF(conta);
+QString TImpressaoBoletos::NomeArquivoNaExecucao(const TContaCobranca& conta, const bol::TBolTitulo& t,
+                                                 const QStringList& gravados) {
+  const QString nome = NomeArquivoBoletoPDF(conta, t);
   if (!gravados.contains(nome)) return nome;
-  const bol::TBolTitulo& t = boleto_.ListadeBoletos()[0];
   QString completo = QString::fromStdString(t.NumeroDocumento);
   if (FClienteNomeArq) completo += QLatin1Char(' ') + QString::fromStdString(t.Sacado->NomeSacado);
   return FCaminhoBoleto + ParteDeNome(completo) + QStringLiteral(".pdf");

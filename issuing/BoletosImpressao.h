@@ -11,6 +11,13 @@
 // into the PDF store (PDF_DUPLICATAS of the second database), which stamps
 // the PDF date.
 //
+// The PDFs of one run are made together: the ticked rows' titles in one
+// list, one file per title from one layout run (TBolBoletoFCFR::GerarPDFs),
+// written as a batch (TBolLoteArquivos) that waits for the disk once; then,
+// row by row, the PDF store and the stamps. A failure while making the PDFs
+// handles no row; one in the store or the stamps ends the run there, the
+// files of all rows written.
+//
 // Folders: CAMINHO_SALVAR_PDF_BOLETO_CC of the account, or "Boletos" in the
 // data folder (the program folder is not writable here), then one folder per
 // due month, "yyyymm". File names after printing: the document number (or
@@ -38,6 +45,7 @@
 
 namespace bol {
 class TBolBoleto;
+class TBolTitulo;
 }
 class TBolBoletoFCFR;
 class TdmPrinc;
@@ -107,6 +115,8 @@ class TImpressaoBoletos {
   // The file of the only title of the list after printing, by the rules in
   // FOrdemNomeArq and FClienteNomeArq; creates its folder.
   QString NomeArquivoBoletoPDF(const TContaCobranca& conta);
+  // The same for the title `t`.
+  QString NomeArquivoBoletoPDF(const TContaCobranca& conta, const bol::TBolTitulo& t);
   // The PDF of the only title of the list into `arquivo`; the name written.
   QString GerarPDFTitulo(const QString& arquivo);
 
@@ -123,10 +133,10 @@ class TImpressaoBoletos {
 
  private:
   void Carimbar(const char* coluna, int idDuplicata);
-  // The file of the only title of the list for a run that already wrote
+  // The file of title `t` for a run that already chose
   // `gravados`: its usual name, or its whole document number when that name
   // was taken in this run.
-  QString NomeArquivoNaExecucao(const TContaCobranca& conta, const QStringList& gravados);
+  QString NomeArquivoNaExecucao(const TContaCobranca& conta, const bol::TBolTitulo& t, const QStringList& gravados);
   bool Switch(const std::function<bool()>& f) const { return f && f(); }
 
   TdmPrinc& dm_;

@@ -4,6 +4,7 @@
 // libqpdf on the bytes in memory.
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace issuing {
 
@@ -26,5 +27,14 @@ struct TPdfProperties {
 // encryption. Throws std::runtime_error with the library's text when the
 // bytes are not a PDF it can read.
 QByteArray ApplyPdfProperties(const QByteArray& pdf, const TPdfProperties& props);
+
+// The document split into consecutive parts of pageCounts[i] pages each,
+// every part a document of its own with the whole document's information
+// entries, then `props` applied as ApplyPdfProperties does. The pages keep
+// their drawing, fonts and images as they are. Throws std::runtime_error
+// when the bytes are not a PDF the library can read or the counts go beyond
+// its pages.
+std::vector<QByteArray> SplitPdf(const QByteArray& pdf, const std::vector<int>& pageCounts,
+                                 const TPdfProperties& props);
 
 }  // namespace issuing

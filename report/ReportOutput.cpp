@@ -1,5 +1,7 @@
 #include "report/ReportOutput.h"
 
+#include <malloc.h>
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -21,9 +23,25 @@ QPageLayout LayoutOf(const TPreparedReport& r) {
                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
+// Qt's PDF writer takes two buffers of 16 MB for every page it compresses,
+// and a boleto's list of titles a block of a few hundred KB. The C library
+// maps blocks that large afresh each time and gives them back at once, so
+// every PDF paid for zeroed pages and their unmapping more than for its
+// writing. Large blocks stay in the heap instead, and the heap keeps up to
+// 128 MB it no longer uses. Set once per process, on its first PDF.
+void KeepLargeBlocksInHeap() {
+  static const bool set = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    return true;
+  }();
+  (void)set;
+}
+
 }  // namespace
 
 void WritePdf(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info) {
+  KeepLargeBlocksInHeap();
   QPdfWriter writer(&device);
   writer.setResolution(1200);
   writer.setPageLayout(LayoutOf(report));

@@ -482,6 +482,17 @@ TEST_F(BoletoFCFR, QrCodeOnlyForTitlesWithPixAndLogoWhenTheFolderHasIt) {
   ASSERT_EQ(Itens(r, 1, "Logo_2").size(), 1u);
   EXPECT_EQ(Itens(r, 1, "Logo_2")[0].image.size(), QSize(60, 20));
   EXPECT_TRUE(Itens(r, 0, "NomeBanco1").empty());
+  // The logo is read on every run: a new picture shows, a removed one leaves
+  // the bank's name again.
+  ASSERT_TRUE(logo.scaled(80, 20).save(Arquivo("Logos/756.png")));
+  r = fr_->PreparedReport();
+  ASSERT_EQ(Itens(r, 0, "Logo_1").size(), 1u);
+  EXPECT_EQ(Itens(r, 0, "Logo_1")[0].image.size(), QSize(80, 20));
+  ASSERT_TRUE(QFile::remove(Arquivo("Logos/756.png")));
+  r = fr_->PreparedReport();
+  EXPECT_TRUE(Itens(r, 0, "Logo_1").empty());
+  EXPECT_EQ(Itens(r, 0, "NomeBanco1").size(), 1u);
+  ASSERT_TRUE(logo.save(Arquivo("Logos/756.png")));
 
   // A picture object named ImgEmvQrcode in another template becomes the QR code.
   QString modelo = QString::fromUtf8(kModeloMinimo);
@@ -581,6 +592,101 @@ TEST_F(BoletoFCFR, PdfFileNameAndExportDialog) {
   // A folder that cannot be written: the error names the file, no file left.
   fr_->SetNomeArquivo(Arquivo("nao-existe/boleto.pdf").toStdString());
   EXPECT_NE(Falha([&] { fr_->GerarPDF(); }).find("Não foi possível gravar o arquivo"), std::string::npos);
+}
+
+TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFile) {
+  Titulo("NF-1001", "José da Silva");
+  Titulo("NF-1002", "Maria Souza");
+  const QString pasta = Arquivo("lote");
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  Gravar(pasta + "/2.pdf", "um arquivo antigo");
+  {
+    TBolLoteArquivos lote(*fr_);
+    for (int i = 0; i < 2; ++i) {
+      fr_->SetNomeArquivo((pasta + QStringLiteral("/%1.pdf").arg(i + 1)).toStdString());
+      fr_->GerarPDF(i);
+      // Whole as soon as it is written, before the batch ends: the screen
+      // reads it back into the PDF store at once.
+      const QString texto = reporttest::PdfText(pasta + QStringLiteral("/%1.pdf").arg(i + 1));
+      EXPECT_TRUE(texto.contains(i == 0 ? "José da Silva" : "Maria Souza")) << i;
+    }
+    // A file that cannot be written fails at once, naming it, and leaves
+    // nothing behind; the batch goes on.
+    fr_->SetNomeArquivo(Arquivo("nao-existe/boleto.pdf").toStdString());
+    EXPECT_NE(Falha([&] { fr_->GerarPDF(); }).find("Não foi possível gravar o arquivo"), std::string::npos);
+    lote.Concluir();
+  }
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name), (QStringList{"1.pdf", "2.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(Arquivo("nao-existe")));
+
+  // A batch left by a failure ends without raising another one.
+  EXPECT_EQ(Falha([&] {
+              TBolLoteArquivos lote(*fr_);
+              fr_->SetNomeArquivo((pasta + "/3.pdf").toStdString());
+              fr_->GerarPDF();
+              throw EBolBoletoFCFR("falhou no meio");
+            }),
+            "falhou no meio");
+  EXPECT_TRUE(Ler(pasta + "/3.pdf").startsWith("%PDF"));
+  EXPECT_EQ(QDir(pasta).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(BoletoFCFR, OneFilePerTitleFromOneRunHasWhatEachTitleAloneWouldPrint) {
+  struct Caso {
+    const char* documento;
+    const char* pagador;
+    const char* nome;      // the name given
+    const char* gravado;   // the name written
+    bool pix;
+  };
+  const Caso casos[] = {
+      {"NF-2001", "José da Silva", "a.txt", "a.pdf", true},
+      {"NF-2002", "Maria Souza", "b", "b.pdf", false},
+      {"NF-2003", "Ana Lima", "c.pdf", "c.pdf", true},
+  };
+  const auto criar = [&](size_t i) {
+    TBolTitulo& t = Titulo(casos[i].documento, casos[i].pagador);
+    t.SetNossoNumero(std::to_string(2230 + 7 * i));
+    t.SetValorDocumento(Money::FromCents(20000 + 1111 * static_cast<int64_t>(i)));
+    if (casos[i].pix) t.QrCode().emv = Pix(casos[i].documento + 3);
+  };
+  std::vector<std::string> nomes;
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    criar(i);
+    nomes.push_back(Arquivo(casos[i].nome).toStdString());
+  }
+  // The list and the names must match in number; nothing is written.
+  EXPECT_EQ(Falha([&] { fr_->GerarPDFs({nomes[0], nomes[1]}); }), "A lista tem 3 boletos para 2 arquivos.");
+  EXPECT_FALSE(QFileInfo::exists(Arquivo("a.pdf")));
+
+  const std::vector<std::string> gravados = fr_->GerarPDFs(nomes);
+  ASSERT_EQ(gravados.size(), std::size(casos));
+  EXPECT_EQ(fr_->NomeArquivo(), Arquivo("c.pdf").toStdString());
+
+  // Each file against the file of its title alone in the list: the same
+  // text, symbols and pixels.
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    SCOPED_TRACE(casos[i].documento);
+    const QString lote = Arquivo(casos[i].gravado);
+    EXPECT_EQ(gravados[i], lote.toStdString());
+    boleto_.ListadeBoletos().Clear();
+    criar(i);
+    fr_->SetNomeArquivo(Arquivo("sozinho.pdf").toStdString());
+    const QString sozinho = QString::fromStdString(fr_->GerarPDF());
+    const QString texto = reporttest::PdfText(lote);
+    EXPECT_TRUE(texto.contains(casos[i].pagador));
+    EXPECT_EQ(texto, reporttest::PdfText(sozinho));
+    EXPECT_EQ(reporttest::DecodeSymbols(lote, 1), reporttest::DecodeSymbols(sozinho, 1));
+    EXPECT_EQ(reporttest::DecodeSymbols(lote, 1).size(), casos[i].pix ? 2 : 1);
+    EXPECT_EQ(reporttest::Run(PDFTOPPM, {"-r", "72", "-gray", lote}),
+              reporttest::Run(PDFTOPPM, {"-r", "72", "-gray", sozinho}));
+  }
+
+  // The password protects every file.
+  fr_->PdfSenha = "s3nh@";
+  const std::string protegido = fr_->GerarPDFs({Arquivo("protegido").toStdString()})[0];
+  EXPECT_NE(Executar(PDFINFO, {QString::fromStdString(protegido)}).first, 0);
+  EXPECT_EQ(Executar(PDFINFO, {"-upw", "s3nh@", QString::fromStdString(protegido)}).first, 0);
 }
 
 TEST_F(BoletoFCFR, PdfIntoAStreamRestoresTheFilter) {

@@ -767,7 +767,8 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   QFile::remove(copia);
   QFile::copy(PastaPdf() + "/202403/000091.pdf", copia);
   bol::TBolBoleto& b = t->BolBoleto();
-  const bol::TBolTitulo& titulo = b.ListadeBoletos()[0];  // the last one written: 000091
+  // The list holds the run's titles in the listing's order: 000091 last.
+  const bol::TBolTitulo& titulo = b.ListadeBoletos()[b.ListadeBoletos().Count() - 1];
   const std::string barras = b.Banco().MontarCodigoBarras(titulo);
   const QString texto = reporttest::PdfText(PastaPdf() + "/202403/000091.pdf");
   EXPECT_TRUE(texto.contains(QString::fromStdString(b.Banco().MontarLinhaDigitavel(barras, titulo))))

@@ -1,0 +1,351 @@
+// Boleto PDFs through the path of the boleto screen, offscreen: the boleto
+// component, the printing bridge (TBolBoletoFCFR) with the standard boleto
+// template given as text, as the screen sets it, the report engine and the
+// PDF writer with the document properties.
+//
+//   BM_PdfPorBoleto   200 boletos of four banks (Sicoob, Banco do Brasil,
+//                     Itaú, Caixa), one PDF file each, in the screen's order:
+//                     the list cleared, one title added, the file named, the
+//                     PDF written; the files of a run form one batch, waited
+//                     for on the disk once. Target: about 800 per second.
+//   BM_PdfPorBoletoEmLote  the same 200 files as the boleto screen writes
+//                     them: per bank, its titles in one list and one file
+//                     per title from one layout run (GerarPDFs).
+//   BM_PdfUmArquivo   200 boletos of one bank in one PDF file.
+//
+// Every bank has a logo in the logo folder and every third title a PIX QR
+// code, as the boletos of most accounts print. Before timing, each benchmark
+// checks that its files were written and start as a PDF.
+//
+// With --amostras=FOLDER the program writes the sample PDFs (the first eight
+// boletos one file each, two per bank, both ways, the screen's in the
+// subfolder "em-lote", and the 200 in one file) into FOLDER
+// and ends, so that the text, barcodes and pages of two builds can be
+// compared with pdftotext, zbarimg and pdftoppm.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolData.h"
+#include "boleto/BolPix.h"
+#include "issuing/BolBoletoFCFR.h"
+#include "report/StandardTemplates.h"
+
+namespace {
+
+using namespace bol;
+
+constexpr int kBoletos = 200;
+
+// ------------------------------------------------------------------ the banks
+
+struct Banco {
+  TBolTipoCobranca tipo;
+  int numero;
+  const char* carteira;
+  void (*cedente)(TBolCedente& c);
+};
+
+void Endereco(TBolCedente& c) {
+  c.Logradouro = "Rua do Comércio";
+  c.NumeroRes = "200";
+  c.Bairro = "Centro";
+  c.Cidade = "Curitiba";
+  c.UF = "PR";
+  c.CEP = "80010-000";
+}
+
+const Banco kBancos[] = {
+    {TBolTipoCobranca::cobBancoob, 756, "1",
+     [](TBolCedente& c) {
+       c.Nome = "Empresa Modelo Ltda";
+       c.SetTipoInscricao(TBolPessoaCedente::pJuridica);
+       c.SetCNPJCPF("11222333000181");
+       c.SetAgencia("3099");
+       c.AgenciaDigito = "5";
+       c.SetConta("123456");
+       c.ContaDigito = "7";
+       c.CodigoCedente = "1234567";
+       c.Modalidade = "01";
+       Endereco(c);
+     }},
+    {TBolTipoCobranca::cobBancoDoBrasil, 1, "17",
+     [](TBolCedente& c) {
+       c.Nome = "Comercial Exemplo S/A";
+       c.SetTipoInscricao(TBolPessoaCedente::pJuridica);
+       c.SetCNPJCPF("11444777000161");
+       c.SetAgencia("3073");
+       c.AgenciaDigito = "2";
+       c.SetConta("12345");
+       c.ContaDigito = "6";
+       c.Convenio = "1234567";
+       c.Modalidade = "019";
+       Endereco(c);
+     }},
+    {TBolTipoCobranca::cobItau, 341, "109",
+     [](TBolCedente& c) {
+       c.Nome = "Empresa Modelo Ltda";
+       c.SetTipoInscricao(TBolPessoaCedente::pJuridica);
+       c.SetCNPJCPF("11222333000181");
+       c.SetAgencia("0057");
+       c.SetConta("12345");
+       c.ContaDigito = "8";
+       Endereco(c);
+     }},
+    {TBolTipoCobranca::cobCaixaEconomica, 104, "RG",
+     [](TBolCedente& c) {
+       c.Nome = "Empresa Modelo Ltda";
+       c.SetTipoInscricao(TBolPessoaCedente::pJuridica);
+       c.SetCNPJCPF("11222333000181");
+       c.SetAgencia("01234");
+       c.SetConta("12345");
+       c.ContaDigito = "6";
+       c.CodigoCedente = "123456";
+       c.ResponEmissao = TBolResponEmissao::tbCliEmite;
+       Endereco(c);
+     }},
+};
+constexpr int kNumBancos = static_cast<int>(std::size(kBancos));
+
+const char* const kPagadores[] = {"José da Silva", "Maria Souza", "Ana Lima", "Pedro Alves", "Lúcia Ferreira",
+                                  "Comércio de Peças Ltda"};
+
+std::string Pix(int i) {
+  TBolPixBRCode c;
+  c.Chave = "11222333000181";
+  c.NomeRecebedor = "Empresa Modelo Ltda";
+  c.Cidade = "Curitiba";
+  c.TxId = "BOLETO" + std::to_string(i);
+  c.Valor = Money::FromCents(12345 + 100 * i);
+  return c.Montar();
+}
+
+// Title i of the list: its own number, payer, value and due date.
+void AdicionarTitulo(TBolBoleto& boleto, const Banco& banco, int i) {
+  TBolTitulo& t = boleto.CriarTituloNaLista();
+  t.SetCarteira(banco.carteira);
+  t.SetNossoNumero(std::to_string(1230 + i));
+  t.SetVencimento(EncodeDate(2025, 3, 10) + i % 60);
+  t.SetValorDocumento(Money::FromCents(12345 + 100 * i));
+  t.DataDocumento = EncodeDate(2025, 3, 1);
+  t.NumeroDocumento = "NF-" + std::to_string(1001 + i);
+  t.Mensagem = {"Referente à NF-" + std::to_string(1001 + i), "Não receber após 30 dias do vencimento."};
+  t.PercentualMulta = 2;
+  t.ValorMoraJuros = Money::FromCents(4);
+  if (i % 3 == 0) t.QrCode().emv = Pix(i);
+  TBolSacado& s = *t.Sacado;
+  s.NomeSacado = kPagadores[i % std::size(kPagadores)];
+  s.CNPJCPF = "123.456.789-09";
+  s.Logradouro = "Rua das Flores";
+  s.Numero = std::to_string(100 + i);
+  s.Bairro = "Batel";
+  s.Cidade = "Curitiba";
+  s.UF = "PR";
+  s.CEP = "80420-000";
+}
+
+// A bank logo as the logo folder holds them: a PNG of 300 x 80 pixels.
+void GravarLogo(const QString& pasta, int numero) {
+  QImage logo(300, 80, QImage::Format_RGB32);
+  logo.fill(Qt::white);
+  QPainter p(&logo);
+  p.fillRect(10, 10, 60, 60, QColor(0, 80 + numero % 100, 160));
+  p.setPen(Qt::black);
+  p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
+  p.drawText(QRect(80, 0, 220, 80), Qt::AlignVCenter, QStringLiteral("Banco %1").arg(numero));
+  p.end();
+  logo.save(QStringLiteral("%1/%2.png").arg(pasta).arg(numero, 3, 10, QLatin1Char('0')), "PNG");
+}
+
+// One boleto component with its printing bridge per bank, linked and set up
+// as the screen sets them.
+struct Componente {
+  TBolBoleto boleto;
+  TBolBoletoFCFR fr;
+  const Banco* banco = nullptr;
+};
+
+class Cenario {
+ public:
+  explicit Cenario(const QString& pasta) : pasta_(pasta), relogio_(EncodeDateTime(2025, 3, 12, 9, 30, 15)) {
+    SetClock(&relogio_);
+    const QString logos = pasta_ + QStringLiteral("/Logos");
+    QDir().mkpath(logos);
+    const std::string modelo =
+        report::StandardTemplateOfKind(QString::fromLatin1(report::kBoletoFormKey))->content.toStdString();
+    for (const Banco& b : kBancos) {
+      GravarLogo(logos, b.numero);
+      auto c = std::make_unique<Componente>();
+      c->banco = &b;
+      c->boleto.Banco().SetTipoCobranca(b.tipo);
+      b.cedente(c->boleto.Cedente());
+      c->boleto.SetBolBoletoFC(&c->fr);
+      c->fr.FastReportFile = modelo;
+      c->fr.SetDirLogo(logos.toStdString());
+      c->fr.SoftwareHouse = "Empresa de Sistemas";
+      componentes_.push_back(std::move(c));
+    }
+  }
+  ~Cenario() { SetClock(nullptr); }
+
+  // A batch of files per component, as the screen's PDF loops open one
+  // around their rows.
+  std::vector<std::unique_ptr<TBolLoteArquivos>> Lotes() {
+    std::vector<std::unique_ptr<TBolLoteArquivos>> lotes;
+    for (auto& c : componentes_) lotes.push_back(std::make_unique<TBolLoteArquivos>(c->fr));
+    return lotes;
+  }
+
+  // Boleto i in its own file, as the screen's PDF loop writes it; the name
+  // written.
+  std::string PdfDoBoleto(int i, const QString& pasta) {
+    Componente& c = *componentes_[static_cast<size_t>(i % kNumBancos)];
+    c.boleto.ListadeBoletos().Clear();
+    AdicionarTitulo(c.boleto, *c.banco, i);
+    c.fr.SetNomeArquivo((pasta + QStringLiteral("/%1.pdf").arg(i)).toStdString());
+    c.fr.PdfSenha.clear();
+    return c.boleto.GerarPDF();
+  }
+
+  // Boletos 0 to n-1 one file each, as the screen's PDF loops write them:
+  // per bank, its titles in one list, one file per title from one layout run
+  // (GerarPDFs), the files in one batch.
+  void PdfsEmLote(int n, const QString& pasta) {
+    for (int k = 0; k < kNumBancos; ++k) {
+      Componente& c = *componentes_[static_cast<size_t>(k)];
+      c.boleto.ListadeBoletos().Clear();
+      std::vector<std::string> nomes;
+      for (int i = k; i < n; i += kNumBancos) {
+        AdicionarTitulo(c.boleto, *c.banco, i);
+        nomes.push_back((pasta + QStringLiteral("/%1.pdf").arg(i)).toStdString());
+      }
+      c.fr.PdfSenha.clear();
+      TBolLoteArquivos lote(c.fr);
+      c.fr.GerarPDFs(nomes);
+      lote.Concluir();
+    }
+  }
+
+  // The titles of one file: `n` boletos of the first bank.
+  Componente& Lote(int n) {
+    Componente& c = *componentes_.front();
+    c.boleto.ListadeBoletos().Clear();
+    for (int i = 0; i < n; ++i) AdicionarTitulo(c.boleto, *c.banco, i);
+    return c;
+  }
+
+  std::string PdfDoLote(Componente& c, const QString& arquivo) {
+    c.fr.SetNomeArquivo(arquivo.toStdString());
+    c.fr.PdfSenha.clear();
+    return c.boleto.GerarPDF();
+  }
+
+ private:
+  QString pasta_;
+  FixedClock relogio_;
+  std::vector<std::unique_ptr<Componente>> componentes_;
+};
+
+bool EhPdf(const std::string& arquivo) {
+  QFile f(QString::fromStdString(arquivo));
+  return f.open(QIODevice::ReadOnly) && f.read(5) == "%PDF-";
+}
+
+void BM_PdfPorBoleto(benchmark::State& state) {
+  QTemporaryDir dir;
+  Cenario cenario(dir.path());
+  const QString saida = dir.filePath(QStringLiteral("pdf"));
+  QDir().mkpath(saida);
+  for (int i = 0; i < kBoletos; ++i) {
+    if (!EhPdf(cenario.PdfDoBoleto(i, saida))) {
+      state.SkipWithError("PDF não gravado");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    auto lotes = cenario.Lotes();
+    for (int i = 0; i < kBoletos; ++i) benchmark::DoNotOptimize(cenario.PdfDoBoleto(i, saida));
+    for (auto& lote : lotes) lote->Concluir();
+  }
+  state.SetItemsProcessed(state.iterations() * kBoletos);
+}
+BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PdfPorBoletoEmLote(benchmark::State& state) {
+  QTemporaryDir dir;
+  Cenario cenario(dir.path());
+  const QString saida = dir.filePath(QStringLiteral("pdf"));
+  QDir().mkpath(saida);
+  cenario.PdfsEmLote(kBoletos, saida);
+  for (int i = 0; i < kBoletos; ++i) {
+    if (!EhPdf((saida + QStringLiteral("/%1.pdf").arg(i)).toStdString())) {
+      state.SkipWithError("PDF não gravado");
+      return;
+    }
+  }
+  for (auto _ : state) cenario.PdfsEmLote(kBoletos, saida);
+  state.SetItemsProcessed(state.iterations() * kBoletos);
+}
+BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PdfUmArquivo(benchmark::State& state) {
+  QTemporaryDir dir;
+  Cenario cenario(dir.path());
+  Componente& lote = cenario.Lote(kBoletos);
+  const QString arquivo = dir.filePath(QStringLiteral("lote.pdf"));
+  if (!EhPdf(cenario.PdfDoLote(lote, arquivo))) {
+    state.SkipWithError("PDF não gravado");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
+  state.SetItemsProcessed(state.iterations() * kBoletos);
+}
+BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sample files for comparing two builds; 0 when all were written.
+int GravarAmostras(const QString& pasta) {
+  QDir().mkpath(pasta);
+  QTemporaryDir dir;
+  Cenario cenario(dir.path());
+  for (int i = 0; i < 2 * kNumBancos; ++i) {
+    if (!EhPdf(cenario.PdfDoBoleto(i, pasta))) return 1;
+  }
+  const QString emLote = pasta + QStringLiteral("/em-lote");
+  QDir().mkpath(emLote);
+  cenario.PdfsEmLote(2 * kNumBancos, emLote);
+  for (int i = 0; i < 2 * kNumBancos; ++i) {
+    if (!EhPdf((emLote + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
+  }
+  Componente& lote = cenario.Lote(kBoletos);
+  return EhPdf(cenario.PdfDoLote(lote, pasta + QStringLiteral("/lote.pdf"))) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  const char* const kAmostras = "--amostras=";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kAmostras, std::strlen(kAmostras)) == 0)
+      return GravarAmostras(QString::fromLocal8Bit(argv[i] + std::strlen(kAmostras)));
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
