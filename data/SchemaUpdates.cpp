@@ -544,9 +544,11 @@ const Script kScripts[] = {
      "ADD ENDER_BENEF_UF_CC VARCHAR(2);"},
     // The indexes of the program's own lookups on the ERP's tables: the
     // remittance rows by receivable (search, return import and processing)
-    // and by remittance, and the receivables by the bank's nosso número
-    // (return import). Each is created only when no active index of the
-    // table starts with that column and none has that name.
+    // and the receivables by the bank's nosso número (return import). Each
+    // is created only when no active index of the table starts with that
+    // column and none has that name. The remittance rows get no index by
+    // remittance: the lookups give the receivable as well, and Firebird
+    // would read every row of the remittance through that index instead.
     {140, "2.1.89",
      "EXECUTE BLOCK AS"
      "\n"
@@ -561,10 +563,6 @@ const Script kScripts[] = {
      "  FOR SELECT TABELA, COLUNA, NOME FROM ("
      "\n"
      "    SELECT 'REMESSA_COBRANCA_DUPL' TABELA, 'DUPLICATA_RD' COLUNA, 'IX_REMESSA_COBRANCA_DUPL_DUPL' NOME"
-     "\n"
-     "    FROM RDB$DATABASE UNION ALL"
-     "\n"
-     "    SELECT 'REMESSA_COBRANCA_DUPL', 'REMESSA_COBRANCA_RD', 'IX_REMESSA_COBRANCA_DUPL_REM'"
      "\n"
      "    FROM RDB$DATABASE UNION ALL"
      "\n"

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QSqlError>
+#include <optional>
 
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "data/ReportStore.h"
 #include "data/VTSQLQuery.h"
@@ -117,9 +119,14 @@ std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& en
   opcoes.Usuario = entrada.Usuario;
   opcoes.Hoje = entrada.Hoje;
 
-  if (!db.transaction())
+  // A scope of the data layer: its statements stay prepared for the run.
+  std::optional<TTransactionScope> transacao;
+  try {
+    transacao.emplace(db);
+  } catch (const EDatabaseError&) {
     throw ERecusaRetorno(QStringLiteral(
         "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
+  }
   try {
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
     const std::vector<TNumeroControle> controles = PrimeiraPassagem(entrada, baixa);
@@ -128,13 +135,13 @@ std::vector<int> TProcessamentoRetorno::Executar(const TEntradaProcessamento& en
     SegundaPassagem(codRetorno, controles);
     GravarIrregulares(codRetorno);
     baixa.GravarBaixas();
-    if (!db.commit()) throw EDatabaseError(db.lastError().text());
+    transacao->Commit();
     std::vector<int> baixas;
     if (baixa.Pagamento())
       for (int i = 0; i < baixa.Baixas().Count(); ++i) baixas.push_back(baixa.Baixas().Items(i).NumBaixa);
     return baixas;
   } catch (...) {
-    db.rollback();
+    transacao.reset();  // rolls back
     throw;
   }
 }
