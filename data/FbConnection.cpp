@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
+
+#include "FbValues.h"
 
 namespace {
 
@@ -27,7 +30,61 @@ QHash<QString, OpenScope>& OpenScopes() {
   return scopes;
 }
 
+// Statements kept while a scope is open on the connection, by SQL text.
+using StatementPool = QHash<QString, std::vector<std::shared_ptr<QSqlQuery>>>;
+QHash<QString, StatementPool>& KeptStatements() {
+  static QHash<QString, StatementPool> statements;
+  return statements;
+}
+
+QHash<QString, QHash<QString, std::vector<TColumnInfo>>>& Descriptions() {
+  static QHash<QString, QHash<QString, std::vector<TColumnInfo>>> descriptions;
+  return descriptions;
+}
+
+// Kept statements are bound to the connection's transaction: they go before
+// it ends (a holder keeps its own reference).
+void ForgetStatements(const QString& connectionName) { KeptStatements().remove(connectionName); }
+
+std::shared_ptr<QSqlQuery> NewStatement(const QSqlDatabase& db, const QString& sql) {
+  auto q = std::make_shared<QSqlQuery>(db);
+  q->setForwardOnly(true);
+  if (!q->prepare(sql)) throw EDatabaseError(DatabaseMessage(q->lastError()));
+  return q;
+}
+
 }  // namespace
+
+std::shared_ptr<QSqlQuery> PreparedStatement(const QSqlDatabase& db, const QString& sql) {
+  const QString name = db.connectionName();
+  const auto scope = OpenScopes().constFind(name);
+  if (scope == OpenScopes().cend() || scope->depth <= 0) return NewStatement(db, sql);
+  std::vector<std::shared_ptr<QSqlQuery>>& pool = KeptStatements()[name][sql];
+  for (const std::shared_ptr<QSqlQuery>& q : pool)
+    if (q.use_count() == 1) return q;
+  pool.push_back(NewStatement(db, sql));
+  return pool.back();
+}
+
+const std::vector<TColumnInfo>* DescribedColumns(const QSqlDatabase& db, const QString& sql) {
+  const auto connection = Descriptions().constFind(db.connectionName());
+  if (connection == Descriptions().cend()) return nullptr;
+  const auto it = connection->constFind(sql);
+  return it == connection->cend() ? nullptr : &*it;
+}
+
+void KeepDescribedColumns(const QSqlDatabase& db, const QString& sql, const std::vector<TColumnInfo>& columns) {
+  Descriptions()[db.connectionName()].insert(sql, columns);
+}
+
+void ForgetDescribedColumns(const QSqlDatabase& db) { Descriptions().remove(db.connectionName()); }
+
+bool ChangesSchema(const QString& sql) {
+  static const QRegularExpression ddl(
+      QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|EXECUTE\\s+BLOCK)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return ddl.match(sql).hasMatch();
+}
 
 void PrepareEmbeddedFirebird() {
   if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) return;
@@ -51,6 +108,8 @@ QSqlDatabase OpenFirebird(const QString& connectionName, const QString& database
                           const QString& password) {
   if (IsEmbeddedPath(database)) PrepareEmbeddedFirebird();
   if (QSqlDatabase::contains(connectionName)) CloseFirebird(connectionName);
+  ForgetStatements(connectionName);
+  Descriptions().remove(connectionName);
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
   db.setDatabaseName(database);
   db.setUserName(user);
@@ -68,6 +127,8 @@ void CloseFirebird(const QString& connectionName) {
   if (!QSqlDatabase::contains(connectionName)) return;
   {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    ForgetStatements(connectionName);
+    Descriptions().remove(connectionName);
     db.close();
   }
   OpenScopes().remove(connectionName);
@@ -101,13 +162,17 @@ TTransactionScope::~TTransactionScope() {
     if (!done_) it->rollbackOnly = true;
     if (--it->depth <= 0) OpenScopes().erase(it);
   }
-  if (outermost_ && !done_) db_.rollback();
+  if (outermost_ && !done_) {
+    ForgetStatements(db_.connectionName());
+    db_.rollback();
+  }
 }
 
 void TTransactionScope::Commit() {
   if (done_) return;
   done_ = true;
   if (!outermost_) return;
+  ForgetStatements(db_.connectionName());
   const auto it = OpenScopes().constFind(db_.connectionName());
   if (it != OpenScopes().cend() && it->rollbackOnly) {
     db_.rollback();

@@ -9,7 +9,10 @@
 // the details of reading values.
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <memory>
+#include <vector>
 
 #include "DataError.h"
 
@@ -36,6 +39,31 @@ void CloseFirebird(const QString& connectionName);
 // The database's message of a failed statement ("violation of PRIMARY or
 // UNIQUE KEY constraint ..."), falling back to the driver's text.
 QString DatabaseMessage(const QSqlError& error);
+
+struct TColumnInfo;
+
+// A statement prepared for `sql` on `db` (forward only), ready to bind and
+// execute. Inside a transaction of TTransactionScope the statement stays
+// prepared, per connection and SQL text, until the outermost scope ends, and
+// is handed out again (one whose result a caller still holds is not handed
+// out twice: another is prepared). Outside one every call prepares a new
+// statement: a statement kept across the driver's own per-statement
+// transactions would go on reading the snapshot of its first execution.
+// Throws EDatabaseError with the database's message when the SQL does not
+// prepare.
+std::shared_ptr<QSqlQuery> PreparedStatement(const QSqlDatabase& db, const QString& sql);
+
+// Result column descriptions of SELECT texts, kept per connection for as
+// long as the connection is open (describing reads the catalogue).
+// DescribedColumns gives nullptr for a text not described yet.
+const std::vector<TColumnInfo>* DescribedColumns(const QSqlDatabase& db, const QString& sql);
+void KeepDescribedColumns(const QSqlDatabase& db, const QString& sql, const std::vector<TColumnInfo>& columns);
+// Forgets the descriptions kept for the connection (after a change of the
+// schema).
+void ForgetDescribedColumns(const QSqlDatabase& db);
+// True for a statement that changes the schema (CREATE, ALTER, DROP,
+// RECREATE, or an EXECUTE BLOCK, which may run any of them).
+bool ChangesSchema(const QString& sql);
 
 // One explicit transaction on a connection, scoped: Commit() commits; leaving
 // the scope without Commit() rolls back. A scope opened while another scope of

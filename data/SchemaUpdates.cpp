@@ -542,6 +542,47 @@ const Script kScripts[] = {
      "ALTER TABLE CONTAS_COBRANCA"
      "\n"
      "ADD ENDER_BENEF_UF_CC VARCHAR(2);"},
+    // The indexes of the program's own lookups on the ERP's tables: the
+    // remittance rows by receivable (search, return import and processing)
+    // and the receivables by the bank's nosso número (return import). Each
+    // is created only when no active index of the table starts with that
+    // column and none has that name. The remittance rows get no index by
+    // remittance: the lookups give the receivable as well, and Firebird
+    // would read every row of the remittance through that index instead.
+    {140, "2.1.89",
+     "EXECUTE BLOCK AS"
+     "\n"
+     "DECLARE TABELA VARCHAR(31);"
+     "\n"
+     "DECLARE COLUNA VARCHAR(31);"
+     "\n"
+     "DECLARE NOME VARCHAR(31);"
+     "\n"
+     "BEGIN"
+     "\n"
+     "  FOR SELECT TABELA, COLUNA, NOME FROM ("
+     "\n"
+     "    SELECT 'REMESSA_COBRANCA_DUPL' TABELA, 'DUPLICATA_RD' COLUNA, 'IX_REMESSA_COBRANCA_DUPL_DUPL' NOME"
+     "\n"
+     "    FROM RDB$DATABASE UNION ALL"
+     "\n"
+     "    SELECT 'DUPLICATAS', 'NUMDUPBANCO_DP', 'IX_DUPLICATAS_NUMDUPBANCO' FROM RDB$DATABASE)"
+     "\n"
+     "  INTO TABELA, COLUNA, NOME DO"
+     "\n"
+     "    IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S"
+     "\n"
+     "          ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME"
+     "\n"
+     "        WHERE I.RDB$RELATION_NAME = :TABELA AND S.RDB$FIELD_NAME = :COLUNA"
+     "\n"
+     "          AND S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0)"
+     "\n"
+     "        AND NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME)) THEN"
+     "\n"
+     "      EXECUTE STATEMENT 'CREATE INDEX ' || NOME || ' ON ' || TABELA || ' (' || COLUNA || ')';"
+     "\n"
+     "END"},
 };
 
 }  // namespace

@@ -74,7 +74,10 @@ bool AlreadyApplied(QSqlDatabase db, int id) {
 // The script runs as written, as one statement without parameters.
 void ExecuteScript(QSqlDatabase db, const TVTUpdateItem& item) {
   QSqlQuery q(db);
-  if (!q.exec(item.SQL().join(QStringLiteral("\r\n")))) throw EDatabaseError(DatabaseMessage(q.lastError()));
+  const bool ok = q.exec(item.SQL().join(QStringLiteral("\r\n")));
+  // A script may change what a kept column description says.
+  ForgetDescribedColumns(db);
+  if (!ok) throw EDatabaseError(DatabaseMessage(q.lastError()));
 }
 
 void RecordScript(QSqlDatabase db, const TVTUpdateItem& item) {

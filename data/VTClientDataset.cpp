@@ -51,12 +51,11 @@ class TApplyContext {
 
   // Runs one statement; `expectOne` checks that it touched exactly one row.
   void Run(const QString& sql, const QVariantList& values, bool expectOne) const {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) throw EDatabaseError(DatabaseMessage(q.lastError()));
-    for (const QVariant& v : values) q.addBindValue(v);
-    if (!q.exec()) throw EDatabaseError(DatabaseMessage(q.lastError()));
+    const std::shared_ptr<QSqlQuery> q = PreparedStatement(db, sql);
+    for (int i = 0; i < values.size(); ++i) q->bindValue(i, values.at(i));
+    if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
     if (!expectOne) return;
-    const int affected = q.numRowsAffected();
+    const int affected = q->numRowsAffected();
     if (affected == 0)
       throw EDatabaseError(QStringLiteral("Registro não encontrado ou alterado por outro usuário."));
     if (affected > 1)

@@ -535,22 +535,29 @@ void TVTSQLQuery::DoBeforeOpen() {
   if (criteria_.Count() == 0) prepareSQL();
 }
 
-void TVTSQLQuery::Execute(QSqlQuery& q) const {
-  const QString text = StatementText();
+std::shared_ptr<QSqlQuery> TVTSQLQuery::Execute(const QString& text) const {
   if (text.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("Não há SQL preparado para executar."));
-  if (!q.prepare(text)) throw EDatabaseError(DatabaseMessage(q.lastError()));
-  for (const QVariant& v : BoundValues()) q.addBindValue(v);
-  if (!q.exec()) throw EDatabaseError(DatabaseMessage(q.lastError()));
+  std::shared_ptr<QSqlQuery> q = PreparedStatement(db_, text);
+  const QVariantList values = BoundValues();
+  for (int i = 0; i < values.size(); ++i) q->bindValue(i, values.at(i));
+  if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
+  return q;
 }
 
 void TVTSQLQuery::Open() {
   if (active_) return;
   DoBeforeOpen();
-  auto cursor = std::make_unique<QSqlQuery>(db_);
-  cursor->setForwardOnly(true);
-  Execute(*cursor);
+  const QString text = StatementText();
+  std::shared_ptr<QSqlQuery> cursor = Execute(text);
   if (!cursor->isSelect()) throw EDatabaseError(QStringLiteral("A instrução não retorna registros."));
-  columns_ = DescribeColumns(cursor->record(), db_);
+  // Describing reads the catalogue (the driver once per scaled numeric
+  // column): once per text and connection.
+  if (const std::vector<TColumnInfo>* known = DescribedColumns(db_, text)) {
+    columns_ = *known;
+  } else {
+    columns_ = DescribeColumns(cursor->record(), db_);
+    KeepDescribedColumns(db_, text, columns_);
+  }
   cursor_ = std::move(cursor);
   WrapForNoneColumns();
   active_ = true;
@@ -581,12 +588,15 @@ bool TVTSQLQuery::WrapForNoneColumns() {
                   ? QStringLiteral("CAST(%1 AS BLOB SUB_TYPE 0) AS %2").arg(col, QuoteIdentifier(c.name))
                   : col;
   }
-  auto wrapped = std::make_unique<QSqlQuery>(db_);
-  wrapped->setForwardOnly(true);
-  if (!wrapped->prepare(QStringLiteral("SELECT ") + select + QStringLiteral(" FROM (\r\n") + inner +
-                        QStringLiteral("\r\n) VT_Q")))
+  std::shared_ptr<QSqlQuery> wrapped;
+  try {
+    wrapped = PreparedStatement(
+        db_, QStringLiteral("SELECT ") + select + QStringLiteral(" FROM (\r\n") + inner + QStringLiteral("\r\n) VT_Q"));
+  } catch (const EDatabaseError&) {
     return false;
-  for (const QVariant& v : BoundValues()) wrapped->addBindValue(v);
+  }
+  const QVariantList values = BoundValues();
+  for (int i = 0; i < values.size(); ++i) wrapped->bindValue(i, values.at(i));
   if (!wrapped->exec()) return false;
   cursor_ = std::move(wrapped);
   return true;
@@ -620,9 +630,10 @@ void TVTSQLQuery::Close() {
 
 int TVTSQLQuery::ExecSQL() {
   if (criteria_.Count() == 0) prepareSQL();
-  QSqlQuery q(db_);
-  Execute(q);
-  return q.numRowsAffected();
+  const QString text = StatementText();
+  const int affected = Execute(text)->numRowsAffected();
+  if (ChangesSchema(text)) ForgetDescribedColumns(db_);
+  return affected;
 }
 
 int TVTSQLQuery::FieldIndex(const QString& name) const {

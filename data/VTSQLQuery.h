@@ -261,7 +261,9 @@ class TVTSQLQuery {
     QString text;  // kText: SQL; kLiteral/kValue: the value; kNamed: the parameter name
   };
   void FetchParams();
-  void Execute(QSqlQuery& q) const;
+  // Executes `text` with the values bound now, through a statement kept
+  // prepared where the connection allows (PreparedStatement).
+  std::shared_ptr<QSqlQuery> Execute(const QString& text) const;
   bool WrapForNoneColumns();
   void Fetch();
 
@@ -275,7 +277,7 @@ class TVTSQLQuery {
   QString prepared_;
   std::vector<Segment> statement_;
 
-  std::unique_ptr<QSqlQuery> cursor_;
+  std::shared_ptr<QSqlQuery> cursor_;
   std::vector<TColumnInfo> columns_;
   QVariantList row_;
   bool active_ = false;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -54,13 +55,21 @@ const QStringList kParametrosGravaLog = {"CHAVE", "ARQ", "CAMPO", "USUARIO", "DA
   throw EDatabaseError(DatabaseMessage(q.lastError()));
 }
 
-QSqlQuery Executar(const QSqlDatabase& conexao, const QString& sql, const QVariantList& valores = {}) {
-  QSqlQuery q(conexao);
-  q.setForwardOnly(true);
-  if (!q.prepare(sql)) FalhaBanco(q);
-  for (const QVariant& v : valores) q.addBindValue(v);
-  if (!q.exec()) FalhaBanco(q);
+// Runs a statement through one kept prepared where the connection allows
+// (PreparedStatement); the caller reads its rows before running another.
+std::shared_ptr<QSqlQuery> Executar(const QSqlDatabase& conexao, const QString& sql,
+                                    const QVariantList& valores = {}) {
+  std::shared_ptr<QSqlQuery> q = PreparedStatement(conexao, sql);
+  for (int i = 0; i < valores.size(); ++i) q->bindValue(i, valores.at(i));
+  if (!q->exec()) FalhaBanco(*q);
   return q;
+}
+
+// The input parameters of GRAVALOG in their order, per database: read from
+// the catalogue once.
+QHash<QString, QStringList>& OrdensGravaLog() {
+  static QHash<QString, QStringList> ordens;
+  return ordens;
 }
 
 // Whole number of a text, blanks around it allowed; empty when it is not one
@@ -199,9 +208,9 @@ bool GeneratorConhecido(const QString& nome) {
 qint64 ProximoValorGenerator(const QString& nome, const QSqlDatabase& conexao) {
   const QString conhecido = NomeGenerator(nome);
   if (conhecido.isEmpty()) throw EDatabaseError("Gerador desconhecido: " + nome + ".");
-  QSqlQuery q = Executar(conexao, "SELECT GEN_ID(" + conhecido + ",1) CODIGO FROM RDB$DATABASE");
-  if (!q.next()) FalhaBanco(q);
-  return q.value(0).toLongLong();
+  const auto q = Executar(conexao, "SELECT GEN_ID(" + conhecido + ",1) CODIGO FROM RDB$DATABASE");
+  if (!q->next()) FalhaBanco(*q);
+  return q->value(0).toLongLong();
 }
 
 int ChaveControleRM(const QString& texto) {
@@ -240,25 +249,25 @@ TNumeroControle DecodificarNumeroControle(const QString& texto, const QSqlDataba
   int chave = 0;
   TNumeroControle nc = LerNumeroControle(texto, &chave);
   if (chave <= 0) return nc;
-  QSqlQuery q = Executar(conexao,
-                         "SELECT D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.ID_DP, RD.REMESSA_COBRANCA_RD "
-                         "FROM REMESSA_COBRANCA_DUPL RD "
-                         "INNER JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD "
-                         "WHERE RD.COD_RD = ?",
-                         {chave});
-  if (!q.next()) return nc;
-  nc.Num = q.value(0).toString();
-  nc.Ord = q.value(1).toString();
-  nc.Filial = q.value(2).toInt();
-  nc.ID = q.value(3).toInt();
-  nc.Remessa = q.value(4).toInt();
+  const auto q = Executar(conexao,
+                          "SELECT D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.ID_DP, RD.REMESSA_COBRANCA_RD "
+                          "FROM REMESSA_COBRANCA_DUPL RD "
+                          "INNER JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD "
+                          "WHERE RD.COD_RD = ?",
+                          {chave});
+  if (!q->next()) return nc;
+  nc.Num = q->value(0).toString();
+  nc.Ord = q->value(1).toString();
+  nc.Filial = q->value(2).toInt();
+  nc.ID = q->value(3).toInt();
+  nc.Remessa = q->value(4).toInt();
   return nc;
 }
 
 QDateTime DataHoraServidor(const QSqlDatabase& conexao) {
-  QSqlQuery q = Executar(conexao, "select cast('now' as timestamp) as DATA_SERVIDOR from CONFIG");
-  if (!q.next()) return {};
-  return q.value(0).toDateTime();
+  const auto q = Executar(conexao, "select cast('now' as timestamp) as DATA_SERVIDOR from CONFIG");
+  if (!q->next()) return {};
+  return q->value(0).toDateTime();
 }
 
 TLogAlteracoes::TLogAlteracoes(QSqlDatabase conexao, QString usuario)
@@ -267,16 +276,24 @@ TLogAlteracoes::TLogAlteracoes(QSqlDatabase conexao, QString usuario)
 void TLogAlteracoes::GravarLog(const QString& chave, const QString& tabela, const QString& campo,
                                const QString& valorAnt, const QString& valorAtu) const {
   if (ordemParametros_.isEmpty()) {
-    QSqlQuery q = Executar(conexao_,
-                           "SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-                           "WHERE RDB$PROCEDURE_NAME = 'GRAVALOG' AND RDB$PACKAGE_NAME IS NULL "
-                           "AND RDB$PARAMETER_TYPE = 0 "
-                           "ORDER BY RDB$PARAMETER_NUMBER");
-    QStringList ordem;
-    while (q.next()) ordem.append(q.value(0).toString());
-    for (const QString& p : kParametrosGravaLog)
-      if (!ordem.contains(p)) throw EDatabaseError("O procedimento GRAVALOG não tem o parâmetro " + p + ".");
-    ordemParametros_ = ordem;
+    // Per database: a connection of that name may be opened again elsewhere.
+    const QString banco = conexao_.connectionName() + QLatin1Char('|') + conexao_.databaseName();
+    const auto conhecida = OrdensGravaLog().constFind(banco);
+    if (conhecida != OrdensGravaLog().cend()) {
+      ordemParametros_ = *conhecida;
+    } else {
+      const auto q = Executar(conexao_,
+                              "SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
+                              "WHERE RDB$PROCEDURE_NAME = 'GRAVALOG' AND RDB$PACKAGE_NAME IS NULL "
+                              "AND RDB$PARAMETER_TYPE = 0 "
+                              "ORDER BY RDB$PARAMETER_NUMBER");
+      QStringList ordem;
+      while (q->next()) ordem.append(q->value(0).toString());
+      for (const QString& p : kParametrosGravaLog)
+        if (!ordem.contains(p)) throw EDatabaseError("O procedimento GRAVALOG não tem o parâmetro " + p + ".");
+      ordemParametros_ = ordem;
+      OrdensGravaLog().insert(banco, ordem);
+    }
   }
   const QVariantMap valores = {
       {"CHAVE", TruncarTexto(chave, 30)},

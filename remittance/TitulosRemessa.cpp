@@ -224,9 +224,12 @@ bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codR
   if (banco == "136" || banco == "336") return false;
   const std::string controle = S(NumeroControleLinha(selecao, codRemessa));
   const bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
-  for (int i = 0; i < lista.Count(); ++i)
-    if (lista[i].SeuNumero == controle) return true;
-  return false;
+  if (lista.Count() < vistos_) {  // the list was emptied
+    incluidos_.clear();
+    vistos_ = 0;
+  }
+  for (; vistos_ < lista.Count() - 1; ++vistos_) incluidos_.insert(lista[vistos_].SeuNumero);
+  return incluidos_.contains(controle) || (lista.Count() > 0 && lista[lista.Count() - 1].SeuNumero == controle);
 }
 
 void TTitulosRemessa::GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor) {

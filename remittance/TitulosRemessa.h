@@ -14,6 +14,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <unordered_set>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolMoney.h"
@@ -83,6 +85,10 @@ class TTitulosRemessa {
   bol::TBolBoleto& boleto_;
   const TContextoRemessa& contexto_;
   int nossoNumeroRepres_ = -1;  // TESSALY/NOSSO_NUMERO_REPRES, read once
+  // SeuNumero of the list's titles before its last one (whose number may
+  // still be filled), for TituloJaIncluido.
+  mutable std::unordered_set<std::string> incluidos_;
+  mutable int vistos_ = 0;
 };
 
 // Records an abatement (1) or discount (2) of a receivable in

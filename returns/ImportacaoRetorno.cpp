@@ -274,7 +274,8 @@ struct TImportacaoRetorno::TImportacao {
   bool somarTarifaCredito = false;
   QDate hoje;
   TTotaisTarifas tarifas;
-  std::vector<int> pagos;  // receivables settled by the payments accepted so far
+  TIndiceTarifas indiceTarifas;  // the fee rows by their key
+  QSet<int> pagos;  // receivables settled by the payments accepted so far
   // The bank's occurrence codes found in OCORRBCO, or put there, so far.
   QSet<QString> ocorrenciasBanco;
   // The receivable of the current occurrence: by the control number's ID,
@@ -532,7 +533,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     RegistrarTarifa(dados_.cdsTarifas(),
                     {ctrl.Num, ctrl.Ord, filial, ctrl.ID, imp.banco, codigo, imp.nomeArquivo, o.DataTarifa,
                      o.DataCredito, o.ValorTarifa, o.OutrosValores()},
-                    imp.hoje, imp.tarifas);
+                    imp.hoje, imp.tarifas, &imp.indiceTarifas);
   };
 
   // A record of bank charges only: no control number and no nosso número.
@@ -608,7 +609,8 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
             QStringLiteral(
                 "SELECT ID_DP, NUM_DP, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL "
                 "LEFT OUTER JOIN DUPLICATAS ON (DUPLICATAS.ID_DP = REMESSA_COBRANCA_DUPL.DUPLICATA_RD) "
-                "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATAS.ID_DP = :ID_DP"),
+                "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND "
+                "REMESSA_COBRANCA_DUPL.DUPLICATA_RD = :ID_DP AND DUPLICATAS.ID_DP = :ID_DP"),
             {{"REMESSA", ctrl.Remessa}, {"ID_DP", ctrl.ID}});
   if (!linhaRemessa && ctrl.Remessa != -3)
     return irregular(QStringLiteral("Duplicata não encontrada na remessa ") + remessa + QStringLiteral("."),
@@ -644,7 +646,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     if (!pagamento) registrarTarifa();
     return;
   }
-  if (pagamento && std::find(imp.pagos.begin(), imp.pagos.end(), ctrl.ID) != imp.pagos.end())
+  if (pagamento && imp.pagos.contains(ctrl.ID))
     return irregular(QStringLiteral("Duplicata com Baixa em Duplicidade no Arquivo de Retorno."),
                      kCorVermelhoClaro);
   const Money debito = imp.porId && imp.porId->VALORDEBITO ? *imp.porId->VALORDEBITO : Money();
@@ -818,7 +820,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
     if (!pagamento) estado_.FBaixaSemPago = true;
   }
   ds.Post();
-  if (pagamento) imp.pagos.push_back(ctrl.ID);
+  if (pagamento) imp.pagos.insert(ctrl.ID);
 }
 
 void TImportacaoRetorno::RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorrenciaRetorno& o,

@@ -4,7 +4,9 @@
 #include <QSet>
 #include <QSaveFile>
 #include <QSqlError>
+#include <optional>
 
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "data/ReportStore.h"
 #include "data/VTSQLQuery.h"
@@ -196,9 +198,14 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
   opcoes.Usuario = entrada.Usuario;
   opcoes.Hoje = entrada.Hoje;
 
-  if (!db.transaction())
+  // A scope of the data layer: its statements stay prepared for the run.
+  std::optional<TTransactionScope> transacao;
+  try {
+    transacao.emplace(db);
+  } catch (const EDatabaseError&) {
     throw ERecusaRetorno(QStringLiteral(
         "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
+  }
   try {
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
     TResultadoProcessamento resultado;
@@ -208,13 +215,13 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
     SegundaPassagem(codRetorno, linhas);
     GravarIrregulares(codRetorno);
     baixa.GravarBaixas();
-    if (!db.commit()) throw EDatabaseError(db.lastError().text());
+    transacao->Commit();
     if (baixa.Pagamento())
       for (int i = 0; i < baixa.Baixas().Count(); ++i)
         resultado.Baixas.push_back(baixa.Baixas().Items(i).NumBaixa);
     return resultado;
   } catch (...) {
-    db.rollback();
+    transacao.reset();  // rolls back
     throw;
   }
 }

@@ -17,6 +17,44 @@ QString Chave(const TVTClientDataSet& ds, const char* campo, const QString& valo
   const int tamanho = ds.FieldByName(QString::fromLatin1(campo)).Size();
   return tamanho > 0 ? valor.left(tamanho) : valor;
 }
+
+const QString kCamposChave = QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;DATA_TA");
+
+// Values as one text, equal exactly when Locate finds them equal.
+QString TextoChave(const QVariantList& valores) {
+  QString texto;
+  for (const QVariant& v : valores) {
+    if (v.isNull())
+      texto += QChar(0x1E);
+    else if (v.typeId() == QMetaType::QDateTime)
+      texto += v.toDateTime().toString(Qt::ISODateWithMs);
+    else
+      texto += v.toString();
+    texto += QChar(0x1F);
+  }
+  return texto;
+}
+
+// The RecNo of the first row holding the key's values, or 0; the index is
+// brought up to the dataset's rows first.
+int LinhaDaChave(TVTClientDataSet& ds, const QVariantList& chave, TIndiceTarifas& indice) {
+  std::vector<const TField*> campos;
+  for (const QString& nome : kCamposChave.split(QLatin1Char(';'))) campos.push_back(&ds.FieldByName(nome));
+  if (indice.Conhecidas != ds.RecordCount()) {
+    // Backwards, so that a key held by several rows names the first.
+    indice.Linhas.clear();
+    for (int r = ds.RecordCount() - 1; r >= 0; --r) {
+      QVariantList valores;
+      for (const TField* f : campos) valores << ds.RowValue(r, f->Index());
+      indice.Linhas.insert(TextoChave(valores), r + 1);
+    }
+    indice.Conhecidas = ds.RecordCount();
+  }
+  QVariantList procurados;
+  for (int k = 0; k < static_cast<int>(campos.size()); ++k)
+    procurados << CoerceValue(chave[k], campos[k]->DataType(), campos[k]->Scale(), campos[k]->FieldName());
+  return indice.Linhas.value(TextoChave(procurados), 0);
+}
 }  // namespace
 
 bool TarifaJaRegistrada(const QSqlDatabase& conexao, const TNumeroControle& controle, int filial,
@@ -40,7 +78,7 @@ bool TarifaJaRegistrada(const QSqlDatabase& conexao, const TNumeroControle& cont
 }
 
 void RegistrarTarifa(TVTClientDataSet& ds, const TTarifaOcorrencia& t, const QDate& hoje,
-                     TTotaisTarifas& totais) {
+                     TTotaisTarifas& totais, TIndiceTarifas* indice) {
   const QVariantList chave{Chave(ds, "NUM_TA", t.Num),
                            Chave(ds, "ORD_TA", t.Ord),
                            t.Filial,
@@ -48,7 +86,15 @@ void RegistrarTarifa(TVTClientDataSet& ds, const TTarifaOcorrencia& t, const QDa
                            Chave(ds, "CODIGO_TA", t.Codigo),
                            Chave(ds, "NOMEARQ_TA", t.NomeArquivo),
                            Meianoite(t.Data)};
-  if (ds.Locate(QStringLiteral("NUM_TA;ORD_TA;FILIAL_TA;BANCO_TA;CODIGO_TA;NOMEARQ_TA;DATA_TA"), chave)) {
+  bool achou = false;
+  if (indice) {
+    const int linha = LinhaDaChave(ds, chave, *indice);
+    if (linha > 0) ds.SetRecNo(linha);
+    achou = linha > 0;
+  } else {
+    achou = ds.Locate(kCamposChave, chave);
+  }
+  if (achou) {
     ds.Edit();
     TField& valor = ds.FieldByName(QStringLiteral("VALOR_TA"));
     TField& outros = ds.FieldByName(QStringLiteral("VROUTROS_TA"));
@@ -71,6 +117,14 @@ void RegistrarTarifa(TVTClientDataSet& ds, const TTarifaOcorrencia& t, const QDa
     ds.FieldByName(QStringLiteral("DATACREDITO_TA"))
         .SetAsDateTime(Meianoite(t.DataCredito.isValid() ? t.DataCredito : t.Data));
     ds.Post();
+    // An unsorted dataset keeps its rows in place and appends at the end.
+    if (indice && indice->Conhecidas + 1 == ds.RecordCount() && ds.IndexFieldNames().isEmpty()) {
+      QVariantList valores;
+      for (const QString& nome : kCamposChave.split(QLatin1Char(';'))) valores << ds.FieldByName(nome).Value();
+      const QString texto = TextoChave(valores);
+      if (!indice->Linhas.contains(texto)) indice->Linhas.insert(texto, ds.RecNo());
+      indice->Conhecidas = ds.RecordCount();
+    }
   }
   totais.Tarifas += t.Tarifa;
   totais.OutrosValores += t.OutrosValores;

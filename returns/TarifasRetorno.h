@@ -8,6 +8,7 @@
 //
 // UI thread only.
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -49,5 +50,12 @@ struct TTotaisTarifas {
 // new row (DATAMOVTO_TA := `hoje`); and to the totals. A merged row raises
 // OutrosValores by the occurrence's own share, so the total stays the sum
 // of the column.
+// `indice`, when given, finds that row without walking the dataset: it is
+// kept across the calls of one import and rebuilt whenever the dataset holds
+// rows it has not seen.
+struct TIndiceTarifas {
+  QHash<QString, int> Linhas;  // the key columns' values -> RecNo of the first row holding them
+  int Conhecidas = -1;         // the rows indexed
+};
 void RegistrarTarifa(TVTClientDataSet& cdsTarifas, const TTarifaOcorrencia& t, const QDate& hoje,
-                     TTotaisTarifas& totais);
+                     TTotaisTarifas& totais, TIndiceTarifas* indice = nullptr);

@@ -34,9 +34,9 @@ QVariant Scalar(QSqlDatabase db, const QString& sql) {
 TEST(UpdateList, HoldsTheReleasedScriptsWithTheirIds) {
   TVTUpdateList list;
   FillSchemaUpdates(list);
-  ASSERT_EQ(list.List().Count(), 138);
+  ASSERT_EQ(list.List().Count(), 139);
   QList<int> expected;
-  for (int id = 1; id <= 139; ++id)
+  for (int id = 1; id <= 140; ++id)
     if (id != 61) expected << id;
   QList<int> ids;
   for (int i = 0; i < list.List().Count(); ++i) {
@@ -86,7 +86,7 @@ TEST(UpdateRunner, FreshErpDatabaseGetsEveryScriptOnceAndSilently) {
             "1.0.74");
   EXPECT_EQ(
       Scalar(db, "SELECT COUNT(*) FROM CONTAS_COBRANCA_ATUALIZACOES WHERE DATA_CA = CURRENT_DATE").toInt(),
-      137);
+      138);
 
   // What the scripts did to the fixture's rows.
   EXPECT_EQ(
@@ -185,6 +185,7 @@ TEST(UpdateRunner, UnknownRecordedIdsAreIgnoredAndDisabledScriptsNeverRun) {
              "CURRENT_DATE, 'outro programa')"));
   TVTUpdateList list;
   FillSchemaUpdates(list);
+  const int highest = list.List().Items(list.List().Count() - 1).ID();
   TVTUpdateItem& disabled = list.List().Add();
   disabled.SetSQL({"DROP TABLE DUPLICATAS"});
   TVTUpdateItem& added = list.List().Add();
@@ -193,11 +194,13 @@ TEST(UpdateRunner, UnknownRecordedIdsAreIgnoredAndDisabledScriptsNeverRun) {
   added.SetEnabled(true);
   const TUpdateRunResult result = AtualizarScripts(list, db);
   EXPECT_EQ(result.applied, QList<int>{added.ID()});
-  EXPECT_EQ(added.ID(), 141);  // the list's highest ID plus one, not the database's
+  EXPECT_EQ(added.ID(), highest + 2);  // the list's highest ID plus one, not the database's
   EXPECT_TRUE(tabelaExiste(db, "DUPLICATAS"));
   EXPECT_TRUE(tabelaExiste(db, "NOVA_TABELA"));
   EXPECT_FALSE(tabelaExiste(db, "nova_tabela"));  // compared exactly
-  EXPECT_EQ(Scalar(db, "SELECT VERSAO_CA FROM CONTAS_COBRANCA_ATUALIZACOES WHERE COD_CA = 141").toString(),
+  EXPECT_EQ(Scalar(db, QStringLiteral("SELECT VERSAO_CA FROM CONTAS_COBRANCA_ATUALIZACOES WHERE COD_CA = %1")
+                           .arg(added.ID()))
+                .toString(),
             "9.9.9");
 }
 
@@ -212,6 +215,43 @@ TEST(UpdateRunner, NossoNumeroRepresFollowsTheConfiguredCompanies) {
   FillSchemaUpdates(list, {"D'Ávila Ltda", "VELTRA TESTE"});
   ASSERT_EQ(AtualizarScripts(list, db).failed, QList<int>());
   EXPECT_EQ(Scalar(db, "SELECT VALOR_PA FROM PARAM WHERE PARAM_PA = 'NOSSO_NUMERO_REPRES'").toString(), "S");
+}
+
+// The indexes of the program's lookups: created where the ERP has none on
+// the column, and not a second time where it already has one, under any
+// name, that starts with it.
+TEST(UpdateRunner, LookupIndexesOnlyWhereMissing) {
+  struct Caso {
+    const char* existente;  // index the ERP already has, or nullptr
+    const char* tabela;
+    const char* coluna;
+    QStringList esperados;  // indexes of the table that start with the column, after the update
+  };
+  const Caso casos[] = {
+      {nullptr, "REMESSA_COBRANCA_DUPL", "DUPLICATA_RD", {"IX_REMESSA_COBRANCA_DUPL_DUPL"}},
+      {nullptr, "REMESSA_COBRANCA_DUPL", "REMESSA_COBRANCA_RD", {}},
+      {nullptr, "DUPLICATAS", "NUMDUPBANCO_DP", {"IX_DUPLICATAS_NUMDUPBANCO"}},
+      {"CREATE INDEX ERP_RD_DUPL ON REMESSA_COBRANCA_DUPL (DUPLICATA_RD, SITUACAO_RD)", "REMESSA_COBRANCA_DUPL",
+       "DUPLICATA_RD", {"ERP_RD_DUPL"}},
+      {"CREATE DESCENDING INDEX ERP_DP_NOSSO ON DUPLICATAS (NUMDUPBANCO_DP)", "DUPLICATAS", "NUMDUPBANCO_DP",
+       {"ERP_DP_NOSSO"}},
+  };
+  for (const Caso& c : casos) {
+    testdb::TestDatabase erp(testdb::Schema::Erp);
+    if (c.existente) erp.Exec(QString::fromLatin1(c.existente));
+    QSqlDatabase db = erp.Connect();
+    TVTUpdateList list;
+    FillSchemaUpdates(list);
+    EXPECT_EQ(AtualizarScripts(list, db).failed, QList<int>());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S "
+                                      "ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = '%1' "
+                                      "AND S.RDB$FIELD_NAME = '%2' AND S.RDB$FIELD_POSITION = 0 ORDER BY 1")
+                           .arg(QString::fromLatin1(c.tabela), QString::fromLatin1(c.coluna))));
+    QStringList indices;
+    while (q.next()) indices << q.value(0).toString();
+    EXPECT_EQ(indices, c.esperados) << c.tabela << "." << c.coluna;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include "data/FbConnection.h"
 #include "data/VTSQLQuery.h"
 #include "tests/data/TestDatabase.h"
 
@@ -367,3 +368,89 @@ TEST_F(VTSQLQueryDb, DatabaseErrorsReachTheCaller) {
 }
 
 }  // namespace
+
+// What a statement kept prepared must not change: each read sees what the
+// connection wrote before it, inside a transaction and outside one (where
+// a statement kept across the driver's own transactions would go on reading
+// its first snapshot), after a commit and after a rollback.
+TEST_F(VTSQLQueryDb, RepeatedReadsSeeEveryEarlierWrite) {
+  auto valor = [this] {
+    TVTSQLQuery q;
+    q.SetSQLConnection(db);
+    q.SetSQL("SELECT VALOR_DP FROM DUPLICATAS WHERE ID_DP = :ID");
+    q.ParamByName("ID").SetAsInteger(8);
+    q.Open();
+    return q.FieldByName("VALOR_DP").AsMoney().ToCents();
+  };
+  auto gravar = [this](int centavos) {
+    TVTSQLQuery u;
+    u.SetSQLConnection(db);
+    u.SetSQL("UPDATE DUPLICATAS SET VALOR_DP = :VALOR WHERE ID_DP = :ID");
+    u.ParamByName("VALOR").SetAsMoney(bol::Money::FromCents(centavos));
+    u.ParamByName("ID").SetAsInteger(8);
+    EXPECT_EQ(u.ExecSQL(), 1);
+  };
+  EXPECT_EQ(valor(), 35000);
+  gravar(100);
+  EXPECT_EQ(valor(), 100);
+  {
+    TTransactionScope t(db);
+    for (int centavos : {200, 300, 400}) {
+      gravar(centavos);
+      EXPECT_EQ(valor(), centavos);
+    }
+    t.Commit();
+  }
+  EXPECT_EQ(valor(), 400);
+  {
+    TTransactionScope t(db);
+    gravar(500);
+    EXPECT_EQ(valor(), 500);
+  }  // rolled back
+  EXPECT_EQ(valor(), 400);
+  gravar(600);
+  EXPECT_EQ(valor(), 600);
+  EXPECT_EQ(Count("SELECT CAST(VALOR_DP * 100 AS INTEGER) FROM DUPLICATAS WHERE ID_DP = 8"), 600);
+}
+
+// Two queries of the same text open at once inside a transaction each walk
+// their own rows.
+TEST_F(VTSQLQueryDb, SameTextOpenTwiceInATransaction) {
+  TTransactionScope t(db);
+  TVTSQLQuery a, b;
+  for (TVTSQLQuery* q : {&a, &b}) {
+    q->SetSQLConnection(db);
+    q->SetSQL("SELECT ID_DP FROM DUPLICATAS WHERE CLIENTE_DP = :C ORDER BY ID_DP");
+  }
+  a.ParamByName("C").SetAsInteger(2);
+  b.ParamByName("C").SetAsInteger(1);
+  a.Open();
+  QList<int> idsA, idsB;
+  for (b.Open(); !b.Eof(); b.Next()) idsB << b.FieldByName("ID_DP").AsInteger();
+  for (; !a.Eof(); a.Next()) idsA << a.FieldByName("ID_DP").AsInteger();
+  EXPECT_EQ(idsA.size(), 4);
+  EXPECT_FALSE(idsB.isEmpty());
+  for (int id : idsA) EXPECT_FALSE(idsB.contains(id)) << id;
+  t.Commit();
+}
+
+// A described text is described again after the schema changes through
+// the data layer.
+TEST_F(VTSQLQueryDb, ColumnsDescribedAgainAfterTheSchemaChanges) {
+  auto colunas = [this] {
+    TVTSQLQuery q;
+    q.SetSQLConnection(db);
+    q.SetSQL("SELECT * FROM REPRESENTANTE");
+    q.Open();
+    QStringList nomes;
+    for (const TColumnInfo& c : q.Columns()) nomes << c.name;
+    return nomes;
+  };
+  const QStringList antes = colunas();
+  EXPECT_FALSE(antes.contains("EXTRA_RE"));
+  TVTSQLQuery ddl;
+  ddl.SetSQLConnection(db);
+  ddl.SetSQL("ALTER TABLE REPRESENTANTE ADD EXTRA_RE INTEGER");
+  ddl.ExecSQL();
+  EXPECT_EQ(colunas(), antes + QStringList{"EXTRA_RE"});
+}
