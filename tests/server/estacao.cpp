@@ -37,6 +37,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QSaveFile>
 #include <cstdio>
@@ -199,15 +200,17 @@ int SalvarConta(const QStringList& a) {
 
 }  // namespace
 
-// The boleto model syncs its temporary remittance file just before renaming
-// it: the one moment the file is being written. Defined here, this fsync is
+// The boleto model syncs its temporary remittance file ("<name>.tmp<pid>-<n>")
+// just before renaming it: the one moment the file is being written. Defined here, this fsync is
 // the one the engine linked into this program calls.
 extern "C" int fsync(int fd) {
   if (PontoDePausa() == "gravando") {
     char alvo[4096];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(link.constData(), alvo, sizeof alvo);
-    if (n > 0 && QByteArray(alvo, static_cast<int>(n)).contains(".pendente.tmp")) Pausar("gravando");
+    static const QRegularExpression temporario(QStringLiteral("\\.tmp\\d+-\\d+$"));
+    if (n > 0 && temporario.match(QString::fromLocal8Bit(alvo, static_cast<int>(n))).hasMatch())
+      Pausar("gravando");
   }
   return static_cast<int>(::syscall(SYS_fsync, fd));
 }

@@ -93,7 +93,8 @@ class ExportacaoEstacoes : public ::testing::Test {
     con_ = servidor_.Connect(QStringLiteral("teste"), erp_.Path());
   }
 
-  QString Remessas() const { return pasta_.filePath(QStringLiteral("remessas")); }
+  // CONTA.REMESSA_CO holds 30 characters: a short folder of its own.
+  QString Remessas() const { return remessas_.filePath(QStringLiteral("r")); }
 
   std::unique_ptr<Estacao> Exportar(const QString& pausa = {}) {
     return std::make_unique<Estacao>(
@@ -128,6 +129,7 @@ class ExportacaoEstacoes : public ::testing::Test {
   }
 
   QTemporaryDir pasta_;
+  QTemporaryDir remessas_{QDir::tempPath() + QStringLiteral("/cr-XXXXXX")};
   testdb::TestDatabase erp_;
   testserver::FirebirdServer servidor_;
   QSqlDatabase con_;
@@ -203,10 +205,12 @@ TEST(ExportacaoInterrompida, KilledAtEachStep) {
     morta->Matar();
     AguardarDesconexao(t.con_, pid);
 
-    // Committed and under its final name, or neither: never a final file
-    // without its remittance.
-    for (const QString& arquivo : t.Arquivos()) EXPECT_FALSE(arquivo.endsWith(QStringLiteral(".rem"))) << arquivo.toStdString();
-    EXPECT_EQ(t.Remessas(t.con_), c.confirmada ? QStringList{"7|CB111207"} : QStringList{});
+    // Never a final file without its committed remittance.
+    const QStringList gravadas = t.Remessas(t.con_);
+    EXPECT_EQ(gravadas, c.confirmada ? QStringList{"7|CB111207"} : QStringList{});
+    for (const QString& arquivo : t.Arquivos())
+      if (arquivo.endsWith(QStringLiteral(".rem")))
+        EXPECT_TRUE(gravadas.contains(QStringLiteral("7|") + arquivo.chopped(4))) << arquivo.toStdString();
 
     auto proxima = t.Exportar();
     const Resultado r = proxima->Terminar();
