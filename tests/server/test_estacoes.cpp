@@ -208,9 +208,10 @@ TEST(ExportacaoInterrompida, KilledAtEachStep) {
     // Never a final file without its committed remittance.
     const QStringList gravadas = t.Remessas(t.con_);
     EXPECT_EQ(gravadas, c.confirmada ? QStringList{"7|CB111207"} : QStringList{});
-    for (const QString& arquivo : t.Arquivos())
+    for (const QString& arquivo : t.Arquivos()) {
       if (arquivo.endsWith(QStringLiteral(".rem")))
         EXPECT_TRUE(gravadas.contains(QStringLiteral("7|") + arquivo.chopped(4))) << arquivo.toStdString();
+    }
 
     auto proxima = t.Exportar();
     const Resultado r = proxima->Terminar();
