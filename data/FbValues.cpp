@@ -398,6 +398,20 @@ QDate FromBolDate(bol::TDate d) {
   return QDate(1899, 12, 30).addDays(d);
 }
 
+QString BindMarker(const QVariant& value, const QString& plain) {
+  if (value.typeId() != QMetaType::QString) return plain;
+  const QString text = value.toString();
+  // The longest VARCHAR, in bytes, which are characters in Windows-1252.
+  constexpr qsizetype kMaxVarchar = 32765;
+  if (text.size() > kMaxVarchar) return plain;
+  bool ascii = true;
+  for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+  if (ascii) return plain;
+  const std::string utf8 = text.toStdString();
+  if (bol::Win1252ToUtf8(bol::Utf8ToWin1252(utf8)) != utf8) return plain;
+  return QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET WIN1252)").arg(text.size());
+}
+
 QString QuoteIdentifier(const QString& name) {
   QString q = name;
   q.replace(QLatin1Char('"'), QStringLiteral("\"\""));

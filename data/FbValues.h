@@ -15,6 +15,9 @@
 //   the ERP writes it). The driver would decode those bytes as UTF-8, so such
 //   columns are read as bytes (CAST(x AS BLOB SUB_TYPE 0)) and decoded with the
 //   Windows-1252 table, and written through CAST(? AS ... CHARACTER SET WIN1252).
+//   Bound values whose target the statement does not tell (parameters of a
+//   criteria query, of the audit procedure) get that cast whenever their text
+//   is not plain ASCII (BindMarker).
 // - Binary blobs are QByteArray; text blobs are QString.
 // - NULL is an invalid QVariant.
 #include <QDate>
@@ -90,6 +93,15 @@ bool VariantAsBoolean(const QVariant& v, const QString& fieldName);
 // Days since 1899-12-30 (the boleto model's dates) and back; 0 is no date.
 bol::TDate ToBolDate(const QDate& d);
 QDate FromBolDate(bol::TDate d);
+
+// The marker of one bound value in a statement's text. Text that is not plain
+// ASCII travels as CAST(? AS VARCHAR(n) CHARACTER SET WIN1252): over the UTF8
+// connection a bare marker whose target is a column or procedure parameter of
+// character set NONE would keep the text's UTF-8 bytes there, where the ERP
+// keeps Windows-1252 bytes; in a WIN1252 column, and compared with one, the
+// cast changes nothing. Any other value, and text with a character that
+// Windows-1252 lacks or too long for a VARCHAR, gets `plain`.
+QString BindMarker(const QVariant& value, const QString& plain = QStringLiteral("?"));
 
 // "NAME" for an identifier taken from the database's own catalogue or result
 // description; embedded quotes doubled.

@@ -474,15 +474,16 @@ QString TVTSQLQuery::StatementText() const {
       case Segment::kLiteral:
         // Keeps the literal's meaning: a text value the database converts
         // where the context needs a number or a date.
-        out += QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET UTF8)")
-                   .arg(std::max<qsizetype>(1, s.text.size()));
+        out += BindMarker(s.text, QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET UTF8)")
+                                      .arg(std::max<qsizetype>(1, s.text.size())));
         break;
       case Segment::kValue:
-        out += QLatin1Char('?');
+        out += BindMarker(s.text);
         break;
       case Segment::kNamed: {
         const TParam* p = FindParam(s.text);
-        out += (p && IsMoney(p->value)) ? QStringLiteral("CAST(? AS VARCHAR(40))") : QStringLiteral("?");
+        out += (p && IsMoney(p->value)) ? QStringLiteral("CAST(? AS VARCHAR(40))")
+                                        : BindMarker(p ? p->value : QVariant());
         break;
       }
     }

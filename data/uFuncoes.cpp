@@ -308,7 +308,7 @@ void TLogAlteracoes::GravarLog(const QString& chave, const QString& tabela, cons
   QVariantList argumentos;
   // A parameter of the site's procedure that the program does not know gets null.
   for (const QString& p : ordemParametros_) {
-    marcas.append("?");
+    marcas.append(BindMarker(valores.value(p)));
     argumentos.append(valores.value(p));
   }
   Executar(conexao_, "EXECUTE PROCEDURE GRAVALOG(" + marcas.join(',') + ")", argumentos);

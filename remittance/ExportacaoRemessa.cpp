@@ -16,6 +16,7 @@
 #include "data/uFuncoes.h"
 #include "remittance/DocumentosCobreBemX.h"
 #include "remittance/NumeracaoRemessa.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ThreadRemessa.h"
 #include "remittance/TitulosRemessa.h"
 #include "remittance/uProgress.h"
@@ -154,7 +155,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   std::optional<TTransactionScope> transacao;
   bool confirmada = false;
   QString buffer;
-  bool arquivoNovo = false;  // the boleto model writes a final file that was not there before
+  QString pendente;  // the boleto model's file until the commit (ArquivoPendente.h)
   bool progresso = false;
   try {
     log_ << QStringLiteral("Cria Transaction");
@@ -286,6 +287,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     }
     voltar();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
+    // What an earlier export of this bank account left half done (a crash
+    // between writing the file and renaming it) is finished first; this
+    // transaction holds the account's row, so no such export is running.
+    log_ << remessa::ConcluirPendentes(conexao_, QFileInfo(arquivoFinal_).absolutePath(), conta.COD_CO);
 
     log_ << QStringLiteral("Gerar Arquivo Remessa");
     if (cobreBemX) {
@@ -300,13 +305,18 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       thread.Start();
       thread.Aguardar();
     } else {
-      arquivoNovo = !QFileInfo::exists(arquivoFinal_);
+      // The file takes its final name only once the remittance is committed.
+      pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);
+      const std::string nomeFinal = boleto_.NomeArqRemessa;
+      boleto_.NomeArqRemessa = QFileInfo(pendente).fileName().toStdString();
       TThreadRemessaBol thread;
       thread.FBolBoleto = &boleto_;
       thread.FNumeroRemessa = numeroRemessa;
       log_ << QStringLiteral("ThreadRemessaBol");
       thread.Start();
       thread.Aguardar();
+      boleto_.NomeArqRemessa = nomeFinal;
+      if (AposEtapa) AposEtapa(QStringLiteral("ThreadRemessaBol"));
     }
 
     log_ << QStringLiteral("Atualiza Sequencia");
@@ -320,6 +330,11 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     transacao.reset();
     confirmada = true;
     resultado.Exportada = true;
+    if (AposEtapa) AposEtapa(QStringLiteral("CommitTransaction"));
+    if (!pendente.isEmpty() && !remessa::PublicarPendente(pendente, arquivoFinal_))
+      throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo não pôde receber o nome ") +
+                     arquivoFinal_ + QStringLiteral(": já existe um arquivo com esse nome. O arquivo está em ") +
+                     pendente + QStringLiteral("."));
 
     if (cobreBemX) {
       log_ << QStringLiteral("Buffer Temp");
@@ -352,7 +367,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     // the committed remittance keeps its file and only the error is
     // reported.
     if (!confirmada) {
-      if (arquivoNovo && QFileInfo::exists(arquivoFinal_)) QFile::remove(arquivoFinal_);
+      if (!pendente.isEmpty()) QFile::remove(pendente);
       if (!buffer.isEmpty() && QFileInfo::exists(buffer)) QFile::remove(buffer);
     }
     if (progresso) Progresso->Fechar();

@@ -17,6 +17,9 @@
 // the remittance file, writes the step log and reaches the caller again;
 // values drawn from generators are not given back. A failure after the
 // commit (buffer copy, receipt) leaves the committed remittance in place.
+// The boleto model's file is written under a pending name and renamed to its
+// final name after the commit, so a workstation that dies halfway never
+// leaves a final file without its remittance (remittance/ArquivoPendente.h).
 // UI thread only.
 #include <QSqlDatabase>
 #include <QString>
@@ -83,6 +86,11 @@ class TExportacaoRemessa {
   std::function<void(const TRemessaGravada&)> ImprimirRecibo;
   // The progress window; nullptr: none.
   TProgressoExportacao* Progresso = nullptr;
+  // Called when a step of the step log is done, with its label, for a tool
+  // that follows an export: "ThreadRemessaBol" (the boleto model's file is
+  // written under its pending name, nothing committed yet) and
+  // "CommitTransaction" (committed; the file not yet under its final name).
+  std::function<void(const QString& etapa)> AposEtapa;
 
   // The export (see above). Warnings and the long-address question go
   // through Mensagens() (data/Mensagens.h).

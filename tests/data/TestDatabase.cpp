@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "boleto/Win1252.h"
 #include "data/FbConnection.h"
 #include "data/SchemaUpdates.h"
 #include "data/UpdateList.h"
@@ -39,11 +40,11 @@ QString Quoted(const QString& path) {
   return QLatin1Char('\'') + p + QLatin1Char('\'');
 }
 
-QString CreateStatement(const QString& path) {
+QString CreateStatement(const QString& path, const QString& charset) {
   return QStringLiteral(
              "SET SQL DIALECT 3;\n"
-             "CREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET WIN1252;\n")
-      .arg(Quoted(path));
+             "CREATE DATABASE %1 USER 'SYSDBA' PAGE_SIZE 8192 DEFAULT CHARACTER SET %2;\n")
+      .arg(Quoted(path), charset);
 }
 
 void RunTool(const QString& program, const QStringList& args, const QString& what) {
@@ -82,7 +83,11 @@ QString UniqueName(const char* prefix) {
 class Templates {
  public:
   QString Get(Schema schema) {
-    if (folder_.isEmpty()) folder_ = Build();
+    if (schema == Schema::UpdatedNone) {
+      if (noneFolder_.isEmpty()) noneFolder_ = Build(true);
+      return noneFolder_ + QStringLiteral("/erp-atualizado.fdb");
+    }
+    if (folder_.isEmpty()) folder_ = Build(false);
     return folder_ +
            (schema == Schema::Erp ? QStringLiteral("/erp.fdb") : QStringLiteral("/erp-atualizado.fdb"));
   }
@@ -106,18 +111,24 @@ class Templates {
     return QString::fromLatin1(hash.result().toHex().left(16));
   }
 
-  static QString Build() {
+  // `none`: the older sites' form, the same script sent as Windows-1252 into
+  // a database whose text columns are of character set NONE.
+  static QString Build(bool none) {
     const QString root = QDir::tempPath() + QStringLiteral("/cobranca-testdb-cache-%1").arg(getuid());
-    const QString final = root + QLatin1Char('/') + Key();
+    const QString final = root + QLatin1Char('/') + Key() + (none ? QStringLiteral("-none") : QString());
     if (QFile::exists(final + QStringLiteral("/erp-atualizado.fdb"))) return final;
     QDir().mkpath(root);
     QTemporaryDir work(root + QStringLiteral("/building-XXXXXX"));
     if (!work.isValid()) throw std::runtime_error("cannot create a temporary folder");
     const QString erp = work.filePath(QStringLiteral("erp.fdb"));
-    TestDatabase::CreateEmpty(erp);
-    RunIsql(QStringLiteral("CONNECT %1 USER 'SYSDBA';\n").arg(Quoted(erp)) +
-            ReadFixture(QStringLiteral("erp-schema.sql")) + QStringLiteral("\nCOMMIT;\n") +
-            ReadFixture(QStringLiteral("erp-rows.sql")) + QStringLiteral("\nCOMMIT;\n"));
+    TestDatabase::CreateEmpty(erp, none ? QStringLiteral("NONE") : QStringLiteral("WIN1252"));
+    const QString script = QStringLiteral("CONNECT %1 USER 'SYSDBA';\n").arg(Quoted(erp)) +
+                           ReadFixture(QStringLiteral("erp-schema.sql")) + QStringLiteral("\nCOMMIT;\n") +
+                           ReadFixture(QStringLiteral("erp-rows.sql")) + QStringLiteral("\nCOMMIT;\n");
+    if (none)
+      RunIsqlWin1252(script);
+    else
+      RunIsql(script);
     const QString updated = work.filePath(QStringLiteral("erp-atualizado.fdb"));
     if (!QFile::copy(erp, updated)) throw std::runtime_error("cannot copy the ERP database");
     const QString name = UniqueName("testdb-update");
@@ -140,6 +151,7 @@ class Templates {
   }
 
   QString folder_;
+  QString noneFolder_;
 };
 
 Templates& TheTemplates() {
@@ -165,22 +177,33 @@ void PrepareFirebirdForTests() {
     qputenv("FIREBIRD_TMP", (base + QStringLiteral("/tmp")).toLocal8Bit());
 }
 
-void RunIsql(const QString& script) {
+namespace {
+
+void RunIsqlBytes(const QByteArray& script, const QString& charset) {
   PrepareFirebirdForTests();
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("script.sql"));
   QFile f(file);
   if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write the isql script");
-  f.write(QStringLiteral("SET BAIL ON;\n").toUtf8() + script.toUtf8());
+  f.write(QByteArrayLiteral("SET BAIL ON;\n") + script);
   f.close();
   RunTool(Tool("isql-fb"),
-          {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-           QStringLiteral("-i"), file},
+          {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), charset, QStringLiteral("-i"), file},
           QStringLiteral("isql-fb"));
 }
 
-void TestDatabase::CreateEmpty(const QString& path) {
-  RunIsql(CreateStatement(path) + QStringLiteral("COMMIT;\n"));
+}  // namespace
+
+void RunIsql(const QString& script) {
+  RunIsqlBytes(script.toUtf8(), QStringLiteral("UTF8"));
+}
+
+void RunIsqlWin1252(const QString& script) {
+  RunIsqlBytes(QByteArray::fromStdString(bol::Utf8ToWin1252(script.toStdString())), QStringLiteral("WIN1252"));
+}
+
+void TestDatabase::CreateEmpty(const QString& path, const QString& charset) {
+  RunIsql(CreateStatement(path, charset) + QStringLiteral("COMMIT;\n"));
   AsyncWrites(path);
 }
 

@@ -29,6 +29,10 @@ namespace testdb {
 enum class Schema {
   Erp,      // the ERP as it is before the program first runs
   Updated,  // after the program's update scripts: what the screens work on
+  // Updated, in the form older ERP sites have: DEFAULT CHARACTER SET NONE,
+  // so every text column is of character set NONE and holds the fixture's
+  // text as Windows-1252 bytes.
+  UpdatedNone,
 };
 
 // The folder of the database fixtures ($COBRANCA_FIXTURES/db, else the
@@ -43,6 +47,9 @@ void PrepareFirebirdForTests();
 // Runs an isql-fb script (UTF8 connection, stops at the first error); throws
 // std::runtime_error with isql's output when it fails.
 void RunIsql(const QString& script);
+// The same with the script sent as Windows-1252 bytes over a WIN1252
+// connection: its literals reach NONE columns as Windows-1252 bytes.
+void RunIsqlWin1252(const QString& script);
 
 class TestDatabase {
  public:
@@ -66,8 +73,9 @@ class TestDatabase {
   // statement executed by the engine.
   void AddReceivables(int count);
 
-  // Creates an empty database (DEFAULT CHARACTER SET WIN1252) at `path`.
-  static void CreateEmpty(const QString& path);
+  // Creates an empty database (DEFAULT CHARACTER SET WIN1252, or the given
+  // one) at `path`.
+  static void CreateEmpty(const QString& path, const QString& charset = QStringLiteral("WIN1252"));
 
  private:
   QTemporaryDir dir_;

@@ -1,0 +1,91 @@
+#pragma once
+// Workstations of a test: each a cobranca-estacao process on the test's
+// Firebird server (see estacao.cpp for its steps and pause points).
+#include <signal.h>
+#include <sys/types.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+#include "tests/server/FirebirdServer.h"
+
+namespace estacaoteste {
+
+struct Resultado {
+  int codigo = -1;  // exit code; -1 when killed
+  QString saida;    // what it printed
+};
+
+class Estacao {
+ public:
+  // Starts the workstation with `args`; with `pausa`, it stops itself at that
+  // point (AguardarPausa). `ambiente` adds variables ("NAME=value").
+  Estacao(const testserver::FirebirdServer& servidor, const QStringList& args, const QString& pausa = {},
+          const QStringList& ambiente = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& v : servidor.Environment() + ambiente)
+      env.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!pausa.isEmpty()) {
+      env.insert(QStringLiteral("COBRANCA_PAUSA"), pausa);
+      env.insert(QStringLiteral("COBRANCA_PAUSA_SINAL"), sinal_.filePath(QStringLiteral("pausa")));
+    }
+    processo_.setProcessEnvironment(env);
+    processo_.setProcessChannelMode(QProcess::MergedChannels);
+    processo_.start(QStringLiteral(COBRANCA_ESTACAO), args);
+    if (!processo_.waitForStarted(30000)) throw std::runtime_error("cobranca-estacao não iniciou");
+  }
+  ~Estacao() {
+    if (processo_.state() != QProcess::NotRunning) {
+      processo_.kill();
+      processo_.waitForFinished(30000);
+    }
+  }
+  Estacao(const Estacao&) = delete;
+  Estacao& operator=(const Estacao&) = delete;
+
+  qint64 Pid() const { return processo_.processId(); }
+
+  // Until the process has stopped at its pause point: its signal file is
+  // there and the kernel reports it stopped. False when it ended first.
+  bool AguardarPausa() {
+    const QString arquivo = sinal_.filePath(QStringLiteral("pausa"));
+    for (;;) {
+      if (processo_.state() == QProcess::NotRunning || processo_.waitForFinished(0)) return false;
+      if (QFile::exists(arquivo) && Parado()) return true;
+      QThread::msleep(5);
+    }
+  }
+  bool Terminou() { return processo_.state() == QProcess::NotRunning || processo_.waitForFinished(0); }
+  void Continuar() { ::kill(static_cast<pid_t>(Pid()), SIGCONT); }
+  // SIGKILL, as a workstation that loses power.
+  void Matar() {
+    processo_.kill();
+    processo_.waitForFinished(30000);
+  }
+  Resultado Terminar() {
+    processo_.waitForFinished(300000);
+    Resultado r;
+    r.codigo = processo_.exitStatus() == QProcess::NormalExit ? processo_.exitCode() : -1;
+    r.saida = QString::fromUtf8(processo_.readAll());
+    return r;
+  }
+
+ private:
+  bool Parado() const {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processo_.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = stat.readAll();
+    const int fim = s.lastIndexOf(')');
+    return fim > 0 && s.size() > fim + 2 && s.at(fim + 2) == 'T';
+  }
+
+  QTemporaryDir sinal_;
+  QProcess processo_;
+};
+
+}  // namespace estacaoteste

@@ -1,0 +1,242 @@
+// cobranca-estacao: one workstation of a test, as a process of its own. It
+// runs one step of the program against an ERP database given by its path
+// (a server path "host/PORT:/file" for tests of several workstations),
+// through the same engine code the screens run, and ends:
+//
+//   cobranca-estacao exportar DB CONTA PASTA_PROGRAMA ID...
+//       the remittance export of collection account CONTA with the given
+//       receivables ticked, with today fixed at 11/12/2026 09:30;
+//   cobranca-estacao processar ARQUIVO CONTA
+//       the return screen (offscreen) on the installation COBRANCA_CONFIG
+//       names: the account chosen, the file imported, then "Processar";
+//   cobranca-estacao salvar-conta DB CONTA NOME
+//       collection account CONTA saved with the name NOME.
+//
+// SYSDBA's password comes from ISC_PASSWORD (never the command line). It
+// prints one line per message the program shows ("MENSAGEM <caption>:
+// <text>") and a result line: "EXPORTADA <COD_RC> <file>", "RECUSADA
+// <message>" (exit code 3) or "ERRO <message>" (exit code 1).
+//
+// A test reaches a moment of the step deterministically with
+// COBRANCA_PAUSA=<point> and COBRANCA_PAUSA_SINAL=<file>: at the point the
+// process writes its pid into the file and stops itself (SIGSTOP); the test
+// then kills it or lets it go on (SIGCONT). The points:
+//   inicio      connected, the step about to run;
+//   importado   (processar) the return imported, "Processar" about to run;
+//   gravando    (exportar) the remittance file written under its temporary
+//               name, not yet synced nor renamed (inside the generator);
+//   gravado     (exportar) the file written under its pending name, the
+//               transaction still open;
+//   confirmado  (exportar) committed, the file not yet under its final name.
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QSaveFile>
+#include <cstdio>
+#include <memory>
+
+#include "accounts/ContaCobranca.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolData.h"
+#include "controls/DFastReport.h"
+#include "data/DPrinc.h"
+#include "data/FbConnection.h"
+#include "data/Mensagens.h"
+#include "remittance/ExportacaoRemessa.h"
+#include "returns/uRetorno.h"
+#include "tests/data/TestPrinc.h"
+#include "tests/remittance/ExportacaoTeste.h"
+#include "tests/returns/ImportacaoTeste.h"
+
+namespace {
+
+QByteArray PontoDePausa() {
+  return qgetenv("COBRANCA_PAUSA");
+}
+
+void Pausar(const char* ponto) {
+  if (PontoDePausa() != ponto) return;
+  std::fflush(stdout);
+  QSaveFile sinal(QString::fromLocal8Bit(qgetenv("COBRANCA_PAUSA_SINAL")));
+  if (sinal.open(QIODevice::WriteOnly)) {
+    sinal.write(QByteArray::number(static_cast<qint64>(::getpid())));
+    sinal.commit();
+  }
+  ::raise(SIGSTOP);
+}
+
+void Escrever(const QString& linha) {
+  std::fputs((linha + QLatin1Char('\n')).toUtf8().constData(), stdout);
+  std::fflush(stdout);
+}
+
+// Every message box of the program as a line; questions answered Yes.
+class TMensagensEstacao : public TMensagens {
+ public:
+  void Mostrar(TTipoMensagem, const QString& titulo, const QString& texto) override {
+    Escrever(QStringLiteral("MENSAGEM ") + titulo + QStringLiteral(": ") + texto);
+  }
+  bool Perguntar(const QString& titulo, const QString& texto) override {
+    Mostrar(TTipoMensagem::Confirmacao, titulo, texto);
+    return true;
+  }
+  bool ConfirmarPalavra(const QString& titulo, const QString& texto, const QString&) override {
+    Mostrar(TTipoMensagem::Confirmacao, titulo, texto);
+    return false;
+  }
+};
+
+QString Senha() {
+  return QString::fromLocal8Bit(qgetenv("ISC_PASSWORD"));
+}
+
+int Exportar(const QStringList& a) {
+  if (a.size() < 4) throw std::invalid_argument("exportar DB CONTA PASTA_PROGRAMA ID...");
+  bol::FixedClock relogio(bol::EncodeDateTime(2026, 12, 11, 9, 30, 0));
+  bol::SetClock(&relogio);
+  QSqlDatabase con = OpenFirebird(QStringLiteral("estacao"), a[0], QStringLiteral("SYSDBA"), Senha());
+  TContextoRemessa ctx;
+  ctx.Conta = TCadastroContasCobranca(con).Ler(a[1].toInt());
+  if (!ctx.Conta) throw std::invalid_argument("conta não encontrada");
+  ctx.Acao = QStringLiteral("01 - Remessa");
+  ctx.Usuario = QStringLiteral("ESTACAO");
+  ctx.BancoConta = ctx.Conta->BANCO_CO;
+  ctx.PastaPrograma = a[2];
+  std::unique_ptr<TVTClientDataSet> selecao(CriarDataSetSelecao());
+  for (int i = 3; i < a.size(); ++i) {
+    exportacaoteste::Linha l;
+    l.ID_DP = a[i].toInt();
+    QSqlQuery q(con);
+    q.prepare(QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP FROM DUPLICATAS WHERE ID_DP = ?"));
+    q.addBindValue(l.ID_DP);
+    if (!q.exec() || !q.next()) throw std::invalid_argument("duplicata não encontrada");
+    l.NUM_DP = q.value(0).toString();
+    l.ORD_DP = q.value(1).toString().trimmed();
+    l.FILIAL_DP = q.value(2).toInt();
+    exportacaoteste::Adicionar(*selecao, l);
+  }
+  selecao->First();
+
+  bol::TBolBoleto boleto;
+  TExportacaoRemessa exportacao(con, boleto, nullptr);
+  exportacao.AposEtapa = [](const QString& etapa) {
+    if (etapa == QLatin1String("ThreadRemessaBol")) Pausar("gravado");
+    if (etapa == QLatin1String("CommitTransaction")) Pausar("confirmado");
+  };
+  Pausar("inicio");
+  const TResultadoExportacao r = exportacao.Exportar(ctx, *selecao);
+  if (!r.Exportada) {
+    Escrever(QStringLiteral("RECUSADA exportação não concluída"));
+    return 3;
+  }
+  Escrever(QStringLiteral("EXPORTADA %1 %2").arg(r.Remessa.COD_RC).arg(r.Remessa.ArquivoFinal));
+  return 0;
+}
+
+class TJanelaEstacao : public TJanelaPrincipal {
+ public:
+  QString Usuario() const override { return QStringLiteral("ESTACAO"); }
+  bool Master() const override { return false; }
+};
+
+// The return report is made and saved as PDF; its preview shows nothing.
+class TReportUiEstacao : public controls::TReportModuleUi {
+ public:
+  void Warning(const QString& text) override { Escrever(QStringLiteral("MENSAGEM Relatório: ") + text); }
+  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
+    return rows.empty() ? 0 : rows.front().Codigo;
+  }
+  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
+  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
+  void Design(controls::TdmFastReport&, const QByteArray&) override {}
+  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
+};
+
+int Processar(const QStringList& a) {
+  if (a.size() < 2) throw std::invalid_argument("processar ARQUIVO CONTA");
+  TSettings settings = testprinc::SettingsTeste();
+  for (int chave = 1; chave <= 8; ++chave) settings.SetSenhaBanco(chave, Senha());
+  TdmPrinc dm(settings);
+  dm.SetEncerrar([] {});
+  dm.SetUsuario(QStringLiteral("ESTACAO"));
+  TJanelaEstacao janela;
+  TReportUiEstacao ui;
+  TVTClientDataSet catalogo;
+  importacaoteste::PreencherCatalogo(
+      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
+  TfrmRetorno tela(dm, janela);
+  tela.SetCatalogoOcorrencias(&catalogo);
+  tela.SetReportUi(&ui);
+  Pausar("inicio");
+  tela.SelecionarConta(a[1].toInt());
+  tela.edtArquivoRetorno()->setText(a[0]);
+  tela.btImportar()->click();
+  Pausar("importado");
+  tela.btnProcessar()->click();
+  Escrever(QStringLiteral("PROCESSADO"));
+  return 0;
+}
+
+int SalvarConta(const QStringList& a) {
+  if (a.size() < 3) throw std::invalid_argument("salvar-conta DB CONTA NOME");
+  QSqlDatabase con = OpenFirebird(QStringLiteral("estacao"), a[0], QStringLiteral("SYSDBA"), Senha());
+  TCadastroContasCobranca cadastro(con);
+  std::optional<TContaCobranca> conta = cadastro.Ler(a[1].toInt());
+  if (!conta) throw std::invalid_argument("conta não encontrada");
+  conta->NOME_CC = a[2];
+  Pausar("inicio");
+  cadastro.Gravar(*conta);
+  Escrever(QStringLiteral("SALVA %1").arg(*conta->COD_CC));
+  return 0;
+}
+
+}  // namespace
+
+// The boleto model syncs its temporary remittance file ("<name>.tmp<pid>-<n>")
+// just before renaming it: the one moment the file is being written. Defined here, this fsync is
+// the one the engine linked into this program calls.
+extern "C" int fsync(int fd) {
+  if (PontoDePausa() == "gravando") {
+    char alvo[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), alvo, sizeof alvo);
+    static const QRegularExpression temporario(QStringLiteral("\\.tmp\\d+-\\d+$"));
+    if (n > 0 && temporario.match(QString::fromLocal8Bit(alvo, static_cast<int>(n))).hasMatch())
+      Pausar("gravando");
+  }
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QStringList a = app.arguments().mid(1);
+  if (a.isEmpty()) {
+    std::fputs("uso: cobranca-estacao exportar|processar|salvar-conta ...\n", stderr);
+    return 2;
+  }
+  const QString passo = a.takeFirst();
+  TMensagensEstacao mensagens;
+  TMensagensInstaladas instaladas(mensagens);
+  try {
+    if (passo == QLatin1String("exportar")) return Exportar(a);
+    if (passo == QLatin1String("processar")) return Processar(a);
+    if (passo == QLatin1String("salvar-conta")) return SalvarConta(a);
+    std::fputs("passo desconhecido\n", stderr);
+    return 2;
+  } catch (const ERemessa& e) {
+    Escrever(QStringLiteral("RECUSADA ") + e.Message());
+    return 3;
+  } catch (const std::exception& e) {
+    Escrever(QStringLiteral("ERRO ") + QString::fromUtf8(e.what()));
+    return 1;
+  }
+}

@@ -1,0 +1,342 @@
+// Several workstations, each a process of its own, on one ERP database
+// through the test's Firebird server, as on a site:
+// - two exporting the same account at once: one file, one sequence number,
+//   one set of rows; the other is refused with the clear message and writes
+//   nothing (once with the overlap forced, then in a bounded loop of free
+//   races);
+// - a workstation killed (SIGKILL) at each step of an export and in the
+//   middle of a return processing: the database and the remittance folder
+//   agree afterwards, and the next export or processing goes through;
+// - two processing the same return at once: every payment settled once.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "data/FbConnection.h"
+#include "report/StandardTemplates.h"
+#include "tests/data/TestPrinc.h"
+#include "tests/returns/ImportacaoTeste.h"
+#include "tests/server/EstacaoTeste.h"
+#include "tests/server/FirebirdServer.h"
+
+namespace {
+
+using estacaoteste::Estacao;
+using estacaoteste::Resultado;
+
+const QString kOutraEstacao =
+    QStringLiteral("Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
+
+void GarantirAplicacao() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char nome[] = "test_servidor";
+  static char* argv[] = {nome, nullptr};
+  new QCoreApplication(argc, argv);
+}
+
+QStringList Linhas(QSqlDatabase db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) return {QStringLiteral("<erro> ") + DatabaseMessage(q.lastError())};
+  QStringList linhas;
+  while (q.next()) {
+    QStringList v;
+    for (int i = 0; i < q.record().count(); ++i) v << q.value(i).toString().trimmed();
+    linhas << v.join(QLatin1Char('|'));
+  }
+  return linhas;
+}
+
+QString Valor(QSqlDatabase db, const QString& sql) {
+  const QStringList l = Linhas(db, sql);
+  return l.isEmpty() ? QStringLiteral("<sem linha>") : l.first();
+}
+
+// The workstation's statement containing `trecho` is running (waiting on a
+// row another transaction holds, or about to).
+bool ExecutandoComando(QSqlDatabase monitor, qint64 pid, const QString& trecho) {
+  return Valor(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON "
+                                       "A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = %1 "
+                                       "AND S.MON$STATE = 1 AND S.MON$SQL_TEXT CONTAINING '%2'")
+                              .arg(pid)
+                              .arg(trecho)) != QLatin1String("0");
+}
+
+// Until the server has dropped the killed workstation's attachment (and
+// rolled its transaction back).
+void AguardarDesconexao(QSqlDatabase monitor, qint64 pid) {
+  while (Valor(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = %1").arg(pid)) !=
+         QLatin1String("0"))
+    QThread::msleep(5);
+}
+
+// ---------------------------------------------------------------------------
+// Remittance export of collection account 2 (Bradesco CNAB 400, initials CB,
+// sequence 7), receivables 3 and 7.
+
+class ExportacaoEstacoes : public ::testing::Test {
+ public:
+  ExportacaoEstacoes() {
+    GarantirAplicacao();
+    erp_.Exec(QStringLiteral(
+        "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5' WHERE COD_CC = 2"));
+    erp_.Exec(QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = 7, PROXIMO_NUMERO_CO = 100, REMESSA_CO = '%1' "
+                             "WHERE COD_CO = 'BRD01'")
+                  .arg(Remessas()));
+    QDir().mkpath(Remessas());
+    con_ = servidor_.Connect(QStringLiteral("teste"), erp_.Path());
+  }
+
+  // CONTA.REMESSA_CO holds 30 characters: a short folder of its own.
+  QString Remessas() const { return remessas_.filePath(QStringLiteral("r")); }
+
+  std::unique_ptr<Estacao> Exportar(const QString& pausa = {}) {
+    return std::make_unique<Estacao>(
+        servidor_,
+        QStringList{QStringLiteral("exportar"), servidor_.Path(erp_.Path()), QStringLiteral("2"),
+                    pasta_.filePath(QStringLiteral("programa")), QStringLiteral("3"), QStringLiteral("7")},
+        pausa);
+  }
+
+  QStringList Arquivos() const { return QDir(Remessas()).entryList(QDir::Files, QDir::Name); }
+  // The remittances of the account: sequence and file name.
+  QStringList Remessas(QSqlDatabase db) {
+    return Linhas(db, QStringLiteral("SELECT SEQUENCIA_RC, REMESSA_RC FROM REMESSA_COBRANCA WHERE "
+                                     "CONTA_COBRANCA_RC = 2 ORDER BY SEQUENCIA_RC"));
+  }
+
+  // The folder holds exactly the files of the committed remittances, under
+  // their final names, and nothing half done; each remittance has its two
+  // receivables and the sequence is past the last one.
+  void EsperarConsistente(const QStringList& nomes) {
+    QStringList esperados;
+    for (const QString& n : nomes) esperados << n + QStringLiteral(".rem");
+    EXPECT_EQ(Arquivos(), esperados);
+    QStringList gravados;
+    for (const QString& r : Remessas(con_)) gravados << r.section(QLatin1Char('|'), 1) + QStringLiteral(".rem");
+    EXPECT_EQ(gravados, esperados);
+    EXPECT_EQ(Valor(con_, QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON "
+                                         "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.CONTA_COBRANCA_RC = 2")),
+              QString::number(2 * nomes.size()));
+    EXPECT_EQ(Valor(con_, QStringLiteral("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'")),
+              QString::number(7 + nomes.size()));
+  }
+
+  QTemporaryDir pasta_;
+  QTemporaryDir remessas_{QDir::tempPath() + QStringLiteral("/cr-XXXXXX")};
+  testdb::TestDatabase erp_;
+  testserver::FirebirdServer servidor_;
+  QSqlDatabase con_;
+};
+
+// The overlap forced: the first workstation holds the account (its file
+// written, not committed) while the second tries.
+TEST_F(ExportacaoEstacoes, SecondWorkstationIsRefusedAndWritesNothing) {
+  auto primeira = Exportar(QStringLiteral("gravado"));
+  ASSERT_TRUE(primeira->AguardarPausa());
+  auto segunda = Exportar();
+  // The second one is refused at once, or waits for the account's row
+  // until the first one commits and is refused then.
+  while (!segunda->Terminou() &&
+         !ExecutandoComando(con_, segunda->Pid(), QStringLiteral("NO_REM_COB_CO = NO_REM_COB_CO")))
+    QThread::msleep(5);
+  primeira->Continuar();
+  const Resultado r1 = primeira->Terminar();
+  const std::optional<Resultado> r2 = segunda->Terminar();
+  EXPECT_EQ(r1.codigo, 0) << r1.saida.toStdString();
+  EXPECT_TRUE(r1.saida.contains(QStringLiteral("EXPORTADA"))) << r1.saida.toStdString();
+  EXPECT_EQ(r2->codigo, 3) << r2->saida.toStdString();
+  EXPECT_TRUE(r2->saida.contains(QStringLiteral("RECUSADA ") + kOutraEstacao)) << r2->saida.toStdString();
+  EXPECT_EQ(Remessas(con_), QStringList{"7|CB111207"});
+  EsperarConsistente({QStringLiteral("CB111207")});
+}
+
+// Free races, started at the same moment: whoever loses is refused and
+// writes nothing; a workstation that comes after the other's commit exports
+// the next sequence.
+TEST_F(ExportacaoEstacoes, SimultaneousExportsInALoop) {
+  QStringList nomes;
+  for (int volta = 0; volta < 6; ++volta) {
+    SCOPED_TRACE(volta);
+    auto a = Exportar(QStringLiteral("inicio"));
+    auto b = Exportar(QStringLiteral("inicio"));
+    ASSERT_TRUE(a->AguardarPausa());
+    ASSERT_TRUE(b->AguardarPausa());
+    a->Continuar();
+    b->Continuar();
+    int exportadas = 0;
+    for (const Resultado& r : {a->Terminar(), b->Terminar()}) {
+      if (r.codigo == 0) {
+        ++exportadas;
+        continue;
+      }
+      EXPECT_EQ(r.codigo, 3) << r.saida.toStdString();
+      EXPECT_TRUE(r.saida.contains(QStringLiteral("RECUSADA ") + kOutraEstacao)) << r.saida.toStdString();
+    }
+    EXPECT_GE(exportadas, 1);
+    for (int i = 0; i < exportadas; ++i)
+      nomes << QStringLiteral("CB1112%1").arg(7 + nomes.size(), 2, 10, QLatin1Char('0'));
+    EsperarConsistente(nomes);
+  }
+}
+
+// A workstation killed at each step of an export; the next export finishes
+// or discards what it left.
+TEST(ExportacaoInterrompida, KilledAtEachStep) {
+  struct Caso {
+    const char* ponto;
+    bool confirmada;  // the remittance was committed before the kill
+  };
+  const Caso casos[] = {{"gravando", false}, {"gravado", false}, {"confirmado", true}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.ponto);
+    struct Teste : ExportacaoEstacoes {
+      void TestBody() override {}
+    } t;
+    auto morta = t.Exportar(QString::fromLatin1(c.ponto));
+    ASSERT_TRUE(morta->AguardarPausa());
+    const qint64 pid = morta->Pid();
+    morta->Matar();
+    AguardarDesconexao(t.con_, pid);
+
+    // Never a final file without its committed remittance.
+    const QStringList gravadas = t.Remessas(t.con_);
+    EXPECT_EQ(gravadas, c.confirmada ? QStringList{"7|CB111207"} : QStringList{});
+    for (const QString& arquivo : t.Arquivos()) {
+      if (arquivo.endsWith(QStringLiteral(".rem")))
+        EXPECT_TRUE(gravadas.contains(QStringLiteral("7|") + arquivo.chopped(4))) << arquivo.toStdString();
+    }
+
+    auto proxima = t.Exportar();
+    const Resultado r = proxima->Terminar();
+    ASSERT_EQ(r.codigo, 0) << r.saida.toStdString();
+    if (c.confirmada)
+      t.EsperarConsistente({QStringLiteral("CB111207"), QStringLiteral("CB111208")});
+    else
+      t.EsperarConsistente({QStringLiteral("CB111207")});
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Return processing: a Bradesco return of account 2 with a payment of
+// receivable 1 (1500.75) and an entry confirmation of receivable 3, both of
+// remittance 2; the installation's databases named by server paths.
+
+class ProcessamentoEstacoes {
+ public:
+  ProcessamentoEstacoes() : dados_("COBRANCA_DATA", pasta_.filePath(QStringLiteral("dados"))) {
+    GarantirAplicacao();
+    testdb::TestDatabase& db = inst_.Erp();
+    db.Exec(QStringLiteral("SET GENERATOR NUM_BXINTEG TO 122"));
+    db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2"));
+    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
+                           "SITUACAO_RC) VALUES (2, '2025-03-01', 2, '01', 'E')"));
+    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
+                           "SITUACAO_RD) VALUES (10, 2, 1, 'E')"));
+    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
+                           "SITUACAO_RD) VALUES (11, 2, 3, 'E')"));
+    testprinc::Executar(
+        db.Path(),
+        QStringLiteral(
+            "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'"),
+        report::StandardTemplateByFileName(report::kListTemplateName)->content);
+    arquivo_ = pasta_.filePath(QStringLiteral("CB150325.RET"));
+    importacaoteste::Gravar(
+        arquivo_, importacaoteste::Retorno400Bradesco(
+                      {importacaoteste::Detalhe400("000101,A,1,1,2", "06")
+                           .Valor(150075)
+                           .Tarifa(210)
+                           .Pago(150075)
+                           .Credito("170325"),
+                       importacaoteste::Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
+                      105));
+    servidor_.emplace();
+    QFile ini(inst_.Parametros());
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
+    ini.write(QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
+                  .arg(servidor_->Path(db.Path()), servidor_->Path(inst_.Acesso()), servidor_->Path(inst_.Xml()))
+                  .toUtf8());
+    ini.close();
+    con_ = servidor_->Connect(QStringLiteral("teste-retorno"), db.Path());
+  }
+
+  std::unique_ptr<Estacao> Processar(const QString& pausa = {}) {
+    return std::make_unique<Estacao>(
+        *servidor_, QStringList{QStringLiteral("processar"), arquivo_, QStringLiteral("2")}, pausa,
+        QStringList{QStringLiteral("COBRANCA_CONFIG=") + inst_.Parametros(),
+                    QStringLiteral("COBRANCA_DATA=") + pasta_.filePath(QStringLiteral("dados"))});
+  }
+
+  // What the payment left: receivable 1's situation and paid total, its
+  // receipts, settlement batches and processed files.
+  QString Baixa() {
+    return Valor(con_, QStringLiteral("SELECT STATUS_DP, CAST(TOTALPAGO_DP AS VARCHAR(20)), (SELECT COUNT(*) FROM "
+                                      "RECEBTO), (SELECT COUNT(*) FROM BXINTEG), (SELECT COUNT(*) FROM "
+                                      "RETORNO_COBRANCA) FROM DUPLICATAS WHERE ID_DP = 1"));
+  }
+
+  QTemporaryDir pasta_;
+  testprinc::TVariavelAmbiente dados_;
+  testprinc::TInstalacao inst_;
+  QString arquivo_;
+  std::optional<testserver::FirebirdServer> servidor_;
+  QSqlDatabase con_;
+};
+
+TEST(ProcessamentoEmEstacoes, KilledInTheMiddleOfProcessing) {
+  ProcessamentoEstacoes t;
+  const QString antes = t.Baixa();
+  // Another transaction holds the remittance row of receivable 1, which
+  // processing marks after it settled the payment: the workstation stops
+  // there, in the middle of its transaction, and is killed.
+  QSqlDatabase outra = t.servidor_->Connect(QStringLiteral("outra-transacao"), t.inst_.Erp().Path());
+  ASSERT_TRUE(outra.transaction());
+  QSqlQuery trava(outra);
+  ASSERT_TRUE(trava.exec(QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = SITUACAO_RD WHERE COD_RD = 10")));
+  auto estacao = t.Processar();
+  while (!ExecutandoComando(t.con_, estacao->Pid(), QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL"))) {
+    ASSERT_FALSE(estacao->Terminou()) << estacao->Terminar().saida.toStdString();
+    QThread::msleep(5);
+  }
+  const qint64 pid = estacao->Pid();
+  estacao->Matar();
+  outra.rollback();
+  AguardarDesconexao(t.con_, pid);
+  EXPECT_EQ(t.Baixa(), antes);
+  EXPECT_EQ(antes, "A|0|0|0|0");
+
+  const Resultado r = t.Processar()->Terminar();
+  EXPECT_EQ(r.codigo, 0) << r.saida.toStdString();
+  EXPECT_TRUE(r.saida.contains(QStringLiteral("Baixa(s) efetuda(s) com sucesso"))) << r.saida.toStdString();
+  EXPECT_EQ(t.Baixa(), "Q|1500.75|1|1|1");
+}
+
+// Needs the settlement guard of the returns (a payment settled once): two
+// workstations that imported the same return process it at the same moment.
+TEST(ProcessamentoEmEstacoes, SameReturnProcessedAtOnceSettlesOnce) {
+  for (int volta = 0; volta < 3; ++volta) {
+    SCOPED_TRACE(volta);
+    ProcessamentoEstacoes t;
+    auto a = t.Processar(QStringLiteral("importado"));
+    auto b = t.Processar(QStringLiteral("importado"));
+    ASSERT_TRUE(a->AguardarPausa()) << a->Terminar().saida.toStdString();
+    ASSERT_TRUE(b->AguardarPausa()) << b->Terminar().saida.toStdString();
+    a->Continuar();
+    b->Continuar();
+    const Resultado ra = a->Terminar();
+    const Resultado rb = b->Terminar();
+    EXPECT_EQ(ra.codigo, 0) << ra.saida.toStdString();
+    EXPECT_EQ(rb.codigo, 0) << rb.saida.toStdString();
+    // Settled once, whichever workstation did it.
+    EXPECT_EQ(t.Baixa().section(QLatin1Char('|'), 0, 3), "Q|1500.75|1|1")
+        << ra.saida.toStdString() << rb.saida.toStdString();
+  }
+}
+
+}  // namespace
