@@ -337,7 +337,8 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
                         .Pago(e.valor)
                         .Credito("170325"));
   const QString arquivoRetorno = pasta_.filePath(QStringLiteral("CB170325.RET"));
-  importacaoteste::Gravar(arquivoRetorno, importacaoteste::Retorno400Bradesco(pagos, 2));
+  // The return of the sample's Bradesco account (agency 0001).
+  importacaoteste::Gravar(arquivoRetorno, importacaoteste::Retorno400Bradesco(pagos, 2, "00001"));
 
   janela.Botao(QStringLiteral("btRetorno"))->click();
   ASSERT_EQ(Erros(), "");

@@ -91,8 +91,10 @@ inline std::string Num(long v, int n) {
   return std::string(static_cast<std::size_t>(n) - s.size(), '0') + s;
 }
 
-// A whole return file: header (file number `sequencia`), the details, trailer.
-inline std::string Retorno400Bradesco(const std::vector<Detalhe400>& detalhes, int sequencia = 15) {
+// A whole return file: header (file number `sequencia`), the details, trailer;
+// the beneficiary's agency (five digits) in every detail.
+inline std::string Retorno400Bradesco(const std::vector<Detalhe400>& detalhes, int sequencia = 15,
+                                      const std::string& agencia = "01234") {
   std::string h(400, ' ');
   Por(h, 1, "02RETORNO01COBRANCA");
   Por(h, 27, "00000000000000001234");
@@ -106,6 +108,7 @@ inline std::string Retorno400Bradesco(const std::vector<Detalhe400>& detalhes, i
   for (const Detalhe400& d : detalhes) {
     std::string l(400, ' ');
     Por(l, 1, "1021234567800019500000090123400012345");
+    Por(l, 25, agencia);  // 25-29
     Por(l, 38, d.controle);
     Por(l, 71, d.nossoNumero + "0");
     Por(l, 108, "9" + d.codigo + d.data);
