@@ -200,6 +200,7 @@ TSettings TSettings::DeArquivos(const TIniFile& arquivo, const TIniFile& padrao,
   if (!cep.isEmpty()) s.enderecoCep_ = cep;
   const QString segredo = Valor(arquivo, padrao, QStringLiteral("Suporte"), QStringLiteral("SegredoSenhaDiaria"));
   if (!segredo.isEmpty()) s.segredoSenhaDiaria_ = segredo;
+  s.caminhos_ = TMapeamentoCaminhos::DeTexto(Valor(arquivo, padrao, QStringLiteral("Caminhos"), QStringLiteral("Mapeamento")), nome);
   return s;
 }
 

@@ -14,6 +14,7 @@
 #include "data/uFuncoes.h"
 #include "issuing/BolBoletoFCFR.h"
 #include "issuing/BoletosTitulos.h"
+#include "data/MapeamentoCaminhos.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ void TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClientDataSe
 }
 
 QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento) {
-  QString pasta = conta.CAMINHO_SALVAR_PDF_BOLETO_CC;
+  QString pasta = CaminhoLocal(conta.CAMINHO_SALVAR_PDF_BOLETO_CC);
   if (pasta.isEmpty()) pasta = PastaBoletosPadrao;
   pasta = QDir::cleanPath(pasta) + QLatin1Char('/') +
           QString::fromStdString(bol::FormatDate(vencimento, "yyyymm")) + QLatin1Char('/');

@@ -169,7 +169,8 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
     EXPECT_NE(std::string(e.what()).find("CEP"), std::string::npos) << e.what();
   }
   EsperarNadaGravado();
-  EXPECT_TRUE(Arquivos().isEmpty());
+  // Nothing in the folder, not even the file written under its partial name.
+  EXPECT_TRUE(QDir(Conta().REMESSA_CO).entryList(QDir::Files | QDir::Hidden).isEmpty());
   const QStringList log = LogGravado();
   ASSERT_FALSE(log.isEmpty());
   EXPECT_TRUE(log.last().startsWith("Except ")) << log.last().toStdString();
@@ -178,19 +179,26 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
   EXPECT_TRUE(roteiro_.Mostradas().empty());
 }
 
-TEST_F(Exportacao, FalhaNaoApagaArquivoQueJaExistia) {
-  Selecao([](Linha& l) {
-    if (l.ID_DP == 7) l.CEP_EN = "03001-0001";
-  });
+// A file of the final name already in the folder (not yet sent to the
+// bank) is never replaced: the export is refused before anything is written.
+TEST_F(Exportacao, ArquivoQueJaExistiaNaoESubstituido) {
+  Selecao();
   {
     QFile f(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("ANTERIOR\r\n");
   }
-  EXPECT_THROW(exportacao_.Exportar(ctx_, *selecao_), bol::EBolError);
+  try {
+    exportacao_.Exportar(ctx_, *selecao_);
+    FAIL() << "sem erro";
+  } catch (const ERemessa& e) {
+    EXPECT_TRUE(e.Message().contains(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"))) << e.what();
+  }
   QFile f(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "ANTERIOR\r\n");
+  EsperarNadaGravado();
+  EXPECT_EQ(Arquivos(), QStringList{"CB111207.rem"});
 }
 
 TEST_F(Exportacao, FalhaDoReciboMantemARemessa) {
