@@ -1317,10 +1317,12 @@ void TfrmContasCobranca::btGravarClick() {
   // it or nothing. On a failure every dataset keeps its changes for the next
   // try.
   gravados_.clear();
-  {
+  bool postada = false;
+  try {
     CursorEspera espera(this);
     TTransactionScope transacao(conexao_);
     PostarCadastro();
+    postada = true;
     AplicarSemConfirmar(cdsCadastro());
     GravarDetalhes(*cdsParametros_, "COD_CP", "CONTA_COBRANCA_CP", "CONTAS_COBRANCA_PARAMETROS",
                    QStringLiteral("CONTAS_COBRANCA_PARAM"));
@@ -1330,6 +1332,12 @@ void TfrmContasCobranca::btGravarClick() {
     GravarDetalhes(*cdsSituacoesCarteiras_, "COD_SC", "CONTA_COBRANCA_SC", "CONTAS_COBRANCA_SIT_CART",
                    QStringLiteral("CONTAS_COBRANCA_SIT_CART"));
     transacao.Commit();
+  } catch (...) {
+    // Rolled back: the account goes back to editing with what was typed, so
+    // that the user can correct and save again.
+    gravados_.clear();
+    if (postada && cdsCadastro().State() == TDataSetState::dsBrowse) cdsCadastro().Edit();
+    throw;
   }
   for (TVTClientDataSet* ds : gravados_) ds->CommitUpdates();
   gravados_.clear();
