@@ -24,6 +24,7 @@
 #include "controls/uPesquisaCEP.h"
 #include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "data/Settings.h"
 #include "report/FileDialogs.h"
@@ -1309,16 +1310,36 @@ void TfrmContasCobranca::btGravarClick() {
   for (TVTClientDataSet* ds : {cdsParametros_, cdsSituacoesDuplicatas_, cdsSituacoesCarteiras_, cdsContas_})
     if (ds->Active()) ds->CheckBrowseMode();
 
-  TfrmCadastroPadrao::btGravarClick();
+  // The account, its parameters, its bank account (CONTA) and its
+  // situations are written in one transaction with their audit rows: all of
+  // it or nothing. On a failure every dataset keeps its changes for the next
+  // try.
+  gravados_.clear();
+  bool postada = false;
+  try {
+    CursorEspera espera(this);
+    TTransactionScope transacao(conexao_);
+    PostarCadastro();
+    postada = true;
+    AplicarSemConfirmar(cdsCadastro());
+    GravarDetalhes(*cdsParametros_, "COD_CP", "CONTA_COBRANCA_CP", "CONTAS_COBRANCA_PARAMETROS",
+                   QStringLiteral("CONTAS_COBRANCA_PARAM"));
+    if (cdsContas_->Active()) AuditarEGravar(*cdsContas_, QStringLiteral("CONTA"));
+    GravarDetalhes(*cdsSituacoesDuplicatas_, "COD_ST", "CONTA_COBRANCA_ST", "CONTAS_COBRANCA_SITDUP",
+                   QStringLiteral("CONTAS_COBRANCA_SITDUP"));
+    GravarDetalhes(*cdsSituacoesCarteiras_, "COD_SC", "CONTA_COBRANCA_SC", "CONTAS_COBRANCA_SIT_CART",
+                   QStringLiteral("CONTAS_COBRANCA_SIT_CART"));
+    transacao.Commit();
+  } catch (...) {
+    // Rolled back: the account goes back to editing with what was typed, so
+    // that the user can correct and save again.
+    gravados_.clear();
+    if (postada && cdsCadastro().State() == TDataSetState::dsBrowse) cdsCadastro().Edit();
+    throw;
+  }
+  for (TVTClientDataSet* ds : gravados_) ds->CommitUpdates();
+  gravados_.clear();
   dm_.AtualizarContasCobranca();
-
-  GravarDetalhes(*cdsParametros_, "COD_CP", "CONTA_COBRANCA_CP", "CONTAS_COBRANCA_PARAMETROS",
-                 QStringLiteral("CONTAS_COBRANCA_PARAM"));
-  if (cdsContas_->Active()) AuditarEGravar(*cdsContas_, QStringLiteral("CONTA"));
-  GravarDetalhes(*cdsSituacoesDuplicatas_, "COD_ST", "CONTA_COBRANCA_ST", "CONTAS_COBRANCA_SITDUP",
-                 QStringLiteral("CONTAS_COBRANCA_SITDUP"));
-  GravarDetalhes(*cdsSituacoesCarteiras_, "COD_SC", "CONTA_COBRANCA_SC", "CONTAS_COBRANCA_SIT_CART",
-                 QStringLiteral("CONTAS_COBRANCA_SIT_CART"));
   btCopiar->setEnabled(false);
 }
 
@@ -1346,7 +1367,12 @@ void TfrmContasCobranca::GravarDetalhes(TVTClientDataSet& ds, const char* chave,
 void TfrmContasCobranca::AuditarEGravar(TVTClientDataSet& ds, const QString& tabela) {
   if (ds.ChangeCount() == 0) return;
   log_.GravarLogAlteracoes(tabela, ds);
-  ds.ApplyUpdates();
+  AplicarSemConfirmar(ds);
+}
+
+void TfrmContasCobranca::AplicarSemConfirmar(TVTClientDataSet& ds) {
+  ds.ApplyUpdatesKeepingLog();
+  gravados_.push_back(&ds);
 }
 
 void TfrmContasCobranca::ValidateRecord() {

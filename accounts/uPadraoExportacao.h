@@ -307,6 +307,10 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   void GravarDetalhes(TVTClientDataSet& ds, const char* chave, const char* dono, const char* generator,
                       const QString& tabela);
   void AuditarEGravar(TVTClientDataSet& ds, const QString& tabela);
+  // Writes the dataset's changes in the save's transaction, keeping its log
+  // until the transaction commits (gravados_).
+  void AplicarSemConfirmar(TVTClientDataSet& ds);
+  std::vector<TVTClientDataSet*> gravados_;
 
   TdmPrinc& dm_;
   QSqlDatabase conexao_;

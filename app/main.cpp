@@ -8,6 +8,7 @@
 #include "app/uLogin.h"
 #include "app/uPrincipal.h"
 #include "data/DPrinc.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Settings.h"
 #include "services/ServicosPrograma.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char* argv[]) {
   int resultado = 1;
   ExecutarProtegido([&] {
     const TSettings settings = TSettings::Carregar();
+    // Folders stored by Windows workstations reach this one through the
+    // settings' mapping.
+    TMapeamentoInstalado caminhos(settings.Caminhos());
     // 2. The main data module; it opens no connection yet.
     TdmPrinc dmPrinc(settings);
     dmPrinc.OrbelConn().SetJanelaDownload(TfrmDownloadVCL::Fabrica());

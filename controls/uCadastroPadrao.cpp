@@ -25,17 +25,6 @@ const TVTImageList& ListaToolbar() {
   return lista;
 }
 
-// The form's hourglass while an operation runs, put back on every way out.
-class CursorEspera {
- public:
-  explicit CursorEspera(QWidget* w) : w_(w) { w_->setCursor(Qt::WaitCursor); }
-  ~CursorEspera() { w_->unsetCursor(); }
-  CursorEspera(const CursorEspera&) = delete;
-  CursorEspera& operator=(const CursorEspera&) = delete;
-
- private:
-  QWidget* w_;
-};
 
 }  // namespace
 
@@ -125,11 +114,15 @@ void TfrmCadastroPadrao::btGravarClick() {
   // Leaving the control commits what it holds (a lookup edit takes its key).
   if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) foco->clearFocus();
   CursorEspera espera(this);
+  PostarCadastro();
+  cdsCadastro_->ApplyUpdates();
+}
+
+void TfrmCadastroPadrao::PostarCadastro() {
   dsCadastro_->UpdateRecord();
   ValidateRecord();
   cdsCadastro_->Post();
   BeforeApplyUpdates();
-  cdsCadastro_->ApplyUpdates();
 }
 
 void TfrmCadastroPadrao::btDesistirClick() {

@@ -65,6 +65,10 @@ class TfrmCadastroPadrao : public QWidget {
   // back in every case. A refused record stays in edit or insert state; a
   // failed apply keeps the change log for the next try.
   virtual void btGravarClick();
+  // The steps of "Gravar" before the apply: UpdateRecord, ValidateRecord,
+  // Post, BeforeApplyUpdates (for a descendant that applies in a
+  // transaction of its own).
+  void PostarCadastro();
   // "Desistir": Cancel.
   virtual void btDesistirClick();
   // "Novo": Open (when closed), then Append.
@@ -87,6 +91,18 @@ class TfrmCadastroPadrao : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+  // The form's hourglass while an operation runs, put back on every way out.
+  class CursorEspera {
+   public:
+    explicit CursorEspera(QWidget* w) : w_(w) { w_->setCursor(Qt::WaitCursor); }
+    ~CursorEspera() { w_->unsetCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+
+   private:
+    QWidget* w_;
+  };
 
  private:
   QToolButton* NovoBotao(const QString& nome, const QString& texto, const QString& dica, int imagem);

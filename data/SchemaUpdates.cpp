@@ -583,6 +583,37 @@ const Script kScripts[] = {
      "      EXECUTE STATEMENT 'CREATE INDEX ' || NOME || ' ON ' || TABELA || ' (' || COLUNA || ')';"
      "\n"
      "END"},
+    // DUPLICATAS.REMESSA_DP keeps the remittance's file name, as
+    // REMESSA_COBRANCA.REMESSA_RC does; bank 218's names (15 characters) do
+    // not fit where it is narrower. Widening a VARCHAR keeps every value.
+    {141, "2.1.89",
+     "EXECUTE BLOCK AS"
+     "\n"
+     "DECLARE LARGURA_RC INTEGER;"
+     "\n"
+     "DECLARE LARGURA_DP INTEGER;"
+     "\n"
+     "DECLARE TIPO_DP INTEGER;"
+     "\n"
+     "BEGIN"
+     "\n"
+     "  SELECT COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) FROM RDB$RELATION_FIELDS R"
+     "\n"
+     "    JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+     "\n"
+     "    WHERE R.RDB$RELATION_NAME = 'REMESSA_COBRANCA' AND R.RDB$FIELD_NAME = 'REMESSA_RC' INTO :LARGURA_RC;"
+     "\n"
+     "  SELECT COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH), F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS R"
+     "\n"
+     "    JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE"
+     "\n"
+     "    WHERE R.RDB$RELATION_NAME = 'DUPLICATAS' AND R.RDB$FIELD_NAME = 'REMESSA_DP' INTO :LARGURA_DP, :TIPO_DP;"
+     "\n"
+     "  IF (TIPO_DP = 37 AND LARGURA_DP < LARGURA_RC) THEN"
+     "\n"
+     "    EXECUTE STATEMENT 'ALTER TABLE DUPLICATAS ALTER REMESSA_DP TYPE VARCHAR(' || LARGURA_RC || ')';"
+     "\n"
+     "END"},
 };
 
 }  // namespace

@@ -199,6 +199,7 @@ TSettings TSettings::DeArquivos(const TIniFile& arquivo, const TIniFile& padrao,
   const QString cep = Valor(arquivo, padrao, QStringLiteral("Cep"), QStringLiteral("Endereco"));
   if (!cep.isEmpty()) s.enderecoCep_ = cep;
   s.segredoSenhaDiaria_ = Valor(arquivo, padrao, QStringLiteral("Suporte"), QStringLiteral("SegredoSenhaDiaria"));
+  s.caminhos_ = TMapeamentoCaminhos::DeTexto(Valor(arquivo, padrao, QStringLiteral("Caminhos"), QStringLiteral("Mapeamento")), nome);
   return s;
 }
 

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "MapeamentoCaminhos.h"
+
 // A read-only INI file with the rules of the Windows profile functions that
 // wrote Parametros.ini: section and key names compare without regard to
 // letter case, blanks around names and values are dropped, a value enclosed
@@ -100,6 +102,10 @@ class TSettings {
   // settings files only (the shipped default holds the ERP's); empty, the
   // support login is refused.
   const QString& SegredoSenhaDiaria() const { return segredoSenhaDiaria_; }
+  // [Caminhos] Mapeamento: the Windows folders stored in the ERP database
+  // and the local folders they are reached by (MapeamentoCaminhos.h);
+  // default none.
+  const TMapeamentoCaminhos& Caminhos() const { return caminhos_; }
 
   // Setters for tests and for sites that build settings in code.
   void SetSenhaBanco(int chave, const QString& senha);
@@ -112,6 +118,7 @@ class TSettings {
   void SetTempoLimiteRedeMs(long ms) { tempoLimiteRedeMs_ = ms; }
   void SetEnderecoCep(const QString& endereco) { enderecoCep_ = endereco; }
   void SetSegredoSenhaDiaria(const QString& segredo) { segredoSenhaDiaria_ = segredo; }
+  void SetCaminhos(const TMapeamentoCaminhos& caminhos) { caminhos_ = caminhos; }
 
  private:
   static TSettings DeArquivos(const TIniFile& arquivo, const TIniFile& padrao, const QString& nome);
@@ -126,4 +133,5 @@ class TSettings {
   long tempoLimiteRedeMs_ = 5000;
   QString enderecoCep_ = QStringLiteral("http://viacep.com.br");
   QString segredoSenhaDiaria_;
+  TMapeamentoCaminhos caminhos_;
 };

@@ -723,7 +723,7 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
   }
 }
 
-void TVTClientDataSet::ApplyUpdates() {
+void TVTClientDataSet::ApplyUpdatesKeepingLog() {
   RequireActive();
   CheckBrowseMode();
   std::vector<const Row*> pending;
@@ -755,7 +755,14 @@ void TVTClientDataSet::ApplyUpdates() {
     for (const Row* row : pending) ApplyRow(ctx, *row);
     transaction.Commit();
   }
+}
 
+void TVTClientDataSet::ApplyUpdates() {
+  ApplyUpdatesKeepingLog();
+  CommitUpdates();
+}
+
+void TVTClientDataSet::CommitUpdates() {
   for (Row& r : rows_) {
     r.status = TUpdateStatus::usUnmodified;
     r.original.clear();

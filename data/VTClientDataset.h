@@ -242,6 +242,12 @@ class TVTClientDataSet : public QObject {
   std::vector<TRowChange> PendingChanges() const;
   // Writes the change log in one transaction (see the header comment).
   void ApplyUpdates();
+  // ApplyUpdates in two steps, for a caller that writes several datasets in
+  // one transaction of its own (TTransactionScope): the log is written but
+  // kept, and CommitUpdates drops it once that transaction has committed. A
+  // rollback then leaves every dataset with its log, to be applied again.
+  void ApplyUpdatesKeepingLog();
+  void CommitUpdates();
   // Drops the change log, putting back what was read.
   void CancelUpdates();
 

@@ -17,6 +17,7 @@
 #include "data/uFuncoes.h"
 #include "issuing/BolBoletoFCFR.h"
 #include "issuing/BoletosTitulos.h"
+#include "data/MapeamentoCaminhos.h"
 
 namespace {
 
@@ -259,7 +260,8 @@ TPDFsGerados TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClie
 }
 
 QString TImpressaoBoletos::PastaBase(const TContaCobranca& conta) const {
-  return conta.CAMINHO_SALVAR_PDF_BOLETO_CC.isEmpty() ? PastaBoletosPadrao : conta.CAMINHO_SALVAR_PDF_BOLETO_CC;
+  const QString pasta = CaminhoLocal(conta.CAMINHO_SALVAR_PDF_BOLETO_CC);
+  return pasta.isEmpty() ? PastaBoletosPadrao : pasta;
 }
 
 QString TImpressaoBoletos::PastaBoleto(const TContaCobranca& conta, bol::TDate vencimento) {

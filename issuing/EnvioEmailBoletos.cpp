@@ -12,6 +12,7 @@
 #include "data/DPrinc.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
+#include "data/MapeamentoCaminhos.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
 }
 
 QString TEnvioEmailBoletos::PastaBaseBoletos() const {
-  const QString pasta = conta_.CAMINHO_SALVAR_PDF_BOLETO_CC.trimmed();
+  const QString pasta = CaminhoLocal(conta_.CAMINHO_SALVAR_PDF_BOLETO_CC.trimmed());
   return pasta.isEmpty() ? PastaBoletos : pasta;
 }
 

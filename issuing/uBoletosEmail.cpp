@@ -28,6 +28,7 @@
 #include "issuing/BoletosTitulos.h"
 #include "issuing/MensagemHtml.h"
 #include "issuing/uBoletos.h"
+#include "data/MapeamentoCaminhos.h"
 #include "report/FileDialogs.h"
 
 namespace {
@@ -344,7 +345,15 @@ void TConfigEmailBoletos::pfConfigEmailShow() {
   edtArquivo_->setText(kMensagemPadrao);
   btDefinirPadrao_->setEnabled(false);
 
-  const QString arquivo = conta_ ? conta_->CAMINHO_MSGPADRAO_EMAIL.trimmed() : QString();
+  QString arquivo = conta_ ? conta_->CAMINHO_MSGPADRAO_EMAIL.trimmed() : QString();
+  // The file stored in the database, as this workstation reaches it; an
+  // unmapped Windows path is reported and the standard message shown.
+  try {
+    arquivo = CaminhoLocal(arquivo);
+  } catch (const EDatabaseError& e) {
+    Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro), e.Message());
+    arquivo.clear();
+  }
   if (arquivo.isEmpty()) {
     MensagemPadraoEmail();
   } else if (QFileInfo::exists(arquivo)) {

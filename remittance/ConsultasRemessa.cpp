@@ -205,6 +205,15 @@ const char* const kNossoNumeroNulo =
     "AND  "
     "(DUPLICATAS.STATUS_DP = 'A')))";
 
+// File names repeat (each year, when the sequence wraps; at once for two
+// collection accounts with their own sequences on one bank account): a file
+// name means the newest remittance of that name in its collection account
+// (rows recorded before names were kept have none and stand alone).
+const char* const kRemessaMaisNova =
+    "(REMESSA_COBRANCA.REMESSA_RC IS NULL OR REMESSA_COBRANCA.COD_RC = (SELECT MAX(R2.COD_RC) FROM "
+    "REMESSA_COBRANCA R2 WHERE R2.REMESSA_RC = REMESSA_COBRANCA.REMESSA_RC AND R2.CONTA_COBRANCA_RC = "
+    "REMESSA_COBRANCA.CONTA_COBRANCA_RC))";
+
 void CriteriosComuns(TVTSQLQuery& q, bool numeroExato) {
   TCriteria& c = q.Criteria();
   c.Add(QStringLiteral("NOSSO_NUMERO_NULO"), QString::fromLatin1(kNossoNumeroNulo), false);
@@ -221,7 +230,10 @@ void CriteriosComuns(TVTSQLQuery& q, bool numeroExato) {
         false);
   c.Add(QStringLiteral("SITUACAO"), QStringLiteral("SITUACAO_RD = 'P'"), false);
   c.Add(QStringLiteral("SITUACAO_MASTER"), QStringLiteral("SITUACAO_RD <> 'U'"), false);
-  c.Add(QStringLiteral("REMESSA_DP"), QStringLiteral("REMESSA_DP = '[REMESSA_DP]'"), false);
+  c.Add(QStringLiteral("REMESSA_DP"),
+        QStringLiteral("REMESSA_DP = '[REMESSA_DP]' AND ") +
+            QString::fromLatin1(kRemessaMaisNova),
+        false);
   q.SetStringParamKind(QStringLiteral("FILIAIS"), TStringParamKind::IntegerList);
 }
 
@@ -263,6 +275,7 @@ void DefinirPesquisaCancelamento(TVTSQLQuery& q) {
   c.Add(QStringLiteral("REMESSA_RC"), QStringLiteral("REMESSA_RC = '[REMESSA_RC]'"), true);
   c.Add(QStringLiteral("CONTA_COBRANCA_RC"), QStringLiteral("CONTA_COBRANCA_RC = '[CONTA_COBRANCA_RC]'"),
         true);
+  c.Add(QStringLiteral("REMESSA_MAIS_NOVA"), QString::fromLatin1(kRemessaMaisNova), true);
   c.Add(QStringLiteral("NOSSO_NUMERO_NULO"), QString::fromLatin1(kNossoNumeroNulo), false);
   c.Add(QStringLiteral("SITUACAO_MASTER"), QStringLiteral("SITUACAO_RD <> 'U'"), false);
   q.Loaded();

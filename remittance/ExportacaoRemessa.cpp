@@ -5,15 +5,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <optional>
 
 #include "accounts/CobreBemX.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "data/FbConnection.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
+#include "remittance/ComandoRemessa.h"
 #include "remittance/DocumentosCobreBemX.h"
 #include "remittance/NumeracaoRemessa.h"
 #include "remittance/ArquivoPendente.h"
@@ -88,8 +91,10 @@ void GravarLog(const QString& pasta, const QStringList& log) {
   f.commit();
 }
 
-// The first row that stops the export, by the tests in their order.
-enum class TIrregular { Nenhum, EnderecoIncompleto, DiasProtesto, EnderecoLongo, SacadorSemDocumento };
+// What the rows of the selection ask before an export: a hard refusal (the
+// first kind in this order that any row has), else the long-address
+// question when a ticked row has one.
+enum class TIrregular { Nenhum, EnderecoIncompleto, DiasProtesto, SacadorSemDocumento, EnderecoLongo };
 
 TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
   const bool marcada = s.FieldByName(QStringLiteral("SELEC")).AsBoolean();
@@ -98,23 +103,47 @@ TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
   if (marcada && banco == "104" && s.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() &&
       s.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).AsInteger() != 5)
     return TIrregular::DiasProtesto;
-  if (marcada && s.FieldByName(QStringLiteral("ENDERECO_ENVIO")).AsString().size() > 40)
-    return TIrregular::EnderecoLongo;
   if (!s.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).AsString().trimmed().isEmpty() &&
       s.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA")).AsString().trimmed().isEmpty())
     return TIrregular::SacadorSemDocumento;
+  if (marcada && s.FieldByName(QStringLiteral("ENDERECO_ENVIO")).AsString().size() > 40)
+    return TIrregular::EnderecoLongo;
   return TIrregular::Nenhum;
 }
 
-void CopiarArquivo(const QString& origem, const QString& destino) {
+// Every row is looked at: a long address before a row with a hard problem
+// must not let that row through.
+TIrregular IrregularDaSelecao(TVTClientDataSet& s, const QString& banco) {
+  TIrregular pior = TIrregular::Nenhum;
+  for (s.First(); !s.Eof(); s.Next()) {
+    const TIrregular i = Irregular(s, banco);
+    if (i != TIrregular::Nenhum && (pior == TIrregular::Nenhum || i < pior)) pior = i;
+  }
+  return pior;
+}
+
+// True the first time a receivable is seen.
+bool PrimeiraVez(QSet<int>& vistas, int id) {
+  if (vistas.contains(id)) return false;
+  vistas.insert(id);
+  return true;
+}
+
+// Copies the CobreBemX buffer to `destino`, which must not exist yet.
+void CopiarArquivo(const QString& origem, const QString& destino, int codRemessa, const QString& codConta) {
   QFile f(origem);
   if (!f.open(QIODevice::ReadOnly))
     throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem +
                    QStringLiteral("."));
   const QByteArray bytes = f.readAll();
-  QSaveFile d(destino);
+  const QString pendente = remessa::NomePendente(destino, codRemessa, codConta);
+  QSaveFile d(pendente);
   if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size() || !d.commit())
     throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino +
+                   QStringLiteral("."));
+  if (!remessa::PublicarPendente(pendente, destino))
+    throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo não pôde receber o nome ") + destino +
+                   QStringLiteral(": já existe um arquivo com esse nome. O arquivo está em ") + pendente +
                    QStringLiteral("."));
 }
 
@@ -123,14 +152,19 @@ void CopiarArquivo(const QString& origem, const QString& destino) {
 TExportacaoRemessa::TExportacaoRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, TCobreBemX* cobreBemX)
     : conexao_(std::move(conexao)), boleto_(boleto), cobreBemX_(cobreBemX) {}
 
-TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contexto,
+TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contextoTela,
                                                   TVTClientDataSet& selecao) {
   arquivoFinal_.clear();
   log_.clear();
   TResultadoExportacao resultado;
 
   // Refusals before anything is written.
-  if (contexto.EnterModo) throw ERemessa(kFalhaGerar);
+  if (contextoTela.EnterModo) throw ERemessa(kFalhaGerar);
+  // The account as the export uses it: the remittance folder read from the
+  // database as a local path (a Windows folder through the settings'
+  // mapping, refused when none covers it).
+  TContextoRemessa contexto = contextoTela;
+  if (contexto.Conta) contexto.Conta->REMESSA_CO = CaminhoLocal(contexto.Conta->REMESSA_CO);
   if (contexto.Conta) {
     const QString pasta = contexto.Conta->REMESSA_CO;
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
@@ -178,15 +212,23 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     // its row for this transaction.
     const int numeroRemessa = numeracao.ProximoNumeroRemessa();
     const QString nomeArquivo = numeracao.NomeArquivoRemessa(numeroRemessa);
+    // Before anything is written: the name must fit the columns that keep
+    // it, and no file of that name may be replaced (a file not yet sent to
+    // the bank would be lost).
+    TRegistrosRemessa::ConferirNome(conexao_, nomeArquivo);
+    const QString existente =
+        QDir(conta.REMESSA_CO).filePath(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
+    if (QFileInfo::exists(existente))
+      throw ERemessa(QStringLiteral("Já existe o arquivo de remessa %1. Ele não será substituído: envie-o ao "
+                                    "banco e retire-o da pasta, ou cancele a remessa dele, antes de exportar.")
+                         .arg(QDir::toNativeSeparators(existente)));
     if (cobreBemX)
       documentos->ConfigurarConta();
     else
       titulos.ConfigurarConta(nomeArquivo);
 
     log_ << QStringLiteral("While Duplicatas 1");
-    TIrregular irregular = TIrregular::Nenhum;
-    for (selecao.First(); !selecao.Eof() && irregular == TIrregular::Nenhum; selecao.Next())
-      irregular = Irregular(selecao, banco);
+    const TIrregular irregular = IrregularDaSelecao(selecao, banco);
     log_ << QStringLiteral("Verifica irregulares");
     selecao.First();
     const QString aviso = QStringLiteral("Aviso");
@@ -248,12 +290,16 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
 
     log_ << QStringLiteral("Registros") << QStringLiteral("While Duplicatas 2");
     int incluidas = 0;
+    // A receivable is taken once, at its first ticked row, whatever the
+    // search returned (a client with two billing addresses gives two rows).
+    QSet<int> tomadas;
     for (selecao.First(); !selecao.Eof(); selecao.Next()) {
       const QString docto = selecao.FieldByName(QStringLiteral("NUM_DP")).AsString() + '/' +
                             selecao.FieldByName(QStringLiteral("ORD_DP")).AsString() + '-' +
                             selecao.FieldByName(QStringLiteral("FILIAL_DP")).AsString();
       log_ << QStringLiteral("Docto: ") + docto;
-      if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean()) {
+      if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() &&
+          PrimeiraVez(tomadas, selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
         log_ << QStringLiteral("Add Docto: ") + docto;
         if (cobreBemX)
           documentos->AdicionarDocumentoCobreBemX(selecao, codRemessa, log_);
@@ -341,7 +387,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       if (!AguardarArquivo(buffer))
         throw ERemessa(QStringLiteral("O arquivo de remessa não foi encontrado: ") + buffer);
       log_ << QStringLiteral("SaveToFile Buffer");
-      CopiarArquivo(buffer, arquivoFinal_);
+      CopiarArquivo(buffer, arquivoFinal_, resultado.Remessa.COD_RC, conta.COD_CO);
       log_ << QStringLiteral("CobreBem Diretorio") << QStringLiteral("CobreBem Arquivo");
       const QFileInfo final(arquivoFinal_);
       componente->ArquivoRemessa.Diretorio = final.path() + QLatin1Char('/');
@@ -362,10 +408,9 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
     GravarLog(contexto.Pasta(), log_);
     transacao.reset();  // rolls back when still open
-    // Before the commit nothing of the export may stay (a file of the same
-    // name that was there before is not this export's to delete); after it
-    // the committed remittance keeps its file and only the error is
-    // reported.
+    // Before the commit nothing of the export may stay (the final file does
+    // not exist yet); after it the committed remittance keeps its file and
+    // only the error is reported.
     if (!confirmada) {
       if (!pendente.isEmpty()) QFile::remove(pendente);
       if (!buffer.isEmpty() && QFileInfo::exists(buffer)) QFile::remove(buffer);

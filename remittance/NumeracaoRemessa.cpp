@@ -111,8 +111,10 @@ void TNumeracaoRemessa::AvancarSequencia() const {
   if (SequenciaDaContaCobranca()) {
     auto q = ComandoRemessa(
         conexao_,
-        QStringLiteral("UPDATE  CONTAS_COBRANCA SET NO_REM_COB_CC = NO_REM_COB_CC + 1 WHERE COD_CC = "
-                       ":INFORME_CODIGO"));
+        // An empty sequence counts as 0, so it advances to 1 (NULL + 1 would
+        // stay empty and every remittance would get sequence 0).
+        QStringLiteral("UPDATE  CONTAS_COBRANCA SET NO_REM_COB_CC = COALESCE(NO_REM_COB_CC, 0) + 1 WHERE "
+                       "COD_CC = :INFORME_CODIGO"));
     q->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsInteger(conta_.COD_CC.value_or(-1));
     q->ExecSQL();
     return;

@@ -56,7 +56,8 @@ class TNumeracaoRemessa {
   // when the rows are taken by another transaction.
   void Reservar() const;
 
-  // Advances the remittance sequence by one where it is kept.
+  // Advances the remittance sequence by one where it is kept; an empty
+  // NO_REM_COB_CC counts as 0 and becomes 1.
   void AvancarSequencia() const;
   // Stores the company's next "nosso número" (the export calls it only when
   // the company numbers, BANCO_NOSSONUMERO_CC "N").

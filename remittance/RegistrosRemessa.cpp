@@ -1,5 +1,7 @@
 #include "remittance/RegistrosRemessa.h"
 
+#include <QSet>
+
 #include "boleto/BolData.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
@@ -35,6 +37,28 @@ class PosicaoSelecao {
 };
 
 }  // namespace
+
+void TRegistrosRemessa::ConferirNome(const QSqlDatabase& conexao, const QString& nome) {
+  auto q = ComandoRemessa(
+      conexao,
+      QStringLiteral("SELECT TRIM(R.RDB$RELATION_NAME) TABELA, TRIM(R.RDB$FIELD_NAME) COLUNA, "
+                     "COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) LARGURA FROM RDB$RELATION_FIELDS R "
+                     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE "
+                     "(R.RDB$RELATION_NAME = 'DUPLICATAS' AND R.RDB$FIELD_NAME = 'REMESSA_DP') OR "
+                     "(R.RDB$RELATION_NAME = 'REMESSA_COBRANCA' AND R.RDB$FIELD_NAME = 'REMESSA_RC')"));
+  q->Open();
+  for (; !q->Eof(); q->Next()) {
+    const int largura = q->FieldByName(QStringLiteral("LARGURA")).AsInteger();
+    if (nome.size() <= largura) continue;
+    throw ERemessa(QStringLiteral("O nome do arquivo de remessa %1 tem %2 caracteres e a coluna %3.%4 do banco de "
+                                  "dados comporta %5. Atualize o banco de dados do sistema antes de exportar.")
+                       .arg(nome)
+                       .arg(nome.size())
+                       .arg(q->FieldByName(QStringLiteral("TABELA")).AsString(),
+                            q->FieldByName(QStringLiteral("COLUNA")).AsString())
+                       .arg(largura));
+  }
+}
 
 TRegistrosRemessa::TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto)
     : conexao_(std::move(conexao)), contexto_(contexto) {}
@@ -92,12 +116,14 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
             "(:COD, :REMESSA, :DUPLICATA, :PROTESTO, :DIAS, :JUROS, :MULTA, 'E', :SACADOR, :NOME, :CNPJ, "
             ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
     const bool chaveDoTitulo = banco == "136" || banco == "336";
+    QSet<int> gravadas;
     {
       PosicaoSelecao posicao(selecao);
       for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         log << QStringLiteral("Salvar Remessa - Lista de Duplicatas While");
-        if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean()) {
-          const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+        const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+        if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() && !gravadas.contains(id)) {
+          gravadas.insert(id);
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
               chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()

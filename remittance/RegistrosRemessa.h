@@ -34,10 +34,17 @@ class TRegistrosRemessa {
   // CobreBemX engine: `nomeArquivo` is the name the component was given for
   // its buffer (name + ".buf") and `pasta` REMESSA_CO. Either way the final
   // path is the folder, "/" and the name with the engine's extension.
-  // `sequencia` is the remittance sequence (SEQUENCIA_RC).
+  // `sequencia` is the remittance sequence (SEQUENCIA_RC). A receivable
+  // ticked on two rows (the search lists it once per billing address) is
+  // recorded once, from its first row.
   TRemessaGravada GravarRemessa(TVTClientDataSet& selecao, int codRemessa, int sequencia,
                                 const QString& pasta, const QString& nomeArquivo, bool cobreBemX,
                                 QStringList& log);
+
+  // Refuses (ERemessa naming the column) a file name longer than the
+  // columns that keep it, DUPLICATAS.REMESSA_DP and
+  // REMESSA_COBRANCA.REMESSA_RC, as the database declares them.
+  static void ConferirNome(const QSqlDatabase& conexao, const QString& nome);
 
   // The file name without its extension: the four characters where the
   // extension occurs, compared ignoring case, are removed (".buf" first for

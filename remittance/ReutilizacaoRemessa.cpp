@@ -17,6 +17,7 @@
 #include "controls/uPesquisaDialogos.h"
 #include "data/DPrinc.h"
 #include "data/FbConnection.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
@@ -476,7 +477,7 @@ void TfrmCancelarRemessa::cbContaCobrancaChange() {
 void TfrmCancelarRemessa::btnSearchClick() {
   const QString conta = ContaSelecionada();
   if (conta.toInt() > 0 && FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(conta.toInt())})) {
-    CarregaArquivosDiretorio(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString());
+    CarregaArquivosDiretorio(CaminhoLocal(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString()));
   } else {
     Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
                         QStringLiteral("É necessário informar uma conta de cobrança para a pesquisa."));
@@ -609,7 +610,7 @@ void TfrmCancelarRemessa::btnOKClick() {
           QStringLiteral("Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram "
                          "reutilizadas ou possuem retorno do banco."));
   FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(ContaSelecionada().toInt())});
-  FArquivoSelecionado = QDir(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString())
+  FArquivoSelecionado = QDir(CaminhoLocal(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString()))
                             .filePath(cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString());
   FIDRemessa = ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt();
   FSituacaoAlterar.clear();

@@ -221,7 +221,7 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
 
 bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {
   const QString banco = Banco();
-  if (banco == "136" || banco == "336") return false;
+  if (banco == "136" || banco == "336") return incluidas_.contains(Inteiro(selecao, "ID_DP"));
   const std::string controle = S(NumeroControleLinha(selecao, codRemessa));
   const bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
   if (lista.Count() < vistos_) {  // the list was emptied
@@ -454,5 +454,6 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
       n = QString::fromStdString(boleto_.Banco().MontarCampoNossoNumero(t)).left(17);
     GravarNossoNumeroDuplicata(conexao_, contexto_.Usuario, id, n, log);
   }
+  incluidas_.insert(id);
   log << QStringLiteral("Titulo - Fim");
 }

@@ -11,6 +11,7 @@
 // export's transaction; audit rows go through TLogAlteracoes with the
 // context's user. Every failure is an exception that reaches the export.
 // UI thread only.
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -70,8 +71,10 @@ class TTitulosRemessa {
   // Adds at most one title for the current row of the selection (nothing
   // when TituloJaIncluido). `log` receives the step labels.
   void AdicionarTituloBol(TVTClientDataSet& selecao, int codRemessa, QStringList& log);
-  // A title of the list already carries the control number of this row
-  // (never for banks 136 and 336).
+  // A title of the list already carries the control number of this row; for
+  // banks 136 and 336, whose titles carry a number of their own, this object
+  // already added a title for the row's receivable (a receivable the search
+  // lists twice is one boleto).
   bool TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const;
 
   // GravarOperacaoDuplicata below, with this export's action.
@@ -89,6 +92,7 @@ class TTitulosRemessa {
   // still be filled), for TituloJaIncluido.
   mutable std::unordered_set<std::string> incluidos_;
   mutable int vistos_ = 0;
+  QSet<int> incluidas_;         // ID_DP of the titles added
 };
 
 // Records an abatement (1) or discount (2) of a receivable in

@@ -16,6 +16,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "returns/ProcessamentoRetorno.h"
+#include "data/MapeamentoCaminhos.h"
 
 using bol::Money;
 
@@ -102,7 +103,7 @@ TContextoRetorno ContextoRetorno(TdmPrinc& dm, const TVTClientDataSet& catalogo)
 }
 
 void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta) {
-  boleto.DirArqRetorno = S(conta.RETORNO_CO);
+  boleto.DirArqRetorno = S(CaminhoLocal(conta.RETORNO_CO));
   boleto.LeCedenteRetorno = conta.BANCO_CO != QLatin1String("756");
   ConfigurarBanco(boleto, conta.BANCO_CO, QString(), QString());
   bol::TBolCedente& c = boleto.Cedente();

@@ -37,6 +37,7 @@
 #include "returns/ImportacaoRetorno.h"
 #include "returns/ProcessamentoRetorno.h"
 #include "returns/uMotivosOcorrencia.h"
+#include "data/MapeamentoCaminhos.h"
 
 // A client dataset as the report reads it, optionally narrowed to the rows
 // a filter accepts (the report's "Filtered" datasets).
@@ -373,7 +374,15 @@ void TfrmRetorno::LimparDados() {
 
 QString TfrmRetorno::edtArquivoRetornoBeforeDialog() const {
   const auto conta = ContaSelecionada();
-  return conta ? conta->RETORNO_CO : QString();
+  if (!conta) return {};
+  // The folder stored in the database, as this workstation reaches it; an
+  // unmapped Windows folder is reported and the dialog opens without it.
+  try {
+    return CaminhoLocal(conta->RETORNO_CO);
+  } catch (const EDatabaseError& e) {
+    MsgErro(e.Message());
+    return {};
+  }
 }
 
 void TfrmRetorno::edtArquivoRetornoChange() {

@@ -730,6 +730,67 @@ TEST_F(TelaContas, EditingAnAccountWritesOnlyWhatChangedAndMasksThePasswordInThe
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE VRATU_AU = 'segredo'"), 0);
 }
 
+// Saving is one transaction: a failure at the last write (the carteira
+// situation meets a key taken meanwhile) leaves the account, its parameters,
+// its ERP account, its situations and the audit rows as they were; the
+// screen keeps the changes and the next save writes them once.
+TEST_F(TelaContas, AFailureHalfwayThroughASaveLeavesTheDatabaseAsItWas) {
+  const QStringList consultas = {
+      "SELECT INICIO_NOSSO_NUM_CC FROM CONTAS_COBRANCA WHERE COD_CC = 2",
+      "SELECT COD_CP, CONTA_COBRANCA_CP, PARAMETRO_CP, VALOR_CP FROM CONTAS_COBRANCA_PARAMETROS ORDER BY COD_CP",
+      "SELECT REMESSA_CO FROM CONTA WHERE COD_CO = 'BRD01'",
+      "SELECT COD_ST, CONTA_COBRANCA_ST FROM CONTAS_COBRANCA_SITDUP ORDER BY COD_ST",
+      "SELECT COD_SC, CONTA_COBRANCA_SC, CARTEIRA_SC FROM CONTAS_COBRANCA_SIT_CART ORDER BY COD_SC",
+      "SELECT ARQ_AU, CHAVE_AU, CAMPO_AU, VRATU_AU FROM AUDITORIA ORDER BY ID_AU"};
+  auto estado = [&] {
+    QList<QList<QStringList>> e;
+    for (const QString& sql : consultas) e << Linhas(sql);
+    return e;
+  };
+  // The key the save's carteira situation will draw is already taken.
+  const int proxima = Contar("SELECT GEN_ID(CONTAS_COBRANCA_SIT_CART, 0) + 1 FROM RDB$DATABASE");
+  inst_.Erp().Exec(QStringLiteral("INSERT INTO CONTAS_COBRANCA_SIT_CART (COD_SC, CONTA_COBRANCA_SC, CARTEIRA_SC, "
+                                  "SITUACAO_SC) VALUES (%1, 1, '99', '01')")
+                       .arg(proxima));
+  const auto antes = estado();
+
+  Abrir(2);
+  Tela().btAlterar()->click();
+  Definir("INICIO_NOSSO_NUM_CC", QStringLiteral("100"));
+  Tela().btInserirParametroClick();
+  Tela().cdsParametros().Edit();
+  Tela().cdsParametros().FieldByName(QStringLiteral("PARAMETRO_CP")).SetAsString(QStringLiteral("BancoEnviaEmail"));
+  Tela().cdsParametros().FieldByName(QStringLiteral("VALOR_CP")).SetAsString(QStringLiteral("S"));
+  Tela().btNovaSituacaoClick();
+  Tela().cdsSituacoesDuplicatas().Edit();
+  Tela().cdsSituacoesDuplicatas().FieldByName(QStringLiteral("PROCEDIMENTO_ST")).SetAsInteger(2);
+  Tela().cdsSituacoesDuplicatas().FieldByName(QStringLiteral("SITUACAO_ST")).SetAsString(QStringLiteral("06"));
+  Tela().tbNovaSituacaoCarteiraClick();
+  Tela().cdsSituacoesCarteiras().Edit();
+  Tela().cdsSituacoesCarteiras().FieldByName(QStringLiteral("CARTEIRA_SC")).SetAsString(QStringLiteral("09"));
+  Tela().cdsSituacoesCarteiras().FieldByName(QStringLiteral("SITUACAO_SC")).SetAsString(QStringLiteral("02"));
+  Tela().edtRemessa->setText(QStringLiteral("/novo/remessa"));
+  emit Tela().edtRemessa->textEdited(Tela().edtRemessa->text());
+
+  EXPECT_FALSE(Gravar().isEmpty());
+  EXPECT_EQ(estado(), antes);
+
+  // Once the cause is gone, the next save writes everything, each audit
+  // row once.
+  inst_.Erp().Exec(QStringLiteral("DELETE FROM CONTAS_COBRANCA_SIT_CART WHERE COD_SC = %1").arg(proxima));
+  ASSERT_EQ(Gravar(), QString());
+  EXPECT_EQ(Linhas(consultas[0]), (QList<QStringList>{{"100"}}));
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA_PARAMETROS WHERE CONTA_COBRANCA_CP = 2 AND "
+                   "PARAMETRO_CP = 'BancoEnviaEmail'"),
+            1);
+  EXPECT_EQ(Linhas(consultas[2]), (QList<QStringList>{{"/novo/remessa"}}));
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA_SITDUP WHERE CONTA_COBRANCA_ST = 2"), 1);
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA_SIT_CART WHERE CONTA_COBRANCA_SC = 2"), 1);
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CAMPO_AU = 'INICIO_NOSSO_NUM_CC'"), 1);
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CAMPO_AU = 'REMESSA_CO'"), 1);
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE ARQ_AU = 'CONTAS_COBRANCA_SIT_CART'"), 1);
+}
+
 TEST_F(TelaContas, DeletingAnAccountLeavesItsDetailRows) {
   inst_.Erp().Exec(
       "INSERT INTO CONTAS_COBRANCA_SIT_CART (COD_SC, CARTEIRA_SC, SITUACAO_SC, CONTA_COBRANCA_SC) "

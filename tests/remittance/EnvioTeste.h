@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "boleto/BolData.h"
+#include "controls/DFastReport.h"
 #include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
@@ -25,6 +26,20 @@
 #include "tests/remittance/RemessaTestSupport.h"
 
 namespace envioteste {
+
+// The report dialogs of a receipt: the first template, no preview shown.
+class ReportUiMuda : public controls::TReportModuleUi {
+ public:
+  void Warning(const QString&) override {}
+  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
+    return rows.empty() ? 0 : rows.front().Codigo;
+  }
+  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
+  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
+  void Design(controls::TdmFastReport&, const QByteArray&) override {}
+  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
+};
+
 
 class Janela : public TJanelaPrincipal {
  public:

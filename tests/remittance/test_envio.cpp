@@ -25,18 +25,6 @@ namespace {
 
 const QList<int> kRemessaConta1 = {1, 2, 3, 4, 11, 12};
 
-// The report dialogs of a receipt: the first template, no preview shown.
-class ReportUiMuda : public controls::TReportModuleUi {
- public:
-  void Warning(const QString&) override {}
-  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
-    return rows.empty() ? 0 : rows.front().Codigo;
-  }
-  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
-  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
-  void Design(controls::TdmFastReport&, const QByteArray&) override {}
-  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
-};
 
 class Envio : public EnvioTeste {};
 

@@ -15,6 +15,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "data/FbConnection.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "tests/accounts/CobreBemXFalso.h"
@@ -169,7 +170,8 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
     EXPECT_NE(std::string(e.what()).find("CEP"), std::string::npos) << e.what();
   }
   EsperarNadaGravado();
-  EXPECT_TRUE(Arquivos().isEmpty());
+  // Nothing in the folder, not even the file written under its partial name.
+  EXPECT_TRUE(QDir(Conta().REMESSA_CO).entryList(QDir::Files | QDir::Hidden).isEmpty());
   const QStringList log = LogGravado();
   ASSERT_FALSE(log.isEmpty());
   EXPECT_TRUE(log.last().startsWith("Except ")) << log.last().toStdString();
@@ -178,19 +180,68 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
   EXPECT_TRUE(roteiro_.Mostradas().empty());
 }
 
-TEST_F(Exportacao, FalhaNaoApagaArquivoQueJaExistia) {
-  Selecao([](Linha& l) {
-    if (l.ID_DP == 7) l.CEP_EN = "03001-0001";
-  });
+// A file of the final name already in the folder (not yet sent to the
+// bank) is never replaced: the export is refused before anything is written.
+TEST_F(Exportacao, ArquivoQueJaExistiaNaoESubstituido) {
+  Selecao();
   {
     QFile f(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("ANTERIOR\r\n");
   }
-  EXPECT_THROW(exportacao_.Exportar(ctx_, *selecao_), bol::EBolError);
+  try {
+    exportacao_.Exportar(ctx_, *selecao_);
+    FAIL() << "sem erro";
+  } catch (const ERemessa& e) {
+    EXPECT_TRUE(e.Message().contains(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"))) << e.what();
+  }
   QFile f(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), "ANTERIOR\r\n");
+  EsperarNadaGravado();
+  EXPECT_EQ(Arquivos(), QStringList{"CB111207.rem"});
+}
+
+// The remittance folder stored by a Windows workstation reaches this one
+// through the settings' mapping; the database keeps the Windows folder. A
+// folder no pair covers is refused, naming it and the setting.
+TEST_F(Exportacao, PastaDoWindowsPeloMapeamento) {
+  const TMapeamentoCaminhos mapeamento =
+      TMapeamentoCaminhos::DeTexto(QStringLiteral("\\\\servidor\\cobranca=") + pasta_.filePath("montada"));
+  TMapeamentoInstalado instalado(mapeamento);
+  QDir().mkpath(pasta_.filePath("montada/Remessas"));
+  Selecao();
+  Conta().REMESSA_CO = QStringLiteral("\\\\servidor\\cobranca\\Remessas");
+  const TResultadoExportacao r = exportacao_.Exportar(ctx_, *selecao_);
+  ASSERT_TRUE(r.Exportada);
+  EXPECT_EQ(r.Remessa.ArquivoFinal, pasta_.filePath("montada/Remessas/CB111207.rem"));
+  EXPECT_TRUE(QFile::exists(r.Remessa.ArquivoFinal));
+  EXPECT_EQ(Conta().REMESSA_CO, "\\\\servidor\\cobranca\\Remessas");  // the screen's account is untouched
+
+  Conta().REMESSA_CO = QStringLiteral("C:\\Cobranca\\Remessas");
+  try {
+    exportacao_.Exportar(ctx_, *selecao_);
+    FAIL() << "sem erro";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains("C:\\Cobranca\\Remessas")) << e.what();
+    EXPECT_TRUE(e.Message().contains("[Caminhos] Mapeamento")) << e.what();
+  }
+}
+
+// Where DUPLICATAS.REMESSA_DP is still narrower than a name (a database the
+// program's updates have not reached), the export is refused before
+// anything is written, naming the column.
+TEST(NomeDaRemessa, ColunaEstreitaRecusada) {
+  testdb::TestDatabase db(testdb::Schema::Erp);
+  QSqlDatabase con = db.Connect();
+  EXPECT_NO_THROW(TRegistrosRemessa::ConferirNome(con, QStringLiteral("CB111207")));
+  try {
+    TRegistrosRemessa::ConferirNome(con, QStringLiteral("DE0301001234505"));
+    FAIL() << "sem erro";
+  } catch (const ERemessa& e) {
+    EXPECT_TRUE(e.Message().contains("DUPLICATAS.REMESSA_DP")) << e.what();
+    EXPECT_TRUE(e.Message().contains("DE0301001234505")) << e.what();
+  }
 }
 
 TEST_F(Exportacao, FalhaDoReciboMantemARemessa) {

@@ -112,11 +112,14 @@ TEST_F(NumeracaoBanco, SequenciaDaContaCobranca) {
   EXPECT_EQ(n.ProximoNumeroRemessa(), 8);
   EXPECT_EQ(Valor("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BB01'").toInt(), 30);  // untouched
 
-  // An empty column reads 0 and stays empty; an account without a row gives 1.
+  // An empty column counts as 0 and advances to 1; an account without a row
+  // gives 1.
   db_.Exec("UPDATE CONTAS_COBRANCA SET NO_REM_COB_CC = NULL WHERE COD_CC = 1");
   EXPECT_EQ(n.ProximoNumeroRemessa(), 0);
   n.AvancarSequencia();
-  EXPECT_EQ(n.ProximoNumeroRemessa(), 0);
+  EXPECT_EQ(n.ProximoNumeroRemessa(), 1);
+  n.AvancarSequencia();
+  EXPECT_EQ(n.ProximoNumeroRemessa(), 2);
   conta_.COD_CC = 99;
   EXPECT_EQ(TNumeracaoRemessa(con_, conta_).ProximoNumeroRemessa(), 1);
 }

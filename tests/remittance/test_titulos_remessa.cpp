@@ -322,8 +322,11 @@ TEST_F(TitulosRemessa, ConfiguracaoDaConta) {
   EXPECT_EQ(boleto.Cedente().DigitoVerificadorAgenciaConta, "0");
 }
 
+// A receivable ticked twice (the search lists it once per billing address)
+// is one title for every bank, also for 136 and 336 whose titles carry a
+// number of their own: two would be two boletos for one receivable.
 TEST_F(TitulosRemessa, DuplicataMarcadaDuasVezes) {
-  for (const char* banco : {"001", "136"}) {
+  for (const char* banco : {"001", "136", "336"}) {
     SCOPED_TRACE(banco);
     ContaDoBanco(Conta(), banco);
     std::unique_ptr<TVTClientDataSet> sel(CriarDataSetSelecao());
@@ -334,14 +337,14 @@ TEST_F(TitulosRemessa, DuplicataMarcadaDuasVezes) {
     titulos.ConfigurarConta(QStringLiteral("BB111201"));
     QStringList log;
     for (sel->First(); !sel->Eof(); sel->Next()) titulos.AdicionarTituloBol(*sel, 42, log);
-    const bool rm = QString(banco) == "136";
-    ASSERT_EQ(boleto.ListadeBoletos().Count(), rm ? 2 : 1);
-    if (rm) {
-      EXPECT_NE(boleto.ListadeBoletos()[0].SeuNumero, boleto.ListadeBoletos()[1].SeuNumero);
+    ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+    if (QString(banco) != "001") {
       sel->First();
       const int chave = sel->FieldByName("COD_REMESSA_COBRANCA_DUPL").AsInteger();
-      EXPECT_EQ(boleto.ListadeBoletos()[0].SeuNumero,
-                QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0')).toStdString());
+      const std::string rm = QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0')).toStdString();
+      EXPECT_EQ(QString(banco) == "136" ? boleto.ListadeBoletos()[0].SeuNumero
+                                        : boleto.ListadeBoletos()[0].NumeroDocumento,
+                rm);
     }
   }
 }
