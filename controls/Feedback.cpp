@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "data/DataError.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
-#include "data/DataError.h"
 
 bool AvisarPesquisaVazia(const TVTClientDataSet& resultado, const QString& texto) {
   if (!resultado.Active() || !resultado.IsEmpty()) return false;
@@ -22,9 +22,14 @@ QDate DataDoFiltro(QLineEdit* edit, const QString& campo) {
   if (!data.isValid()) data = QDate::fromString(texto, QStringLiteral("ddMMyyyy"));
   if (data.isValid()) return data;
   edit->setFocus();
-  throw EDatabaseError(QStringLiteral("A data \"%1\" informada em %2 não é uma data válida. Informe a data como "
-                                      "dd/mm/aaaa ou deixe o campo em branco.")
-                           .arg(texto, campo));
+  throw EDatabaseError(
+      QStringLiteral("A data \"%1\" informada em %2 não é uma data válida. Informe a data como "
+                     "dd/mm/aaaa ou deixe o campo em branco.")
+          .arg(texto, campo));
+}
+
+void ValidarDatasDoFiltro(std::initializer_list<std::pair<QLineEdit*, const char*>> campos) {
+  for (const auto& [edit, campo] : campos) DataDoFiltro(edit, QString::fromUtf8(campo));
 }
 
 void ImportarCatalogoOcorrencias(const std::function<bool()>& importar, const std::function<void()>& carregar,
@@ -32,7 +37,8 @@ void ImportarCatalogoOcorrencias(const std::function<bool()>& importar, const st
   const QString titulo = QStringLiteral("Importar ocorrências");
   if (importar && importar()) {
     if (carregar) carregar();
-    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo, QStringLiteral("Ocorrências importadas com sucesso."));
+    Mensagens().Mostrar(TTipoMensagem::Informacao, titulo,
+                        QStringLiteral("Ocorrências importadas com sucesso."));
     return;
   }
   QString razao = importar && motivo ? motivo().trimmed() : QString();
@@ -41,7 +47,8 @@ void ImportarCatalogoOcorrencias(const std::function<bool()>& importar, const st
                       QStringLiteral("Falha ao importar as ocorrências.\n\nMotivo: %1").arg(razao));
 }
 
-void AvisarArquivosSalvos(const QString& titulo, int quantidade, const QString& pasta, const QString& detalhe) {
+void AvisarArquivosSalvos(const QString& titulo, int quantidade, const QString& pasta,
+                          const QString& detalhe) {
   QString texto;
   if (quantidade <= 0)
     texto = QStringLiteral("Nenhum arquivo PDF foi salvo.");

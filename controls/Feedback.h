@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QLineEdit;
 class TVTClientDataSet;
@@ -25,6 +27,8 @@ bool AvisarPesquisaVazia(const TVTClientDataSet& resultado, const QString& texto
 // EDatabaseError naming `campo`, and the edit gets the focus: a filter is
 // never dropped without the user knowing.
 QDate DataDoFiltro(QLineEdit* edit, const QString& campo);
+// DataDoFiltro of each date edit with its field's name, in order.
+void ValidarDatasDoFiltro(std::initializer_list<std::pair<QLineEdit*, const char*>> campos);
 
 // The refresh of the occurrence catalogue ("Ocorrências" of the account and
 // return screens): `importar` downloads it (true on success), `carregar`

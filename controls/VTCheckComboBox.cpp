@@ -57,7 +57,8 @@ void TVTCheckComboBox::paintEvent(QPaintEvent*) {
   initStyleOption(&opcao);
   opcao.currentText = TextoExibido();
   opcao.currentIcon = QIcon();
-  if (Marcados().isEmpty()) opcao.palette.setColor(QPalette::ButtonText, opcao.palette.color(QPalette::PlaceholderText));
+  if (Marcados().isEmpty())
+    opcao.palette.setColor(QPalette::ButtonText, opcao.palette.color(QPalette::PlaceholderText));
   painter.drawComplexControl(QStyle::CC_ComboBox, opcao);
   painter.drawControl(QStyle::CE_ComboBoxLabel, opcao);
 }

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
+#include "controls/Feedback.h"
+
 namespace {
 
 // Adds "label" and its control to the criteria grid at (row, column pair).
@@ -210,8 +212,8 @@ TfrmPesquisarRemessas::TfrmPesquisarRemessas(TConsultasPesquisa& consultas, QWid
 
 void TfrmPesquisarRemessas::FillParams() {
   TVTSQLQuery& q = sqlSearch();
-  const QDate ini = DATA_INI->Date();
-  const QDate fim = DATA_FIM->Date();
+  const QDate ini = DataDoFiltro(DATA_INI, QStringLiteral("Data Inicial"));
+  const QDate fim = DataDoFiltro(DATA_FIM, QStringLiteral("Data Final"));
   const QString conta = SelectedKey(cbContaCobranca);
   q.Criterion(QStringLiteral("DATA_RC"))->SetEnabled(ini.isValid() && fim.isValid());
   q.Criterion(QStringLiteral("CONTA_COBRANCA_RC"))->SetEnabled(!conta.isEmpty());

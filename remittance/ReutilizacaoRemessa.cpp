@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "controls/Feedback.h"
 #include "controls/PesquisaConsultas.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
@@ -167,6 +168,13 @@ void TfrmPesquisaRemessaBase::beRemessaKeyChanged() {
     beRemessa_->setFocus();
     throw EDatabaseError(QStringLiteral("Não foi encontrado nenhuma remessa com esse código."));
   }
+}
+
+void TfrmPesquisaRemessaBase::FillParams() {
+  ValidarDatasDoFiltro({{EmissIni_, "Emissão Inicial"},
+                        {EmissFim_, "Emissão Final"},
+                        {VenctoIni_, "Vencimento Inicial"},
+                        {VenctoFim_, "Vencimento Final"}});
 }
 
 void TfrmPesquisaRemessaBase::beClienteButtonClick() {
@@ -495,9 +503,9 @@ void TfrmCancelarRemessa::btnSearchClick() {
 }
 
 void TfrmCancelarRemessa::CarregaArquivosDiretorio(const QString& pasta) {
+  const QDate ini = DataDoFiltro(DataIni_, QStringLiteral("Data Inicial"));
+  const QDate fim = DataDoFiltro(DataFim_, QStringLiteral("Data Final"));
   arquivos_.clear();
-  const QDate ini = DataIni_->Date();
-  const QDate fim = DataFim_->Date();
   const QDateTime limiteIni = ini.isValid() ? QDateTime(ini, QTime(0, 0)) : QDateTime();
   const QDateTime limiteFim = fim.isValid() ? QDateTime(fim, QTime(23, 59, 0)) : QDateTime();
   const QFileInfoList entradas = QDir(pasta).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);

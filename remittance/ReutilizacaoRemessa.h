@@ -66,6 +66,9 @@ class TfrmPesquisaRemessaBase : public TfrmPesquisaBase {
   void beClienteButtonClick();
   void beRemessaButtonClick();
   void btnClearClick() override;
+  // A date that is not a date is refused before any filter is read; the
+  // descendants run this first.
+  void FillParams() override;
   // The typed word, then the descendant's extra step, then the base's OK.
   void btnOKClick() override;
   // The ticked rows (SELEC_DP) as the screen reads them.

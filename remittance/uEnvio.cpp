@@ -689,11 +689,10 @@ void TfrmEnvio::btPesquisarClick() {
                        "informação para enviar a remessa."));
 
   // A date that is not a date is refused, never dropped from the filter.
-  const std::pair<TVTDateEdit*, const char*> datas[] = {{EmissIni_, "Emissão Inicial"},
-                                                        {EmissFim_, "Emissão Final"},
-                                                        {VenctoIni_, "Vencimento Inicial"},
-                                                        {VenctoFim_, "Vencimento Final"}};
-  for (const auto& [edit, campo] : datas) DataDoFiltro(edit, QString::fromUtf8(campo));
+  ValidarDatasDoFiltro({{EmissIni_, "Emissão Inicial"},
+                        {EmissFim_, "Emissão Final"},
+                        {VenctoIni_, "Vencimento Inicial"},
+                        {VenctoFim_, "Vencimento Final"}});
 
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   FSelecao.clear();

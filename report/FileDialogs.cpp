@@ -45,7 +45,8 @@ QString InicioDialogo(const QString& preferida, bool manterNomeArquivo) {
   if (!pasta.isEmpty() && QDir::isAbsolutePath(pasta)) {
     // The folder, else its nearest existing parent; the root of the file
     // system tells the user nothing, the documents folder does.
-    for (QFileInfo f(QDir::cleanPath(pasta)); !f.isRoot() && f.path() != f.filePath(); f = QFileInfo(f.path())) {
+    for (QFileInfo f(QDir::cleanPath(pasta)); !f.isRoot() && f.path() != f.filePath();
+         f = QFileInfo(f.path())) {
       if (f.isDir()) {
         inicio = f.absoluteFilePath();
         break;
@@ -56,7 +57,8 @@ QString InicioDialogo(const QString& preferida, bool manterNomeArquivo) {
   return nome.isEmpty() ? inicio : QDir(inicio).filePath(nome);
 }
 
-QString EscolherArquivoAbrir(QWidget* pai, const QString& titulo, const QString& pasta, const QString& filtro) {
+QString EscolherArquivoAbrir(QWidget* pai, const QString& titulo, const QString& pasta,
+                             const QString& filtro) {
   return Perguntar(pai, {TTipoDialogoArquivo::Abrir, titulo, InicioDialogo(pasta), filtro});
 }
 

@@ -107,7 +107,8 @@ TEST_F(TelasTest, EverySearchFieldOpensItsSearchAndTakesTheChosenCode) {
   for (auto it = cobertos.cbegin(); it != cobertos.cend(); ++it) {
     QWidget* tela = Abrir(it.key().toLatin1().constData());
     for (const TVTComboEditPesq* e : tela->findChildren<TVTComboEditPesq*>())
-      EXPECT_TRUE(it.value().contains(e->objectName())) << it.key().toStdString() << " " << e->objectName().toStdString();
+      EXPECT_TRUE(it.value().contains(e->objectName()))
+          << it.key().toStdString() << " " << e->objectName().toStdString();
   }
 }
 
@@ -130,7 +131,8 @@ TEST_F(TelasTest, TheCatalogueRefreshTellsItsOutcomeAndTheReasonOfAFailure) {
   };
   const Caso casos[] = {
       {"success", true, "", TTipoMensagem::Informacao, "Ocorrências importadas com sucesso."},
-      {"services unreachable", false, "Não foi possível conectar ao servidor 127.0.0.1:1.", TTipoMensagem::Erro,
+      {"services unreachable", false, "Não foi possível conectar ao servidor 127.0.0.1:1.",
+       TTipoMensagem::Erro,
        "Falha ao importar as ocorrências.\n\nMotivo: Não foi possível conectar ao servidor 127.0.0.1:1."},
       {"no reason known", false, "", TTipoMensagem::Erro,
        "Falha ao importar as ocorrências.\n\nMotivo: Os serviços do fabricante não estão disponíveis."},
@@ -167,7 +169,8 @@ TEST_F(TelasTest, QtTextsComeInPortuguese) {
   ASSERT_TRUE(InstalarTraducoesQt(*QCoreApplication::instance()))
       << "Qt's pt_BR translations (qt6-translations-l10n) are missing";
   QDialogButtonBox botoes(QDialogButtonBox::Open | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
-  EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Cancelar"));
+  EXPECT_EQ(botoes.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+            QStringLiteral("Cancelar"));
   EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Salvar"));
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
 }

@@ -11,8 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
+#include "controls/PesquisaConsultas.h"
+#include "controls/uPesquisaDialogos.h"
 #include "remittance/ReutilizacaoRemessa.h"
 #include "tests/remittance/EnvioTeste.h"
 
@@ -317,6 +320,53 @@ TEST_F(Reutilizacao, LupasDeClienteERemessa) {
     }
   }
   EXPECT_TRUE(roteiro_.Mostradas().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A filter date that is not a date is refused by every search of the
+// remittance dialogs, naming the field, instead of being left out of it.
+TEST_F(Reutilizacao, DatasQueNaoSaoDatasSaoRecusadas) {
+  TConsultasPesquisaPrinc consultas(Dm());
+  struct Caso {
+    const char* nome;
+    std::function<std::unique_ptr<QDialog>()> criar;
+    const char* campo;
+    const char* rotulo;
+  };
+  const Caso casos[] = {
+      {"reutilizar", [&] { return std::make_unique<TfrmPesquisarDuplicatas>(Dm()); }, "EmissIni",
+       "Emissão Inicial"},
+      {"liberar", [&] { return std::make_unique<TfrmLiberarCancelamentoNF>(Dm()); }, "VenctoFim",
+       "Vencimento Final"},
+      {"pesquisa de remessas", [&] { return std::make_unique<TfrmPesquisarRemessas>(consultas); }, "DATA_INI",
+       "Data Inicial"},
+      {"cancelar remessa",
+       [&] {
+         auto d = std::make_unique<TfrmCancelarRemessa>(Dm());
+         d->cbContaCobranca()->setCurrentIndex(d->cbContaCobranca()->findData(1));
+         return d;
+       },
+       "DataFim", "Data Final"},
+  };
+  for (const Caso& c : casos) {
+    std::unique_ptr<QDialog> d = c.criar();
+    auto* data = d->findChild<TVTDateEdit*>(QString::fromLatin1(c.campo));
+    ASSERT_NE(data, nullptr) << c.nome;
+    data->setText("99999999");
+    const QString falha = Falha([&] {
+      if (auto* base = qobject_cast<TfrmPesquisaBase*>(d.get()))
+        base->btnSearchClick();
+      else
+        static_cast<TfrmCancelarRemessa*>(d.get())->btnSearchClick();
+    });
+    EXPECT_EQ(falha, QString("A data \"99/99/9999\" informada em %1 não é uma data válida. Informe a data como "
+                             "dd/mm/aaaa ou deixe o campo em branco.")
+                         .arg(QString::fromUtf8(c.rotulo)))
+        << c.nome;
+  }
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST(ReportPreview, ExportPdfOpensInTheExportFolderAndSaysWhereTheFileIs) {
       {"a separator in the name", pasta.path(), "Retorno 01/2024", pasta.filePath("sem extensao"),
        pasta.filePath("Retorno 01-2024.pdf"), TTipoMensagem::Informacao,
        QString("PDF salvo em \"%1\".").arg(pasta.filePath("sem extensao.pdf"))},
-      {"cancelled", pasta.path(), "Retorno", "", pasta.filePath("Retorno.pdf"), TTipoMensagem::Informacao, ""},
+      {"cancelled", pasta.path(), "Retorno", "", pasta.filePath("Retorno.pdf"), TTipoMensagem::Informacao,
+       ""},
       {"a folder that does not exist", pasta.path(), "Retorno", pasta.filePath("nao/existe.pdf"),
        pasta.filePath("Retorno.pdf"), TTipoMensagem::Erro, "O PDF não foi salvo: "},
   };
