@@ -19,7 +19,8 @@
 //
 // With --amostras=FOLDER the program writes the sample PDFs (the first eight
 // boletos one file each, two per bank, both ways, the screen's in the
-// subfolder "em-lote", and the 200 in one file) into FOLDER
+// subfolder "em-lote", and the 200 in one file; with --todas after it, all
+// 200 boletos one file each, both ways) into FOLDER
 // and ends, so that the text, barcodes and pages of two builds can be
 // compared with pdftotext, zbarimg and pdftoppm.
 #include <benchmark/benchmark.h>
@@ -315,17 +316,18 @@ void BM_PdfUmArquivo(benchmark::State& state) {
 BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The sample files for comparing two builds; 0 when all were written.
-int GravarAmostras(const QString& pasta) {
+int GravarAmostras(const QString& pasta, bool todos) {
   QDir().mkpath(pasta);
   QTemporaryDir dir;
   Cenario cenario(dir.path());
-  for (int i = 0; i < 2 * kNumBancos; ++i) {
+  const int n = todos ? kBoletos : 2 * kNumBancos;
+  for (int i = 0; i < n; ++i) {
     if (!EhPdf(cenario.PdfDoBoleto(i, pasta))) return 1;
   }
   const QString emLote = pasta + QStringLiteral("/em-lote");
   QDir().mkpath(emLote);
-  cenario.PdfsEmLote(2 * kNumBancos, emLote);
-  for (int i = 0; i < 2 * kNumBancos; ++i) {
+  cenario.PdfsEmLote(n, emLote);
+  for (int i = 0; i < n; ++i) {
     if (!EhPdf((emLote + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
   }
   Componente& lote = cenario.Lote(kBoletos);
@@ -339,10 +341,9 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   const char* const kAmostras = "--amostras=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kAmostras, std::strlen(kAmostras)) == 0)
-      return GravarAmostras(QString::fromLocal8Bit(argv[i] + std::strlen(kAmostras)));
-  }
+  const bool todos = argc > 2 && std::strcmp(argv[2], "--todas") == 0;
+  if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0)
+    return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
