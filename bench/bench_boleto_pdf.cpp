@@ -13,6 +13,9 @@
 //                     per title from one layout run (GerarPDFs).
 //   BM_PdfUmArquivo   200 boletos of one bank in one PDF file.
 //
+// Items per second are taken over the real time; the CPU column is the
+// whole process's, the drawing threads of GerarPDFs included.
+//
 // Every bank has a logo in the logo folder and every third title a PIX QR
 // code, as the boletos of most accounts print. Before timing, each benchmark
 // checks that its files were written and start as a PDF.
@@ -282,7 +285,7 @@ void BM_PdfPorBoleto(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PdfPorBoletoEmLote(benchmark::State& state) {
   QTemporaryDir dir;
@@ -299,7 +302,7 @@ void BM_PdfPorBoletoEmLote(benchmark::State& state) {
   for (auto _ : state) cenario.PdfsEmLote(kBoletos, saida);
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PdfUmArquivo(benchmark::State& state) {
   QTemporaryDir dir;
@@ -313,7 +316,7 @@ void BM_PdfUmArquivo(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The sample files for comparing two builds; 0 when all were written.
 int GravarAmostras(const QString& pasta, bool todos) {
