@@ -19,6 +19,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -183,11 +184,12 @@ void GravarSemEsperarODisco(const QString& caminho, const QByteArray& bytes) {
     FalharGravacao(caminho, motivo);
   }
   f.close();
-  std::error_code ec;
-  std::filesystem::rename(temporario.toStdString(), caminho.toStdString(), ec);
-  if (ec) {
+  // A file replaced keeps its permissions, as with QSaveFile.
+  if (QFileInfo::exists(caminho)) f.setPermissions(QFile::permissions(caminho));
+  if (::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(caminho).constData()) != 0) {
+    const int erro = errno;
     QFile::remove(temporario);
-    FalharGravacao(caminho, QString::fromLocal8Bit(ec.message()));
+    FalharGravacao(caminho, QString::fromLocal8Bit(std::strerror(erro)));
   }
 }
 

@@ -600,6 +600,8 @@ TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFil
   const QString pasta = Arquivo("lote");
   ASSERT_TRUE(QDir().mkpath(pasta));
   Gravar(pasta + "/2.pdf", "um arquivo antigo");
+  const auto soDoDono = QFile::ReadOwner | QFile::WriteOwner;
+  ASSERT_TRUE(QFile::setPermissions(pasta + "/2.pdf", soDoDono));
   {
     TBolLoteArquivos lote(*fr_);
     for (int i = 0; i < 2; ++i) {
@@ -617,6 +619,8 @@ TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFil
     lote.Concluir();
   }
   EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name), (QStringList{"1.pdf", "2.pdf"}));
+  // The file replaced keeps its permissions.
+  EXPECT_EQ(QFile::permissions(pasta + "/2.pdf") & ~(QFile::ReadUser | QFile::WriteUser), soDoDono);
   EXPECT_FALSE(QFileInfo::exists(Arquivo("nao-existe")));
 
   // A batch left by a failure ends without raising another one.
