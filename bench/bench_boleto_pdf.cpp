@@ -13,13 +13,17 @@
 //                     per title from one layout run (GerarPDFs).
 //   BM_PdfUmArquivo   200 boletos of one bank in one PDF file.
 //
+// Items per second are taken over the real time; the CPU column is the
+// whole process's, the drawing threads of GerarPDFs included.
+//
 // Every bank has a logo in the logo folder and every third title a PIX QR
 // code, as the boletos of most accounts print. Before timing, each benchmark
 // checks that its files were written and start as a PDF.
 //
 // With --amostras=FOLDER the program writes the sample PDFs (the first eight
 // boletos one file each, two per bank, both ways, the screen's in the
-// subfolder "em-lote", and the 200 in one file) into FOLDER
+// subfolder "em-lote", and the 200 in one file; with --todas after it, all
+// 200 boletos one file each, both ways) into FOLDER
 // and ends, so that the text, barcodes and pages of two builds can be
 // compared with pdftotext, zbarimg and pdftoppm.
 #include <benchmark/benchmark.h>
@@ -281,7 +285,7 @@ void BM_PdfPorBoleto(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PdfPorBoletoEmLote(benchmark::State& state) {
   QTemporaryDir dir;
@@ -298,7 +302,7 @@ void BM_PdfPorBoletoEmLote(benchmark::State& state) {
   for (auto _ : state) cenario.PdfsEmLote(kBoletos, saida);
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_PdfUmArquivo(benchmark::State& state) {
   QTemporaryDir dir;
@@ -312,20 +316,21 @@ void BM_PdfUmArquivo(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The sample files for comparing two builds; 0 when all were written.
-int GravarAmostras(const QString& pasta) {
+int GravarAmostras(const QString& pasta, bool todos) {
   QDir().mkpath(pasta);
   QTemporaryDir dir;
   Cenario cenario(dir.path());
-  for (int i = 0; i < 2 * kNumBancos; ++i) {
+  const int n = todos ? kBoletos : 2 * kNumBancos;
+  for (int i = 0; i < n; ++i) {
     if (!EhPdf(cenario.PdfDoBoleto(i, pasta))) return 1;
   }
   const QString emLote = pasta + QStringLiteral("/em-lote");
   QDir().mkpath(emLote);
-  cenario.PdfsEmLote(2 * kNumBancos, emLote);
-  for (int i = 0; i < 2 * kNumBancos; ++i) {
+  cenario.PdfsEmLote(n, emLote);
+  for (int i = 0; i < n; ++i) {
     if (!EhPdf((emLote + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
   }
   Componente& lote = cenario.Lote(kBoletos);
@@ -339,10 +344,9 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   const char* const kAmostras = "--amostras=";
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], kAmostras, std::strlen(kAmostras)) == 0)
-      return GravarAmostras(QString::fromLocal8Bit(argv[i] + std::strlen(kAmostras)));
-  }
+  const bool todos = argc > 2 && std::strcmp(argv[2], "--todas") == 0;
+  if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0)
+    return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

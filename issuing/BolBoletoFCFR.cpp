@@ -14,11 +14,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QThread>
 #include <QTime>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 
 #include "boleto/BolData.h"
@@ -46,6 +50,16 @@ constexpr double kJpgDpi = 160;
 constexpr int kJpgQualidade = 100;
 // HTML export: each page as a picture at screen resolution.
 constexpr double kHtmlDpi = 110;
+// GerarPDFs: the fewest titles drawn by one core, and the most cores used
+// (each holds Qt's compression buffers of some 32 MB while it draws).
+constexpr int kTitulosPorParte = 25;
+constexpr int kPartesMax = 4;
+
+// Consecutive titles of GerarPDFs drawn as one document.
+struct TParteDoLote {
+  report::TPreparedReport paginas;
+  std::vector<int> paginasPorTitulo;
+};
 
 const QStringList kCamposBanco = {"Numero", "Digito", "Nome", "DirLogo", "OrientacoesBanco", "CIP"};
 
@@ -170,11 +184,12 @@ void GravarSemEsperarODisco(const QString& caminho, const QByteArray& bytes) {
     FalharGravacao(caminho, motivo);
   }
   f.close();
-  std::error_code ec;
-  std::filesystem::rename(temporario.toStdString(), caminho.toStdString(), ec);
-  if (ec) {
+  // A file replaced keeps its permissions, as with QSaveFile.
+  if (QFileInfo::exists(caminho)) f.setPermissions(QFile::permissions(caminho));
+  if (::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(caminho).constData()) != 0) {
+    const int erro = errno;
     QFile::remove(temporario);
-    FalharGravacao(caminho, QString::fromLocal8Bit(ec.message()));
+    FalharGravacao(caminho, QString::fromLocal8Bit(std::strerror(erro)));
   }
 }
 
@@ -509,14 +524,17 @@ std::vector<std::string> TBolBoletoFCFR::GerarPDFs(const std::vector<std::string
   }
   if (!ModoThread || arquivoModelo_.isEmpty() || !modelo_) CarregaFastReportFile();
 
-  // Each title laid out alone, as its own file would have it, the pages of
-  // all of them in one document.
-  report::TPreparedReport todos;
-  std::vector<int> paginas;
-  paginas.reserve(arquivos.size());
+  // Each title laid out alone, as its own file would have it; the pages of
+  // consecutive titles drawn as one document, in parts of at least
+  // kTitulosPorParte titles that the machine's cores draw side by side (the
+  // drawing reads nothing but the laid-out pages).
+  const int n = lista.Count();
+  const int nucleos = std::clamp(QThread::idealThreadCount(), 1, kPartesMax);
+  const int nPartes = std::clamp(n / kTitulosPorParte, 1, nucleos);
+  std::vector<TParteDoLote> partes(static_cast<size_t>(nPartes));
   try {
     const report::TReportData dados = DadosDoRelatorio();
-    for (int i = 0; i < lista.Count(); ++i) {
+    for (int i = 0; i < n; ++i) {
       banco_.Clear();
       cedente_.Clear();
       titulo_.Clear();
@@ -524,19 +542,41 @@ std::vector<std::string> TBolBoletoFCFR::GerarPDFs(const std::vector<std::string
       PreencherCedente(lista[i]);
       PreencherTitulo(lista[i]);
       report::TPreparedReport r = report::PrepareReport(*modelo_, dados);
-      if (i == 0) {
-        todos.page = r.page;
-        todos.name = TituloPreview.empty() ? r.name : Q(TituloPreview);
+      TParteDoLote& parte = partes[static_cast<size_t>(static_cast<int64_t>(i) * nPartes / n)];
+      if (parte.paginasPorTitulo.empty()) {
+        parte.paginas.page = r.page;
+        parte.paginas.name = TituloPreview.empty() ? r.name : Q(TituloPreview);
       }
-      paginas.push_back(r.PageCount());
-      for (report::TPreparedPage& p : r.pages) todos.pages.push_back(std::move(p));
+      parte.paginasPorTitulo.push_back(r.PageCount());
+      for (report::TPreparedPage& p : r.pages) parte.paginas.pages.push_back(std::move(p));
     }
   } catch (const report::TReportError& e) {
     throw EBolBoletoFCFR(e.what());
   }
+  const report::TPdfInfo info = InfoPdf();
+  const issuing::TPdfProperties props = PropriedadesPdf();
+  const auto desenhar = [&info, &props](const TParteDoLote& parte) {
+    return issuing::SplitPdf(report::PdfBytes(parte.paginas, info), parte.paginasPorTitulo, props);
+  };
   std::vector<QByteArray> pdfs;
+  pdfs.reserve(arquivos.size());
   try {
-    pdfs = issuing::SplitPdf(report::PdfBytes(todos, InfoPdf()), paginas, PropriedadesPdf());
+    if (partes.size() == 1) {
+      pdfs = desenhar(partes.front());
+    } else {
+      std::vector<std::future<std::vector<QByteArray>>> futuros;
+      for (const TParteDoLote& parte : partes) futuros.push_back(std::async(std::launch::async, desenhar, std::cref(parte)));
+      // Every part waited for, the first failure kept.
+      std::exception_ptr falha;
+      for (auto& f : futuros) {
+        try {
+          for (QByteArray& pdf : f.get()) pdfs.push_back(std::move(pdf));
+        } catch (...) {
+          if (!falha) falha = std::current_exception();
+        }
+      }
+      if (falha) std::rethrow_exception(falha);
+    }
   } catch (const std::runtime_error& e) {
     FalharPdf(e);
   }

@@ -600,6 +600,8 @@ TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFil
   const QString pasta = Arquivo("lote");
   ASSERT_TRUE(QDir().mkpath(pasta));
   Gravar(pasta + "/2.pdf", "um arquivo antigo");
+  const auto soDoDono = QFile::ReadOwner | QFile::WriteOwner;
+  ASSERT_TRUE(QFile::setPermissions(pasta + "/2.pdf", soDoDono));
   {
     TBolLoteArquivos lote(*fr_);
     for (int i = 0; i < 2; ++i) {
@@ -617,6 +619,8 @@ TEST_F(BoletoFCFR, ABatchWritesEveryFileWholeUnderItsNameAndLeavesNoTemporaryFil
     lote.Concluir();
   }
   EXPECT_EQ(QDir(pasta).entryList(QDir::Files, QDir::Name), (QStringList{"1.pdf", "2.pdf"}));
+  // The file replaced keeps its permissions.
+  EXPECT_EQ(QFile::permissions(pasta + "/2.pdf") & ~(QFile::ReadUser | QFile::WriteUser), soDoDono);
   EXPECT_FALSE(QFileInfo::exists(Arquivo("nao-existe")));
 
   // A batch left by a failure ends without raising another one.
@@ -687,6 +691,41 @@ TEST_F(BoletoFCFR, OneFilePerTitleFromOneRunHasWhatEachTitleAloneWouldPrint) {
   const std::string protegido = fr_->GerarPDFs({Arquivo("protegido").toStdString()})[0];
   EXPECT_NE(Executar(PDFINFO, {QString::fromStdString(protegido)}).first, 0);
   EXPECT_EQ(Executar(PDFINFO, {"-upw", "s3nh@", QString::fromStdString(protegido)}).first, 0);
+}
+
+TEST_F(BoletoFCFR, ManyTitlesDrawnInPartsEachLandInItsOwnFile) {
+  // Enough titles for the run to draw them in parts, side by side.
+  constexpr int kTitulos = 60;
+  const auto criar = [&](int i) {
+    TBolTitulo& t = Titulo("NF-" + std::to_string(3000 + i), "Pagador Número " + std::to_string(i));
+    t.SetNossoNumero(std::to_string(3000 + i));
+    if (i % 2 == 0) t.QrCode().emv = Pix("LOTE" + std::to_string(i));
+  };
+  std::vector<std::string> nomes;
+  for (int i = 0; i < kTitulos; ++i) {
+    criar(i);
+    nomes.push_back(Arquivo(QStringLiteral("lote-%1.pdf").arg(i)).toStdString());
+  }
+  const std::vector<std::string> gravados = fr_->GerarPDFs(nomes);
+  EXPECT_EQ(gravados, nomes);
+  for (int i = 0; i < kTitulos; ++i) {
+    const QString texto = reporttest::PdfText(QString::fromStdString(nomes[static_cast<size_t>(i)]));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Pagador Número %1\n").arg(i)) ||
+                texto.contains(QStringLiteral("Pagador Número %1 ").arg(i)))
+        << i;
+    EXPECT_EQ(texto.count("Pagador Número"), texto.count(QStringLiteral("Pagador Número %1").arg(i))) << i;
+  }
+  // The first and last titles of the parts against the title alone.
+  for (int i : {0, kTitulos / 2 - 1, kTitulos / 2, kTitulos - 1}) {
+    SCOPED_TRACE(i);
+    boleto_.ListadeBoletos().Clear();
+    criar(i);
+    fr_->SetNomeArquivo(Arquivo("sozinho.pdf").toStdString());
+    const QString sozinho = QString::fromStdString(fr_->GerarPDF());
+    const QString lote = QString::fromStdString(nomes[static_cast<size_t>(i)]);
+    EXPECT_EQ(reporttest::PdfText(lote), reporttest::PdfText(sozinho));
+    EXPECT_EQ(reporttest::DecodeSymbols(lote, 1), reporttest::DecodeSymbols(sozinho, 1));
+  }
 }
 
 TEST_F(BoletoFCFR, PdfIntoAStreamRestoresTheFilter) {
