@@ -12,6 +12,7 @@
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/Win1252.h"
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
@@ -358,7 +359,19 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   for (const QString& razao : MotivosSegmentoW(linhas, imp.banco, carteira, *ctx_.CatalogoMotivos))
     AdicionarIrregular(TNumeroControle(), razao, QString(), 0, QString(), QString(), 0);
 
-  for (int i = 0; i < quantidade; ++i) Processar(imp, i);
+  {
+    // One transaction for the walk keeps its statements prepared. It is
+    // committed however the walk ends: the bank occurrence codes registered
+    // on the way stay, as when each was committed at once.
+    TTransactionScope transacao(ctx_.Conexao);
+    try {
+      for (int i = 0; i < quantidade; ++i) Processar(imp, i);
+    } catch (...) {
+      transacao.Commit();
+      throw;
+    }
+    transacao.Commit();
+  }
 
   Concluir(imp, quantidade);
   if (alertaValorMenor && estado_.PagamentoMenor)
