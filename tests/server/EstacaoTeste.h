@@ -6,11 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
 
+#include "data/FbConnection.h"
 #include "tests/server/FirebirdServer.h"
 
 namespace estacaoteste {
@@ -87,5 +93,48 @@ class Estacao {
   QTemporaryDir sinal_;
   QProcess processo_;
 };
+
+inline void GarantirAplicacao() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char nome[] = "test_servidor";
+  static char* argv[] = {nome, nullptr};
+  new QCoreApplication(argc, argv);
+}
+
+inline QStringList Linhas(QSqlDatabase db, const QString& sql) {
+  QSqlQuery q(db);
+  if (!q.exec(sql)) return {QStringLiteral("<erro> ") + DatabaseMessage(q.lastError())};
+  QStringList linhas;
+  while (q.next()) {
+    QStringList v;
+    for (int i = 0; i < q.record().count(); ++i) v << q.value(i).toString().trimmed();
+    linhas << v.join(QLatin1Char('|'));
+  }
+  return linhas;
+}
+
+inline QString Valor(QSqlDatabase db, const QString& sql) {
+  const QStringList l = Linhas(db, sql);
+  return l.isEmpty() ? QStringLiteral("<sem linha>") : l.first();
+}
+
+// The workstation's statement containing `trecho` is running (waiting on a
+// row another transaction holds, or about to).
+inline bool ExecutandoComando(QSqlDatabase monitor, qint64 pid, const QString& trecho) {
+  return Valor(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON "
+                                       "A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = %1 "
+                                       "AND S.MON$STATE = 1 AND S.MON$SQL_TEXT CONTAINING '%2'")
+                              .arg(pid)
+                              .arg(trecho)) != QLatin1String("0");
+}
+
+// Until the server has dropped the killed workstation's attachment (and
+// rolled its transaction back).
+inline void AguardarDesconexao(QSqlDatabase monitor, qint64 pid) {
+  while (Valor(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = %1").arg(pid)) !=
+         QLatin1String("0"))
+    QThread::msleep(5);
+}
 
 }  // namespace estacaoteste

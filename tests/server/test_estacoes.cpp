@@ -23,58 +23,15 @@
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/ImportacaoTeste.h"
 #include "tests/server/EstacaoTeste.h"
+#include "tests/server/ProcessamentoEstacoes.h"
 #include "tests/server/FirebirdServer.h"
 
 namespace {
 
-using estacaoteste::Estacao;
-using estacaoteste::Resultado;
+using namespace estacaoteste;
 
 const QString kOutraEstacao =
     QStringLiteral("Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
-
-void GarantirAplicacao() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char nome[] = "test_servidor";
-  static char* argv[] = {nome, nullptr};
-  new QCoreApplication(argc, argv);
-}
-
-QStringList Linhas(QSqlDatabase db, const QString& sql) {
-  QSqlQuery q(db);
-  if (!q.exec(sql)) return {QStringLiteral("<erro> ") + DatabaseMessage(q.lastError())};
-  QStringList linhas;
-  while (q.next()) {
-    QStringList v;
-    for (int i = 0; i < q.record().count(); ++i) v << q.value(i).toString().trimmed();
-    linhas << v.join(QLatin1Char('|'));
-  }
-  return linhas;
-}
-
-QString Valor(QSqlDatabase db, const QString& sql) {
-  const QStringList l = Linhas(db, sql);
-  return l.isEmpty() ? QStringLiteral("<sem linha>") : l.first();
-}
-
-// The workstation's statement containing `trecho` is running (waiting on a
-// row another transaction holds, or about to).
-bool ExecutandoComando(QSqlDatabase monitor, qint64 pid, const QString& trecho) {
-  return Valor(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS S JOIN MON$ATTACHMENTS A ON "
-                                       "A.MON$ATTACHMENT_ID = S.MON$ATTACHMENT_ID WHERE A.MON$REMOTE_PID = %1 "
-                                       "AND S.MON$STATE = 1 AND S.MON$SQL_TEXT CONTAINING '%2'")
-                              .arg(pid)
-                              .arg(trecho)) != QLatin1String("0");
-}
-
-// Until the server has dropped the killed workstation's attachment (and
-// rolled its transaction back).
-void AguardarDesconexao(QSqlDatabase monitor, qint64 pid) {
-  while (Valor(monitor, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = %1").arg(pid)) !=
-         QLatin1String("0"))
-    QThread::msleep(5);
-}
 
 // ---------------------------------------------------------------------------
 // Remittance export of collection account 2 (Bradesco CNAB 400, initials CB,
@@ -209,8 +166,8 @@ TEST(ExportacaoInterrompida, KilledAtEachStep) {
     const QStringList gravadas = t.Remessas(t.con_);
     EXPECT_EQ(gravadas, c.confirmada ? QStringList{"7|CB111207"} : QStringList{});
     for (const QString& arquivo : t.Arquivos()) {
-      if (arquivo.endsWith(QStringLiteral(".rem")))
-        EXPECT_TRUE(gravadas.contains(QStringLiteral("7|") + arquivo.chopped(4))) << arquivo.toStdString();
+      if (!arquivo.endsWith(QStringLiteral(".rem"))) continue;
+      EXPECT_TRUE(gravadas.contains(QStringLiteral("7|") + arquivo.chopped(4))) << arquivo.toStdString();
     }
 
     auto proxima = t.Exportar();
@@ -224,70 +181,7 @@ TEST(ExportacaoInterrompida, KilledAtEachStep) {
 }
 
 // ---------------------------------------------------------------------------
-// Return processing: a Bradesco return of account 2 with a payment of
-// receivable 1 (1500.75) and an entry confirmation of receivable 3, both of
-// remittance 2; the installation's databases named by server paths.
-
-class ProcessamentoEstacoes {
- public:
-  ProcessamentoEstacoes() : dados_("COBRANCA_DATA", pasta_.filePath(QStringLiteral("dados"))) {
-    GarantirAplicacao();
-    testdb::TestDatabase& db = inst_.Erp();
-    db.Exec(QStringLiteral("SET GENERATOR NUM_BXINTEG TO 122"));
-    db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, CREDITO_DIAS_CC = 2 WHERE COD_CC = 2"));
-    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
-                           "SITUACAO_RC) VALUES (2, '2025-03-01', 2, '01', 'E')"));
-    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
-                           "SITUACAO_RD) VALUES (10, 2, 1, 'E')"));
-    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
-                           "SITUACAO_RD) VALUES (11, 2, 3, 'E')"));
-    testprinc::Executar(
-        db.Path(),
-        QStringLiteral(
-            "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'"),
-        report::StandardTemplateByFileName(report::kListTemplateName)->content);
-    arquivo_ = pasta_.filePath(QStringLiteral("CB150325.RET"));
-    importacaoteste::Gravar(
-        arquivo_, importacaoteste::Retorno400Bradesco(
-                      {importacaoteste::Detalhe400("000101,A,1,1,2", "06")
-                           .Valor(150075)
-                           .Tarifa(210)
-                           .Pago(150075)
-                           .Credito("170325"),
-                       importacaoteste::Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
-                      105));
-    servidor_.emplace();
-    QFile ini(inst_.Parametros());
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
-    ini.write(QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
-                  .arg(servidor_->Path(db.Path()), servidor_->Path(inst_.Acesso()), servidor_->Path(inst_.Xml()))
-                  .toUtf8());
-    ini.close();
-    con_ = servidor_->Connect(QStringLiteral("teste-retorno"), db.Path());
-  }
-
-  std::unique_ptr<Estacao> Processar(const QString& pausa = {}) {
-    return std::make_unique<Estacao>(
-        *servidor_, QStringList{QStringLiteral("processar"), arquivo_, QStringLiteral("2")}, pausa,
-        QStringList{QStringLiteral("COBRANCA_CONFIG=") + inst_.Parametros(),
-                    QStringLiteral("COBRANCA_DATA=") + pasta_.filePath(QStringLiteral("dados"))});
-  }
-
-  // What the payment left: receivable 1's situation and paid total, its
-  // receipts, settlement batches and processed files.
-  QString Baixa() {
-    return Valor(con_, QStringLiteral("SELECT STATUS_DP, CAST(TOTALPAGO_DP AS VARCHAR(20)), (SELECT COUNT(*) FROM "
-                                      "RECEBTO), (SELECT COUNT(*) FROM BXINTEG), (SELECT COUNT(*) FROM "
-                                      "RETORNO_COBRANCA) FROM DUPLICATAS WHERE ID_DP = 1"));
-  }
-
-  QTemporaryDir pasta_;
-  testprinc::TVariavelAmbiente dados_;
-  testprinc::TInstalacao inst_;
-  QString arquivo_;
-  std::optional<testserver::FirebirdServer> servidor_;
-  QSqlDatabase con_;
-};
+// Return processing (ProcessamentoEstacoes.h).
 
 TEST(ProcessamentoEmEstacoes, KilledInTheMiddleOfProcessing) {
   ProcessamentoEstacoes t;
@@ -309,7 +203,7 @@ TEST(ProcessamentoEmEstacoes, KilledInTheMiddleOfProcessing) {
   outra.rollback();
   AguardarDesconexao(t.con_, pid);
   EXPECT_EQ(t.Baixa(), antes);
-  EXPECT_EQ(antes, "A|0|0|0|0");
+  EXPECT_EQ(antes, "A|0.00|0|0|0");
 
   const Resultado r = t.Processar()->Terminar();
   EXPECT_EQ(r.codigo, 0) << r.saida.toStdString();
@@ -317,25 +211,35 @@ TEST(ProcessamentoEmEstacoes, KilledInTheMiddleOfProcessing) {
   EXPECT_EQ(t.Baixa(), "Q|1500.75|1|1|1");
 }
 
-// Needs the settlement guard of the returns (a payment settled once): two
-// workstations that imported the same return process it at the same moment.
-TEST(ProcessamentoEmEstacoes, SameReturnProcessedAtOnceSettlesOnce) {
-  for (int volta = 0; volta < 3; ++volta) {
-    SCOPED_TRACE(volta);
-    ProcessamentoEstacoes t;
-    auto a = t.Processar(QStringLiteral("importado"));
-    auto b = t.Processar(QStringLiteral("importado"));
-    ASSERT_TRUE(a->AguardarPausa()) << a->Terminar().saida.toStdString();
-    ASSERT_TRUE(b->AguardarPausa()) << b->Terminar().saida.toStdString();
-    a->Continuar();
-    b->Continuar();
-    const Resultado ra = a->Terminar();
-    const Resultado rb = b->Terminar();
-    EXPECT_EQ(ra.codigo, 0) << ra.saida.toStdString();
-    EXPECT_EQ(rb.codigo, 0) << rb.saida.toStdString();
-    // Settled once, whichever workstation did it.
-    EXPECT_EQ(t.Baixa().section(QLatin1Char('|'), 0, 3), "Q|1500.75|1|1")
-        << ra.saida.toStdString() << rb.saida.toStdString();
+// Two workstations that imported the same return process it at the same
+// moment, or one after the other: the payment is settled once.
+TEST(ProcessamentoEmEstacoes, SameReturnProcessedTwiceSettlesOnce) {
+  struct Caso {
+    const char* nome;
+    bool juntas;  // both go on together; else the second after the first ended
+    int voltas;
+  };
+  const Caso casos[] = {{"ao mesmo tempo", true, 3}, {"uma depois da outra", false, 1}};
+  for (const Caso& c : casos) {
+    for (int volta = 0; volta < c.voltas; ++volta) {
+      SCOPED_TRACE(std::string(c.nome) + " " + std::to_string(volta));
+      ProcessamentoEstacoes t;
+      auto a = t.Processar(QStringLiteral("importado"));
+      auto b = t.Processar(QStringLiteral("importado"));
+      ASSERT_TRUE(a->AguardarPausa()) << a->Terminar().saida.toStdString();
+      ASSERT_TRUE(b->AguardarPausa()) << b->Terminar().saida.toStdString();
+      a->Continuar();
+      std::optional<Resultado> ra;
+      if (!c.juntas) ra = a->Terminar();
+      b->Continuar();
+      if (!ra) ra = a->Terminar();
+      const Resultado rb = b->Terminar();
+      EXPECT_EQ(ra->codigo, 0) << ra->saida.toStdString();
+      EXPECT_EQ(rb.codigo, 0) << rb.saida.toStdString();
+      // Settled once, whichever workstation did it.
+      EXPECT_EQ(t.Baixa().section(QLatin1Char('|'), 0, 3), "Q|1500.75|1|1")
+          << ra->saida.toStdString() << rb.saida.toStdString();
+    }
   }
 }
 
