@@ -311,11 +311,12 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   ASSERT_EQ(Erros(), "");
   EXPECT_EQ(previews, 1);
   bol::TBolBoleto& b = boletos->BolBoleto();
-  ASSERT_EQ(b.ListadeBoletos().Count(), 1);  // the last boleto written
-  const bol::TBolTitulo& titulo = b.ListadeBoletos()[0];
+  // The run's boletos stay in the list, in the listing's order.
+  ASSERT_EQ(b.ListadeBoletos().Count(), 2);
+  const bol::TBolTitulo& titulo = b.ListadeBoletos()[1];  // the last boleto written
   const QString linhaDigitavel =
       QString::fromStdString(b.Banco().MontarLinhaDigitavel(b.Banco().MontarCodigoBarras(titulo), titulo));
-  const QString pdf = boletos->Impressao().NomeArquivoBoletoPDF(*boletos->ContaEscolhida());
+  const QString pdf = boletos->Impressao().NomeArquivoBoletoPDF(*boletos->ContaEscolhida(), titulo);
   ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
   QFile::remove(apptest::PastaSaida() + "/percurso-boleto.pdf");
   QFile::copy(pdf, apptest::PastaSaida() + "/percurso-boleto.pdf");
