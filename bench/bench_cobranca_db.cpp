@@ -263,7 +263,7 @@ class Cenario {
     if (const auto conta = t.ContaSelecionada()) entrada.Conta = *conta;
     TProcessamentoRetorno processamento(*dm_, t.Dados());
     processamento.Verificar(entrada);
-    return processamento.Executar(entrada);
+    return processamento.Executar(entrada).Baixas;
   }
 
   bool ConferirProcessamento(const std::vector<int>& baixas) {
