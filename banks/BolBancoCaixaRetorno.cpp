@@ -125,7 +125,10 @@ TBolPessoaCedente PessoaCedente(std::string_view codigo) {
 
 void TBolCaixaEconomica::LerOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo, int Codigo) {
   ATitulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(Codigo);
-  GuardarCodigoOcorrencia(ATitulo, CodigoArquivo);
+  // A code without a code back (unknown, or one the bank reuses) keeps the
+  // file's own code, so that a payment is never read as no occurrence.
+  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo).empty())
+    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(CodigoArquivo);
 }
 
 // ---------------------------------------------------------------------------
