@@ -238,7 +238,7 @@ QByteArray Retorno400Bradesco(const QList<TOcorrenciaExemplo>& ocorrencias, cons
   int seq = 1;
   for (const TOcorrenciaExemplo& o : ocorrencias) {
     const qint64 pago = o.Pago() ? o.centavos : 0;
-    l << Registro(400, {{1, "1021234567800019500000090123400012345"}, {38, o.controle},
+    l << Registro(400, {{1, "1021234567800019500000090000100012345"}, {38, o.controle},
                         {71, o.nossoNumero + "0"}, {108, "9"}, {109, o.codigo}, {111, Dia(hoje, "ddMMyy")},
                         {117, o.documento}, {147, Dia(o.vencimento, "ddMMyy")}, {153, Zeros(o.centavos, 13)},
                         {166, "237012340"}, {176, Zeros(0, 13 * 6)}, {254, Zeros(pago, 13)},

@@ -42,7 +42,7 @@ class ProcessamentoEstacoes {
                            .Pago(150075)
                            .Credito("170325"),
                        importacaoteste::Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
-                      105));
+                      105, "00001"));  // the agency of collection account 2
     servidor_.emplace();
     QFile ini(inst_.Parametros());
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");

@@ -147,6 +147,9 @@ TEST(ServidorVigia, ServerDiesWithItsTest) {
   filho.waitForFinished(30000);
   // The kernel kills the server when its test dies; wait for that to show.
   while (Vivo(servidor)) QThread::msleep(5);
+  // The leader shows as a zombie while the server's other threads are still
+  // being torn down with their sockets: give them a bounded moment.
+  for (int i = 0; i < 6000 && Escutando(porta); ++i) QThread::msleep(5);
   EXPECT_FALSE(Escutando(porta));
 }
 
