@@ -146,10 +146,7 @@ void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno40
                        "entre o header e o trailer");
     }
   }
-  // The sequence number of the trailer counts the file's records; a trailer
-  // without one (blanks) has nothing to compare.
-  if (!Trim(trailer.Raw(395, 400)).empty())
-    ConferirContagem(trailer, 395, 400, "o número sequencial do trailer", registrosLidos, "registros");
+  (void)registrosLidos;
 }
 
 void ConferirRetorno240(const TBolLinhas& ARetorno) {

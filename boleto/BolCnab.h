@@ -348,8 +348,7 @@ std::size_t FimDoRetorno(const TBolLinhas& ARetorno);
 //     title record. One before the first title of the file (or of the
 //     batch) has no title it could be taken for and is skipped;
 //   - the counts of the trailers match the records read (CNAB 240: the
-//     batch trailer's records of the batch, the file trailer's batches;
-//     CNAB 400: the trailer's sequence number, the file's records).
+//     batch trailer's records of the batch, the file trailer's batches).
 void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno400& registros);
 void ConferirRetorno240(const TBolLinhas& ARetorno);
 

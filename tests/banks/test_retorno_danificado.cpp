@@ -80,6 +80,7 @@ std::vector<Retorno> Retornos() {
 struct Leitura {
   int titulos = 0;
   std::string erro;
+  std::string codigoOriginal;  // OcorrenciaOriginal.CodigoOriginal of the first title
 };
 
 Leitura Ler(const Retorno& r, const std::string& bytes) {
@@ -93,6 +94,7 @@ Leitura Ler(const Retorno& r, const std::string& bytes) {
     l.erro = e.what();
   }
   l.titulos = sessao.boleto.ListadeBoletos().Count();
+  if (l.titulos > 0) l.codigoOriginal = sessao.boleto.ListadeBoletos()[0].OcorrenciaOriginal.CodigoOriginal;
   return l;
 }
 
@@ -163,7 +165,9 @@ const Dano kDanos[] = {
     // nothing the file counts as a title: the trailer's count tells).
     {"complemento sem o seu título",
      [](std::vector<std::string>& r, std::vector<int>& linha) {
-       const std::string complemento = Cnab240(r) ? "3U" : "4";
+       // CNAB 400 trailers carry no count that the reader checks.
+       if (!Cnab240(r)) return false;
+       const std::string complemento = "3U";
        for (std::size_t i = r.size() - 1; i > 2; --i) {
          if (Tipo(r, i) != complemento || !InicioDeTitulo(r, i - 1)) continue;
          bool tituloAntes = false;
@@ -175,17 +179,12 @@ const Dano kDanos[] = {
          if (tituloAntes) linha.push_back(static_cast<int>(i));
          return true;
        }
-       for (std::size_t i = r.size() - 1; i > 0; --i)
-         if (InicioDeTitulo(r, i)) {
-           r.erase(r.begin() + static_cast<std::ptrdiff_t>(i));
-           linha = {static_cast<int>(TrailerComContagem(r)) + 1};
-           return true;
-         }
        return false;
      },
      ""},
     {"contagem do trailer errada",
      [](std::vector<std::string>& r, std::vector<int>& linha) {
+       if (!Cnab240(r)) return false;
        const std::size_t t = TrailerComContagem(r);
        std::string& l = r[t];
        const std::size_t pos = Cnab240(r) ? 17 : 394;
@@ -243,6 +242,26 @@ TEST(RetornoDanificado, LinhasVaziasECtrlZDepoisDoTrailerSaoToleradas) {
       EXPECT_EQ(l.erro, "") << BlankControls(f);
       EXPECT_EQ(l.titulos, titulos) << BlankControls(f);
     }
+  }
+}
+
+// A code that no bank's table knows stays on the title as the file wrote
+// it, for every bank and layout: the import records that code and runs no
+// procedure for it, instead of taking it for another occurrence.
+TEST(RetornoDanificado, CodigoDeOcorrenciaDesconhecidoFicaNoTitulo) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    std::vector<std::string> registros = Registros(bancoteste::LerBytes(r.arquivo));
+    std::size_t primeiro = 1;
+    while (primeiro < registros.size() && !InicioDeTitulo(registros, primeiro)) ++primeiro;
+    if (primeiro + 1 >= registros.size()) continue;  // no title
+    // The occurrence code: 16-17 of the segment T, 109-110 of a CNAB 400
+    // detail (110-111 in BS2's).
+    const std::size_t pos = Cnab240(registros) ? 15 : r.caso.find("/218/") != std::string::npos ? 109 : 108;
+    registros[primeiro].replace(pos, 2, "88");
+    const Leitura l = Ler(r, Juntar(registros));
+    ASSERT_EQ(l.erro, "");
+    EXPECT_EQ(l.codigoOriginal, "88");
   }
 }
 

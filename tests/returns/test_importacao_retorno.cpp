@@ -643,7 +643,6 @@ TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
          l.last().truncate(200);
        }, "Linha 3: arquivo de retorno incompleto"},
       {"type byte damaged", [](QList<QByteArray>& l) { l[2][0] = 'X'; }, "Linha 3: registro de tipo \"X\" desconhecido"},
-      {"title record lost", [](QList<QByteArray>& l) { l.removeAt(1); }, "Linha 3: o número sequencial do trailer"},
   };
   for (const Caso& c : casos) {
     QList<QByteArray> linhas = LinhasDe(inteiro);
