@@ -112,7 +112,7 @@ std::string Tipo(const std::vector<std::string>& r, std::size_t i) {
 // "5" in CNAB 240, the trailer "9" in CNAB 400).
 bool InicioDeTitulo(const std::vector<std::string>& r, std::size_t i) {
   const std::string t = Tipo(r, i);
-  return t == "3T" || t == "1" || t == "7";
+  return Cnab240(r) ? t == "3T" : t == "1" || t == "7";
 }
 
 std::size_t TrailerComContagem(const std::vector<std::string>& r) {
@@ -258,10 +258,12 @@ TEST(RetornoDanificado, CodigoDeOcorrenciaDesconhecidoFicaNoTitulo) {
     // The occurrence code: 16-17 of the segment T, 109-110 of a CNAB 400
     // detail (110-111 in BS2's).
     const std::size_t pos = Cnab240(registros) ? 15 : r.caso.find("/218/") != std::string::npos ? 109 : 108;
-    registros[primeiro].replace(pos, 2, "88");
+    // 88 is in Itaú's table (a monthly fee); 84 is in no table of Itaú's.
+    const std::string codigo = r.caso.find("/341/") != std::string::npos ? "84" : "88";
+    registros[primeiro].replace(pos, 2, codigo);
     const Leitura l = Ler(r, Juntar(registros));
     ASSERT_EQ(l.erro, "");
-    EXPECT_EQ(l.codigoOriginal, "88");
+    EXPECT_EQ(l.codigoOriginal, codigo);
   }
 }
 

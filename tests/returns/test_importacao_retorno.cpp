@@ -674,6 +674,8 @@ TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
   QFile modelo(testdb::FixturesDir() + QStringLiteral("/../237/retorno240.ret"));
   ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
   QList<QByteArray> linhas = LinhasDe(modelo.readAll().toStdString());
+  // The file is the account's: its beneficiary's CNPJ.
+  for (QByteArray& l : linhas) l.replace("11222333000181", "12345678000195");
   // A segment W after the first title's U: code "02" at 16-17, motive 005 at 29-31.
   QByteArray w = linhas[3];
   w.replace(13, 1, "W").replace(15, 2, "02").replace(28, 3, "005");
