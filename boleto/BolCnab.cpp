@@ -123,14 +123,12 @@ void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno40
   if (!StartsWith(trailer.Line(), "9")) Incompleto(ultima, "o trailer (registro tipo 9)");
   ExigirLargura(trailer, 400, "trailer CNAB 400");
 
-  int64_t registrosLidos = 2;  // header and trailer
-  bool temTitulo = false;      // a title record since the header
-  std::string complementos;    // the completing records of the current title
+  bool temTitulo = false;    // a title record since the header
+  std::string complementos;  // the completing records of the current title
   for (std::size_t i = 1; i + 1 < fim; ++i) {
     const std::string& linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
-    ++registrosLidos;
     const char tipo = linha[0];
     if (registros.Titulos.find(tipo) != std::string_view::npos) {
       temTitulo = true;
@@ -146,7 +144,6 @@ void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno40
                        "entre o header e o trailer");
     }
   }
-  (void)registrosLidos;
 }
 
 void ConferirRetorno240(const TBolLinhas& ARetorno) {
