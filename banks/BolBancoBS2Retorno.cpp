@@ -23,6 +23,7 @@ void LerDetalhe(TBolBancoBS2& layout, const reg::LineReader& r, TBolTitulo& t) {
   t.SetCarteira(r.Raw(108, 109, "carteira"));
   t.OcorrenciaOriginal.Tipo =
       layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(110, 111, 0, "código de ocorrência")));
+  layout.GuardarCodigoOcorrencia(t, r.Raw(110, 111, "código de ocorrência"));
   t.EspecieDoc = "DM";
   t.SetValorDocumento(cnab::Valor(r, 154, 166, "valor do título"));
   t.ValorPago = cnab::Valor(r, 253, 265, "valor pago");

@@ -125,9 +125,6 @@ std::string TBolBancoBTGPactual::DefinerCnpjCPFRetorno240(std::string_view AReto
 
 void TBolBancoBTGPactual::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
-  const std::string_view codigo = Trim(ALinha.Raw(16, 17, "código de movimento"));
-  if (!codigo.empty() && TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo)
-    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(codigo);
 }
 
 }  // namespace bol

@@ -128,13 +128,10 @@ std::string_view Numerico(const LineReader& r, int first, int last, std::string_
 // Occurrence of a return line
 
 void TBolBancoob::LerOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
-  const std::string_view codigo = Trim(CodigoArquivo);
-  ATitulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(StrToIntDef(codigo, 0));
   // The tables do not lead back to every code (17, paid after write-off,
   // reads as a type whose code is "02"): the file's own code stays on the
   // title wherever the type's code differs from it.
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo)
-    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(codigo);
+  LerCodigoOcorrencia(ATitulo, CodigoArquivo);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,12 +11,10 @@ namespace bol {
 
 void TBolBancoBradesco::LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno400Transacao1(ALinha, ATitulo);
-  banco_comum::GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
 }
 
 void TBolBancoBradesco::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
-  banco_comum::GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
 void TBolBancoBradesco::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {

@@ -82,6 +82,9 @@ class TBolBancoBrasil : public TBolBancoClass {
 
   void LerRetorno240(const TBolLinhas& ARetorno) override;
   void LerRetorno400(const TBolLinhas& ARetorno) override;
+  // Details "1" (agreements up to six digits) and "7" (seven digits) start
+  // titles; nothing completes one.
+  TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"17", ""}; }
   // The nosso número of a CNAB 240 segment T, cut by the length of the
   // beneficiary's Convenio.
   std::string ExtrairNossoNumeroRetorno(const reg::LineReader& ALinha);
@@ -101,7 +104,6 @@ class TBolBancoBrasil : public TBolBancoClass {
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7);
   // Keeps the file's own occurrence code on the title, so that a code of no
   // table (read as toRetornoOutrasOcorrencias) can be told from a real one.
-  void GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view ACodigo);
 
   int fQtMsg = 0;
   // While a CNAB 240 segment T with the free 17-digit number is read: its

@@ -380,11 +380,5 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
 
 namespace bol {
 
-void TBolBancoBrasil::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view ACodigo) {
-  // A code of no table reads as toRetornoOutrasOcorrencias, whose code back is
-  // "02" (entry confirmed): the file's own code tells them apart.
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != ACodigo)
-    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(ACodigo);
-}
 
 }  // namespace bol

@@ -131,6 +131,8 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // the component's header fields as they were.
   void LerRetorno240(const TBolLinhas& ARetorno) override;
   void LerRetorno400(const TBolLinhas& ARetorno) override;
+  // Details "1" and "7" start titles; nothing completes one.
+  TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"17", ""}; }
 
   // Batch counters of the CNAB 240 writer.
   Money ValorTotalDocs() const { return fValorTotalDocs; }

@@ -125,10 +125,7 @@ TBolPessoaCedente PessoaCedente(std::string_view codigo) {
 
 void TBolCaixaEconomica::LerOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo, int Codigo) {
   ATitulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(Codigo);
-  // A code without a code back (unknown, or one the bank reuses) keeps the
-  // file's own code, so that a payment is never read as no occurrence.
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo).empty())
-    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(CodigoArquivo);
+  GuardarCodigoOcorrencia(ATitulo, CodigoArquivo);
 }
 
 // ---------------------------------------------------------------------------

@@ -22,18 +22,6 @@
 
 namespace bol::banco_comum {
 
-// After a return title got its occurrence type from the file's code: a code
-// outside the tables reads as toRetornoOutrasOcorrencias, whose code back is
-// "02" (entry confirmed), and a code the bank reuses for a type (Bradesco's
-// 20 and 46 in CNAB 240) gives back the other one. The file's own code is then
-// kept as OcorrenciaOriginal.CodigoOriginal, so that later steps tell them
-// apart. Two blanks are the code 00, as the readers take them.
-inline void GuardarCodigoOriginal(TBolBancoClass& layout, TBolTitulo& titulo, std::string_view codigoArquivo) {
-  const std::string codigo = Trim(codigoArquivo).empty() ? std::string("00") : std::string(codigoArquivo);
-  if (layout.TipoOcorrenciaToCod(titulo.OcorrenciaOriginal.Tipo) != codigo)
-    titulo.OcorrenciaOriginal.CodigoOriginal = codigo;
-}
-
 // Digits `digitos` zero-filled to `largura`: zeros on their left that do not
 // fit are dropped, any other digit that does not fit raises EBolError naming
 // the field (a cut number would name another account or title).

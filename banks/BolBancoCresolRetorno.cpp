@@ -29,7 +29,6 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
 
 // The file's own occurrence code kept where the tables do not give it back
 // (a code outside them, CNAB 240's code 20 read as the type of 46).
-using banco_comum::GuardarCodigoOriginal;
 
 }  // namespace
 
@@ -82,7 +81,6 @@ void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhas& ARetorno) {
 
 void TBolBancoCresolSCRS::LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno400Transacao1(ALinha, ATitulo);
-  GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(109, 110, "código de ocorrência"));
 }
 
 void TBolBancoCresolSCRS::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t,
@@ -122,7 +120,7 @@ void TBolBancoCresol::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBol
   // This segment T has no carteira: the generic place (39-40) lies inside the
   // "nosso número" (38-48), whose digits are no carteira.
   ATitulo.SetCarteira({});
-  GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
+  GuardarCodigoOcorrencia(ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
 void TBolBancoCresol::DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo) {

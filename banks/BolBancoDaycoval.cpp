@@ -412,6 +412,7 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
   t.OcorrenciaOriginal.Tipo =
       layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
+  layout.GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   const std::string_view motivo = r.Text(378, 379, "motivo da ocorrência");
   if (!motivo.empty()) {
     t.MotivoRejeicaoComando.emplace_back(motivo);

@@ -52,7 +52,6 @@ struct CabecalhoItau {
 
 void TBolBancoItau::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
-  banco_comum::GuardarCodigoOriginal(*this, ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
 int TBolBancoItau::DefinePosicaoNossoNumeroRetorno() { return Cnab240() ? 41 : 63; }
@@ -131,7 +130,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   t.SetCarteira(r.Raw(83, 85, "carteira"));
   const int codigo = static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência"));
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
-  banco_comum::GuardarCodigoOriginal(*this, t, r.Raw(109, 110, "código de ocorrência"));
+  GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   t.Sacado->NomeSacado = r.Raw(325, 354, "nome do pagador");
   LerMotivos400(r, t);
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data de ocorrência");

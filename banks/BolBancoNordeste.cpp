@@ -799,6 +799,7 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
   const TO tipo = layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
   t.OcorrenciaOriginal.Tipo = tipo;
+  layout.GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   const bool liquidado = tipo == TO::toRetornoLiquidado;
   // One flag per reason; a paid title carries its credit date in 296-301.
   for (int coluna = kPrimeiraColuna; coluna <= kUltimaColuna; ++coluna) {

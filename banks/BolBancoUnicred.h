@@ -140,7 +140,6 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
   // Keeps the file's occurrence code in CodigoOriginal when the tables give
   // another code back for the title's type.
-  void GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
 };
 
 }  // namespace bol

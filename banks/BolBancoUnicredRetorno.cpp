@@ -40,14 +40,6 @@ std::string Copiar(std::string_view linha, int pos, int n) {
 // ---------------------------------------------------------------------------
 // Occurrence code of the file
 
-void TBolBancoUnicredES::GuardarCodigoOriginal(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
-  // The tables do not lead back to every code (05 reads as another
-  // occurrence, whose code is "02"): the file's own code stays on the title
-  // wherever the type's code differs from it.
-  const std::string_view codigo = Trim(CodigoArquivo);
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo)
-    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::string(codigo);
-}
 
 // ---------------------------------------------------------------------------
 // CNAB 400
@@ -98,7 +90,7 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
     t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipoRemessa(static_cast<int>(instrucao));
   else
     t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
-  GuardarCodigoOriginal(t, r.Raw(109, 110, "código de ocorrência"));
+  GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
 
   // Four complements, each with its text at the same place of the other
   // list ("00" and a code without a row have an empty text).
@@ -135,7 +127,7 @@ void TBolBancoUnicredES::LerRetorno240(const TBolLinhas& ARetorno) {
 
 void TBolBancoUnicredES::LerRetorno240SegmentoT(const LineReader& ALinha, TBolTitulo& ATitulo) {
   TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
-  GuardarCodigoOriginal(ATitulo, ALinha.Raw(16, 17, "código de movimento"));
+  GuardarCodigoOcorrencia(ATitulo, ALinha.Raw(16, 17, "código de movimento"));
 }
 
 int TBolBancoUnicredES::DefinePosicaoNossoNumeroRetorno() {

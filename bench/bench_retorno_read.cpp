@@ -6,9 +6,9 @@
 // as a counter (ru_maxrss: the peak so far, so run one benchmark per
 // process, with --benchmark_filter, for the peak of each run).
 //
-// The component keeps its titles (set back for the next file), its block
-// buffer and the return's lines between files, so from the second iteration
-// on no page of them is faulted in again. Reading is bound by memory
+// The component keeps its titles (set back for the next file) between
+// files; the file's block buffer and lines are the read's own and freed
+// once its titles are read. Reading is bound by memory
 // traffic: the file's bytes, its lines and the titles (about 1.4 KB each)
 // are each written once per file.
 #include <benchmark/benchmark.h>
@@ -149,8 +149,9 @@ std::string Retorno240() {
              .Texto() +
          "\r\n";
   }
-  t += Linha(240).Em(1, "00000015").Texto() + "\r\n";
-  t += Linha(240).Em(1, "00099999").Texto() + "\r\n";
+  // The batch trailer counts the batch's records, the file trailer its batches.
+  t += Linha(240).Em(1, "00000015").Num(18, 23, 2 * kTitulos + 2).Texto() + "\r\n";
+  t += Linha(240).Em(1, "00099999").Num(18, 23, 1).Num(24, 29, 2 * kTitulos + 4).Texto() + "\r\n";
   return t;
 }
 

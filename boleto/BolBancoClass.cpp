@@ -494,6 +494,23 @@ std::string TBolBancoClass::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   return {};
 }
 
+TBolRegistrosRetorno400 TBolBancoClass::RegistrosRetorno400() const { return {}; }
+
+void TBolBancoClass::LerCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
+  const std::string_view codigo = Trim(CodigoArquivo);
+  ATitulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToInt64Def(codigo, 0)));
+  GuardarCodigoOcorrencia(ATitulo, CodigoArquivo);
+}
+
+void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
+  std::string codigo(Trim(CodigoArquivo));
+  if (codigo.empty()) codigo = "00";
+  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo)
+    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::move(codigo);
+  else
+    ATitulo.OcorrenciaOriginal.CodigoOriginal.clear();
+}
+
 void TBolBancoClass::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {
   (void)ATitulo;
   (void)ALinha;

@@ -52,6 +52,15 @@ struct TBolNossoNumeroRemessa {
   std::string Digito = "0";
 };
 
+// The records of a layout's CNAB 400 return besides its header and trailer:
+// the types that start a title, and those that complete the title right
+// before them (at most one of each type per title). Records of the other
+// types "1" to "8" are ones the layout skips.
+struct TBolRegistrosRetorno400 {
+  std::string_view Titulos = "1";
+  std::string_view Complementos = "4";
+};
+
 class TBolBancoClass {
  public:
   explicit TBolBancoClass(TBolBanco* AOwner);
@@ -226,6 +235,20 @@ class TBolBancoClass {
   virtual std::string GerarRegistroTrailler240(TBolLinhas& ARemessa);
   virtual void LerRetorno400(const TBolLinhas& ARetorno);
   virtual void LerRetorno240(const TBolLinhas& ARetorno);
+  // What LerRetorno400 takes from a file (the facade checks the file's
+  // records against it, cnab::ConferirRetorno400).
+  virtual TBolRegistrosRetorno400 RegistrosRetorno400() const;
+  // The title's occurrence from the code the return file wrote: Tipo from
+  // the layout's table (CodOcorrenciaToTipo of its value; blanks and a code
+  // that is not a number read 0), then GuardarCodigoOcorrencia.
+  void LerCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
+  // Keeps the file's own code, trimmed (blanks are "00"), as
+  // OcorrenciaOriginal.CodigoOriginal wherever the layout's table gives
+  // another code back for the type it was read as (an unknown code, or a
+  // code read as another occurrence); clears it otherwise. Every reader
+  // calls it (through LerCodigoOcorrencia, or after setting Tipo in its own
+  // way), so the import always sees the bank's code.
+  void GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
   // Every layout writes its own details: the base appends nothing to the
   // list and returns an empty text.
   virtual void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa);

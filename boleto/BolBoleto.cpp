@@ -7,6 +7,7 @@
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
 #include "boleto/BolBoletoFC.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolMail.h"
 #include "boleto/BolPix.h"
@@ -435,8 +436,48 @@ std::string TBolBanco::GerarRegistroTransacao240(TBolTitulo& titulo) {
 std::string TBolBanco::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
   return bancoClass_->GerarRegistroTrailler240(ARemessa);
 }
-void TBolBanco::LerRetorno400(const TBolLinhas& ARetorno) { bancoClass_->LerRetorno400(ARetorno); }
-void TBolBanco::LerRetorno240(const TBolLinhas& ARetorno) { bancoClass_->LerRetorno240(ARetorno); }
+
+namespace {
+
+// Every layout reads a return through here: it is given the lines up to the
+// trailer (empty lines after it are left out, so "the last line is the
+// trailer" holds for every reader), and once it has read them the whole
+// file is checked (cnab::ConferirRetorno400/240). A file that fails the
+// check leaves no title: a damaged file is refused, never half read. The
+// layout reads first, so that a file of another bank or beneficiary gets
+// the layout's own refusal.
+template <class Ler, class Conferir>
+void LerEConferir(TBolBoleto& boleto, const TBolLinhas& ARetorno, Ler&& ler, Conferir&& conferir) {
+  const std::size_t fim = cnab::FimDoRetorno(ARetorno);
+  auto lerLinhas = [&](const TBolLinhas& linhas) {
+    ler(linhas);
+    try {
+      conferir(linhas);
+    } catch (...) {
+      boleto.ListadeBoletos().Clear();
+      throw;
+    }
+  };
+  if (fim == ARetorno.size()) {
+    lerLinhas(ARetorno);
+  } else {
+    const TBolLinhas linhas(ARetorno.begin(), ARetorno.begin() + static_cast<std::ptrdiff_t>(fim));
+    lerLinhas(linhas);
+  }
+}
+
+}  // namespace
+
+void TBolBanco::LerRetorno400(const TBolLinhas& ARetorno) {
+  LerEConferir(
+      *bolBoleto_, ARetorno, [&](const TBolLinhas& l) { bancoClass_->LerRetorno400(l); },
+      [&](const TBolLinhas& l) { cnab::ConferirRetorno400(l, bancoClass_->RegistrosRetorno400()); });
+}
+void TBolBanco::LerRetorno240(const TBolLinhas& ARetorno) {
+  LerEConferir(
+      *bolBoleto_, ARetorno, [&](const TBolLinhas& l) { bancoClass_->LerRetorno240(l); },
+      [](const TBolLinhas& l) { cnab::ConferirRetorno240(l); });
+}
 std::string TBolBanco::CalcularNomeArquivoRemessa() { return bancoClass_->CalcularNomeArquivoRemessa(); }
 
 // ---------------------------------------------------------------------------

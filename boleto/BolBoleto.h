@@ -46,6 +46,12 @@ class TBolTitulo;
 // Lines of text (message lines, motive codes, remittance and return records).
 using TBolLinhas = std::vector<std::string>;
 
+// One line of a return file: its 1-based number and its text.
+struct TBolRegistroRetorno {
+  int Linha = 0;
+  std::string Texto;
+};
+
 // ---------------------------------------------------------------------------
 // Parts of a title
 
@@ -659,6 +665,10 @@ class TBolBoleto : public TBolComponent {
   std::string GerarRemessa(int NumeroRemessa);
   std::string GerarRemessaStream(int NumeroRemessa, std::ostream& Stream);
   void LerRetorno(std::istream* Stream = nullptr);
+  // The error segments W of the last CNAB 240 return read (the file's header
+  // first, when there is any), decoded as the reader read them, with their
+  // line numbers; empty for any other file.
+  const std::vector<TBolRegistroRetorno>& RegistrosSegmentoW() const { return registrosSegmentoW_; }
   // Standard messages of a title.
   void AdicionarMensagensPadroes(const TBolTitulo& Titulo, TBolLinhas& Lista);
   // Printing, PDF and e-mail through the linked components. Imprimir:
@@ -693,7 +703,7 @@ class TBolBoleto : public TBolComponent {
   // the next file reuses their memory instead of the system handing it back
   // page by page (boleto/BolRemessa.cpp).
   std::string bytesArquivo_;
-  TBolLinhas linhasRetorno_;
+  std::vector<TBolRegistroRetorno> registrosSegmentoW_;
 };
 
 }  // namespace bol

@@ -65,6 +65,155 @@ void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const 
   });
 }
 
+bool LinhaVazia(std::string_view linha) {
+  return linha.find_first_not_of(" \x1A") == std::string_view::npos;
+}
+
+std::size_t FimDoRetorno(const TBolLinhas& ARetorno) {
+  std::size_t fim = ARetorno.size();
+  while (fim > 1 && LinhaVazia(ARetorno[fim - 1])) --fim;
+  return fim;
+}
+
+namespace {
+
+std::string Linha(int numero) { return "Linha " + IntToStr(numero) + ": "; }
+
+// The record's type character at `posicao`, or the width refusal when the
+// line does not reach it.
+char TipoNaPosicao(const reg::LineReader& r, int posicao, int largura, std::string_view registro) {
+  if (!r.Reaches(posicao)) ExigirLargura(r, largura, registro);
+  const std::string_view c = r.Raw(posicao, posicao);
+  return c.size() == 1 ? c[0] : '?';
+}
+
+[[noreturn]] void Incompleto(int numero, std::string_view falta) {
+  throw EBolError(Linha(numero) + "arquivo de retorno incompleto: ele termina nesta linha sem " +
+                  std::string(falta) + "; o arquivo foi cortado ou danificado");
+}
+
+[[noreturn]] void TipoDesconhecido(int numero, std::string_view tipo, std::string_view onde) {
+  throw EBolError(Linha(numero) + "registro de tipo \"" + BlankControls(tipo) + "\" desconhecido " +
+                  std::string(onde) + "; o arquivo de retorno está danificado");
+}
+
+[[noreturn]] void SemTitulo(int numero, std::string_view registro, std::string_view titulo) {
+  throw EBolError(Linha(numero) + std::string(registro) + " sem o seu " + std::string(titulo) +
+                  " logo antes dele; o arquivo de retorno perdeu um registro ou está danificado");
+}
+
+// A count of a trailer: digits that must equal `esperado`.
+void ConferirContagem(const reg::LineReader& r, int first, int last, std::string_view campo, int64_t esperado,
+                      std::string_view contados) {
+  const std::string_view v = r.Raw(first, last, campo);
+  const int64_t lido = r.IntOr(first, last, -1, campo);
+  if (lido == esperado) return;
+  throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " +
+                  IntToStr(last) + ") diz \"" + BlankControls(v) + "\", e o arquivo tem " + IntToStr(esperado) +
+                  " " + std::string(contados) + "; o arquivo de retorno está incompleto ou danificado");
+}
+
+}  // namespace
+
+void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno400& registros) {
+  const std::size_t fim = FimDoRetorno(ARetorno);
+  if (fim < 2) return;  // header only: the layout's own refusal
+  const int ultima = static_cast<int>(fim);
+  const reg::LineReader trailer(ARetorno[fim - 1], ultima);
+  if (!StartsWith(trailer.Line(), "9")) Incompleto(ultima, "o trailer (registro tipo 9)");
+  ExigirLargura(trailer, 400, "trailer CNAB 400");
+
+  bool temTitulo = false;    // a title record since the header
+  std::string complementos;  // the completing records of the current title
+  for (std::size_t i = 1; i + 1 < fim; ++i) {
+    const std::string& linha = ARetorno[i];
+    if (LinhaVazia(linha)) continue;
+    const int numero = static_cast<int>(i) + 1;
+    const char tipo = linha[0];
+    if (registros.Titulos.find(tipo) != std::string_view::npos) {
+      temTitulo = true;
+      complementos.clear();
+    } else if (registros.Complementos.find(tipo) != std::string_view::npos) {
+      if (!temTitulo) continue;  // before the first title: nothing it could be taken for
+      if (complementos.find(tipo) != std::string::npos)
+        SemTitulo(numero, "registro tipo " + std::string(1, tipo), "registro de título");
+      complementos += tipo;
+    } else if (tipo < '1' || tipo > '8') {
+      const reg::LineReader r(linha, numero);
+      TipoDesconhecido(numero, r.Reaches(1) ? r.Raw(1, 1) : std::string_view(linha).substr(0, 1),
+                       "entre o header e o trailer");
+    }
+  }
+}
+
+void ConferirRetorno240(const TBolLinhas& ARetorno) {
+  const std::size_t fim = FimDoRetorno(ARetorno);
+  if (fim < 2) return;  // header only: the layout's own refusal
+  const int ultima = static_cast<int>(fim);
+  {
+    const reg::LineReader trailer(ARetorno[fim - 1], ultima);
+    if (!trailer.Reaches(8) || trailer.Raw(8, 8) != "9") Incompleto(ultima, "o trailer de arquivo (registro tipo 9)");
+  }
+
+  int64_t lotes = 0;
+  bool emLote = false;
+  int64_t registrosLote = 0;
+  bool temTitulo = false;  // a segment T in the batch so far
+  bool temU = false;       // the current title has its segment U
+  for (std::size_t i = 1; i < fim; ++i) {
+    const std::string& linha = ARetorno[i];
+    if (LinhaVazia(linha)) continue;
+    const int numero = static_cast<int>(i) + 1;
+    const reg::LineReader r(linha, numero);
+    const char tipo = TipoNaPosicao(r, 8, 240, "registro CNAB 240");
+    if (emLote) ++registrosLote;
+    switch (tipo) {
+      case '1':
+        if (emLote) SemTitulo(numero, "header de lote", "trailer de lote anterior");
+        emLote = true;
+        registrosLote = 1;
+        temTitulo = temU = false;
+        break;
+      case '2':
+      case '4':
+        if (!emLote) TipoDesconhecido(numero, r.Raw(8, 8), "fora de um lote");
+        break;
+      case '3': {
+        if (!emLote) TipoDesconhecido(numero, r.Raw(8, 8), "fora de um lote");
+        const char segmento = TipoNaPosicao(r, 14, 240, "registro CNAB 240");
+        if (segmento == 'T') {
+          temTitulo = true;
+          temU = false;
+        } else if (segmento == 'U') {
+          if (!temTitulo) break;  // before the batch's first T: nothing it could be taken for
+          if (temU) SemTitulo(numero, "segmento U", "segmento T");
+          temU = true;
+        } else if (segmento != 'W' && segmento != 'Y') {
+          throw EBolError(Linha(numero) + "segmento \"" + BlankControls(r.Raw(14, 14)) +
+                          "\" desconhecido no lote; o arquivo de retorno está danificado");
+        }
+        break;
+      }
+      case '5':
+        if (!emLote) TipoDesconhecido(numero, r.Raw(8, 8), "fora de um lote");
+        ConferirContagem(r, 18, 23, "a quantidade de registros do lote", registrosLote, "registros neste lote");
+        emLote = false;
+        ++lotes;
+        break;
+      case '9':
+        if (i + 1 < fim) TipoDesconhecido(numero, r.Raw(8, 8), "antes do fim do arquivo");
+        if (emLote) SemTitulo(numero, "trailer de arquivo", "trailer de lote");
+        // With every batch's count checked, the number of batches says
+        // whether one was lost; the file's record count (24-29) would say
+        // nothing more, and some files carry it wrong.
+        ConferirContagem(r, 18, 23, "a quantidade de lotes do arquivo", lotes, "lotes");
+        break;
+      default:
+        TipoDesconhecido(numero, r.Raw(8, 8), emLote ? "no lote" : "fora de um lote");
+    }
+  }
+}
+
 void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro) {
   // Reading the last position also tells the reader how far the line is
   // ASCII, which the fields read next use; a line of fewer bytes is short.

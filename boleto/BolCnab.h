@@ -37,6 +37,7 @@
 
 namespace bol {
 class TBolBancoClass;
+struct TBolRegistrosRetorno400;
 }
 
 namespace bol::cnab {
@@ -321,6 +322,35 @@ Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
 // details before it): else EBolError "Linha 2: o arquivo de retorno termina
 // no header (linha 1); faltam os registros de detalhe e o trailer".
 void ExigirLinhasAposHeader(const TBolLinhas& ARetorno);
+
+// A line that carries no record: empty, or only blanks and Ctrl-Z (the old
+// end-of-file mark). Such lines are tolerated after the trailer.
+bool LinhaVazia(std::string_view linha);
+
+// The lines a layout reads of a return: all of them but the empty ones
+// (LinhaVazia) after the last record, which must then be the trailer.
+std::size_t FimDoRetorno(const TBolLinhas& ARetorno);
+
+// The checks of a whole return that every layout's reader relies on, run
+// over its lines up to FimDoRetorno (the first failure raises EBolError
+// naming its line):
+//   - the file ends with its trailer (CNAB 400: a record "9" of 400
+//     characters; CNAB 240: a file trailer "9" right after a batch trailer
+//     "5"), else "Linha N: arquivo de retorno incompleto: ..." naming the
+//     last line;
+//   - every record between header and trailer is of a type the layout
+//     knows (CNAB 400: "1" to "8"; CNAB 240: batch header "1", details "2"
+//     to "4" inside a batch, segments "T", "U", "W" and "Y", batch trailer
+//     "5");
+//   - a completing record (CNAB 240: segment "U"; CNAB 400: the layout's
+//     Complementos) follows the title record it completes, with no other
+//     title in between and no second one of its type: else the file lost a
+//     title record. One before the first title of the file (or of the
+//     batch) has no title it could be taken for and is skipped;
+//   - the counts of the trailers match the records read (CNAB 240: the
+//     batch trailer's records of the batch, the file trailer's batches).
+void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno400& registros);
+void ConferirRetorno240(const TBolLinhas& ARetorno);
 
 // A detail that the reader takes must reach the record's width: else
 // EBolError "Linha 7: registro com 120 caracteres; o registro de detalhe

@@ -168,6 +168,7 @@ void TBolBancoClass::LerRetorno240SegmentoT(const reg::LineReader& r, TBolTitulo
   t.SetNossoNumero(DefineNossoNumeroRetorno(linha));
   t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(16, 17, 0, "código de movimento")));
+  GuardarCodigoOcorrencia(t, r.Raw(16, 17, "código de movimento"));
   DefineRejeicaoComplementoRetorno(linha, t);
 }
 

@@ -143,6 +143,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   // Two blanks read as "00"; a code that is not a number as 0.
   const int64_t codigo = r.IntOr(109, 110, 0, "código de ocorrência");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
+  GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   LerRetorno400Motivos(r, t, codigo);
   // A date field of zeros leaves the title's own; one that is no calendar
   // date reads as no date.

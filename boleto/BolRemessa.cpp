@@ -242,10 +242,16 @@ class ArquivoTemporario {
 // first and reading it again to split it costs a pass over memory each).
 constexpr std::streamsize kBlocoRetorno = 256 * 1024;
 
+// A return's lines may take at most this many bytes of line list per byte of
+// the file (LineSplitter::LimitarMemoria): a file of records has lines of
+// hundreds of bytes, for which the list costs a small part of the file.
+constexpr std::size_t kMemoriaPorByte = 2;
+
 // The lines of the whole stream from position 0 into `linhas`, decoded by
 // the file's byte-order mark when it has one (UTF-8, UTF-16), else as
-// Windows-1252; `bloco` is the buffer of the blocks. False when the stream
-// failed while reading.
+// Windows-1252; `bloco` is the buffer of the blocks. Empty lines at the end
+// are left out (LineSplitter::LimitarMemoria). False when the stream failed
+// while reading.
 bool LerLinhas(std::istream& s, std::string& bloco, TBolLinhas& linhas) {
   s.clear();
   s.seekg(0);
@@ -260,11 +266,18 @@ bool LerLinhas(std::istream& s, std::string& bloco, TBolLinhas& linhas) {
   if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
     std::string bytes(pedaco);
     while (haMais()) bytes += (pedaco = ler());
-    SplitLines(DecodeTextFile(bytes), linhas);
+    std::string().swap(bloco);
+    const std::string texto = DecodeTextFile(bytes);
+    std::string().swap(bytes);
+    LineSplitter divisor(linhas, false);
+    divisor.LimitarMemoria(kMemoriaPorByte);
+    divisor.Add(texto);
+    divisor.Finish();
     return !s.bad();
   }
   const bool utf8 = StartsWith(pedaco, "\xEF\xBB\xBF");
   LineSplitter divisor(linhas, !utf8);
+  divisor.LimitarMemoria(kMemoriaPorByte);
   divisor.Add(utf8 ? pedaco.substr(3) : pedaco);
   while (haMais()) divisor.Add(pedaco = ler());
   divisor.Finish();
@@ -395,19 +408,23 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
 
 void TBolBoleto::LerRetorno(std::istream* Stream) {
   ListadeBoletos().Clear();
+  registrosSegmentoW_.clear();
 
-  // The file's blocks and lines go into the component's own buffers, kept
-  // between files: the next file reuses their memory.
+  // The file's blocks and lines are the read's own: nothing of the file is
+  // kept once its titles are read (or the file refused).
   std::string caminho;
-  if (Stream) {
-    LerStream(*Stream, bytesArquivo_, linhasRetorno_);
-  } else {
-    if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
-    caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
-    if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
-    LerArquivo(caminho, bytesArquivo_, linhasRetorno_);
+  TBolLinhas linhas;
+  {
+    std::string bloco;
+    if (Stream) {
+      LerStream(*Stream, bloco, linhas);
+    } else {
+      if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
+      caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
+      if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
+      LerArquivo(caminho, bloco, linhas);
+    }
   }
-  const TBolLinhas& linhas = linhasRetorno_;
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
 
@@ -438,6 +455,17 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
     Banco().LerRetorno240(linhas);
   else
     Banco().LerRetorno400(linhas);
+
+  // The error segments W of a CNAB 240 file, with the file's header, as the
+  // reader decoded them, for the import's reasons of rejection.
+  if (LayoutRemessa == TBolLayoutRemessa::c240) {
+    for (std::size_t i = 1; i < linhas.size(); ++i) {
+      const std::string& l = linhas[i];
+      if (l.size() < 14 || l[7] != '3' || l[13] != 'W') continue;
+      if (registrosSegmentoW_.empty()) registrosSegmentoW_.push_back({1, std::move(linhas[0])});
+      registrosSegmentoW_.push_back({static_cast<int>(i) + 1, std::move(linhas[i])});
+    }
+  }
 }
 
 }  // namespace bol

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -123,7 +124,27 @@ void SplitLines(std::string_view t, std::vector<std::string>& lines) {
   divisor.Finish();
 }
 
+namespace {
+bool SemTexto(std::string_view l) { return l.find_first_not_of(" \x1A") == std::string_view::npos; }
+}  // namespace
+
 void LineSplitter::Line(std::string_view l) {
+  if (porByte_ == 0) {
+    Keep(l);
+    return;
+  }
+  if (SemTexto(l)) {
+    ++pendentes_;
+    return;
+  }
+  for (; pendentes_ > 0; --pendentes_) Keep({});
+  Keep(l);
+}
+
+void LineSplitter::Keep(std::string_view l) {
+  if (porByte_ != 0 && (n_ + 1) * sizeof(std::string) > porByte_ * bytes_ + 64 * 1024)
+    throw EBolError("Linha " + std::to_string(n_ + 1) +
+                    ": o arquivo tem linhas vazias ou curtas demais para um arquivo de registros CNAB");
   // A line with a byte outside ASCII is decoded by itself: the code page is
   // decoded byte by byte and CR and LF are the same bytes before and after,
   // so this gives the lines of the decoded text.
@@ -140,6 +161,7 @@ void LineSplitter::Line(std::string_view l) {
 }
 
 void LineSplitter::Add(std::string_view piece) {
+  bytes_ += piece.size();
   const char* p = piece.data();
   const std::size_t tamanho = piece.size();
   std::size_t start = 0;
@@ -179,6 +201,8 @@ void LineSplitter::Add(std::string_view piece) {
 }
 
 void LineSplitter::Finish() {
+  if (porByte_ != 0)
+    while (!partial_.empty() && partial_.back() == '\x1A') partial_.pop_back();
   if (!partial_.empty()) {
     Line(partial_);
     partial_.clear();

@@ -35,6 +35,14 @@ void SplitLines(std::string_view text, std::vector<std::string>& lines);
 class LineSplitter {
  public:
   LineSplitter(std::vector<std::string>& lines, bool win1252) : lines_(lines), win1252_(win1252) {}
+  // For a file from outside whose lines are records: empty lines (and
+  // lines of blanks and Ctrl-Z, the old end-of-file mark) are held back and
+  // kept, as empty lines, only when a line with text follows them, so those
+  // at the end cost nothing; Ctrl-Z at the end of the last line is dropped;
+  // and once the lines kept would take more memory than `porByte` times the
+  // bytes read so far (and a little more), Add raises EBolError naming the
+  // line: no file of records is made of so many empty or short lines.
+  void LimitarMemoria(std::size_t porByte) { porByte_ = porByte; }
   LineSplitter(const LineSplitter&) = delete;
   LineSplitter& operator=(const LineSplitter&) = delete;
 
@@ -46,7 +54,12 @@ class LineSplitter {
 
   std::vector<std::string>& lines_;
   bool win1252_;
+  void Keep(std::string_view line);
+
   std::size_t n_ = 0;       // lines filled so far
+  std::size_t porByte_ = 0;     // LimitarMemoria, 0 without
+  std::size_t bytes_ = 0;       // bytes added so far
+  std::size_t pendentes_ = 0;   // empty lines held back
   std::string partial_;     // the start of a line whose end has not arrived
   bool crPending_ = false;  // the last piece ended with a CR: an LF that starts the next one is its pair
 };

@@ -95,25 +95,35 @@ QByteArray TdmPesquisaCep::ConsultarUrl(const QString& url) {
   return QByteArray::fromStdString(resposta.body);
 }
 
-TVTClientDataSet& TdmPesquisaCep::PesquisarDadosCepCDS(const TDadosCep& dados) {
-  cdsCEP_->CreateDataSet();
-  const bool porCep = dados.Cep.trimmed().size() == 9;
-  const QByteArray texto = ConsultarUrl(EnderecoConsulta(dados));
+std::vector<QStringList> TdmPesquisaCep::LinhasDaResposta(const QByteArray& texto, bool porCep, bool& cepInvalido) {
+  cepInvalido = false;
   QJsonParseError erro{};
   const QJsonDocument documento = QJsonDocument::fromJson(texto, &erro);
   if (erro.error != QJsonParseError::NoError) throw RespostaInvalida();
-
   std::vector<QStringList> linhas;
   if (porCep) {
     if (!documento.isObject()) throw RespostaInvalida();
     if (JSONHasPair(documento.object(), QStringLiteral("erro"))) {
-      MsgAlerta(QStringLiteral("Cep Inválido."));
-      return *cdsCEP_;
+      cepInvalido = true;
+      return linhas;
     }
     linhas.push_back(Linha(documento.object()));
   } else {
     if (!documento.isArray()) throw RespostaInvalida();
     for (const QJsonValue& v : documento.array()) linhas.push_back(Linha(v));
+  }
+  return linhas;
+}
+
+TVTClientDataSet& TdmPesquisaCep::PesquisarDadosCepCDS(const TDadosCep& dados) {
+  cdsCEP_->CreateDataSet();
+  const bool porCep = dados.Cep.trimmed().size() == 9;
+  bool cepInvalido = false;
+  const std::vector<QStringList> linhas =
+      LinhasDaResposta(ConsultarUrl(EnderecoConsulta(dados)), porCep, cepInvalido);
+  if (cepInvalido) {
+    MsgAlerta(QStringLiteral("Cep Inválido."));
+    return *cdsCEP_;
   }
   // Rows go in only once the whole reply was read.
   for (const QStringList& linha : linhas) {

@@ -14,7 +14,9 @@
 // or the time-out.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "data/VTClientDataset.h"
 #include "net/HttpClient.h"
@@ -57,6 +59,11 @@ class TdmPesquisaCep {
   // One value of the reply cleaned for the screens: control characters
   // dropped, no doubled blanks, no accents, trimmed, capitals.
   static QString FormataDadosCep(const QString& texto);
+  // The rows of a reply of the service (a CEP search gives one object, an
+  // address search a list), the CEP as sent and the other values cleaned;
+  // EDatabaseError for a reply that is not what the service sends.
+  // `cepInvalido` is set, and no row given, when a CEP search answers "erro".
+  static std::vector<QStringList> LinhasDaResposta(const QByteArray& texto, bool porCep, bool& cepInvalido);
 
  private:
   QByteArray ConsultarUrl(const QString& url);

@@ -346,13 +346,14 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   const int quantidade = Ler(imp);
 
   dados_.Limpar();
-  // The error segments of a CNAB 240 file: irregular rows of their own.
-  QFile f(arquivo);
+  // The error segments of a CNAB 240 file: irregular rows of their own. The
+  // reader kept them (and the file's header) as it decoded them; the lines
+  // between are not needed and stay empty, so each keeps its number.
   QStringList linhas;
-  if (f.open(QIODevice::ReadOnly))
-    for (QByteArray l : f.readAll().split('\n')) {
-      if (l.endsWith('\r')) l.chop(1);
-      linhas << QString::fromLatin1(l);
+  if (!imp.cobreBemX)
+    for (const bol::TBolRegistroRetorno& r : boleto_.RegistrosSegmentoW()) {
+      while (linhas.size() + 1 < r.Linha) linhas << QString();
+      linhas << Q(r.Texto);
     }
   const QString carteira = imp.cobreBemX ? cobreBemX_->CodigoCarteira() : conta->CARTEIRA_CC;
   for (const QString& razao : MotivosSegmentoW(linhas, imp.banco, carteira, *ctx_.CatalogoMotivos))

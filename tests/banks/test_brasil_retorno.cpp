@@ -183,6 +183,9 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
 TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
   TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
   l.insert(l.begin() + 2, l[3]);  // a U before the first T
+  // The batch trailer counts the record added.
+  for (std::string& r : l)
+    if (r.size() >= 23 && r[7] == '5') r.replace(17, 6, PadLeft(IntToStr(StrToInt64Def(r.substr(17, 6), 0) + 1), 6, '0'));
   Ler240(l);
   ASSERT_EQ(Titulos(), 4);
   EXPECT_EQ(T(0).ValorPago, Money::FromCents(14550));

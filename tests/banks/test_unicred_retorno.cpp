@@ -195,8 +195,13 @@ TEST_F(UnicredRetorno, Retorno400SemDetalhes) {
   Ler400(TBolLinhas{l[0], l.back()});
   EXPECT_EQ(Titulos(), 0);
   EXPECT_EQ(Cedente().TipoInscricao(), TBolPessoaCedente::pJuridica);
-  // The last line is the trailer, never a detail, whatever it holds.
-  Ler400(TBolLinhas{l[0], l[1]});
+  // A file that ends on a detail lost its trailer: refused, nothing read.
+  try {
+    Ler400(TBolLinhas{l[0], l[1]});
+    ADD_FAILURE() << "lido sem trailer";
+  } catch (const EBolError& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Linha 2: ")) << e.what();
+  }
   EXPECT_EQ(Titulos(), 0);
 }
 

@@ -651,8 +651,11 @@ TEST_F(RetornoTest, Retorno240SoComHeader) {
   const TBolLinhas linhas = LinhasDe("retorno240.ret");
   EXPECT_EQ(Erro([&] { LerStream(Juntar({linhas[0]})); }),
             "Linha 2: o arquivo de retorno termina no header (linha 1); faltam os registros de detalhe e o trailer");
-  // Header and trailer only: a return without titles.
-  LerStream(Juntar({linhas[0], linhas.back()}));
+  // Header and trailer only: a return without titles, its trailer saying
+  // no batch and two records.
+  std::string trailer = linhas.back();
+  trailer.replace(17, 12, "000000000002");
+  LerStream(Juntar({linhas[0], trailer}));
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
   EXPECT_EQ(boleto.NumeroArquivo, 42);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolData.h"
@@ -604,3 +605,111 @@ TEST(ImportacaoRetornoCobreBemX, DataInvalidaEncerraAImportacaoMantendoAsLinhas)
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a return file's bytes (CR LF) and the bytes of lines.
+QList<QByteArray> LinhasDe(const std::string& bytes) {
+  QList<QByteArray> l = QByteArray::fromStdString(bytes).split('\n');
+  for (QByteArray& x : l)
+    if (x.endsWith('\r')) x.chop(1);
+  while (!l.isEmpty() && l.last().isEmpty()) l.removeLast();
+  return l;
+}
+
+std::string Bytes(const QList<QByteArray>& linhas, const char* fim = "\r\n") {
+  std::string s;
+  for (const QByteArray& l : linhas) s += l.toStdString() + fim;
+  return s;
+}
+
+}  // namespace
+
+// A damaged return is refused by the reader with a message naming the line,
+// and nothing of it reaches the import: no occurrence, no irregular row, no
+// fee, no new bank occurrence code.
+TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
+  const std::string inteiro = Retorno400Bradesco(
+      {Detalhe400("000101,A,1,1,2", "06").Pago(151075).Tarifa(210), Detalhe400("000102,A,1,3,2", "77").Tarifa(150)});
+  struct Caso {
+    const char* nome;
+    std::function<void(QList<QByteArray>&)> danificar;
+    const char* inicio;  // the message starts with it
+  };
+  const Caso casos[] = {
+      {"no trailer", [](QList<QByteArray>& l) { l.removeLast(); }, "Linha 3: arquivo de retorno incompleto"},
+      {"cut in the middle of the last title", [](QList<QByteArray>& l) {
+         l.removeLast();
+         l.last().truncate(200);
+       }, "Linha 3: arquivo de retorno incompleto"},
+      {"type byte damaged", [](QList<QByteArray>& l) { l[2][0] = 'X'; }, "Linha 3: registro de tipo \"X\" desconhecido"},
+  };
+  for (const Caso& c : casos) {
+    QList<QByteArray> linhas = LinhasDe(inteiro);
+    c.danificar(linhas);
+    const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("CB160325.RET"));
+    Gravar(arquivo, Bytes(linhas));
+    TImportacaoRetorno imp = Importacao();
+    try {
+      imp.Importar(&*conta_, arquivo);
+      ADD_FAILURE() << c.nome << ": not refused";
+    } catch (const std::exception& e) {
+      EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QString::fromUtf8(c.inicio))) << c.nome << ": " << e.what();
+    }
+    EXPECT_TRUE(dados_.cdsOcorrencias().IsEmpty()) << c.nome;
+    EXPECT_TRUE(dados_.cdsDuplIrregular().IsEmpty()) << c.nome;
+    EXPECT_TRUE(dados_.cdsTarifas().IsEmpty()) << c.nome;
+    EXPECT_EQ(boleto_.ListadeBoletos().Count(), 0) << c.nome;
+  }
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("2")}));
+  // The whole file is read.
+  Importacao().Importar(&*conta_, Arquivo({}));
+}
+
+// The error segments W of a CNAB 240 return become irregular rows with their
+// reason the same way whatever the file's line ends and encoding: the import
+// takes them from the reader's own lines.
+TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
+  PreencherMotivos(motivos_, {{5, "Agência cobradora inválida"}});
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../237/retorno240.ret"));
+  ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+  QList<QByteArray> linhas = LinhasDe(modelo.readAll().toStdString());
+  // The file is the account's: its beneficiary's CNPJ.
+  for (QByteArray& l : linhas) l.replace("11222333000181", "12345678000195");
+  // A segment W after the first title's U: code "02" at 16-17, motive 005 at 29-31.
+  QByteArray w = linhas[3];
+  w.replace(13, 1, "W").replace(15, 2, "02").replace(28, 3, "005");
+  linhas.insert(4, w);
+  QByteArray& lote = linhas[linhas.size() - 2];
+  lote.replace(17, 6, QByteArray::number(lote.mid(17, 6).toInt() + 1).rightJustified(6, '0'));
+  const std::string texto = Bytes(linhas, "\n");
+  const QString t = QString::fromLatin1(QByteArray::fromStdString(texto));
+  auto utf16 = [&t](bool le) {
+    std::string s = le ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+    for (const QChar c : t) {
+      const char a = static_cast<char>(c.unicode() & 0xFF), b = static_cast<char>(c.unicode() >> 8);
+      s += le ? std::string{a, b} : std::string{b, a};
+    }
+    return s;
+  };
+  struct Caso {
+    const char* nome;
+    std::string bytes;
+  };
+  const Caso casos[] = {
+      {"LF", texto},
+      {"CR LF", Bytes(linhas, "\r\n")},
+      {"CR", Bytes(linhas, "\r")},
+      {"UTF-8 BOM", "\xEF\xBB\xBF" + Bytes(linhas, "\r\n")},
+      {"UTF-16 LE", utf16(true)},
+      {"UTF-16 BE", utf16(false)},
+  };
+  for (const Caso& c : casos) {
+    const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("CB170325.RET"));
+    Gravar(arquivo, c.bytes);
+    Importacao().Importar(&*conta_, arquivo);
+    EXPECT_TRUE(Linhas(dados_.cdsDuplIrregular(), QStringLiteral("MOTIVO_DI")).contains(
+        QStringLiteral("Agência cobradora inválida")))
+        << c.nome;
+  }
+}

@@ -616,9 +616,6 @@ struct TCasoRetorno {
   QStringList tarifas;       // "ID_DUPLICATAS_TA|CODIGO_TA|VALOR_TA|VROUTROS_TA"
   QStringList irregulares;   // "MOTIVO_DI|OCORRENCIA_DI" of every import
   QStringList mensagens;     // every text the screens showed, in order
-  // A bank whose reader must keep the file's own occurrence code: the case
-  // runs once the reader does.
-  const char* leitorGuardaCodigo = nullptr;
 };
 
 void PrintTo(const TCasoRetorno& c, std::ostream* os) {
@@ -719,8 +716,7 @@ TCasoRetorno CodigoDesconhecido(const char* nome, const char* banco, int posCont
           {},
           {},
           {"Duplicata com procedimento não cadastrado. (88)|88"},
-          {kAvisoIrregulares, kNadaAProcessar},
-          banco};
+          {kAvisoIrregulares, kNadaAProcessar}};
 }
 
 TCobreBemXOcorrencia SoTarifa() {
@@ -858,19 +854,6 @@ const TCasoRetorno kCasosRetorno[] = {
      {}},
 };
 
-// Whether the bank's reader keeps a code its tables do not have as the
-// title's own code (OcorrenciaOriginal.CodigoOriginal, which the import
-// takes as the occurrence's code).
-bool LeitorGuardaCodigo(TdmPrinc& dm, const std::string& arquivo) {
-  const std::optional<TContaCobranca> conta = TCadastroContasCobranca(dm).Ler(2);
-  bol::TBolBoleto boleto;
-  ConfigurarConta(boleto, *conta);
-  std::istringstream in(arquivo);
-  boleto.LerRetorno(&in);
-  return boleto.ListadeBoletos().Count() > 0 &&
-         boleto.ListadeBoletos()[0].OcorrenciaOriginal.CodigoOriginal == "88";
-}
-
 TEST_P(RetornoPontaAPonta, EachPaymentAppliedOnceToItsReceivable) {
   const TCasoRetorno& c = GetParam();
   if (c.preparar) c.preparar(*this);
@@ -880,10 +863,6 @@ TEST_P(RetornoPontaAPonta, EachPaymentAppliedOnceToItsReceivable) {
     caminhos[nome] = QDir(pasta_.path()).filePath(QString::fromLatin1(nome));
     importacaoteste::Gravar(caminhos[nome], bytes);
   }
-  if (c.leitorGuardaCodigo && !LeitorGuardaCodigo(dm_, c.arquivos.front().second))
-    GTEST_SKIP() << "the reader of bank " << c.leitorGuardaCodigo
-                 << " still turns a code outside its tables into \"02\"; this case passes once it keeps the "
-                    "file's own code";
 
   TfrmRetorno* telas[] = {tela_.get(), segunda_.get()};
   QStringList irregulares;

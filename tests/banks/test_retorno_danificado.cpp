@@ -1,0 +1,270 @@
+// Damaged copies of every bank's return fixtures, made here from the files
+// of tests/fixtures/<bank>/ that read today (a case NAME.json with its
+// NAME.saida.json): each damage is refused with a message that names its
+// line, and the refused file leaves no title in the component. The whole
+// road is taken: bytes, decoding, lines, the frame, the layout's reader and
+// the checks of the file's records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolTexto.h"
+#include "tests/banks/BancoTeste.h"
+#include "tools/bolfile/Caso.h"
+#include "tools/bolfile/Json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bol;
+
+// A fixture return as lines of bytes (the fixtures are Windows-1252 with CR
+// LF, each line a record) and back.
+std::vector<std::string> Registros(const std::string& bytes) {
+  std::vector<std::string> r;
+  std::size_t inicio = 0;
+  while (inicio < bytes.size()) {
+    std::size_t fim = bytes.find('\n', inicio);
+    if (fim == std::string::npos) fim = bytes.size();
+    std::string l = bytes.substr(inicio, fim - inicio);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    r.push_back(std::move(l));
+    inicio = fim + 1;
+  }
+  return r;
+}
+
+std::string Juntar(const std::vector<std::string>& r) {
+  std::string s;
+  for (const std::string& l : r) s += l + "\r\n";
+  return s;
+}
+
+// One return fixture and the case that reads it.
+struct Retorno {
+  std::string caso;     // path of NAME.json
+  std::string arquivo;  // the .ret it reads
+};
+
+// The cases of the fixtures that read a return and have a golden output:
+// NAME.ret when the folder has one, else the case's name up to its first
+// "-" (retorno240-bb.json reads retorno240.ret), as the bolfile tests pair
+// them. Cases of the "generic" folder read through a bank of their own
+// choosing as well.
+std::vector<Retorno> Retornos() {
+  std::vector<Retorno> r;
+  for (const auto& pasta : fs::directory_iterator(bancoteste::Fixture("", ""))) {
+    if (!pasta.is_directory()) continue;
+    for (const auto& e : fs::directory_iterator(pasta.path())) {
+      const std::string nome = e.path().filename().string();
+      if (!nome.starts_with("retorno") || !nome.ends_with(".saida.json")) continue;
+      const std::string base = nome.substr(0, nome.size() - std::string(".saida.json").size());
+      fs::path ret = pasta.path() / (base + ".ret");
+      if (!fs::exists(ret)) ret = pasta.path() / (base.substr(0, base.find('-')) + ".ret");
+      r.push_back({(pasta.path() / (base + ".json")).string(), ret.string()});
+    }
+  }
+  std::sort(r.begin(), r.end(), [](const Retorno& a, const Retorno& b) { return a.caso < b.caso; });
+  return r;
+}
+
+// Reads `bytes` as the case's component reads its return; the titles read,
+// or the refusal's message.
+struct Leitura {
+  int titulos = 0;
+  std::string erro;
+  std::string codigoOriginal;  // OcorrenciaOriginal.CodigoOriginal of the first title
+};
+
+Leitura Ler(const Retorno& r, const std::string& bytes) {
+  bolfile::Sessao sessao;
+  bolfile::AplicarCaso(sessao, bolfile::LerJson(bancoteste::LerBytes(r.caso)));
+  Leitura l;
+  std::istringstream s(bytes);
+  try {
+    sessao.boleto.LerRetorno(&s);
+  } catch (const EBolError& e) {
+    l.erro = e.what();
+  }
+  l.titulos = sessao.boleto.ListadeBoletos().Count();
+  if (l.titulos > 0) l.codigoOriginal = sessao.boleto.ListadeBoletos()[0].OcorrenciaOriginal.CodigoOriginal;
+  return l;
+}
+
+bool Cnab240(const std::vector<std::string>& r) { return r.front().size() == 240; }
+
+// The record's type: position 8 in CNAB 240 (with the segment at 14 for a
+// detail "3"), position 1 in CNAB 400.
+std::string Tipo(const std::vector<std::string>& r, std::size_t i) {
+  if (!Cnab240(r)) return r[i].substr(0, 1);
+  return r[i][7] == '3' ? r[i].substr(7, 1) + r[i].substr(13, 1) : r[i].substr(7, 1);
+}
+
+// The first record a title starts with (a segment T, a detail "1" or "7"),
+// and the number of the trailer that counts the records (the batch trailer
+// "5" in CNAB 240, the trailer "9" in CNAB 400).
+bool InicioDeTitulo(const std::vector<std::string>& r, std::size_t i) {
+  const std::string t = Tipo(r, i);
+  return Cnab240(r) ? t == "3T" : t == "1" || t == "7";
+}
+
+std::size_t TrailerComContagem(const std::vector<std::string>& r) {
+  for (std::size_t i = r.size(); i-- > 0;)
+    if (Tipo(r, i) == (Cnab240(r) ? "5" : "9")) return i;
+  return r.size() - 1;
+}
+
+// A damage of a fixture: the damaged records and the lines its message may
+// name (1-based); false when the fixture has nothing to damage that way.
+struct Dano {
+  const char* nome;
+  std::function<bool(std::vector<std::string>&, std::vector<int>&)> aplicar;
+  const char* mensagem;  // a piece the message must hold
+};
+
+const Dano kDanos[] = {
+    {"sem trailer",
+     [](std::vector<std::string>& r, std::vector<int>& linha) {
+       r.pop_back();
+       linha = {static_cast<int>(r.size())};
+       return true;
+     },
+     "arquivo de retorno incompleto"},
+    {"cortado no meio do último registro de título",
+     [](std::vector<std::string>& r, std::vector<int>& linha) {
+       std::size_t ultimo = 0;
+       for (std::size_t i = 1; i < r.size(); ++i)
+         if (InicioDeTitulo(r, i)) ultimo = i;
+       if (ultimo == 0) return false;
+       r.resize(ultimo + 1);
+       r.back().resize(r.back().size() / 2);
+       linha = {static_cast<int>(r.size())};
+       return true;
+     },
+     "arquivo de retorno incompleto"},
+    {"um byte de tipo danificado",
+     [](std::vector<std::string>& r, std::vector<int>& linha) {
+       for (std::size_t i = 1; i < r.size(); ++i)
+         if (InicioDeTitulo(r, i)) {
+           r[i][Cnab240(r) ? 7 : 0] = 'X';
+           linha = {static_cast<int>(i) + 1};
+           return true;
+         }
+       return false;
+     },
+     "registro de tipo \"X\" desconhecido"},
+    // The title record of a completing record (segment U, PIX record) is
+    // lost; the completing record then follows another title's records (or
+    // nothing the file counts as a title: the trailer's count tells).
+    {"complemento sem o seu título",
+     [](std::vector<std::string>& r, std::vector<int>& linha) {
+       // CNAB 400 trailers carry no count that the reader checks.
+       if (!Cnab240(r)) return false;
+       const std::string complemento = "3U";
+       for (std::size_t i = r.size() - 1; i > 2; --i) {
+         if (Tipo(r, i) != complemento || !InicioDeTitulo(r, i - 1)) continue;
+         bool tituloAntes = false;
+         for (std::size_t k = 1; k + 1 < i; ++k) tituloAntes = tituloAntes || InicioDeTitulo(r, k);
+         r.erase(r.begin() + static_cast<std::ptrdiff_t>(i - 1));
+         // Refused where it joins another title's records, or by the count
+         // of the trailer where it is taken for nothing's.
+         linha = {static_cast<int>(TrailerComContagem(r)) + 1};
+         if (tituloAntes) linha.push_back(static_cast<int>(i));
+         return true;
+       }
+       return false;
+     },
+     ""},
+    {"contagem do trailer errada",
+     [](std::vector<std::string>& r, std::vector<int>& linha) {
+       if (!Cnab240(r)) return false;
+       const std::size_t t = TrailerComContagem(r);
+       std::string& l = r[t];
+       const std::size_t pos = Cnab240(r) ? 17 : 394;
+       const int64_t n = StrToInt64Def(l.substr(pos, 6), 0) + 1;
+       l.replace(pos, 6, PadLeft(IntToStr(n), 6, '0'));
+       linha = {static_cast<int>(t) + 1};
+       return true;
+     },
+     "o arquivo de retorno está incompleto ou danificado"},
+};
+
+TEST(RetornoDanificado, CadaDanoDeCadaFixtureERecusadoNomeandoALinha) {
+  const std::vector<Retorno> retornos = Retornos();
+  // Every bank's returns are in the table.
+  for (const char* banco : {"001", "004", "104", "133", "136", "208", "218", "237", "336", "341", "707", "756"})
+    EXPECT_TRUE(std::any_of(retornos.begin(), retornos.end(),
+                            [&](const Retorno& r) { return r.caso.find(std::string("/") + banco + "/") != std::string::npos; }))
+        << banco;
+  for (const Retorno& r : retornos) {
+    SCOPED_TRACE(r.caso);
+    const std::string bytes = bancoteste::LerBytes(r.arquivo);
+    const Leitura original = Ler(r, bytes);
+    // Cases whose golden output is a refusal have no .saida.json; these all
+    // read today and must go on reading.
+    EXPECT_EQ(original.erro, "") << r.arquivo;
+    if (!original.erro.empty()) continue;
+    for (const Dano& d : kDanos) {
+      std::vector<std::string> registros = Registros(bytes);
+      while (!registros.empty() && registros.back().empty()) registros.pop_back();
+      std::vector<int> linhas;
+      if (!d.aplicar(registros, linhas)) continue;
+      const Leitura lida = Ler(r, Juntar(registros));
+      EXPECT_EQ(lida.titulos, 0) << d.nome;
+      const bool nomeia = std::any_of(linhas.begin(), linhas.end(), [&](int n) {
+        return lida.erro.starts_with("Linha " + std::to_string(n) + ": ");
+      });
+      EXPECT_TRUE(nomeia) << d.nome << ": " << lida.erro << " (esperada a linha " << linhas.front() << ")";
+      EXPECT_NE(lida.erro.find(d.mensagem), std::string::npos) << d.nome << ": " << lida.erro;
+    }
+  }
+}
+
+// What real files carry after their trailer is tolerated, and the file reads
+// as it does without it.
+TEST(RetornoDanificado, LinhasVaziasECtrlZDepoisDoTrailerSaoToleradas) {
+  const char* finais[] = {"\r\n\r\n", "\r\n   \r\n", "\x1A", "\r\n\x1A", "\n\n\n"};
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::string bytes = bancoteste::LerBytes(r.arquivo);
+    const int titulos = Ler(r, bytes).titulos;
+    std::string semFinal = bytes;
+    while (!semFinal.empty() && (semFinal.back() == '\n' || semFinal.back() == '\r')) semFinal.pop_back();
+    for (const char* f : finais) {
+      const Leitura l = Ler(r, semFinal + f);
+      EXPECT_EQ(l.erro, "") << BlankControls(f);
+      EXPECT_EQ(l.titulos, titulos) << BlankControls(f);
+    }
+  }
+}
+
+// A code that no bank's table knows stays on the title as the file wrote
+// it, for every bank and layout: the import records that code and runs no
+// procedure for it, instead of taking it for another occurrence.
+TEST(RetornoDanificado, CodigoDeOcorrenciaDesconhecidoFicaNoTitulo) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    std::vector<std::string> registros = Registros(bancoteste::LerBytes(r.arquivo));
+    std::size_t primeiro = 1;
+    while (primeiro < registros.size() && !InicioDeTitulo(registros, primeiro)) ++primeiro;
+    if (primeiro + 1 >= registros.size()) continue;  // no title
+    // The occurrence code: 16-17 of the segment T, 109-110 of a CNAB 400
+    // detail (110-111 in BS2's).
+    const std::size_t pos = Cnab240(registros) ? 15 : r.caso.find("/218/") != std::string::npos ? 109 : 108;
+    // 88 is in Itaú's table (a monthly fee); 84 is in no table of Itaú's.
+    const std::string codigo = r.caso.find("/341/") != std::string::npos ? "84" : "88";
+    registros[primeiro].replace(pos, 2, codigo);
+    const Leitura l = Ler(r, Juntar(registros));
+    ASSERT_EQ(l.erro, "");
+    EXPECT_EQ(l.codigoOriginal, codigo);
+  }
+}
+
+}  // namespace
