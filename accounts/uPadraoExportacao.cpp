@@ -662,7 +662,11 @@ void TfrmContasCobranca::Vincular() {
       {edFimNossoNum, "FIM_NOSSO_NUM_CC"},
       {edCedente, "CEDENTE_CC"},
   };
-  for (const auto& [edit, campo] : mascarados) {
+  for (const auto& par : mascarados) {
+    // Named copies: the lambda below captures them (a structured binding
+    // cannot be captured by every compiler we build with).
+    QLineEdit* const edit = par.first;
+    const char* const campo = par.second;
     mascarados_.push_back({edit, QString::fromLatin1(campo)});
     controlesCampo_.insert(QString::fromLatin1(campo), edit);
     connect(edit, &QLineEdit::textEdited, this, [this, edit, campo] {
@@ -723,7 +727,9 @@ void TfrmContasCobranca::Vincular() {
       {cbEmailTls, "EMAIL_TSL_CC"},
       {cbEnderUf, "ENDER_BENEF_UF_CC"},
   };
-  for (const auto& [combo, campo] : combos) {
+  for (const auto& par : combos) {
+    QComboBox* const combo = par.first;  // captured below, as in the loop above
+    const char* const campo = par.second;
     combos_.push_back({combo, QString::fromLatin1(campo)});
     controlesCampo_.insert(QString::fromLatin1(campo), combo);
     connect(combo, &QComboBox::activated, this, [this, combo, campo] {
