@@ -189,17 +189,18 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
       dp->ExecSQL();
     }
 
-    const TLogAlteracoes auditoria(conexao_, contexto_.Usuario);
     const QString tabela = QStringLiteral("DUPLICATAS");
+    QList<TLogAlteracoes::TLinha> auditoria;
     for (const QString& id : r.Duplicatas) {
       log << QStringLiteral("Salvar Remessa - Log");
-      auditoria.GravarLog(id, tabela, QStringLiteral("REMESSA_DP"), QString(), r.Nome);
-      auditoria.GravarLog(id, tabela, QStringLiteral("CONTABANCO_DP"), QString(), conta.COD_CO);
-      auditoria.GravarLog(id, tabela, QStringLiteral("CARTEIRA_DP"), QString(), conta.CARTEIRA_CC);
-      auditoria.GravarLog(id, tabela, QStringLiteral("BCOCARTEIRA_DP"), QString(), banco);
-      auditoria.GravarLog(id, tabela, QStringLiteral("TPCOBRANCA_DP"), QString(), QStringLiteral("E"));
-      if (mudaSituacao) auditoria.GravarLog(id, tabela, QStringLiteral("SIT_DP"), QString(), situacao);
+      auditoria.append({id, tabela, QStringLiteral("REMESSA_DP"), QString(), r.Nome});
+      auditoria.append({id, tabela, QStringLiteral("CONTABANCO_DP"), QString(), conta.COD_CO});
+      auditoria.append({id, tabela, QStringLiteral("CARTEIRA_DP"), QString(), conta.CARTEIRA_CC});
+      auditoria.append({id, tabela, QStringLiteral("BCOCARTEIRA_DP"), QString(), banco});
+      auditoria.append({id, tabela, QStringLiteral("TPCOBRANCA_DP"), QString(), QStringLiteral("E")});
+      if (mudaSituacao) auditoria.append({id, tabela, QStringLiteral("SIT_DP"), QString(), situacao});
     }
+    TLogAlteracoes(conexao_, contexto_.Usuario).GravarLogs(auditoria);
     return r;
   } catch (...) {
     log << QStringLiteral("Salvar Remessa - Except");
