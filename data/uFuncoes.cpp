@@ -13,12 +13,14 @@
 #include <QTemporaryFile>
 #include <QTime>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "FaixaGenerator.h"
 #include "FbConnection.h"
 #include "FbValues.h"
 #include "VTClientDataset.h"
@@ -215,11 +217,29 @@ bool GeneratorConhecido(const QString& nome) {
 }
 
 qint64 ProximoValorGenerator(const QString& nome, const QSqlDatabase& conexao) {
+  return ReservarValoresGenerator(nome, conexao, 1);
+}
+
+qint64 ReservarValoresGenerator(const QString& nome, const QSqlDatabase& conexao, qint64 quantidade) {
   const QString conhecido = NomeGenerator(nome);
   if (conhecido.isEmpty()) throw EDatabaseError("Gerador desconhecido: " + nome + ".");
-  const auto q = Executar(conexao, "SELECT GEN_ID(" + conhecido + ",1) CODIGO FROM RDB$DATABASE");
+  if (quantidade < 1) throw EDatabaseError(QStringLiteral("Quantidade de valores do gerador inválida."));
+  const auto q = Executar(conexao, "SELECT GEN_ID(" + conhecido + ", CAST(? AS BIGINT)) CODIGO FROM RDB$DATABASE",
+                          {QVariant(static_cast<qlonglong>(quantidade))});
   if (!q->next()) FalhaBanco(*q);
   return q->value(0).toLongLong();
+}
+
+TFaixaGenerator::TFaixaGenerator(QString nome, QSqlDatabase conexao, qint64 quantidade)
+    : nome_(std::move(nome)), conexao_(std::move(conexao)), quantidade_(std::max<qint64>(1, quantidade)) {}
+
+qint64 TFaixaGenerator::Proximo() {
+  if (proximo_ > ultimo_) {
+    ultimo_ = ReservarValoresGenerator(nome_, conexao_, quantidade_);
+    proximo_ = ultimo_ - quantidade_ + 1;
+    quantidade_ = 1;
+  }
+  return proximo_++;
 }
 
 int ChaveControleRM(const QString& texto) {

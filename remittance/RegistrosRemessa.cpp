@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "boleto/BolData.h"
+#include "data/FaixaGenerator.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
@@ -119,6 +120,12 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
     QSet<int> gravadas;
     {
       PosicaoSelecao posicao(selecao);
+      // The rows' keys, reserved in one call: one per receivable ticked.
+      QSet<int> marcadas;
+      for (selecao.First(); !chaveDoTitulo && !selecao.Eof(); selecao.Next())
+        if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean())
+          marcadas.insert(selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+      TFaixaGenerator chaves(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_, marcadas.size());
       for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         log << QStringLiteral("Salvar Remessa - Lista de Duplicatas While");
         const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
@@ -127,7 +134,7 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
               chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
-                            : ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_);
+                            : chaves.Proximo();
           bol::Money desconto;
           if (selecao.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == "S") {
             desconto = DescontoVinculado(ValorMoney(selecao, QStringLiteral("PERCDESC_DP")).ToDouble(),
