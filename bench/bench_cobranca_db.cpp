@@ -236,7 +236,7 @@ class Cenario {
       retorno_->SetReportUi(&reportUi_);
       retorno_->SelecionarConta(kConta);
       const QString arquivo = pasta_.filePath(QStringLiteral("CB170325.RET"));
-      importacaoteste::Gravar(arquivo, importacaoteste::Retorno400Bradesco(detalhes_, 2));
+      importacaoteste::Gravar(arquivo, importacaoteste::Retorno400Bradesco(detalhes_, 2, "00001"));  // the account's agency
       retorno_->edtArquivoRetorno()->setText(arquivo);
     }
     return *retorno_;

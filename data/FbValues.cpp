@@ -399,17 +399,22 @@ QDate FromBolDate(bol::TDate d) {
 }
 
 QString BindMarker(const QVariant& value, const QString& plain) {
-  if (value.typeId() != QMetaType::QString) return plain;
+  const QString type = BindCastType(value);
+  return type.isEmpty() ? plain : QStringLiteral("CAST(? AS %1)").arg(type);
+}
+
+QString BindCastType(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return {};
   const QString text = value.toString();
   // The longest VARCHAR, in bytes, which are characters in Windows-1252.
   constexpr qsizetype kMaxVarchar = 32765;
-  if (text.size() > kMaxVarchar) return plain;
+  if (text.size() > kMaxVarchar) return {};
   bool ascii = true;
   for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
-  if (ascii) return plain;
+  if (ascii) return {};
   const std::string utf8 = text.toStdString();
-  if (bol::Win1252ToUtf8(bol::Utf8ToWin1252(utf8)) != utf8) return plain;
-  return QStringLiteral("CAST(? AS VARCHAR(%1) CHARACTER SET WIN1252)").arg(text.size());
+  if (bol::Win1252ToUtf8(bol::Utf8ToWin1252(utf8)) != utf8) return {};
+  return QStringLiteral("VARCHAR(%1) CHARACTER SET WIN1252").arg(text.size());
 }
 
 QString QuoteIdentifier(const QString& name) {

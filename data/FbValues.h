@@ -102,6 +102,9 @@ QDate FromBolDate(bol::TDate d);
 // cast changes nothing. Any other value, and text with a character that
 // Windows-1252 lacks or too long for a VARCHAR, gets `plain`.
 QString BindMarker(const QVariant& value, const QString& plain = QStringLiteral("?"));
+// The type of that cast ("VARCHAR(n) CHARACTER SET WIN1252"); empty where
+// BindMarker gives `plain`.
+QString BindCastType(const QVariant& value);
 
 // "NAME" for an identifier taken from the database's own catalogue or result
 // description; embedded quotes doubled.

@@ -1,8 +1,10 @@
 #include "VTSQLQuery.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <utility>
 
 #include "FbConnection.h"
 
@@ -186,6 +188,36 @@ void CheckTextValue(const QString& name, TStringParamKind kind, const QString& v
 // The longest text a literal parameter carries: VARCHAR of the UTF8 connection.
 constexpr int kMaxLiteral = 8191;
 
+// What was worked out of an SQL text, per text (UI thread only). Texts built
+// with values in them would make it grow without end: past a bound it starts
+// again.
+template <class T>
+class TextCache {
+ public:
+  const T* Find(const QString& text) const {
+    const auto it = items_.constFind(text);
+    return it == items_.cend() ? nullptr : &*it;
+  }
+  const T& Keep(const QString& text, T value) {
+    if (items_.size() >= 2048) items_.clear();
+    return *items_.insert(text, std::move(value));
+  }
+
+ private:
+  QHash<QString, T> items_;
+};
+
+// The named parameters (":NAME") of a text, in their order, repeats kept.
+const QStringList& NamedParams(const QString& text) {
+  static TextCache<QStringList> nomes;
+  if (const QStringList* conhecidos = nomes.Find(text)) return *conhecidos;
+  QStringList encontrados;
+  ScanSql(text, [&encontrados](const Token& t) {
+    if (t.kind == Token::kNamed) encontrados << t.content;
+  });
+  return nomes.Keep(text, std::move(encontrados));
+}
+
 bool IsMoney(const QVariant& v) {
   return v.metaType() == QMetaType::fromType<bol::Money>();
 }
@@ -340,11 +372,9 @@ void TVTSQLQuery::fetchStringParams() {
 void TVTSQLQuery::FetchParams() {
   QStringList texts{sql_.join(kCrLf)};
   for (int i = 0; i < criteria_.Count(); ++i) texts << criteria_.Items(i).Criterion();
-  for (const QString& text : texts) {
-    ScanSql(text, [this](const Token& t) {
-      if (t.kind == Token::kNamed && !FindParam(t.content)) params_.push_back(TParam{t.content, QVariant()});
-    });
-  }
+  for (const QString& text : texts)
+    for (const QString& name : NamedParams(text))
+      if (!FindParam(name)) params_.push_back(TParam{name, QVariant()});
 }
 
 void TVTSQLQuery::Loaded() {
@@ -388,6 +418,17 @@ void TVTSQLQuery::prepareSQL() {
   }
 
   const QString text = lines.join(kCrLf);
+  // A text without criteria or square-bracket parameters always gives the
+  // same statement: it is split once per text.
+  const bool simples = enabled.empty() && stringParams_.Count() == 0;
+  static TextCache<std::vector<Segment>> conhecidos;
+  if (simples) {
+    if (const std::vector<Segment>* conhecido = conhecidos.Find(text)) {
+      prepared_ = text;
+      statement_ = *conhecido;
+      return;
+    }
+  }
   QString shown = text;
   for (int i = 0; i < stringParams_.Count(); ++i) {
     const TStringParam& p = stringParams_.Items(i);
@@ -462,6 +503,7 @@ void TVTSQLQuery::prepareSQL() {
   });
   prepared_ = shown;
   statement_ = std::move(statement);
+  if (simples) conhecidos.Keep(text, statement_);
 }
 
 QString TVTSQLQuery::StatementText() const {
@@ -513,12 +555,13 @@ QVariantList TVTSQLQuery::BoundValues() const {
 }
 
 TParam* TVTSQLQuery::FindParam(const QString& name) {
-  for (TParam& p : params_)
-    if (p.name.compare(name, Qt::CaseInsensitive) == 0) return &p;
-  return nullptr;
+  return const_cast<TParam*>(std::as_const(*this).FindParam(name));
 }
 
 const TParam* TVTSQLQuery::FindParam(const QString& name) const {
+  // Callers mostly write the name as the SQL does: the exact match first.
+  for (const TParam& p : params_)
+    if (p.name == name) return &p;
   for (const TParam& p : params_)
     if (p.name.compare(name, Qt::CaseInsensitive) == 0) return &p;
   return nullptr;

@@ -13,12 +13,14 @@
 #include <QTemporaryFile>
 #include <QTime>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "FaixaGenerator.h"
 #include "FbConnection.h"
 #include "FbValues.h"
 #include "VTClientDataset.h"
@@ -65,10 +67,14 @@ std::shared_ptr<QSqlQuery> Executar(const QSqlDatabase& conexao, const QString& 
   return q;
 }
 
-// The input parameters of GRAVALOG in their order, per database: read from
-// the catalogue once.
-QHash<QString, QStringList>& OrdensGravaLog() {
-  static QHash<QString, QStringList> ordens;
+// The input parameters of GRAVALOG in their order, with their domains, per
+// database: read from the catalogue once.
+struct ParametrosGravaLog {
+  QStringList ordem;
+  QStringList dominios;
+};
+QHash<QString, ParametrosGravaLog>& OrdensGravaLog() {
+  static QHash<QString, ParametrosGravaLog> ordens;
   return ordens;
 }
 
@@ -126,7 +132,12 @@ QDateTime Agora() {
   const bol::TDateTime agora = bol::Now();
   int h, mi, s;
   bol::DecodeTime(agora, h, mi, s);
-  return QDateTime(FromBolDate(bol::DateOf(agora)), QTime(h, mi, s));
+  const QDate dia = FromBolDate(bol::DateOf(agora));
+  const QTime hora(h, mi, s);
+  // A local date and time looks the time zone up: built once per second.
+  thread_local QDateTime ultimo;
+  if (!ultimo.isValid() || ultimo.date() != dia || ultimo.time() != hora) ultimo = QDateTime(dia, hora);
+  return ultimo;
 }
 
 QByteArray LerArquivo(const QString& arquivo) {
@@ -206,11 +217,29 @@ bool GeneratorConhecido(const QString& nome) {
 }
 
 qint64 ProximoValorGenerator(const QString& nome, const QSqlDatabase& conexao) {
+  return ReservarValoresGenerator(nome, conexao, 1);
+}
+
+qint64 ReservarValoresGenerator(const QString& nome, const QSqlDatabase& conexao, qint64 quantidade) {
   const QString conhecido = NomeGenerator(nome);
   if (conhecido.isEmpty()) throw EDatabaseError("Gerador desconhecido: " + nome + ".");
-  const auto q = Executar(conexao, "SELECT GEN_ID(" + conhecido + ",1) CODIGO FROM RDB$DATABASE");
+  if (quantidade < 1) throw EDatabaseError(QStringLiteral("Quantidade de valores do gerador inválida."));
+  const auto q = Executar(conexao, "SELECT GEN_ID(" + conhecido + ", CAST(? AS BIGINT)) CODIGO FROM RDB$DATABASE",
+                          {QVariant(static_cast<qlonglong>(quantidade))});
   if (!q->next()) FalhaBanco(*q);
   return q->value(0).toLongLong();
+}
+
+TFaixaGenerator::TFaixaGenerator(QString nome, QSqlDatabase conexao, qint64 quantidade)
+    : nome_(std::move(nome)), conexao_(std::move(conexao)), quantidade_(std::max<qint64>(1, quantidade)) {}
+
+qint64 TFaixaGenerator::Proximo() {
+  if (proximo_ > ultimo_) {
+    ultimo_ = ReservarValoresGenerator(nome_, conexao_, quantidade_);
+    proximo_ = ultimo_ - quantidade_ + 1;
+    quantidade_ = 1;
+  }
+  return proximo_++;
 }
 
 int ChaveControleRM(const QString& texto) {
@@ -273,45 +302,86 @@ QDateTime DataHoraServidor(const QSqlDatabase& conexao) {
 TLogAlteracoes::TLogAlteracoes(QSqlDatabase conexao, QString usuario)
     : conexao_(std::move(conexao)), usuario_(std::move(usuario)) {}
 
+void TLogAlteracoes::LerParametros() const {
+  if (!ordemParametros_.isEmpty()) return;
+  // Per database: a connection of that name may be opened again elsewhere.
+  const QString banco = conexao_.connectionName() + QLatin1Char('|') + conexao_.databaseName();
+  const auto conhecida = OrdensGravaLog().constFind(banco);
+  if (conhecida != OrdensGravaLog().cend()) {
+    ordemParametros_ = conhecida->ordem;
+    dominiosParametros_ = conhecida->dominios;
+    return;
+  }
+  const auto q = Executar(conexao_,
+                          "SELECT TRIM(RDB$PARAMETER_NAME), TRIM(RDB$FIELD_SOURCE) FROM RDB$PROCEDURE_PARAMETERS "
+                          "WHERE RDB$PROCEDURE_NAME = 'GRAVALOG' AND RDB$PACKAGE_NAME IS NULL "
+                          "AND RDB$PARAMETER_TYPE = 0 "
+                          "ORDER BY RDB$PARAMETER_NUMBER");
+  ParametrosGravaLog lidos;
+  while (q->next()) {
+    lidos.ordem.append(q->value(0).toString());
+    lidos.dominios.append(q->value(1).toString());
+  }
+  for (const QString& p : kParametrosGravaLog)
+    if (!lidos.ordem.contains(p)) throw EDatabaseError("O procedimento GRAVALOG não tem o parâmetro " + p + ".");
+  ordemParametros_ = lidos.ordem;
+  dominiosParametros_ = lidos.dominios;
+  OrdensGravaLog().insert(banco, lidos);
+}
+
 void TLogAlteracoes::GravarLog(const QString& chave, const QString& tabela, const QString& campo,
                                const QString& valorAnt, const QString& valorAtu) const {
-  if (ordemParametros_.isEmpty()) {
-    // Per database: a connection of that name may be opened again elsewhere.
-    const QString banco = conexao_.connectionName() + QLatin1Char('|') + conexao_.databaseName();
-    const auto conhecida = OrdensGravaLog().constFind(banco);
-    if (conhecida != OrdensGravaLog().cend()) {
-      ordemParametros_ = *conhecida;
-    } else {
-      const auto q = Executar(conexao_,
-                              "SELECT TRIM(RDB$PARAMETER_NAME) FROM RDB$PROCEDURE_PARAMETERS "
-                              "WHERE RDB$PROCEDURE_NAME = 'GRAVALOG' AND RDB$PACKAGE_NAME IS NULL "
-                              "AND RDB$PARAMETER_TYPE = 0 "
-                              "ORDER BY RDB$PARAMETER_NUMBER");
-      QStringList ordem;
-      while (q->next()) ordem.append(q->value(0).toString());
-      for (const QString& p : kParametrosGravaLog)
-        if (!ordem.contains(p)) throw EDatabaseError("O procedimento GRAVALOG não tem o parâmetro " + p + ".");
-      ordemParametros_ = ordem;
-      OrdensGravaLog().insert(banco, ordem);
+  GravarLogs({TLinha{chave, tabela, campo, valorAnt, valorAtu}});
+}
+
+void TLogAlteracoes::GravarLogs(const QList<TLinha>& linhas) const {
+  LerParametros();
+  // A block declares each value as the procedure's parameter (its domain),
+  // or with the cast that BindMarker writes: the procedure gets what a call
+  // of its own gets. Without every domain, one call per row.
+  const bool emBloco = !dominiosParametros_.contains(QString());
+  constexpr qsizetype kPorBloco = 16;
+  for (qsizetype inicio = 0; inicio < linhas.size(); inicio += emBloco ? kPorBloco : 1) {
+    const qsizetype fim = std::min(linhas.size(), inicio + (emBloco ? kPorBloco : 1));
+    const bool bloco = fim - inicio > 1;
+    QStringList declaracoes;
+    QStringList chamadas;
+    QVariantList argumentos;
+    for (qsizetype i = inicio; i < fim; ++i) {
+      const TLinha& l = linhas[i];
+      const QVariantMap valores = {
+          {"CHAVE", TruncarTexto(l.Chave, 30)},
+          {"ARQ", l.Tabela},
+          {"CAMPO", l.Campo},
+          {"USUARIO", usuario_},
+          {"DATA", Agora()},
+          {"VRANT", TruncarTexto(l.ValorAnt, 100)},
+          {"VRATU", TruncarTexto(l.ValorAtu, 100)},
+      };
+      QStringList marcas;
+      // A parameter of the site's procedure that the program does not know gets null.
+      for (qsizetype k = 0; k < ordemParametros_.size(); ++k) {
+        const QVariant valor = valores.value(ordemParametros_[k]);
+        argumentos.append(valor);
+        if (!bloco) {
+          marcas.append(BindMarker(valor));
+          continue;
+        }
+        const QString nome = QStringLiteral("P%1_%2").arg(i - inicio).arg(k);
+        const QString cast = BindCastType(valor);
+        declaracoes.append(nome + QLatin1Char(' ') +
+                           (cast.isEmpty() ? "TYPE OF " + QuoteIdentifier(dominiosParametros_[k]) : cast) +
+                           QStringLiteral(" = ?"));
+        marcas.append(QLatin1Char(':') + nome);
+      }
+      chamadas.append("EXECUTE PROCEDURE GRAVALOG(" + marcas.join(',') + ")");
     }
+    Executar(conexao_,
+             bloco ? "EXECUTE BLOCK (" + declaracoes.join(", ") + ")\nAS\nBEGIN\n  " +
+                         chamadas.join(";\n  ") + ";\nEND"
+                   : chamadas.front(),
+             argumentos);
   }
-  const QVariantMap valores = {
-      {"CHAVE", TruncarTexto(chave, 30)},
-      {"ARQ", tabela},
-      {"CAMPO", campo},
-      {"USUARIO", usuario_},
-      {"DATA", Agora()},
-      {"VRANT", TruncarTexto(valorAnt, 100)},
-      {"VRATU", TruncarTexto(valorAtu, 100)},
-  };
-  QStringList marcas;
-  QVariantList argumentos;
-  // A parameter of the site's procedure that the program does not know gets null.
-  for (const QString& p : ordemParametros_) {
-    marcas.append(BindMarker(valores.value(p)));
-    argumentos.append(valores.value(p));
-  }
-  Executar(conexao_, "EXECUTE PROCEDURE GRAVALOG(" + marcas.join(',') + ")", argumentos);
 }
 
 void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientDataSet& dataset,
@@ -319,6 +389,7 @@ void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientD
   std::vector<int> chaves;
   for (const QString& nome : dataset.KeyFields())
     if (const TField* f = dataset.FindField(nome)) chaves.push_back(f->Index());
+  QList<TLinha> linhas;
   for (const TRowChange& mudanca : dataset.PendingChanges()) {
     // An insert has only new values; a change and a delete are found by the old ones.
     const QVariantList& imagem =
@@ -330,10 +401,10 @@ void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientD
     }
     switch (mudanca.status) {
       case TUpdateStatus::usDeleted:
-        GravarLog(chave, tabela, "EXCLUIDO", "EXCLUIDO", "EXCLUIDO");
+        linhas.append({chave, tabela, "EXCLUIDO", "EXCLUIDO", "EXCLUIDO"});
         break;
       case TUpdateStatus::usInserted:
-        GravarLog(chave, tabela, "INSERIDO", "INSERIDO", "INSERIDO");
+        linhas.append({chave, tabela, "INSERIDO", "INSERIDO", "INSERIDO"});
         break;
       case TUpdateStatus::usModified:
         for (int i = 0; i < dataset.FieldCount(); ++i) {
@@ -346,13 +417,14 @@ void TLogAlteracoes::GravarLogAlteracoes(const QString& tabela, const TVTClientD
             if (!antes.isEmpty()) antes = kMascara;
             if (!depois.isEmpty()) depois = kMascara;
           }
-          GravarLog(chave, tabela, campo, antes, depois);
+          linhas.append({chave, tabela, campo, antes, depois});
         }
         break;
       case TUpdateStatus::usUnmodified:
         break;
     }
   }
+  GravarLogs(linhas);
 }
 
 int QuantidadeRegistros(const TVTClientDataSet& dataset) {

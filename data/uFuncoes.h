@@ -102,6 +102,17 @@ class TLogAlteracoes {
   void GravarLog(const QString& chave, const QString& tabela, const QString& campo, const QString& valorAnt,
                  const QString& valorAtu) const;
 
+  // Several audit rows, written in their order as GravarLog writes each,
+  // a few procedure calls per statement (EXECUTE BLOCK with bound values).
+  struct TLinha {
+    QString Chave;
+    QString Tabela;
+    QString Campo;
+    QString ValorAnt;
+    QString ValorAtu;
+  };
+  void GravarLogs(const QList<TLinha>& linhas) const;
+
   // One audit row per change of the dataset's change log, in the order the
   // changes were made; call it before ApplyUpdates, while the log holds them.
   // The key is the values of the dataset's KeyFields joined by "|" (empty
@@ -120,6 +131,10 @@ class TLogAlteracoes {
   // catalogue: the procedure takes its arguments by position, the ERP names
   // them, so binding by name keeps working whatever order a site declares.
   mutable QStringList ordemParametros_;
+  // Their domains (RDB$FIELD_SOURCE), in the same order, which declare the
+  // block's parameters as a call's own markers are described.
+  mutable QStringList dominiosParametros_;
+  void LerParametros() const;
 };
 
 // The dataset's record count, 0 when it is closed.

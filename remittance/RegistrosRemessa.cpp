@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "boleto/BolData.h"
+#include "data/FaixaGenerator.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
@@ -119,6 +120,12 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
     QSet<int> gravadas;
     {
       PosicaoSelecao posicao(selecao);
+      // The rows' keys, reserved in one call: one per receivable ticked.
+      QSet<int> marcadas;
+      for (selecao.First(); !chaveDoTitulo && !selecao.Eof(); selecao.Next())
+        if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean())
+          marcadas.insert(selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+      TFaixaGenerator chaves(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_, marcadas.size());
       for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         log << QStringLiteral("Salvar Remessa - Lista de Duplicatas While");
         const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
@@ -127,7 +134,7 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
               chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
-                            : ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_);
+                            : chaves.Proximo();
           bol::Money desconto;
           if (selecao.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == "S") {
             desconto = DescontoVinculado(ValorMoney(selecao, QStringLiteral("PERCDESC_DP")).ToDouble(),
@@ -189,17 +196,18 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
       dp->ExecSQL();
     }
 
-    const TLogAlteracoes auditoria(conexao_, contexto_.Usuario);
     const QString tabela = QStringLiteral("DUPLICATAS");
+    QList<TLogAlteracoes::TLinha> auditoria;
     for (const QString& id : r.Duplicatas) {
       log << QStringLiteral("Salvar Remessa - Log");
-      auditoria.GravarLog(id, tabela, QStringLiteral("REMESSA_DP"), QString(), r.Nome);
-      auditoria.GravarLog(id, tabela, QStringLiteral("CONTABANCO_DP"), QString(), conta.COD_CO);
-      auditoria.GravarLog(id, tabela, QStringLiteral("CARTEIRA_DP"), QString(), conta.CARTEIRA_CC);
-      auditoria.GravarLog(id, tabela, QStringLiteral("BCOCARTEIRA_DP"), QString(), banco);
-      auditoria.GravarLog(id, tabela, QStringLiteral("TPCOBRANCA_DP"), QString(), QStringLiteral("E"));
-      if (mudaSituacao) auditoria.GravarLog(id, tabela, QStringLiteral("SIT_DP"), QString(), situacao);
+      auditoria.append({id, tabela, QStringLiteral("REMESSA_DP"), QString(), r.Nome});
+      auditoria.append({id, tabela, QStringLiteral("CONTABANCO_DP"), QString(), conta.COD_CO});
+      auditoria.append({id, tabela, QStringLiteral("CARTEIRA_DP"), QString(), conta.CARTEIRA_CC});
+      auditoria.append({id, tabela, QStringLiteral("BCOCARTEIRA_DP"), QString(), banco});
+      auditoria.append({id, tabela, QStringLiteral("TPCOBRANCA_DP"), QString(), QStringLiteral("E")});
+      if (mudaSituacao) auditoria.append({id, tabela, QStringLiteral("SIT_DP"), QString(), situacao});
     }
+    TLogAlteracoes(conexao_, contexto_.Usuario).GravarLogs(auditoria);
     return r;
   } catch (...) {
     log << QStringLiteral("Salvar Remessa - Except");

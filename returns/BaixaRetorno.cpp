@@ -255,11 +255,11 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
 
   const QString chave = QString::number(id);
   const QString tabela = QStringLiteral("DUPLICATAS");
-  log_.GravarLog(chave, tabela, QStringLiteral("DTQUITACAO_DP"), TextoData(oc.DTQUITACAO),
-                 TextoData(oc.DataOcorrencia));
-  log_.GravarLog(chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA),
-                 TextoData(oc.DataCredito));
-  log_.GravarLog(chave, tabela, QStringLiteral("STATUS_DP"), oc.STATUS, QStringLiteral("Q"));
+  log_.GravarLogs({
+      {chave, tabela, QStringLiteral("DTQUITACAO_DP"), TextoData(oc.DTQUITACAO), TextoData(oc.DataOcorrencia)},
+      {chave, tabela, QStringLiteral("DTBAIXA_DP"), TextoData(oc.DTBAIXA), TextoData(oc.DataCredito)},
+      {chave, tabela, QStringLiteral("STATUS_DP"), oc.STATUS, QStringLiteral("Q")},
+  });
 
   // The credit posting of the branch and credit date.
   if (!descontada || opcoes_.GerarLanctoDescontadas) {

@@ -4,8 +4,10 @@
 #include <QSet>
 #include <QSaveFile>
 #include <QSqlError>
+#include <algorithm>
 #include <optional>
 
+#include "data/FaixaGenerator.h"
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "data/ReportStore.h"
@@ -374,6 +376,9 @@ int TProcessamentoRetorno::GravarRetornoCobranca(const TEntradaProcessamento& en
 void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   TVTClientDataSet& ds = dados_.cdsOcorrencias();
+  // The rows' keys, reserved in one call.
+  TFaixaGenerator chaves(QStringLiteral("COD_RETORNO_DUPLICATA"), db,
+                         std::count_if(linhas.begin(), linhas.end(), [](const TLinha& l) { return !l.Omitida; }));
   std::size_t linha = 0;
   for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
     if (linhas.at(linha).Omitida) continue;
@@ -391,7 +396,7 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
             "  :VALOR_CREDITO_RD, :VALOR_DESCONTO_RD, :VALOR_JUROS_RD, :VALOR_MULTA_RD, :VALOR_PAGO_RD,\n"
             "  :VALOR_ABATIMENTO_RD, :VALOR_IOF_RD, :VALOR_RD, :DUPLICATA_RD, :RETORNO_RD, "
             ":VALOR_OUTROS_CREDITOS_RD)"));
-    q->ParamByName("COD_RD").SetAsInteger(ProximoValorGenerator(QStringLiteral("COD_RETORNO_DUPLICATA"), db));
+    q->ParamByName("COD_RD").SetAsInteger(chaves.Proximo());
     q->ParamByName("DATA_BAIXA_RD").SetValue(ValorData(ds.FieldByName("DataCreditoGravar")));
     q->ParamByName("DATA_OCORRENCIA_RD").SetValue(ValorData(ds.FieldByName("DataOcorrencia")));
     q->ParamByName("NOSSO_NUMERO_RD").SetAsString(ds.FieldByName("NossoNumero").AsString());

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>
+#include <vector>
 
 #include "TestDatabase.h"
 #include "boleto/BolData.h"
+#include "data/FaixaGenerator.h"
 #include "data/FbConnection.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
@@ -57,6 +59,27 @@ TEST_F(FuncoesDb, NextGeneratorValueAdvancesByOne) {
   QSqlQuery q(con);
   ASSERT_TRUE(q.exec("SELECT GEN_ID(COD_REMESSA_COBRANCA_DUPL, 0) FROM RDB$DATABASE") && q.next());
   EXPECT_EQ(q.value(0).toLongLong(), 4);
+}
+
+TEST_F(FuncoesDb, ReservedRangesOfTwoConnectionsNeverShareAValue) {
+  // Two workstations writing rows of the same table at the same time, each
+  // with its keys reserved in ranges, with single values taken in between.
+  QSqlDatabase outra = banco.Connect();
+  TFaixaGenerator a(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), con, 5);
+  TFaixaGenerator b(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), outra, 3);
+  std::vector<qint64> valores;
+  valores.push_back(a.Proximo());
+  valores.push_back(b.Proximo());
+  valores.push_back(ProximoValorGenerator("COD_REMESSA_COBRANCA_DUPL", outra));
+  for (int i = 0; i < 4; ++i) valores.push_back(a.Proximo());  // the fifth of a's range
+  for (int i = 0; i < 2; ++i) valores.push_back(b.Proximo());  // b's range used up
+  valores.push_back(b.Proximo());                              // past it: one more value
+  valores.push_back(a.Proximo());
+  EXPECT_EQ(valores, (std::vector<qint64>{3, 8, 11, 4, 5, 6, 7, 9, 10, 12, 13}));
+  // The generator ends where one call per value would have left it.
+  QSqlQuery q(con);
+  ASSERT_TRUE(q.exec("SELECT GEN_ID(COD_REMESSA_COBRANCA_DUPL, 0) FROM RDB$DATABASE") && q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), 2 + static_cast<qint64>(valores.size()));
 }
 
 TEST_F(FuncoesDb, MissingGeneratorRaisesTheDatabaseError) {
