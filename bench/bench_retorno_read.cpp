@@ -7,10 +7,12 @@
 // process, with --benchmark_filter, for the peak of each run).
 //
 // The component keeps its titles (set back for the next file) between
-// files; the file's block buffer and lines are the read's own and freed
-// once its titles are read. Reading is bound by memory
-// traffic: the file's bytes, its lines and the titles (about 1.4 KB each)
-// are each written once per file.
+// files; the file's blocks and the lines (views over them) are the read's
+// own and freed once its titles are read. Reading is bound by memory
+// traffic: the file's bytes and the titles (about 1.4 KB each) are each
+// written once per file. BM_Retorno400LeitorMinimo is the baseline the
+// component's read is compared with, BM_Retorno400Processo the read as a
+// whole process (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <spawn.h>
