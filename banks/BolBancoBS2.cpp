@@ -52,6 +52,6 @@ std::string TBolBancoBS2::MontarCampoCodigoCedente(const TBolTitulo&) {
 
 std::string TBolBancoBS2::GerarRegistroHeader240(int) { RecusarNoLayout(); }
 std::string TBolBancoBS2::GerarRegistroTransacao240(TBolTitulo&) { RecusarNoLayout(); }
-void TBolBancoBS2::LerRetorno240(const TBolLinhas&) { RecusarNoLayout(); }
+void TBolBancoBS2::LerRetorno240(const TBolLinhasRetorno&) { RecusarNoLayout(); }
 
 }  // namespace bol

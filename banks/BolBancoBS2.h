@@ -59,12 +59,12 @@ class TBolBancoBS2 : public TBolBancoClass {
   // the file. Defensive: a short detail or a damaged amount or date raises
   // EBolError naming the line; on any failure the title list is left empty
   // and DataArquivo as it was.
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
 
   // ---- CNAB 240: refused ---------------------------------------------------
   std::string GerarRegistroHeader240(int NumeroRemessa) override;
   std::string GerarRegistroTransacao240(TBolTitulo& ATitulo) override;
-  void LerRetorno240(const TBolLinhas& ARetorno) override;
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
 
   // ---- Occurrence and motive tables (BolBancoBS2Tabelas.cpp) --------------
   // A return code not listed gives toTipoOcorrenciaNenhum; a type not listed

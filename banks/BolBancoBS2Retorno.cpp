@@ -40,7 +40,7 @@ void LerDetalhe(TBolBancoBS2& layout, const reg::LineReader& r, TBolTitulo& t) {
 
 }  // namespace
 
-void TBolBancoBS2::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoBS2::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TListadeBoletos& lista = boleto.ListadeBoletos();
   cnab::ListaVaziaSeFalhar guarda(lista);

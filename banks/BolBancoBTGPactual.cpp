@@ -98,7 +98,7 @@ void TBolBancoBTGPactual::GerarRegistroTrailler400(TBolLinhas& ARemessa) {
   RecusarCnab400();
 }
 
-void TBolBancoBTGPactual::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoBTGPactual::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   (void)ARetorno;
   RecusarCnab400();
 }

@@ -77,7 +77,7 @@ class TBolBancoBTGPactual : public TBolBancoClass {
   void GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemessa) override;
   void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) override;
   void GerarRegistroTrailler400(TBolLinhas& ARemessa) override;
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
 
   // ---- Occurrence and motive tables (BolBancoBTGPactualTabelas.cpp) -------
   // A code below 1 is toTipoOcorrenciaNenhum, a code not listed

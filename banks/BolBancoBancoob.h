@@ -110,8 +110,8 @@ class TBolBancoob : public TBolBancoClass {
   // line or a bad number raises EBolError naming the line; on any failure the
   // title list is left empty and the beneficiary and the component's header
   // fields as they were.
-  void LerRetorno240(const TBolLinhas& ARetorno) override;
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
 
   // Segments written into the current CNAB 240 batch, and the sum of their
   // titles' ValorDocumento.

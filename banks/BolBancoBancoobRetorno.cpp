@@ -137,7 +137,7 @@ void TBolBancoob::LerOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArqu
 // ---------------------------------------------------------------------------
 // CNAB 240
 
-void TBolBancoob::LerRetorno240(const TBolLinhas& ARetorno) {
+void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -186,7 +186,7 @@ void TBolBancoob::LerRetorno240(const TBolLinhas& ARetorno) {
   TBolTitulo* atual = nullptr;  // the title of the latest segment T
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const int numero = static_cast<int>(i) + 1;
-    const std::string& linha = ARetorno[i];
+    const std::string_view linha = ARetorno[i];
     if (linha.empty()) continue;  // carries nothing to classify
     const LineReader r(linha, numero);
     const std::string_view segmento = r.Raw(14, 14, "código do segmento");
@@ -272,7 +272,7 @@ void TBolBancoob::LerSegmentoW(const LineReader& r, TBolTitulo& t) {
 // ---------------------------------------------------------------------------
 // CNAB 400
 
-void TBolBancoob::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoob::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();

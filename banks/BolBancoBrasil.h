@@ -80,8 +80,8 @@ class TBolBancoBrasil : public TBolBancoClass {
 
   // ---- Return -------------------------------------------------------------
 
-  void LerRetorno240(const TBolLinhas& ARetorno) override;
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
   // Details "1" (agreements up to six digits) and "7" (seven digits) start
   // titles; nothing completes one.
   TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"17", ""}; }
@@ -98,7 +98,7 @@ class TBolBancoBrasil : public TBolBancoClass {
   bool NossoNumeroLivre(const TBolTitulo& ATitulo);
   // The convenio length as stored (the composition's rule).
   int TamanhoConvenio();
-  void LerRetorno400Convenio(const TBolLinhas& ARetorno, bool convenio7);
+  void LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, bool convenio7);
   void LerSegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
   void LerSegmentoU(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7);

@@ -99,7 +99,7 @@ void NaLinha(int numero, F&& ler) {
   }
 }
 
-void ExigirLinhas(const TBolLinhas& ARetorno) {
+void ExigirLinhas(const TBolLinhasRetorno& ARetorno) {
   if (ARetorno.empty()) throw EBolError("Linha 1: o arquivo de retorno está vazio");
 }
 
@@ -142,7 +142,7 @@ std::string TBolBancoBrasil::ExtrairNossoNumeroRetorno(const reg::LineReader& AL
   return std::string(ALinha.Raw(38, 57, "nosso número"));
 }
 
-void TBolBancoBrasil::LerRetorno240(const TBolLinhas& ARetorno) {
+void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = Cedente();
   ExigirLinhas(ARetorno);
@@ -252,7 +252,7 @@ void TBolBancoBrasil::LerSegmentoU(const reg::LineReader& r, TBolTitulo& t) {
 // ---------------------------------------------------------------------------
 // CNAB 400
 
-void TBolBancoBrasil::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoBrasil::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   ExigirLinhas(ARetorno);
   TBolCedente& cedente = Cedente();
   std::optional<std::string> convenioAnterior;
@@ -272,7 +272,7 @@ void TBolBancoBrasil::LerRetorno400(const TBolLinhas& ARetorno) {
   }
 }
 
-void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhas& ARetorno, bool convenio7) {
+void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, bool convenio7) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = Cedente();
 

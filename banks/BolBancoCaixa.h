@@ -129,8 +129,8 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // file. Defensive: a short line or a bad number raises EBolError naming the
   // line; on any failure the title list is left empty and the beneficiary and
   // the component's header fields as they were.
-  void LerRetorno240(const TBolLinhas& ARetorno) override;
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
   // Details "1" and "7" start titles; nothing completes one.
   TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"17", ""}; }
 

@@ -131,7 +131,7 @@ void TBolCaixaEconomica::LerOcorrencia(TBolTitulo& ATitulo, std::string_view Cod
 // ---------------------------------------------------------------------------
 // CNAB 240
 
-void TBolCaixaEconomica::LerRetorno240(const TBolLinhas& ARetorno) {
+void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -282,7 +282,7 @@ void TBolCaixaEconomica::LerSegmentoU(const reg::LineReader& l, TBolTitulo& t) {
 // ---------------------------------------------------------------------------
 // CNAB 400
 
-void TBolCaixaEconomica::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolCaixaEconomica::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -307,7 +307,7 @@ void TBolCaixaEconomica::LerRetorno400(const TBolLinhas& ARetorno) {
   lista.Clear();
   const int ultima = static_cast<int>(ARetorno.size()) - 1;  // the trailer
   for (int i = 1; i < ultima; ++i) {
-    const std::string& linha = ARetorno[static_cast<std::size_t>(i)];
+    const std::string_view linha = ARetorno[static_cast<std::size_t>(i)];
     if (linha.empty() || (linha[0] != '1' && linha[0] != '7')) continue;
     const int numero = i + 1;
     const reg::LineReader l(linha, numero);

@@ -95,7 +95,7 @@ class TBolBancoCresolSCRS : public TBolBancoClass {
   // beneficiary's Convenio; reads every detail "1" into a title. All or
   // nothing: on any failure the title list is left empty and the
   // beneficiary and the component's header fields as they were.
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
   // The generic detail, then the file's own code kept when the tables do not
   // give it back.
   void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;

@@ -35,7 +35,7 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
 // ---------------------------------------------------------------------------
 // CNAB 400 (family base)
 
-void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();

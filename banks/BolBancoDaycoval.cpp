@@ -435,7 +435,7 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
 
 }  // namespace
 
-void TBolBancoDaycoval::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoDaycoval::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -503,7 +503,7 @@ std::string TBolBancoDaycoval::GerarRegistroTransacao240(TBolTitulo&) {
 std::string TBolBancoDaycoval::GerarRegistroTrailler240(TBolLinhas&) {
   RecusarNoLayout();
 }
-void TBolBancoDaycoval::LerRetorno240(const TBolLinhas&) {
+void TBolBancoDaycoval::LerRetorno240(const TBolLinhasRetorno&) {
   RecusarNoLayout();
 }
 

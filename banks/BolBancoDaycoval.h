@@ -66,13 +66,13 @@ class TBolBancoDaycoval : public TBolBancoClass {
   // detail or a damaged amount or date raises EBolError naming the line; on
   // any failure the title list is left empty and the beneficiary and the
   // component's header fields as they were.
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
 
   // ---- CNAB 240: not served -----------------------------------------------
   std::string GerarRegistroHeader240(int NumeroRemessa) override;
   std::string GerarRegistroTransacao240(TBolTitulo& ATitulo) override;
   std::string GerarRegistroTrailler240(TBolLinhas& ARemessa) override;
-  void LerRetorno240(const TBolLinhas& ARetorno) override;
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
 };
 
 }  // namespace bol

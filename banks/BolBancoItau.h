@@ -116,7 +116,7 @@ class TBolBancoItau : public TBolBancoClass {
   // Reads a CNAB 400 return of bank 341 into the title list. Short lines give
   // EBolError naming the line and the field; on any failure the title list is
   // left empty and the beneficiary as it was.
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
   // The PIX record "3" completes the title before it.
   TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"1", "3"}; }
   // The generic segment T, then the file's occurrence code kept as

@@ -57,7 +57,7 @@ void TBolBancoItau::LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTi
 int TBolBancoItau::DefinePosicaoNossoNumeroRetorno() { return Cnab240() ? 41 : 63; }
 int TBolBancoItau::DefinePosicaoCarteiraRetorno() { return Cnab240() ? 38 : 83; }
 
-void TBolBancoItau::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoItau::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TListadeBoletos& lista = boleto.ListadeBoletos();
   lista.Clear();  // whatever happens below, no title of an earlier file stays
@@ -95,7 +95,7 @@ void TBolBancoItau::LerRetorno400(const TBolLinhas& ARetorno) {
   try {
     TBolTitulo* atual = nullptr;
     for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-      const std::string& linha = ARetorno[i];
+      const std::string_view linha = ARetorno[i];
       const int numero = static_cast<int>(i) + 1;
       if (StartsWith(linha, "1")) {
         atual = &boleto.CriarTituloNaLista();

@@ -828,7 +828,7 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
 
 }  // namespace
 
-void TBolBancoNordeste::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoNordeste::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();

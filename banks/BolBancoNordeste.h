@@ -82,7 +82,7 @@ class TBolBancoNordeste : public TBolBancoClass {
   // Defensive: a short detail or a damaged amount or date raises EBolError
   // naming the line; on any failure the title list is left empty and the
   // beneficiary and the component's header fields as they were.
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
 
   // ---- CNAB 240 remittance: not served ------------------------------------
   std::string GerarRegistroHeader240(int NumeroRemessa) override;

@@ -120,8 +120,8 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // Both readers set TamanhoMaximoNossoNum to 17 (CNAB 400) or 19 (CNAB 240)
   // while they read and back to 10 on every way out. On failure the title
   // list is left empty (EBolError naming the line).
-  void LerRetorno400(const TBolLinhas& ARetorno) override;
-  void LerRetorno240(const TBolLinhas& ARetorno) override;
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   // Segment T as the generic reader takes it, keeping the file's own code.
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   // Hooks of the generic CNAB 240 reader.

@@ -44,7 +44,7 @@ std::string Copiar(std::string_view linha, int pos, int n) {
 // ---------------------------------------------------------------------------
 // CNAB 400
 
-void TBolBancoUnicredES::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoUnicredES::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -120,7 +120,7 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
 // ---------------------------------------------------------------------------
 // CNAB 240: the generic reader with this bank's hooks
 
-void TBolBancoUnicredES::LerRetorno240(const TBolLinhas& ARetorno) {
+void TBolBancoUnicredES::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   const TamanhoDuranteLeitura tamanho(*this, kTamanhoNossoNumero240, kTamanhoNossoNumero);
   TBolBancoClass::LerRetorno240(ARetorno);
 }

@@ -7,18 +7,28 @@
 // process, with --benchmark_filter, for the peak of each run).
 //
 // The component keeps its titles (set back for the next file) between
-// files; the file's block buffer and lines are the read's own and freed
-// once its titles are read. Reading is bound by memory
-// traffic: the file's bytes, its lines and the titles (about 1.4 KB each)
-// are each written once per file.
+// files; the file's blocks and the lines (views over them) are the read's
+// own and freed once its titles are read. Reading is bound by memory
+// traffic: the file's bytes and the titles (about 1.4 KB each) are each
+// written once per file. BM_Retorno400LeitorMinimo is the baseline the
+// component's read is compared with, BM_Retorno400Processo the read as a
+// whole process (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolErro.h"
@@ -280,6 +290,7 @@ void Memoria(benchmark::State& state, const std::string& bytes) {
       // a refused file: what it cost is measured all the same
     }
     const double pico = StatusKiB("VmHWM") - antes;
+    const int titulos = leitura.boleto.ListadeBoletos().Count();
     leitura.boleto.ListadeBoletos().Clear();
     malloc_trim(0);  // what was freed goes back to the system
     const double depois = StatusKiB("VmRSS") - antes;
@@ -288,6 +299,7 @@ void Memoria(benchmark::State& state, const std::string& bytes) {
     state.counters["pico_MiB"] = pico / 1024.0;
     state.counters["pico_por_MiB_do_arquivo"] = pico / 1024.0 / mib;
     state.counters["retido_sem_titulos_MiB"] = depois / 1024.0;
+    if (titulos > 0) state.counters["pico_bytes_por_titulo"] = pico * 1024.0 / titulos;
   }
 }
 
@@ -307,11 +319,138 @@ void BM_MemoriaLinhasVazias(benchmark::State& state) {
   Memoria(state, bytes);
 }
 
+// The baseline: a minimal reader of the same fields of the same CNAB 400
+// file, straight from its bytes into a small record per title (no
+// component, no checks, no decoding: the file is ASCII). What the
+// component's read costs beyond this is the price of its model and checks.
+struct TituloMinimo {
+  char seuNumero[25], numeroDocumento[10], nossoNumero[11], carteira[3], agencia[4], motivos[10];
+  int ocorrencia, banco;
+  int dataOcorrencia, vencimento, dataCredito;  // ddmmyy as a number
+  int64_t valor, iof, abatimento, desconto, recebido, juros, outrosCreditos, despesas, outrasDespesas;
+};
+
+inline int64_t Numero(const char* linha, int first, int last) {
+  int64_t v = 0;
+  for (int i = first - 1; i < last; ++i) v = v * 10 + (linha[i] - '0');
+  return v;
+}
+
+void LerMinimo(std::string_view bytes, std::vector<TituloMinimo>& titulos) {
+  titulos.clear();
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const char* l = bytes.data() + pos;
+    const void* fim = std::memchr(l, '\n', bytes.size() - pos);
+    const std::size_t tamanho = fim ? static_cast<std::size_t>(static_cast<const char*>(fim) - l) : bytes.size() - pos;
+    pos += tamanho + 1;
+    if (tamanho < 400 || l[0] != '1') continue;
+    TituloMinimo& t = titulos.emplace_back();
+    std::memcpy(t.seuNumero, l + 37, 25);
+    std::memcpy(t.numeroDocumento, l + 116, 10);
+    std::memcpy(t.nossoNumero, l + 70, 11);
+    std::memcpy(t.carteira, l + 21, 3);
+    std::memcpy(t.agencia, l + 168, 4);
+    std::memcpy(t.motivos, l + 318, 10);
+    t.ocorrencia = static_cast<int>(Numero(l, 109, 110));
+    t.banco = static_cast<int>(Numero(l, 166, 168));
+    t.dataOcorrencia = static_cast<int>(Numero(l, 111, 116));
+    t.vencimento = static_cast<int>(Numero(l, 147, 152));
+    t.dataCredito = static_cast<int>(Numero(l, 296, 301));
+    t.valor = Numero(l, 153, 165);
+    t.iof = Numero(l, 215, 227);
+    t.abatimento = Numero(l, 228, 240);
+    t.desconto = Numero(l, 241, 253);
+    t.recebido = Numero(l, 254, 266);
+    t.juros = Numero(l, 267, 279);
+    t.outrosCreditos = Numero(l, 280, 292);
+    t.despesas = Numero(l, 176, 188);
+    t.outrasDespesas = Numero(l, 189, 201);
+  }
+}
+
+void BM_Retorno400LeitorMinimo(benchmark::State& state) {
+  const std::string bytes = Retorno400();
+  std::vector<TituloMinimo> titulos;
+  titulos.reserve(kTitulos);
+  LerMinimo(bytes, titulos);
+  if (titulos.size() != kTitulos || titulos.back().recebido != 1000 + kTitulos - 1)
+    throw EBolError("leitor mínimo: títulos lidos diferentes do esperado");
+  for (auto _ : state) {
+    LerMinimo(bytes, titulos);
+    benchmark::DoNotOptimize(titulos.data());
+  }
+  state.SetItemsProcessed(state.iterations() * (kTitulos + 2));
+}
+
+// The return read as a whole process: the bolfile tool (built beside this
+// program, in tools/bolfile) reading a Bradesco CNAB 400 return of 100,000
+// titles made from the first detail of the test fixture, and printing its
+// titles as JSON to /dev/null. Start, case, read and output: the time a user
+// of the tool waits. Items are the file's lines.
+std::string LinhaDoArquivo(const std::string& texto, int indice) {
+  std::size_t pos = 0;
+  for (int i = 0; i < indice; ++i) pos = texto.find('\n', pos) + 1;
+  return texto.substr(pos, 400);
+}
+
+void BM_Retorno400Processo(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path exe = fs::read_symlink("/proc/self/exe");
+  const fs::path bolfile = exe.parent_path().parent_path() / "tools" / "bolfile" / "bolfile";
+  const fs::path fixtures = fs::path(COBRANCA_FONTES) / "tests" / "fixtures" / "237";
+  if (!fs::exists(bolfile)) {
+    state.SkipWithError("bolfile não encontrado (ninja bolfile)");
+    return;
+  }
+  std::string fixture;
+  {
+    std::ifstream f(fixtures / "retorno400.ret", std::ios::binary);
+    fixture.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  const std::string header = LinhaDoArquivo(fixture, 0), detalhe = LinhaDoArquivo(fixture, 1);
+  const fs::path pasta = fs::temp_directory_path() / ("bench_retorno_" + std::to_string(getpid()));
+  fs::create_directories(pasta);
+  const fs::path arquivo = pasta / "retorno400.ret";
+  {
+    std::string t;
+    t.reserve(402 * (kTitulos + 2));
+    t += header + "\r\n";
+    for (int i = 0; i < kTitulos; ++i) t += detalhe.substr(0, 394) + PadLeft(IntToStr(i + 2), 6, '0') + "\r\n";
+    t += "9" + std::string(393, ' ') + PadLeft(IntToStr(kTitulos + 2), 6, '0') + "\r\n";
+    std::ofstream(arquivo, std::ios::binary) << t;
+  }
+  fs::copy_file(fixtures / "retorno400-bradesco.json", pasta / "caso.json", fs::copy_options::overwrite_existing);
+  const std::string prog = bolfile.string(), caso = (pasta / "caso.json").string(), ret = arquivo.string();
+  auto rodar = [&] {
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+    char* argv[] = {const_cast<char*>(prog.c_str()), const_cast<char*>("retorno"), const_cast<char*>(caso.c_str()),
+                    const_cast<char*>(ret.c_str()), nullptr};
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawn(&pid, prog.c_str(), &acoes, nullptr, argv, environ) == 0) waitpid(pid, &status, 0);
+    posix_spawn_file_actions_destroy(&acoes);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  if (!rodar()) {
+    state.SkipWithError("bolfile retorno falhou");
+  } else {
+    for (auto _ : state)
+      if (!rodar()) state.SkipWithError("bolfile retorno falhou");
+    state.SetItemsProcessed(state.iterations() * (kTitulos + 2));
+  }
+  fs::remove_all(pasta);
+}
+
 BENCHMARK(BM_MemoriaRetornoGrande)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoriaLinhasVazias)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retorno400LeitorMinimo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Retorno400Processo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

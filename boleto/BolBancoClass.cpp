@@ -285,7 +285,9 @@ int TBolBancoClass::DefinePosicaoCarteiraRetorno() {
 }
 
 std::string TBolBancoClass::DefineDataOcorrenciaRetorno(std::string_view ARetorno) {
-  return Copiar(ARetorno, 138, 2) + "/" + Copiar(ARetorno, 140, 2) + "/" + Copiar(ARetorno, 142, 4);
+  // The field once (a walk over the line's characters), then its parts.
+  const std::string_view data = Utf8Mid(ARetorno, 137, 8);
+  return Copiar(data, 1, 2) + "/" + Copiar(data, 3, 2) + "/" + Copiar(data, 5, 4);
 }
 
 std::string TBolBancoClass::DefineSeuNumeroRetorno(std::string_view ARetorno) { return Copiar(ARetorno, 106, 25); }
@@ -299,8 +301,10 @@ std::string TBolBancoClass::DefineNumeroDocumentoRetorno(std::string_view ARetor
 }
 
 void TBolBancoClass::DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo) {
-  for (int pos = 214; pos <= 222; pos += 2) {
-    const std::string codigo = Copiar(ALinha, pos, 2);
+  // The five codes of positions 214 to 223, the field found once.
+  const std::string_view codigos = Utf8Mid(ALinha, 213, 10);
+  for (int pos = 1; pos <= 9; pos += 2) {
+    const std::string codigo = Copiar(codigos, pos, 2);
     if (Trim(codigo).empty() || codigo == "00") continue;
     Titulo.MotivoRejeicaoComando.push_back(codigo);
     // Motive codes are numbers in most tables; a bank's letter code is

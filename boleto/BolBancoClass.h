@@ -233,8 +233,8 @@ class TBolBancoClass {
   virtual std::string GerarRegistroHeader240(int NumeroRemessa);
   virtual void GerarRegistroTrailler400(TBolLinhas& ARemessa);
   virtual std::string GerarRegistroTrailler240(TBolLinhas& ARemessa);
-  virtual void LerRetorno400(const TBolLinhas& ARetorno);
-  virtual void LerRetorno240(const TBolLinhas& ARetorno);
+  virtual void LerRetorno400(const TBolLinhasRetorno& ARetorno);
+  virtual void LerRetorno240(const TBolLinhasRetorno& ARetorno);
   // What LerRetorno400 takes from a file (the facade checks the file's
   // records against it, cnab::ConferirRetorno400).
   virtual TBolRegistrosRetorno400 RegistrosRetorno400() const;
@@ -292,7 +292,7 @@ class TBolBancoClass {
   // the bank number at `first`..`last` must be fNumero (else EBolError
   // "<NomeArqRetorno>não é um arquivo de retorno do <fNome>"), and at least
   // one line must follow it (cnab::ExigirLinhasAposHeader).
-  reg::LineReader HeaderDoRetorno(const TBolLinhas& ARetorno, int first, int last, std::string_view campo) const;
+  reg::LineReader HeaderDoRetorno(const TBolLinhasRetorno& ARetorno, int first, int last, std::string_view campo) const;
 
   int fNumero = 0;
   int fDigito = 0;

@@ -447,9 +447,9 @@ namespace {
 // layout reads first, so that a file of another bank or beneficiary gets
 // the layout's own refusal.
 template <class Ler, class Conferir>
-void LerEConferir(TBolBoleto& boleto, const TBolLinhas& ARetorno, Ler&& ler, Conferir&& conferir) {
+void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& ler, Conferir&& conferir) {
   const std::size_t fim = cnab::FimDoRetorno(ARetorno);
-  auto lerLinhas = [&](const TBolLinhas& linhas) {
+  auto lerLinhas = [&](const TBolLinhasRetorno& linhas) {
     ler(linhas);
     try {
       conferir(linhas);
@@ -461,22 +461,21 @@ void LerEConferir(TBolBoleto& boleto, const TBolLinhas& ARetorno, Ler&& ler, Con
   if (fim == ARetorno.size()) {
     lerLinhas(ARetorno);
   } else {
-    const TBolLinhas linhas(ARetorno.begin(), ARetorno.begin() + static_cast<std::ptrdiff_t>(fim));
-    lerLinhas(linhas);
+    lerLinhas(ARetorno.Primeiras(fim));
   }
 }
 
 }  // namespace
 
-void TBolBanco::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBanco::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
-      *bolBoleto_, ARetorno, [&](const TBolLinhas& l) { bancoClass_->LerRetorno400(l); },
-      [&](const TBolLinhas& l) { cnab::ConferirRetorno400(l, bancoClass_->RegistrosRetorno400()); });
+      *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno400(l); },
+      [&](const TBolLinhasRetorno& l) { cnab::ConferirRetorno400(l, bancoClass_->RegistrosRetorno400()); });
 }
-void TBolBanco::LerRetorno240(const TBolLinhas& ARetorno) {
+void TBolBanco::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
-      *bolBoleto_, ARetorno, [&](const TBolLinhas& l) { bancoClass_->LerRetorno240(l); },
-      [](const TBolLinhas& l) { cnab::ConferirRetorno240(l); });
+      *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno240(l); },
+      [](const TBolLinhasRetorno& l) { cnab::ConferirRetorno240(l); });
 }
 std::string TBolBanco::CalcularNomeArquivoRemessa() { return bancoClass_->CalcularNomeArquivoRemessa(); }
 

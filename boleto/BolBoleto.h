@@ -21,7 +21,9 @@
 // list owns its titles, a title owns its parts; links (BolBoleto, BolBanco,
 // the printing and mail components) are non-owning pointers. Nothing here is
 // locked: a component and its titles are used by one thread at a time.
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -45,6 +47,34 @@ class TBolTitulo;
 
 // Lines of text (message lines, motive codes, remittance and return records).
 using TBolLinhas = std::vector<std::string>;
+
+// The lines of a return file as its readers take them: views over text held
+// elsewhere, which must outlive them. TBolBoleto::LerRetorno gives views
+// over the file's text, held for the length of the read (no line is copied);
+// a caller that holds the lines as strings passes those (the views then
+// look into its strings).
+class TBolLinhasRetorno {
+ public:
+  TBolLinhasRetorno() = default;
+  TBolLinhasRetorno(const TBolLinhas& linhas) : linhas_(linhas.begin(), linhas.end()) {}  // views over the caller's lines
+  TBolLinhasRetorno(std::initializer_list<std::string_view> linhas) : linhas_(linhas) {}
+  explicit TBolLinhasRetorno(std::vector<std::string_view> linhas) : linhas_(std::move(linhas)) {}
+
+  std::size_t size() const { return linhas_.size(); }
+  bool empty() const { return linhas_.empty(); }
+  std::string_view operator[](std::size_t i) const { return linhas_[i]; }
+  std::string_view front() const { return linhas_.front(); }
+  std::string_view back() const { return linhas_.back(); }
+  auto begin() const { return linhas_.begin(); }
+  auto end() const { return linhas_.end(); }
+  // The first `n` lines.
+  TBolLinhasRetorno Primeiras(std::size_t n) const {
+    return TBolLinhasRetorno(std::vector<std::string_view>(linhas_.begin(), linhas_.begin() + static_cast<std::ptrdiff_t>(n)));
+  }
+
+ private:
+  std::vector<std::string_view> linhas_;
+};
 
 // One line of a return file: its 1-based number and its text.
 struct TBolRegistroRetorno {
@@ -601,8 +631,8 @@ class TBolBanco : public TBolComponent {
   std::string GerarRegistroHeader240(int NumeroRemessa);
   std::string GerarRegistroTransacao240(TBolTitulo& titulo);
   std::string GerarRegistroTrailler240(TBolLinhas& ARemessa);
-  void LerRetorno400(const TBolLinhas& ARetorno);
-  void LerRetorno240(const TBolLinhas& ARetorno);
+  void LerRetorno400(const TBolLinhasRetorno& ARetorno);
+  void LerRetorno240(const TBolLinhasRetorno& ARetorno);
   std::string CalcularNomeArquivoRemessa();
 
  private:

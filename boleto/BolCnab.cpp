@@ -15,7 +15,7 @@ void TBolBancoClass::IniciarRemessa() {
   VlrRegsCobranca = Money();
 }
 
-reg::LineReader TBolBancoClass::HeaderDoRetorno(const TBolLinhas& ARetorno, int first, int last,
+reg::LineReader TBolBancoClass::HeaderDoRetorno(const TBolLinhasRetorno& ARetorno, int first, int last,
                                                 std::string_view campo) const {
   if (ARetorno.empty()) cnab::ExigirLinhasAposHeader(ARetorno);
   reg::LineReader header(ARetorno[0], 1);
@@ -37,7 +37,7 @@ void JuntarRegistro(std::string& texto, std::string_view registro) {
   texto += registro;
 }
 
-void ExigirLinhasAposHeader(const TBolLinhas& ARetorno) {
+void ExigirLinhasAposHeader(const TBolLinhasRetorno& ARetorno) {
   if (ARetorno.empty())
     throw EBolError("Linha 1: o arquivo de retorno não tem linhas; falta o header");
   if (ARetorno.size() < 2)
@@ -69,7 +69,7 @@ bool LinhaVazia(std::string_view linha) {
   return linha.find_first_not_of(" \x1A") == std::string_view::npos;
 }
 
-std::size_t FimDoRetorno(const TBolLinhas& ARetorno) {
+std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno) {
   std::size_t fim = ARetorno.size();
   while (fim > 1 && LinhaVazia(ARetorno[fim - 1])) --fim;
   return fim;
@@ -115,7 +115,7 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
 
 }  // namespace
 
-void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno400& registros) {
+void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros) {
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
@@ -126,7 +126,7 @@ void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno40
   bool temTitulo = false;    // a title record since the header
   std::string complementos;  // the completing records of the current title
   for (std::size_t i = 1; i + 1 < fim; ++i) {
-    const std::string& linha = ARetorno[i];
+    const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
     const char tipo = linha[0];
@@ -146,7 +146,7 @@ void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno40
   }
 }
 
-void ConferirRetorno240(const TBolLinhas& ARetorno) {
+void ConferirRetorno240(const TBolLinhasRetorno& ARetorno) {
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
@@ -161,7 +161,7 @@ void ConferirRetorno240(const TBolLinhas& ARetorno) {
   bool temTitulo = false;  // a segment T in the batch so far
   bool temU = false;       // the current title has its segment U
   for (std::size_t i = 1; i < fim; ++i) {
-    const std::string& linha = ARetorno[i];
+    const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
     const reg::LineReader r(linha, numero);

@@ -321,7 +321,7 @@ Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
 // A return must hold at least one line after its header (the trailer, with
 // details before it): else EBolError "Linha 2: o arquivo de retorno termina
 // no header (linha 1); faltam os registros de detalhe e o trailer".
-void ExigirLinhasAposHeader(const TBolLinhas& ARetorno);
+void ExigirLinhasAposHeader(const TBolLinhasRetorno& ARetorno);
 
 // A line that carries no record: empty, or only blanks and Ctrl-Z (the old
 // end-of-file mark). Such lines are tolerated after the trailer.
@@ -329,7 +329,7 @@ bool LinhaVazia(std::string_view linha);
 
 // The lines a layout reads of a return: all of them but the empty ones
 // (LinhaVazia) after the last record, which must then be the trailer.
-std::size_t FimDoRetorno(const TBolLinhas& ARetorno);
+std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);
 
 // The checks of a whole return that every layout's reader relies on, run
 // over its lines up to FimDoRetorno (the first failure raises EBolError
@@ -349,8 +349,8 @@ std::size_t FimDoRetorno(const TBolLinhas& ARetorno);
 //     batch) has no title it could be taken for and is skipped;
 //   - the counts of the trailers match the records read (CNAB 240: the
 //     batch trailer's records of the batch, the file trailer's batches).
-void ConferirRetorno400(const TBolLinhas& ARetorno, const TBolRegistrosRetorno400& registros);
-void ConferirRetorno240(const TBolLinhas& ARetorno);
+void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros);
+void ConferirRetorno240(const TBolLinhasRetorno& ARetorno);
 
 // A detail that the reader takes must reach the record's width: else
 // EBolError "Linha 7: registro com 120 caracteres; o registro de detalhe
@@ -419,7 +419,7 @@ struct Beneficiario400 {
 // hold other fields at those positions) and lets `ler(linha, beneficiario)`
 // take the fields from it at the bank's positions.
 template <class F>
-Beneficiario400 LerBeneficiario400(const TBolLinhas& ARetorno, F&& ler) {
+Beneficiario400 LerBeneficiario400(const TBolLinhasRetorno& ARetorno, F&& ler) {
   Beneficiario400 b;
   std::size_t i = 1;
   while (i + 1 < ARetorno.size() && !StartsWith(ARetorno[i], "1")) ++i;
@@ -443,10 +443,10 @@ void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const 
 // characters raises EBolError (ExigirLargura, naming `registro`), and an
 // EBolError of `ler(linha, titulo)` gets the line's number (NaLinha).
 template <class F>
-void LerDetalhes400(TBolBoleto& boleto, const TBolLinhas& ARetorno, std::string_view registro, F&& ler) {
+void LerDetalhes400(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, std::string_view registro, F&& ler) {
   boleto.ListadeBoletos().Clear();
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const std::string& linha = ARetorno[i];
+    const std::string_view linha = ARetorno[i];
     if (!StartsWith(linha, "1")) continue;
     const int numero = static_cast<int>(i) + 1;
     const reg::LineReader r(linha, numero);

@@ -86,7 +86,7 @@ std::string TBolBancoClass::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
 // ---------------------------------------------------------------------------
 // Return reader
 
-void TBolBancoClass::LerRetorno240(const TBolLinhas& ARetorno) {
+void TBolBancoClass::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -124,7 +124,7 @@ void TBolBancoClass::LerRetorno240(const TBolLinhas& ARetorno) {
   TBolTitulo* titulo = nullptr;  // the title of the latest segment T
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const int numero = static_cast<int>(i) + 1;
-    const std::string& linha = ARetorno[i];
+    const std::string_view linha = ARetorno[i];
     if (linha.empty()) continue;  // carries nothing to classify
     const reg::LineReader r(linha, numero);
     if (r.Raw(8, 8, "tipo de registro") != "3") continue;  // only details

@@ -81,7 +81,7 @@ std::string TBolBancoClass::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo, in
 // ---------------------------------------------------------------------------
 // Return reader
 
-void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
+void TBolBancoClass::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   TBolBoleto& boleto = Boleto();
   TBolCedente& cedente = boleto.Cedente();
   TListadeBoletos& lista = boleto.ListadeBoletos();
@@ -120,7 +120,7 @@ void TBolBancoClass::LerRetorno400(const TBolLinhas& ARetorno) {
   TBolTitulo* titulo = nullptr;  // the title of the latest type "1" detail
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const int numero = static_cast<int>(i) + 1;
-    const std::string& linha = ARetorno[i];
+    const std::string_view linha = ARetorno[i];
     // An empty line cannot be classified, and a type "4" before any type "1"
     // has no title to go to: both are skipped, as details of other types are.
     if (linha.empty()) continue;

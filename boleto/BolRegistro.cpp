@@ -499,7 +499,13 @@ std::size_t LineReader::Length() const {
 }
 
 bool LineReader::Reaches(int position) const {
-  return position >= 1 && static_cast<std::size_t>(position) <= Length();
+  if (position < 1) return false;
+  const auto p = static_cast<std::size_t>(position);
+  if (p <= asciiPrefix_) return true;
+  if (p > line_.size()) return false;  // every character takes a byte at least
+  // The line has a character at `position` when bytes are left after the
+  // characters before it: counted no further than that.
+  return SkipChars(line_, p - 1) < line_.size();
 }
 
 std::string_view LineReader::SlowRaw(int first, int last, std::string_view field) const {

@@ -14,9 +14,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <memory>
 #include <ostream>
 
 #include "boleto/BolBancoClass.h"
@@ -247,51 +249,75 @@ constexpr std::streamsize kBlocoRetorno = 256 * 1024;
 // hundreds of bytes, for which the list costs a small part of the file.
 constexpr std::size_t kMemoriaPorByte = 2;
 
-// The lines of the whole stream from position 0 into `linhas`, decoded by
-// the file's byte-order mark when it has one (UTF-8, UTF-16), else as
-// Windows-1252; `bloco` is the buffer of the blocks. Empty lines at the end
-// are left out (LineSplitter::LimitarMemoria). False when the stream failed
-// while reading.
-bool LerLinhas(std::istream& s, std::string& bloco, TBolLinhas& linhas) {
-  s.clear();
-  s.seekg(0);
-  s.clear();  // a stream that cannot seek is read from where it stands
-  bloco.resize(static_cast<std::size_t>(kBlocoRetorno));
-  auto ler = [&] {
-    s.read(bloco.data(), kBlocoRetorno);
-    return std::string_view(bloco.data(), static_cast<std::size_t>(s.gcount()));
-  };
-  std::string_view pedaco = ler();
-  auto haMais = [&] { return s && pedaco.size() == static_cast<std::size_t>(kBlocoRetorno); };
-  if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
-    std::string bytes(pedaco);
-    while (haMais()) bytes += (pedaco = ler());
-    std::string().swap(bloco);
-    const std::string texto = DecodeTextFile(bytes);
-    std::string().swap(bytes);
-    LineSplitter divisor(linhas, false);
-    divisor.LimitarMemoria(kMemoriaPorByte);
-    divisor.Add(texto);
-    divisor.Finish();
+// A return file's text for as long as it is read: its blocks as they were
+// read (for a UTF-16 file the text decoded from them), the copies of the
+// lines that a block could not hold whole or that were decoded, and the lines
+// as views over these. Nothing of it outlives the read. Each block is its own
+// allocation of one size, which the allocator hands back to the next read.
+class TextoRetorno {
+ public:
+  const TBolLinhasRetorno& Linhas() const { return linhas_; }
+
+  // The lines of the whole stream from position 0, decoded by the file's
+  // byte-order mark when it has one (UTF-8, UTF-16), else as Windows-1252.
+  // Empty lines at the end are left out (LineSplitter::LimitarMemoria).
+  // False when the stream failed while reading.
+  bool Ler(std::istream& s) {
+    s.clear();
+    s.seekg(0, std::ios::end);
+    const std::streamoff total = s.tellg();
+    s.clear();
+    s.seekg(0);
+    s.clear();  // a stream that cannot seek is read from where it stands
+    std::vector<std::string_view> vistas;
+    if (total > 0) vistas.reserve(static_cast<std::size_t>(total) / 240 + 16);
+    std::string_view pedaco = LerBloco(s);
+    auto haMais = [&] { return s && pedaco.size() == static_cast<std::size_t>(kBlocoRetorno); };
+    if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
+      std::string bytes(pedaco);
+      while (haMais()) bytes += (pedaco = LerBloco(s));
+      blocos_.clear();
+      texto_ = DecodeTextFile(bytes);
+      std::string().swap(bytes);
+      LineSplitter divisor(vistas, copias_, false);
+      divisor.LimitarMemoria(kMemoriaPorByte);
+      divisor.Add(texto_);
+      divisor.Finish();
+    } else {
+      // Each block is split into lines while it is still in the processor's
+      // cache.
+      const bool utf8 = StartsWith(pedaco, "\xEF\xBB\xBF");
+      LineSplitter divisor(vistas, copias_, !utf8);
+      divisor.LimitarMemoria(kMemoriaPorByte);
+      divisor.Add(utf8 ? pedaco.substr(3) : pedaco);
+      while (haMais()) divisor.Add(pedaco = LerBloco(s));
+      divisor.Finish();
+    }
+    linhas_ = TBolLinhasRetorno(std::move(vistas));
     return !s.bad();
   }
-  const bool utf8 = StartsWith(pedaco, "\xEF\xBB\xBF");
-  LineSplitter divisor(linhas, !utf8);
-  divisor.LimitarMemoria(kMemoriaPorByte);
-  divisor.Add(utf8 ? pedaco.substr(3) : pedaco);
-  while (haMais()) divisor.Add(pedaco = ler());
-  divisor.Finish();
-  return !s.bad();
-}
 
-void LerArquivo(const std::string& caminho, std::string& bloco, TBolLinhas& linhas) {
+ private:
+  std::string_view LerBloco(std::istream& s) {
+    char* bloco = blocos_.emplace_back(new char[static_cast<std::size_t>(kBlocoRetorno)]).get();
+    s.read(bloco, kBlocoRetorno);
+    return {bloco, static_cast<std::size_t>(s.gcount())};
+  }
+
+  std::vector<std::unique_ptr<char[]>> blocos_;
+  std::string texto_;
+  std::deque<std::string> copias_;
+  TBolLinhasRetorno linhas_;
+};
+
+void LerArquivo(const std::string& caminho, TextoRetorno& texto) {
   std::ifstream f(caminho, std::ios::binary);
   if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
-  if (!LerLinhas(f, bloco, linhas)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
+  if (!texto.Ler(f)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
 }
 
-void LerStream(std::istream& s, std::string& bloco, TBolLinhas& linhas) {
-  if (!LerLinhas(s, bloco, linhas)) throw EBolError("Não foi possível ler o retorno do stream");
+void LerStream(std::istream& s, TextoRetorno& texto) {
+  if (!texto.Ler(s)) throw EBolError("Não foi possível ler o retorno do stream");
 }
 
 bool ArquivoExiste(const std::string& caminho) {
@@ -413,23 +439,21 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
   // The file's blocks and lines are the read's own: nothing of the file is
   // kept once its titles are read (or the file refused).
   std::string caminho;
-  TBolLinhas linhas;
-  {
-    std::string bloco;
-    if (Stream) {
-      LerStream(*Stream, bloco, linhas);
-    } else {
-      if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
-      caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
-      if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
-      LerArquivo(caminho, bloco, linhas);
-    }
+  TextoRetorno texto;
+  if (Stream) {
+    LerStream(*Stream, texto);
+  } else {
+    if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
+    caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
+    if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
+    LerArquivo(caminho, texto);
   }
+  const TBolLinhasRetorno& linhas = texto.Linhas();
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
 
   // The layout and the bank, from the first line (positions in characters).
-  const std::string& primeira = linhas[0];
+  const std::string_view primeira = linhas[0];
   const std::size_t largura = Utf8Length(primeira);
   std::string_view codigoBanco;
   if (largura == 240) {
@@ -460,10 +484,10 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
   // reader decoded them, for the import's reasons of rejection.
   if (LayoutRemessa == TBolLayoutRemessa::c240) {
     for (std::size_t i = 1; i < linhas.size(); ++i) {
-      const std::string& l = linhas[i];
+      const std::string_view l = linhas[i];
       if (l.size() < 14 || l[7] != '3' || l[13] != 'W') continue;
-      if (registrosSegmentoW_.empty()) registrosSegmentoW_.push_back({1, std::move(linhas[0])});
-      registrosSegmentoW_.push_back({static_cast<int>(i) + 1, std::move(linhas[i])});
+      if (registrosSegmentoW_.empty()) registrosSegmentoW_.push_back({1, std::string(linhas[0])});
+      registrosSegmentoW_.push_back({static_cast<int>(i) + 1, std::string(l)});
     }
   }
 }

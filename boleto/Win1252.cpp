@@ -128,35 +128,47 @@ namespace {
 bool SemTexto(std::string_view l) { return l.find_first_not_of(" \x1A") == std::string_view::npos; }
 }  // namespace
 
-void LineSplitter::Line(std::string_view l) {
+void LineSplitter::Line(std::string_view l, bool noPedaco) {
   if (porByte_ == 0) {
-    Keep(l);
+    Keep(l, noPedaco);
     return;
   }
   if (SemTexto(l)) {
     ++pendentes_;
     return;
   }
-  for (; pendentes_ > 0; --pendentes_) Keep({});
-  Keep(l);
+  for (; pendentes_ > 0; --pendentes_) Keep({}, true);
+  Keep(l, noPedaco);
 }
 
-void LineSplitter::Keep(std::string_view l) {
+void LineSplitter::Keep(std::string_view l, bool noPedaco) {
+  // The limit counts a line as a string of its own whichever way it is kept,
+  // so that the same files are refused either way.
   if (porByte_ != 0 && (n_ + 1) * sizeof(std::string) > porByte_ * bytes_ + 64 * 1024)
     throw EBolError("Linha " + std::to_string(n_ + 1) +
                     ": o arquivo tem linhas vazias ou curtas demais para um arquivo de registros CNAB");
   // A line with a byte outside ASCII is decoded by itself: the code page is
   // decoded byte by byte and CR and LF are the same bytes before and after,
   // so this gives the lines of the decoded text.
+  const bool decodificar = win1252_ && !IsAscii(l);
+  if (vistas_) {
+    if (decodificar)
+      l = copias_->emplace_back(Win1252ToUtf8(l));
+    else if (!noPedaco)
+      l = copias_->emplace_back(l);
+    vistas_->push_back(l);
+    ++n_;
+    return;
+  }
   std::string texto;
-  if (win1252_ && !IsAscii(l)) {
+  if (decodificar) {
     texto = Win1252ToUtf8(l);
     l = texto;
   }
-  if (n_ < lines_.size())
-    lines_[n_].assign(l);
+  if (n_ < lines_->size())
+    (*lines_)[n_].assign(l);
   else
-    lines_.emplace_back(l);
+    lines_->emplace_back(l);
   ++n_;
 }
 
@@ -186,10 +198,10 @@ void LineSplitter::Add(std::string_view piece) {
       return;
     }
     if (partial_.empty()) {
-      Line(piece.substr(start, fim - start));
+      Line(piece.substr(start, fim - start), true);
     } else {
       partial_.append(p + start, fim - start);
-      Line(partial_);
+      Line(partial_, false);
       partial_.clear();
     }
     if (p[fim] == '\r' && fim + 1 == tamanho) {
@@ -204,10 +216,10 @@ void LineSplitter::Finish() {
   if (porByte_ != 0)
     while (!partial_.empty() && partial_.back() == '\x1A') partial_.pop_back();
   if (!partial_.empty()) {
-    Line(partial_);
+    Line(partial_, false);
     partial_.clear();
   }
-  lines_.resize(n_);
+  if (lines_) lines_->resize(n_);
 }
 
 std::string JoinRecordsWin1252(const std::vector<std::string>& lines) {

@@ -2,6 +2,7 @@
 // Windows-1252, the code page of every CNAB file, with our own 256-entry table
 // (iconv refuses the five unassigned bytes; here they map to the C1 control of
 // the same number, so every byte survives a round trip).
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,15 @@ void SplitLines(std::string_view text, std::vector<std::string>& lines);
 // without, the text is kept as it is.
 class LineSplitter {
  public:
-  LineSplitter(std::vector<std::string>& lines, bool win1252) : lines_(lines), win1252_(win1252) {}
+  LineSplitter(std::vector<std::string>& lines, bool win1252) : lines_(&lines), win1252_(win1252) {}
+
+  // Lines as views instead of strings, for a caller that keeps every piece
+  // it adds alive (and in place) while it uses the lines: a line inside one
+  // piece is a view into that piece; a line split between pieces, and a
+  // Windows-1252 line outside ASCII (decoded), is copied into `copias` and
+  // the view looks there.
+  LineSplitter(std::vector<std::string_view>& vistas, std::deque<std::string>& copias, bool win1252)
+      : vistas_(&vistas), copias_(&copias), win1252_(win1252) {}
   // For a file from outside whose lines are records: empty lines (and
   // lines of blanks and Ctrl-Z, the old end-of-file mark) are held back and
   // kept, as empty lines, only when a line with text follows them, so those
@@ -50,11 +59,15 @@ class LineSplitter {
   void Finish();  // the last line when no terminator ends it
 
  private:
-  void Line(std::string_view line);
+  // `noPedaco`: the line is a view into the piece being added (else into
+  // partial_).
+  void Line(std::string_view line, bool noPedaco);
+  void Keep(std::string_view line, bool noPedaco);
 
-  std::vector<std::string>& lines_;
+  std::vector<std::string>* lines_ = nullptr;
+  std::vector<std::string_view>* vistas_ = nullptr;
+  std::deque<std::string>* copias_ = nullptr;
   bool win1252_;
-  void Keep(std::string_view line);
 
   std::size_t n_ = 0;       // lines filled so far
   std::size_t porByte_ = 0;     // LimitarMemoria, 0 without

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -69,14 +70,22 @@ TEST(Win1252, LineSplitterInPiecesSplitsAsTheWhole) {
     for (const std::size_t tamanho : {1, 2, 3, 5, 64, 1000}) {
       V comWin1252{"lixo de outro arquivo"}, semConverter;
       LineSplitter a(comWin1252, true), b(semConverter, false);
+      // Views: over pieces that live in copies of their own (the views must
+      // not look into the splitter's buffer for a line cut between pieces).
+      std::deque<std::string> pedacos, copias;
+      std::vector<std::string_view> vistas;
+      LineSplitter c(vistas, copias, true);
       for (std::size_t i = 0; i < texto.size(); i += tamanho) {
         a.Add(std::string_view(texto).substr(i, tamanho));
         b.Add(std::string_view(texto).substr(i, tamanho));
+        c.Add(pedacos.emplace_back(texto.substr(i, tamanho)));
       }
       a.Finish();
       b.Finish();
+      c.Finish();
       EXPECT_EQ(comWin1252, SplitLines(Win1252ToUtf8(texto))) << tamanho;
       EXPECT_EQ(semConverter, SplitLines(texto)) << tamanho;
+      EXPECT_EQ(V(vistas.begin(), vistas.end()), comWin1252) << tamanho;
     }
   }
 }

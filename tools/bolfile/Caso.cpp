@@ -72,13 +72,19 @@ std::string JsonBoletos(Sessao& sessao) {
   }
   s.FimLista();
   s.FimObjeto();
-  return s.Resultado();
+  return s.Levar();
 }
 
 std::string JsonRetorno(Sessao& sessao) {
   SaidaJson s;
   Escrever(PropriedadesSessao(), sessao, s, /*soRetorno=*/true);
-  return s.Resultado();
+  return s.Levar();
+}
+
+void JsonRetorno(Sessao& sessao, std::ostream& destino) {
+  SaidaJson s(destino);
+  Escrever(PropriedadesSessao(), sessao, s, /*soRetorno=*/true);
+  destino << s.Levar();
 }
 
 }  // namespace bolfile

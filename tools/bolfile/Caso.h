@@ -76,5 +76,7 @@ std::string JsonBoletos(Sessao& sessao);
 // header fields, the bank and the beneficiary as the readers left them, and
 // under ListadeBoletos every title's return properties.
 std::string JsonRetorno(Sessao& sessao);
+// The same written to `destino` as it is made.
+void JsonRetorno(Sessao& sessao, std::ostream& destino);
 
 }  // namespace bolfile

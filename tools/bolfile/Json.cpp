@@ -247,6 +247,10 @@ void SaidaJson::Recuo() {
 }
 
 void SaidaJson::AntesDoValor() {
+  if (destino_ && saida_.size() >= (1u << 20)) {
+    destino_->write(saida_.data(), static_cast<std::streamsize>(saida_.size()));
+    saida_.clear();
+  }
   if (depoisDaChave_) {
     depoisDaChave_ = false;
     return;
@@ -298,23 +302,26 @@ void SaidaJson::Texto(std::string_view s) {
 
 void SaidaJson::Escapar(std::string_view s) {
   saida_ += '"';
-  for (const char c : s) {
+  std::size_t inicio = 0;  // the run of characters written as they are
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+    saida_.append(s.data() + inicio, i - inicio);
+    inicio = i + 1;
     switch (c) {
       case '"': saida_ += "\\\""; break;
       case '\\': saida_ += "\\\\"; break;
       case '\n': saida_ += "\\n"; break;
       case '\r': saida_ += "\\r"; break;
       case '\t': saida_ += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-          saida_ += buf;
-        } else {
-          saida_ += c;
-        }
+      default: {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        saida_ += buf;
+      }
     }
   }
+  saida_.append(s.data() + inicio, s.size() - inicio);
   saida_ += '"';
 }
 

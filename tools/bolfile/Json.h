@@ -5,6 +5,7 @@
 // literal text (money and integers are converted exactly by the caller), and
 // errors name the line and column.
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,8 +49,12 @@ struct MembroJson {
 Json LerJson(std::string_view texto);
 
 // Writes JSON with two-space indentation, members in the order written.
+// Given a stream, the text goes to it as it grows (a return of many titles
+// is not held whole) and Levar gives what was not written yet.
 class SaidaJson {
  public:
+  SaidaJson() = default;
+  explicit SaidaJson(std::ostream& destino) : destino_(&destino) {}
   void InicioObjeto();
   void FimObjeto();
   void InicioLista();
@@ -60,6 +65,7 @@ class SaidaJson {
   void Booleano(bool b);
   void Nulo();
   const std::string& Resultado() const { return saida_; }
+  std::string Levar() { return std::move(saida_); }  // the text, taken out
 
  private:
   void AntesDoValor();
@@ -67,6 +73,7 @@ class SaidaJson {
   void Escapar(std::string_view s);
 
   std::string saida_;
+  std::ostream* destino_ = nullptr;
   std::vector<int> itens_;  // values written so far at each open level
   bool depoisDaChave_ = false;
 };

@@ -58,7 +58,7 @@ int Executar(int argc, char** argv) {
   } else {
     boleto.NomeArqRetorno = argv[3];
     boleto.LerRetorno();
-    std::cout << bolfile::JsonRetorno(sessao);
+    bolfile::JsonRetorno(sessao, std::cout);
   }
   return 0;
 }
