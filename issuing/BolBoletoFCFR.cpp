@@ -696,8 +696,8 @@ QString TBolBoletoFCFR::ArquivoDeSaida(const QString& filtro) {
 
 report::TPdfInfo TBolBoletoFCFR::InfoPdf() const {
   report::TPdfInfo info;
-  info.title = QLatin1String(kAssuntoPdf);
-  info.creator = Q(SoftwareHouse);
+  info.title = info.subject = info.keywords = QLatin1String(kAssuntoPdf);
+  info.author = info.creator = info.producer = Q(SoftwareHouse);
   return info;
 }
 
@@ -712,7 +712,10 @@ issuing::TPdfProperties TBolBoletoFCFR::PropriedadesPdf() const {
 void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
   QByteArray pdf;
   try {
-    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
+    // Without a password our writer's document is final; with one, or
+    // when it cannot write this document, the properties step finishes it.
+    if (PdfSenha.empty()) pdf = report::WriteReportPdf(r, InfoPdf());
+    if (pdf.isEmpty()) pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
   } catch (const std::runtime_error& e) {
     FalharPdf(e);
   }

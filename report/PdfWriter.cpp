@@ -1,5 +1,6 @@
 #include "report/PdfWriter.h"
 
+#include <malloc.h>
 #include <zlib.h>
 
 #include <QDateTime>
@@ -87,15 +88,37 @@ void Hex4(std::string& s, quint32 v) {
   for (int shift = 12; shift >= 0; shift -= 4) s += kHex[v >> shift & 0xf];
 }
 
-std::string Deflate(const char* data, size_t size) {
-  uLongf out = compressBound(static_cast<uLong>(size));
-  std::string s(out, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(s.data()), &out, reinterpret_cast<const Bytef*>(data),
-                static_cast<uLong>(size), 1) != Z_OK) {
-    throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
+// zlib at its fastest level. One compressor per thread, reset between
+// streams: setting one up takes some 300 KB, which the C library would
+// otherwise hand back to the system and take again for every stream.
+class TDeflater {
+ public:
+  TDeflater() {
+    if (deflateInit(&z_, 1) != Z_OK) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
   }
-  s.resize(out);
-  return s;
+  ~TDeflater() { deflateEnd(&z_); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+
+  std::string Pack(const char* data, size_t size) {
+    deflateReset(&z_);
+    std::string s(deflateBound(&z_, static_cast<uLong>(size)), '\0');
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z_.avail_in = static_cast<uInt>(size);
+    z_.next_out = reinterpret_cast<Bytef*>(s.data());
+    z_.avail_out = static_cast<uInt>(s.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
+    s.resize(z_.total_out);
+    return s;
+  }
+
+ private:
+  z_stream z_{};
+};
+
+std::string Deflate(const char* data, size_t size) {
+  thread_local TDeflater deflater;
+  return deflater.Pack(data, size);
 }
 
 // ---- fonts --------------------------------------------------------------------
@@ -647,6 +670,21 @@ std::shared_ptr<const TImageOut> ImageOf(const QImage& image) {
   return out;
 }
 
+// A PDF takes blocks of a few hundred KB (the pages' content, the
+// document's bytes, the properties step's copy of them), which the C library
+// maps afresh each time and gives back at once, or trims off the heap's top:
+// every PDF paid for zeroed pages and their unmapping more than for its
+// writing. Large blocks stay in the heap instead, and the heap keeps up to
+// 128 MB it no longer uses. Set once per process, on its first PDF.
+void KeepLargeBlocksInHeap() {
+  static const bool set = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    return true;
+  }();
+  (void)set;
+}
+
 // ---- the document -------------------------------------------------------------
 
 std::string PdfString(const QString& text) {
@@ -729,7 +767,7 @@ class TPdfDocument {
     return true;
   }
 
-  QByteArray Finish(const TPdfDocumentInfo& info) {
+  QByteArray Finish(const TPdfInfo& info, const QString& name) {
     for (size_t f = 0; f < fonts_.size(); ++f) WriteFont(fonts_[f], static_cast<int>(f));
 
     Begin(1);
@@ -750,13 +788,19 @@ class TPdfDocument {
     date += offset == 0 ? QStringLiteral("Z") : QStringLiteral("%1%2'%3'").arg(offset < 0 ? '-' : '+')
                                                       .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
                                                       .arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
-    out_ += "<<\n/Title ";
-    out_ += PdfString(info.title);
-    out_ += "\n/Creator ";
-    out_ += PdfString(info.creator);
-    out_ += "\n/Producer ";
-    out_ += PdfString(info.producer);
-    out_ += "\n/CreationDate (D:";
+    const auto entry = [this](const char* key, const QString& value) {
+      out_ += key;
+      out_ += PdfString(value);
+      out_ += '\n';
+    };
+    out_ += "<<\n";
+    entry("/Title ", info.title.isEmpty() ? name : info.title);
+    if (!info.author.isEmpty()) entry("/Author ", info.author);
+    if (!info.subject.isEmpty()) entry("/Subject ", info.subject);
+    if (!info.keywords.isEmpty()) entry("/Keywords ", info.keywords);
+    entry("/Creator ", info.creator);
+    entry("/Producer ", info.producer.isEmpty() ? info.creator : info.producer);
+    out_ += "/CreationDate (D:";
     out_ += date.toStdString();
     out_ += ")\n>>\nendobj\n";
 
@@ -1253,7 +1297,8 @@ QPageLayout PageLayoutOf(const TPageSettings& page) {
                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfDocumentInfo& info) {
+QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
+  KeepLargeBlocksInHeap();
   // The page in whole points, as the page size's own definition gives it.
   const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
   TPdfDocument doc;
@@ -1261,7 +1306,7 @@ QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfDocumentInfo&
     if (!doc.AddPage(page, size)) return {};
   }
   if (report.pages.empty() && !doc.AddPage(TPreparedPage{}, size)) return {};
-  return doc.Finish(info);
+  return doc.Finish(info, report.name);
 }
 
 }  // namespace report

@@ -20,10 +20,16 @@
 
 namespace report {
 
-struct TPdfDocumentInfo {
+// The document's information entries. Title, creator and producer are
+// always written (an empty title: the report's name; an empty producer: the
+// creator); author, subject and keywords when not empty.
+struct TPdfInfo {
   QString title;
-  QString creator;
-  QString producer;
+  QString creator = QStringLiteral("Cobrança");
+  QString author{};
+  QString subject{};
+  QString keywords{};
+  QString producer{};
 };
 
 // The page of a report as Qt's outputs take it (size in whole points, no
@@ -33,6 +39,6 @@ QPageLayout PageLayoutOf(const TPageSettings& page);
 // The whole document as PDF bytes. Empty when a text needs a font that is
 // not a TrueType outline font (nothing of it can be embedded as a TrueType
 // subset); the caller then writes the document some other way.
-QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfDocumentInfo& info);
+QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info);
 
 }  // namespace report

@@ -1,7 +1,5 @@
 #include "report/ReportOutput.h"
 
-#include <malloc.h>
-
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -17,18 +15,7 @@ namespace {
 
 // Qt's PDF writer, kept for documents with a text in a font that is not a
 // TrueType outline font (our writer embeds TrueType subsets only).
-//
-// It takes two buffers of 16 MB for every page it compresses, and the C
-// library maps blocks that large afresh each time and gives them back at
-// once: large blocks stay in the heap instead, and the heap keeps up to
-// 128 MB it no longer uses. Set once per process, on its first such PDF.
 void WritePdfWithQt(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info) {
-  static const bool keepLargeBlocks = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    return true;
-  }();
-  (void)keepLargeBlocks;
   QPdfWriter writer(&device);
   writer.setResolution(1200);
   writer.setPageLayout(PageLayoutOf(report.page));
@@ -46,8 +33,7 @@ void WritePdfWithQt(const TPreparedReport& report, QIODevice& device, const TPdf
 }  // namespace
 
 void WritePdf(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info) {
-  const QString title = info.title.isEmpty() ? report.name : info.title;
-  const QByteArray pdf = WriteReportPdf(report, {title, info.creator, info.creator});
+  const QByteArray pdf = WriteReportPdf(report, info);
   if (pdf.isEmpty()) {
     WritePdfWithQt(report, device, info);
     return;
