@@ -78,6 +78,12 @@ void Num(std::string& s, double v) {
   while (digits[n - 1] == '0') --n;
   s.append(digits, static_cast<size_t>(n));
 }
+// The same with six decimals, for scales that multiply.
+void FineNum(std::string& s, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  s.append(buf, r.ptr);
+}
 void Int(std::string& s, long long v) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -236,28 +242,22 @@ std::shared_ptr<const TFontFace> ReadFace(const QRawFont& raw) {
   return f;
 }
 
-// The faces read so far, by the font engine Qt handed out (one per size)
-// and, under that, by the face itself, so every size of a face shares one
-// reading of its tables.
+// The faces read so far, by family, style and weight, so every size of a
+// face shares one reading of its tables. The QRawFont itself is not kept: it
+// holds a font engine of the thread that laid the text out.
 class TFaceCache {
  public:
   std::shared_ptr<const TFontFace> Get(const QRawFont& raw) {
-    std::lock_guard lock(mutex_);
-    auto it = byRaw_.find(raw);
-    if (it != byRaw_.end()) return it.value();
-    const QByteArray head = raw.fontTable("head");
     const QString key = raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n') +
-                        QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(raw.style()) +
-                        QLatin1Char('\n') + QString::fromLatin1(head.toHex());
+                        QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(raw.style());
+    std::lock_guard lock(mutex_);
     std::shared_ptr<const TFontFace>& face = byFace_[key];
     if (!face) face = ReadFace(raw);
-    byRaw_.insert(raw, face);
     return face;
   }
 
  private:
   std::mutex mutex_;
-  QHash<QRawFont, std::shared_ptr<const TFontFace>> byRaw_;
   QHash<QString, std::shared_ptr<const TFontFace>> byFace_;
 };
 
@@ -1067,13 +1067,15 @@ class TPdfDocument {
     if (any) content_ += "f\n";
   }
 
+  // The dark modules as one path of runs, in module units (the rows down
+  // from the symbol's top left corner), filled at once so no seam shows
+  // between neighbouring runs.
   void Qr(const TPreparedItem& i) {
     const int modules = i.qr.size + 2 * i.quietZone;
     if (modules <= 0) return;
     const QRectF& r = i.rect;
     Fill(r, Qt::white);
-    const double m = r.width() / modules;
-    const double hair = 0.01 * 25.4 / kDpi;  // runs overlap by a hair, as on screen
+    const double m = r.width() / modules * kPtPerMm;
     bool any = false;
     for (int y = 0; y < i.qr.size; ++y) {
       int x = 0;
@@ -1084,13 +1086,29 @@ class TPdfDocument {
         }
         int end = x;
         while (end < i.qr.size && i.qr.Dark(end, y)) ++end;
-        if (!any) Paint(Qt::black, false);
-        any = true;
-        Rect(QRectF(r.x() + (x + i.quietZone) * m, r.y() + (y + i.quietZone) * m, (end - x) * m + hair, m + hair));
+        if (!any) {
+          Paint(Qt::black, false);
+          content_ += "q ";
+          FineNum(content_, m);
+          content_ += " 0 0 ";
+          FineNum(content_, -m);
+          content_ += ' ';
+          FineNum(content_, X(r.x()) + i.quietZone * m);
+          content_ += ' ';
+          FineNum(content_, Y(r.y()) - i.quietZone * m);
+          content_ += " cm\n";
+          any = true;
+        }
+        Int(content_, x);
+        content_ += ' ';
+        Int(content_, y);
+        content_ += ' ';
+        Int(content_, end - x);
+        content_ += " 1 re f\n";
         x = end;
       }
     }
-    if (any) content_ += "f\n";
+    if (any) content_ += "Q\n";
   }
 
   void Image(const TPreparedItem& i) {
