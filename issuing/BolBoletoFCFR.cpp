@@ -278,9 +278,13 @@ bol::TBolTitulo& TBolBoletoFCFR::Titulo() const {
 // Template
 
 bool TBolBoletoFCFR::CarregaFastReportFile() {
-  const QString modelo = Q(FastReportFile).trimmed();
-  if (modelo.isEmpty()) Falhar(QStringLiteral("Caminho ou o arquivo de impressão do boleto não assinalado."));
-  const bool deArquivo = modelo.toUpper().contains(QLatin1String(".FR3"));
+  // The template's text itself is tens of KB, given again for every boleto:
+  // looked at as the bytes it is, converted only when it changed.
+  const QByteArray bruto = QByteArray::fromStdString(FastReportFile);
+  const QByteArray aparado = bruto.trimmed();
+  if (aparado.isEmpty()) Falhar(QStringLiteral("Caminho ou o arquivo de impressão do boleto não assinalado."));
+  const bool deArquivo = QLatin1StringView(aparado).contains(QLatin1String(".FR3"), Qt::CaseInsensitive);
+  const QString modelo = deArquivo ? QString::fromUtf8(aparado) : QString();
   QByteArray texto;
   if (deArquivo) {
     QFile f(modelo);
@@ -290,7 +294,7 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
     }
     texto = f.readAll();
   } else {
-    texto = Q(FastReportFile).toUtf8();
+    texto = bruto;
   }
   // The same text as the template already parsed (every boleto of a run,
   // and every run of the boleto screen, give the same one): kept as it is.
@@ -299,7 +303,7 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
     return deArquivo;
   }
   try {
-    modelo_ = report::ParseTemplate(texto, [](const QString& nome) -> std::optional<QByteArray> {
+    modelo_ = report::ParseTemplate(deArquivo ? texto : Q(FastReportFile).toUtf8(), [](const QString& nome) -> std::optional<QByteArray> {
       if (const auto t = report::StandardTemplateByFileName(nome)) return t->content;
       return std::nullopt;
     });
