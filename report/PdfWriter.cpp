@@ -378,6 +378,39 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
   return out;
 }
 
+// A subset as its compressed font file, kept for the life of the process
+// (the most recent few): the documents of a run often use the very same
+// glyphs of a face (a template's captions in bold), and compressing the font
+// file is the largest single cost of a one-page document.
+struct TPackedFont {
+  std::shared_ptr<const TFontFace> face;
+  std::vector<bool> used;
+  std::string data;
+  size_t length = 0;
+};
+
+std::shared_ptr<const TPackedFont> PackedSubset(const std::shared_ptr<const TFontFace>& face,
+                                                const std::vector<bool>& used) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const TPackedFont>> cache;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& c : cache) {
+      if (c->face == face && c->used == used) return c;
+    }
+  }
+  auto packed = std::make_shared<TPackedFont>();
+  packed->face = face;
+  packed->used = used;
+  const std::string file = SubsetFont(*face, used);
+  packed->length = file.size();
+  packed->data = Deflate(file.data(), file.size());
+  std::lock_guard lock(mutex);
+  if (cache.size() >= 64) cache.erase(cache.begin());
+  cache.push_back(packed);
+  return packed;
+}
+
 // ---- text layout --------------------------------------------------------------
 
 // A paint device that only tells its resolution: the text is laid out on it
@@ -1249,15 +1282,14 @@ class TPdfDocument {
     Int(out_, font.object + 3);
     out_ += " 0 R >>\nendobj\n";
 
-    const std::string file = SubsetFont(face, font.used);
-    const std::string packed = Deflate(file.data(), file.size());
+    const std::shared_ptr<const TPackedFont> packed = PackedSubset(font.face, font.used);
     Begin(font.object + 3);
     std::string dict = "/Length ";
-    Int(dict, static_cast<long long>(packed.size()));
+    Int(dict, static_cast<long long>(packed->data.size()));
     dict += " /Length1 ";
-    Int(dict, static_cast<long long>(file.size()));
+    Int(dict, static_cast<long long>(packed->length));
     dict += " /Filter /FlateDecode";
-    WriteStream(dict, packed);
+    WriteStream(dict, packed->data);
 
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
