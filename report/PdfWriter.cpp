@@ -730,6 +730,10 @@ std::string PdfString(const QString& text) {
 class TPdfDocument {
  public:
   TPdfDocument() {
+    // Room for a one-page document and its page's content, so neither
+    // grows by copies.
+    out_.reserve(64 * 1024);
+    content_.reserve(64 * 1024);
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
   }
@@ -759,28 +763,20 @@ class TPdfDocument {
     out_ += ' ';
     Num(out_, sizePt.height());
     out_ += "] /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";
-    if (!pageFonts_.empty()) {
-      out_ += " /Font <<";
-      for (int f : pageFonts_) {
-        out_ += " /F";
-        Int(out_, f);
+    const auto refs = [this](const char* dict, const char* prefix, const std::vector<int>& ids, auto objectOf) {
+      if (ids.empty()) return;
+      out_ += dict;
+      for (int k : ids) {
+        out_ += prefix;
+        Int(out_, k);
         out_ += ' ';
-        Int(out_, fonts_[static_cast<size_t>(f)].object);
+        Int(out_, objectOf(static_cast<size_t>(k)));
         out_ += " 0 R";
       }
       out_ += " >>";
-    }
-    if (!pageImages_.empty()) {
-      out_ += " /XObject <<";
-      for (int im : pageImages_) {
-        out_ += " /Im";
-        Int(out_, im);
-        out_ += ' ';
-        Int(out_, images_[static_cast<size_t>(im)].second);
-        out_ += " 0 R";
-      }
-      out_ += " >>";
-    }
+    };
+    refs(" /Font <<", " /F", pageFonts_, [this](size_t f) { return fonts_[f].object; });
+    refs(" /XObject <<", " /Im", pageImages_, [this](size_t im) { return images_[im].second; });
     if (!pageStates_.empty()) {
       out_ += " /ExtGState <<";
       for (int a : pageStates_) {
