@@ -17,7 +17,9 @@
 // whole process's, the drawing threads of GerarPDFs included.
 //
 // Every bank has a logo in the logo folder and every third title a PIX QR
-// code, as the boletos of most accounts print. Before timing, each benchmark
+// code, as the boletos of most accounts print. Every repetition draws the
+// same 200 titles (six payers' names), so the PDF writer's caches (laid-out
+// texts, compressed font subsets) see the documents of the run before. Before timing, each benchmark
 // checks that its files were written and start as a PDF.
 //
 // With --amostras=FOLDER the program writes the sample PDFs (the first eight

@@ -278,9 +278,13 @@ bol::TBolTitulo& TBolBoletoFCFR::Titulo() const {
 // Template
 
 bool TBolBoletoFCFR::CarregaFastReportFile() {
-  const QString modelo = Q(FastReportFile).trimmed();
-  if (modelo.isEmpty()) Falhar(QStringLiteral("Caminho ou o arquivo de impressão do boleto não assinalado."));
-  const bool deArquivo = modelo.toUpper().contains(QLatin1String(".FR3"));
+  // The template's text itself is tens of KB, given again for every boleto:
+  // looked at as the bytes it is, converted only when it changed.
+  const QByteArray bruto = QByteArray::fromStdString(FastReportFile);
+  const QByteArray aparado = bruto.trimmed();
+  if (aparado.isEmpty()) Falhar(QStringLiteral("Caminho ou o arquivo de impressão do boleto não assinalado."));
+  const bool deArquivo = QLatin1StringView(aparado).contains(QLatin1String(".FR3"), Qt::CaseInsensitive);
+  const QString modelo = deArquivo ? QString::fromUtf8(aparado) : QString();
   QByteArray texto;
   if (deArquivo) {
     QFile f(modelo);
@@ -290,7 +294,7 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
     }
     texto = f.readAll();
   } else {
-    texto = Q(FastReportFile).toUtf8();
+    texto = bruto;
   }
   // The same text as the template already parsed (every boleto of a run,
   // and every run of the boleto screen, give the same one): kept as it is.
@@ -299,7 +303,7 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
     return deArquivo;
   }
   try {
-    modelo_ = report::ParseTemplate(texto, [](const QString& nome) -> std::optional<QByteArray> {
+    modelo_ = report::ParseTemplate(deArquivo ? texto : Q(FastReportFile).toUtf8(), [](const QString& nome) -> std::optional<QByteArray> {
       if (const auto t = report::StandardTemplateByFileName(nome)) return t->content;
       return std::nullopt;
     });
@@ -696,8 +700,8 @@ QString TBolBoletoFCFR::ArquivoDeSaida(const QString& filtro) {
 
 report::TPdfInfo TBolBoletoFCFR::InfoPdf() const {
   report::TPdfInfo info;
-  info.title = QLatin1String(kAssuntoPdf);
-  info.creator = Q(SoftwareHouse);
+  info.title = info.subject = info.keywords = QLatin1String(kAssuntoPdf);
+  info.author = info.creator = info.producer = Q(SoftwareHouse);
   return info;
 }
 
@@ -712,7 +716,10 @@ issuing::TPdfProperties TBolBoletoFCFR::PropriedadesPdf() const {
 void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
   QByteArray pdf;
   try {
-    pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
+    // Without a password our writer's document is final; with one, or
+    // when it cannot write this document, the properties step finishes it.
+    if (PdfSenha.empty()) pdf = report::WriteReportPdf(r, InfoPdf());
+    if (pdf.isEmpty()) pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
   } catch (const std::runtime_error& e) {
     FalharPdf(e);
   }

@@ -1,7 +1,8 @@
 #pragma once
-// Document properties and password protection of a PDF made by QPdfWriter,
-// which sets neither (it writes only the title and the creator). Done with
-// libqpdf on the bytes in memory.
+// Password protection of a PDF made by the report's writer (which writes
+// the information entries itself but encrypts nothing), the information
+// entries of a PDF made another way, and the split of one PDF into several.
+// Done with libqpdf on the bytes in memory.
 #include <QByteArray>
 #include <QString>
 #include <vector>

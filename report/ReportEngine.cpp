@@ -361,15 +361,15 @@ class Layout {
 
   QVariant Raw(const QString& expression) {
     const QString e = expression.trimmed();
-    const QString upper = e.toUpper();
-    if (upper == QLatin1String("PAGE")) return static_cast<int>(out_.pages.size());
-    if (upper == QLatin1String("LINE")) return line_;
-    if (upper == QLatin1String("DATE")) return now_.date();
-    if (upper == QLatin1String("TIME")) return now_.time().toString(QStringLiteral("hh:mm:ss"));
-    if (upper == QLatin1String("NOW")) return now_;
+    const auto is = [&e](const char* word) { return e.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    if (is("PAGE")) return static_cast<int>(out_.pages.size());
+    if (is("LINE")) return line_;
+    if (is("DATE")) return now_.date();
+    if (is("TIME")) return now_.time().toString(QStringLiteral("hh:mm:ss"));
+    if (is("NOW")) return now_;
     const int paren = e.indexOf(QLatin1Char('('));
     if (paren > 0 && e.endsWith(QLatin1Char(')'))) {
-      return Aggregate(upper.left(paren).trimmed(), e.mid(paren + 1, e.size() - paren - 2).trimmed());
+      return Aggregate(e.left(paren).trimmed().toUpper(), e.mid(paren + 1, e.size() - paren - 2).trimmed());
     }
     const int dot = e.indexOf(QLatin1Char('.'));
     if (dot > 0) {

@@ -1,7 +1,5 @@
 #include "report/ReportOutput.h"
 
-#include <malloc.h>
-
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -10,41 +8,17 @@
 #include <QPrinter>
 #include <QSaveFile>
 
+#include "report/PdfWriter.h"
+
 namespace report {
 namespace {
 
-QPageLayout LayoutOf(const TPreparedReport& r) {
-  // The template measures the page as seen: width and height after the
-  // orientation. The page size is given in portrait form.
-  const double w = std::min(r.page.width, r.page.height);
-  const double h = std::max(r.page.width, r.page.height);
-  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
-                     r.page.width > r.page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
-                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
-// Qt's PDF writer takes two buffers of 16 MB for every page it compresses,
-// and a boleto's list of titles a block of a few hundred KB. The C library
-// maps blocks that large afresh each time and gives them back at once, so
-// every PDF paid for zeroed pages and their unmapping more than for its
-// writing. Large blocks stay in the heap instead, and the heap keeps up to
-// 128 MB it no longer uses. Set once per process, on its first PDF.
-void KeepLargeBlocksInHeap() {
-  static const bool set = [] {
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    return true;
-  }();
-  (void)set;
-}
-
-}  // namespace
-
-void WritePdf(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info) {
-  KeepLargeBlocksInHeap();
+// Qt's PDF writer, kept for documents with a text in a font that is not a
+// TrueType outline font (our writer embeds TrueType subsets only).
+void WritePdfWithQt(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info) {
   QPdfWriter writer(&device);
   writer.setResolution(1200);
-  writer.setPageLayout(LayoutOf(report));
+  writer.setPageLayout(PageLayoutOf(report.page));
   writer.setTitle(info.title.isEmpty() ? report.name : info.title);
   writer.setCreator(info.creator);
   QPainter painter;
@@ -54,6 +28,22 @@ void WritePdf(const TPreparedReport& report, QIODevice& device, const TPdfInfo& 
     report.PaintPage(painter, i);
   }
   painter.end();
+}
+
+}  // namespace
+
+void WritePdf(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info) {
+  const QByteArray pdf = WriteReportPdf(report, info);
+  if (pdf.isEmpty()) {
+    WritePdfWithQt(report, device, info);
+    return;
+  }
+  if (!device.isOpen() && !device.open(QIODevice::WriteOnly)) {
+    throw TReportError(QStringLiteral("Não foi possível gerar o PDF: %1").arg(device.errorString()));
+  }
+  if (device.write(pdf) != pdf.size()) {
+    throw TReportError(QStringLiteral("Não foi possível gerar o PDF: %1").arg(device.errorString()));
+  }
 }
 
 void ExportPdf(const TPreparedReport& report, const QString& path, const TPdfInfo& info) {
@@ -78,7 +68,7 @@ QByteArray PdfBytes(const TPreparedReport& report, const TPdfInfo& info) {
 
 void PrintReport(const TPreparedReport& report, QPrinter& printer) {
   printer.setFullPage(true);
-  printer.setPageLayout(LayoutOf(report));
+  printer.setPageLayout(PageLayoutOf(report.page));
   if (printer.docName().isEmpty()) printer.setDocName(report.name);
   QPainter painter;
   if (!painter.begin(&printer)) throw TReportError(QStringLiteral("Não foi possível iniciar a impressão."));

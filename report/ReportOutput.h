@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "report/PdfWriter.h"
 #include "report/ReportEngine.h"
 
 class QIODevice;
@@ -10,12 +11,8 @@ class QPrinter;
 
 namespace report {
 
-struct TPdfInfo {
-  QString title;
-  QString creator = QStringLiteral("Cobrança");
-};
-
-// Writes the report as PDF into `device` (open for writing or not yet open).
+// Writes the report as PDF into `device` (open for writing or not yet open),
+// with the information entries of `info`.
 void WritePdf(const TPreparedReport& report, QIODevice& device, const TPdfInfo& info = {});
 
 // Writes the report as a PDF file: to a temporary name in the same folder,

@@ -1,0 +1,1358 @@
+#include "report/PdfWriter.h"
+
+#include <malloc.h>
+#include <zlib.h>
+
+#include <QDateTime>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTimeZone>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace report {
+namespace {
+
+// The resolution the text is laid out at, as Qt's PDF output lays it out,
+// and the size of its unit in points.
+constexpr double kDpi = 1200;
+constexpr double kPtPerPx = 72.0 / kDpi;
+constexpr double kPtPerMm = 72.0 / 25.4;
+
+double Px(double mm) { return mm * kDpi / 25.4; }
+
+// ---- bytes ------------------------------------------------------------------
+
+quint16 U16(const QByteArray& b, qsizetype at) {
+  if (at < 0 || at + 2 > b.size()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(b.constData() + at);
+  return static_cast<quint16>(p[0] << 8 | p[1]);
+}
+qint16 I16(const QByteArray& b, qsizetype at) { return static_cast<qint16>(U16(b, at)); }
+quint32 U32(const QByteArray& b, qsizetype at) { return static_cast<quint32>(U16(b, at)) << 16 | U16(b, at + 2); }
+
+void Put16(std::string& s, quint32 v) {
+  s += static_cast<char>(v >> 8 & 0xff);
+  s += static_cast<char>(v & 0xff);
+}
+void Put32(std::string& s, quint32 v) {
+  Put16(s, v >> 16);
+  Put16(s, v & 0xffff);
+}
+void Set16(std::string& s, size_t at, quint32 v) {
+  s[at] = static_cast<char>(v >> 8 & 0xff);
+  s[at + 1] = static_cast<char>(v & 0xff);
+}
+
+// A number as PDF writes it: at most three decimals, no trailing zeros.
+void Num(std::string& s, double v) {
+  long long m = std::llround(v * 1000);
+  if (m < 0) {
+    s += '-';
+    m = -m;
+  }
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, m / 1000);
+  s.append(buf, r.ptr);
+  int frac = static_cast<int>(m % 1000);
+  if (frac == 0) return;
+  s += '.';
+  char digits[3] = {static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
+                    static_cast<char>('0' + frac % 10)};
+  int n = 3;
+  while (digits[n - 1] == '0') --n;
+  s.append(digits, static_cast<size_t>(n));
+}
+// The same with six decimals, for scales that multiply.
+void FineNum(std::string& s, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  s.append(buf, r.ptr);
+}
+void Int(std::string& s, long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  s.append(buf, r.ptr);
+}
+void Hex4(std::string& s, quint32 v) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) s += kHex[v >> shift & 0xf];
+}
+
+// zlib at its fastest level. One compressor per thread, reset between
+// streams: setting one up takes some 300 KB, which the C library would
+// otherwise hand back to the system and take again for every stream.
+class TDeflater {
+ public:
+  TDeflater() {
+    if (deflateInit(&z_, 1) != Z_OK) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
+  }
+  ~TDeflater() { deflateEnd(&z_); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+
+  std::string Pack(const char* data, size_t size) {
+    deflateReset(&z_);
+    std::string s(deflateBound(&z_, static_cast<uLong>(size)), '\0');
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    z_.avail_in = static_cast<uInt>(size);
+    z_.next_out = reinterpret_cast<Bytef*>(s.data());
+    z_.avail_out = static_cast<uInt>(s.size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
+    s.resize(z_.total_out);
+    return s;
+  }
+
+ private:
+  z_stream z_{};
+};
+
+std::string Deflate(const char* data, size_t size) {
+  thread_local TDeflater deflater;
+  return deflater.Pack(data, size);
+}
+
+// ---- fonts --------------------------------------------------------------------
+
+// What the writer needs of a TrueType font file, read once per process: its
+// tables as raw bytes (never interpreted or hinted) and the few figures of
+// the font descriptor.
+struct TFontFace {
+  bool usable = false;
+  QByteArray head, hhea, maxp, hmtx, glyf, cvt, fpgm, prep;
+  std::vector<quint32> loca;  // numGlyphs + 1 offsets into glyf
+  int numGlyphs = 0;
+  int numHMetrics = 0;
+  int unitsPerEm = 1000;
+  std::string psName;
+  int bbox[4] = {0, 0, 0, 0};
+  int ascent = 0, descent = 0, capHeight = 0;
+  double italicAngle = 0;
+  bool boldFile = false, italicFile = false;
+
+  int Advance(int gid) const {
+    if (numHMetrics <= 0) return 0;
+    return U16(hmtx, 4 * std::min(gid, numHMetrics - 1));
+  }
+  int Lsb(int gid) const {
+    if (gid < numHMetrics) return I16(hmtx, 4 * gid + 2);
+    return I16(hmtx, 4 * numHMetrics + 2 * (gid - numHMetrics));
+  }
+  // The glyphs a composite glyph is made of.
+  void Components(int gid, std::vector<int>& out) const {
+    if (gid + 1 >= static_cast<int>(loca.size())) return;
+    const qsizetype start = loca[static_cast<size_t>(gid)];
+    const qsizetype end = loca[static_cast<size_t>(gid) + 1];
+    if (end - start < 10 || I16(glyf, start) >= 0) return;
+    qsizetype at = start + 10;
+    for (;;) {
+      if (at + 4 > end) return;
+      const quint16 flags = U16(glyf, at);
+      out.push_back(U16(glyf, at + 2));
+      at += 4 + ((flags & 0x0001) ? 4 : 2);
+      if (flags & 0x0008) at += 2;
+      else if (flags & 0x0040) at += 4;
+      else if (flags & 0x0080) at += 8;
+      if (!(flags & 0x0020)) return;
+    }
+  }
+};
+
+std::string PostScriptName(const QByteArray& name, const QRawFont& raw) {
+  const quint16 count = U16(name, 2);
+  const quint16 strings = U16(name, 4);
+  std::string mac, win;
+  for (int i = 0; i < count; ++i) {
+    const qsizetype rec = 6 + 12 * i;
+    if (U16(name, rec + 6) != 6) continue;
+    const quint16 platform = U16(name, rec);
+    const quint16 length = U16(name, rec + 8);
+    const qsizetype at = strings + U16(name, rec + 10);
+    if (at + length > name.size()) continue;
+    if (platform == 1 && mac.empty()) mac.assign(name.constData() + at, length);
+    if (platform == 3 && win.empty()) {
+      for (int k = 0; k + 1 < length; k += 2) win += static_cast<char>(U16(name, at + k) & 0x7f);
+    }
+  }
+  std::string ps = !mac.empty() ? mac : win;
+  if (ps.empty()) ps = (raw.familyName() + raw.styleName()).toStdString();
+  // Only the characters a PDF name may hold without escapes.
+  std::string clean;
+  for (char c : ps) {
+    if (c > 32 && c < 127 && !std::strchr("()<>[]{}/%#", c)) clean += c;
+  }
+  return clean.empty() ? std::string("Font") : clean;
+}
+
+std::shared_ptr<const TFontFace> ReadFace(const QRawFont& raw) {
+  auto f = std::make_shared<TFontFace>();
+  f->head = raw.fontTable("head");
+  f->hhea = raw.fontTable("hhea");
+  f->maxp = raw.fontTable("maxp");
+  f->hmtx = raw.fontTable("hmtx");
+  f->glyf = raw.fontTable("glyf");
+  const QByteArray loca = raw.fontTable("loca");
+  if (f->head.size() < 54 || f->hhea.size() < 36 || f->maxp.size() < 6 || f->glyf.isEmpty() || loca.isEmpty()) {
+    return f;  // not a TrueType outline font
+  }
+  f->cvt = raw.fontTable("cvt ");
+  f->fpgm = raw.fontTable("fpgm");
+  f->prep = raw.fontTable("prep");
+  f->numGlyphs = U16(f->maxp, 4);
+  f->numHMetrics = U16(f->hhea, 34);
+  f->unitsPerEm = std::max<int>(16, U16(f->head, 18));
+  const bool longLoca = I16(f->head, 50) == 1;
+  if ((longLoca ? 4 : 2) * (f->numGlyphs + 1) > loca.size() || f->numHMetrics < 1 ||
+      4 * f->numHMetrics > f->hmtx.size()) {
+    return f;
+  }
+  f->loca.resize(static_cast<size_t>(f->numGlyphs) + 1);
+  for (int i = 0; i <= f->numGlyphs; ++i) {
+    quint32 off = longLoca ? U32(loca, 4 * i) : static_cast<quint32>(U16(loca, 2 * i)) * 2;
+    f->loca[static_cast<size_t>(i)] = std::min<quint32>(off, static_cast<quint32>(f->glyf.size()));
+  }
+  const double scale = 1000.0 / f->unitsPerEm;
+  for (int i = 0; i < 4; ++i) f->bbox[i] = static_cast<int>(std::lround(I16(f->head, 36 + 2 * i) * scale));
+  f->ascent = static_cast<int>(std::lround(I16(f->hhea, 4) * scale));
+  f->descent = static_cast<int>(std::lround(I16(f->hhea, 6) * scale));
+  f->capHeight = f->ascent;
+  const QByteArray os2 = raw.fontTable("OS/2");
+  if (os2.size() >= 90 && U16(os2, 0) >= 2) f->capHeight = static_cast<int>(std::lround(I16(os2, 88) * scale));
+  f->boldFile = (os2.size() >= 6 && U16(os2, 4) >= 600) || (U16(f->head, 44) & 1);
+  const QByteArray post = raw.fontTable("post");
+  if (post.size() >= 8) f->italicAngle = static_cast<qint32>(U32(post, 4)) / 65536.0;
+  f->italicFile = (U16(f->head, 44) & 2) || f->italicAngle != 0;
+  f->psName = PostScriptName(raw.fontTable("name"), raw);
+  f->usable = true;
+  return f;
+}
+
+// The faces read so far, by family, style and weight, so every size of a
+// face shares one reading of its tables. The QRawFont itself is not kept: it
+// holds a font engine of the thread that laid the text out.
+class TFaceCache {
+ public:
+  std::shared_ptr<const TFontFace> Get(const QRawFont& raw) {
+    const QString key = raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n') +
+                        QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(raw.style());
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<const TFontFace>& face = byFace_[key];
+    if (!face) face = ReadFace(raw);
+    return face;
+  }
+
+ private:
+  std::mutex mutex_;
+  QHash<QString, std::shared_ptr<const TFontFace>> byFace_;
+};
+
+TFaceCache& Faces() {
+  static TFaceCache cache;
+  return cache;
+}
+
+// A TrueType file holding the glyphs `used` (and the glyphs they are made
+// of) at their own glyph ids; every other glyph is empty. The hinting
+// programs stay, so a reader hints the subset as it would the whole font.
+std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
+  used.resize(static_cast<size_t>(f.numGlyphs), false);
+  if (!used.empty()) used[0] = true;  // .notdef
+  std::vector<int> pending;
+  for (int g = 0; g < f.numGlyphs; ++g) {
+    if (used[static_cast<size_t>(g)]) pending.push_back(g);
+  }
+  while (!pending.empty()) {
+    const int g = pending.back();
+    pending.pop_back();
+    std::vector<int> parts;
+    f.Components(g, parts);
+    for (int c : parts) {
+      if (c < f.numGlyphs && !used[static_cast<size_t>(c)]) {
+        used[static_cast<size_t>(c)] = true;
+        pending.push_back(c);
+      }
+    }
+  }
+  int count = 1;
+  for (int g = f.numGlyphs - 1; g > 0; --g) {
+    if (used[static_cast<size_t>(g)]) {
+      count = g + 1;
+      break;
+    }
+  }
+
+  std::string glyf, loca, hmtx;
+  for (int g = 0; g < count; ++g) {
+    Put32(loca, static_cast<quint32>(glyf.size()));
+    if (used[static_cast<size_t>(g)]) {
+      const quint32 start = f.loca[static_cast<size_t>(g)];
+      const quint32 end = std::max(start, f.loca[static_cast<size_t>(g) + 1]);
+      glyf.append(f.glyf.constData() + start, end - start);
+      while (glyf.size() % 4) glyf += '\0';
+    }
+    Put16(hmtx, static_cast<quint32>(f.Advance(g)));
+    Put16(hmtx, static_cast<quint16>(f.Lsb(g)));
+  }
+  Put32(loca, static_cast<quint32>(glyf.size()));
+
+  std::string head(f.head.constData(), 54);
+  std::fill(head.begin() + 8, head.begin() + 12, '\0');  // checkSumAdjustment, set below
+  Set16(head, 50, 1);                                     // long loca offsets
+  std::string hhea(f.hhea.constData(), 36);
+  Set16(hhea, 34, static_cast<quint32>(count));
+  std::string maxp(f.maxp.constData(), static_cast<size_t>(f.maxp.size()));
+  Set16(maxp, 4, static_cast<quint32>(count));
+
+  struct Table {
+    const char* tag;
+    std::string data;
+  };
+  std::vector<Table> tables;
+  auto add = [&tables](const char* tag, std::string data) {
+    if (!data.empty()) tables.push_back({tag, std::move(data)});
+  };
+  // In the order of their tags, as the table directory wants them.
+  add("cvt ", f.cvt.toStdString());
+  add("fpgm", f.fpgm.toStdString());
+  add("glyf", std::move(glyf));
+  add("head", std::move(head));
+  add("hhea", std::move(hhea));
+  add("hmtx", std::move(hmtx));
+  add("loca", std::move(loca));
+  add("maxp", std::move(maxp));
+  add("prep", f.prep.toStdString());
+
+  const auto n = static_cast<quint32>(tables.size());
+  quint32 pow2 = 1, log2 = 0;
+  while (pow2 * 2 <= n) {
+    pow2 *= 2;
+    ++log2;
+  }
+  auto checksum = [](const std::string& d) {
+    quint32 sum = 0;
+    for (size_t i = 0; i < d.size(); i += 4) {
+      quint32 v = 0;
+      for (size_t k = 0; k < 4; ++k) v = v << 8 | (i + k < d.size() ? static_cast<unsigned char>(d[i + k]) : 0);
+      sum += v;
+    }
+    return sum;
+  };
+  std::string out;
+  Put32(out, 0x00010000);
+  Put16(out, n);
+  Put16(out, pow2 * 16);
+  Put16(out, log2);
+  Put16(out, n * 16 - pow2 * 16);
+  quint32 offset = 12 + 16 * n;
+  size_t headAt = 0;
+  for (const Table& t : tables) {
+    out.append(t.tag, 4);
+    Put32(out, checksum(t.data));
+    Put32(out, offset);
+    Put32(out, static_cast<quint32>(t.data.size()));
+    if (std::string(t.tag, 4) == "head") headAt = offset;
+    offset += (static_cast<quint32>(t.data.size()) + 3) & ~3u;
+  }
+  for (const Table& t : tables) {
+    out += t.data;
+    while (out.size() % 4) out += '\0';
+  }
+  const quint32 adjust = 0xB1B0AFBAu - checksum(out);
+  Set16(out, headAt + 8, adjust >> 16);
+  Set16(out, headAt + 10, adjust & 0xffff);
+  return out;
+}
+
+// A subset as its compressed font file, kept for the life of the process
+// (the most recent few): the documents of a run often use the very same
+// glyphs of a face (a template's captions in bold), and compressing the font
+// file is the largest single cost of a one-page document.
+struct TPackedFont {
+  std::shared_ptr<const TFontFace> face;
+  std::vector<bool> used;
+  std::string data;
+  size_t length = 0;
+};
+
+std::shared_ptr<const TPackedFont> PackedSubset(const std::shared_ptr<const TFontFace>& face,
+                                                const std::vector<bool>& used) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const TPackedFont>> cache;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& c : cache) {
+      if (c->face == face && c->used == used) return c;
+    }
+  }
+  auto packed = std::make_shared<TPackedFont>();
+  packed->face = face;
+  packed->used = used;
+  const std::string file = SubsetFont(*face, used);
+  packed->length = file.size();
+  packed->data = Deflate(file.data(), file.size());
+  std::lock_guard lock(mutex);
+  if (cache.size() >= 64) cache.erase(cache.begin());
+  cache.push_back(packed);
+  return packed;
+}
+
+// ---- text layout --------------------------------------------------------------
+
+// A paint device that only tells its resolution: the text is laid out on it
+// as on Qt's PDF output at the same resolution.
+class TLayoutDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return nullptr; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return static_cast<int>(kDpi);
+      case PdmWidth:
+      case PdmHeight:
+        return 100000;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return static_cast<int>(100000 * 25.4 / kDpi);
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+};
+
+// One run of glyphs of one face, positioned relative to the text's box.
+struct TGlyphRunOut {
+  std::shared_ptr<const TFontFace> face;
+  double size = 0;  // points
+  bool fakeBold = false, fakeItalic = false;
+  std::vector<quint16> glyphs;
+  std::vector<QPointF> positions;                  // pixels, baseline origin of each glyph
+  std::vector<std::pair<quint16, QString>> chars;  // glyph -> the text it shows
+};
+
+struct TTextOut {
+  bool usable = true;  // every face can be embedded
+  bool clip = false;   // the text goes beyond its box
+  std::vector<TGlyphRunOut> runs;
+  std::vector<QRectF> underlines;  // pixels, relative to the box
+};
+
+struct TTextKey {
+  QString text;
+  QString family;
+  double size;
+  int style;  // bold | italic << 1 | underline << 2
+  int flags;
+  double width, height;
+  bool operator==(const TTextKey& o) const {
+    return text == o.text && family == o.family && size == o.size && style == o.style && flags == o.flags &&
+           width == o.width && height == o.height;
+  }
+};
+struct TTextKeyHash {
+  size_t operator()(const TTextKey& k) const {
+    return qHashMulti(0, k.text, k.family, k.size, k.style, k.flags, k.width, k.height);
+  }
+};
+
+QFont FontOf(const TFontSpec& spec) {
+  QFont f(spec.family);
+  f.setPointSizeF(spec.size);
+  f.setBold(spec.bold);
+  f.setItalic(spec.italic);
+  f.setUnderline(spec.underline);
+  // No ligatures: "fi" must stay two letters in the PDF's text.
+  f.setStyleStrategy(QFont::PreferNoShaping);
+  return f;
+}
+
+// Lays the text out the way QPainter::drawText(rect, flags, text) does:
+// new lines break, tabs and carriage returns are blanks, lines are wrapped
+// at words to the box's width (or not at all), stacked from the top with the
+// font's leading and placed by the vertical and horizontal alignment. Lines
+// that start below the box are not laid out.
+std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontSpec& spec) {
+  static const TLayoutDevice device;
+  auto out = std::make_shared<TTextOut>();
+  QString text = key.text;
+  const qsizetype variant = text.indexOf(QChar(0x9c));
+  if (variant >= 0) text.truncate(variant);
+  for (QChar& c : text) {
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\t')) c = QLatin1Char(' ');
+    else if (c == QLatin1Char('\n')) c = QChar::LineSeparator;
+  }
+  if (text.isEmpty()) return out;
+
+  const int flags = key.flags;
+  const bool wrap = flags & Qt::TextWordWrap;
+  const QFont font(FontOf(spec), &device);
+  const QFontMetricsF fm(font);
+  QTextLayout layout(text, font, &device);
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
+  if (!wrap) option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+
+  const double lineWidth = wrap ? std::max(0.0, key.width) : double(0x01000000);
+  const double leading = fm.leading();
+  double height = -leading;
+  double width = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(lineWidth);
+    height += leading;
+    height = std::ceil(height);
+    line.setPosition(QPointF(0, height));
+    height += line.ascent() + line.descent();
+    width = std::max(width, line.naturalTextWidth());
+    if (height >= key.height) break;
+  }
+  layout.endLayout();
+
+  double yoff = 0;
+  if (flags & Qt::AlignBottom) yoff = key.height - height;
+  else if (flags & Qt::AlignVCenter) yoff = (key.height - height) / 2;
+  double xoff = 0;
+  if (flags & Qt::AlignRight) xoff = key.width - width;
+  else if (flags & Qt::AlignHCenter) xoff = (key.width - width) / 2;
+  const QRectF bounds(xoff, yoff, width, height);
+  out->clip = !QRectF(0, 0, key.width, key.height).contains(bounds);
+
+  std::unordered_map<quint32, QString> noChars;
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    double x = 0;
+    if (flags & Qt::AlignRight) x = key.width - line.horizontalAdvance();
+    else if (flags & Qt::AlignHCenter) x = (key.width - line.horizontalAdvance()) / 2;
+    const QString lineText = text.mid(line.textStart(), line.textLength());
+    for (const QGlyphRun& run : line.glyphRuns()) {
+      const QRawFont raw = run.rawFont();
+      TGlyphRunOut r;
+      r.face = Faces().Get(raw);
+      if (!r.face->usable) {
+        out->usable = false;
+        return out;
+      }
+      r.size = raw.pixelSize() * kPtPerPx;
+      r.fakeBold = spec.bold && !r.face->boldFile;
+      r.fakeItalic = spec.italic && !r.face->italicFile;
+      const QList<quint32> glyphs = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      r.glyphs.reserve(static_cast<size_t>(glyphs.size()));
+      for (qsizetype g = 0; g < glyphs.size(); ++g) {
+        r.glyphs.push_back(static_cast<quint16>(glyphs[g]));
+        r.positions.push_back(positions[g] + QPointF(x, yoff));
+      }
+      // The text of each glyph, through the face's own character map.
+      std::unordered_map<quint32, QString> of;
+      for (qsizetype c = 0; c < lineText.size();) {
+        const qsizetype n = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
+        quint32 gid = 0;
+        int count = 1;
+        if (raw.glyphIndexesForChars(lineText.constData() + c, static_cast<int>(n), &gid, &count) && count >= 1 &&
+            gid != 0) {
+          of.try_emplace(gid, lineText.mid(c, n));
+        }
+        c += n;
+      }
+      std::set<quint16> seen;
+      for (quint16 g : r.glyphs) {
+        if (!seen.insert(g).second) continue;
+        auto it = of.find(g);
+        if (it != of.end()) r.chars.emplace_back(g, it->second);
+      }
+      out->runs.push_back(std::move(r));
+    }
+    if (spec.underline && line.naturalTextWidth() > 0) {
+      const double y = line.y() + line.ascent() + std::ceil(fm.underlinePos()) + yoff;
+      const double w = std::max(1.0, fm.lineWidth());
+      out->underlines.emplace_back(x, y - w / 2, line.naturalTextWidth(), w);
+    }
+  }
+  return out;
+}
+
+// Laid-out texts by what decides their layout, for the life of the process
+// (emptied when it grows large): the captions of a template come out the
+// same on every page.
+class TTextCache {
+ public:
+  std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontSpec& spec) {
+    {
+      std::lock_guard lock(mutex_);
+      auto it = map_.find(key);
+      if (it != map_.end()) return it->second;
+    }
+    std::shared_ptr<const TTextOut> out = LayOut(key, spec);
+    std::lock_guard lock(mutex_);
+    if (map_.size() > 20000) map_.clear();
+    map_.emplace(key, out);
+    return out;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<TTextKey, std::shared_ptr<const TTextOut>, TTextKeyHash> map_;
+};
+
+TTextCache& Texts() {
+  static TTextCache cache;
+  return cache;
+}
+
+// ---- images -------------------------------------------------------------------
+
+// An image as PDF XObject parts: the dictionary entries and the compressed
+// samples, and the same for its transparency when it has some.
+struct TImageOut {
+  QImage source;
+  std::string dict, data, maskDict, maskData;
+};
+
+std::shared_ptr<const TImageOut> EncodeImage(const QImage& image) {
+  auto out = std::make_shared<TImageOut>();
+  out->source = image;
+  const int w = image.width(), h = image.height();
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const bool gray = image.allGray();
+  bool alpha = false;
+  std::string color, mask;
+  color.reserve(static_cast<size_t>(w) * h * (gray ? 1 : 3));
+  mask.reserve(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = line[x];
+      if (gray) {
+        color += static_cast<char>(qGray(p));
+      } else {
+        color += static_cast<char>(qRed(p));
+        color += static_cast<char>(qGreen(p));
+        color += static_cast<char>(qBlue(p));
+      }
+      mask += static_cast<char>(qAlpha(p));
+      alpha = alpha || qAlpha(p) != 255;
+    }
+  }
+  auto dict = [w, h](const char* space, size_t length) {
+    std::string d = "/Type /XObject /Subtype /Image /Width ";
+    Int(d, w);
+    d += " /Height ";
+    Int(d, h);
+    d += " /ColorSpace /";
+    d += space;
+    d += " /BitsPerComponent 8 /Filter /FlateDecode /Length ";
+    Int(d, static_cast<long long>(length));
+    return d;
+  };
+  out->data = Deflate(color.data(), color.size());
+  out->dict = dict(gray ? "DeviceGray" : "DeviceRGB", out->data.size());
+  if (alpha) {
+    out->maskData = Deflate(mask.data(), mask.size());
+    out->maskDict = dict("DeviceGray", out->maskData.size());
+  }
+  return out;
+}
+
+// Encoded images by content, for the life of the process (a few kept): the
+// bank's logo is encoded once for every boleto.
+std::shared_ptr<const TImageOut> ImageOf(const QImage& image) {
+  static std::mutex mutex;
+  static std::vector<std::shared_ptr<const TImageOut>> cache;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& c : cache) {
+      if (c->source.cacheKey() == image.cacheKey() || c->source == image) return c;
+    }
+  }
+  std::shared_ptr<const TImageOut> out = EncodeImage(image);
+  std::lock_guard lock(mutex);
+  if (cache.size() >= 16) cache.erase(cache.begin());
+  cache.push_back(out);
+  return out;
+}
+
+// A PDF takes blocks of a few hundred KB (the pages' content, the
+// document's bytes, the properties step's copy of them), which the C library
+// maps afresh each time and gives back at once, or trims off the heap's top:
+// every PDF paid for zeroed pages and their unmapping more than for its
+// writing. Large blocks stay in the heap instead, and the heap keeps up to
+// 128 MB it no longer uses. Set once per process, on its first PDF.
+void KeepLargeBlocksInHeap() {
+  static const bool set = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    return true;
+  }();
+  (void)set;
+}
+
+// ---- the document -------------------------------------------------------------
+
+std::string PdfString(const QString& text) {
+  std::string s = "<FEFF";
+  for (QChar c : text) Hex4(s, c.unicode());
+  s += '>';
+  return s;
+}
+
+class TPdfDocument {
+ public:
+  TPdfDocument() {
+    // Room for a one-page document and its page's content, so neither
+    // grows by copies.
+    out_.reserve(64 * 1024);
+    content_.reserve(64 * 1024);
+    out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
+  }
+
+  bool AddPage(const TPreparedPage& page, const QSizeF& sizePt) {
+    height_ = sizePt.height();
+    content_.clear();
+    pageFonts_.clear();
+    pageImages_.clear();
+    pageStates_.clear();
+    ResetState();
+    for (const TPreparedItem& i : page.items) {
+      if (!Item(i)) return false;
+    }
+    const int contents = Begin();
+    const std::string packed = Deflate(content_.data(), content_.size());
+    out_ += "<< /Length ";
+    Int(out_, static_cast<long long>(packed.size()));
+    out_ += " /Filter /FlateDecode >>\nstream\n";
+    out_ += packed;
+    out_ += "\nendstream\nendobj\n";
+
+    const int obj = Begin();
+    pages_.push_back(obj);
+    out_ += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
+    Num(out_, sizePt.width());
+    out_ += ' ';
+    Num(out_, sizePt.height());
+    out_ += "] /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";
+    const auto refs = [this](const char* dict, const char* prefix, const std::vector<int>& ids, auto objectOf) {
+      if (ids.empty()) return;
+      out_ += dict;
+      for (int k : ids) {
+        out_ += prefix;
+        Int(out_, k);
+        out_ += ' ';
+        Int(out_, objectOf(static_cast<size_t>(k)));
+        out_ += " 0 R";
+      }
+      out_ += " >>";
+    };
+    refs(" /Font <<", " /F", pageFonts_, [this](size_t f) { return fonts_[f].object; });
+    refs(" /XObject <<", " /Im", pageImages_, [this](size_t im) { return images_[im].second; });
+    if (!pageStates_.empty()) {
+      out_ += " /ExtGState <<";
+      for (int a : pageStates_) {
+        out_ += " /A";
+        Int(out_, a);
+        out_ += " << /ca ";
+        Num(out_, a / 255.0);
+        out_ += " /CA ";
+        Num(out_, a / 255.0);
+        out_ += " >>";
+      }
+      out_ += " >>";
+    }
+    out_ += " >> /Contents ";
+    Int(out_, contents);
+    out_ += " 0 R >>\nendobj\n";
+    return true;
+  }
+
+  QByteArray Finish(const TPdfInfo& info, const QString& name) {
+    for (size_t f = 0; f < fonts_.size(); ++f) WriteFont(fonts_[f], static_cast<int>(f));
+
+    Begin(1);
+    out_ += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    Begin(2);
+    out_ += "<< /Type /Pages /Kids [";
+    for (int p : pages_) {
+      Int(out_, p);
+      out_ += " 0 R ";
+    }
+    out_ += "] /Count ";
+    Int(out_, static_cast<long long>(pages_.size()));
+    out_ += " >>\nendobj\n";
+    Begin(3);
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc();
+    QString date = now.toString(QStringLiteral("yyyyMMddHHmmss"));
+    date += offset == 0 ? QStringLiteral("Z") : QStringLiteral("%1%2'%3'").arg(offset < 0 ? '-' : '+')
+                                                      .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                                                      .arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
+    const auto entry = [this](const char* key, const QString& value) {
+      out_ += key;
+      out_ += PdfString(value);
+      out_ += '\n';
+    };
+    out_ += "<<\n";
+    entry("/Title ", info.title.isEmpty() ? name : info.title);
+    if (!info.author.isEmpty()) entry("/Author ", info.author);
+    if (!info.subject.isEmpty()) entry("/Subject ", info.subject);
+    if (!info.keywords.isEmpty()) entry("/Keywords ", info.keywords);
+    entry("/Creator ", info.creator);
+    entry("/Producer ", info.producer.isEmpty() ? info.creator : info.producer);
+    out_ += "/CreationDate (D:";
+    out_ += date.toStdString();
+    out_ += ")\n>>\nendobj\n";
+
+    const size_t xref = out_.size();
+    out_ += "xref\n0 ";
+    Int(out_, static_cast<long long>(offsets_.size()));
+    out_ += "\n0000000000 65535 f \n";
+    char line[21];
+    for (size_t i = 1; i < offsets_.size(); ++i) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[i]);
+      out_.append(line, 20);
+    }
+    out_ += "trailer\n<< /Size ";
+    Int(out_, static_cast<long long>(offsets_.size()));
+    out_ += " /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
+    Int(out_, static_cast<long long>(xref));
+    out_ += "\n%%EOF\n";
+    return QByteArray(out_.data(), static_cast<qsizetype>(out_.size()));
+  }
+
+ private:
+  struct TDocFont {
+    std::shared_ptr<const TFontFace> face;
+    int object = 0;  // the Type0 font; its parts follow
+    std::vector<bool> used;
+    std::map<quint16, QString> chars;
+  };
+
+  int Reserve() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size()) - 1;
+  }
+  // Starts object `n` (a new one when 0) at the end of the output.
+  int Begin(int n = 0) {
+    if (n == 0) n = Reserve();
+    offsets_[static_cast<size_t>(n)] = out_.size();
+    Int(out_, n);
+    out_ += " 0 obj\n";
+    return n;
+  }
+
+  // ---- page content ----
+
+  double X(double mm) const { return mm * kPtPerMm; }
+  double Y(double mm) const { return height_ - mm * kPtPerMm; }
+
+  void ResetState() {
+    fill_ = stroke_ = QColor();
+    lineWidth_ = -1;
+    dashed_ = false;
+    alpha_ = 255;
+  }
+
+  void Op(const char* op) { content_ += op; }
+  void Color(const QColor& c, bool stroke) {
+    QColor& current = stroke ? stroke_ : fill_;
+    const QColor opaque = QColor::fromRgb(c.rgb());
+    if (current == opaque) return;
+    current = opaque;
+    if (c.red() == c.green() && c.green() == c.blue()) {
+      Num(content_, c.redF());
+      content_ += stroke ? " G\n" : " g\n";
+    } else {
+      Num(content_, c.redF());
+      content_ += ' ';
+      Num(content_, c.greenF());
+      content_ += ' ';
+      Num(content_, c.blueF());
+      content_ += stroke ? " RG\n" : " rg\n";
+    }
+  }
+  void Alpha(int alpha) {
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    if (std::find(pageStates_.begin(), pageStates_.end(), alpha) == pageStates_.end()) pageStates_.push_back(alpha);
+    content_ += "/A";
+    Int(content_, alpha);
+    content_ += " gs\n";
+  }
+  // A colour to paint with; false when it is fully transparent.
+  bool Paint(const QColor& c, bool stroke) {
+    if (!c.isValid() || c.alpha() == 0) return false;
+    Alpha(c.alpha());
+    Color(c, stroke);
+    return true;
+  }
+  void Rect(const QRectF& mm) {
+    Num(content_, X(mm.x()));
+    content_ += ' ';
+    Num(content_, Y(mm.y() + mm.height()));
+    content_ += ' ';
+    Num(content_, mm.width() * kPtPerMm);
+    content_ += ' ';
+    Num(content_, mm.height() * kPtPerMm);
+    content_ += " re\n";
+  }
+  void Fill(const QRectF& mm, const QColor& c) {
+    if (!Paint(c, false)) return;
+    Rect(mm);
+    content_ += "f\n";
+  }
+  // A stroked line with the pen the engine draws frames and lines with: at
+  // least one device pixel wide, flat ends, Qt's dash pattern of 4 and 2
+  // widths when dashed.
+  void Stroke(const QPointF& a, const QPointF& b, const TPreparedItem& i, const QColor& c) {
+    if (!Paint(c, true)) return;
+    const double width = std::max(Px(i.frameWidth), 1.0) * kPtPerPx;
+    if (width != lineWidth_) {
+      lineWidth_ = width;
+      Num(content_, width);
+      content_ += " w\n";
+    }
+    if (i.dashed != dashed_) {
+      dashed_ = i.dashed;
+      if (dashed_) {
+        content_ += '[';
+        Num(content_, 4 * width);
+        content_ += ' ';
+        Num(content_, 2 * width);
+        content_ += "] 0 d\n";
+      } else {
+        content_ += "[] 0 d\n";
+      }
+    }
+    Num(content_, X(a.x()));
+    content_ += ' ';
+    Num(content_, Y(a.y()));
+    content_ += " m ";
+    Num(content_, X(b.x()));
+    content_ += ' ';
+    Num(content_, Y(b.y()));
+    content_ += " l S\n";
+  }
+  void Frame(const TPreparedItem& i) {
+    if (i.fill.isValid()) Fill(i.rect, i.fill);
+    if (i.frame == 0 || i.frameWidth <= 0) return;
+    const QRectF& r = i.rect;
+    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Qt::black);
+    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Qt::black);
+    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Qt::black);
+    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Qt::black);
+  }
+
+  int FontSlot(const std::shared_ptr<const TFontFace>& face) {
+    for (size_t f = 0; f < fonts_.size(); ++f) {
+      if (fonts_[f].face == face) return static_cast<int>(f);
+    }
+    TDocFont f;
+    f.face = face;
+    f.object = Reserve();
+    Reserve();  // CIDFont
+    Reserve();  // descriptor
+    Reserve();  // font file
+    Reserve();  // ToUnicode
+    f.used.assign(static_cast<size_t>(face->numGlyphs), false);
+    fonts_.push_back(std::move(f));
+    return static_cast<int>(fonts_.size()) - 1;
+  }
+
+  bool Text(const TPreparedItem& i) {
+    Frame(i);
+    if (i.text.isEmpty()) return true;
+    const double pad = Px(0.4);
+    const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
+    const TTextKey key{i.text, i.font.family, i.font.size, i.font.bold | i.font.italic << 1 | i.font.underline << 2,
+                       i.align | (i.wrap ? Qt::TextWordWrap : 0), Px(i.rect.width()) - 2 * pad,
+                       Px(i.rect.height())};
+    const std::shared_ptr<const TTextOut> text = Texts().Get(key, i.font);
+    if (!text->usable) return false;
+    if (text->runs.empty() && text->underlines.empty()) return true;
+    if (!i.color.isValid() || i.color.alpha() == 0) return true;
+    if (text->clip) {
+      content_ += "q\n";
+      Rect(QRectF(i.rect.x() + 0.4, i.rect.y(), key.width * 25.4 / kDpi, i.rect.height()));
+      content_ += "W n\n";
+    }
+    Paint(i.color, false);
+    content_ += "BT\n";
+    int mode = 0;
+    for (const TGlyphRunOut& run : text->runs) {
+      const int slot = FontSlot(run.face);
+      TDocFont& font = fonts_[static_cast<size_t>(slot)];
+      if (std::find(pageFonts_.begin(), pageFonts_.end(), slot) == pageFonts_.end()) pageFonts_.push_back(slot);
+      for (quint16 g : run.glyphs) {
+        if (g < font.used.size()) font.used[g] = true;
+      }
+      for (const auto& [g, s] : run.chars) font.chars.try_emplace(g, s);
+      content_ += "/F";
+      Int(content_, slot);
+      content_ += ' ';
+      Num(content_, run.size);
+      content_ += " Tf\n";
+      const int wantMode = run.fakeBold ? 2 : 0;
+      if (wantMode != mode) {
+        mode = wantMode;
+        if (mode == 2) {
+          Paint(i.color, true);
+          Num(content_, run.size / 30);
+          content_ += " w 2 Tr\n";
+          lineWidth_ = -1;
+        } else {
+          content_ += "0 Tr\n";
+        }
+      }
+      // Each line's glyphs shown as one TJ array, the gaps between Qt's
+      // positions and the font's advances put in as adjustments.
+      const double upem = run.face->unitsPerEm;
+      double penX = 0;
+      bool open = false;
+      for (size_t g = 0; g < run.glyphs.size(); ++g) {
+        const double x = (left + run.positions[g].x()) * kPtPerPx;
+        const double y = height_ - (top + run.positions[g].y()) * kPtPerPx;
+        const bool newLine = g == 0 || std::abs(y - lineY_) > 1e-6;
+        if (newLine) {
+          if (open) content_ += ">] TJ\n";
+          content_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
+          Num(content_, x);
+          content_ += ' ';
+          Num(content_, y);
+          content_ += " Tm [<";
+          open = true;
+          lineY_ = y;
+          penX = x;
+        } else {
+          const long adjust = std::lround((penX - x) * 1000 / run.size);
+          if (adjust != 0) {
+            content_ += "> ";
+            Int(content_, adjust);
+            content_ += " <";
+          }
+          penX -= adjust * run.size / 1000;
+        }
+        Hex4(content_, run.glyphs[g]);
+        penX += run.face->Advance(run.glyphs[g]) / upem * run.size;
+      }
+      if (open) content_ += ">] TJ\n";
+    }
+    if (mode != 0) content_ += "0 Tr\n";
+    content_ += "ET\n";
+    for (const QRectF& u : text->underlines) {
+      Fill(QRectF((left + u.x()) * 25.4 / kDpi, (top + u.y()) * 25.4 / kDpi, u.width() * 25.4 / kDpi,
+                  u.height() * 25.4 / kDpi),
+           i.color);
+    }
+    if (text->clip) {
+      content_ += "Q\n";
+      ResetState();
+    }
+    return true;
+  }
+
+  void Barcode(const TPreparedItem& i) {
+    double x = i.rect.x();
+    bool any = false;
+    for (size_t k = 0; k < i.bars.size(); ++k) {
+      const double w = i.bars[k] ? i.narrow * i.ratio : i.narrow;
+      if (k % 2 == 0) {
+        if (!any) Paint(Qt::black, false);
+        any = true;
+        Rect(QRectF(x, i.rect.y(), w, i.rect.height()));
+      }
+      x += w;
+    }
+    if (any) content_ += "f\n";
+  }
+
+  // The dark modules as one path of runs, in module units (the rows down
+  // from the symbol's top left corner), filled at once so no seam shows
+  // between neighbouring runs.
+  void Qr(const TPreparedItem& i) {
+    const int modules = i.qr.size + 2 * i.quietZone;
+    if (modules <= 0) return;
+    const QRectF& r = i.rect;
+    Fill(r, Qt::white);
+    const double m = r.width() / modules * kPtPerMm;
+    bool any = false;
+    for (int y = 0; y < i.qr.size; ++y) {
+      int x = 0;
+      while (x < i.qr.size) {
+        if (!i.qr.Dark(x, y)) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < i.qr.size && i.qr.Dark(end, y)) ++end;
+        if (!any) {
+          Paint(Qt::black, false);
+          content_ += "q ";
+          FineNum(content_, m);
+          content_ += " 0 0 ";
+          FineNum(content_, -m);
+          content_ += ' ';
+          FineNum(content_, X(r.x()) + i.quietZone * m);
+          content_ += ' ';
+          FineNum(content_, Y(r.y()) - i.quietZone * m);
+          content_ += " cm\n";
+          any = true;
+        }
+        Int(content_, x);
+        content_ += ' ';
+        Int(content_, y);
+        content_ += ' ';
+        Int(content_, end - x);
+        content_ += " 1 re f\n";
+        x = end;
+      }
+    }
+    if (any) content_ += "Q\n";
+  }
+
+  void Image(const TPreparedItem& i) {
+    if (i.image.isNull()) return;
+    QRectF target = i.rect;
+    if (i.keepAspect && i.image.width() > 0 && i.image.height() > 0) {
+      const QSizeF size = QSizeF(i.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+      target = QRectF(target.x() + (target.width() - size.width()) / 2,
+                      target.y() + (target.height() - size.height()) / 2, size.width(), size.height());
+    }
+    const std::shared_ptr<const TImageOut> image = ImageOf(i.image);
+    int slot = -1;
+    for (size_t k = 0; k < images_.size(); ++k) {
+      if (images_[k].first == image) slot = static_cast<int>(k);
+    }
+    if (slot < 0) {
+      int mask = 0;
+      if (!image->maskData.empty()) {
+        mask = Begin();
+        WriteStream(image->maskDict, image->maskData);
+      }
+      const int obj = Begin();
+      std::string dict = image->dict;
+      if (mask) {
+        dict += " /SMask ";
+        Int(dict, mask);
+        dict += " 0 R";
+      }
+      WriteStream(dict, image->data);
+      images_.emplace_back(image, obj);
+      slot = static_cast<int>(images_.size()) - 1;
+    }
+    if (std::find(pageImages_.begin(), pageImages_.end(), slot) == pageImages_.end()) pageImages_.push_back(slot);
+    Alpha(255);
+    content_ += "q ";
+    Num(content_, target.width() * kPtPerMm);
+    content_ += " 0 0 ";
+    Num(content_, target.height() * kPtPerMm);
+    content_ += ' ';
+    Num(content_, X(target.x()));
+    content_ += ' ';
+    Num(content_, Y(target.y() + target.height()));
+    content_ += " cm /Im";
+    Int(content_, slot);
+    content_ += " Do Q\n";
+  }
+
+  bool Item(const TPreparedItem& i) {
+    switch (i.kind) {
+      case TObjectKind::Text:
+        return Text(i);
+      case TObjectKind::Rect:
+        Frame(i);
+        break;
+      case TObjectKind::Line:
+        Stroke(i.line.p1(), i.line.p2(), i, i.color);
+        break;
+      case TObjectKind::Image:
+        Image(i);
+        break;
+      case TObjectKind::Barcode:
+        Barcode(i);
+        break;
+      case TObjectKind::QrCode:
+        Qr(i);
+        break;
+    }
+    return true;
+  }
+
+  // ---- objects ----
+
+  void WriteStream(const std::string& dict, const std::string& data) {
+    out_ += "<< ";
+    out_ += dict;
+    out_ += " >>\nstream\n";
+    out_ += data;
+    out_ += "\nendstream\nendobj\n";
+  }
+
+  void WriteFont(const TDocFont& font, int slot) {
+    const TFontFace& face = *font.face;
+    // The subset's tag: six capitals from the glyphs it holds.
+    size_t hash = std::hash<std::vector<bool>>()(font.used) ^ (static_cast<size_t>(slot) * 0x9E3779B97F4A7C15ull);
+    std::string name;
+    for (int k = 0; k < 6; ++k) {
+      name += static_cast<char>('A' + hash % 26);
+      hash /= 26;
+    }
+    name += '+';
+    name += face.psName;
+    const double scale = 1000.0 / face.unitsPerEm;
+
+    Begin(font.object);
+    out_ += "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [";
+    Int(out_, font.object + 1);
+    out_ += " 0 R] /ToUnicode ";
+    Int(out_, font.object + 4);
+    out_ += " 0 R >>\nendobj\n";
+
+    Begin(font.object + 1);
+    out_ += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+            " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
+    Int(out_, font.object + 2);
+    out_ += " 0 R /CIDToGIDMap /Identity /W [";
+    int last = -2;
+    for (size_t g = 0; g < font.used.size(); ++g) {
+      if (!font.used[g]) continue;
+      const int gid = static_cast<int>(g);
+      if (gid != last + 1) {
+        if (last >= 0) out_ += "] ";
+        Int(out_, gid);
+        out_ += " [";
+      } else {
+        out_ += ' ';
+      }
+      Num(out_, face.Advance(gid) * scale);
+      last = gid;
+    }
+    if (last >= 0) out_ += ']';
+    out_ += "] >>\nendobj\n";
+
+    Begin(font.object + 2);
+    out_ += "<< /Type /FontDescriptor /FontName /" + name + " /Flags 4 /FontBBox [";
+    for (int k = 0; k < 4; ++k) {
+      Int(out_, face.bbox[k]);
+      out_ += k < 3 ? " " : "";
+    }
+    out_ += "] /ItalicAngle ";
+    Num(out_, face.italicAngle);
+    out_ += " /Ascent ";
+    Int(out_, face.ascent);
+    out_ += " /Descent ";
+    Int(out_, face.descent);
+    out_ += " /CapHeight ";
+    Int(out_, face.capHeight);
+    out_ += " /StemV 80 /FontFile2 ";
+    Int(out_, font.object + 3);
+    out_ += " 0 R >>\nendobj\n";
+
+    const std::shared_ptr<const TPackedFont> packed = PackedSubset(font.face, font.used);
+    Begin(font.object + 3);
+    std::string dict = "/Length ";
+    Int(dict, static_cast<long long>(packed->data.size()));
+    dict += " /Length1 ";
+    Int(dict, static_cast<long long>(packed->length));
+    dict += " /Filter /FlateDecode";
+    WriteStream(dict, packed->data);
+
+    std::string cmap =
+        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+        "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    auto it = font.chars.begin();
+    while (it != font.chars.end()) {
+      const size_t n = std::min<size_t>(100, static_cast<size_t>(std::distance(it, font.chars.end())));
+      Int(cmap, static_cast<long long>(n));
+      cmap += " beginbfchar\n";
+      for (size_t k = 0; k < n; ++k, ++it) {
+        cmap += '<';
+        Hex4(cmap, it->first);
+        cmap += "> <";
+        for (QChar c : it->second) Hex4(cmap, c.unicode());
+        cmap += ">\n";
+      }
+      cmap += "endbfchar\n";
+    }
+    cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    const std::string packedMap = Deflate(cmap.data(), cmap.size());
+    Begin(font.object + 4);
+    dict = "/Length ";
+    Int(dict, static_cast<long long>(packedMap.size()));
+    dict += " /Filter /FlateDecode";
+    WriteStream(dict, packedMap);
+  }
+
+  std::string out_;
+  std::vector<size_t> offsets_;
+  std::vector<int> pages_;
+  std::vector<TDocFont> fonts_;
+  std::vector<std::pair<std::shared_ptr<const TImageOut>, int>> images_;
+
+  double height_ = 0;
+  std::string content_;
+  std::vector<int> pageFonts_, pageImages_, pageStates_;
+  QColor fill_, stroke_;
+  double lineWidth_ = -1;
+  bool dashed_ = false;
+  int alpha_ = 255;
+  double lineY_ = 0;
+};
+
+}  // namespace
+
+QPageLayout PageLayoutOf(const TPageSettings& page) {
+  // The template measures the page as seen: width and height after the
+  // orientation. The page size is given in portrait form.
+  const double w = std::min(page.width, page.height);
+  const double h = std::max(page.width, page.height);
+  return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
+                     page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
+  KeepLargeBlocksInHeap();
+  // The page in whole points, as the page size's own definition gives it.
+  const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
+  TPdfDocument doc;
+  for (const TPreparedPage& page : report.pages) {
+    if (!doc.AddPage(page, size)) return {};
+  }
+  if (report.pages.empty() && !doc.AddPage(TPreparedPage{}, size)) return {};
+  return doc.Finish(info, report.name);
+}
+
+}  // namespace report

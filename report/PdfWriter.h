@@ -1,0 +1,44 @@
+#pragma once
+// The PDF writer of prepared pages. Text is laid out by Qt exactly as
+// QPainter::drawText lays it out on a 1200 dpi device (the same QFont, the
+// same line breaking and alignment), and the glyphs Qt chose are written at
+// Qt's positions in a font embedded once per document as a TrueType subset
+// (CIDFontType2, Identity-H) with a ToUnicode map of the glyphs used, so a
+// reader extracts the same text. Frames, lines, barcode bars and QR modules
+// are filled and stroked paths; images are XObjects. Streams are compressed
+// with zlib at its fastest level.
+//
+// What is read of a font (its tables) is kept for the life of the process,
+// as are the laid-out texts that recur (a template's captions) and each
+// image's encoded stream, so a run of one file per boleto pays for them
+// once. All of it is safe to use from several threads at once.
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+
+#include "report/ReportEngine.h"
+
+namespace report {
+
+// The document's information entries. Title, creator and producer are
+// always written (an empty title: the report's name; an empty producer: the
+// creator); author, subject and keywords when not empty.
+struct TPdfInfo {
+  QString title;
+  QString creator = QStringLiteral("Cobrança");
+  QString author{};
+  QString subject{};
+  QString keywords{};
+  QString producer{};
+};
+
+// The page of a report as Qt's outputs take it (size in whole points, no
+// margins, landscape when wider than tall).
+QPageLayout PageLayoutOf(const TPageSettings& page);
+
+// The whole document as PDF bytes. Empty when a text needs a font that is
+// not a TrueType outline font (nothing of it can be embedded as a TrueType
+// subset); the caller then writes the document some other way.
+QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info);
+
+}  // namespace report

@@ -1,0 +1,303 @@
+// The PDF writer over prepared pages, one kind of item at a time: the file
+// parses (libqpdf), reads back as its text (pdftotext), shows ink where the
+// item is and none beside it (pdftoppm), and embeds its fonts as TrueType
+// subsets (CIDFontType2, Identity-H, a tagged name, a ToUnicode map, only
+// the glyphs used and every glyph a composite glyph is made of).
+#include <gtest/gtest.h>
+
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <set>
+
+#include "ReportTestSupport.h"
+#include "report/PdfWriter.h"
+#include "report/ReportEngine.h"
+#include "report/ReportSymbols.h"
+
+namespace {
+
+using report::TObjectKind;
+using report::TPreparedItem;
+
+TPreparedItem TextItem(const QString& text, QRectF rect, int align = Qt::AlignLeft | Qt::AlignTop) {
+  TPreparedItem i;
+  i.kind = TObjectKind::Text;
+  i.text = text;
+  i.rect = rect;
+  i.align = align;
+  i.font.size = 12;
+  return i;
+}
+
+struct Case {
+  const char* name;
+  std::function<std::vector<TPreparedItem>()> items;
+  QString text;                // what pdftotext reads, blanks squeezed; empty: no text
+  QPointF ink, blank;          // mm: a point inside the drawing and one beside it
+  bool hasFont = false;
+  bool hasImage = false;
+  bool hasMask = false;
+  bool composites = false;  // accented letters drawn from composite glyphs
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"plain text with accents",
+       [] { return std::vector{TextItem("Ação é já: R$ 1.234,50", QRectF(10, 10, 120, 10))}; },
+       "Ação é já: R$ 1.234,50", QPointF(12, 13), QPointF(12, 30), true, false, false, true},
+      {"wrapped and right-aligned text",
+       [] {
+         return std::vector{TextItem("Não receber após trinta dias do vencimento do título", QRectF(10, 10, 45, 30),
+                                     Qt::AlignRight | Qt::AlignTop)};
+       },
+       "Não receber após trinta dias do vencimento do título", QPointF(50, 13), QPointF(12, 38), true},
+      {"bold, italic and underlined text",
+       [] {
+         TPreparedItem bold = TextItem("Vencimento", QRectF(10, 10, 60, 8));
+         bold.font.bold = true;
+         TPreparedItem italic = TextItem("Pagador", QRectF(10, 20, 60, 8));
+         italic.font.italic = true;
+         italic.font.underline = true;
+         return std::vector{bold, italic};
+       },
+       "Vencimento Pagador", QPointF(12, 13), QPointF(100, 13), true},
+      {"text cut at its box",
+       [] { return std::vector{TextItem("Beneficiário Empresa Modelo Ltda", QRectF(10, 10, 25, 6), Qt::AlignLeft)}; },
+       // The second line starts within the box and is cut at its foot.
+       "Beneficiário Empresa", QPointF(12, 12), QPointF(40, 13), true},
+      {"framed rectangle with a fill",
+       [] {
+         TPreparedItem r;
+         r.kind = TObjectKind::Rect;
+         r.rect = QRectF(20, 20, 40, 20);
+         r.frame = report::kFrameAll;
+         r.frameWidth = 0.5;
+         r.fill = QColor(0, 0, 0);
+         return std::vector{r};
+       },
+       "", QPointF(40, 30), QPointF(70, 30)},
+      {"dashed line",
+       [] {
+         TPreparedItem l;
+         l.kind = TObjectKind::Line;
+         l.line = QLineF(10, 50, 150, 50);
+         l.frameWidth = 1;
+         l.dashed = true;
+         return std::vector{l};
+       },
+       "", QPointF(11, 50), QPointF(11, 55)},
+      {"Interleaved 2 of 5 bars",
+       [] {
+         TPreparedItem b;
+         b.kind = TObjectKind::Barcode;
+         b.bars = report::EncodeI25(QStringLiteral("0019337370"));
+         b.rect = QRectF(10, 10, 40, 13);
+         return std::vector{b};
+       },
+       "", QPointF(10.1, 15), QPointF(10, 30)},
+      {"QR code",
+       [] {
+         TPreparedItem q;
+         q.kind = TObjectKind::QrCode;
+         q.qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix"));
+         q.rect = QRectF(10, 10, 40, 40);
+         return std::vector{q};
+       },
+       // The finder pattern's corner module sits one quiet module in.
+       "", QPointF(10 + 40.0 / 27 * 1.5, 10 + 40.0 / 27 * 1.5), QPointF(10 + 40.0 / 27 * 0.5, 30)},
+      {"image with transparency",
+       [] {
+         QImage logo(80, 40, QImage::Format_ARGB32);
+         logo.fill(Qt::transparent);
+         QPainter(&logo).fillRect(0, 0, 40, 40, QColor(0, 0, 0));
+         TPreparedItem im;
+         im.kind = TObjectKind::Image;
+         im.image = logo;
+         im.rect = QRectF(10, 10, 80, 40);
+         return std::vector{im};
+       },
+       "", QPointF(20, 30), QPointF(80, 30), false, true, true},
+  };
+}
+
+QString Squeezed(QString s) { return s.replace(QRegularExpression("\\s+"), " ").trimmed(); }
+
+// The darkest grey (0 black, 255 white) within half a millimetre of the
+// point `mm` of page 1 at 150 dpi.
+int GreyAt(const QString& pdf, QPointF mm) {
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath("p");
+  reporttest::Run(PDFTOPPM, {"-r", "150", "-gray", "-png", "-singlefile", pdf, prefix});
+  const QImage page(prefix + ".png");
+  if (page.isNull()) return -1;
+  const QPoint px(static_cast<int>(mm.x() * 150 / 25.4), static_cast<int>(mm.y() * 150 / 25.4));
+  int darkest = 255;
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) darkest = std::min(darkest, qGray(page.pixel(px + QPoint(dx, dy))));
+  }
+  return darkest;
+}
+
+// The glyphs of a TrueType file that have an outline, and the glyphs their
+// composites refer to.
+struct TGlyphs {
+  std::set<int> drawn, referenced;
+};
+int U16(const std::string& b, size_t at) {
+  return static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]);
+}
+TGlyphs ReadGlyphs(const std::string& font) {
+  TGlyphs out;
+  std::string glyf, loca, head;
+  const int tables = U16(font, 4);
+  for (int t = 0; t < tables; ++t) {
+    const size_t rec = 12 + 16 * static_cast<size_t>(t);
+    const std::string tag = font.substr(rec, 4);
+    const size_t off = static_cast<size_t>(U16(font, rec + 8)) << 16 | static_cast<size_t>(U16(font, rec + 10));
+    const size_t len = static_cast<size_t>(U16(font, rec + 12)) << 16 | static_cast<size_t>(U16(font, rec + 14));
+    if (tag == "glyf") glyf = font.substr(off, len);
+    if (tag == "loca") loca = font.substr(off, len);
+    if (tag == "head") head = font.substr(off, len);
+  }
+  EXPECT_EQ(U16(head, 50), 1) << "long loca offsets";
+  auto offset = [&loca](size_t g) {
+    return static_cast<size_t>(U16(loca, 4 * g)) << 16 | static_cast<size_t>(U16(loca, 4 * g + 2));
+  };
+  for (size_t g = 0; g + 1 < loca.size() / 4; ++g) {
+    const size_t start = offset(g), end = offset(g + 1);
+    if (end <= start) continue;
+    out.drawn.insert(static_cast<int>(g));
+    if (static_cast<int16_t>(U16(glyf, start)) >= 0) continue;
+    size_t at = start + 10;
+    for (;;) {
+      const int flags = U16(glyf, at);
+      out.referenced.insert(U16(glyf, at + 2));
+      at += 4 + ((flags & 1) ? 4 : 2) + ((flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0);
+      if (!(flags & 0x20)) break;
+    }
+  }
+  return out;
+}
+
+class ReportPdfWriter : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { reporttest::EnsureApp(); }
+};
+
+TEST_P(ReportPdfWriter, ItemReadsBack) {
+  const Case& c = GetParam();
+  report::TPreparedReport r;
+  r.name = QStringLiteral("Teste");
+  r.pages.emplace_back();
+  r.pages.back().items = c.items();
+  report::TPdfInfo info;
+  info.title = QStringLiteral("Título");
+  info.author = QStringLiteral("Autor");
+  const QByteArray pdf = report::WriteReportPdf(r, info);
+  ASSERT_TRUE(pdf.startsWith("%PDF-1.4"));
+
+  QPDF doc;
+  ASSERT_NO_THROW(doc.processMemoryFile("t.pdf", pdf.constData(), static_cast<size_t>(pdf.size())));
+  EXPECT_TRUE(doc.getWarnings().empty());
+  QPDFObjectHandle docInfo = doc.getTrailer().getKey("/Info");
+  EXPECT_EQ(docInfo.getKey("/Title").getUTF8Value(), "Título");
+  EXPECT_EQ(docInfo.getKey("/Author").getUTF8Value(), "Autor");
+  EXPECT_EQ(docInfo.getKey("/Producer").getUTF8Value(), "Cobrança");
+  const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
+  ASSERT_EQ(pages.size(), 1u);
+  QPDFObjectHandle page = pages[0].getObjectHandle();
+  QPDFObjectHandle box = page.getKey("/MediaBox");
+  EXPECT_EQ(box.getArrayItem(2).getNumericValue(), 595);  // A4 in whole points
+  EXPECT_EQ(box.getArrayItem(3).getNumericValue(), 842);
+  QPDFObjectHandle resources = page.getKey("/Resources");
+
+  QPDFObjectHandle fonts = resources.getKey("/Font");
+  EXPECT_EQ(fonts.isDictionary(), c.hasFont);
+  if (fonts.isDictionary()) {
+    for (const std::string& key : fonts.getKeys()) {
+      SCOPED_TRACE(key);
+      QPDFObjectHandle font = fonts.getKey(key);
+      EXPECT_EQ(font.getKey("/Subtype").getName(), "/Type0");
+      EXPECT_EQ(font.getKey("/Encoding").getName(), "/Identity-H");
+      EXPECT_TRUE(QRegularExpression("^/[A-Z]{6}\\+DejaVuSans").match(QString::fromStdString(font.getKey("/BaseFont").getName())).hasMatch())
+          << font.getKey("/BaseFont").getName();
+      ASSERT_TRUE(font.getKey("/ToUnicode").isStream());
+      QPDFObjectHandle cid = font.getKey("/DescendantFonts").getArrayItem(0);
+      EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType2");
+      EXPECT_EQ(cid.getKey("/CIDToGIDMap").getName(), "/Identity");
+      EXPECT_TRUE(cid.getKey("/W").isArray());
+      QPDFObjectHandle file = cid.getKey("/FontDescriptor").getKey("/FontFile2");
+      ASSERT_TRUE(file.isStream());
+      const std::shared_ptr<Buffer> data = file.getStreamData();
+      const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+      const TGlyphs glyphs = ReadGlyphs(bytes);
+      // A few dozen glyphs at most, of a font of thousands.
+      EXPECT_GT(glyphs.drawn.size(), 1u);
+      EXPECT_LT(glyphs.drawn.size(), 60u);
+      for (int g : glyphs.referenced) EXPECT_TRUE(glyphs.drawn.count(g)) << "component glyph " << g;
+      if (c.composites) {
+        EXPECT_FALSE(glyphs.referenced.empty());
+      }
+    }
+  }
+  QPDFObjectHandle images = resources.getKey("/XObject");
+  EXPECT_EQ(images.isDictionary(), c.hasImage);
+  if (images.isDictionary()) {
+    QPDFObjectHandle image = images.getKey(*images.getKeys().begin());
+    EXPECT_EQ(image.getDict().getKey("/Subtype").getName(), "/Image");
+    EXPECT_EQ(image.getDict().getKey("/SMask").isStream(), c.hasMask);
+  }
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("t.pdf");
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(pdf);
+  f.close();
+  EXPECT_EQ(Squeezed(reporttest::PdfText(path)), c.text);
+  EXPECT_LT(GreyAt(path, c.ink), 100) << "no ink inside the item";
+  EXPECT_GT(GreyAt(path, c.blank), 200) << "ink beside the item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriter, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& p) {
+                           return QString::fromLatin1(p.param.name)
+                               .replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
+                               .toStdString();
+                         });
+
+// Two pages drawn with one font: the font is embedded once and holds the
+// glyphs of both pages.
+TEST(ReportPdfWriterDocument, FontEmbeddedOncePerDocument) {
+  reporttest::EnsureApp();
+  report::TPreparedReport r;
+  r.pages.resize(2);
+  r.pages[0].items = {TextItem("abc", QRectF(10, 10, 50, 10))};
+  r.pages[1].items = {TextItem("xyz", QRectF(10, 10, 50, 10))};
+  const QByteArray pdf = report::WriteReportPdf(r, {});
+  QPDF doc;
+  doc.processMemoryFile("t.pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
+  const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
+  ASSERT_EQ(pages.size(), 2u);
+  auto fontOf = [](QPDFPageObjectHelper p) {
+    QPDFObjectHandle fonts = p.getObjectHandle().getKey("/Resources").getKey("/Font");
+    return fonts.getKey(*fonts.getKeys().begin()).getObjGen();
+  };
+  EXPECT_EQ(fontOf(pages[0]), fontOf(pages[1]));
+  QTemporaryDir dir;
+  QFile f(dir.filePath("t.pdf"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(pdf);
+  f.close();
+  EXPECT_EQ(Squeezed(reporttest::PdfText(f.fileName())), "abc xyz");
+}
+
+}  // namespace
