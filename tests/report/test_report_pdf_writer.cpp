@@ -5,11 +5,6 @@
 // the glyphs used and every glyph a composite glyph is made of).
 #include <gtest/gtest.h>
 
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
@@ -17,6 +12,7 @@
 #include <functional>
 #include <set>
 
+#include "PdfEstrutura.h"
 #include "ReportTestSupport.h"
 #include "report/PdfWriter.h"
 #include "report/ReportEngine.h"
@@ -204,56 +200,42 @@ TEST_P(ReportPdfWriter, ItemReadsBack) {
   const QByteArray pdf = report::WriteReportPdf(r, info);
   ASSERT_TRUE(pdf.startsWith("%PDF-1.4"));
 
-  QPDF doc;
-  ASSERT_NO_THROW(doc.processMemoryFile("t.pdf", pdf.constData(), static_cast<size_t>(pdf.size())));
-  EXPECT_TRUE(doc.getWarnings().empty());
-  QPDFObjectHandle docInfo = doc.getTrailer().getKey("/Info");
-  EXPECT_EQ(docInfo.getKey("/Title").getUTF8Value(), "Título");
-  EXPECT_EQ(docInfo.getKey("/Author").getUTF8Value(), "Autor");
-  EXPECT_EQ(docInfo.getKey("/Producer").getUTF8Value(), "Cobrança");
-  const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
-  ASSERT_EQ(pages.size(), 1u);
-  QPDFObjectHandle page = pages[0].getObjectHandle();
-  QPDFObjectHandle box = page.getKey("/MediaBox");
-  EXPECT_EQ(box.getArrayItem(2).getNumericValue(), 595);  // A4 in whole points
-  EXPECT_EQ(box.getArrayItem(3).getNumericValue(), 842);
-  QPDFObjectHandle resources = page.getKey("/Resources");
+  reporttest::TPdfEstrutura doc;
+  ASSERT_NO_THROW(doc = reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+  EXPECT_FALSE(doc.avisos);
+  EXPECT_EQ(doc.titulo, "Título");
+  EXPECT_EQ(doc.autor, "Autor");
+  EXPECT_EQ(doc.produtor, "Cobrança");
+  ASSERT_EQ(doc.paginas.size(), 1u);
+  const reporttest::TPdfPagina& page = doc.paginas[0];
+  EXPECT_EQ(page.largura, 595);  // A4 in whole points
+  EXPECT_EQ(page.altura, 842);
 
-  QPDFObjectHandle fonts = resources.getKey("/Font");
-  EXPECT_EQ(fonts.isDictionary(), c.hasFont);
-  if (fonts.isDictionary()) {
-    for (const std::string& key : fonts.getKeys()) {
-      SCOPED_TRACE(key);
-      QPDFObjectHandle font = fonts.getKey(key);
-      EXPECT_EQ(font.getKey("/Subtype").getName(), "/Type0");
-      EXPECT_EQ(font.getKey("/Encoding").getName(), "/Identity-H");
-      EXPECT_TRUE(QRegularExpression("^/[A-Z]{6}\\+DejaVuSans").match(QString::fromStdString(font.getKey("/BaseFont").getName())).hasMatch())
-          << font.getKey("/BaseFont").getName();
-      ASSERT_TRUE(font.getKey("/ToUnicode").isStream());
-      QPDFObjectHandle cid = font.getKey("/DescendantFonts").getArrayItem(0);
-      EXPECT_EQ(cid.getKey("/Subtype").getName(), "/CIDFontType2");
-      EXPECT_EQ(cid.getKey("/CIDToGIDMap").getName(), "/Identity");
-      EXPECT_TRUE(cid.getKey("/W").isArray());
-      QPDFObjectHandle file = cid.getKey("/FontDescriptor").getKey("/FontFile2");
-      ASSERT_TRUE(file.isStream());
-      const std::shared_ptr<Buffer> data = file.getStreamData();
-      const std::string bytes(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-      const TGlyphs glyphs = ReadGlyphs(bytes);
-      // A few dozen glyphs at most, of a font of thousands.
-      EXPECT_GT(glyphs.drawn.size(), 1u);
-      EXPECT_LT(glyphs.drawn.size(), 60u);
-      for (int g : glyphs.referenced) EXPECT_TRUE(glyphs.drawn.count(g)) << "component glyph " << g;
-      if (c.composites) {
-        EXPECT_FALSE(glyphs.referenced.empty());
-      }
+  EXPECT_EQ(page.temFontes, c.hasFont);
+  for (const reporttest::TPdfFonte& font : page.fontes) {
+    SCOPED_TRACE(font.chave);
+    EXPECT_EQ(font.subtipo, "/Type0");
+    EXPECT_EQ(font.codificacao, "/Identity-H");
+    EXPECT_TRUE(QRegularExpression("^/[A-Z]{6}\\+DejaVuSans").match(QString::fromStdString(font.nomeBase)).hasMatch())
+        << font.nomeBase;
+    ASSERT_TRUE(font.temToUnicode);
+    EXPECT_EQ(font.subtipoCid, "/CIDFontType2");
+    EXPECT_EQ(font.cidParaGid, "/Identity");
+    EXPECT_TRUE(font.larguras);
+    ASSERT_FALSE(font.arquivo.empty());
+    const TGlyphs glyphs = ReadGlyphs(font.arquivo);
+    // A few dozen glyphs at most, of a font of thousands.
+    EXPECT_GT(glyphs.drawn.size(), 1u);
+    EXPECT_LT(glyphs.drawn.size(), 60u);
+    for (int g : glyphs.referenced) EXPECT_TRUE(glyphs.drawn.count(g)) << "component glyph " << g;
+    if (c.composites) {
+      EXPECT_FALSE(glyphs.referenced.empty());
     }
   }
-  QPDFObjectHandle images = resources.getKey("/XObject");
-  EXPECT_EQ(images.isDictionary(), c.hasImage);
-  if (images.isDictionary()) {
-    QPDFObjectHandle image = images.getKey(*images.getKeys().begin());
-    EXPECT_EQ(image.getDict().getKey("/Subtype").getName(), "/Image");
-    EXPECT_EQ(image.getDict().getKey("/SMask").isStream(), c.hasMask);
+  EXPECT_EQ(page.temImagens, c.hasImage);
+  if (!page.imagens.empty()) {
+    EXPECT_EQ(page.imagens[0].subtipo, "/Image");
+    EXPECT_EQ(page.imagens[0].mascara, c.hasMask);
   }
 
   QTemporaryDir dir;
@@ -283,15 +265,12 @@ TEST(ReportPdfWriterDocument, FontEmbeddedOncePerDocument) {
   r.pages[0].items = {TextItem("abc", QRectF(10, 10, 50, 10))};
   r.pages[1].items = {TextItem("xyz", QRectF(10, 10, 50, 10))};
   const QByteArray pdf = report::WriteReportPdf(r, {});
-  QPDF doc;
-  doc.processMemoryFile("t.pdf", pdf.constData(), static_cast<size_t>(pdf.size()));
-  const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(doc).getAllPages();
-  ASSERT_EQ(pages.size(), 2u);
-  auto fontOf = [](QPDFPageObjectHelper p) {
-    QPDFObjectHandle fonts = p.getObjectHandle().getKey("/Resources").getKey("/Font");
-    return fonts.getKey(*fonts.getKeys().begin()).getObjGen();
-  };
-  EXPECT_EQ(fontOf(pages[0]), fontOf(pages[1]));
+  const reporttest::TPdfEstrutura doc =
+      reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+  ASSERT_EQ(doc.paginas.size(), 2u);
+  ASSERT_EQ(doc.paginas[0].fontes.size(), 1u);
+  ASSERT_EQ(doc.paginas[1].fontes.size(), 1u);
+  EXPECT_EQ(doc.paginas[0].fontes[0].objeto, doc.paginas[1].fontes[0].objeto);
   QTemporaryDir dir;
   QFile f(dir.filePath("t.pdf"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
