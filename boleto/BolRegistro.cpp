@@ -104,7 +104,7 @@ void AppendPositions(std::string& m, int first, int last) {
 }
 
 // "Registro <record>, campo <field> (posições a a b): "
-std::string FieldPrefix(const detail::FieldSpec& f) {
+std::string FieldPrefix(const detail::FieldPlace& f) {
   std::string m = "Registro ";
   m += f.record;
   m += ", campo ";
@@ -129,7 +129,7 @@ std::string NumberText(std::int64_t v, int decimals) {
 }
 
 // The message of a number refused by PutNumber.
-[[noreturn]] void ThrowNumber(const detail::FieldSpec& f, std::int64_t v, int decimals) {
+[[noreturn]] void ThrowNumber(const detail::FieldPlace& f, std::int64_t v, int decimals) {
   std::string m = FieldPrefix(f);
   m += "o valor ";
   m += NumberText(v, decimals);
@@ -261,7 +261,7 @@ void ThrowBadReadField(std::string_view field) {
 
 // ------------------------------------------------------------------ writer
 
-void ThrowText(const FieldSpec& f, std::string_view v) {
+void ThrowText(const FieldPlace& f, std::string_view v) {
   std::string m = FieldPrefix(f);
   m += "o texto \"";
   m += BlankControls(v);
@@ -271,11 +271,11 @@ void ThrowText(const FieldSpec& f, std::string_view v) {
   throw EBolError(m);
 }
 
-void ThrowInt(const FieldSpec& f, std::int64_t v) {
+void ThrowInt(const FieldPlace& f, std::int64_t v) {
   ThrowNumber(f, v, 0);
 }
 
-void ThrowMoney(const FieldSpec& f, bol::Money v) {
+void ThrowMoney(const FieldPlace& f, bol::Money v) {
   std::int64_t scaled;
   if (!ScaleMoney(v, f.pic.decimals, scaled)) ThrowNumber(f, v.Raw(), 4);
   ThrowNumber(f, scaled, f.pic.decimals);

@@ -653,7 +653,7 @@ char* PutDate(char* p, bol::TDate d, std::string_view format);
 char* Deaccent(char* begin, char* end, bool upper);
 
 // The refusals, with the record, the field and its positions.
-struct FieldSpec {
+struct FieldPlace {
   std::string_view record;
   std::string_view field;
   int first;
@@ -661,9 +661,9 @@ struct FieldSpec {
   Picture pic;
   Opt opt;
 };
-[[noreturn]] void ThrowText(const FieldSpec& f, std::string_view v);
-[[noreturn]] void ThrowInt(const FieldSpec& f, std::int64_t v);
-[[noreturn]] void ThrowMoney(const FieldSpec& f, bol::Money v);
+[[noreturn]] void ThrowText(const FieldPlace& f, std::string_view v);
+[[noreturn]] void ThrowInt(const FieldPlace& f, std::int64_t v);
+[[noreturn]] void ThrowMoney(const FieldPlace& f, bol::Money v);
 
 // Word-at-a-time helpers (8 bytes, SWAR) shared by both writers.
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;

@@ -482,12 +482,12 @@ struct TTextKeyHash {
   }
 };
 
-QFont FontOf(const TFontSpec& spec) {
-  QFont f(spec.family);
-  f.setPointSizeF(spec.size);
-  f.setBold(spec.bold);
-  f.setItalic(spec.italic);
-  f.setUnderline(spec.underline);
+QFont FontOf(const TFontStyle& style) {
+  QFont f(style.family);
+  f.setPointSizeF(style.size);
+  f.setBold(style.bold);
+  f.setItalic(style.italic);
+  f.setUnderline(style.underline);
   // No ligatures: "fi" must stay two letters in the PDF's text.
   f.setStyleStrategy(QFont::PreferNoShaping);
   return f;
@@ -498,7 +498,7 @@ QFont FontOf(const TFontSpec& spec) {
 // at words to the box's width (or not at all), stacked from the top with the
 // font's leading and placed by the vertical and horizontal alignment. Lines
 // that start below the box are not laid out.
-std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontSpec& spec) {
+std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style) {
   static const TLayoutDevice device;
   auto out = std::make_shared<TTextOut>();
   QString text = key.text;
@@ -512,7 +512,7 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontSpec& spe
 
   const int flags = key.flags;
   const bool wrap = flags & Qt::TextWordWrap;
-  const QFont font(FontOf(spec), &device);
+  const QFont font(FontOf(style), &device);
   const QFontMetricsF fm(font);
   QTextLayout layout(text, font, &device);
   QTextOption option;
@@ -565,8 +565,8 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontSpec& spe
         return out;
       }
       r.size = raw.pixelSize() * kPtPerPx;
-      r.fakeBold = spec.bold && !r.face->boldFile;
-      r.fakeItalic = spec.italic && !r.face->italicFile;
+      r.fakeBold = style.bold && !r.face->boldFile;
+      r.fakeItalic = style.italic && !r.face->italicFile;
       const QList<quint32> glyphs = run.glyphIndexes();
       const QList<QPointF> positions = run.positions();
       r.glyphs.reserve(static_cast<size_t>(glyphs.size()));
@@ -594,7 +594,7 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontSpec& spe
       }
       out->runs.push_back(std::move(r));
     }
-    if (spec.underline && line.naturalTextWidth() > 0) {
+    if (style.underline && line.naturalTextWidth() > 0) {
       const double y = line.y() + line.ascent() + std::ceil(fm.underlinePos()) + yoff;
       const double w = std::max(1.0, fm.lineWidth());
       out->underlines.emplace_back(x, y - w / 2, line.naturalTextWidth(), w);
@@ -608,13 +608,13 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontSpec& spe
 // same on every page.
 class TTextCache {
  public:
-  std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontSpec& spec) {
+  std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
     {
       std::lock_guard lock(mutex_);
       auto it = map_.find(key);
       if (it != map_.end()) return it->second;
     }
-    std::shared_ptr<const TTextOut> out = LayOut(key, spec);
+    std::shared_ptr<const TTextOut> out = LayOut(key, style);
     std::lock_guard lock(mutex_);
     if (map_.size() > 20000) map_.clear();
     map_.emplace(key, out);

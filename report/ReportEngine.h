@@ -52,7 +52,7 @@ struct TPreparedItem {
   QString name;
   QRectF rect;
   QString text;
-  TFontSpec font;
+  TFontStyle font;
   int align = 0;
   bool wrap = true;
   QColor color = Qt::black;

@@ -94,9 +94,9 @@ QColor ParseColor(const Members& m, const QString& key, const QColor& fallback) 
   return c;
 }
 
-TFontSpec ParseFont(const QJsonValue& value, const QString& place, const TFontSpec& base) {
+TFontStyle ParseFont(const QJsonValue& value, const QString& place, const TFontStyle& base) {
   const Members m(value, place, {"family", "size", "bold", "italic", "underline"});
-  TFontSpec f = base;
+  TFontStyle f = base;
   f.family = m.Text("family", base.family);
   f.size = m.Number("size", base.size, 1, 200);
   f.bold = m.Bool("bold", base.bold);
@@ -154,7 +154,7 @@ void CheckFormatsIn(const QString& text, const QString& place) {
   }
 }
 
-TReportObject ParseObject(const QJsonValue& value, const QString& place, const TFontSpec& defaultFont) {
+TReportObject ParseObject(const QJsonValue& value, const QString& place, const TFontStyle& defaultFont) {
   const Members probe(value, place,
                       {"type", "name", "x", "y", "width", "height", "x2", "y2", "visibleIf", "text", "font",
                        "align", "valign", "wrap", "color", "fill", "frame", "frameWidth", "lineWidth", "dashed",
@@ -216,7 +216,7 @@ TReportObject ParseObject(const QJsonValue& value, const QString& place, const T
   return o;
 }
 
-TSection ParseSection(const QJsonValue& value, const QString& place, const TFontSpec& font,
+TSection ParseSection(const QJsonValue& value, const QString& place, const TFontStyle& font,
                       const QStringList& extra) {
   QStringList allowed = {"height", "visibleIf", "objects"};
   allowed += extra;
@@ -231,7 +231,7 @@ TSection ParseSection(const QJsonValue& value, const QString& place, const TFont
   return s;
 }
 
-TAutoColumns ParseAutoColumns(const QJsonValue& value, const QString& place, const TFontSpec& font) {
+TAutoColumns ParseAutoColumns(const QJsonValue& value, const QString& place, const TFontStyle& font) {
   TAutoColumns a;
   a.headerFont = font;
   a.headerFont.bold = true;
@@ -247,7 +247,7 @@ TAutoColumns ParseAutoColumns(const QJsonValue& value, const QString& place, con
   return a;
 }
 
-TBand ParseBand(const QJsonValue& value, const QString& place, const TFontSpec& font) {
+TBand ParseBand(const QJsonValue& value, const QString& place, const TFontStyle& font) {
   static const QStringList kBandMembers = {"type",    "name",   "dataset", "header",         "footer",
                                            "groups",  "pageBreakAfterRow", "printIfEmpty", "repeatHeader",
                                            "printOnFirstPage", "startNewPage", "autoColumns"};

@@ -36,7 +36,7 @@ inline constexpr int kFormatVersion = 1;
 // rendered here.
 bool IsFastReportTemplate(const QByteArray& content);
 
-struct TFontSpec {
+struct TFontStyle {
   QString family = QStringLiteral("DejaVu Sans");
   double size = 9;  // points
   bool bold = false;
@@ -57,7 +57,7 @@ struct TReportObject {
   QString visibleIf;                  // expression; empty: always visible
   // text: the text with [expressions], its font, alignment and colours
   QString text;
-  TFontSpec font;
+  TFontStyle font;
   int align = 0;  // Qt::Alignment flags
   bool wrap = true;
   QColor color = Qt::black;
@@ -97,7 +97,7 @@ struct TGroup {
 struct TAutoColumns {
   bool enabled = false;
   QStringList fields;  // empty: every field of the dataset
-  TFontSpec headerFont;
+  TFontStyle headerFont;
   double headerHeight = 6;
 };
 
@@ -130,7 +130,7 @@ struct TReportTemplate {
   QString name;
   QString parent;  // name of the base template, resolved while parsing
   TPageSettings page;
-  TFontSpec defaultFont;
+  TFontStyle defaultFont;
   QVariantMap variables;  // defaults, overridden by the caller's variables
   std::vector<TBand> bands;
 
