@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -449,19 +450,15 @@ namespace {
 template <class Ler, class Conferir>
 void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& ler, Conferir&& conferir) {
   const std::size_t fim = cnab::FimDoRetorno(ARetorno);
-  auto lerLinhas = [&](const TBolLinhasRetorno& linhas) {
-    ler(linhas);
-    try {
-      conferir(linhas);
-    } catch (...) {
-      boleto.ListadeBoletos().Clear();
-      throw;
-    }
-  };
-  if (fim == ARetorno.size()) {
-    lerLinhas(ARetorno);
-  } else {
-    lerLinhas(ARetorno.Primeiras(fim));
+  std::optional<TBolLinhasRetorno> ateOTrailer;
+  if (fim != ARetorno.size()) ateOTrailer = ARetorno.Primeiras(fim);
+  const TBolLinhasRetorno& linhas = ateOTrailer ? *ateOTrailer : ARetorno;
+  ler(linhas);
+  try {
+    conferir(linhas);
+  } catch (...) {
+    boleto.ListadeBoletos().Clear();
+    throw;
   }
 }
 
