@@ -1,7 +1,7 @@
 #include "report/PdfWriter.h"
 
+#include <libdeflate.h>
 #include <malloc.h>
-#include <zlib.h>
 
 #include <QDateTime>
 #include <QFont>
@@ -59,24 +59,31 @@ void Set16(std::string& s, size_t at, quint32 v) {
   s[at + 1] = static_cast<char>(v & 0xff);
 }
 
+// The decimal digits of `v`, written at the end of `s`.
+void Digits(std::string& s, unsigned long long v) {
+  char buf[20];
+  char* p = buf + sizeof buf;
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  s.append(p, static_cast<size_t>(buf + sizeof buf - p));
+}
+
 // A number as PDF writes it: at most three decimals, no trailing zeros.
+// Rounded half away from zero, as llround does.
 void Num(std::string& s, double v) {
-  long long m = std::llround(v * 1000);
-  if (m < 0) {
-    s += '-';
-    m = -m;
-  }
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, m / 1000);
-  s.append(buf, r.ptr);
+  const bool negative = v < 0;
+  const auto m = static_cast<unsigned long long>((negative ? -v : v) * 1000 + 0.5);
+  if (negative && m != 0) s += '-';
+  Digits(s, m / 1000);
   int frac = static_cast<int>(m % 1000);
   if (frac == 0) return;
-  s += '.';
-  char digits[3] = {static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
+  char digits[4] = {'.', static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
                     static_cast<char>('0' + frac % 10)};
-  int n = 3;
+  size_t n = 4;
   while (digits[n - 1] == '0') --n;
-  s.append(digits, static_cast<size_t>(n));
+  s.append(digits, n);
 }
 // The same with six decimals, for scales that multiply.
 void FineNum(std::string& s, double v) {
@@ -85,41 +92,43 @@ void FineNum(std::string& s, double v) {
   s.append(buf, r.ptr);
 }
 void Int(std::string& s, long long v) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  s.append(buf, r.ptr);
+  if (v < 0) {
+    s += '-';
+    Digits(s, 0 - static_cast<unsigned long long>(v));
+  } else {
+    Digits(s, static_cast<unsigned long long>(v));
+  }
 }
 void Hex4(std::string& s, quint32 v) {
   static const char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) s += kHex[v >> shift & 0xf];
+  const char digits[4] = {kHex[v >> 12 & 0xf], kHex[v >> 8 & 0xf], kHex[v >> 4 & 0xf], kHex[v & 0xf]};
+  s.append(digits, 4);
 }
 
-// zlib at its fastest level. One compressor per thread, reset between
-// streams: setting one up takes some 300 KB, which the C library would
-// otherwise hand back to the system and take again for every stream.
+// A stream's bytes compressed as FlateDecode reads them (a zlib stream), by
+// libdeflate at its fastest level: some two to three times as fast as zlib
+// and a little smaller. One compressor per thread, kept: setting one up
+// takes memory the C library would otherwise hand back and take again for
+// every stream.
 class TDeflater {
  public:
-  TDeflater() {
-    if (deflateInit(&z_, 1) != Z_OK) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
+  TDeflater() : c_(libdeflate_alloc_compressor(1)) {
+    if (!c_) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
   }
-  ~TDeflater() { deflateEnd(&z_); }
+  ~TDeflater() { libdeflate_free_compressor(c_); }
   TDeflater(const TDeflater&) = delete;
   TDeflater& operator=(const TDeflater&) = delete;
 
   std::string Pack(const char* data, size_t size) {
-    deflateReset(&z_);
-    std::string s(deflateBound(&z_, static_cast<uLong>(size)), '\0');
-    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    z_.avail_in = static_cast<uInt>(size);
-    z_.next_out = reinterpret_cast<Bytef*>(s.data());
-    z_.avail_out = static_cast<uInt>(s.size());
-    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
-    s.resize(z_.total_out);
+    std::string s(libdeflate_zlib_compress_bound(c_, size), '\0');
+    const size_t n = libdeflate_zlib_compress(c_, data, size, s.data(), s.size());
+    if (n == 0) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
+    s.resize(n);
     return s;
   }
 
  private:
-  z_stream z_{};
+  libdeflate_compressor* c_;
 };
 
 std::string Deflate(const char* data, size_t size) {
@@ -686,20 +695,34 @@ std::shared_ptr<const TImageOut> EncodeImage(const QImage& image) {
 }
 
 // Encoded images by content, for the life of the process (a few kept): the
-// bank's logo is encoded once for every boleto.
+// bank's logo is encoded once for every boleto. Found by the image's cache
+// key (the same image, unchanged) before any pixel is compared; an image
+// found equal to a kept one by its pixels is then known by its key too, as
+// each run of boletos reads its logo afresh.
 std::shared_ptr<const TImageOut> ImageOf(const QImage& image) {
   static std::mutex mutex;
-  static std::vector<std::shared_ptr<const TImageOut>> cache;
+  static std::vector<std::pair<qint64, std::shared_ptr<const TImageOut>>> cache;
+  const qint64 key = image.cacheKey();
+  const auto keep = [](qint64 k, std::shared_ptr<const TImageOut> out) {
+    if (cache.size() >= 32) cache.erase(cache.begin());
+    cache.emplace_back(k, std::move(out));
+  };
   {
     std::lock_guard lock(mutex);
-    for (const auto& c : cache) {
-      if (c->source.cacheKey() == image.cacheKey() || c->source == image) return c;
+    for (const auto& [k, out] : cache) {
+      if (k == key) return out;
+    }
+    for (const auto& [k, out] : cache) {
+      if (k == out->source.cacheKey() && out->source == image) {  // each kept image once
+        std::shared_ptr<const TImageOut> found = out;
+        keep(key, found);
+        return found;
+      }
     }
   }
   std::shared_ptr<const TImageOut> out = EncodeImage(image);
   std::lock_guard lock(mutex);
-  if (cache.size() >= 16) cache.erase(cache.begin());
-  cache.push_back(out);
+  keep(key, out);
   return out;
 }
 
@@ -718,7 +741,7 @@ void KeepLargeBlocksInHeap() {
   (void)set;
 }
 
-// ---- the document -------------------------------------------------------------
+// ---- content streams ----------------------------------------------------------
 
 std::string PdfString(const QString& text) {
   std::string s = "<FEFF";
@@ -727,29 +750,597 @@ std::string PdfString(const QString& text) {
   return s;
 }
 
+// Appends `k` to `list` unless it holds it already.
+void Note(std::vector<int>& list, int k) {
+  if (std::find(list.begin(), list.end(), k) == list.end()) list.push_back(k);
+}
+
+// A font as a document embeds it: the glyphs shown with it and the text
+// each glyph stands for (its ToUnicode map).
+struct TDocFont {
+  std::shared_ptr<const TFontFace> face;
+  int object = 0;  // the Type0 font, its parts following; 0 until the document names it
+  std::vector<bool> used;
+  std::map<quint16, QString> chars;
+};
+
+// The fonts and images content streams draw with, each named by its place
+// here (/F0, /Im0): a document's, which its pages' streams name, or a
+// form's own, which the document maps to its objects where it writes the
+// form.
+struct TResources {
+  std::vector<TDocFont> fonts;
+  std::vector<std::shared_ptr<const TImageOut>> images;
+
+  int FontSlot(const std::shared_ptr<const TFontFace>& face) {
+    for (size_t f = 0; f < fonts.size(); ++f) {
+      if (fonts[f].face == face) return static_cast<int>(f);
+    }
+    TDocFont f;
+    f.face = face;
+    f.used.assign(static_cast<size_t>(face->numGlyphs), false);
+    fonts.push_back(std::move(f));
+    return static_cast<int>(fonts.size()) - 1;
+  }
+  int ImageSlot(const std::shared_ptr<const TImageOut>& image) {
+    for (size_t k = 0; k < images.size(); ++k) {
+      if (images[k] == image) return static_cast<int>(k);
+    }
+    images.push_back(image);
+    return static_cast<int>(images.size()) - 1;
+  }
+};
+
+// The operators of one content stream, a page's own or a form's, from
+// items in millimetres from the page's top left corner; and the names of
+// the fonts, images and transparencies the stream uses.
+class TContent {
+ public:
+  explicit TContent(TResources& resources) : res_(resources) { data_.reserve(64 * 1024); }
+
+  void Start(double heightPt) {
+    height_ = heightPt;
+    data_.clear();
+    fonts_.clear();
+    images_.clear();
+    alphas_.clear();
+    ResetState();
+  }
+  // Shows form /Fm`k`. The form starts from the graphics state in force
+  // here and leaves it as it was.
+  void Form(int k) {
+    data_ += "/Fm";
+    Int(data_, k);
+    data_ += " Do\n";
+  }
+  const std::string& Data() const { return data_; }
+  const std::vector<int>& Fonts() const { return fonts_; }
+  const std::vector<int>& Images() const { return images_; }
+  const std::vector<int>& Alphas() const { return alphas_; }
+
+ private:
+  double X(double mm) const { return mm * kPtPerMm; }
+  double Y(double mm) const { return height_ - mm * kPtPerMm; }
+
+  void ResetState() {
+    fill_ = stroke_ = QColor();
+    lineWidth_ = -1;
+    dashed_ = false;
+    alpha_ = 255;
+  }
+
+  void Op(const char* op) { data_ += op; }
+  void Color(const QColor& c, bool stroke) {
+    QColor& current = stroke ? stroke_ : fill_;
+    const QColor opaque = QColor::fromRgb(c.rgb());
+    if (current == opaque) return;
+    current = opaque;
+    if (c.red() == c.green() && c.green() == c.blue()) {
+      Num(data_, c.redF());
+      data_ += stroke ? " G\n" : " g\n";
+    } else {
+      Num(data_, c.redF());
+      data_ += ' ';
+      Num(data_, c.greenF());
+      data_ += ' ';
+      Num(data_, c.blueF());
+      data_ += stroke ? " RG\n" : " rg\n";
+    }
+  }
+  void Alpha(int alpha) {
+    if (alpha == alpha_) return;
+    alpha_ = alpha;
+    Note(alphas_, alpha);
+    data_ += "/A";
+    Int(data_, alpha);
+    data_ += " gs\n";
+  }
+  // A colour to paint with; false when it is fully transparent.
+  bool Paint(const QColor& c, bool stroke) {
+    if (!c.isValid() || c.alpha() == 0) return false;
+    Alpha(c.alpha());
+    Color(c, stroke);
+    return true;
+  }
+  void Rect(const QRectF& mm) {
+    Num(data_, X(mm.x()));
+    data_ += ' ';
+    Num(data_, Y(mm.y() + mm.height()));
+    data_ += ' ';
+    Num(data_, mm.width() * kPtPerMm);
+    data_ += ' ';
+    Num(data_, mm.height() * kPtPerMm);
+    data_ += " re\n";
+  }
+  void Fill(const QRectF& mm, const QColor& c) {
+    if (!Paint(c, false)) return;
+    Rect(mm);
+    data_ += "f\n";
+  }
+  // A stroked line with the pen the engine draws frames and lines with: at
+  // least one device pixel wide, flat ends, Qt's dash pattern of 4 and 2
+  // widths when dashed.
+  void Stroke(const QPointF& a, const QPointF& b, const TPreparedItem& i, const QColor& c) {
+    if (!Paint(c, true)) return;
+    const double width = std::max(Px(i.frameWidth), 1.0) * kPtPerPx;
+    if (width != lineWidth_) {
+      lineWidth_ = width;
+      Num(data_, width);
+      data_ += " w\n";
+    }
+    if (i.dashed != dashed_) {
+      dashed_ = i.dashed;
+      if (dashed_) {
+        data_ += '[';
+        Num(data_, 4 * width);
+        data_ += ' ';
+        Num(data_, 2 * width);
+        data_ += "] 0 d\n";
+      } else {
+        data_ += "[] 0 d\n";
+      }
+    }
+    Num(data_, X(a.x()));
+    data_ += ' ';
+    Num(data_, Y(a.y()));
+    data_ += " m ";
+    Num(data_, X(b.x()));
+    data_ += ' ';
+    Num(data_, Y(b.y()));
+    data_ += " l S\n";
+  }
+  void Frame(const TPreparedItem& i) {
+    if (i.fill.isValid()) Fill(i.rect, i.fill);
+    if (i.frame == 0 || i.frameWidth <= 0) return;
+    const QRectF& r = i.rect;
+    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Qt::black);
+    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Qt::black);
+    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Qt::black);
+    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Qt::black);
+  }
+
+  bool Text(const TPreparedItem& i) {
+    Frame(i);
+    if (i.text.isEmpty()) return true;
+    const double pad = Px(0.4);
+    const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
+    const TTextKey key{i.text, i.font.family, i.font.size, i.font.bold | i.font.italic << 1 | i.font.underline << 2,
+                       i.align | (i.wrap ? Qt::TextWordWrap : 0), Px(i.rect.width()) - 2 * pad,
+                       Px(i.rect.height())};
+    const std::shared_ptr<const TTextOut> text = Texts().Get(key, i.font);
+    if (!text->usable) return false;
+    if (text->runs.empty() && text->underlines.empty()) return true;
+    if (!i.color.isValid() || i.color.alpha() == 0) return true;
+    if (text->clip) {
+      data_ += "q\n";
+      Rect(QRectF(i.rect.x() + 0.4, i.rect.y(), key.width * 25.4 / kDpi, i.rect.height()));
+      data_ += "W n\n";
+    }
+    Paint(i.color, false);
+    data_ += "BT\n";
+    int mode = 0;
+    for (const TGlyphRunOut& run : text->runs) {
+      const int slot = res_.FontSlot(run.face);
+      TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
+      Note(fonts_, slot);
+      for (quint16 g : run.glyphs) {
+        if (g < font.used.size()) font.used[g] = true;
+      }
+      for (const auto& [g, s] : run.chars) font.chars.try_emplace(g, s);
+      data_ += "/F";
+      Int(data_, slot);
+      data_ += ' ';
+      Num(data_, run.size);
+      data_ += " Tf\n";
+      const int wantMode = run.fakeBold ? 2 : 0;
+      if (wantMode != mode) {
+        mode = wantMode;
+        if (mode == 2) {
+          Paint(i.color, true);
+          Num(data_, run.size / 30);
+          data_ += " w 2 Tr\n";
+          lineWidth_ = -1;
+        } else {
+          data_ += "0 Tr\n";
+        }
+      }
+      // Each line's glyphs shown as one TJ array, the gaps between Qt's
+      // positions and the font's advances put in as adjustments.
+      const double upem = run.face->unitsPerEm;
+      double penX = 0;
+      bool open = false;
+      for (size_t g = 0; g < run.glyphs.size(); ++g) {
+        const double x = (left + run.positions[g].x()) * kPtPerPx;
+        const double y = height_ - (top + run.positions[g].y()) * kPtPerPx;
+        const bool newLine = g == 0 || std::abs(y - lineY_) > 1e-6;
+        if (newLine) {
+          if (open) data_ += ">] TJ\n";
+          data_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
+          Num(data_, x);
+          data_ += ' ';
+          Num(data_, y);
+          data_ += " Tm [<";
+          open = true;
+          lineY_ = y;
+          penX = x;
+        } else {
+          const long adjust = std::lround((penX - x) * 1000 / run.size);
+          if (adjust != 0) {
+            data_ += "> ";
+            Int(data_, adjust);
+            data_ += " <";
+          }
+          penX -= adjust * run.size / 1000;
+        }
+        Hex4(data_, run.glyphs[g]);
+        penX += run.face->Advance(run.glyphs[g]) / upem * run.size;
+      }
+      if (open) data_ += ">] TJ\n";
+    }
+    if (mode != 0) data_ += "0 Tr\n";
+    data_ += "ET\n";
+    for (const QRectF& u : text->underlines) {
+      Fill(QRectF((left + u.x()) * 25.4 / kDpi, (top + u.y()) * 25.4 / kDpi, u.width() * 25.4 / kDpi,
+                  u.height() * 25.4 / kDpi),
+           i.color);
+    }
+    if (text->clip) {
+      data_ += "Q\n";
+      ResetState();
+    }
+    return true;
+  }
+
+  void Barcode(const TPreparedItem& i) {
+    double x = i.rect.x();
+    bool any = false;
+    for (size_t k = 0; k < i.bars.size(); ++k) {
+      const double w = i.bars[k] ? i.narrow * i.ratio : i.narrow;
+      if (k % 2 == 0) {
+        if (!any) Paint(Qt::black, false);
+        any = true;
+        Rect(QRectF(x, i.rect.y(), w, i.rect.height()));
+      }
+      x += w;
+    }
+    if (any) data_ += "f\n";
+  }
+
+  // The dark modules as one path of runs, in module units (the rows down
+  // from the symbol's top left corner), filled at once so no seam shows
+  // between neighbouring runs.
+  void Qr(const TPreparedItem& i) {
+    const int modules = i.qr.size + 2 * i.quietZone;
+    if (modules <= 0) return;
+    const QRectF& r = i.rect;
+    Fill(r, Qt::white);
+    const double m = r.width() / modules * kPtPerMm;
+    bool any = false;
+    for (int y = 0; y < i.qr.size; ++y) {
+      int x = 0;
+      while (x < i.qr.size) {
+        if (!i.qr.Dark(x, y)) {
+          ++x;
+          continue;
+        }
+        int end = x;
+        while (end < i.qr.size && i.qr.Dark(end, y)) ++end;
+        if (!any) {
+          Paint(Qt::black, false);
+          data_ += "q ";
+          FineNum(data_, m);
+          data_ += " 0 0 ";
+          FineNum(data_, -m);
+          data_ += ' ';
+          FineNum(data_, X(r.x()) + i.quietZone * m);
+          data_ += ' ';
+          FineNum(data_, Y(r.y()) - i.quietZone * m);
+          data_ += " cm\n";
+          any = true;
+        }
+        Int(data_, x);
+        data_ += ' ';
+        Int(data_, y);
+        data_ += ' ';
+        Int(data_, end - x);
+        data_ += " 1 re f\n";
+        x = end;
+      }
+    }
+    if (any) data_ += "Q\n";
+  }
+
+  void Image(const TPreparedItem& i) {
+    if (i.image.isNull()) return;
+    QRectF target = i.rect;
+    if (i.keepAspect && i.image.width() > 0 && i.image.height() > 0) {
+      const QSizeF size = QSizeF(i.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+      target = QRectF(target.x() + (target.width() - size.width()) / 2,
+                      target.y() + (target.height() - size.height()) / 2, size.width(), size.height());
+    }
+    const int slot = res_.ImageSlot(ImageOf(i.image));
+    Note(images_, slot);
+    Alpha(255);
+    data_ += "q ";
+    Num(data_, target.width() * kPtPerMm);
+    data_ += " 0 0 ";
+    Num(data_, target.height() * kPtPerMm);
+    data_ += ' ';
+    Num(data_, X(target.x()));
+    data_ += ' ';
+    Num(data_, Y(target.y() + target.height()));
+    data_ += " cm /Im";
+    Int(data_, slot);
+    data_ += " Do Q\n";
+  }
+
+ public:
+  bool Item(const TPreparedItem& i) {
+    switch (i.kind) {
+      case TObjectKind::Text:
+        return Text(i);
+      case TObjectKind::Rect:
+        Frame(i);
+        break;
+      case TObjectKind::Line:
+        Stroke(i.line.p1(), i.line.p2(), i, i.color);
+        break;
+      case TObjectKind::Image:
+        Image(i);
+        break;
+      case TObjectKind::Barcode:
+        Barcode(i);
+        break;
+      case TObjectKind::QrCode:
+        Qr(i);
+        break;
+    }
+    return true;
+  }
+
+ private:
+  TResources& res_;
+  double height_ = 0;
+  std::string data_;
+  std::vector<int> fonts_, images_, alphas_;
+  QColor fill_, stroke_;
+  double lineWidth_ = -1;
+  bool dashed_ = false;
+  int alpha_ = 255;
+  double lineY_ = 0;
+};
+
+// ---- forms --------------------------------------------------------------------
+
+bool SameRect(const QRectF& a, const QRectF& b) {
+  return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// Whether two items draw the very same marks (their names aside). Exact:
+// an item a hair's breadth away is another item.
+bool SameDrawing(const TPreparedItem& a, const TPreparedItem& b) {
+  return a.kind == b.kind && SameRect(a.rect, b.rect) && a.text == b.text && a.font.family == b.font.family &&
+         a.font.size == b.font.size && a.font.bold == b.font.bold && a.font.italic == b.font.italic &&
+         a.font.underline == b.font.underline && a.align == b.align && a.wrap == b.wrap && a.color == b.color &&
+         a.fill == b.fill && a.frame == b.frame && a.frameWidth == b.frameWidth && a.dashed == b.dashed &&
+         a.line.x1() == b.line.x1() && a.line.y1() == b.line.y1() && a.line.x2() == b.line.x2() &&
+         a.line.y2() == b.line.y2() && a.keepAspect == b.keepAspect &&
+         (a.image.cacheKey() == b.image.cacheKey() || a.image == b.image);
+}
+
+// What an item paints, as far as the order of drawing goes: the box its
+// marks stay within (mm) and their colour.
+struct TMarks {
+  enum TPaint { kNothing, kOneColour, kColours };
+  QRectF box;
+  TPaint paint = kNothing;
+  quint64 colour = 0;  // QRgba64, when one opaque colour
+
+  void Add(const QColor& c) {
+    if (!c.isValid() || c.alpha() == 0) return;
+    const quint64 rgba = c.rgba64();
+    if (c.alpha() != 255 || (paint == kOneColour && colour != rgba)) {
+      paint = kColours;
+    } else if (paint == kNothing) {
+      paint = kOneColour;
+      colour = rgba;
+    }
+  }
+  // Whether this and `o` give the same picture drawn in either order: they
+  // share no point, or one of them paints nothing, or both paint with one
+  // and the same opaque colour (two coats of one opaque colour cover the
+  // same in either order, their smoothed edges too).
+  bool CommutesWith(const TMarks& o) const {
+    if (paint == kNothing || o.paint == kNothing) return true;
+    if (paint == kOneColour && o.paint == kOneColour && colour == o.colour) return true;
+    return !box.intersects(o.box);
+  }
+};
+
+TMarks MarksOf(const TPreparedItem& i) {
+  TMarks m;
+  m.box = i.rect;
+  // The pen of frames and lines, at least a device pixel wide (Stroke).
+  const double pen = std::max(i.frameWidth, 25.4 / kDpi);
+  const bool framed = i.frame != 0 && i.frameWidth > 0;
+  double grow = 0;
+  switch (i.kind) {
+    case TObjectKind::Text:
+    case TObjectKind::Rect:
+      m.Add(i.fill);
+      if (framed) {
+        m.Add(Qt::black);
+        grow = pen;
+      }
+      if (i.kind == TObjectKind::Text && !i.text.isEmpty()) {
+        m.Add(i.color);
+        // The lines are laid out within the box (or cut at it); a glyph's
+        // outline reaches beyond its line by less than the font's size.
+        grow = std::max(grow, i.font.size * 25.4 / 72);
+      }
+      break;
+    case TObjectKind::Line:
+      m.Add(i.color);
+      m.box = QRectF(i.line.p1(), i.line.p2()).normalized();
+      grow = pen;
+      break;
+    case TObjectKind::Image:
+      if (!i.image.isNull()) m.paint = TMarks::kColours;
+      break;
+    case TObjectKind::Barcode:
+      m.Add(Qt::black);
+      break;
+    case TObjectKind::QrCode:
+      m.paint = TMarks::kColours;  // white behind black modules
+      break;
+  }
+  // And half a millimetre more for a reader's smoothing of edges.
+  grow += 0.5;
+  m.box.adjust(-grow, -grow, grow, grow);
+  return m;
+}
+
+// The fixed items of a page drawn once as a form XObject, found again by
+// the page's size and the items it draws; its stream compressed, its own
+// fonts (with the glyphs it shows) and images, its transparencies.
+struct TForm {
+  struct TFontUse {
+    std::shared_ptr<const TFontFace> face;
+    std::vector<quint16> glyphs;
+    std::map<quint16, QString> chars;
+  };
+  QSizeF size;
+  std::vector<TPreparedItem> items;
+  std::string data;
+  std::vector<TFontUse> fonts;
+  std::vector<std::shared_ptr<const TImageOut>> images;
+  std::vector<int> alphas;
+
+  bool Draws(const QSizeF& pageSize, const std::vector<const TPreparedItem*>& fixed) const {
+    if (pageSize != size || fixed.size() != items.size()) return false;
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (!SameDrawing(*fixed[k], items[k])) return false;
+    }
+    return true;
+  }
+};
+
+// The form of `items`; null when a text's font cannot be embedded.
+std::shared_ptr<const TForm> MakeForm(const QSizeF& size, const std::vector<const TPreparedItem*>& items) {
+  auto form = std::make_shared<TForm>();
+  form->size = size;
+  TResources res;
+  TContent content(res);
+  content.Start(size.height());
+  form->items.reserve(items.size());
+  for (const TPreparedItem* i : items) {
+    if (!content.Item(*i)) return nullptr;
+    form->items.push_back(*i);
+  }
+  form->data = Deflate(content.Data().data(), content.Data().size());
+  for (TDocFont& f : res.fonts) {
+    TForm::TFontUse use{f.face, {}, std::move(f.chars)};
+    for (size_t g = 0; g < f.used.size(); ++g) {
+      if (f.used[g]) use.glyphs.push_back(static_cast<quint16>(g));
+    }
+    form->fonts.push_back(std::move(use));
+  }
+  form->images = std::move(res.images);
+  form->alphas = content.Alphas();
+  return form;
+}
+
+// Forms for the life of the process (the most recent few): every document
+// of a run of boletos shows the same template's frames and captions.
+class TFormCache {
+ public:
+  std::shared_ptr<const TForm> Find(const QSizeF& size, const std::vector<const TPreparedItem*>& fixed) {
+    std::lock_guard lock(mutex_);
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+      if ((*it)->Draws(size, fixed)) return *it;
+    }
+    return nullptr;
+  }
+  void Add(std::shared_ptr<const TForm> form) {
+    std::lock_guard lock(mutex_);
+    if (forms_.size() >= 32) forms_.erase(forms_.begin());
+    forms_.push_back(std::move(form));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<const TForm>> forms_;
+};
+
+TFormCache& Forms() {
+  static TFormCache cache;
+  return cache;
+}
+
+// The transparencies a stream names, as its resources' /ExtGState entries.
+void WriteStates(std::string& out, const std::vector<int>& alphas) {
+  if (alphas.empty()) return;
+  out += " /ExtGState <<";
+  for (int a : alphas) {
+    out += " /A";
+    Int(out, a);
+    out += " << /ca ";
+    Num(out, a / 255.0);
+    out += " /CA ";
+    Num(out, a / 255.0);
+    out += " >>";
+  }
+  out += " >>";
+}
+
+// ---- the document -------------------------------------------------------------
+
 class TPdfDocument {
  public:
-  TPdfDocument() {
-    // Room for a one-page document and its page's content, so neither
-    // grows by copies.
+  TPdfDocument() : page_(res_) {
+    // Room for a one-page document, so it does not grow by copies.
     out_.reserve(64 * 1024);
-    content_.reserve(64 * 1024);
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
   }
 
   bool AddPage(const TPreparedPage& page, const QSizeF& sizePt) {
-    height_ = sizePt.height();
-    content_.clear();
-    pageFonts_.clear();
-    pageImages_.clear();
-    pageStates_.clear();
-    ResetState();
-    for (const TPreparedItem& i : page.items) {
-      if (!Item(i)) return false;
+    Split(page);
+    int form = -1;
+    if (!fixed_.empty()) {
+      form = FormSlot(sizePt);
+      if (form < 0) return false;
     }
+    page_.Start(sizePt.height());
+    if (form >= 0) page_.Form(form);
+    for (const TPreparedItem* i : own_) {
+      if (!page_.Item(*i)) return false;
+    }
+    for (int f : page_.Fonts()) FontObject(f);
+    for (int im : page_.Images()) ImageObject(im);
+
     const int contents = Begin();
-    const std::string packed = Deflate(content_.data(), content_.size());
+    const std::string packed = Deflate(page_.Data().data(), page_.Data().size());
     out_ += "<< /Length ";
     Int(out_, static_cast<long long>(packed.size()));
     out_ += " /Filter /FlateDecode >>\nstream\n";
@@ -763,33 +1354,18 @@ class TPdfDocument {
     out_ += ' ';
     Num(out_, sizePt.height());
     out_ += "] /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";
-    const auto refs = [this](const char* dict, const char* prefix, const std::vector<int>& ids, auto objectOf) {
-      if (ids.empty()) return;
-      out_ += dict;
-      for (int k : ids) {
-        out_ += prefix;
-        Int(out_, k);
-        out_ += ' ';
-        Int(out_, objectOf(static_cast<size_t>(k)));
-        out_ += " 0 R";
-      }
-      out_ += " >>";
-    };
-    refs(" /Font <<", " /F", pageFonts_, [this](size_t f) { return fonts_[f].object; });
-    refs(" /XObject <<", " /Im", pageImages_, [this](size_t im) { return images_[im].second; });
-    if (!pageStates_.empty()) {
-      out_ += " /ExtGState <<";
-      for (int a : pageStates_) {
-        out_ += " /A";
-        Int(out_, a);
-        out_ += " << /ca ";
-        Num(out_, a / 255.0);
-        out_ += " /CA ";
-        Num(out_, a / 255.0);
-        out_ += " >>";
-      }
+    if (!page_.Fonts().empty()) {
+      out_ += " /Font <<";
+      for (int f : page_.Fonts()) Ref(out_, " /F", f, res_.fonts[static_cast<size_t>(f)].object);
       out_ += " >>";
     }
+    if (form >= 0 || !page_.Images().empty()) {
+      out_ += " /XObject <<";
+      if (form >= 0) Ref(out_, " /Fm", form, forms_[static_cast<size_t>(form)].second);
+      for (int im : page_.Images()) Ref(out_, " /Im", im, imageObjects_[static_cast<size_t>(im)]);
+      out_ += " >>";
+    }
+    WriteStates(out_, page_.Alphas());
     out_ += " >> /Contents ";
     Int(out_, contents);
     out_ += " 0 R >>\nendobj\n";
@@ -797,7 +1373,9 @@ class TPdfDocument {
   }
 
   QByteArray Finish(const TPdfInfo& info, const QString& name) {
-    for (size_t f = 0; f < fonts_.size(); ++f) WriteFont(fonts_[f], static_cast<int>(f));
+    for (size_t f = 0; f < res_.fonts.size(); ++f) {
+      if (res_.fonts[f].object != 0) WriteFont(res_.fonts[f], static_cast<int>(f));
+    }
 
     Begin(1);
     out_ += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
@@ -851,13 +1429,6 @@ class TPdfDocument {
   }
 
  private:
-  struct TDocFont {
-    std::shared_ptr<const TFontFace> face;
-    int object = 0;  // the Type0 font; its parts follow
-    std::vector<bool> used;
-    std::map<quint16, QString> chars;
-  };
-
   int Reserve() {
     offsets_.push_back(0);
     return static_cast<int>(offsets_.size()) - 1;
@@ -870,345 +1441,123 @@ class TPdfDocument {
     out_ += " 0 obj\n";
     return n;
   }
-
-  // ---- page content ----
-
-  double X(double mm) const { return mm * kPtPerMm; }
-  double Y(double mm) const { return height_ - mm * kPtPerMm; }
-
-  void ResetState() {
-    fill_ = stroke_ = QColor();
-    lineWidth_ = -1;
-    dashed_ = false;
-    alpha_ = 255;
+  // A resource entry: its name, and the object it names.
+  static void Ref(std::string& out, const char* prefix, int k, int object) {
+    out += prefix;
+    Int(out, k);
+    out += ' ';
+    Int(out, object);
+    out += " 0 R";
   }
 
-  void Op(const char* op) { content_ += op; }
-  void Color(const QColor& c, bool stroke) {
-    QColor& current = stroke ? stroke_ : fill_;
-    const QColor opaque = QColor::fromRgb(c.rgb());
-    if (current == opaque) return;
-    current = opaque;
-    if (c.red() == c.green() && c.green() == c.blue()) {
-      Num(content_, c.redF());
-      content_ += stroke ? " G\n" : " g\n";
-    } else {
-      Num(content_, c.redF());
-      content_ += ' ';
-      Num(content_, c.greenF());
-      content_ += ' ';
-      Num(content_, c.blueF());
-      content_ += stroke ? " RG\n" : " rg\n";
-    }
-  }
-  void Alpha(int alpha) {
-    if (alpha == alpha_) return;
-    alpha_ = alpha;
-    if (std::find(pageStates_.begin(), pageStates_.end(), alpha) == pageStates_.end()) pageStates_.push_back(alpha);
-    content_ += "/A";
-    Int(content_, alpha);
-    content_ += " gs\n";
-  }
-  // A colour to paint with; false when it is fully transparent.
-  bool Paint(const QColor& c, bool stroke) {
-    if (!c.isValid() || c.alpha() == 0) return false;
-    Alpha(c.alpha());
-    Color(c, stroke);
-    return true;
-  }
-  void Rect(const QRectF& mm) {
-    Num(content_, X(mm.x()));
-    content_ += ' ';
-    Num(content_, Y(mm.y() + mm.height()));
-    content_ += ' ';
-    Num(content_, mm.width() * kPtPerMm);
-    content_ += ' ';
-    Num(content_, mm.height() * kPtPerMm);
-    content_ += " re\n";
-  }
-  void Fill(const QRectF& mm, const QColor& c) {
-    if (!Paint(c, false)) return;
-    Rect(mm);
-    content_ += "f\n";
-  }
-  // A stroked line with the pen the engine draws frames and lines with: at
-  // least one device pixel wide, flat ends, Qt's dash pattern of 4 and 2
-  // widths when dashed.
-  void Stroke(const QPointF& a, const QPointF& b, const TPreparedItem& i, const QColor& c) {
-    if (!Paint(c, true)) return;
-    const double width = std::max(Px(i.frameWidth), 1.0) * kPtPerPx;
-    if (width != lineWidth_) {
-      lineWidth_ = width;
-      Num(content_, width);
-      content_ += " w\n";
-    }
-    if (i.dashed != dashed_) {
-      dashed_ = i.dashed;
-      if (dashed_) {
-        content_ += '[';
-        Num(content_, 4 * width);
-        content_ += ' ';
-        Num(content_, 2 * width);
-        content_ += "] 0 d\n";
+  // Which items of the page its form draws: the fixed ones that no item
+  // before them on the page's own stream could show differently were it
+  // drawn after them. Symbols carry data and stay on the page. The page's
+  // own items keep their order, and so do the form's.
+  void Split(const TPreparedPage& page) {
+    fixed_.clear();
+    own_.clear();
+    ownMarks_.clear();
+    for (const TPreparedItem& i : page.items) {
+      const TMarks marks = MarksOf(i);
+      if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode &&
+          std::all_of(ownMarks_.begin(), ownMarks_.end(), [&marks](const TMarks& m) { return marks.CommutesWith(m); })) {
+        fixed_.push_back(&i);
       } else {
-        content_ += "[] 0 d\n";
+        own_.push_back(&i);
+        ownMarks_.push_back(marks);
       }
     }
-    Num(content_, X(a.x()));
-    content_ += ' ';
-    Num(content_, Y(a.y()));
-    content_ += " m ";
-    Num(content_, X(b.x()));
-    content_ += ' ';
-    Num(content_, Y(b.y()));
-    content_ += " l S\n";
-  }
-  void Frame(const TPreparedItem& i) {
-    if (i.fill.isValid()) Fill(i.rect, i.fill);
-    if (i.frame == 0 || i.frameWidth <= 0) return;
-    const QRectF& r = i.rect;
-    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Qt::black);
-    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Qt::black);
-    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Qt::black);
-    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Qt::black);
   }
 
-  int FontSlot(const std::shared_ptr<const TFontFace>& face) {
-    for (size_t f = 0; f < fonts_.size(); ++f) {
-      if (fonts_[f].face == face) return static_cast<int>(f);
+  // The document's name of the form of the fixed items (/Fm<n>): one it
+  // wrote before, or one it writes now, taken from the forms of earlier
+  // documents or drawn afresh. -1 when a text's font cannot be embedded.
+  int FormSlot(const QSizeF& size) {
+    for (size_t k = forms_.size(); k-- > 0;) {
+      if (forms_[k].first->Draws(size, fixed_)) return static_cast<int>(k);
     }
-    TDocFont f;
-    f.face = face;
-    f.object = Reserve();
-    Reserve();  // CIDFont
-    Reserve();  // descriptor
-    Reserve();  // font file
-    Reserve();  // ToUnicode
-    f.used.assign(static_cast<size_t>(face->numGlyphs), false);
-    fonts_.push_back(std::move(f));
-    return static_cast<int>(fonts_.size()) - 1;
-  }
-
-  bool Text(const TPreparedItem& i) {
-    Frame(i);
-    if (i.text.isEmpty()) return true;
-    const double pad = Px(0.4);
-    const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
-    const TTextKey key{i.text, i.font.family, i.font.size, i.font.bold | i.font.italic << 1 | i.font.underline << 2,
-                       i.align | (i.wrap ? Qt::TextWordWrap : 0), Px(i.rect.width()) - 2 * pad,
-                       Px(i.rect.height())};
-    const std::shared_ptr<const TTextOut> text = Texts().Get(key, i.font);
-    if (!text->usable) return false;
-    if (text->runs.empty() && text->underlines.empty()) return true;
-    if (!i.color.isValid() || i.color.alpha() == 0) return true;
-    if (text->clip) {
-      content_ += "q\n";
-      Rect(QRectF(i.rect.x() + 0.4, i.rect.y(), key.width * 25.4 / kDpi, i.rect.height()));
-      content_ += "W n\n";
+    std::shared_ptr<const TForm> form = Forms().Find(size, fixed_);
+    if (!form) {
+      form = MakeForm(size, fixed_);
+      if (!form) return -1;
+      Forms().Add(form);
     }
-    Paint(i.color, false);
-    content_ += "BT\n";
-    int mode = 0;
-    for (const TGlyphRunOut& run : text->runs) {
-      const int slot = FontSlot(run.face);
-      TDocFont& font = fonts_[static_cast<size_t>(slot)];
-      if (std::find(pageFonts_.begin(), pageFonts_.end(), slot) == pageFonts_.end()) pageFonts_.push_back(slot);
-      for (quint16 g : run.glyphs) {
-        if (g < font.used.size()) font.used[g] = true;
-      }
-      for (const auto& [g, s] : run.chars) font.chars.try_emplace(g, s);
-      content_ += "/F";
-      Int(content_, slot);
-      content_ += ' ';
-      Num(content_, run.size);
-      content_ += " Tf\n";
-      const int wantMode = run.fakeBold ? 2 : 0;
-      if (wantMode != mode) {
-        mode = wantMode;
-        if (mode == 2) {
-          Paint(i.color, true);
-          Num(content_, run.size / 30);
-          content_ += " w 2 Tr\n";
-          lineWidth_ = -1;
-        } else {
-          content_ += "0 Tr\n";
+    std::string resources = " /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";
+    if (!form->fonts.empty()) {
+      resources += " /Font <<";
+      for (size_t k = 0; k < form->fonts.size(); ++k) {
+        const TForm::TFontUse& use = form->fonts[k];
+        const int slot = res_.FontSlot(use.face);
+        TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
+        for (quint16 g : use.glyphs) {
+          if (g < font.used.size()) font.used[g] = true;
         }
+        for (const auto& [g, s] : use.chars) font.chars.try_emplace(g, s);
+        Ref(resources, " /F", static_cast<int>(k), FontObject(slot));
       }
-      // Each line's glyphs shown as one TJ array, the gaps between Qt's
-      // positions and the font's advances put in as adjustments.
-      const double upem = run.face->unitsPerEm;
-      double penX = 0;
-      bool open = false;
-      for (size_t g = 0; g < run.glyphs.size(); ++g) {
-        const double x = (left + run.positions[g].x()) * kPtPerPx;
-        const double y = height_ - (top + run.positions[g].y()) * kPtPerPx;
-        const bool newLine = g == 0 || std::abs(y - lineY_) > 1e-6;
-        if (newLine) {
-          if (open) content_ += ">] TJ\n";
-          content_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
-          Num(content_, x);
-          content_ += ' ';
-          Num(content_, y);
-          content_ += " Tm [<";
-          open = true;
-          lineY_ = y;
-          penX = x;
-        } else {
-          const long adjust = std::lround((penX - x) * 1000 / run.size);
-          if (adjust != 0) {
-            content_ += "> ";
-            Int(content_, adjust);
-            content_ += " <";
-          }
-          penX -= adjust * run.size / 1000;
-        }
-        Hex4(content_, run.glyphs[g]);
-        penX += run.face->Advance(run.glyphs[g]) / upem * run.size;
+      resources += " >>";
+    }
+    if (!form->images.empty()) {
+      resources += " /XObject <<";
+      for (size_t k = 0; k < form->images.size(); ++k) {
+        Ref(resources, " /Im", static_cast<int>(k), ImageObject(res_.ImageSlot(form->images[k])));
       }
-      if (open) content_ += ">] TJ\n";
+      resources += " >>";
     }
-    if (mode != 0) content_ += "0 Tr\n";
-    content_ += "ET\n";
-    for (const QRectF& u : text->underlines) {
-      Fill(QRectF((left + u.x()) * 25.4 / kDpi, (top + u.y()) * 25.4 / kDpi, u.width() * 25.4 / kDpi,
-                  u.height() * 25.4 / kDpi),
-           i.color);
-    }
-    if (text->clip) {
-      content_ += "Q\n";
-      ResetState();
-    }
-    return true;
+    WriteStates(resources, form->alphas);
+    resources += " >>";
+
+    const int obj = Begin();
+    out_ += "<< /Type /XObject /Subtype /Form /BBox [0 0 ";
+    Num(out_, size.width());
+    out_ += ' ';
+    Num(out_, size.height());
+    out_ += ']';
+    out_ += resources;
+    out_ += " /Length ";
+    Int(out_, static_cast<long long>(form->data.size()));
+    out_ += " /Filter /FlateDecode >>\nstream\n";
+    out_ += form->data;
+    out_ += "\nendstream\nendobj\n";
+    forms_.emplace_back(std::move(form), obj);
+    return static_cast<int>(forms_.size()) - 1;
   }
 
-  void Barcode(const TPreparedItem& i) {
-    double x = i.rect.x();
-    bool any = false;
-    for (size_t k = 0; k < i.bars.size(); ++k) {
-      const double w = i.bars[k] ? i.narrow * i.ratio : i.narrow;
-      if (k % 2 == 0) {
-        if (!any) Paint(Qt::black, false);
-        any = true;
-        Rect(QRectF(x, i.rect.y(), w, i.rect.height()));
-      }
-      x += w;
+  // The object of the document's font `slot`, its numbers taken when first
+  // asked for: the Type0 font, its CIDFont, descriptor, font file and
+  // ToUnicode map, all written by Finish.
+  int FontObject(int slot) {
+    TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
+    if (font.object == 0) {
+      font.object = Reserve();
+      for (int part = 0; part < 4; ++part) Reserve();
     }
-    if (any) content_ += "f\n";
+    return font.object;
   }
 
-  // The dark modules as one path of runs, in module units (the rows down
-  // from the symbol's top left corner), filled at once so no seam shows
-  // between neighbouring runs.
-  void Qr(const TPreparedItem& i) {
-    const int modules = i.qr.size + 2 * i.quietZone;
-    if (modules <= 0) return;
-    const QRectF& r = i.rect;
-    Fill(r, Qt::white);
-    const double m = r.width() / modules * kPtPerMm;
-    bool any = false;
-    for (int y = 0; y < i.qr.size; ++y) {
-      int x = 0;
-      while (x < i.qr.size) {
-        if (!i.qr.Dark(x, y)) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < i.qr.size && i.qr.Dark(end, y)) ++end;
-        if (!any) {
-          Paint(Qt::black, false);
-          content_ += "q ";
-          FineNum(content_, m);
-          content_ += " 0 0 ";
-          FineNum(content_, -m);
-          content_ += ' ';
-          FineNum(content_, X(r.x()) + i.quietZone * m);
-          content_ += ' ';
-          FineNum(content_, Y(r.y()) - i.quietZone * m);
-          content_ += " cm\n";
-          any = true;
-        }
-        Int(content_, x);
-        content_ += ' ';
-        Int(content_, y);
-        content_ += ' ';
-        Int(content_, end - x);
-        content_ += " 1 re f\n";
-        x = end;
-      }
+  // The object of the document's image `slot`, written when first asked for
+  // (its transparency as a soft mask before it).
+  int ImageObject(int slot) {
+    if (imageObjects_.size() < res_.images.size()) imageObjects_.resize(res_.images.size(), 0);
+    int& obj = imageObjects_[static_cast<size_t>(slot)];
+    if (obj != 0) return obj;
+    const TImageOut& image = *res_.images[static_cast<size_t>(slot)];
+    int mask = 0;
+    if (!image.maskData.empty()) {
+      mask = Begin();
+      WriteStream(image.maskDict, image.maskData);
     }
-    if (any) content_ += "Q\n";
+    obj = Begin();
+    std::string dict = image.dict;
+    if (mask) {
+      dict += " /SMask ";
+      Int(dict, mask);
+      dict += " 0 R";
+    }
+    WriteStream(dict, image.data);
+    return obj;
   }
-
-  void Image(const TPreparedItem& i) {
-    if (i.image.isNull()) return;
-    QRectF target = i.rect;
-    if (i.keepAspect && i.image.width() > 0 && i.image.height() > 0) {
-      const QSizeF size = QSizeF(i.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
-      target = QRectF(target.x() + (target.width() - size.width()) / 2,
-                      target.y() + (target.height() - size.height()) / 2, size.width(), size.height());
-    }
-    const std::shared_ptr<const TImageOut> image = ImageOf(i.image);
-    int slot = -1;
-    for (size_t k = 0; k < images_.size(); ++k) {
-      if (images_[k].first == image) slot = static_cast<int>(k);
-    }
-    if (slot < 0) {
-      int mask = 0;
-      if (!image->maskData.empty()) {
-        mask = Begin();
-        WriteStream(image->maskDict, image->maskData);
-      }
-      const int obj = Begin();
-      std::string dict = image->dict;
-      if (mask) {
-        dict += " /SMask ";
-        Int(dict, mask);
-        dict += " 0 R";
-      }
-      WriteStream(dict, image->data);
-      images_.emplace_back(image, obj);
-      slot = static_cast<int>(images_.size()) - 1;
-    }
-    if (std::find(pageImages_.begin(), pageImages_.end(), slot) == pageImages_.end()) pageImages_.push_back(slot);
-    Alpha(255);
-    content_ += "q ";
-    Num(content_, target.width() * kPtPerMm);
-    content_ += " 0 0 ";
-    Num(content_, target.height() * kPtPerMm);
-    content_ += ' ';
-    Num(content_, X(target.x()));
-    content_ += ' ';
-    Num(content_, Y(target.y() + target.height()));
-    content_ += " cm /Im";
-    Int(content_, slot);
-    content_ += " Do Q\n";
-  }
-
-  bool Item(const TPreparedItem& i) {
-    switch (i.kind) {
-      case TObjectKind::Text:
-        return Text(i);
-      case TObjectKind::Rect:
-        Frame(i);
-        break;
-      case TObjectKind::Line:
-        Stroke(i.line.p1(), i.line.p2(), i, i.color);
-        break;
-      case TObjectKind::Image:
-        Image(i);
-        break;
-      case TObjectKind::Barcode:
-        Barcode(i);
-        break;
-      case TObjectKind::QrCode:
-        Qr(i);
-        break;
-    }
-    return true;
-  }
-
-  // ---- objects ----
 
   void WriteStream(const std::string& dict, const std::string& data) {
     out_ += "<< ";
@@ -1314,22 +1663,18 @@ class TPdfDocument {
     dict += " /Filter /FlateDecode";
     WriteStream(dict, packedMap);
   }
-
   std::string out_;
   std::vector<size_t> offsets_;
   std::vector<int> pages_;
-  std::vector<TDocFont> fonts_;
-  std::vector<std::pair<std::shared_ptr<const TImageOut>, int>> images_;
+  TResources res_;
+  std::vector<int> imageObjects_;  // by image slot; 0 until written
+  std::vector<std::pair<std::shared_ptr<const TForm>, int>> forms_;
 
-  double height_ = 0;
-  std::string content_;
-  std::vector<int> pageFonts_, pageImages_, pageStates_;
-  QColor fill_, stroke_;
-  double lineWidth_ = -1;
-  bool dashed_ = false;
-  int alpha_ = 255;
-  double lineY_ = 0;
+  TContent page_;  // the page being written
+  std::vector<const TPreparedItem*> fixed_, own_;
+  std::vector<TMarks> ownMarks_;
 };
+
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 // Qt's positions in a font embedded once per document as a TrueType subset
 // (CIDFontType2, Identity-H) with a ToUnicode map of the glyphs used, so a
 // reader extracts the same text. Frames, lines, barcode bars and QR modules
-// are filled and stroked paths; images are XObjects. Streams are compressed
-// with zlib at its fastest level.
+// are filled and stroked paths; images are XObjects. What the pages draw
+// whatever the data (a template's frames and captions) is written once per
+// document as a form XObject that each page shows. Streams are compressed
+// with libdeflate at its fastest level.
 //
 // What is read of a font (its tables) is kept for the life of the process,
 // as are the laid-out texts that recur (a template's captions) and each

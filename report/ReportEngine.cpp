@@ -291,6 +291,10 @@ class Layout {
         if (!i.value.isEmpty()) i.qr = EncodeQr(i.value, o.level);
         break;
     }
+    i.fixed = o.kind == TObjectKind::Line || o.kind == TObjectKind::Rect ||
+              (o.kind == TObjectKind::Text && !o.text.contains(QLatin1Char('['))) ||
+              (o.kind == TObjectKind::Image && o.imageSource == TImageSource::File &&
+               !o.value.contains(QLatin1Char('[')));
     return i;
   }
 

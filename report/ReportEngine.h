@@ -69,6 +69,10 @@ struct TPreparedItem {
   double ratio = kI25Ratio;
   TQrMatrix qr;
   int quietZone = 1;
+  // Drawn the same whatever the data: a line, a rectangle, a text with no
+  // expression, an image read from a file named without one. A PDF draws
+  // the fixed items of its pages once, as a form every page shows.
+  bool fixed = false;
 };
 
 struct TPreparedPage {
