@@ -461,10 +461,45 @@ struct TGlyphRunOut {
   std::shared_ptr<const TFontFace> face;
   double size = 0;  // points
   bool fakeBold = false, fakeItalic = false;
-  std::vector<quint16> glyphs;
-  std::vector<QPointF> positions;                  // pixels, baseline origin of each glyph
+  // Each line of the run: its first glyph's baseline origin (pixels) and
+  // its glyphs shown as one TJ array, "[<...> adjustment <...>] TJ".
+  struct TLine {
+    QPointF origin;
+    std::string show;
+  };
+  std::vector<TLine> lines;
+  std::vector<quint16> distinct;                   // the glyphs shown, each once
   std::vector<std::pair<quint16, QString>> chars;  // glyph -> the text it shows
 };
+
+// The run's lines as TJ arrays, each from its first glyph's origin: the
+// gaps between Qt's positions and the font's advances are put in as
+// adjustments, in thousandths of the size.
+void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::vector<QPointF>& positions) {
+  const double upem = r.face->unitsPerEm;
+  double penX = 0, lineY = 0;
+  for (size_t g = 0; g < glyphs.size(); ++g) {
+    const double x = positions[g].x() * kPtPerPx;
+    const double y = positions[g].y() * kPtPerPx;
+    if (g == 0 || std::abs(y - lineY) > 1e-6) {
+      if (g != 0) r.lines.back().show += ">] TJ\n";
+      r.lines.push_back({positions[g], "[<"});
+      lineY = y;
+      penX = x;
+    } else {
+      const long adjust = std::lround((penX - x) * 1000 / r.size);
+      if (adjust != 0) {
+        r.lines.back().show += "> ";
+        Int(r.lines.back().show, adjust);
+        r.lines.back().show += " <";
+      }
+      penX -= adjust * r.size / 1000;
+    }
+    Hex4(r.lines.back().show, glyphs[g]);
+    penX += r.face->Advance(glyphs[g]) / upem * r.size;
+  }
+  if (!r.lines.empty()) r.lines.back().show += ">] TJ\n";
+}
 
 struct TTextOut {
   bool usable = true;  // every face can be embedded
@@ -578,11 +613,15 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
       r.fakeItalic = style.italic && !r.face->italicFile;
       const QList<quint32> glyphs = run.glyphIndexes();
       const QList<QPointF> positions = run.positions();
-      r.glyphs.reserve(static_cast<size_t>(glyphs.size()));
+      std::vector<quint16> ids;
+      std::vector<QPointF> at;
+      ids.reserve(static_cast<size_t>(glyphs.size()));
+      at.reserve(static_cast<size_t>(glyphs.size()));
       for (qsizetype g = 0; g < glyphs.size(); ++g) {
-        r.glyphs.push_back(static_cast<quint16>(glyphs[g]));
-        r.positions.push_back(positions[g] + QPointF(x, yoff));
+        ids.push_back(static_cast<quint16>(glyphs[g]));
+        at.push_back(positions[g] + QPointF(x, yoff));
       }
+      ShowLines(r, ids, at);
       // The text of each glyph, through the face's own character map.
       std::unordered_map<quint32, QString> of;
       for (qsizetype c = 0; c < lineText.size();) {
@@ -596,8 +635,9 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
         c += n;
       }
       std::set<quint16> seen;
-      for (quint16 g : r.glyphs) {
+      for (quint16 g : ids) {
         if (!seen.insert(g).second) continue;
+        r.distinct.push_back(g);
         auto it = of.find(g);
         if (it != of.end()) r.chars.emplace_back(g, it->second);
       }
@@ -943,7 +983,7 @@ class TContent {
       const int slot = res_.FontSlot(run.face);
       TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
       Note(fonts_, slot);
-      for (quint16 g : run.glyphs) {
+      for (quint16 g : run.distinct) {
         if (g < font.used.size()) font.used[g] = true;
       }
       for (const auto& [g, s] : run.chars) font.chars.try_emplace(g, s);
@@ -964,38 +1004,14 @@ class TContent {
           data_ += "0 Tr\n";
         }
       }
-      // Each line's glyphs shown as one TJ array, the gaps between Qt's
-      // positions and the font's advances put in as adjustments.
-      const double upem = run.face->unitsPerEm;
-      double penX = 0;
-      bool open = false;
-      for (size_t g = 0; g < run.glyphs.size(); ++g) {
-        const double x = (left + run.positions[g].x()) * kPtPerPx;
-        const double y = height_ - (top + run.positions[g].y()) * kPtPerPx;
-        const bool newLine = g == 0 || std::abs(y - lineY_) > 1e-6;
-        if (newLine) {
-          if (open) data_ += ">] TJ\n";
-          data_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
-          Num(data_, x);
-          data_ += ' ';
-          Num(data_, y);
-          data_ += " Tm [<";
-          open = true;
-          lineY_ = y;
-          penX = x;
-        } else {
-          const long adjust = std::lround((penX - x) * 1000 / run.size);
-          if (adjust != 0) {
-            data_ += "> ";
-            Int(data_, adjust);
-            data_ += " <";
-          }
-          penX -= adjust * run.size / 1000;
-        }
-        Hex4(data_, run.glyphs[g]);
-        penX += run.face->Advance(run.glyphs[g]) / upem * run.size;
+      for (const TGlyphRunOut::TLine& line : run.lines) {
+        data_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
+        Num(data_, (left + line.origin.x()) * kPtPerPx);
+        data_ += ' ';
+        Num(data_, height_ - (top + line.origin.y()) * kPtPerPx);
+        data_ += " Tm ";
+        data_ += line.show;
       }
-      if (open) data_ += ">] TJ\n";
     }
     if (mode != 0) data_ += "0 Tr\n";
     data_ += "ET\n";
@@ -1127,7 +1143,6 @@ class TContent {
   double lineWidth_ = -1;
   bool dashed_ = false;
   int alpha_ = 255;
-  double lineY_ = 0;
 };
 
 // ---- forms --------------------------------------------------------------------
