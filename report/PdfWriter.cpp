@@ -1027,19 +1027,32 @@ class TContent {
     return true;
   }
 
+  // The bars as rectangles in units of the narrow element across and of
+  // the symbol's height up, so each is a few digits; filled at once.
   void Barcode(const TPreparedItem& i) {
-    double x = i.rect.x();
-    bool any = false;
+    if (i.bars.empty() || i.narrow <= 0 || i.rect.height() <= 0) return;
+    Paint(Qt::black, false);
+    data_ += "q ";
+    FineNum(data_, i.narrow * kPtPerMm);
+    data_ += " 0 0 ";
+    FineNum(data_, i.rect.height() * kPtPerMm);
+    data_ += ' ';
+    FineNum(data_, X(i.rect.x()));
+    data_ += ' ';
+    FineNum(data_, Y(i.rect.y() + i.rect.height()));
+    data_ += " cm\n";
+    double x = 0;
     for (size_t k = 0; k < i.bars.size(); ++k) {
-      const double w = i.bars[k] ? i.narrow * i.ratio : i.narrow;
+      const double w = i.bars[k] ? i.ratio : 1;
       if (k % 2 == 0) {
-        if (!any) Paint(Qt::black, false);
-        any = true;
-        Rect(QRectF(x, i.rect.y(), w, i.rect.height()));
+        Num(data_, x);
+        data_ += " 0 ";
+        Num(data_, w);
+        data_ += " 1 re\n";
       }
       x += w;
     }
-    if (any) data_ += "f\n";
+    data_ += "f Q\n";
   }
 
   // The dark modules as one path of runs, in module units (the rows down
@@ -1332,8 +1345,9 @@ void WriteStates(std::string& out, const std::vector<int>& alphas) {
 
 class TPdfDocument {
  public:
-  TPdfDocument() : page_(res_) {
-    // Room for a one-page document, so it does not grow by copies.
+  explicit TPdfDocument(size_t pages) : expectedPages_(pages), page_(res_) {
+    // Room for a one-page document, so it does not grow by copies (and for
+    // the whole document once its first page is written).
     out_.reserve(64 * 1024);
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
@@ -1354,6 +1368,7 @@ class TPdfDocument {
     for (int f : page_.Fonts()) FontObject(f);
     for (int im : page_.Images()) ImageObject(im);
 
+    const size_t start = out_.size();
     const int contents = Begin();
     const std::string packed = Deflate(page_.Data().data(), page_.Data().size());
     out_ += "<< /Length ";
@@ -1384,6 +1399,9 @@ class TPdfDocument {
     out_ += " >> /Contents ";
     Int(out_, contents);
     out_ += " 0 R >>\nendobj\n";
+    if (pages_.size() == 1 && expectedPages_ > 1) {
+      out_.reserve(out_.size() + (out_.size() - start) * (expectedPages_ - 1) * 5 / 4 + 64 * 1024);
+    }
     return true;
   }
 
@@ -1681,6 +1699,7 @@ class TPdfDocument {
   std::string out_;
   std::vector<size_t> offsets_;
   std::vector<int> pages_;
+  size_t expectedPages_;
   TResources res_;
   std::vector<int> imageObjects_;  // by image slot; 0 until written
   std::vector<std::pair<std::shared_ptr<const TForm>, int>> forms_;
@@ -1707,7 +1726,7 @@ QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
   KeepLargeBlocksInHeap();
   // The page in whole points, as the page size's own definition gives it.
   const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
-  TPdfDocument doc;
+  TPdfDocument doc(report.pages.size());
   for (const TPreparedPage& page : report.pages) {
     if (!doc.AddPage(page, size)) return {};
   }
