@@ -2,7 +2,9 @@
 // parses (libqpdf), reads back as its text (pdftotext), shows ink where the
 // item is and none beside it (pdftoppm), and embeds its fonts as TrueType
 // subsets (CIDFontType2, Identity-H, a tagged name, a ToUnicode map, only
-// the glyphs used and every glyph a composite glyph is made of).
+// the glyphs used and every glyph a composite glyph is made of). The fixed
+// items of pages (the same whatever the data) are drawn once per document as
+// a form: each page still shows its own, in the order they were laid out.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,6 +19,7 @@
 #include "report/PdfWriter.h"
 #include "report/ReportEngine.h"
 #include "report/ReportSymbols.h"
+#include "report/ReportTemplate.h"
 
 namespace {
 
@@ -277,6 +280,259 @@ TEST(ReportPdfWriterDocument, FontEmbeddedOncePerDocument) {
   f.write(pdf);
   f.close();
   EXPECT_EQ(Squeezed(reporttest::PdfText(f.fileName())), "abc xyz");
+}
+
+// ---- fixed items drawn as forms -------------------------------------------------
+
+TPreparedItem Fixed(TPreparedItem i) {
+  i.fixed = true;
+  return i;
+}
+TPreparedItem Caption(const QString& text, double y = 10) { return Fixed(TextItem(text, QRectF(10, y, 80, 8))); }
+TPreparedItem Data(const QString& text, double y = 30) { return TextItem(text, QRectF(10, y, 80, 8)); }
+TPreparedItem Box(QRectF rect, QColor fill) {
+  TPreparedItem r;
+  r.kind = TObjectKind::Rect;
+  r.rect = rect;
+  r.fill = fill;
+  r.frame = 0;
+  return r;
+}
+TPreparedItem Rule(double y, double from = 10, double to = 150) {
+  TPreparedItem l;
+  l.kind = TObjectKind::Line;
+  l.line = QLineF(from, y, to, y);
+  l.frameWidth = 1;
+  return l;
+}
+
+QByteArray Pdf(const std::vector<std::vector<TPreparedItem>>& pages) {
+  report::TPreparedReport r;
+  for (const auto& items : pages) r.pages.push_back({items});
+  return report::WriteReportPdf(r, {});
+}
+
+// Ink (or none) at `mm` on page 1.
+void ExpectInk(const QString& pdf, QPointF mm, bool dark) {
+  const int grey = GreyAt(pdf, mm);
+  if (dark) {
+    EXPECT_LT(grey, 100) << "no ink at " << mm.x() << ", " << mm.y();
+  } else {
+    EXPECT_GT(grey, 200) << "ink at " << mm.x() << ", " << mm.y();
+  }
+}
+
+int Forms(const QByteArray& pdf) { return static_cast<int>(pdf.count("/Subtype /Form")); }
+
+QString Saved(const QTemporaryDir& dir, const QString& name, const QByteArray& pdf) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(pdf);
+  return path;
+}
+
+// Documents written one after another (the forms are kept from one to the
+// next), each a list of pages: what each page reads and how many forms
+// each document holds.
+struct FormCase {
+  const char* name;
+  std::vector<std::vector<std::vector<TPreparedItem>>> documents;
+  std::vector<std::vector<QString>> texts;  // per document, per page, blanks squeezed
+  std::vector<int> forms;                   // per document
+  // Per document (when given): a point of page 1 (mm) and whether it shows
+  // ink, where a caption moved by two millimetres is or is not.
+  std::vector<std::pair<QPointF, bool>> ink{};
+};
+
+std::vector<FormCase> FormCases() {
+  return {
+      {"same captions, new data on every page",
+       {{{Caption("Vencimento"), Data("10/03/2025")},
+         {Caption("Vencimento"), Data("28/02/2025")},
+         {Caption("Vencimento"), Data("01/04/2025")}}},
+       {{"Vencimento 10/03/2025", "Vencimento 28/02/2025", "Vencimento 01/04/2025"}},
+       {1}},
+      {"captions that differ from the page before",
+       {{{Caption("Vencimento"), Data("10/03/2025")},
+         {Caption("Pagador"), Data("Maria Souza")},
+         {Caption("Vencimento"), Data("28/02/2025")}}},
+       {{"Vencimento 10/03/2025", "Pagador Maria Souza", "Vencimento 28/02/2025"}},
+       {2}},
+      {"a caption hidden on one page",
+       {{{Caption("Beneficiário"), Caption("Instruções", 20), Data("Maria Souza")},
+         {Caption("Beneficiário"), Data("Ana Lima")},
+         {Caption("Beneficiário"), Caption("Instruções", 20), Data("João da Silva")}}},
+       {{"Beneficiário Instruções Maria Souza", "Beneficiário Ana Lima", "Beneficiário Instruções João da Silva"}},
+       {2}},
+      {"a page with nothing fixed between two with captions",
+       {{{Caption("Vencimento"), Data("10/03/2025")}, {Data("Maria Souza")}, {Caption("Vencimento")}}},
+       {{"Vencimento 10/03/2025", "Maria Souza", "Vencimento"}},
+       {1}},
+      {"documents one after another, the captions of each its own",
+       {{{Caption("Nosso Número"), Data("000123")}},
+        {{Caption("Nosso Número"), Data("000045")}},
+        {{Caption("Nosso Número", 12), Data("000046")}},
+        {{Caption("Número do Documento"), Data("000046")}}},
+       {{"Nosso Número 000123"}, {"Nosso Número 000045"}, {"Nosso Número 000046"}, {"Número do Documento 000046"}},
+       {1, 1, 1, 1},
+       // The foot of the first capital of the caption at 12 mm (its stem).
+       {{QPointF(11, 15.3), false}, {QPointF(11, 15.3), false}, {QPointF(11, 15.3), true}, {QPointF(11, 15.3), true}}},
+  };
+}
+
+class ReportPdfWriterForms : public ::testing::TestWithParam<FormCase> {
+ protected:
+  void SetUp() override { reporttest::EnsureApp(); }
+};
+
+TEST_P(ReportPdfWriterForms, EachPageShowsItsOwnFixedItems) {
+  const FormCase& c = GetParam();
+  QTemporaryDir dir;
+  for (size_t d = 0; d < c.documents.size(); ++d) {
+    SCOPED_TRACE(d);
+    const QByteArray pdf = Pdf(c.documents[d]);
+    reporttest::TPdfEstrutura doc;
+    ASSERT_NO_THROW(doc = reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    EXPECT_FALSE(doc.avisos);
+    EXPECT_EQ(doc.paginas.size(), c.documents[d].size());
+    EXPECT_EQ(Forms(pdf), c.forms[d]);
+    const QString path = Saved(dir, QString("%1.pdf").arg(d), pdf);
+    if (!c.ink.empty()) ExpectInk(path, c.ink[d].first, c.ink[d].second);
+    QStringList pages = reporttest::PdfText(path).split('\f');
+    if (!pages.isEmpty() && Squeezed(pages.back()).isEmpty()) pages.removeLast();
+    QStringList texts;
+    for (const QString& p : pages) texts << Squeezed(p);
+    EXPECT_EQ(texts, QStringList(c.texts[d].begin(), c.texts[d].end()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfWriterForms, ::testing::ValuesIn(FormCases()),
+                         [](const ::testing::TestParamInfo<FormCase>& p) {
+                           return QString::fromLatin1(p.param.name)
+                               .replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
+                               .toStdString();
+                         });
+
+// The picture of one page whose fixed items lie over items drawn before
+// them: a fixed item goes into the form (drawn first) only where that
+// cannot change what is seen.
+struct OrderCase {
+  const char* name;
+  std::function<std::vector<TPreparedItem>()> items;
+  QPointF at;  // mm
+  bool dark;   // ink expected there
+  int forms;
+};
+
+std::vector<OrderCase> OrderCases() {
+  const QRectF under(20, 20, 40, 20);
+  return {
+      {"fixed white box over an earlier dark box stays above it",
+       [under] { return std::vector{Box(under, Qt::black), Fixed(Box(QRectF(30, 25, 10, 10), Qt::white))}; },
+       QPointF(35, 30), false, 0},
+      {"fixed text box with a white fill over an earlier dark box stays above it",
+       [under] {
+         TPreparedItem t = Fixed(TextItem("", QRectF(30, 25, 10, 10)));
+         t.fill = Qt::white;
+         return std::vector{Box(under, Qt::black), t};
+       },
+       QPointF(35, 30), false, 0},
+      {"fixed line over an earlier image stays above it",
+       [under] {
+         QImage white(80, 40, QImage::Format_RGB32);
+         white.fill(Qt::white);
+         TPreparedItem im;
+         im.kind = TObjectKind::Image;
+         im.image = white;
+         im.rect = under;
+         return std::vector{im, Fixed(Rule(30))};
+       },
+       QPointF(40, 30), true, 0},
+      {"fixed line over an earlier QR code stays above it",
+       [] {
+         TPreparedItem q;
+         q.kind = TObjectKind::QrCode;
+         q.qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix"));
+         q.rect = QRectF(20, 20, 40, 40);
+         // Through the quiet zone, where the symbol paints white.
+         return std::vector{q, Fixed(Rule(20.5))};
+       },
+       QPointF(40, 20.5), true, 0},
+      {"fixed line over an earlier text of its colour goes into the form",
+       [] { return std::vector{Data("Vencimento", 26), Fixed(Rule(30))}; }, QPointF(100, 30), true, 1},
+      {"fixed box beside an earlier image goes into the form",
+       [] {
+         QImage white(80, 40, QImage::Format_RGB32);
+         white.fill(Qt::white);
+         TPreparedItem im;
+         im.kind = TObjectKind::Image;
+         im.image = white;
+         im.rect = QRectF(20, 20, 40, 20);
+         return std::vector{im, Fixed(Box(QRectF(70, 20, 20, 20), Qt::black))};
+       },
+       QPointF(80, 30), true, 1},
+      {"fixed box under a later white box is covered by it",
+       [under] { return std::vector{Fixed(Box(under, Qt::black)), Box(QRectF(30, 25, 10, 10), Qt::white)}; },
+       QPointF(35, 30), false, 1},
+  };
+}
+
+class ReportPdfWriterOrder : public ::testing::TestWithParam<OrderCase> {
+ protected:
+  void SetUp() override { reporttest::EnsureApp(); }
+};
+
+TEST_P(ReportPdfWriterOrder, PictureAsLaidOut) {
+  const OrderCase& c = GetParam();
+  const QByteArray pdf = Pdf({c.items()});
+  EXPECT_EQ(Forms(pdf), c.forms);
+  QTemporaryDir dir;
+  ExpectInk(Saved(dir, "t.pdf", pdf), c.at, c.dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriterOrder, ::testing::ValuesIn(OrderCases()),
+                         [](const ::testing::TestParamInfo<OrderCase>& p) {
+                           return QString::fromLatin1(p.param.name)
+                               .replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
+                               .toStdString();
+                         });
+
+// What the engine marks as fixed: what cannot change with the data.
+TEST(ReportPdfWriterDocument, EngineMarksWhatCannotChangeWithTheData) {
+  reporttest::EnsureApp();
+  QTemporaryDir dir;
+  QImage logo(20, 10, QImage::Format_RGB32);
+  logo.fill(Qt::black);
+  ASSERT_TRUE(logo.save(dir.filePath("logo.png")));
+  const QByteArray json = R"json({
+    "format": "cobranca-report", "version": 1, "name": "Fixos",
+    "page": {"size": "A4", "margins": {"left": 10, "top": 10, "right": 10, "bottom": 10}},
+    "bands": [{"type": "data", "name": "Titulos", "dataset": "Titulo", "height": 60, "objects": [
+      {"name": "Rotulo", "x": 0, "y": 0, "width": 60, "height": 5, "text": "Pagador"},
+      {"name": "Sacado", "x": 0, "y": 5, "width": 60, "height": 5, "text": "[Titulo.Sacado]"},
+      {"name": "Colchete", "x": 0, "y": 10, "width": 60, "height": 5, "text": "Código [[1]"},
+      {"name": "Linha", "type": "line", "x": 0, "y": 16, "x2": 190, "y2": 16},
+      {"name": "Quadro", "type": "rect", "x": 0, "y": 17, "width": 50, "height": 10},
+      {"name": "Arquivo", "type": "image", "x": 0, "y": 30, "width": 20, "height": 10, "source": "file",
+       "value": "logo.png"},
+      {"name": "Variavel", "type": "image", "x": 30, "y": 30, "width": 20, "height": 10, "source": "variable",
+       "value": "Logo"},
+      {"name": "Barras", "type": "barcode", "x": 0, "y": 42, "height": 10, "value": "0019337370"}]}]
+  })json";
+  const report::TReportMemoryDataSet titles = reporttest::SampleTitles();
+  report::TReportData data;
+  data.AddDataSet("Titulo", &titles);
+  data.SetImageFolder(dir.path());
+  data.SetImage("Logo", logo);
+  const report::TPreparedReport r = report::PrepareReport(report::ParseTemplate(json), data);
+  ASSERT_FALSE(r.pages.empty());
+  std::map<QString, bool> fixed;
+  for (const TPreparedItem& i : r.pages[0].items) fixed[i.name] = i.fixed;
+  const std::map<QString, bool> expected = {{"Rotulo", true},   {"Sacado", false},  {"Colchete", false},
+                                            {"Linha", true},    {"Quadro", true},   {"Arquivo", true},
+                                            {"Variavel", false}, {"Barras", false}};
+  EXPECT_EQ(fixed, expected);
 }
 
 }  // namespace
