@@ -393,6 +393,7 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
 // file is the largest single cost of a one-page document.
 struct TPackedFont {
   std::shared_ptr<const TFontFace> face;
+  size_t hash = 0;  // of `used`, compared first
   std::vector<bool> used;
   std::string data;
   size_t length = 0;
@@ -402,14 +403,16 @@ std::shared_ptr<const TPackedFont> PackedSubset(const std::shared_ptr<const TFon
                                                 const std::vector<bool>& used) {
   static std::mutex mutex;
   static std::vector<std::shared_ptr<const TPackedFont>> cache;
+  const size_t hash = std::hash<std::vector<bool>>()(used);
   {
     std::lock_guard lock(mutex);
     for (const auto& c : cache) {
-      if (c->face == face && c->used == used) return c;
+      if (c->hash == hash && c->face == face && c->used == used) return c;
     }
   }
   auto packed = std::make_shared<TPackedFont>();
   packed->face = face;
+  packed->hash = hash;
   packed->used = used;
   const std::string file = SubsetFont(*face, used);
   packed->length = file.size();
@@ -801,7 +804,18 @@ struct TDocFont {
   std::shared_ptr<const TFontFace> face;
   int object = 0;  // the Type0 font, its parts following; 0 until the document names it
   std::vector<bool> used;
+  int top = -1;  // the highest glyph used
   std::map<quint16, QString> chars;
+
+  // Marks `glyphs` as shown, with the text the glyphs of `text` stand for.
+  void Show(const std::vector<quint16>& glyphs, const std::vector<std::pair<quint16, QString>>& text) {
+    for (quint16 g : glyphs) {
+      if (g >= used.size()) continue;
+      used[g] = true;
+      top = std::max<int>(top, g);
+    }
+    for (const auto& [g, s] : text) chars.try_emplace(g, s);
+  }
 };
 
 // The fonts and images content streams draw with, each named by its place
@@ -983,10 +997,7 @@ class TContent {
       const int slot = res_.FontSlot(run.face);
       TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
       Note(fonts_, slot);
-      for (quint16 g : run.distinct) {
-        if (g < font.used.size()) font.used[g] = true;
-      }
-      for (const auto& [g, s] : run.chars) font.chars.try_emplace(g, s);
+      font.Show(run.distinct, run.chars);
       data_ += "/F";
       Int(data_, slot);
       data_ += ' ';
@@ -1255,7 +1266,7 @@ struct TForm {
   struct TFontUse {
     std::shared_ptr<const TFontFace> face;
     std::vector<quint16> glyphs;
-    std::map<quint16, QString> chars;
+    std::vector<std::pair<quint16, QString>> chars;
   };
   QSizeF size;
   std::vector<TPreparedItem> items;
@@ -1287,9 +1298,9 @@ std::shared_ptr<const TForm> MakeForm(const QSizeF& size, const std::vector<cons
   }
   form->data = Deflate(content.Data().data(), content.Data().size());
   for (TDocFont& f : res.fonts) {
-    TForm::TFontUse use{f.face, {}, std::move(f.chars)};
-    for (size_t g = 0; g < f.used.size(); ++g) {
-      if (f.used[g]) use.glyphs.push_back(static_cast<quint16>(g));
+    TForm::TFontUse use{f.face, {}, {f.chars.begin(), f.chars.end()}};
+    for (int g = 0; g <= f.top; ++g) {
+      if (f.used[static_cast<size_t>(g)]) use.glyphs.push_back(static_cast<quint16>(g));
     }
     form->fonts.push_back(std::move(use));
   }
@@ -1522,11 +1533,7 @@ class TPdfDocument {
       for (size_t k = 0; k < form->fonts.size(); ++k) {
         const TForm::TFontUse& use = form->fonts[k];
         const int slot = res_.FontSlot(use.face);
-        TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
-        for (quint16 g : use.glyphs) {
-          if (g < font.used.size()) font.used[g] = true;
-        }
-        for (const auto& [g, s] : use.chars) font.chars.try_emplace(g, s);
+        res_.fonts[static_cast<size_t>(slot)].Show(use.glyphs, use.chars);
         Ref(resources, " /F", static_cast<int>(k), FontObject(slot));
       }
       resources += " >>";
@@ -1626,7 +1633,7 @@ class TPdfDocument {
     Int(out_, font.object + 2);
     out_ += " 0 R /CIDToGIDMap /Identity /W [";
     int last = -2;
-    for (size_t g = 0; g < font.used.size(); ++g) {
+    for (size_t g = 0; g < static_cast<size_t>(font.top + 1); ++g) {
       if (!font.used[g]) continue;
       const int gid = static_cast<int>(g);
       if (gid != last + 1) {

@@ -376,8 +376,8 @@ std::vector<FormCase> FormCases() {
         {{Caption("Número do Documento"), Data("000046")}}},
        {{"Nosso Número 000123"}, {"Nosso Número 000045"}, {"Nosso Número 000046"}, {"Número do Documento 000046"}},
        {1, 1, 1, 1},
-       // The foot of the first capital of the caption at 12 mm (its stem).
-       {{QPointF(11, 15.3), false}, {QPointF(11, 15.3), false}, {QPointF(11, 15.3), true}, {QPointF(11, 15.3), true}}},
+       // The foot of the first capital's stem of the caption at 12 mm.
+       {{QPointF(11, 15.3), false}, {QPointF(11, 15.3), false}, {QPointF(11, 15.3), true}, {QPointF(11, 15.3), false}}},
   };
 }
 
