@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -106,10 +105,9 @@ void Hex4(std::string& s, quint32 v) {
 }
 
 // A stream's bytes compressed as FlateDecode reads them (a zlib stream), by
-// libdeflate at its fastest level: some two to three times as fast as zlib
-// and a little smaller. One compressor per thread, kept: setting one up
-// takes memory the C library would otherwise hand back and take again for
-// every stream.
+// libdeflate at its fastest level, which is faster than zlib's. One
+// compressor per thread, kept: setting one up takes memory the C library
+// would otherwise hand back and take again for every stream.
 class TDeflater {
  public:
   TDeflater() : c_(libdeflate_alloc_compressor(1)) {
@@ -802,10 +800,12 @@ void Note(std::vector<int>& list, int k) {
 // each glyph stands for (its ToUnicode map).
 struct TDocFont {
   std::shared_ptr<const TFontFace> face;
-  int object = 0;  // the Type0 font, its parts following; 0 until the document names it
+  int object = 0;  // the Type0 font (the four objects after it are its own); 0 until named
   std::vector<bool> used;
   int top = -1;  // the highest glyph used
-  std::map<quint16, QString> chars;
+  // Each glyph's text, the first one given for it, in the order given.
+  std::vector<std::pair<quint16, QString>> chars;
+  std::vector<bool> named;  // the glyphs `chars` holds
 
   // Marks `glyphs` as shown, with the text the glyphs of `text` stand for.
   void Show(const std::vector<quint16>& glyphs, const std::vector<std::pair<quint16, QString>>& text) {
@@ -814,7 +814,11 @@ struct TDocFont {
       used[g] = true;
       top = std::max<int>(top, g);
     }
-    for (const auto& [g, s] : text) chars.try_emplace(g, s);
+    for (const auto& [g, s] : text) {
+      if (g >= named.size() || named[g]) continue;
+      named[g] = true;
+      chars.emplace_back(g, s);
+    }
   }
 };
 
@@ -833,6 +837,7 @@ struct TResources {
     TDocFont f;
     f.face = face;
     f.used.assign(static_cast<size_t>(face->numGlyphs), false);
+    f.named.assign(static_cast<size_t>(face->numGlyphs), false);
     fonts.push_back(std::move(f));
     return static_cast<int>(fonts.size()) - 1;
   }
@@ -1298,7 +1303,7 @@ std::shared_ptr<const TForm> MakeForm(const QSizeF& size, const std::vector<cons
   }
   form->data = Deflate(content.Data().data(), content.Data().size());
   for (TDocFont& f : res.fonts) {
-    TForm::TFontUse use{f.face, {}, {f.chars.begin(), f.chars.end()}};
+    TForm::TFontUse use{f.face, {}, std::move(f.chars)};
     for (int g = 0; g <= f.top; ++g) {
       if (f.used[static_cast<size_t>(g)]) use.glyphs.push_back(static_cast<quint16>(g));
     }
@@ -1571,7 +1576,7 @@ class TPdfDocument {
     TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
     if (font.object == 0) {
       font.object = Reserve();
-      for (int part = 0; part < 4; ++part) Reserve();
+      for (int k = 0; k < 4; ++k) Reserve();
     }
     return font.object;
   }
@@ -1607,7 +1612,7 @@ class TPdfDocument {
     out_ += "\nendstream\nendobj\n";
   }
 
-  void WriteFont(const TDocFont& font, int slot) {
+  void WriteFont(TDocFont& font, int slot) {
     const TFontFace& face = *font.face;
     // The subset's tag: six capitals from the glyphs it holds.
     size_t hash = std::hash<std::vector<bool>>()(font.used) ^ (static_cast<size_t>(slot) * 0x9E3779B97F4A7C15ull);
@@ -1681,6 +1686,8 @@ class TPdfDocument {
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    std::sort(font.chars.begin(), font.chars.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     auto it = font.chars.begin();
     while (it != font.chars.end()) {
       const size_t n = std::min<size_t>(100, static_cast<size_t>(std::distance(it, font.chars.end())));

@@ -127,6 +127,12 @@ std::vector<Case> Cases() {
   };
 }
 
+// A test's name from its case's name.
+template <class C>
+std::string NameOf(const ::testing::TestParamInfo<C>& p) {
+  return QString::fromLatin1(p.param.name).replace(QRegularExpression("[^A-Za-z0-9]+"), "_").toStdString();
+}
+
 QString Squeezed(QString s) { return s.replace(QRegularExpression("\\s+"), " ").trimmed(); }
 
 // The darkest grey (0 black, 255 white) within half a millimetre of the
@@ -252,12 +258,7 @@ TEST_P(ReportPdfWriter, ItemReadsBack) {
   EXPECT_GT(GreyAt(path, c.blank), 200) << "ink beside the item";
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriter, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& p) {
-                           return QString::fromLatin1(p.param.name)
-                               .replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
-                               .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriter, ::testing::ValuesIn(Cases()), NameOf<Case>);
 
 // Two pages drawn with one font: the font is embedded once and holds the
 // glyphs of both pages.
@@ -304,6 +305,17 @@ TPreparedItem Rule(double y, double from = 10, double to = 150) {
   l.line = QLineF(from, y, to, y);
   l.frameWidth = 1;
   return l;
+}
+
+// An opaque white image (as a logo's background paints).
+TPreparedItem WhiteImage(QRectF rect) {
+  QImage white(80, 40, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  TPreparedItem im;
+  im.kind = TObjectKind::Image;
+  im.image = white;
+  im.rect = rect;
+  return im;
 }
 
 QByteArray Pdf(const std::vector<std::vector<TPreparedItem>>& pages) {
@@ -407,12 +419,7 @@ TEST_P(ReportPdfWriterForms, EachPageShowsItsOwnFixedItems) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfWriterForms, ::testing::ValuesIn(FormCases()),
-                         [](const ::testing::TestParamInfo<FormCase>& p) {
-                           return QString::fromLatin1(p.param.name)
-                               .replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
-                               .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfWriterForms, ::testing::ValuesIn(FormCases()), NameOf<FormCase>);
 
 // The picture of one page whose fixed items lie over items drawn before
 // them: a fixed item goes into the form (drawn first) only where that
@@ -439,15 +446,7 @@ std::vector<OrderCase> OrderCases() {
        },
        QPointF(35, 30), false, 0},
       {"fixed line over an earlier image stays above it",
-       [under] {
-         QImage white(80, 40, QImage::Format_RGB32);
-         white.fill(Qt::white);
-         TPreparedItem im;
-         im.kind = TObjectKind::Image;
-         im.image = white;
-         im.rect = under;
-         return std::vector{im, Fixed(Rule(30))};
-       },
+       [under] { return std::vector{WhiteImage(under), Fixed(Rule(30))}; },
        QPointF(40, 30), true, 0},
       {"fixed line over an earlier QR code stays above it",
        [] {
@@ -462,15 +461,7 @@ std::vector<OrderCase> OrderCases() {
       {"fixed line over an earlier text of its colour goes into the form",
        [] { return std::vector{Data("Vencimento", 26), Fixed(Rule(30))}; }, QPointF(100, 30), true, 1},
       {"fixed box beside an earlier image goes into the form",
-       [] {
-         QImage white(80, 40, QImage::Format_RGB32);
-         white.fill(Qt::white);
-         TPreparedItem im;
-         im.kind = TObjectKind::Image;
-         im.image = white;
-         im.rect = QRectF(20, 20, 40, 20);
-         return std::vector{im, Fixed(Box(QRectF(70, 20, 20, 20), Qt::black))};
-       },
+       [under] { return std::vector{WhiteImage(under), Fixed(Box(QRectF(70, 20, 20, 20), Qt::black))}; },
        QPointF(80, 30), true, 1},
       {"fixed box under a later white box is covered by it",
        [under] { return std::vector{Fixed(Box(under, Qt::black)), Box(QRectF(30, 25, 10, 10), Qt::white)}; },
@@ -491,12 +482,7 @@ TEST_P(ReportPdfWriterOrder, PictureAsLaidOut) {
   ExpectInk(Saved(dir, "t.pdf", pdf), c.at, c.dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriterOrder, ::testing::ValuesIn(OrderCases()),
-                         [](const ::testing::TestParamInfo<OrderCase>& p) {
-                           return QString::fromLatin1(p.param.name)
-                               .replace(QRegularExpression("[^A-Za-z0-9]+"), "_")
-                               .toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriterOrder, ::testing::ValuesIn(OrderCases()), NameOf<OrderCase>);
 
 // What the engine marks as fixed: what cannot change with the data.
 TEST(ReportPdfWriterDocument, EngineMarksWhatCannotChangeWithTheData) {
