@@ -69,6 +69,10 @@ struct TPreparedItem {
   double ratio = kI25Ratio;
   TQrMatrix qr;
   int quietZone = 1;
+  // The same on every page of every run of the template: a line, a
+  // rectangle, a text without [expressions], a picture read from a file
+  // whose name has none.
+  bool fixed = false;
 };
 
 struct TPreparedPage {
