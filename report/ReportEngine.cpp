@@ -345,17 +345,20 @@ class Layout {
       const TObjectCode& c = code.objects[k];
       object_ = &o;
       if (c.visible < 0 || Visible(c.visible)) {
-        TPreparedItem item = Prepare(o, c, top);
-        if (item.kind != TObjectKind::Image || !item.image.isNull()) {
-          if (!(item.kind == TObjectKind::QrCode && item.qr.size == 0)) items.push_back(std::move(item));
+        // Prepared in its place on the page; a picture that could not be
+        // read and a QR code without text are taken back.
+        TPreparedItem& item = items.emplace_back();
+        Prepare(item, o, c, top);
+        if ((item.kind == TObjectKind::Image && item.image.isNull()) ||
+            (item.kind == TObjectKind::QrCode && item.qr.size == 0)) {
+          items.pop_back();
         }
       }
     }
     object_ = saved;
   }
 
-  TPreparedItem Prepare(const TReportObject& o, const TObjectCode& c, double top) {
-    TPreparedItem i;
+  void Prepare(TPreparedItem& i, const TReportObject& o, const TObjectCode& c, double top) {
     i.kind = o.kind;
     i.name = o.name;
     i.rect = QRectF(t_.page.left + o.x, top + o.y, o.w, o.h);
@@ -399,7 +402,6 @@ class Layout {
         if (!i.value.isEmpty()) i.qr = EncodeQr(i.value, o.level);
         break;
     }
-    return i;
   }
 
   QImage LoadImage(const TReportObject& o, const TObjectCode& c) {
@@ -589,7 +591,8 @@ class Layout {
     const TText& t = texts_[static_cast<size_t>(text)];
     // A text without expressions is its one literal run, shared, not copied.
     if (t.pieces.size() == 1 && t.pieces.front().kind == TPiece::Literal) return t.pieces.front().literal;
-    QString out;
+    // Empty but not null, as any text with something in it expands to.
+    QString out = t.pieces.empty() ? QString() : QStringLiteral("");
     for (const TPiece& p : t.pieces) {
       switch (p.kind) {
         case TPiece::Literal:

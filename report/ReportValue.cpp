@@ -45,6 +45,33 @@ QString BrazilianNumber(bol::Money m, int decimals) {
   return (negative && scaled != 0) ? QLatin1Char('-') + text : text;
 }
 
+// The day of a date or date-time value, for the years whose midnight every
+// time zone has (a local date-time costs a look at the system's zone rules).
+std::optional<QDate> DayOf(const QVariant& v) {
+  QDate d;
+  if (v.typeId() == QMetaType::QDate) {
+    d = v.toDate();
+  } else if (v.typeId() == QMetaType::QDateTime) {
+    const QDateTime dt = v.toDateTime();
+    if (dt.isValid()) d = dt.date();
+  }
+  if (!d.isValid() || d.year() <= 1970 || d.year() >= 2037) return std::nullopt;
+  return d;
+}
+
+// dd/mm/yyyy for a year of four digits.
+QString DayText(const QDate& d) {
+  const int parts[] = {d.day(), d.month()};
+  QString text(10, QLatin1Char('/'));
+  QChar* out = text.data();
+  for (int k = 0; k < 2; ++k) {
+    out[3 * k] = QLatin1Char(static_cast<char>('0' + parts[k] / 10));
+    out[3 * k + 1] = QLatin1Char(static_cast<char>('0' + parts[k] % 10));
+  }
+  for (int k = 9, y = d.year(); k >= 6; --k, y /= 10) out[k] = QLatin1Char(static_cast<char>('0' + y % 10));
+  return text;
+}
+
 std::optional<QDateTime> ToDateTime(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
   if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
@@ -73,9 +100,10 @@ QString DefaultText(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
   if (IsFloating(v)) return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
   // CHAR columns come back blank-padded from Firebird; trailing blanks never print.
-  QString text = v.toString();
-  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-  return text;
+  const QString text = v.toString();
+  qsizetype size = text.size();
+  while (size > 0 && text.at(size - 1) == QLatin1Char(' ')) --size;
+  return size == text.size() ? text : text.left(size);
 }
 
 // Splits "name:argument".
@@ -159,6 +187,9 @@ QString FormatValue(const QVariant& value, const TValueFormat& format) {
     case K::Date:
     case K::DateTime:
     case K::Time: {
+      if (format.kind == K::Date) {
+        if (const auto day = DayOf(value)) return DayText(*day);
+      }
       const auto dt = ToDateTime(value);
       if (!dt || !dt->isValid()) return {};
       if (format.kind == K::Date) return dt->toString(QStringLiteral("dd/MM/yyyy"));
