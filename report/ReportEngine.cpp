@@ -43,9 +43,9 @@ QDateTime NowFromClock() {
 
 // ---- expressions, read once per layout run ------------------------------
 //
-// Every text, value and visibleIf of the template is split into its pieces
+// Every text, value and visibleIf of the template is split into its segments
 // the first time its section is placed; the rows then only evaluate the
-// pieces. A reference is resolved (dataset, field index, variable) on its
+// segments. A reference is resolved (dataset, field index, variable) on its
 // first evaluation and kept for the run, since neither the template nor the
 // data change during it; a reference that cannot be resolved is tried again,
 // and fails again, every time it is evaluated, so the errors come at the
@@ -67,9 +67,9 @@ struct TRef {
   QVariant value;  // Name: the variable's value
 };
 
-// A piece of a text: a literal run, a formatted value, or the "[" that is
+// A segment of a text: a literal run, a formatted value, or the "[" that is
 // never closed (raised when the text is expanded up to it).
-struct TPiece {
+struct TSegment {
   enum Kind { Literal, Value, Unclosed };
   Kind kind = Literal;
   QString literal;  // Literal: the run; Unclosed: the whole text, for the message
@@ -78,7 +78,7 @@ struct TPiece {
 };
 
 struct TText {
-  std::vector<TPiece> pieces;
+  std::vector<TSegment> segments;
 };
 
 // A visibleIf: a single [reference] tested as a value, or else a text.
@@ -493,7 +493,7 @@ class Layout {
     QString literal;
     const auto flush = [&t, &literal] {
       if (literal.isEmpty()) return;
-      TPiece& p = t.pieces.emplace_back();
+      TSegment& p = t.segments.emplace_back();
       p.literal = std::move(literal);
       literal = QString();
     };
@@ -513,8 +513,8 @@ class Layout {
       const int close = text.indexOf(QLatin1Char(']'), open);
       if (close < 0) {
         flush();
-        TPiece& p = t.pieces.emplace_back();
-        p.kind = TPiece::Unclosed;
+        TSegment& p = t.segments.emplace_back();
+        p.kind = TSegment::Unclosed;
         p.literal = text;
         break;
       }
@@ -525,8 +525,8 @@ class Layout {
         literal += kPagesMarker;
       } else {
         flush();
-        TPiece& p = t.pieces.emplace_back();
-        p.kind = TPiece::Value;
+        TSegment& p = t.segments.emplace_back();
+        p.kind = TSegment::Value;
         p.ref = ReadRef(expr);
         p.format = ParseFormat(bar < 0 ? QString() : inner.mid(bar + 1));
       }
@@ -590,18 +590,18 @@ class Layout {
   QString Expand(int text) {
     const TText& t = texts_[static_cast<size_t>(text)];
     // A text without expressions is its one literal run, shared, not copied.
-    if (t.pieces.size() == 1 && t.pieces.front().kind == TPiece::Literal) return t.pieces.front().literal;
+    if (t.segments.size() == 1 && t.segments.front().kind == TSegment::Literal) return t.segments.front().literal;
     // Empty but not null, as any text with something in it expands to.
-    QString out = t.pieces.empty() ? QString() : QStringLiteral("");
-    for (const TPiece& p : t.pieces) {
+    QString out = t.segments.empty() ? QString() : QStringLiteral("");
+    for (const TSegment& p : t.segments) {
       switch (p.kind) {
-        case TPiece::Literal:
+        case TSegment::Literal:
           out += p.literal;
           break;
-        case TPiece::Value:
+        case TSegment::Value:
           out += FormatValue(Value(p.ref), p.format);
           break;
-        case TPiece::Unclosed:
+        case TSegment::Unclosed:
           throw TReportError(QStringLiteral("\"[\" sem \"]\" em \"%1\" (%2).").arg(p.literal, Place()));
       }
     }

@@ -61,12 +61,12 @@ std::optional<QDate> DayOf(const QVariant& v) {
 
 // dd/mm/yyyy for a year of four digits.
 QString DayText(const QDate& d) {
-  const int parts[] = {d.day(), d.month()};
+  const int dayMonth[] = {d.day(), d.month()};
   QString text(10, QLatin1Char('/'));
   QChar* out = text.data();
   for (int k = 0; k < 2; ++k) {
-    out[3 * k] = QLatin1Char(static_cast<char>('0' + parts[k] / 10));
-    out[3 * k + 1] = QLatin1Char(static_cast<char>('0' + parts[k] % 10));
+    out[3 * k] = QLatin1Char(static_cast<char>('0' + dayMonth[k] / 10));
+    out[3 * k + 1] = QLatin1Char(static_cast<char>('0' + dayMonth[k] % 10));
   }
   for (int k = 9, y = d.year(); k >= 6; --k, y /= 10) out[k] = QLatin1Char(static_cast<char>('0' + y % 10));
   return text;
