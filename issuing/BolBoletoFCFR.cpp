@@ -281,7 +281,8 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
   // The template's text itself is tens of KB, given again for every boleto:
   // the same text as the template kept came from is that template, without
   // copying or searching it again.
-  const QByteArray dado = QByteArray::fromRawData(FastReportFile.data(), static_cast<qsizetype>(FastReportFile.size()));
+  const QByteArray dado =
+      QByteArray::fromRawData(FastReportFile.data(), static_cast<qsizetype>(FastReportFile.size()));
   if (modelo_ && arquivoModelo_.isEmpty() && dado == textoModelo_) return false;
   // Otherwise looked at as the bytes it is, converted only when it changed.
   const QByteArray bruto = QByteArray::fromStdString(FastReportFile);
