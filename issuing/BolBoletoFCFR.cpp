@@ -279,7 +279,12 @@ bol::TBolTitulo& TBolBoletoFCFR::Titulo() const {
 
 bool TBolBoletoFCFR::CarregaFastReportFile() {
   // The template's text itself is tens of KB, given again for every boleto:
-  // looked at as the bytes it is, converted only when it changed.
+  // the same text as the template kept came from is that template, without
+  // copying or searching it again.
+  const QByteArray dado =
+      QByteArray::fromRawData(FastReportFile.data(), static_cast<qsizetype>(FastReportFile.size()));
+  if (modelo_ && arquivoModelo_.isEmpty() && dado == textoModelo_) return false;
+  // Otherwise looked at as the bytes it is, converted only when it changed.
   const QByteArray bruto = QByteArray::fromStdString(FastReportFile);
   const QByteArray aparado = bruto.trimmed();
   if (aparado.isEmpty()) Falhar(QStringLiteral("Caminho ou o arquivo de impressão do boleto não assinalado."));
@@ -396,6 +401,10 @@ void TBolBoletoFCFR::PreencherTitulo(const TBolTitulo& t) {
   boleto.AdicionarMensagensPadroes(t, mensagemPadrao_);
   const std::string barras = banco.MontarCodigoBarras(t);
   const bol::TBolSacado& s = *t.Sacado;
+  if (!valorDataProcessamento_.isValid() || t.DataProcessamento != dataProcessamento_) {
+    dataProcessamento_ = t.DataProcessamento;
+    valorDataProcessamento_ = DataHora(dataProcessamento_);
+  }
   titulo_.AddRow(QVariantList{
       Q(banco.MontarCampoNossoNumero(t)),
       Q(banco.MontarCampoCodigoCedente(t)),
@@ -411,7 +420,7 @@ void TBolBoletoFCFR::PreencherTitulo(const TBolTitulo& t) {
       Q(t.EspecieMod),
       Q(t.UsoBanco),
       Q(DefineAceiteImpressao(t)),
-      DataHora(t.DataProcessamento),
+      valorDataProcessamento_,
       Q(t.NossoNumero()),
       Q(banco.MontarCampoCarteira(t)),
       Valor(t.ValorDocumento()),

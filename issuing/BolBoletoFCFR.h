@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 #include <optional>
 #include <set>
@@ -180,6 +181,10 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   std::string bytesLogo_;   // the last logo loaded, and its picture
   QImage imagemLogo_;
   bol::TBolLinhas mensagemPadrao_;
+  // The titles of a run share their processing date: its local date-time
+  // (which asks the system's zone rules) made once for them.
+  bol::TDateTime dataProcessamento_ = 0;
+  QVariant valorDataProcessamento_;
   report::TReportMemoryDataSet banco_;
   report::TReportMemoryDataSet cedente_;
   report::TReportMemoryDataSet titulo_;

@@ -4,8 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QPen>
 #include <cmath>
+#include <deque>
+#include <optional>
+#include <unordered_map>
 
 #include "boleto/BolData.h"
 #include "report/ReportValue.h"
@@ -37,6 +41,66 @@ QDateTime NowFromClock() {
   return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
 
+// ---- expressions, read once per layout run ------------------------------
+//
+// Every text, value and visibleIf of the template is split into its segments
+// the first time its section is placed; the rows then only evaluate the
+// segments. A reference is resolved (dataset, field index, variable) on its
+// first evaluation and kept for the run, since neither the template nor the
+// data change during it; a reference that cannot be resolved is tried again,
+// and fails again, every time it is evaluated, so the errors come at the
+// moment and with the place they always had.
+
+// What an [expression] names.
+struct TRef {
+  enum Kind { Page, Line, Date, Time, Now, Aggregate, Field, Name };
+  Kind kind = Name;
+  QString text;      // the expression, trimmed: a variable's name
+  QString dataset;   // Field: the dataset's name as written
+  QString field;     // Field: the field's name
+  QString function;  // Aggregate: SUM or COUNT (upper case) and its argument
+  QString argument;
+  bool resolved = false;
+  const TReportDataSet* ds = nullptr;
+  int fieldIndex = -1;
+  int slot = -1;   // the row counter of the dataset
+  QVariant value;  // Name: the variable's value
+};
+
+// A segment of a text: a literal run, a formatted value, or the "[" that is
+// never closed (raised when the text is expanded up to it).
+struct TSegment {
+  enum Kind { Literal, Value, Unclosed };
+  Kind kind = Literal;
+  QString literal;  // Literal: the run; Unclosed: the whole text, for the message
+  int ref = -1;
+  TValueFormat format;
+};
+
+struct TText {
+  std::vector<TSegment> segments;
+};
+
+// A visibleIf: a single [reference] tested as a value, or else a text.
+struct TCondition {
+  bool negate = false;
+  int ref = -1;
+  int text = -1;
+};
+
+// The expressions of one object (indexes into the run's lists, -1: none).
+struct TObjectCode {
+  int visible = -1;
+  int text = -1;   // Text: its text; Image, Barcode, QR code: the value
+  int ref = -1;    // an Image read from a field
+  bool fixed = false;
+};
+
+struct TSectionCode {
+  int visible = -1;
+  std::vector<TObjectCode> objects;
+};
+
 class Layout {
  public:
   Layout(const TReportTemplate& t, const TReportData& d) : t_(t), data_(d), now_(NowFromClock()) {
@@ -49,7 +113,7 @@ class Layout {
     pageFooter_ = t_.FindBand(TBandKind::PageFooter);
     NewPage();
     for (const TBand& b : t_.bands) {
-      place_ = BandPlace(b);
+      band_ = &b;
       switch (b.kind) {
         case TBandKind::PageHeader:
         case TBandKind::PageFooter:
@@ -66,7 +130,9 @@ class Layout {
     FinishPage();
     const QString total = QString::number(out_.PageCount());
     for (TPreparedPage& p : out_.pages) {
-      for (TPreparedItem& i : p.items) i.text.replace(kPagesMarker, total);
+      for (TPreparedItem& i : p.items) {
+        if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
+      }
     }
     return std::move(out_);
   }
@@ -77,8 +143,22 @@ class Layout {
     int last = -1;
   };
 
+  // Where a data band stands in a dataset: the current row, and the rows
+  // that SUM and COUNT see while the band runs.
+  struct Slot {
+    int current = 0;
+    std::optional<Scope> scope;
+  };
+
   static QString BandPlace(const TBand& b) {
     return b.name.isEmpty() ? QStringLiteral("banda sem nome") : QStringLiteral("banda \"%1\"").arg(b.name);
+  }
+
+  // The band or object an error names: the object being prepared when it has
+  // a name, else its band.
+  QString Place() const {
+    if (object_ && !object_->name.isEmpty()) return QStringLiteral("objeto \"%1\"").arg(object_->name);
+    return band_ ? BandPlace(*band_) : QString();
   }
 
   // ---- pages ----------------------------------------------------------
@@ -93,11 +173,11 @@ class Layout {
     limit_ = t_.page.height - t_.page.bottom;
     if (pageFooter_ && (!first || pageFooter_->printOnFirstPage)) limit_ -= pageFooter_->body.height;
     if (pageHeader_ && (!first || pageHeader_->printOnFirstPage)) {
-      const QString saved = place_;
-      place_ = BandPlace(*pageHeader_);
+      const TBand* saved = band_;
+      band_ = pageHeader_;
       Emit(pageHeader_->body, y_);
       y_ += pageHeader_->body.height;
-      place_ = saved;
+      band_ = saved;
     }
     bodyTop_ = y_;
     if (repeatHeader_) {
@@ -109,17 +189,18 @@ class Layout {
   void FinishPage() {
     const bool first = out_.pages.size() == 1;
     if (!pageFooter_ || (first && !pageFooter_->printOnFirstPage)) return;
-    const QString saved = place_;
-    place_ = BandPlace(*pageFooter_);
+    const TBand* saved = band_;
+    band_ = pageFooter_;
     Emit(pageFooter_->body, t_.page.height - t_.page.bottom - pageFooter_->body.height);
-    place_ = saved;
+    band_ = saved;
   }
 
   // Places a section at the cursor, on a new page when it does not fit and
   // the page already has something (a section taller than a page is drawn
   // clipped rather than looping).
   void PlaceSection(const TSection& s, double keepWith = 0) {
-    if (!s.visibleIf.isEmpty() && !Visible(s.visibleIf)) return;
+    const int visible = Code(s).visible;
+    if (visible >= 0 && !Visible(visible)) return;
     if (y_ + s.height + keepWith > limit_ + 1e-6 && HasBody()) NewPage();
     Emit(s, y_);
     y_ += s.height;
@@ -129,77 +210,84 @@ class Layout {
 
   void RunData(const TBand& b) {
     const TReportDataSet* ds = data_.DataSet(b.dataset);
-    if (!ds) throw TReportError(QStringLiteral("Dataset \"%1\" não encontrado (%2).").arg(b.dataset, place_));
-    const QString key = b.dataset.toUpper();
+    if (!ds) throw TReportError(QStringLiteral("Dataset \"%1\" não encontrado (%2).").arg(b.dataset, Place()));
+    const int slot = SlotOf(b.dataset);
     const int rows = ds->RowCount();
     if (rows == 0 && !b.printIfEmpty) return;
-    TSection body = b.body;
-    std::optional<TSection> header = b.header;
-    if (b.autoColumns.enabled) MakeAutoColumns(b, *ds, body, header);
+    const TSection* body = &b.body;
+    const TSection* header = b.header ? &*b.header : nullptr;
+    if (b.autoColumns.enabled) {
+      // The columns are sections of this run, kept until it ends.
+      TSection& columns = generated_.emplace_back(b.body);
+      std::optional<TSection> titles = b.header;
+      MakeAutoColumns(b, *ds, columns, titles);
+      body = &columns;
+      header = titles ? &generated_.emplace_back(std::move(*titles)) : nullptr;
+    }
     if (b.startNewPage && HasBody()) NewPage();
-    scopes_[key] = Scope{0, rows - 1};
-    current_[key] = 0;
-    if (header) PlaceSection(*header, rows > 0 ? body.height : 0);
-    if (header && b.repeatHeader) repeatHeader_ = &*header;
+    SetScope(slot, Scope{0, rows - 1});
+    SetRow(slot, 0);
+    if (header) PlaceSection(*header, rows > 0 ? body->height : 0);
+    if (header && b.repeatHeader) repeatHeader_ = header;
     std::vector<QString> keys(b.groups.size());
     std::vector<int> starts(b.groups.size(), 0);
     for (int row = 0; row < rows; ++row) {
-      current_[key] = row;
+      SetRow(slot, row);
       line_ = row + 1;
       size_t changed = b.groups.size();
       for (size_t g = 0; g < b.groups.size(); ++g) {
-        const QString k = Expand(b.groups[g].condition);
+        QString k = GroupKey(b.groups[g]);
         if (row == 0 || k != keys[g]) { changed = std::min(changed, g); }
-        keys[g] = k;
+        keys[g] = std::move(k);
       }
-      if (row > 0 && changed < b.groups.size()) CloseGroups(b, key, changed, starts, row - 1);
+      if (row > 0 && changed < b.groups.size()) CloseGroups(b, slot, changed, starts, row - 1);
       for (size_t g = changed; g < b.groups.size(); ++g) {
         starts[g] = row;
         if (b.groups[g].newPage && row > 0) NewPage();
         if (b.groups[g].header) {
-          scopes_[key] = Scope{row, GroupEnd(b, *ds, key, g, row, rows)};
-          current_[key] = row;
-          PlaceSection(*b.groups[g].header, body.height);
+          SetScope(slot, Scope{row, GroupEnd(b, slot, g, row, rows)});
+          SetRow(slot, row);
+          PlaceSection(*b.groups[g].header, body->height);
         }
       }
-      scopes_[key] = Scope{0, rows - 1};
-      current_[key] = row;
-      PlaceSection(body);
+      SetScope(slot, Scope{0, rows - 1});
+      SetRow(slot, row);
+      PlaceSection(*body);
       if (b.pageBreakAfterRow && row < rows - 1) NewPage();
     }
-    if (rows > 0) CloseGroups(b, key, 0, starts, rows - 1);
+    if (rows > 0) CloseGroups(b, slot, 0, starts, rows - 1);
     repeatHeader_ = nullptr;
-    scopes_[key] = Scope{0, rows - 1};
+    SetScope(slot, Scope{0, rows - 1});
     if (b.footer) PlaceSection(*b.footer);
-    scopes_.remove(key);
+    slots_[static_cast<size_t>(slot)].scope.reset();
     line_ = 0;
   }
 
-  void CloseGroups(const TBand& b, const QString& key, size_t from, const std::vector<int>& starts, int last) {
-    const int resume = current_.value(key);
+  void CloseGroups(const TBand& b, int slot, size_t from, const std::vector<int>& starts, int last) {
+    const int resume = slots_[static_cast<size_t>(slot)].current;
     for (size_t g = b.groups.size(); g-- > from;) {
       if (!b.groups[g].footer) continue;
-      scopes_[key] = Scope{starts[g], last};
-      current_[key] = last;
+      SetScope(slot, Scope{starts[g], last});
+      SetRow(slot, last);
       PlaceSection(*b.groups[g].footer);
     }
-    current_[key] = resume;
+    SetRow(slot, resume);
   }
 
   // The last row of the group that starts at `row` (for totals in headers).
-  int GroupEnd(const TBand& b, const TReportDataSet&, const QString& key, size_t level, int row, int rows) {
+  int GroupEnd(const TBand& b, int slot, size_t level, int row, int rows) {
     std::vector<QString> first;
-    current_[key] = row;
-    for (size_t g = 0; g <= level; ++g) first.push_back(Expand(b.groups[g].condition));
+    SetRow(slot, row);
+    for (size_t g = 0; g <= level; ++g) first.push_back(GroupKey(b.groups[g]));
     int end = row;
     for (int r = row + 1; r < rows; ++r) {
-      current_[key] = r;
+      SetRow(slot, r);
       bool same = true;
-      for (size_t g = 0; g <= level && same; ++g) same = Expand(b.groups[g].condition) == first[g];
+      for (size_t g = 0; g <= level && same; ++g) same = GroupKey(b.groups[g]) == first[g];
       if (!same) break;
       end = r;
     }
-    current_[key] = row;
+    SetRow(slot, row);
     return end;
   }
 
@@ -229,26 +317,48 @@ class Layout {
     }
   }
 
+  // ---- datasets' rows ---------------------------------------------------
+
+  int SlotOf(const QString& dataset) {
+    const QString key = dataset.toUpper();
+    const auto it = slotOf_.constFind(key);
+    if (it != slotOf_.cend()) return *it;
+    slots_.emplace_back();
+    const int slot = static_cast<int>(slots_.size()) - 1;
+    slotOf_.insert(key, slot);
+    return slot;
+  }
+  void SetRow(int slot, int row) { slots_[static_cast<size_t>(slot)].current = row; }
+  void SetScope(int slot, Scope scope) { slots_[static_cast<size_t>(slot)].scope = scope; }
+
   // ---- objects ----------------------------------------------------------
 
   void Emit(const TSection& s, double top) {
-    if (!s.visibleIf.isEmpty() && !Visible(s.visibleIf)) return;
-    TPreparedPage& page = out_.pages.back();
-    for (const TReportObject& o : s.objects) {
-      const QString saved = place_;
-      place_ = o.name.isEmpty() ? place_ : QStringLiteral("objeto \"%1\"").arg(o.name);
-      if (o.visibleIf.isEmpty() || Visible(o.visibleIf)) {
-        TPreparedItem item = Prepare(o, top);
-        if (item.kind != TObjectKind::Image || !item.image.isNull()) {
-          if (!(item.kind == TObjectKind::QrCode && item.qr.size == 0)) page.items.push_back(std::move(item));
+    const TSectionCode& code = Code(s);
+    if (code.visible >= 0 && !Visible(code.visible)) return;
+    std::vector<TPreparedItem>& items = out_.pages.back().items;
+    const size_t need = items.size() + s.objects.size();
+    if (need > items.capacity()) items.reserve(std::max(need, 2 * items.capacity()));
+    const TReportObject* saved = object_;
+    for (size_t k = 0; k < s.objects.size(); ++k) {
+      const TReportObject& o = s.objects[k];
+      const TObjectCode& c = code.objects[k];
+      object_ = &o;
+      if (c.visible < 0 || Visible(c.visible)) {
+        // Prepared in its place on the page; a picture that could not be
+        // read and a QR code without text are taken back.
+        TPreparedItem& item = items.emplace_back();
+        Prepare(item, o, c, top);
+        if ((item.kind == TObjectKind::Image && item.image.isNull()) ||
+            (item.kind == TObjectKind::QrCode && item.qr.size == 0)) {
+          items.pop_back();
         }
       }
-      place_ = saved;
     }
+    object_ = saved;
   }
 
-  TPreparedItem Prepare(const TReportObject& o, double top) {
-    TPreparedItem i;
+  void Prepare(TPreparedItem& i, const TReportObject& o, const TObjectCode& c, double top) {
     i.kind = o.kind;
     i.name = o.name;
     i.rect = QRectF(t_.page.left + o.x, top + o.y, o.w, o.h);
@@ -261,9 +371,10 @@ class Layout {
     i.frameWidth = o.frameWidth;
     i.dashed = o.dashed;
     i.keepAspect = o.keepAspect;
+    i.fixed = c.fixed;
     switch (o.kind) {
       case TObjectKind::Text:
-        i.text = Expand(o.text);
+        i.text = Expand(c.text);
         break;
       case TObjectKind::Line:
         i.line = QLineF(t_.page.left + o.x, top + o.y, t_.page.left + o.x2, top + o.y2);
@@ -271,134 +382,284 @@ class Layout {
       case TObjectKind::Rect:
         break;
       case TObjectKind::Image:
-        i.image = LoadImage(o);
+        i.image = LoadImage(o, c);
         break;
       case TObjectKind::Barcode:
-        i.value = Expand(o.value).trimmed();
+        i.value = Expand(c.text).trimmed();
         i.narrow = o.narrow;
         i.ratio = o.ratio;
         try {
           i.bars = EncodeI25(i.value);
         } catch (const TReportError& e) {
-          throw TReportError(QStringLiteral("%1 (%2)").arg(e.Message(), place_));
+          throw TReportError(QStringLiteral("%1 (%2)").arg(e.Message(), Place()));
         }
         i.rect.setWidth(I25Units(i.bars, o.ratio) * o.narrow);
         break;
       case TObjectKind::QrCode:
-        i.value = Expand(o.value).trimmed();
+        i.value = Expand(c.text).trimmed();
         i.quietZone = o.quietZone;
         i.rect.setHeight(o.w);
         if (!i.value.isEmpty()) i.qr = EncodeQr(i.value, o.level);
         break;
     }
-    i.fixed = o.kind == TObjectKind::Line || o.kind == TObjectKind::Rect ||
-              (o.kind == TObjectKind::Text && !o.text.contains(QLatin1Char('['))) ||
-              (o.kind == TObjectKind::Image && o.imageSource == TImageSource::File &&
-               !o.value.contains(QLatin1Char('[')));
-    return i;
   }
 
-  QImage LoadImage(const TReportObject& o) {
-    if (o.imageSource == TImageSource::Variable) return data_.Image(Expand(o.value).trimmed());
+  QImage LoadImage(const TReportObject& o, const TObjectCode& c) {
+    if (o.imageSource == TImageSource::Variable) return data_.Image(Expand(c.text).trimmed());
     if (o.imageSource == TImageSource::Field) {
-      const QVariant v = Raw(o.value);
+      const QVariant v = Value(c.ref);
       if (v.typeId() == QMetaType::QImage) return v.value<QImage>();
       if (v.typeId() == QMetaType::QByteArray) return QImage::fromData(v.toByteArray());
       return LoadFile(v.toString().trimmed());
     }
-    return LoadFile(Expand(o.value).trimmed());
+    return LoadFile(Expand(c.text).trimmed());
   }
 
-  QImage LoadFile(const QString& path) const {
+  // A file is read once per run, however many pages show it; a file that
+  // cannot be read is left out on every page.
+  QImage LoadFile(const QString& path) {
     if (path.isEmpty()) return {};
+    const auto it = files_.constFind(path);
+    if (it != files_.cend()) return *it;
     const QString full = QFileInfo(path).isRelative() && !data_.ImageFolder().isEmpty()
                              ? QDir(data_.ImageFolder()).filePath(path)
                              : path;
-    return QImage(full);
+    const QImage image(full);
+    files_.insert(path, image);
+    return image;
   }
 
-  // ---- expressions ------------------------------------------------------
+  // ---- reading the expressions ------------------------------------------
 
-  bool Visible(const QString& condition) {
+  // The code of a section, read the first time the section is placed. The
+  // sections of a run (the template's and the generated columns) live until
+  // it ends, so their addresses name them.
+  const TSectionCode& Code(const TSection& s) {
+    const auto [it, added] = sections_.try_emplace(&s);
+    if (!added) return it->second;
+    TSectionCode& code = it->second;
+    if (!s.visibleIf.isEmpty()) code.visible = ReadCondition(s.visibleIf);
+    code.objects.reserve(s.objects.size());
+    for (const TReportObject& o : s.objects) {
+      TObjectCode& c = code.objects.emplace_back();
+      if (!o.visibleIf.isEmpty()) c.visible = ReadCondition(o.visibleIf);
+      switch (o.kind) {
+        case TObjectKind::Text:
+          c.text = ReadText(o.text);
+          c.fixed = !o.text.contains(QLatin1Char('['));
+          break;
+        case TObjectKind::Line:
+        case TObjectKind::Rect:
+          c.fixed = true;
+          break;
+        case TObjectKind::Image:
+          if (o.imageSource == TImageSource::Field) {
+            c.ref = ReadRef(o.value);
+          } else {
+            c.text = ReadText(o.value);
+            c.fixed = o.imageSource == TImageSource::File && !o.value.contains(QLatin1Char('['));
+          }
+          break;
+        case TObjectKind::Barcode:
+        case TObjectKind::QrCode:
+          c.text = ReadText(o.value);
+          break;
+      }
+    }
+    return code;
+  }
+
+  int ReadCondition(const QString& condition) {
     QString c = condition.trimmed();
-    bool negate = false;
+    TCondition k;
     if (c.startsWith(QLatin1Char('!'))) {
-      negate = true;
+      k.negate = true;
       c = c.mid(1).trimmed();
     }
     const bool single = c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']')) &&
                         c.indexOf(QLatin1Char('['), 1) < 0 && !c.contains(QLatin1Char('|'));
-    const bool truth = single ? IsTruthy(Raw(c.mid(1, c.size() - 2))) : IsTruthy(Expand(c));
-    return truth != negate;
+    if (single) {
+      k.ref = ReadRef(c.mid(1, c.size() - 2));
+    } else {
+      k.text = ReadText(c);
+    }
+    conditions_.push_back(k);
+    return static_cast<int>(conditions_.size()) - 1;
   }
 
-  // Replaces every [expression|format] of a text; "[[" writes "[".
-  QString Expand(const QString& text) {
-    QString out;
+  // Splits a text at its [expression|format]s; "[[" writes "[".
+  int ReadText(const QString& text) {
+    TText t;
+    QString literal;
+    const auto flush = [&t, &literal] {
+      if (literal.isEmpty()) return;
+      TSegment& p = t.segments.emplace_back();
+      p.literal = std::move(literal);
+      literal = QString();
+    };
     int pos = 0;
     while (pos < text.size()) {
       const int open = text.indexOf(QLatin1Char('['), pos);
       if (open < 0) {
-        out += text.mid(pos);
+        literal += text.mid(pos);
         break;
       }
-      out += text.mid(pos, open - pos);
+      literal += text.mid(pos, open - pos);
       if (text.mid(open, 2) == QLatin1String("[[")) {
-        out += QLatin1Char('[');
+        literal += QLatin1Char('[');
         pos = open + 2;
         continue;
       }
       const int close = text.indexOf(QLatin1Char(']'), open);
-      if (close < 0) throw TReportError(QStringLiteral("\"[\" sem \"]\" em \"%1\" (%2).").arg(text, place_));
+      if (close < 0) {
+        flush();
+        TSegment& p = t.segments.emplace_back();
+        p.kind = TSegment::Unclosed;
+        p.literal = text;
+        break;
+      }
       const QString inner = text.mid(open + 1, close - open - 1);
       const int bar = inner.indexOf(QLatin1Char('|'));
       const QString expr = (bar < 0 ? inner : inner.left(bar)).trimmed();
       if (expr.compare(QLatin1String("PAGES"), Qt::CaseInsensitive) == 0) {
-        out += kPagesMarker;
+        literal += kPagesMarker;
       } else {
-        out += FormatValue(Raw(expr), bar < 0 ? QString() : inner.mid(bar + 1));
+        flush();
+        TSegment& p = t.segments.emplace_back();
+        p.kind = TSegment::Value;
+        p.ref = ReadRef(expr);
+        p.format = ParseFormat(bar < 0 ? QString() : inner.mid(bar + 1));
       }
       pos = close + 1;
+    }
+    flush();
+    texts_.push_back(std::move(t));
+    return static_cast<int>(texts_.size()) - 1;
+  }
+
+  // Classifies an expression: a word of the engine, SUM/COUNT(...),
+  // Dataset.Field, or else a variable. The same expression is read once.
+  int ReadRef(const QString& expression) {
+    const QString e = expression.trimmed();
+    const auto known = refOf_.constFind(e);
+    if (known != refOf_.cend()) return *known;
+    TRef r;
+    r.text = e;
+    const auto is = [&e](const char* word) { return e.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    const int paren = e.indexOf(QLatin1Char('('));
+    const int dot = e.indexOf(QLatin1Char('.'));
+    if (is("PAGE")) {
+      r.kind = TRef::Page;
+    } else if (is("LINE")) {
+      r.kind = TRef::Line;
+    } else if (is("DATE")) {
+      r.kind = TRef::Date;
+    } else if (is("TIME")) {
+      r.kind = TRef::Time;
+    } else if (is("NOW")) {
+      r.kind = TRef::Now;
+    } else if (paren > 0 && e.endsWith(QLatin1Char(')'))) {
+      r.kind = TRef::Aggregate;
+      r.function = e.left(paren).trimmed().toUpper();
+      r.argument = e.mid(paren + 1, e.size() - paren - 2).trimmed();
+    } else if (dot > 0) {
+      r.kind = TRef::Field;
+      r.dataset = e.left(dot).trimmed();
+      r.field = e.mid(dot + 1).trimmed();
+    }
+    refs_.push_back(std::move(r));
+    const int index = static_cast<int>(refs_.size()) - 1;
+    refOf_.insert(e, index);
+    return index;
+  }
+
+  // ---- evaluating them --------------------------------------------------
+
+  bool Visible(int condition) {
+    const TCondition& k = conditions_[static_cast<size_t>(condition)];
+    const bool truth = k.ref >= 0 ? IsTruthy(Value(k.ref)) : IsTruthy(Expand(k.text));
+    return truth != k.negate;
+  }
+
+  QString GroupKey(const TGroup& g) {
+    const auto [it, added] = groupTexts_.try_emplace(&g.condition, -1);
+    if (added) it->second = ReadText(g.condition);
+    return Expand(it->second);
+  }
+
+  QString Expand(int text) {
+    const TText& t = texts_[static_cast<size_t>(text)];
+    // A text without expressions is its one literal run, shared, not copied.
+    if (t.segments.size() == 1 && t.segments.front().kind == TSegment::Literal) return t.segments.front().literal;
+    // Empty but not null, as any text with something in it expands to.
+    QString out = t.segments.empty() ? QString() : QStringLiteral("");
+    for (const TSegment& p : t.segments) {
+      switch (p.kind) {
+        case TSegment::Literal:
+          out += p.literal;
+          break;
+        case TSegment::Value:
+          out += FormatValue(Value(p.ref), p.format);
+          break;
+        case TSegment::Unclosed:
+          throw TReportError(QStringLiteral("\"[\" sem \"]\" em \"%1\" (%2).").arg(p.literal, Place()));
+      }
     }
     return out;
   }
 
-  QVariant Raw(const QString& expression) {
-    const QString e = expression.trimmed();
-    const auto is = [&e](const char* word) { return e.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    if (is("PAGE")) return static_cast<int>(out_.pages.size());
-    if (is("LINE")) return line_;
-    if (is("DATE")) return now_.date();
-    if (is("TIME")) return now_.time().toString(QStringLiteral("hh:mm:ss"));
-    if (is("NOW")) return now_;
-    const int paren = e.indexOf(QLatin1Char('('));
-    if (paren > 0 && e.endsWith(QLatin1Char(')'))) {
-      return Aggregate(e.left(paren).trimmed().toUpper(), e.mid(paren + 1, e.size() - paren - 2).trimmed());
+  QVariant Value(int index) {
+    TRef& r = refs_[static_cast<size_t>(index)];
+    switch (r.kind) {
+      case TRef::Page:
+        return static_cast<int>(out_.pages.size());
+      case TRef::Line:
+        return line_;
+      case TRef::Date:
+        return now_.date();
+      case TRef::Time:
+        return now_.time().toString(QStringLiteral("hh:mm:ss"));
+      case TRef::Now:
+        return now_;
+      case TRef::Aggregate:
+        return Aggregate(r.function, r.argument);
+      case TRef::Field:
+        if (!r.resolved) {
+          r.ds = DataSetOf(r.dataset);
+          r.fieldIndex = FieldOf(*r.ds, r.dataset, r.field);
+          r.slot = SlotOf(r.dataset);
+          r.resolved = true;
+        }
+        return r.ds->Value(slots_[static_cast<size_t>(r.slot)].current, r.fieldIndex);
+      case TRef::Name:
+        if (!r.resolved) {
+          r.value = Variable(r.text);
+          r.resolved = true;
+        }
+        return r.value;
     }
-    const int dot = e.indexOf(QLatin1Char('.'));
-    if (dot > 0) {
-      const QString dsName = e.left(dot).trimmed();
-      const TReportDataSet* ds = DataSetOf(dsName);
-      const int field = FieldOf(*ds, dsName, e.mid(dot + 1).trimmed());
-      return ds->Value(current_.value(dsName.toUpper(), 0), field);
-    }
-    if (data_.HasVariable(e)) return data_.Variable(e);
+    return {};
+  }
+
+  // The caller's variable, else the template's default.
+  QVariant Variable(const QString& name) const {
+    if (data_.HasVariable(name)) return data_.Variable(name);
     for (auto it = t_.variables.begin(); it != t_.variables.end(); ++it) {
-      if (it.key().compare(e, Qt::CaseInsensitive) == 0) return it.value();
+      if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
     }
-    throw TReportError(QStringLiteral("Variável \"%1\" desconhecida (%2).").arg(e, place_));
+    throw TReportError(QStringLiteral("Variável \"%1\" desconhecida (%2).").arg(name, Place()));
   }
 
   const TReportDataSet* DataSetOf(const QString& name) {
     const TReportDataSet* ds = data_.DataSet(name);
-    if (!ds) throw TReportError(QStringLiteral("Dataset \"%1\" não encontrado (%2).").arg(name, place_));
+    if (!ds) throw TReportError(QStringLiteral("Dataset \"%1\" não encontrado (%2).").arg(name, Place()));
     return ds;
   }
 
   int FieldOf(const TReportDataSet& ds, const QString& dsName, const QString& field) {
     const int index = ds.FieldIndex(field);
     if (index < 0) {
-      throw TReportError(QStringLiteral("Campo \"%1.%2\" não encontrado (%3).").arg(dsName, field, place_));
+      throw TReportError(QStringLiteral("Campo \"%1.%2\" não encontrado (%3).").arg(dsName, field, Place()));
     }
     return index;
   }
@@ -409,10 +670,10 @@ class Layout {
     const int dot = argument.indexOf(QLatin1Char('.'));
     const QString dsName = dot < 0 ? argument : argument.left(dot).trimmed();
     const TReportDataSet* ds = DataSetOf(dsName);
-    const Scope s = scopes_.value(dsName.toUpper(), Scope{0, ds->RowCount() - 1});
+    const Scope s = slots_[static_cast<size_t>(SlotOf(dsName))].scope.value_or(Scope{0, ds->RowCount() - 1});
     if (function == QLatin1String("COUNT")) return std::max(0, s.last - s.first + 1);
     if (function != QLatin1String("SUM") || dot < 0) {
-      throw TReportError(QStringLiteral("Função \"%1(%2)\" desconhecida (%3).").arg(function, argument, place_));
+      throw TReportError(QStringLiteral("Função \"%1(%2)\" desconhecida (%3).").arg(function, argument, Place()));
     }
     const int field = FieldOf(*ds, dsName, argument.mid(dot + 1).trimmed());
     bol::Money total;
@@ -431,9 +692,20 @@ class Layout {
   const TSection* repeatHeader_ = nullptr;
   double y_ = 0, limit_ = 0, bodyTop_ = 0;
   int line_ = 0;
-  QString place_;
-  QMap<QString, int> current_;
-  QMap<QString, Scope> scopes_;
+  // The place errors name.
+  const TBand* band_ = nullptr;
+  const TReportObject* object_ = nullptr;
+  std::vector<Slot> slots_;
+  QHash<QString, int> slotOf_;  // by the dataset's name in upper case
+  // The run's expressions.
+  std::vector<TRef> refs_;
+  QHash<QString, int> refOf_;
+  std::vector<TText> texts_;
+  std::vector<TCondition> conditions_;
+  std::unordered_map<const TSection*, TSectionCode> sections_;
+  std::unordered_map<const QString*, int> groupTexts_;
+  std::deque<TSection> generated_;
+  QHash<QString, QImage> files_;
 };
 
 double Px(double mm, double dpi) { return mm * dpi / 25.4; }

@@ -2,6 +2,10 @@
 
 #include <qrencode.h>
 
+#include <QHash>
+#include <mutex>
+#include <optional>
+
 #include "report/ReportTemplate.h"
 
 namespace report {
@@ -44,7 +48,39 @@ double I25Units(const std::vector<bool>& elements, double ratio) {
   return units;
 }
 
-TQrMatrix EncodeQr(const QString& text, QChar level) {
+namespace {
+
+// libqrencode tries all eight masks of a symbol to choose one, which costs
+// more than everything else the engine does for a boleto. The matrix depends
+// on nothing but the text and the level, so the symbols of the last titles
+// are kept: a preview followed by the PDF, or a batch printed again, encodes
+// each text once. The cache is shared by threads and bounded.
+class TQrCache {
+ public:
+  std::optional<TQrMatrix> Find(const QString& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = matrices_.constFind(key);
+    if (it == matrices_.cend()) return std::nullopt;
+    return *it;
+  }
+  void Keep(const QString& key, const TQrMatrix& m) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (matrices_.size() >= kMax) matrices_.clear();
+    matrices_.insert(key, m);
+  }
+
+ private:
+  static constexpr qsizetype kMax = 1024;
+  std::mutex mutex_;
+  QHash<QString, TQrMatrix> matrices_;
+};
+
+TQrCache& QrCache() {
+  static TQrCache cache;
+  return cache;
+}
+
+TQrMatrix Encode(const QString& text, QChar level) {
   const QRecLevel lv = level == QLatin1Char('L') ? QR_ECLEVEL_L : level == QLatin1Char('Q') ? QR_ECLEVEL_Q
                        : level == QLatin1Char('H') ? QR_ECLEVEL_H : QR_ECLEVEL_M;
   const QByteArray utf8 = text.toUtf8();
@@ -56,6 +92,17 @@ TQrMatrix EncodeQr(const QString& text, QChar level) {
   m.dark.resize(static_cast<size_t>(m.size) * static_cast<size_t>(m.size));
   for (size_t i = 0; i < m.dark.size(); ++i) m.dark[i] = (code->data[i] & 1) != 0;
   QRcode_free(code);
+  return m;
+}
+
+}  // namespace
+
+TQrMatrix EncodeQr(const QString& text, QChar level) {
+  // The level first: it is one letter, so no two pairs give the same key.
+  const QString key = level + text;
+  if (std::optional<TQrMatrix> m = QrCache().Find(key)) return std::move(*m);
+  TQrMatrix m = Encode(text, level);
+  QrCache().Keep(key, m);
   return m;
 }
 

@@ -45,6 +45,33 @@ QString BrazilianNumber(bol::Money m, int decimals) {
   return (negative && scaled != 0) ? QLatin1Char('-') + text : text;
 }
 
+// The day of a date or date-time value, for the years whose midnight every
+// time zone has (a local date-time costs a look at the system's zone rules).
+std::optional<QDate> DayOf(const QVariant& v) {
+  QDate d;
+  if (v.typeId() == QMetaType::QDate) {
+    d = v.toDate();
+  } else if (v.typeId() == QMetaType::QDateTime) {
+    const QDateTime dt = v.toDateTime();
+    if (dt.isValid()) d = dt.date();
+  }
+  if (!d.isValid() || d.year() <= 1970 || d.year() >= 2037) return std::nullopt;
+  return d;
+}
+
+// dd/mm/yyyy for a year of four digits.
+QString DayText(const QDate& d) {
+  const int dayMonth[] = {d.day(), d.month()};
+  QString text(10, QLatin1Char('/'));
+  QChar* out = text.data();
+  for (int k = 0; k < 2; ++k) {
+    out[3 * k] = QLatin1Char(static_cast<char>('0' + dayMonth[k] / 10));
+    out[3 * k + 1] = QLatin1Char(static_cast<char>('0' + dayMonth[k] % 10));
+  }
+  for (int k = 9, y = d.year(); k >= 6; --k, y /= 10) out[k] = QLatin1Char(static_cast<char>('0' + y % 10));
+  return text;
+}
+
 std::optional<QDateTime> ToDateTime(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
   if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
@@ -73,9 +100,10 @@ QString DefaultText(const QVariant& v) {
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
   if (IsFloating(v)) return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
   // CHAR columns come back blank-padded from Firebird; trailing blanks never print.
-  QString text = v.toString();
-  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-  return text;
+  const QString text = v.toString();
+  qsizetype size = text.size();
+  while (size > 0 && text.at(size - 1) == QLatin1Char(' ')) --size;
+  return size == text.size() ? text : text.left(size);
 }
 
 // Splits "name:argument".
@@ -107,47 +135,84 @@ std::optional<bol::Money> ToMoney(const QVariant& value) {
   return bol::Money::Parse(text.toStdString());
 }
 
-bool IsKnownFormat(const QString& format) {
+TValueFormat ParseFormat(const QString& format) {
   QString name, arg;
   SplitFormat(format, name, arg);
-  static const QStringList kNames = {"",     "text",  "money", "number", "int",   "zeros",
-                                     "date", "datetime", "time", "digits", "upper", "lower", "trim"};
-  return kNames.contains(name);
+  struct Named {
+    const char* name;
+    TValueFormat::Kind kind;
+  };
+  static constexpr Named kNames[] = {
+      {"", TValueFormat::Text},         {"text", TValueFormat::Text},     {"money", TValueFormat::Money},
+      {"number", TValueFormat::Number}, {"int", TValueFormat::Int},       {"zeros", TValueFormat::Zeros},
+      {"date", TValueFormat::Date},     {"datetime", TValueFormat::DateTime}, {"time", TValueFormat::Time},
+      {"digits", TValueFormat::Digits}, {"upper", TValueFormat::Upper},   {"lower", TValueFormat::Lower},
+      {"trim", TValueFormat::Trim}};
+  TValueFormat f;
+  f.kind = TValueFormat::Unknown;
+  f.written = format;
+  for (const Named& n : kNames) {
+    if (name == QLatin1String(n.name)) f.kind = n.kind;
+  }
+  if (f.kind == TValueFormat::Number) f.width = SmallNumber(arg, 2, 4);
+  if (f.kind == TValueFormat::Zeros) f.width = SmallNumber(arg, 0, 64);
+  return f;
 }
 
-QString FormatValue(const QVariant& value, const QString& format) {
-  QString name, arg;
-  SplitFormat(format, name, arg);
-  if (!IsKnownFormat(format)) throw TReportError(QStringLiteral("Formato desconhecido: \"%1\"").arg(format));
+bool IsKnownFormat(const QString& format) { return ParseFormat(format).kind != TValueFormat::Unknown; }
+
+QString FormatValue(const QVariant& value, const QString& format) { return FormatValue(value, ParseFormat(format)); }
+
+QString FormatValue(const QVariant& value, const TValueFormat& format) {
+  using K = TValueFormat;
+  if (format.kind == K::Unknown) {
+    throw TReportError(QStringLiteral("Formato desconhecido: \"%1\"").arg(format.written));
+  }
   if (value.isNull() || !value.isValid()) return {};
-  if (name.isEmpty() || name == QLatin1String("text")) return DefaultText(value);
-  if (name == QLatin1String("money") || name == QLatin1String("number") || name == QLatin1String("int")) {
-    const auto m = ToMoney(value);
-    if (!m) return DefaultText(value);
-    if (name == QLatin1String("int")) return BrazilianNumber(*m, 0).remove(QLatin1Char('.'));
-    if (name == QLatin1String("number")) return BrazilianNumber(*m, SmallNumber(arg, 2, 4));
-    const QString amount = BrazilianNumber(*m, 2);
-    return amount.startsWith(QLatin1Char('-')) ? QStringLiteral("-R$ ") + amount.mid(1)
-                                               : QStringLiteral("R$ ") + amount;
+  switch (format.kind) {
+    case K::Unknown:
+    case K::Text:
+      return DefaultText(value);
+    case K::Money:
+    case K::Number:
+    case K::Int: {
+      const auto m = ToMoney(value);
+      if (!m) return DefaultText(value);
+      if (format.kind == K::Int) return BrazilianNumber(*m, 0).remove(QLatin1Char('.'));
+      if (format.kind == K::Number) return BrazilianNumber(*m, format.width);
+      const QString amount = BrazilianNumber(*m, 2);
+      return amount.startsWith(QLatin1Char('-')) ? QStringLiteral("-R$ ") + amount.mid(1)
+                                                 : QStringLiteral("R$ ") + amount;
+    }
+    case K::Date:
+    case K::DateTime:
+    case K::Time: {
+      if (format.kind == K::Date) {
+        if (const auto day = DayOf(value)) return DayText(*day);
+      }
+      const auto dt = ToDateTime(value);
+      if (!dt || !dt->isValid()) return {};
+      if (format.kind == K::Date) return dt->toString(QStringLiteral("dd/MM/yyyy"));
+      if (format.kind == K::Time) return dt->toString(QStringLiteral("hh:mm:ss"));
+      return dt->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case K::Upper:
+      return DefaultText(value).toUpper();
+    case K::Lower:
+      return DefaultText(value).toLower();
+    case K::Trim:
+      return DefaultText(value).trimmed();
+    case K::Digits:
+    case K::Zeros:
+      break;
   }
-  if (name == QLatin1String("date") || name == QLatin1String("datetime") || name == QLatin1String("time")) {
-    const auto dt = ToDateTime(value);
-    if (!dt || !dt->isValid()) return {};
-    if (name == QLatin1String("date")) return dt->toString(QStringLiteral("dd/MM/yyyy"));
-    if (name == QLatin1String("time")) return dt->toString(QStringLiteral("hh:mm:ss"));
-    return dt->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-  }
-  const QString text = DefaultText(value);
-  if (name == QLatin1String("upper")) return text.toUpper();
-  if (name == QLatin1String("lower")) return text.toLower();
-  if (name == QLatin1String("trim")) return text.trimmed();
   QString digits;
-  for (QChar c : text) {
+  for (QChar c : DefaultText(value)) {
     if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
   }
-  if (name == QLatin1String("digits")) return digits;
+  if (format.kind == K::Digits) return digits;
   // zeros:N: the digits preceded by zeros up to N (a longer value stays whole).
-  return digits.rightJustified(SmallNumber(arg, 0, 64), QLatin1Char('0'));
+  return digits.rightJustified(format.width, QLatin1Char('0'));
 }
 
 bool IsTruthy(const QVariant& value) {

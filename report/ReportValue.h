@@ -16,9 +16,23 @@ namespace report {
 // a ten-thousandth. Empty for null values and texts that are not numbers.
 std::optional<bol::Money> ToMoney(const QVariant& value);
 
+// A format read once: its name and argument, so that a report's texts are
+// not split again for every row they print.
+struct TValueFormat {
+  enum Kind { Unknown, Text, Money, Number, Int, Zeros, Date, DateTime, Time, Digits, Upper, Lower, Trim };
+  Kind kind = Text;
+  int width = 0;     // number: the decimals; zeros: the width
+  QString written;   // the format as the template wrote it, for messages
+};
+
+// Reads a format ("money", "number:3", ...); an unknown one is kept as
+// Unknown and refused only when a value is formatted with it.
+TValueFormat ParseFormat(const QString& format);
+
 // The value as text in the given format; an unknown format is refused with
 // TReportError naming it. A null value gives the empty text in every format.
 QString FormatValue(const QVariant& value, const QString& format);
+QString FormatValue(const QVariant& value, const TValueFormat& format);
 
 // True when a format name (with its argument) is one FormatValue knows.
 bool IsKnownFormat(const QString& format);

@@ -353,6 +353,41 @@ TEST_F(BoletoFCFR, IndiceImprimirIndividualTakesOneTitleAndTheCedenteRowUsesTheF
   EXPECT_EQ(Campo(fr_->TituloDataSet(), 0, "NumeroDocumento"), "DOC-2");
 }
 
+TEST_F(BoletoFCFR, EachTitleHasItsOwnProcessingDateRunAfterRun) {
+  struct Caso {
+    TDateTime data;
+    QDateTime esperado;  // invalid: a null value
+  };
+  const QDateTime marco(QDate(2025, 3, 12), QTime(9, 30, 15));
+  const Caso primeira[] = {{EncodeDateTime(2025, 3, 12, 9, 30, 15), marco},
+                           {EncodeDateTime(2025, 3, 12, 9, 30, 15), marco},
+                           {0, QDateTime()},
+                           {EncodeDateTime(2025, 4, 1, 8, 0, 0), QDateTime(QDate(2025, 4, 1), QTime(8, 0))}};
+  // The same component again, the first title's date changed and the last
+  // one's cleared: nothing of the run before stays.
+  const Caso segunda[] = {{EncodeDateTime(2024, 12, 31, 23, 59, 59), QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59))},
+                          {EncodeDateTime(2025, 3, 12, 9, 30, 15), marco},
+                          {0, QDateTime()},
+                          {0, QDateTime()}};
+  for (int i = 0; i < 4; ++i) Titulo(QStringLiteral("DOC-%1").arg(i + 1).toStdString());
+  fr_->FastReportFile = kModeloMinimo;
+  for (const auto* casos : {primeira, segunda}) {
+    for (int i = 0; i < 4; ++i) boleto_.ListadeBoletos()[i].DataProcessamento = casos[i].data;
+    fr_->PreparedReport();
+    const auto& d = fr_->TituloDataSet();
+    ASSERT_EQ(d.RowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const QVariant v = Valor(d, i, "DataProcessamento");
+      if (casos[i].esperado.isValid()) {
+        EXPECT_EQ(v.toDateTime(), casos[i].esperado) << i;
+      } else {
+        EXPECT_TRUE(v.isNull()) << i;
+        EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << i;
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Checks, refusals and the template
 

@@ -47,4 +47,22 @@ TEST(ReportSymbols, QrOfAPixCode) {
   EXPECT_FALSE(m.Dark(7, 0));
 }
 
+TEST(ReportSymbols, QrOfTheSameTextAtEachLevelIsItsOwn) {
+  // Each level's symbol stays its own however the texts and levels follow
+  // each other: the last one encoded never answers for another.
+  const QString text = QStringLiteral("00020126360014br.gov.bcb.pix0114112223330001815204000053039865802BR");
+  const report::TQrMatrix low = report::EncodeQr(text, QLatin1Char('L'));
+  const report::TQrMatrix high = report::EncodeQr(text, QLatin1Char('H'));
+  const report::TQrMatrix other = report::EncodeQr(text + QLatin1Char('1'), QLatin1Char('L'));
+  EXPECT_GT(high.size, low.size);
+  EXPECT_NE(other.dark, low.dark);
+  const std::pair<QChar, const report::TQrMatrix*> again[] = {
+      {QLatin1Char('L'), &low}, {QLatin1Char('H'), &high}, {QLatin1Char('L'), &low}};
+  for (const auto& [level, expected] : again) {
+    const report::TQrMatrix m = report::EncodeQr(text, level);
+    EXPECT_EQ(m.size, expected->size) << level.toLatin1();
+    EXPECT_EQ(m.dark, expected->dark) << level.toLatin1();
+  }
+}
+
 }  // namespace
