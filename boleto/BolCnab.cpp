@@ -164,7 +164,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno) {
     const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero);
+    const reg::LineReader r(linha, numero, ARetorno.Ascii());
     const char tipo = TipoNaPosicao(r, 8, 240, "registro CNAB 240");
     if (emLote) ++registrosLote;
     switch (tipo) {

@@ -449,7 +449,7 @@ void LerDetalhes400(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, std::
     const std::string_view linha = ARetorno[i];
     if (!StartsWith(linha, "1")) continue;
     const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero);
+    const reg::LineReader r(linha, numero, ARetorno.Ascii());
     ExigirLargura(r, 400, registro);
     TBolTitulo& titulo = boleto.CriarTituloNaLista();
     NaLinha(numero, [&] { ler(r, titulo); });
