@@ -4,6 +4,7 @@
 // lines built here for the edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -530,6 +531,62 @@ TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
     EXPECT_EQ(Resumo(boleto), esperado) << "arquivo";
     fs::remove(caminho);
   }
+}
+
+// A buffer over bytes that hands them out seven at a time (as a file's
+// buffer holds a part of the file), and can seek.
+class Aos7Bytes : public std::streambuf {
+ public:
+  explicit Aos7Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
+
+ protected:
+  int_type underflow() override {
+    if (pos_ >= bytes_.size()) return traits_type::eof();
+    char* p = bytes_.data() + pos_;
+    const std::size_t n = std::min<std::size_t>(7, bytes_.size() - pos_);
+    setg(p, p, p + n);
+    pos_ += n;
+    return traits_type::to_int_type(*p);
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type atual = static_cast<off_type>(pos_) - (egptr() - gptr());
+    const off_type alvo = dir == std::ios_base::beg ? off : dir == std::ios_base::end ? off_type(bytes_.size()) + off : atual + off;
+    if (alvo < 0 || alvo > off_type(bytes_.size())) return pos_type(off_type(-1));
+    pos_ = static_cast<std::size_t>(alvo);
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(alvo);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode m) override { return seekoff(off_type(pos), std::ios_base::beg, m); }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuAosPedacos) {
+  // A string stream's buffer holds the whole file and is read where it is;
+  // a buffer that holds a part at a time is read in blocks. Either reads the
+  // titles of the file from its start, and leaves the stream at its end.
+  boleto.NomeArqRetorno = Fixture("retorno400.ret");
+  boleto.LerRetorno();
+  const auto esperado = Resumo(boleto);
+  ASSERT_GT(esperado.size(), 3u);
+  const std::string bytes = LerBytes(Fixture("retorno400.ret"));
+
+  std::istringstream s(bytes);
+  s.ignore(10);
+  boleto.LerRetorno(&s);
+  EXPECT_EQ(Resumo(boleto), esperado) << "stream adiantado";
+  EXPECT_TRUE(s.eof());
+  boleto.LerRetorno(&s);
+  EXPECT_EQ(Resumo(boleto), esperado) << "o mesmo stream de novo";
+
+  Aos7Bytes pedacos(bytes);
+  std::istream p(&pedacos);
+  p.ignore(10);
+  boleto.LerRetorno(&p);
+  EXPECT_EQ(Resumo(boleto), esperado) << "aos pedaços";
+  EXPECT_TRUE(p.eof());
 }
 
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
