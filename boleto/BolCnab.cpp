@@ -250,10 +250,11 @@ std::string_view Digitos(const reg::LineReader& linha, int first, int last, std:
 
 }  // namespace
 
-Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  // The usual fields, digits from end to end or blanks from end to end, are
-  // read in one pass; 16 digits in cents cannot overflow. Anything else
-  // takes the full path.
+namespace detail {
+
+Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  // Digits from end to end or blanks from end to end are read in one pass
+  // (16 digits in cents cannot overflow); anything else is checked first.
   if (const std::string_view s = linha.Raw(first, last, campo); !s.empty() && s.size() <= 16) {
     std::uint64_t centavos = 0;
     if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
@@ -262,6 +263,8 @@ Money Valor(const reg::LineReader& linha, int first, int last, std::string_view 
   Digitos(linha, first, last, campo);
   return linha.Money(first, last, 2, campo);
 }
+
+}  // namespace detail
 
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
   return DataInformada(linha, first, last, formato, campo).value_or(0);

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
 #include "tests/boleto/CnabTeste.h"
@@ -587,6 +589,48 @@ TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuAosPedacos) {
   boleto.LerRetorno(&p);
   EXPECT_EQ(Resumo(boleto), esperado) << "aos pedaços";
   EXPECT_TRUE(p.eof());
+}
+
+TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
+  // Every day, month and year a six-digit field can write (and the days and
+  // months just outside): the date of 20yy, or none.
+  for (int yy = 0; yy <= 99; ++yy)
+    for (int mes = 0; mes <= 13; ++mes)
+      for (int dia = 0; dia <= 32; ++dia) {
+        const std::string campo = PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') +
+                                  PadLeft(IntToStr(yy), 2, '0');
+        const reg::LineReader r(campo, 1, true);
+        ASSERT_EQ(cnab::Data(r, 1, 6, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << campo;
+      }
+}
+
+TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
+  struct Caso {
+    std::string campo;
+    std::optional<Money> valor;  // none: refused
+  };
+  const Caso casos[] = {
+      {"0000000012345", Money::FromCents(12345)},
+      {"             ", Money()},
+      {"        ", Money()},
+      {"9999999999999999", Money::FromCents(9999999999999999)},
+      {"   0000012345", Money::FromCents(12345)},
+      {"0000012345   ", Money::FromCents(12345)},
+      {"      1      ", Money::FromCents(1)},
+      {"1234567", Money::FromCents(1234567)},
+      {"0000000012 45", std::nullopt},
+      {"000000001234A", std::nullopt},
+      {"-000000001234", std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    const reg::LineReader r(c.campo, 3, true);
+    const int ultima = static_cast<int>(c.campo.size());
+    if (c.valor) {
+      EXPECT_EQ(cnab::Valor(r, 1, ultima, "valor"), *c.valor) << '"' << c.campo << '"';
+    } else {
+      EXPECT_THROW(cnab::Valor(r, 1, ultima, "valor"), EBolError) << '"' << c.campo << '"';
+    }
+  }
 }
 
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
