@@ -393,8 +393,12 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
 }
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
 namespace detail {
-std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
-                                           std::string_view campo);
+// No date, for the paths of DataInformada (a date may be negative: before
+// 30 Dec 1899).
+inline constexpr std::int64_t kSemData = INT64_MIN;
+// DataInformada's full path: the date, or kSemData.
+std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                   std::string_view campo);
 }  // namespace detail
 // A date field that may be left unfilled, read once: no value when the
 // field is blank or all zeros (the title keeps its own date), else Data's
@@ -402,20 +406,26 @@ std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int fir
 // The usual fields, six or eight digits in the CNAB forms, are read here
 // inline (a return reads three or four dates a title); the rest by the full
 // path.
-// Always inline: the optional then stays in registers (returned through
-// memory it is written in two parts and read back whole, which stalls).
+// Always inline, with both paths giving a plain number (kSemData for none)
+// and the optional made from it last: the optional then stays in registers
+// (an optional met from two paths is written to memory in two parts and read
+// back whole, which stalls).
 [[gnu::always_inline]] inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
                                                                  std::string_view formato, std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
+  std::int64_t data;
   if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
-    if (numero == 0) return std::nullopt;
     const auto n = static_cast<int>(numero);
-    if (curta) return detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000);  // yy is 20yy
-    return EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+    data = numero == 0 ? detail::kSemData
+           : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
+                       : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+  } else {
+    data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
   }
-  return detail::DataInformadaCompleta(linha, first, last, formato, campo);
+  if (data == detail::kSemData) return std::nullopt;
+  return static_cast<TDate>(data);
 }
 
 // Runs `ler` for the line `numero` (1-based): an EBolError that does not
