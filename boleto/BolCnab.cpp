@@ -116,6 +116,7 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
 }  // namespace
 
 void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros) {
+  constexpr std::size_t kAdiante = 16;
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
@@ -126,6 +127,10 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRe
   bool temTitulo = false;    // a title record since the header
   std::string complementos;  // the completing records of the current title
   for (std::size_t i = 1; i + 1 < fim; ++i) {
+    // Only the first byte of each line is looked at, long after the line was
+    // read: it is asked for some lines ahead, so that it has arrived when the
+    // loop gets there.
+    if (i + kAdiante < fim) __builtin_prefetch(ARetorno[i + kAdiante].data());
     const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
