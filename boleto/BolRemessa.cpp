@@ -274,7 +274,7 @@ class TextoRetorno {
     std::vector<std::string_view> vistas;
     if (total > 0) vistas.reserve(static_cast<std::size_t>(total) / 240 + 16);
     // A stream whose buffer holds the whole file (a string stream, a view
-    // over bytes in memory) is read where its bytes are, in one piece; any
+    // over bytes in memory) is read where its bytes are, whole; any
     // other in blocks.
     const std::string_view inteiro = total > 0 ? TomarBufferInteiro(s, total) : std::string_view();
     std::string_view pedaco = inteiro.empty() ? LerBloco(s) : inteiro;

@@ -536,7 +536,7 @@ TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
 }
 
 // A buffer over bytes that hands them out seven at a time (as a file's
-// buffer holds a part of the file), and can seek.
+// buffer holds a few kilobytes of the file), and can seek.
 class Aos7Bytes : public std::streambuf {
  public:
   explicit Aos7Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
@@ -565,9 +565,9 @@ class Aos7Bytes : public std::streambuf {
   std::size_t pos_ = 0;
 };
 
-TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuAosPedacos) {
+TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuEmBlocos) {
   // A string stream's buffer holds the whole file and is read where it is;
-  // a buffer that holds a part at a time is read in blocks. Either reads the
+  // a buffer that holds a few bytes at a time is read in blocks. Either reads the
   // titles of the file from its start, and leaves the stream at its end.
   boleto.NomeArqRetorno = Fixture("retorno400.ret");
   boleto.LerRetorno();
@@ -583,11 +583,11 @@ TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuAosPedacos) {
   boleto.LerRetorno(&s);
   EXPECT_EQ(Resumo(boleto), esperado) << "o mesmo stream de novo";
 
-  Aos7Bytes pedacos(bytes);
-  std::istream p(&pedacos);
+  Aos7Bytes buffer(bytes);
+  std::istream p(&buffer);
   p.ignore(10);
   boleto.LerRetorno(&p);
-  EXPECT_EQ(Resumo(boleto), esperado) << "aos pedaços";
+  EXPECT_EQ(Resumo(boleto), esperado) << "sete bytes por vez";
   EXPECT_TRUE(p.eof());
 }
 
