@@ -58,8 +58,12 @@ class TBolLinhasRetorno {
   TBolLinhasRetorno() = default;
   TBolLinhasRetorno(const TBolLinhas& linhas) : linhas_(linhas.begin(), linhas.end()) {}  // views over the caller's lines
   TBolLinhasRetorno(std::initializer_list<std::string_view> linhas) : linhas_(linhas) {}
-  explicit TBolLinhasRetorno(std::vector<std::string_view> linhas) : linhas_(std::move(linhas)) {}
+  // `ascii`: every line is known to hold only ASCII bytes (so that a
+  // position in characters is one in bytes), as the file's reading found.
+  explicit TBolLinhasRetorno(std::vector<std::string_view> linhas, bool ascii = false)
+      : linhas_(std::move(linhas)), ascii_(ascii) {}
 
+  bool Ascii() const { return ascii_; }
   std::size_t size() const { return linhas_.size(); }
   bool empty() const { return linhas_.empty(); }
   std::string_view operator[](std::size_t i) const { return linhas_[i]; }
@@ -69,11 +73,13 @@ class TBolLinhasRetorno {
   auto end() const { return linhas_.end(); }
   // The first `n` lines.
   TBolLinhasRetorno Primeiras(std::size_t n) const {
-    return TBolLinhasRetorno(std::vector<std::string_view>(linhas_.begin(), linhas_.begin() + static_cast<std::ptrdiff_t>(n)));
+    return TBolLinhasRetorno(std::vector<std::string_view>(linhas_.begin(), linhas_.begin() + static_cast<std::ptrdiff_t>(n)),
+                             ascii_);
   }
 
  private:
   std::vector<std::string_view> linhas_;
+  bool ascii_ = false;
 };
 
 // One line of a return file: its 1-based number and its text.

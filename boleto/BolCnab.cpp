@@ -116,6 +116,7 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
 }  // namespace
 
 void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros) {
+  constexpr std::size_t kAdiante = 16;
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
@@ -126,6 +127,10 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRe
   bool temTitulo = false;    // a title record since the header
   std::string complementos;  // the completing records of the current title
   for (std::size_t i = 1; i + 1 < fim; ++i) {
+    // Only the first byte of each line is looked at, long after the line was
+    // read: it is asked for some lines ahead, so that it has arrived when the
+    // loop gets there.
+    if (i + kAdiante < fim) __builtin_prefetch(ARetorno[i + kAdiante].data());
     const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
@@ -164,7 +169,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno) {
     const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero);
+    const reg::LineReader r(linha, numero, ARetorno.Ascii());
     const char tipo = TipoNaPosicao(r, 8, 240, "registro CNAB 240");
     if (emLote) ++registrosLote;
     switch (tipo) {
@@ -250,10 +255,11 @@ std::string_view Digitos(const reg::LineReader& linha, int first, int last, std:
 
 }  // namespace
 
-Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  // The usual fields, digits from end to end or blanks from end to end, are
-  // read in one pass; 16 digits in cents cannot overflow. Anything else
-  // takes the full path.
+namespace detail {
+
+Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  // Digits from end to end or blanks from end to end are read in one pass
+  // (16 digits in cents cannot overflow); anything else is checked first.
   if (const std::string_view s = linha.Raw(first, last, campo); !s.empty() && s.size() <= 16) {
     std::uint64_t centavos = 0;
     if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
@@ -263,19 +269,21 @@ Money Valor(const reg::LineReader& linha, int first, int last, std::string_view 
   return linha.Money(first, last, 2, campo);
 }
 
+}  // namespace detail
+
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
   return DataInformada(linha, first, last, formato, campo).value_or(0);
 }
 
 namespace detail {
 
-std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
-                                           std::string_view campo) {
+std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                   std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
   const bool digitos =
       !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::string_view v = digitos ? s : Digitos(linha, first, last, campo);
-  if (v.find_first_not_of('0') == std::string_view::npos) return std::nullopt;  // blank or zeros
+  if (v.find_first_not_of('0') == std::string_view::npos) return kSemData;  // blank or zeros
   return linha.Date(first, last, formato, campo);
 }
 

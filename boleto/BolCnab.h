@@ -363,11 +363,42 @@ void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view r
 // EBolError "Linha 7, campo valor pago (posições 254 a 266): "12A4" não é um
 // número". A damaged amount read as 0 would settle a title with the wrong
 // value.
-Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo);
+namespace detail {
+Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo);
+// A date of the years 2000 to 2099 (those of a six-digit date), 0 when
+// there is no such day: EncodeDate's value, by a shorter way.
+[[gnu::always_inline]] inline TDate DataDoSeculo(int yy, int mes, int dia) {
+  // Days before each month in a common year.
+  static constexpr int kAntes[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+  if (yy < 0 || yy > 99 || mes < 1 || mes > 12 || dia < 1) return 0;
+  const bool bissexto = yy % 4 == 0;  // 2000 is one, and 2100 is out of range
+  const int noMes = kAntes[mes] - kAntes[mes - 1] + (mes == 2 && bissexto);
+  if (dia > noMes) return 0;
+  // 36526 is 2000-01-01; of the years before yy, (yy + 3) / 4 are leap years.
+  return 36526 + 365 * yy + (yy + 3) / 4 + kAntes[mes - 1] + (mes > 2 && bissexto) + dia - 1;
+}
+}  // namespace detail
+// The usual fields, digits from end to end or blanks from end to end, are
+// read inline (a return reads nine amounts a title); anything else takes the
+// full path.
+[[gnu::always_inline]] inline Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  if (const std::string_view s = linha.Raw(first, last, campo); s.size() >= 8 && s.size() <= 16) {
+    std::uint64_t centavos = 0;
+    if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
+    constexpr std::uint64_t kBrancos = 0x2020202020202020ULL;
+    if (reg::detail::Load8(s.data()) == kBrancos && reg::detail::Load8(s.data() + s.size() - 8) == kBrancos)
+      return Money();
+  }
+  return detail::ValorCompleto(linha, first, last, campo);
+}
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
 namespace detail {
-std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
-                                           std::string_view campo);
+// No date, for the paths of DataInformada (a date may be negative: before
+// 30 Dec 1899).
+inline constexpr std::int64_t kSemData = INT64_MIN;
+// DataInformada's full path: the date, or kSemData.
+std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                   std::string_view campo);
 }  // namespace detail
 // A date field that may be left unfilled, read once: no value when the
 // field is blank or all zeros (the title keeps its own date), else Data's
@@ -375,20 +406,26 @@ std::optional<TDate> DataInformadaCompleta(const reg::LineReader& linha, int fir
 // The usual fields, six or eight digits in the CNAB forms, are read here
 // inline (a return reads three or four dates a title); the rest by the full
 // path.
-// Always inline: the optional then stays in registers (returned through
-// memory it is written in two parts and read back whole, which stalls).
+// Always inline, with both paths giving a plain number (kSemData for none)
+// and the optional made from it last: the optional then stays in registers
+// (an optional met from two paths is written to memory in two parts and read
+// back whole, which stalls).
 [[gnu::always_inline]] inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
                                                                  std::string_view formato, std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
+  std::int64_t data;
   if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
-    if (numero == 0) return std::nullopt;
     const auto n = static_cast<int>(numero);
-    if (curta) return EncodeDate(2000 + n % 100, n / 100 % 100, n / 10000);  // yy is 20yy
-    return EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+    data = numero == 0 ? detail::kSemData
+           : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
+                       : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+  } else {
+    data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
   }
-  return detail::DataInformadaCompleta(linha, first, last, formato, campo);
+  if (data == detail::kSemData) return std::nullopt;
+  return static_cast<TDate>(data);
 }
 
 // Runs `ler` for the line `numero` (1-based): an EBolError that does not
@@ -449,7 +486,7 @@ void LerDetalhes400(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, std::
     const std::string_view linha = ARetorno[i];
     if (!StartsWith(linha, "1")) continue;
     const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero);
+    const reg::LineReader r(linha, numero, ARetorno.Ascii());
     ExigirLargura(r, 400, registro);
     TBolTitulo& titulo = boleto.CriarTituloNaLista();
     NaLinha(numero, [&] { ler(r, titulo); });

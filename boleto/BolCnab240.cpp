@@ -126,7 +126,7 @@ void TBolBancoClass::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     const int numero = static_cast<int>(i) + 1;
     const std::string_view linha = ARetorno[i];
     if (linha.empty()) continue;  // carries nothing to classify
-    const reg::LineReader r(linha, numero);
+    const reg::LineReader r(linha, numero, ARetorno.Ascii());
     if (r.Raw(8, 8, "tipo de registro") != "3") continue;  // only details
     const std::string_view segmento = r.Raw(14, 14, "código do segmento");
     if (segmento == "T") {

@@ -129,7 +129,7 @@ void TBolBancoClass::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
       continue;
     }
     if (linha[0] != '1') continue;
-    const reg::LineReader r(linha, numero);
+    const reg::LineReader r(linha, numero, ARetorno.Ascii());
     cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
     titulo = &boleto.CriarTituloNaLista();
     cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, *titulo); });

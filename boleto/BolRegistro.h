@@ -1050,6 +1050,10 @@ class LineReader {
   // line: one record, UTF-8, without its line end; number: 1-based line
   // number for messages. The reader keeps a view: line must outlive it.
   LineReader(std::string_view line, int number) noexcept;
+  // A line the caller knows to hold only ASCII bytes (TBolLinhasRetorno::
+  // Ascii): positions are bytes from the start, without looking at it.
+  LineReader(std::string_view line, int number, bool ascii) noexcept
+      : line_(line), number_(number), asciiPrefix_(ascii ? line.size() : 0) {}
 
   int Number() const { return number_; }
   std::string_view Line() const { return line_; }

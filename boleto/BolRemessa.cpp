@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <ostream>
 
@@ -250,7 +251,8 @@ constexpr std::streamsize kBlocoRetorno = 256 * 1024;
 constexpr std::size_t kMemoriaPorByte = 2;
 
 // A return file's text for as long as it is read: its blocks as they were
-// read (for a UTF-16 file the text decoded from them), the copies of the
+// read, or the stream's own buffer when that holds the whole file (for a
+// UTF-16 file the text decoded from them), the copies of the
 // lines that a block could not hold whole or that were decoded, and the lines
 // as views over these. Nothing of it outlives the read. Each block is its own
 // allocation of one size, which the allocator hands back to the next read.
@@ -271,8 +273,15 @@ class TextoRetorno {
     s.clear();  // a stream that cannot seek is read from where it stands
     std::vector<std::string_view> vistas;
     if (total > 0) vistas.reserve(static_cast<std::size_t>(total) / 240 + 16);
-    std::string_view pedaco = LerBloco(s);
-    auto haMais = [&] { return s && pedaco.size() == static_cast<std::size_t>(kBlocoRetorno); };
+    // A stream whose buffer holds the whole file (a string stream, a view
+    // over bytes in memory) is read where its bytes are, whole; any
+    // other in blocks.
+    const std::string_view inteiro = total > 0 ? TomarBufferInteiro(s, total) : std::string_view();
+    std::string_view pedaco = inteiro.empty() ? LerBloco(s) : inteiro;
+    bool todasAscii = false;
+    auto haMais = [&] {
+      return inteiro.empty() && s && pedaco.size() == static_cast<std::size_t>(kBlocoRetorno);
+    };
     if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
       std::string bytes(pedaco);
       while (haMais()) bytes += (pedaco = LerBloco(s));
@@ -292,12 +301,39 @@ class TextoRetorno {
       divisor.Add(utf8 ? pedaco.substr(3) : pedaco);
       while (haMais()) divisor.Add(pedaco = LerBloco(s));
       divisor.Finish();
+      todasAscii = divisor.TodasAscii();
     }
-    linhas_ = TBolLinhasRetorno(std::move(vistas));
+    linhas_ = TBolLinhasRetorno(std::move(vistas), todasAscii);
     return !s.bad();
   }
 
  private:
+  // The bytes of the stream from where it stands to its end when its get
+  // area holds all of them (`total` bytes), taken as read: the stream then
+  // stands at its end with eofbit and failbit set, as after reading it in
+  // blocks. Empty (and nothing taken) otherwise. The bytes stay the
+  // stream's, which outlives the read.
+  static std::string_view TomarBufferInteiro(std::istream& s, std::streamoff total) {
+    // A class of the buffer's own reaches its get area's pointers on any
+    // buffer through pointers to members.
+    struct Acesso : std::streambuf {
+      static char* Atual(std::streambuf& b) { return (b.*&Acesso::gptr)(); }
+      static char* Fim(std::streambuf& b) { return (b.*&Acesso::egptr)(); }
+      static void Avancar(std::streambuf& b, int n) { (b.*&Acesso::gbump)(n); }
+    };
+    std::streambuf* b = s.rdbuf();
+    if (!b || !s.good()) return {};
+    const char* atual = Acesso::Atual(*b);
+    if (!atual || Acesso::Fim(*b) - atual != total) return {};
+    for (std::streamoff falta = total; falta > 0;) {
+      const int passo = static_cast<int>(std::min<std::streamoff>(falta, std::numeric_limits<int>::max()));
+      Acesso::Avancar(*b, passo);
+      falta -= passo;
+    }
+    s.setstate(std::ios::eofbit | std::ios::failbit);
+    return {atual, static_cast<std::size_t>(total)};
+  }
+
   std::string_view LerBloco(std::istream& s) {
     char* bloco = blocos_.emplace_back(new char[static_cast<std::size_t>(kBlocoRetorno)]).get();
     s.read(bloco, kBlocoRetorno);

@@ -151,6 +151,7 @@ void LineSplitter::Keep(std::string_view l, bool noPedaco) {
   // decoded byte by byte and CR and LF are the same bytes before and after,
   // so this gives the lines of the decoded text.
   const bool decodificar = win1252_ && !IsAscii(l);
+  if (!win1252_ || decodificar) todasAscii_ = false;
   if (vistas_) {
     if (decodificar)
       l = copias_->emplace_back(Win1252ToUtf8(l));

@@ -57,6 +57,9 @@ class LineSplitter {
 
   void Add(std::string_view piece);
   void Finish();  // the last line when no terminator ends it
+  // Every line kept so far is known to be ASCII: Windows-1252 text none of
+  // whose lines needed decoding.
+  bool TodasAscii() const { return todasAscii_; }
 
  private:
   // `noPedaco`: the line is a view into the piece being added (else into
@@ -75,6 +78,7 @@ class LineSplitter {
   std::size_t pendentes_ = 0;   // empty lines held back
   std::string partial_;     // the start of a line whose end has not arrived
   bool crPending_ = false;  // the last piece ended with a CR: an LF that starts the next one is its pair
+  bool todasAscii_ = true;
 };
 
 // Lines joined with CR LF after every line (the last included), converted once

@@ -4,14 +4,17 @@
 // lines built here for the edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
 #include "tests/boleto/CnabTeste.h"
@@ -529,6 +532,104 @@ TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
     boleto.LerRetorno();
     EXPECT_EQ(Resumo(boleto), esperado) << "arquivo";
     fs::remove(caminho);
+  }
+}
+
+// A buffer over bytes that hands them out seven at a time (as a file's
+// buffer holds a few kilobytes of the file), and can seek.
+class Aos7Bytes : public std::streambuf {
+ public:
+  explicit Aos7Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
+
+ protected:
+  int_type underflow() override {
+    if (pos_ >= bytes_.size()) return traits_type::eof();
+    char* p = bytes_.data() + pos_;
+    const std::size_t n = std::min<std::size_t>(7, bytes_.size() - pos_);
+    setg(p, p, p + n);
+    pos_ += n;
+    return traits_type::to_int_type(*p);
+  }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    const off_type atual = static_cast<off_type>(pos_) - (egptr() - gptr());
+    const off_type alvo = dir == std::ios_base::beg ? off : dir == std::ios_base::end ? off_type(bytes_.size()) + off : atual + off;
+    if (alvo < 0 || alvo > off_type(bytes_.size())) return pos_type(off_type(-1));
+    pos_ = static_cast<std::size_t>(alvo);
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(alvo);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode m) override { return seekoff(off_type(pos), std::ios_base::beg, m); }
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
+TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuEmBlocos) {
+  // A string stream's buffer holds the whole file and is read where it is;
+  // a buffer that holds a few bytes at a time is read in blocks. Either reads the
+  // titles of the file from its start, and leaves the stream at its end.
+  boleto.NomeArqRetorno = Fixture("retorno400.ret");
+  boleto.LerRetorno();
+  const auto esperado = Resumo(boleto);
+  ASSERT_GT(esperado.size(), 3u);
+  const std::string bytes = LerBytes(Fixture("retorno400.ret"));
+
+  std::istringstream s(bytes);
+  s.ignore(10);
+  boleto.LerRetorno(&s);
+  EXPECT_EQ(Resumo(boleto), esperado) << "stream adiantado";
+  EXPECT_TRUE(s.eof());
+  boleto.LerRetorno(&s);
+  EXPECT_EQ(Resumo(boleto), esperado) << "o mesmo stream de novo";
+
+  Aos7Bytes buffer(bytes);
+  std::istream p(&buffer);
+  p.ignore(10);
+  boleto.LerRetorno(&p);
+  EXPECT_EQ(Resumo(boleto), esperado) << "sete bytes por vez";
+  EXPECT_TRUE(p.eof());
+}
+
+TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
+  // Every day, month and year a six-digit field can write (and the days and
+  // months just outside): the date of 20yy, or none.
+  for (int yy = 0; yy <= 99; ++yy)
+    for (int mes = 0; mes <= 13; ++mes)
+      for (int dia = 0; dia <= 32; ++dia) {
+        const std::string campo = PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') +
+                                  PadLeft(IntToStr(yy), 2, '0');
+        const reg::LineReader r(campo, 1, true);
+        ASSERT_EQ(cnab::Data(r, 1, 6, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << campo;
+      }
+}
+
+TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
+  struct Caso {
+    std::string campo;
+    std::optional<Money> valor;  // none: refused
+  };
+  const Caso casos[] = {
+      {"0000000012345", Money::FromCents(12345)},
+      {"             ", Money()},
+      {"        ", Money()},
+      {"9999999999999999", Money::FromCents(9999999999999999)},
+      {"   0000012345", Money::FromCents(12345)},
+      {"0000012345   ", Money::FromCents(12345)},
+      {"      1      ", Money::FromCents(1)},
+      {"1234567", Money::FromCents(1234567)},
+      {"0000000012 45", std::nullopt},
+      {"000000001234A", std::nullopt},
+      {"-000000001234", std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    const reg::LineReader r(c.campo, 3, true);
+    const int ultima = static_cast<int>(c.campo.size());
+    if (c.valor) {
+      EXPECT_EQ(cnab::Valor(r, 1, ultima, "valor"), *c.valor) << '"' << c.campo << '"';
+    } else {
+      EXPECT_THROW(cnab::Valor(r, 1, ultima, "valor"), EBolError) << '"' << c.campo << '"';
+    }
   }
 }
 
