@@ -18,9 +18,11 @@
 //
 // Every bank has a logo in the logo folder and every third title a PIX QR
 // code, as the boletos of most accounts print. Every repetition draws the
-// same 200 titles (six payers' names), so the PDF writer's caches (laid-out
-// texts, compressed font subsets) see the documents of the run before. Before timing, each benchmark
-// checks that its files were written and start as a PDF.
+// same 200 titles (six payers' names) with new PIX texts, so the PDF
+// writer's caches (laid-out texts, compressed font subsets, the template's
+// fixed content) see the documents of the run before, while every QR code
+// is encoded anew. Before timing, each benchmark checks that its files were
+// written and start as a PDF.
 //
 // With --amostras=FOLDER the program writes the sample PDFs (the first eight
 // boletos one file each, two per bank, both ways, the screen's in the
@@ -128,12 +130,18 @@ constexpr int kNumBancos = static_cast<int>(std::size(kBancos));
 const char* const kPagadores[] = {"José da Silva", "Maria Souza", "Ana Lima", "Pedro Alves", "Lúcia Ferreira",
                                   "Comércio de Peças Ltda"};
 
+// The round of the benchmark: part of every PIX transaction id, so that each
+// repetition draws QR codes of texts never drawn before, as a real run of
+// boletos does (the report module keeps the QR matrices of texts it drew).
+// The sample files are of round 0.
+int gRodada = 0;
+
 std::string Pix(int i) {
   TBolPixBRCode c;
   c.Chave = "11222333000181";
   c.NomeRecebedor = "Empresa Modelo Ltda";
   c.Cidade = "Curitiba";
-  c.TxId = "BOLETO" + std::to_string(i);
+  c.TxId = "BOLETO" + std::to_string(i) + (gRodada == 0 ? std::string() : "R" + std::to_string(gRodada));
   c.Valor = Money::FromCents(12345 + 100 * i);
   return c.Montar();
 }
@@ -281,6 +289,7 @@ void BM_PdfPorBoleto(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
+    ++gRodada;
     auto lotes = cenario.Lotes();
     for (int i = 0; i < kBoletos; ++i) benchmark::DoNotOptimize(cenario.PdfDoBoleto(i, saida));
     for (auto& lote : lotes) lote->Concluir();
@@ -301,7 +310,10 @@ void BM_PdfPorBoletoEmLote(benchmark::State& state) {
       return;
     }
   }
-  for (auto _ : state) cenario.PdfsEmLote(kBoletos, saida);
+  for (auto _ : state) {
+    ++gRodada;
+    cenario.PdfsEmLote(kBoletos, saida);
+  }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
 BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
@@ -315,7 +327,13 @@ void BM_PdfUmArquivo(benchmark::State& state) {
     state.SkipWithError("PDF não gravado");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++gRodada;
+    for (int i = 0; i < kBoletos; i += 3) lote.boleto.ListadeBoletos()[i].QrCode().emv = Pix(i);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
+  }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
 BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
