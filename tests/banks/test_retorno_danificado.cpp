@@ -187,7 +187,7 @@ const Dano kDanos[] = {
        if (!Cnab240(r)) return false;
        const std::size_t t = TrailerComContagem(r);
        std::string& l = r[t];
-       const std::size_t pos = Cnab240(r) ? 17 : 394;
+       const std::size_t pos = 17;  // the record count of the CNAB 240 trailer
        const int64_t n = StrToInt64Def(l.substr(pos, 6), 0) + 1;
        l.replace(pos, 6, PadLeft(IntToStr(n), 6, '0'));
        linha = {static_cast<int>(t) + 1};
