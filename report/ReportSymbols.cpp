@@ -3,10 +3,18 @@
 #include <qrencode.h>
 
 #include <QHash>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "report/ReportTemplate.h"
+
+// libqrencode's encoder under a mask given by the caller (-1: its own
+// choice). Exported by the library (4.x) but missing from its header.
+extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 
 namespace report {
 namespace {
@@ -80,19 +88,355 @@ TQrCache& QrCache() {
   return cache;
 }
 
+// libqrencode builds the symbol; only the choice of its mask is ours.
+// Scoring the eight masked symbols the way the library does it but on bit
+// rows costs a fraction of the library's own choice, which builds and scans
+// eight full frames. The library is asked for the symbol under mask 0; its
+// data modules are unmasked again, each mask is scored, and the symbol of the
+// chosen mask is put together here. The score follows the library in every
+// detail that decides between masks (see QrScore), so the modules are the
+// very ones the library would give.
+//
+// Symbols of up to 177 modules a side: a line fits in three 64-bit words.
+// The scoring is instantiated for 1, 2 and 3 words, so the PIX codes of the
+// boletos (versions up to 11, at most 61 modules) run on single words.
+template <int W>
+struct TQrLine {
+  uint64_t w[W] = {};
+
+  bool Get(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
+  void Set(int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
+  void Clear(int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
+  int Count() const {
+    int n = 0;
+    for (int i = 0; i < W; ++i) n += std::popcount(w[i]);
+    return n;
+  }
+  bool Any() const {
+    uint64_t a = 0;
+    for (int i = 0; i < W; ++i) a |= w[i];
+    return a != 0;
+  }
+  friend TQrLine operator&(TQrLine a, const TQrLine& b) {
+    for (int i = 0; i < W; ++i) a.w[i] &= b.w[i];
+    return a;
+  }
+  friend TQrLine operator|(TQrLine a, const TQrLine& b) {
+    for (int i = 0; i < W; ++i) a.w[i] |= b.w[i];
+    return a;
+  }
+  friend TQrLine operator^(TQrLine a, const TQrLine& b) {
+    for (int i = 0; i < W; ++i) a.w[i] ^= b.w[i];
+    return a;
+  }
+  friend TQrLine operator~(TQrLine a) {
+    for (int i = 0; i < W; ++i) a.w[i] = ~a.w[i];
+    return a;
+  }
+  // Module i of the result is module i + k of this line (k may be negative);
+  // modules from outside the line are light.
+  TQrLine At(int k) const {
+    TQrLine r;
+    const int q = (k >= 0 ? k : -k) >> 6, s = (k >= 0 ? k : -k) & 63;
+    if (k >= 0) {
+      for (int i = 0; i + q < W; ++i) {
+        r.w[i] = w[i + q] >> s;
+        if (s && i + q + 1 < W) r.w[i] |= w[i + q + 1] << (64 - s);
+      }
+    } else {
+      for (int i = q; i < W; ++i) {
+        r.w[i] = w[i - q] << s;
+        if (s && i - q - 1 >= 0) r.w[i] |= w[i - q - 1] >> (64 - s);
+      }
+    }
+    return r;
+  }
+  // Modules i where modules i + from .. i + from + n - 1 are all dark.
+  TQrLine AllDark(int from, int n) const {
+    TQrLine r = At(from);
+    for (int j = 1; j < n; ++j) r = r & At(from + j);
+    return r;
+  }
+  // Modules i where modules i + from .. i + from + n - 1 are all light (or
+  // outside the line).
+  TQrLine AllLight(int from, int n) const {
+    TQrLine r = At(from);
+    for (int j = 1; j < n; ++j) r = r | At(from + j);
+    return ~r;
+  }
+  // The first n modules.
+  static TQrLine First(int n) {
+    TQrLine r;
+    for (int i = 0; i < W; ++i) {
+      const int b = n - 64 * i;
+      r.w[i] = b >= 64 ? ~uint64_t{0} : b > 0 ? (uint64_t{1} << b) - 1 : 0;
+    }
+    return r;
+  }
+};
+
+constexpr int kQrMaxWidth = 177;
+constexpr int kQrMaxWords = 3;
+
+// The eight mask conditions of a module in column x, row y.
+bool QrMaskDark(int mask, int x, int y) {
+  switch (mask) {
+    case 0: return (x + y) % 2 == 0;
+    case 1: return y % 2 == 0;
+    case 2: return x % 3 == 0;
+    case 3: return (x + y) % 3 == 0;
+    case 4: return (y / 2 + x / 3) % 2 == 0;
+    case 5: return (x * y) % 2 + (x * y) % 3 == 0;
+    case 6: return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+    default: return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
+  }
+}
+
+// Every mask repeats after 12 rows and 12 columns: the modules a mask
+// inverts in row y are rows[mask][y % 12], those in column x are
+// cols[mask][x % 12].
+struct TQrMaskLines {
+  TQrLine<kQrMaxWords> rows[8][12];
+  TQrLine<kQrMaxWords> cols[8][12];
+};
+
+const TQrMaskLines& QrMaskLines() {
+  static const TQrMaskLines lines = [] {
+    TQrMaskLines l;
+    for (int mask = 0; mask < 8; ++mask) {
+      for (int r = 0; r < 12; ++r) {
+        for (int i = 0; i < kQrMaxWidth; ++i) {
+          if (QrMaskDark(mask, i, r)) l.rows[mask][r].Set(i);
+          if (QrMaskDark(mask, r, i)) l.cols[mask][r].Set(i);
+        }
+      }
+    }
+    return l;
+  }();
+  return lines;
+}
+
+template <int W>
+TQrLine<W> Narrow(const TQrLine<kQrMaxWords>& l) {
+  TQrLine<W> r;
+  for (int i = 0; i < W; ++i) r.w[i] = l.w[i];
+  return r;
+}
+
+// The 15 bits of format information: level and mask, their BCH(15,5) code,
+// XOR 0x5412. Level bits: L 01, M 00, Q 11, H 10.
+int QrFormatBits(int levelBits, int mask) {
+  const int data = levelBits << 3 | mask;
+  int rem = data;
+  for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+  return ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
+}
+
+// Calls f(x, y, bit) for both copies of the format information.
+template <class F>
+void ForEachQrFormatModule(int size, F f) {
+  for (int i = 0; i <= 5; ++i) f(8, i, i);
+  f(8, 7, 6);
+  f(8, 8, 7);
+  f(7, 8, 8);
+  for (int i = 9; i < 15; ++i) f(14 - i, 8, i);
+  for (int i = 0; i < 8; ++i) f(size - 1 - i, 8, i);
+  for (int i = 8; i < 15; ++i) f(8, size - 15 + i, i);
+}
+
+// Penalty of the runs of one row or column: 3 + (length - 5) for each run
+// of 5 or more modules of one colour, and 40 for each dark-light-dark-light-
+// dark sequence of runs in the proportion 1:1:3:1:1 (at any scale u) with,
+// on one side at least, 4u light modules. As in the library, the light
+// modules beside may be fewer when they reach the edge of the symbol: "4u
+// light modules" is then "light up to the edge".
+template <int W>
+int QrLinePenalty(const TQrLine<W>& d, const TQrLine<W>& pairs, int size) {
+  // Runs: same[i] when modules i and i + 1 have one colour; five[i] when
+  // modules i .. i + 4 have; a run of n >= 5 modules sets n - 4 bits of
+  // five, n - 2 being its penalty.
+  const TQrLine<W> same = ~(d ^ d.At(1)) & pairs;
+  const TQrLine<W> five = same & same.At(1) & same.At(2) & same.At(3);
+  int penalty = five.Count() + 2 * (five & ~five.At(-1)).Count();
+  // Finder-like sequences starting at module i, scale 1, 2, ... while the
+  // line still has a dark run of 3u modules.
+  for (int u = 1; 7 * u <= size; ++u) {
+    const TQrLine<W> centre = d.AllDark(2 * u, 3 * u);
+    if (!centre.Any()) break;
+    const TQrLine<W> found = centre & d.AllDark(0, u) & d.AllLight(-1, 1) & d.AllLight(u, u) &
+                             d.AllLight(5 * u, u) & d.AllDark(6 * u, u) & d.AllLight(7 * u, 1) &
+                             (d.AllLight(-4 * u, 4 * u) | d.AllLight(7 * u, 4 * u));
+    penalty += 40 * found.Count();
+  }
+  return penalty;
+}
+
+// A symbol's lines under one mask: rows (bit x of row y) and columns (bit y
+// of column x).
+template <int W>
+struct TQrPlanes {
+  int size = 0;
+  TQrLine<W> rows[kQrMaxWidth];
+  TQrLine<W> cols[kQrMaxWidth];
+};
+
+// The symbol's modules split for masking: what no mask changes (with the
+// format information light) and which modules a mask inverts.
+template <int W>
+struct TQrUnmasked {
+  TQrPlanes<W> fixed;
+  TQrPlanes<W> data;
+};
+
+template <int W>
+void ApplyQrMask(const TQrUnmasked<W>& u, int levelBits, int mask, TQrPlanes<W>& out) {
+  const TQrMaskLines& m = QrMaskLines();
+  const int size = u.fixed.size;
+  out.size = size;
+  for (int i = 0; i < size; ++i) {
+    out.rows[i] = u.fixed.rows[i] ^ (Narrow<W>(m.rows[mask][i % 12]) & u.data.rows[i]);
+    out.cols[i] = u.fixed.cols[i] ^ (Narrow<W>(m.cols[mask][i % 12]) & u.data.cols[i]);
+  }
+  const int format = QrFormatBits(levelBits, mask);
+  ForEachQrFormatModule(size, [&](int x, int y, int bit) {
+    if ((format >> bit) & 1) {
+      out.rows[y].Set(x);
+      out.cols[x].Set(y);
+    }
+  });
+}
+
+// Penalty of a masked symbol without its dark proportion; returns the count
+// of dark modules in `dark`.
+template <int W>
+int QrPenalty(const TQrPlanes<W>& p, int& dark) {
+  const int size = p.size;
+  const TQrLine<W> pairs = TQrLine<W>::First(size - 1);
+  int penalty = 0;
+  dark = 0;
+  for (int i = 0; i < size; ++i) {
+    penalty += QrLinePenalty(p.rows[i], pairs, size) + QrLinePenalty(p.cols[i], pairs, size);
+    dark += p.rows[i].Count();
+  }
+  // 3 for each 2x2 block of one colour.
+  for (int y = 0; y + 1 < size; ++y) {
+    const TQrLine<W>& a = p.rows[y];
+    const TQrLine<W> same = ~(a ^ p.rows[y + 1]);
+    penalty += 3 * (same & same.At(1) & ~(a ^ a.At(1)) & pairs).Count();
+  }
+  return penalty;
+}
+
+// Chooses the mask of the symbol the library encoded under mask 0 (`code`)
+// and puts that symbol together. Empty when two masks come too close to
+// tell apart with certainty (see below): the library then chooses.
+template <int W>
+std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
+  const int size = code.width;
+  auto unmasked = std::make_unique<TQrUnmasked<W>>();
+  TQrPlanes<W>& fixed = unmasked->fixed;
+  TQrPlanes<W>& data = unmasked->data;
+  fixed.size = data.size = size;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const unsigned char m = code.data[y * size + x];
+      // Bit 7: not a data module; bit 0: dark.
+      const bool isData = (m & 0x80) == 0;
+      if (isData) {
+        data.rows[y].Set(x);
+        data.cols[x].Set(y);
+      }
+      if (((m & 1) != 0) != (isData && QrMaskDark(0, x, y))) {
+        fixed.rows[y].Set(x);
+        fixed.cols[x].Set(y);
+      }
+    }
+  }
+  ForEachQrFormatModule(size, [&](int x, int y, int) {
+    fixed.rows[y].Clear(x);
+    fixed.cols[x].Clear(y);
+  });
+
+  // The score: the penalty of the lines and blocks plus 10 for each full 5 %
+  // that the dark proportion, rounded to a whole percent, lies away from 50 %.
+  // Where the unrounded proportion lies within 0.2 % of a step (54.5 %,
+  // 45.5 %, 59.5 %, ...), that 10 counts as uncertain: a mask wins only when
+  // no other could win with it either way, otherwise the library chooses.
+  auto planes = std::make_unique<TQrPlanes<W>>();
+  const long long total = static_cast<long long>(size) * size;
+  int score[8];
+  bool uncertain[8];
+  for (int mask = 0; mask < 8; ++mask) {
+    ApplyQrMask(*unmasked, levelBits, mask, *planes);
+    int dark = 0;
+    score[mask] = QrPenalty(*planes, dark);
+    const long long percent = (200LL * dark + total) / (2 * total);
+    score[mask] += 10 * static_cast<int>(std::llabs(percent - 50) / 5);
+    // Distance from 50 % in thousandths, times the module count.
+    const long long away = std::llabs(1000LL * dark - 500 * total);
+    uncertain[mask] = false;
+    for (int step = 1; step <= 10; ++step) {
+      if (std::llabs(away - (50LL * step - 5) * total) < 2 * total) uncertain[mask] = true;
+    }
+  }
+  int best = 0;
+  for (int mask = 1; mask < 8; ++mask) {
+    if (score[mask] < score[best]) best = mask;
+  }
+  for (int mask = 0; mask < 8; ++mask) {
+    if (mask == best) continue;
+    const int high = score[best] + (uncertain[best] ? 10 : 0);
+    const int low = score[mask] - (uncertain[mask] ? 10 : 0);
+    if (high > low || (high == low && mask < best)) return std::nullopt;
+  }
+
+  ApplyQrMask(*unmasked, levelBits, best, *planes);
+  TQrMatrix m;
+  m.size = size;
+  m.dark.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) m.dark[static_cast<size_t>(y * size + x)] = planes->rows[y].Get(x);
+  }
+  return m;
+}
+
+TQrMatrix FromQrCode(const QRcode& code) {
+  TQrMatrix m;
+  m.size = code.width;
+  m.dark.resize(static_cast<size_t>(m.size) * static_cast<size_t>(m.size));
+  for (size_t i = 0; i < m.dark.size(); ++i) m.dark[i] = (code.data[i] & 1) != 0;
+  return m;
+}
+
+struct TQrCodeFree {
+  void operator()(QRcode* c) const { QRcode_free(c); }
+};
+using TQrCodePtr = std::unique_ptr<QRcode, TQrCodeFree>;
+
 TQrMatrix Encode(const QString& text, QChar level) {
   const QRecLevel lv = level == QLatin1Char('L') ? QR_ECLEVEL_L : level == QLatin1Char('Q') ? QR_ECLEVEL_Q
                        : level == QLatin1Char('H') ? QR_ECLEVEL_H : QR_ECLEVEL_M;
+  const int levelBits = lv == QR_ECLEVEL_L ? 1 : lv == QR_ECLEVEL_Q ? 3 : lv == QR_ECLEVEL_H ? 2 : 0;
   const QByteArray utf8 = text.toUtf8();
-  QRcode* code = QRcode_encodeData(static_cast<int>(utf8.size()),
-                                   reinterpret_cast<const unsigned char*>(utf8.constData()), 0, lv);
-  if (!code) throw TReportError(QStringLiteral("Não foi possível gerar o QR code: texto longo demais."));
-  TQrMatrix m;
-  m.size = code->width;
-  m.dark.resize(static_cast<size_t>(m.size) * static_cast<size_t>(m.size));
-  for (size_t i = 0; i < m.dark.size(); ++i) m.dark[i] = (code->data[i] & 1) != 0;
-  QRcode_free(code);
-  return m;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.constData());
+  const int n = static_cast<int>(utf8.size());
+  const QString tooLong = QStringLiteral("Não foi possível gerar o QR code: texto longo demais.");
+  // Byte mode, the smallest version that holds the text: as
+  // QRcode_encodeData(n, bytes, 0, level), under mask 0.
+  TQrCodePtr code;
+  if (QRinput* input = QRinput_new2(0, lv)) {
+    if (QRinput_append(input, QR_MODE_8, n, bytes) == 0) code.reset(QRcode_encodeMask(input, 0));
+    QRinput_free(input);
+  }
+  if (!code) throw TReportError(tooLong);
+  const int words = (code->width + 63) / 64;
+  std::optional<TQrMatrix> m = words == 1   ? ChooseQrMask<1>(*code, levelBits)
+                               : words == 2 ? ChooseQrMask<2>(*code, levelBits)
+                                            : ChooseQrMask<3>(*code, levelBits);
+  if (m) return std::move(*m);
+  code.reset(QRcode_encodeData(n, bytes, 0, lv));
+  if (!code) throw TReportError(tooLong);
+  return FromQrCode(*code);
 }
 
 }  // namespace
