@@ -3,9 +3,11 @@
 #include <qrencode.h>
 
 #include <QHash>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -100,6 +102,24 @@ TQrCache& QrCache() {
 // Symbols of up to 177 modules a side: a line fits in three 64-bit words.
 // The scoring is instantiated for 1, 2 and 3 words, so the PIX codes of the
 // boletos (versions up to 11, at most 61 modules) run on single words.
+// Bits set in a word; std::popcount becomes a library call on CPUs
+// without the instruction.
+inline int Bits(uint64_t v) {
+#ifdef __POPCNT__
+  return std::popcount(v);
+#else
+  v -= (v >> 1) & 0x5555555555555555;
+  v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((v * 0x0101010101010101) >> 56);
+#endif
+}
+
+// Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i.
+inline uint64_t GatherBytesBit0(uint64_t v) {
+  return ((v & 0x0101010101010101) * 0x0102040810204080) >> 56;
+}
+
 template <int W>
 struct TQrLine {
   uint64_t w[W] = {};
@@ -109,7 +129,7 @@ struct TQrLine {
   void Clear(int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
   int Count() const {
     int n = 0;
-    for (int i = 0; i < W; ++i) n += std::popcount(w[i]);
+    for (int i = 0; i < W; ++i) n += Bits(w[i]);
     return n;
   }
   bool Any() const {
@@ -150,6 +170,29 @@ struct TQrLine {
       }
     }
     return r;
+  }
+  // At(k) for a k known when compiling.
+  template <int K>
+  TQrLine At() const {
+    if constexpr (W == 1) {
+      TQrLine r;
+      r.w[0] = K >= 64 || K <= -64 ? 0 : K >= 0 ? w[0] >> K : w[0] << -K;
+      return r;
+    } else {
+      return At(K);
+    }
+  }
+  // Modules i where modules i + From .. i + From + N - 1 are all dark, or
+  // where one of them is, for From and N known when compiling.
+  template <int From, int N>
+  TQrLine AllDark() const {
+    if constexpr (N == 1) return At<From>();
+    else return At<From>() & AllDark<From + 1, N - 1>();
+  }
+  template <int From, int N>
+  TQrLine AnyDark() const {
+    if constexpr (N == 1) return At<From>();
+    else return At<From>() | AnyDark<From + 1, N - 1>();
   }
   // Modules i where modules i + from .. i + from + n - 1 are all dark.
   TQrLine AllDark(int from, int n) const {
@@ -223,6 +266,27 @@ TQrLine<W> Narrow(const TQrLine<kQrMaxWords>& l) {
   return r;
 }
 
+// Columns from rows: bit x of row y becomes bit y of column x. In blocks of
+// 64 x 64 bits, each transposed by swapping ever smaller sub-blocks.
+template <int W>
+void Transpose(const TQrLine<W> (&rows)[kQrMaxWidth], TQrLine<W> (&cols)[kQrMaxWidth]) {
+  for (int rb = 0; rb < W; ++rb) {
+    for (int cb = 0; cb < W; ++cb) {
+      uint64_t a[64];
+      for (int i = 0; i < 64; ++i) a[i] = 64 * rb + i < kQrMaxWidth ? rows[64 * rb + i].w[cb] : 0;
+      uint64_t m = 0x00000000FFFFFFFF;
+      for (int j = 32; j != 0; j >>= 1, m ^= m << j) {
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+          const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+          a[k] ^= t << j;
+          a[k | j] ^= t;
+        }
+      }
+      for (int i = 0; i < 64 && 64 * cb + i < kQrMaxWidth; ++i) cols[64 * cb + i].w[rb] = a[i];
+    }
+  }
+}
+
 // The 15 bits of format information: level and mask, their BCH(15,5) code,
 // XOR 0x5412. Level bits: L 01, M 00, Q 11, H 10.
 int QrFormatBits(int levelBits, int mask) {
@@ -244,23 +308,43 @@ void ForEachQrFormatModule(int size, F f) {
   for (int i = 8; i < 15; ++i) f(8, size - 15 + i, i);
 }
 
+// Finder-like sequences at scale U starting at module i: runs of U dark,
+// U light, 3U dark, U light, U dark modules, with 4U light modules (or
+// light up to the edge of the symbol) before or after.
+template <int U, int W>
+int FinderLike(const TQrLine<W>& d) {
+  TQrLine<W> found = d.template AllDark<0, U>() & d.template AllDark<2 * U, 3 * U>() &
+                     d.template AllDark<6 * U, U>() &
+                     ~(d.template At<-1>() | d.template AnyDark<U, U>() | d.template AnyDark<5 * U, U>() |
+                       d.template At<7 * U>());
+  if (!found.Any()) return 0;
+  found = found & (~d.template AnyDark<-4 * U, 4 * U>() | ~d.template AnyDark<7 * U, 4 * U>());
+  return found.Count();
+}
+
 // Penalty of the runs of one row or column: 3 + (length - 5) for each run
-// of 5 or more modules of one colour, and 40 for each dark-light-dark-light-
-// dark sequence of runs in the proportion 1:1:3:1:1 (at any scale u) with,
-// on one side at least, 4u light modules. As in the library, the light
-// modules beside may be fewer when they reach the edge of the symbol: "4u
-// light modules" is then "light up to the edge".
+// of 5 or more modules of one colour, and 40 for each finder-like sequence
+// at any scale u (see FinderLike). As in the library, the 4u light modules
+// beside may be fewer when they reach the edge of the symbol.
 template <int W>
 int QrLinePenalty(const TQrLine<W>& d, const TQrLine<W>& pairs, int size) {
+  int penalty = 0;
   // Runs: same[i] when modules i and i + 1 have one colour; five[i] when
   // modules i .. i + 4 have; a run of n >= 5 modules sets n - 4 bits of
   // five, n - 2 being its penalty.
-  const TQrLine<W> same = ~(d ^ d.At(1)) & pairs;
-  const TQrLine<W> five = same & same.At(1) & same.At(2) & same.At(3);
-  int penalty = five.Count() + 2 * (five & ~five.At(-1)).Count();
-  // Finder-like sequences starting at module i, scale 1, 2, ... while the
-  // line still has a dark run of 3u modules.
-  for (int u = 1; 7 * u <= size; ++u) {
+  const TQrLine<W> same = ~(d ^ d.template At<1>()) & pairs;
+  const TQrLine<W> same2 = same & same.template At<1>();
+  const TQrLine<W> five = same2 & same2.template At<2>();
+  if (five.Any()) penalty += five.Count() + 2 * (five & ~five.template At<-1>()).Count();
+  // Scale u needs a dark run of 3u modules.
+  penalty += 40 * FinderLike<1>(d);
+  const TQrLine<W> dark3 = d.template AllDark<0, 3>();
+  const TQrLine<W> dark6 = dark3 & dark3.template At<3>();
+  if (!dark6.Any()) return penalty;
+  penalty += 40 * FinderLike<2>(d);
+  if (!(dark6 & dark3.template At<6>()).Any()) return penalty;
+  penalty += 40 * FinderLike<3>(d);
+  for (int u = 4; 7 * u <= size; ++u) {
     const TQrLine<W> centre = d.AllDark(2 * u, 3 * u);
     if (!centre.Any()) break;
     const TQrLine<W> found = centre & d.AllDark(0, u) & d.AllLight(-1, 1) & d.AllLight(u, u) &
@@ -337,25 +421,27 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   TQrPlanes<W>& fixed = unmasked->fixed;
   TQrPlanes<W>& data = unmasked->data;
   fixed.size = data.size = size;
+  // Row by row, 8 modules at a time: bit 0 of each byte is dark, bit 7 is
+  // set outside the data modules. Mask 0 is taken off the data modules.
+  const TQrMaskLines& masks = QrMaskLines();
+  const unsigned char* bytes = code.data;
+  const size_t end = static_cast<size_t>(size) * static_cast<size_t>(size);
   for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const unsigned char m = code.data[y * size + x];
-      // Bit 7: not a data module; bit 0: dark.
-      const bool isData = (m & 0x80) == 0;
-      if (isData) {
-        data.rows[y].Set(x);
-        data.cols[x].Set(y);
-      }
-      if (((m & 1) != 0) != (isData && QrMaskDark(0, x, y))) {
-        fixed.rows[y].Set(x);
-        fixed.cols[x].Set(y);
-      }
+    TQrLine<W> dark, outside;
+    for (int x = 0; x < size; x += 8) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+      uint64_t eight = 0;
+      std::memcpy(&eight, bytes + at, std::min<size_t>(8, end - at));
+      dark.w[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
+      outside.w[x >> 6] |= GatherBytesBit0(eight >> 7) << (x & 63);
     }
+    const TQrLine<W> inside = TQrLine<W>::First(size);
+    data.rows[y] = ~outside & inside;
+    fixed.rows[y] = (dark & inside) ^ (Narrow<W>(masks.rows[0][y % 12]) & data.rows[y]);
   }
-  ForEachQrFormatModule(size, [&](int x, int y, int) {
-    fixed.rows[y].Clear(x);
-    fixed.cols[x].Clear(y);
-  });
+  ForEachQrFormatModule(size, [&](int x, int y, int) { fixed.rows[y].Clear(x); });
+  Transpose(fixed.rows, fixed.cols);
+  Transpose(data.rows, data.cols);
 
   // The score: the penalty of the lines and blocks plus 10 for each full 5 %
   // that the dark proportion, rounded to a whole percent, lies away from 50 %.
@@ -394,8 +480,9 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   TQrMatrix m;
   m.size = size;
   m.dark.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+  unsigned char* out = m.dark.data();
   for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) m.dark[static_cast<size_t>(y * size + x)] = planes->rows[y].Get(x);
+    for (int x = 0; x < size; ++x) *out++ = static_cast<unsigned char>(planes->rows[y].Get(x));
   }
   return m;
 }
@@ -404,7 +491,7 @@ TQrMatrix FromQrCode(const QRcode& code) {
   TQrMatrix m;
   m.size = code.width;
   m.dark.resize(static_cast<size_t>(m.size) * static_cast<size_t>(m.size));
-  for (size_t i = 0; i < m.dark.size(); ++i) m.dark[i] = (code.data[i] & 1) != 0;
+  for (size_t i = 0; i < m.dark.size(); ++i) m.dark[i] = code.data[i] & 1;
   return m;
 }
 

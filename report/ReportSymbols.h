@@ -26,11 +26,12 @@ std::vector<bool> EncodeI25(const QString& digits);
 // Width of a symbol in narrow units for a wide:narrow ratio.
 double I25Units(const std::vector<bool>& elements, double ratio);
 
-// A QR code: `size` × `size` modules, row by row, true for dark.
+// A QR code: `size` × `size` modules, row by row, 1 for dark and 0 for
+// light (a byte each: quicker to fill and to read than packed bits).
 struct TQrMatrix {
   int size = 0;
-  std::vector<bool> dark;
-  bool Dark(int x, int y) const { return dark[static_cast<size_t>(y * size + x)]; }
+  std::vector<unsigned char> dark;
+  bool Dark(int x, int y) const { return dark[static_cast<size_t>(y * size + x)] != 0; }
 };
 
 // Encodes text (UTF-8, byte mode, automatic version) at an error-correction
