@@ -102,22 +102,24 @@ TQrCache& QrCache() {
 // Symbols of up to 177 modules a side: a line fits in three 64-bit words.
 // The scoring is instantiated for 1, 2 and 3 words, so the PIX codes of the
 // boletos (versions up to 11, at most 61 modules) run on single words.
-// Bits set in a word; std::popcount becomes a library call on CPUs
-// without the instruction.
-inline int Bits(uint64_t v) {
-#ifdef __POPCNT__
-  return std::popcount(v);
+// The mask scoring counts bits all the time. x86-64 CPUs have had an
+// instruction for it since 2008, but the baseline target does not assume it
+// and std::popcount becomes a library call there: the scoring is compiled
+// twice, the version the CPU can run being picked when the program loads.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define QR_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
 #else
-  v -= (v >> 1) & 0x5555555555555555;
-  v = (v & 0x3333333333333333) + ((v >> 2) & 0x3333333333333333);
-  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0F;
-  return static_cast<int>((v * 0x0101010101010101) >> 56);
+#define QR_POPCOUNT_CLONES
 #endif
-}
 
 // Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i.
 inline uint64_t GatherBytesBit0(uint64_t v) {
   return ((v & 0x0101010101010101) * 0x0102040810204080) >> 56;
+}
+
+// The reverse: bit i of a byte to byte i (0 or 1) of a little-endian word.
+inline uint64_t SpreadBitsToBytes(uint64_t bits) {
+  return ((((bits * 0x0101010101010101) & 0x8040201008040201) + 0x7F7F7F7F7F7F7F7F) >> 7) & 0x0101010101010101;
 }
 
 template <int W>
@@ -129,7 +131,7 @@ struct TQrLine {
   void Clear(int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
   int Count() const {
     int n = 0;
-    for (int i = 0; i < W; ++i) n += Bits(w[i]);
+    for (int i = 0; i < W; ++i) n += std::popcount(w[i]);
     return n;
   }
   bool Any() const {
@@ -312,7 +314,7 @@ void ForEachQrFormatModule(int size, F f) {
 // U light, 3U dark, U light, U dark modules, with 4U light modules (or
 // light up to the edge of the symbol) before or after.
 template <int U, int W>
-int FinderLike(const TQrLine<W>& d) {
+[[gnu::always_inline]] inline int FinderLike(const TQrLine<W>& d) {
   TQrLine<W> found = d.template AllDark<0, U>() & d.template AllDark<2 * U, 3 * U>() &
                      d.template AllDark<6 * U, U>() &
                      ~(d.template At<-1>() | d.template AnyDark<U, U>() | d.template AnyDark<5 * U, U>() |
@@ -327,7 +329,7 @@ int FinderLike(const TQrLine<W>& d) {
 // at any scale u (see FinderLike). As in the library, the 4u light modules
 // beside may be fewer when they reach the edge of the symbol.
 template <int W>
-int QrLinePenalty(const TQrLine<W>& d, const TQrLine<W>& pairs, int size) {
+[[gnu::always_inline]] inline int QrLinePenalty(const TQrLine<W>& d, const TQrLine<W>& pairs, int size) {
   int penalty = 0;
   // Runs: same[i] when modules i and i + 1 have one colour; five[i] when
   // modules i .. i + 4 have; a run of n >= 5 modules sets n - 4 bits of
@@ -393,7 +395,7 @@ void ApplyQrMask(const TQrUnmasked<W>& u, int levelBits, int mask, TQrPlanes<W>&
 // Penalty of a masked symbol without its dark proportion; returns the count
 // of dark modules in `dark`.
 template <int W>
-int QrPenalty(const TQrPlanes<W>& p, int& dark) {
+[[gnu::always_inline]] inline int QrPenalty(const TQrPlanes<W>& p, int& dark) {
   const int size = p.size;
   const TQrLine<W> pairs = TQrLine<W>::First(size - 1);
   int penalty = 0;
@@ -406,9 +408,19 @@ int QrPenalty(const TQrPlanes<W>& p, int& dark) {
   for (int y = 0; y + 1 < size; ++y) {
     const TQrLine<W>& a = p.rows[y];
     const TQrLine<W> same = ~(a ^ p.rows[y + 1]);
-    penalty += 3 * (same & same.At(1) & ~(a ^ a.At(1)) & pairs).Count();
+    penalty += 3 * (same & same.template At<1>() & ~(a ^ a.template At<1>()) & pairs).Count();
   }
   return penalty;
+}
+
+// Penalty and dark modules of the symbol under each mask.
+template <int W>
+QR_POPCOUNT_CLONES void ScoreQrMasks(const TQrUnmasked<W>& u, int levelBits, TQrPlanes<W>& planes,
+                                     int (&penalty)[8], int (&dark)[8]) {
+  for (int mask = 0; mask < 8; ++mask) {
+    ApplyQrMask(u, levelBits, mask, planes);
+    penalty[mask] = QrPenalty(planes, dark[mask]);
+  }
 }
 
 // Chooses the mask of the symbol the library encoded under mask 0 (`code`)
@@ -431,7 +443,8 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
     for (int x = 0; x < size; x += 8) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
       uint64_t eight = 0;
-      std::memcpy(&eight, bytes + at, std::min<size_t>(8, end - at));
+      if (at + 8 <= end) std::memcpy(&eight, bytes + at, 8);
+      else std::memcpy(&eight, bytes + at, end - at);
       dark.w[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
       outside.w[x >> 6] |= GatherBytesBit0(eight >> 7) << (x & 63);
     }
@@ -451,15 +464,15 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   auto planes = std::make_unique<TQrPlanes<W>>();
   const long long total = static_cast<long long>(size) * size;
   int score[8];
+  int darkModules[8];
   bool uncertain[8];
+  ScoreQrMasks(*unmasked, levelBits, *planes, score, darkModules);
   for (int mask = 0; mask < 8; ++mask) {
-    ApplyQrMask(*unmasked, levelBits, mask, *planes);
-    int dark = 0;
-    score[mask] = QrPenalty(*planes, dark);
+    const long long dark = darkModules[mask];
     const long long percent = (200LL * dark + total) / (2 * total);
     score[mask] += 10 * static_cast<int>(std::llabs(percent - 50) / 5);
     // Distance from 50 % in thousandths, times the module count.
-    const long long away = std::llabs(1000LL * dark - 500 * total);
+    const long long away = std::llabs(1000 * dark - 500 * total);
     uncertain[mask] = false;
     for (int step = 1; step <= 10; ++step) {
       if (std::llabs(away - (50LL * step - 5) * total) < 2 * total) uncertain[mask] = true;
@@ -480,9 +493,17 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   TQrMatrix m;
   m.size = size;
   m.dark.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
+  // 8 modules at a time; bytes written past a row's end are overwritten by
+  // the next row's.
   unsigned char* out = m.dark.data();
+  unsigned char* const outEnd = out + m.dark.size();
   for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) *out++ = static_cast<unsigned char>(planes->rows[y].Get(x));
+    for (int x = 0; x < size; x += 8) {
+      const uint64_t eight = SpreadBitsToBytes((planes->rows[y].w[x >> 6] >> (x & 63)) & 0xFF);
+      if (out + 8 <= outEnd) std::memcpy(out, &eight, 8);
+      else std::memcpy(out, &eight, static_cast<size_t>(outEnd - out));
+      out += std::min(8, size - x);
+    }
   }
   return m;
 }
