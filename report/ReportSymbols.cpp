@@ -60,11 +60,11 @@ double I25Units(const std::vector<bool>& elements, double ratio) {
 
 namespace {
 
-// libqrencode tries all eight masks of a symbol to choose one, which costs
-// more than everything else the engine does for a boleto. The matrix depends
-// on nothing but the text and the level, so the symbols of the last titles
-// are kept: a preview followed by the PDF, or a batch printed again, encodes
-// each text once. The cache is shared by threads and bounded.
+// Encoding a QR code is still one of the dearer steps of a boleto. The
+// matrix depends on nothing but the text and the level, so the symbols of
+// the last titles are kept: a preview followed by the PDF, or a batch
+// printed again, encodes each text once. The cache is shared by threads and
+// bounded.
 class TQrCache {
  public:
   std::optional<TQrMatrix> Find(const QString& key) {
@@ -90,27 +90,33 @@ TQrCache& QrCache() {
   return cache;
 }
 
-// libqrencode builds the symbol; only the choice of its mask is ours.
-// Scoring the eight masked symbols the way the library does it but on bit
-// rows costs a fraction of the library's own choice, which builds and scans
-// eight full frames. The library is asked for the symbol under mask 0; its
-// data modules are unmasked again, each mask is scored, and the symbol of the
-// chosen mask is put together here. The score follows the library in every
-// detail that decides between masks (see QrScore), so the modules are the
-// very ones the library would give.
+// libqrencode builds the symbol; only the choice of its mask is ours. The
+// library's own choice builds and scans eight full frames, which cost more
+// than everything else the engine does for a boleto. Here the library gives
+// the symbol under mask 0, its data modules are unmasked again, and the
+// eight masks are scored on bit rows and bit columns: the penalty of each
+// line (QrLinePenalty), of the 2x2 blocks and of the dark proportion, with
+// the format information of each mask written in. The score follows the
+// library in every detail that decides between masks, so the modules are
+// the very ones the library would give; where a detail could not be settled
+// by comparing with the library, the library decides (see ChooseQrMask).
 //
-// Symbols of up to 177 modules a side: a line fits in three 64-bit words.
-// The scoring is instantiated for 1, 2 and 3 words, so the PIX codes of the
-// boletos (versions up to 11, at most 61 modules) run on single words.
-// The mask scoring counts bits all the time. x86-64 CPUs have had an
-// instruction for it since 2008, but the baseline target does not assume it
-// and std::popcount becomes a library call there: the scoring is compiled
-// twice, the version the CPU can run being picked when the program loads.
+// A line of up to 177 modules fits in three 64-bit words. The scoring is
+// instantiated for 1, 2 and 3 words, so the PIX codes of the boletos
+// (versions up to 11, at most 61 modules a side) run on single words.
+
+// The scoring counts bits all the time. x86-64 CPUs have had an instruction
+// for it since 2008, but the baseline target does not assume it and
+// std::popcount becomes a library call there: the scoring is compiled twice,
+// the version the CPU can run being picked when the program loads.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define QR_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
 #else
 #define QR_POPCOUNT_CLONES
 #endif
+
+// The modules are read and written 8 bytes to a 64-bit word.
+static_assert(std::endian::native == std::endian::little, "the QR module bytes are packed for little-endian words");
 
 // Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i.
 inline uint64_t GatherBytesBit0(uint64_t v) {
@@ -126,7 +132,6 @@ template <int W>
 struct TQrLine {
   uint64_t w[W] = {};
 
-  bool Get(int i) const { return (w[i >> 6] >> (i & 63)) & 1; }
   void Set(int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
   void Clear(int i) { w[i >> 6] &= ~(uint64_t{1} << (i & 63)); }
   int Count() const {
@@ -157,7 +162,7 @@ struct TQrLine {
   }
   // Module i of the result is module i + k of this line (k may be negative);
   // modules from outside the line are light.
-  TQrLine At(int k) const {
+  [[gnu::always_inline]] TQrLine At(int k) const {
     TQrLine r;
     const int q = (k >= 0 ? k : -k) >> 6, s = (k >= 0 ? k : -k) & 63;
     if (k >= 0) {
@@ -173,38 +178,15 @@ struct TQrLine {
     }
     return r;
   }
-  // At(k) for a k known when compiling.
-  template <int K>
-  TQrLine At() const {
-    if constexpr (W == 1) {
-      TQrLine r;
-      r.w[0] = K >= 64 || K <= -64 ? 0 : K >= 0 ? w[0] >> K : w[0] << -K;
-      return r;
-    } else {
-      return At(K);
-    }
-  }
-  // Modules i where modules i + From .. i + From + N - 1 are all dark, or
-  // where one of them is, for From and N known when compiling.
-  template <int From, int N>
-  TQrLine AllDark() const {
-    if constexpr (N == 1) return At<From>();
-    else return At<From>() & AllDark<From + 1, N - 1>();
-  }
-  template <int From, int N>
-  TQrLine AnyDark() const {
-    if constexpr (N == 1) return At<From>();
-    else return At<From>() | AnyDark<From + 1, N - 1>();
-  }
   // Modules i where modules i + from .. i + from + n - 1 are all dark.
-  TQrLine AllDark(int from, int n) const {
+  [[gnu::always_inline]] TQrLine AllDark(int from, int n) const {
     TQrLine r = At(from);
     for (int j = 1; j < n; ++j) r = r & At(from + j);
     return r;
   }
   // Modules i where modules i + from .. i + from + n - 1 are all light (or
   // outside the line).
-  TQrLine AllLight(int from, int n) const {
+  [[gnu::always_inline]] TQrLine AllLight(int from, int n) const {
     TQrLine r = At(from);
     for (int j = 1; j < n; ++j) r = r | At(from + j);
     return ~r;
@@ -310,17 +292,16 @@ void ForEachQrFormatModule(int size, F f) {
   for (int i = 8; i < 15; ++i) f(8, size - 15 + i, i);
 }
 
-// Finder-like sequences at scale U starting at module i: runs of U dark,
-// U light, 3U dark, U light, U dark modules, with 4U light modules (or
-// light up to the edge of the symbol) before or after.
-template <int U, int W>
-[[gnu::always_inline]] inline int FinderLike(const TQrLine<W>& d) {
-  TQrLine<W> found = d.template AllDark<0, U>() & d.template AllDark<2 * U, 3 * U>() &
-                     d.template AllDark<6 * U, U>() &
-                     ~(d.template At<-1>() | d.template AnyDark<U, U>() | d.template AnyDark<5 * U, U>() |
-                       d.template At<7 * U>());
+// Finder-like sequences at scale u starting at module i: runs of u dark,
+// u light, 3u dark, u light, u dark modules, with 4u light modules (or
+// light up to the edge of the symbol) before or after. Inlined, so that the
+// shifts of a constant u are constants.
+template <int W>
+[[gnu::always_inline]] inline int FinderLike(const TQrLine<W>& d, int u) {
+  TQrLine<W> found = d.AllDark(0, u) & d.AllDark(2 * u, 3 * u) & d.AllDark(6 * u, u) & d.AllLight(-1, 1) &
+                     d.AllLight(u, u) & d.AllLight(5 * u, u) & d.AllLight(7 * u, 1);
   if (!found.Any()) return 0;
-  found = found & (~d.template AnyDark<-4 * U, 4 * U>() | ~d.template AnyDark<7 * U, 4 * U>());
+  found = found & (d.AllLight(-4 * u, 4 * u) | d.AllLight(7 * u, 4 * u));
   return found.Count();
 }
 
@@ -334,26 +315,20 @@ template <int W>
   // Runs: same[i] when modules i and i + 1 have one colour; five[i] when
   // modules i .. i + 4 have; a run of n >= 5 modules sets n - 4 bits of
   // five, n - 2 being its penalty.
-  const TQrLine<W> same = ~(d ^ d.template At<1>()) & pairs;
-  const TQrLine<W> same2 = same & same.template At<1>();
-  const TQrLine<W> five = same2 & same2.template At<2>();
-  if (five.Any()) penalty += five.Count() + 2 * (five & ~five.template At<-1>()).Count();
-  // Scale u needs a dark run of 3u modules.
-  penalty += 40 * FinderLike<1>(d);
-  const TQrLine<W> dark3 = d.template AllDark<0, 3>();
-  const TQrLine<W> dark6 = dark3 & dark3.template At<3>();
+  const TQrLine<W> same = ~(d ^ d.At(1)) & pairs;
+  const TQrLine<W> same2 = same & same.At(1);
+  const TQrLine<W> five = same2 & same2.At(2);
+  if (five.Any()) penalty += five.Count() + 2 * (five & ~five.At(-1)).Count();
+  // Scale u needs a dark run of 3u modules: scales 1 to 3 are written out
+  // (constant shifts), the larger ones are rare.
+  penalty += 40 * FinderLike(d, 1);
+  const TQrLine<W> dark3 = d.AllDark(0, 3);
+  const TQrLine<W> dark6 = dark3 & dark3.At(3);
   if (!dark6.Any()) return penalty;
-  penalty += 40 * FinderLike<2>(d);
-  if (!(dark6 & dark3.template At<6>()).Any()) return penalty;
-  penalty += 40 * FinderLike<3>(d);
-  for (int u = 4; 7 * u <= size; ++u) {
-    const TQrLine<W> centre = d.AllDark(2 * u, 3 * u);
-    if (!centre.Any()) break;
-    const TQrLine<W> found = centre & d.AllDark(0, u) & d.AllLight(-1, 1) & d.AllLight(u, u) &
-                             d.AllLight(5 * u, u) & d.AllDark(6 * u, u) & d.AllLight(7 * u, 1) &
-                             (d.AllLight(-4 * u, 4 * u) | d.AllLight(7 * u, 4 * u));
-    penalty += 40 * found.Count();
-  }
+  penalty += 40 * FinderLike(d, 2);
+  if (!(dark6 & dark3.At(6)).Any()) return penalty;
+  penalty += 40 * FinderLike(d, 3);
+  for (int u = 4; 7 * u <= size && d.AllDark(0, 3 * u).Any(); ++u) penalty += 40 * FinderLike(d, u);
   return penalty;
 }
 
@@ -408,7 +383,7 @@ template <int W>
   for (int y = 0; y + 1 < size; ++y) {
     const TQrLine<W>& a = p.rows[y];
     const TQrLine<W> same = ~(a ^ p.rows[y + 1]);
-    penalty += 3 * (same & same.template At<1>() & ~(a ^ a.template At<1>()) & pairs).Count();
+    penalty += 3 * (same & same.At(1) & ~(a ^ a.At(1)) & pairs).Count();
   }
   return penalty;
 }
