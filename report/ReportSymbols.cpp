@@ -116,7 +116,8 @@ TQrCache& QrCache() {
 #endif
 
 // The modules are read and written 8 bytes to a 64-bit word.
-static_assert(std::endian::native == std::endian::little, "the QR module bytes are packed for little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "the QR module bytes are packed for little-endian words");
 
 // Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i.
 inline uint64_t GatherBytesBit0(uint64_t v) {
@@ -125,7 +126,8 @@ inline uint64_t GatherBytesBit0(uint64_t v) {
 
 // The reverse: bit i of a byte to byte i (0 or 1) of a little-endian word.
 inline uint64_t SpreadBitsToBytes(uint64_t bits) {
-  return ((((bits * 0x0101010101010101) & 0x8040201008040201) + 0x7F7F7F7F7F7F7F7F) >> 7) & 0x0101010101010101;
+  return ((((bits * 0x0101010101010101) & 0x8040201008040201) + 0x7F7F7F7F7F7F7F7F) >> 7) &
+         0x0101010101010101;
 }
 
 template <int W>
@@ -208,14 +210,22 @@ constexpr int kQrMaxWords = 3;
 // The eight mask conditions of a module in column x, row y.
 bool QrMaskDark(int mask, int x, int y) {
   switch (mask) {
-    case 0: return (x + y) % 2 == 0;
-    case 1: return y % 2 == 0;
-    case 2: return x % 3 == 0;
-    case 3: return (x + y) % 3 == 0;
-    case 4: return (y / 2 + x / 3) % 2 == 0;
-    case 5: return (x * y) % 2 + (x * y) % 3 == 0;
-    case 6: return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
-    default: return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
+    case 0:
+      return (x + y) % 2 == 0;
+    case 1:
+      return y % 2 == 0;
+    case 2:
+      return x % 3 == 0;
+    case 3:
+      return (x + y) % 3 == 0;
+    case 4:
+      return (y / 2 + x / 3) % 2 == 0;
+    case 5:
+      return (x * y) % 2 + (x * y) % 3 == 0;
+    case 6:
+      return ((x * y) % 2 + (x * y) % 3) % 2 == 0;
+    default:
+      return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
   }
 }
 
@@ -418,8 +428,10 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
     for (int x = 0; x < size; x += 8) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
       uint64_t eight = 0;
-      if (at + 8 <= end) std::memcpy(&eight, bytes + at, 8);
-      else std::memcpy(&eight, bytes + at, end - at);
+      if (at + 8 <= end)
+        std::memcpy(&eight, bytes + at, 8);
+      else
+        std::memcpy(&eight, bytes + at, end - at);
       dark.w[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
       outside.w[x >> 6] |= GatherBytesBit0(eight >> 7) << (x & 63);
     }
@@ -475,8 +487,10 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; x += 8) {
       const uint64_t eight = SpreadBitsToBytes((planes->rows[y].w[x >> 6] >> (x & 63)) & 0xFF);
-      if (out + 8 <= outEnd) std::memcpy(out, &eight, 8);
-      else std::memcpy(out, &eight, static_cast<size_t>(outEnd - out));
+      if (out + 8 <= outEnd)
+        std::memcpy(out, &eight, 8);
+      else
+        std::memcpy(out, &eight, static_cast<size_t>(outEnd - out));
       out += std::min(8, size - x);
     }
   }

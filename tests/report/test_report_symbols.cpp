@@ -77,10 +77,14 @@ const QString kQrRefused = QStringLiteral("Não foi possível gerar o QR code: t
 
 QRecLevel LibraryLevel(QChar level) {
   switch (level.toLatin1()) {
-    case 'L': return QR_ECLEVEL_L;
-    case 'Q': return QR_ECLEVEL_Q;
-    case 'H': return QR_ECLEVEL_H;
-    default: return QR_ECLEVEL_M;
+    case 'L':
+      return QR_ECLEVEL_L;
+    case 'Q':
+      return QR_ECLEVEL_Q;
+    case 'H':
+      return QR_ECLEVEL_H;
+    default:
+      return QR_ECLEVEL_M;
   }
 }
 
@@ -88,9 +92,9 @@ QRecLevel LibraryLevel(QChar level) {
 // what the library refuses, with kQrRefused), else what differs.
 std::string QrDiffersFromLibrary(const QString& text, QChar level) {
   const QByteArray utf8 = text.toUtf8();
-  QRcode* code = QRcode_encodeData(static_cast<int>(utf8.size()),
-                                   reinterpret_cast<const unsigned char*>(utf8.constData()), 0,
-                                   LibraryLevel(level));
+  QRcode* code =
+      QRcode_encodeData(static_cast<int>(utf8.size()),
+                        reinterpret_cast<const unsigned char*>(utf8.constData()), 0, LibraryLevel(level));
   std::string what;
   try {
     const report::TQrMatrix m = report::EncodeQr(text, level);
@@ -108,11 +112,14 @@ std::string QrDiffersFromLibrary(const QString& text, QChar level) {
       }
     }
   } catch (const report::TReportError& e) {
-    if (code) what = "refused: " + e.Message().toStdString();
-    else if (e.Message() != kQrRefused) what = "message: " + e.Message().toStdString();
+    if (code)
+      what = "refused: " + e.Message().toStdString();
+    else if (e.Message() != kQrRefused)
+      what = "message: " + e.Message().toStdString();
   }
   if (code) QRcode_free(code);
-  if (!what.empty()) what += " (level " + std::string(1, level.toLatin1()) + ", " + std::to_string(utf8.size()) + " bytes)";
+  if (!what.empty())
+    what += " (level " + std::string(1, level.toLatin1()) + ", " + std::to_string(utf8.size()) + " bytes)";
   return what;
 }
 
@@ -126,9 +133,9 @@ QString PixText(const QString& location, const QString& payee, const QString& ci
   };
   return field("00", QStringLiteral("01")) + field("01", QStringLiteral("12")) +
          field("26", field("00", QStringLiteral("br.gov.bcb.pix")) + field("25", location)) +
-         field("52", QStringLiteral("0000")) + field("53", QStringLiteral("986")) + field("58", QStringLiteral("BR")) +
-         field("59", payee) + field("60", city) + field("62", field("05", QStringLiteral("***"))) + QStringLiteral("6304") +
-         crc;
+         field("52", QStringLiteral("0000")) + field("53", QStringLiteral("986")) +
+         field("58", QStringLiteral("BR")) + field("59", payee) + field("60", city) +
+         field("62", field("05", QStringLiteral("***"))) + QStringLiteral("6304") + crc;
 }
 
 TEST(ReportSymbols, QrModulesAreTheLibrarysForEveryKindOfText) {
@@ -144,7 +151,8 @@ TEST(ReportSymbols, QrModulesAreTheLibrarysForEveryKindOfText) {
       PixText(QStringLiteral("qrcodepix.bb.com.br/pix/v2/cobv/0000000000000000000000000000000000000"),
               QStringLiteral("EMPRESA EXEMPLO LTDA"), QStringLiteral("BRASILIA"), QStringLiteral("ABCD")),
       PixText(QStringLiteral("pix.example.com.br/qr/v2/cobv/9d36b84fc70b478fb95c12729b90ca25"),
-              QStringLiteral("COMERCIO DE PECAS SAO JOAO"), QStringLiteral("SAO PAULO"), QStringLiteral("1D3F")),
+              QStringLiteral("COMERCIO DE PECAS SAO JOAO"), QStringLiteral("SAO PAULO"),
+              QStringLiteral("1D3F")),
       PixText(QStringLiteral("api.banco.com.br/pix/qr/v2/") + QString(120, QLatin1Char('7')),
               QStringLiteral("INDUSTRIA E COMERCIO DE ALIMENTOS DO NORTE"), QStringLiteral("BELO HORIZONTE"),
               QStringLiteral("0F9A")),
@@ -152,7 +160,8 @@ TEST(ReportSymbols, QrModulesAreTheLibrarysForEveryKindOfText) {
               QStringLiteral("RIO DE JANEIRO"), QStringLiteral("FFFF")),
       // Version 20 and more at every level.
       QString(900, QLatin1Char('0')) + QStringLiteral("fim"),
-      QStringLiteral("Pagamento do título nº 123, vencido em 10/03: multa de 2 %, juros de 1 % ao mês. ").repeated(12),
+      QStringLiteral("Pagamento do título nº 123, vencido em 10/03: multa de 2 %, juros de 1 % ao mês. ")
+          .repeated(12),
       QStringLiteral("Cobrança — São João, Araçá, Jaú, Ñandú, ½ € ✓ 日本"),
       // The largest byte-mode symbol at L, too long for the other levels.
       QString(2953, QLatin1Char('a')),
@@ -165,18 +174,20 @@ TEST(ReportSymbols, QrModulesAreTheLibrarysForEveryKindOfText) {
 }
 
 TEST(ReportSymbols, QrModulesAreTheLibrarysForPseudoRandomTexts) {
-  // Text of random length and content: ASCII for the most part, with
-  // accented letters (two UTF-8 bytes) and controls; now and then a long
-  // one for the larger versions.
+  // Texts of random length and content: mostly ASCII, with accented letters
+  // (two UTF-8 bytes) and controls; now and then a long one for the larger
+  // versions.
   std::mt19937 random(20240613);
   const QString accents = QStringLiteral("áãçéêíóõúÁÇÉÓÚ\t\n");
   for (int i = 0; i < 3000; ++i) {
-    const int length = i % 100 == 99 ? 400 + static_cast<int>(random() % 1600) : 1 + static_cast<int>(random() % 320);
+    const int length =
+        i % 100 == 99 ? 400 + static_cast<int>(random() % 1600) : 1 + static_cast<int>(random() % 320);
     QString text;
     text.reserve(length);
     for (int k = 0; k < length; ++k) {
       const unsigned r = random() % 100;
-      text += r < 90 ? QChar(static_cast<char16_t>(32 + random() % 95)) : accents[static_cast<int>(random() % accents.size())];
+      text += r < 90 ? QChar(static_cast<char16_t>(32 + random() % 95))
+                     : accents[static_cast<int>(random() % accents.size())];
     }
     const char level = kQrLevels[random() % 4];
     const std::string differs = QrDiffersFromLibrary(text, QLatin1Char(level));
