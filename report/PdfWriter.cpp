@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QTimeZone>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -463,7 +464,7 @@ struct TGlyphRunOut {
   double size = 0;  // points
   bool fakeBold = false, fakeItalic = false;
   // Each line of the run: its first glyph's baseline origin (pixels) and
-  // its glyphs shown as one TJ array, "[<...> adjustment <...>] TJ".
+  // its glyphs shown as one TJ array, "[(...) adjustment (...)] TJ".
   struct TLine {
     QPointF origin;
     std::string show;
@@ -472,6 +473,31 @@ struct TGlyphRunOut {
   std::vector<quint16> distinct;                   // the glyphs shown, each once
   std::vector<std::pair<quint16, QString>> chars;  // glyph -> the text it shows
 };
+
+// A glyph id as the two bytes of a literal string (Identity-H codes are the
+// glyph ids, high byte first): half the bytes of a hex string. The string's
+// delimiters and its escape are escaped, and so are the line end bytes (a
+// reader reads a bare carriage return in a string as a line feed).
+void GlyphCode(std::string& s, quint16 gid) {
+  for (const unsigned char b : {static_cast<unsigned char>(gid >> 8), static_cast<unsigned char>(gid & 0xff)}) {
+    switch (b) {
+      case '(':
+      case ')':
+      case '\\':
+        s += '\\';
+        s += static_cast<char>(b);
+        break;
+      case '\r':
+        s += "\\r";
+        break;
+      case '\n':
+        s += "\\n";
+        break;
+      default:
+        s += static_cast<char>(b);
+    }
+  }
+}
 
 // The run's lines as TJ arrays, each from its first glyph's origin: the
 // gaps between Qt's positions and the font's advances are put in as
@@ -483,23 +509,23 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
     const double x = positions[g].x() * kPtPerPx;
     const double y = positions[g].y() * kPtPerPx;
     if (g == 0 || std::abs(y - lineY) > 1e-6) {
-      if (g != 0) r.lines.back().show += ">] TJ\n";
-      r.lines.push_back({positions[g], "[<"});
+      if (g != 0) r.lines.back().show += ")] TJ\n";
+      r.lines.push_back({positions[g], "[("});
       lineY = y;
       penX = x;
     } else {
       const long adjust = std::lround((penX - x) * 1000 / r.size);
       if (adjust != 0) {
-        r.lines.back().show += "> ";
+        r.lines.back().show += ") ";
         Int(r.lines.back().show, adjust);
-        r.lines.back().show += " <";
+        r.lines.back().show += " (";
       }
       penX -= adjust * r.size / 1000;
     }
-    Hex4(r.lines.back().show, glyphs[g]);
+    GlyphCode(r.lines.back().show, glyphs[g]);
     penX += r.face->Advance(glyphs[g]) / upem * r.size;
   }
-  if (!r.lines.empty()) r.lines.back().show += ">] TJ\n";
+  if (!r.lines.empty()) r.lines.back().show += ")] TJ\n";
 }
 
 struct TTextOut {
@@ -507,6 +533,10 @@ struct TTextOut {
   bool clip = false;   // the text goes beyond its box
   std::vector<TGlyphRunOut> runs;
   std::vector<QRectF> underlines;  // pixels, relative to the box
+  // The last resources (TResources::id) its glyphs were marked in: a text
+  // shown again in a document needs no marking again. Written by whichever
+  // document showed it last, so another document only ever finds another id.
+  mutable std::atomic<quint64> markedIn{0};
 };
 
 struct TTextKey {
@@ -809,13 +839,14 @@ struct TDocFont {
 
   // Marks `glyphs` as shown, with the text the glyphs of `text` stand for.
   void Show(const std::vector<quint16>& glyphs, const std::vector<std::pair<quint16, QString>>& text) {
+    const size_t count = used.size();
     for (quint16 g : glyphs) {
-      if (g >= used.size()) continue;
+      if (g >= count) continue;
       used[g] = true;
       top = std::max<int>(top, g);
     }
     for (const auto& [g, s] : text) {
-      if (g >= named.size() || named[g]) continue;
+      if (g >= count || named[g]) continue;
       named[g] = true;
       chars.emplace_back(g, s);
     }
@@ -827,8 +858,15 @@ struct TDocFont {
 // form's own, which the document maps to its objects where it writes the
 // form.
 struct TResources {
+  // This set of resources among all the process makes (never 0).
+  const quint64 id = NextId();
   std::vector<TDocFont> fonts;
   std::vector<std::shared_ptr<const TImageOut>> images;
+
+  static quint64 NextId() {
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
 
   int FontSlot(const std::shared_ptr<const TFontFace>& face) {
     for (size_t f = 0; f < fonts.size(); ++f) {
@@ -852,7 +890,10 @@ struct TResources {
 
 // The operators of one content stream, a page's own or a form's, from
 // items in millimetres from the page's top left corner; and the names of
-// the fonts, images and transparencies the stream uses.
+// the fonts, images and transparencies the stream uses. Texts that follow
+// one another share one text object (BT ... ET), closed before anything
+// else is drawn; the font and size are set only when they change, as the
+// graphics state keeps them from one text object to the next.
 class TContent {
  public:
   explicit TContent(TResources& resources) : res_(resources) { data_.reserve(64 * 1024); }
@@ -863,16 +904,22 @@ class TContent {
     fonts_.clear();
     images_.clear();
     alphas_.clear();
+    inText_ = false;
     ResetState();
   }
   // Shows form /Fm`k`. The form starts from the graphics state in force
   // here and leaves it as it was.
   void Form(int k) {
+    EndText();
     data_ += "/Fm";
     Int(data_, k);
     data_ += " Do\n";
   }
-  const std::string& Data() const { return data_; }
+  // The stream, its text object closed.
+  const std::string& Data() {
+    EndText();
+    return data_;
+  }
   const std::vector<int>& Fonts() const { return fonts_; }
   const std::vector<int>& Images() const { return images_; }
   const std::vector<int>& Alphas() const { return alphas_; }
@@ -886,6 +933,21 @@ class TContent {
     lineWidth_ = -1;
     dashed_ = false;
     alpha_ = 255;
+    font_ = -1;
+    fontSize_ = -1;
+  }
+
+  void BeginText() {
+    if (inText_) return;
+    data_ += "BT\n";
+    inText_ = true;
+  }
+  // Closes the text object, if one is open, before a path, an image, a
+  // form or a change of the state's stack, which a text object may not hold.
+  void EndText() {
+    if (!inText_) return;
+    data_ += "ET\n";
+    inText_ = false;
   }
 
   void Op(const char* op) { data_ += op; }
@@ -922,6 +984,7 @@ class TContent {
     return true;
   }
   void Rect(const QRectF& mm) {
+    EndText();
     Num(data_, X(mm.x()));
     data_ += ' ';
     Num(data_, Y(mm.y() + mm.height()));
@@ -941,6 +1004,7 @@ class TContent {
   // widths when dashed.
   void Stroke(const QPointF& a, const QPointF& b, const TPreparedItem& i, const QColor& c) {
     if (!Paint(c, true)) return;
+    EndText();
     const double width = std::max(Px(i.frameWidth), 1.0) * kPtPerPx;
     if (width != lineWidth_) {
       lineWidth_ = width;
@@ -991,23 +1055,28 @@ class TContent {
     if (text->runs.empty() && text->underlines.empty()) return true;
     if (!i.color.isValid() || i.color.alpha() == 0) return true;
     if (text->clip) {
+      EndText();
       data_ += "q\n";
       Rect(QRectF(i.rect.x() + 0.4, i.rect.y(), key.width * 25.4 / kDpi, i.rect.height()));
       data_ += "W n\n";
     }
     Paint(i.color, false);
-    data_ += "BT\n";
+    BeginText();
+    const bool marked = text->markedIn.load(std::memory_order_relaxed) == res_.id;
     int mode = 0;
     for (const TGlyphRunOut& run : text->runs) {
       const int slot = res_.FontSlot(run.face);
-      TDocFont& font = res_.fonts[static_cast<size_t>(slot)];
       Note(fonts_, slot);
-      font.Show(run.distinct, run.chars);
-      data_ += "/F";
-      Int(data_, slot);
-      data_ += ' ';
-      Num(data_, run.size);
-      data_ += " Tf\n";
+      if (!marked) res_.fonts[static_cast<size_t>(slot)].Show(run.distinct, run.chars);
+      if (slot != font_ || run.size != fontSize_) {
+        font_ = slot;
+        fontSize_ = run.size;
+        data_ += "/F";
+        Int(data_, slot);
+        data_ += ' ';
+        Num(data_, run.size);
+        data_ += " Tf\n";
+      }
       const int wantMode = run.fakeBold ? 2 : 0;
       if (wantMode != mode) {
         mode = wantMode;
@@ -1030,13 +1099,14 @@ class TContent {
       }
     }
     if (mode != 0) data_ += "0 Tr\n";
-    data_ += "ET\n";
+    if (!marked) text->markedIn.store(res_.id, std::memory_order_relaxed);
     for (const QRectF& u : text->underlines) {
       Fill(QRectF((left + u.x()) * 25.4 / kDpi, (top + u.y()) * 25.4 / kDpi, u.width() * 25.4 / kDpi,
                   u.height() * 25.4 / kDpi),
            i.color);
     }
     if (text->clip) {
+      EndText();
       data_ += "Q\n";
       ResetState();
     }
@@ -1048,6 +1118,7 @@ class TContent {
   void Barcode(const TPreparedItem& i) {
     if (i.bars.empty() || i.narrow <= 0 || i.rect.height() <= 0) return;
     Paint(Qt::black, false);
+    EndText();
     data_ += "q ";
     FineNum(data_, i.narrow * kPtPerMm);
     data_ += " 0 0 ";
@@ -1092,6 +1163,7 @@ class TContent {
         while (end < i.qr.size && i.qr.Dark(end, y)) ++end;
         if (!any) {
           Paint(Qt::black, false);
+          EndText();
           data_ += "q ";
           FineNum(data_, m);
           data_ += " 0 0 ";
@@ -1126,6 +1198,7 @@ class TContent {
     const int slot = res_.ImageSlot(ImageOf(i.image));
     Note(images_, slot);
     Alpha(255);
+    EndText();
     data_ += "q ";
     Num(data_, target.width() * kPtPerMm);
     data_ += " 0 0 ";
@@ -1172,6 +1245,9 @@ class TContent {
   double lineWidth_ = -1;
   bool dashed_ = false;
   int alpha_ = 255;
+  int font_ = -1;  // the font and size in force (Tf); -1: none yet
+  double fontSize_ = -1;
+  bool inText_ = false;
 };
 
 // ---- forms --------------------------------------------------------------------

@@ -13,6 +13,45 @@ namespace {
 
 std::string Nome(QPDFObjectHandle o) { return o.isName() ? o.getName() : std::string(); }
 
+// Notes the operators a stream holds out of their place.
+class TLugares : public QPDFObjectHandle::ParserCallbacks {
+ public:
+  explicit TLugares(std::vector<std::string>& erros) : erros_(erros) {}
+
+  void handleObject(QPDFObjectHandle o) override {
+    if (!o.isOperator()) return;
+    const std::string op = o.getOperatorValue();
+    if (op == "BT") {
+      if (emTexto_) erros_.push_back("BT dentro de BT");
+      emTexto_ = true;
+    } else if (op == "ET") {
+      if (!emTexto_) erros_.push_back("ET fora de BT");
+      emTexto_ = false;
+    } else if (emTexto_ && !PermitidoEmTexto(op)) {
+      erros_.push_back(op + " dentro de BT");
+    }
+  }
+  void handleEOF() override {
+    if (emTexto_) erros_.push_back("BT sem ET");
+    emTexto_ = false;
+  }
+
+ private:
+  static bool PermitidoEmTexto(const std::string& op) {
+    static const char* const kPermitidos[] = {
+        "w",  "J",  "j",  "M",  "d",   "ri", "i",  "gs", "CS", "cs", "SC", "SCN", "sc", "scn", "G",  "g",
+        "RG", "rg", "K",  "k",  "Tc",  "Tw", "Tz", "TL", "Tf", "Tr", "Ts", "Td",  "TD", "Tm",  "T*", "Tj",
+        "TJ", "'",  "\"", "BMC", "BDC", "EMC", "MP", "DP"};
+    for (const char* p : kPermitidos) {
+      if (op == p) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string>& erros_;
+  bool emTexto_ = false;
+};
+
 }  // namespace
 
 TPdfEstrutura LerEstruturaPdf(const char* dados, std::size_t tamanho) {
@@ -66,11 +105,15 @@ TPdfEstrutura LerEstruturaPdf(const char* dados, std::size_t tamanho) {
         pg.fontes.push_back(std::move(f));
       }
     }
+    TLugares lugares(pg.foraDoLugar);
+    p.parseContents(&lugares);
     QPDFObjectHandle images = resources.getKey("/XObject");
     pg.temImagens = images.isDictionary();
     if (pg.temImagens) {
       for (const std::string& chave : images.getKeys()) {
-        QPDFObjectHandle dict = images.getKey(chave).getDict();
+        QPDFObjectHandle xobject = images.getKey(chave);
+        QPDFObjectHandle dict = xobject.getDict();
+        if (Nome(dict.getKey("/Subtype")) == "/Form") QPDFObjectHandle::parseContentStream(xobject, &lugares);
         pg.imagens.push_back({Nome(dict.getKey("/Subtype")), dict.getKey("/SMask").isStream()});
       }
     }

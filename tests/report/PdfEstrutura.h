@@ -29,6 +29,10 @@ struct TPdfPagina {
   bool temFontes = false, temImagens = false;
   std::vector<TPdfFonte> fontes;
   std::vector<TPdfImagem> imagens;
+  // The operators of the page's content and of its forms that stand where
+  // they may not: inside a text object (BT ... ET) only state, colour, text
+  // positioning and showing; a text object closed before its stream ends.
+  std::vector<std::string> foraDoLugar;
 };
 
 struct TPdfEstrutura {

@@ -72,6 +72,30 @@ std::vector<Case> Cases() {
        [] { return std::vector{TextItem("Beneficiário Empresa Modelo Ltda", QRectF(10, 10, 25, 6), Qt::AlignLeft)}; },
        // The second line starts within the box and is cut at its foot.
        "Beneficiário Empresa", QPointF(12, 12), QPointF(40, 13), true},
+      // In DejaVu Sans the apostrophe, the asterisk, "E", "F" and "y" are
+      // glyphs 10, 13, 40, 41 and 92: a glyph code holds the bytes of a line
+      // feed, a carriage return, the parentheses and the backslash, which a
+      // string must escape, as it must the parentheses and backslash shown.
+      {"glyph codes a string must escape",
+       [] { return std::vector{TextItem("EFy (*) 'x' C:\\dir", QRectF(10, 10, 120, 10))}; },
+       "EFy (*) 'x' C:\\dir", QPointF(11, 12.5), QPointF(12, 30), true},
+      // Texts share a text object and the font set before them: the font a
+      // cut text sets is gone when it restores the state, and the text
+      // object is closed before a frame is drawn.
+      {"texts around a cut text and a framed one",
+       [] {
+         TPreparedItem framed = TextItem("Quarto", QRectF(10, 40, 60, 8));
+         framed.frame = report::kFrameAll;
+         TPreparedItem bold = TextItem("Sexto", QRectF(10, 60, 60, 8));
+         bold.font.bold = true;
+         return std::vector{TextItem("Beneficiário Empresa Modelo Ltda", QRectF(10, 20, 25, 6), Qt::AlignLeft),
+                            TextItem("Terceiro", QRectF(10, 30, 60, 8)),
+                            framed,
+                            TextItem("Quinto", QRectF(10, 50, 60, 8)),
+                            bold,
+                            TextItem("Sétimo", QRectF(10, 70, 60, 8))};
+       },
+       "Beneficiário Empresa Terceiro Quarto Quinto Sexto Sétimo", QPointF(12, 33), QPointF(100, 33), true},
       {"framed rectangle with a fill",
        [] {
          TPreparedItem r;
@@ -242,6 +266,7 @@ TEST_P(ReportPdfWriter, ItemReadsBack) {
     }
   }
   EXPECT_EQ(page.temImagens, c.hasImage);
+  for (const std::string& op : page.foraDoLugar) ADD_FAILURE() << op;
   if (!page.imagens.empty()) {
     EXPECT_EQ(page.imagens[0].subtipo, "/Image");
     EXPECT_EQ(page.imagens[0].mascara, c.hasMask);
@@ -281,6 +306,34 @@ TEST(ReportPdfWriterDocument, FontEmbeddedOncePerDocument) {
   f.write(pdf);
   f.close();
   EXPECT_EQ(Squeezed(reporttest::PdfText(f.fileName())), "abc xyz");
+}
+
+// A text already shown is marked in each document that shows it again: the
+// second document's font still holds its glyphs and their text, as does the
+// second page's.
+TEST(ReportPdfWriterDocument, RecurringTextMarkedInEveryDocument) {
+  reporttest::EnsureApp();
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    report::TPreparedReport r;
+    r.pages.resize(2);
+    TPreparedItem caption = TextItem("Vencimento", QRectF(10, 10, 50, 10));
+    caption.fixed = true;
+    r.pages[0].items = {caption, TextItem("Pagador", QRectF(10, 30, 50, 10))};
+    r.pages[1].items = {caption, TextItem("Pagador", QRectF(10, 30, 50, 10))};
+    const QByteArray pdf = report::WriteReportPdf(r, {});
+    const reporttest::TPdfEstrutura doc =
+        reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    ASSERT_EQ(doc.paginas.size(), 2u);
+    ASSERT_EQ(doc.paginas[1].fontes.size(), 1u);
+    EXPECT_GE(ReadGlyphs(doc.paginas[1].fontes[0].arquivo).drawn.size(), 12u);  // both words' letters, .notdef
+    QTemporaryDir dir;
+    QFile f(dir.filePath("t.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    EXPECT_EQ(Squeezed(reporttest::PdfText(f.fileName())), "Vencimento Pagador Vencimento Pagador");
+  }
 }
 
 // ---- fixed items drawn as forms -------------------------------------------------
@@ -408,6 +461,9 @@ TEST_P(ReportPdfWriterForms, EachPageShowsItsOwnFixedItems) {
     ASSERT_NO_THROW(doc = reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size())));
     EXPECT_FALSE(doc.avisos);
     EXPECT_EQ(doc.paginas.size(), c.documents[d].size());
+    for (const reporttest::TPdfPagina& page : doc.paginas) {
+      for (const std::string& op : page.foraDoLugar) ADD_FAILURE() << op;
+    }
     EXPECT_EQ(Forms(pdf), c.forms[d]);
     const QString path = Saved(dir, QString("%1.pdf").arg(d), pdf);
     if (!c.ink.empty()) ExpectInk(path, c.ink[d].first, c.ink[d].second);
