@@ -18,6 +18,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -1175,12 +1176,16 @@ class TContent {
           data_ += " cm\n";
           any = true;
         }
-        Int(data_, x);
-        data_ += ' ';
-        Int(data_, y);
-        data_ += ' ';
-        Int(data_, end - x);
-        data_ += " 1 re f\n";
+        // "x y w 1 re f", written at once.
+        char line[48];
+        char* p = line;
+        p = std::to_chars(p, line + 16, x).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, line + 32, y).ptr;
+        *p++ = ' ';
+        p = std::to_chars(p, line + 40, end - x).ptr;
+        std::memcpy(p, " 1 re f\n", 8);
+        data_.append(line, static_cast<size_t>(p + 8 - line));
         x = end;
       }
     }

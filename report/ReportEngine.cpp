@@ -128,10 +128,12 @@ class Layout {
       }
     }
     FinishPage();
-    const QString total = QString::number(out_.PageCount());
-    for (TPreparedPage& p : out_.pages) {
-      for (TPreparedItem& i : p.items) {
-        if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
+    if (pagesRead_) {
+      const QString total = QString::number(out_.PageCount());
+      for (TPreparedPage& p : out_.pages) {
+        for (TPreparedItem& i : p.items) {
+          if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
+        }
       }
     }
     return std::move(out_);
@@ -523,6 +525,7 @@ class Layout {
       const QString expr = (bar < 0 ? inner : inner.left(bar)).trimmed();
       if (expr.compare(QLatin1String("PAGES"), Qt::CaseInsensitive) == 0) {
         literal += kPagesMarker;
+        pagesRead_ = true;
       } else {
         flush();
         TSegment& p = t.segments.emplace_back();
@@ -706,6 +709,7 @@ class Layout {
   std::unordered_map<const QString*, int> groupTexts_;
   std::deque<TSection> generated_;
   QHash<QString, QImage> files_;
+  bool pagesRead_ = false;  // a text of the run holds [PAGES]
 };
 
 double Px(double mm, double dpi) { return mm * dpi / 25.4; }
