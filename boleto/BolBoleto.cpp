@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <optional>
+#include <type_traits>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -146,20 +147,95 @@ void TBolTitulo::Iniciar() {
   DataProcessamento = Now();
 }
 
+namespace {
+
+// The texts of a title, each set back to `padrao`'s when it differs: an
+// empty text is cleared, keeping its memory, and a text that already holds
+// a new title's value (most of them, in a title that was read from a
+// return) is only looked at, so its memory is not written again.
+template <auto... Membros>
+struct Textos {
+  static constexpr std::size_t kQuantos = sizeof...(Membros);
+  template <class T>
+  static void Reiniciar(T& titulo, const T& padrao) {
+    (Igualar(titulo.*Membros, padrao.*Membros), ...);
+  }
+  static void Igualar(std::string& texto, const std::string& padrao) {
+    if (texto != padrao) texto.assign(padrao);
+  }
+};
+
+using TextosDoTitulo =
+    Textos<&TBolTituloTextos::LocalPagamento, &TBolTituloTextos::NumeroDocumento, &TBolTituloTextos::SeuNumero,
+           &TBolTituloTextos::NossoNumeroCorrespondente, &TBolTituloTextos::EspecieDoc, &TBolTituloTextos::EspecieMod,
+           &TBolTituloTextos::UsoBanco, &TBolTituloTextos::CodigoGeracao, &TBolTituloTextos::Instrucao1,
+           &TBolTituloTextos::Instrucao2, &TBolTituloTextos::Instrucao3, &TBolTituloTextos::OrgaoNegativador,
+           &TBolTituloTextos::HoraBaixa, &TBolTituloTextos::CodigoLiquidacao,
+           &TBolTituloTextos::CodigoLiquidacaoDescricao, &TBolTituloTextos::Referencia, &TBolTituloTextos::Versao,
+           &TBolTituloTextos::Competencia, &TBolTituloTextos::TextoLivre, &TBolTituloTextos::ArquivoLogoEmp>;
+// Every text of the group is in the list above (a text added to the group
+// and not to the list would keep the previous title's value).
+static_assert(sizeof(TBolTituloTextos) == TextosDoTitulo::kQuantos * sizeof(std::string),
+              "TBolTituloTextos holds texts only, and every one of them is set back in Reiniciar");
+static_assert(std::is_trivially_copyable_v<TBolTituloValores>,
+              "TBolTituloValores holds plain values only: Reiniciar copies the group as one block");
+
+void Esvaziar(TBolLinhas& linhas) {
+  if (!linhas.empty()) linhas.clear();
+}
+
+void Igualar(std::string& texto, const std::string& padrao) { TextosDoTitulo::Igualar(texto, padrao); }
+
+}  // namespace
+
 void TBolTitulo::Reiniciar() {
   const TBolTitulo& padrao = Padrao();
-  *this = padrao;
+  // The parts.
   for (TBolLinhas* linhas : {&Mensagem, &Informativo, &Detalhamento, &MotivoRejeicaoComando,
                              &DescricaoMotivoRejeicaoComando})
-    linhas->clear();
+    Esvaziar(*linhas);
   Sacado.Esvaziar();
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
-  OcorrenciaOriginal.CodigoOriginal.clear();
+  Igualar(OcorrenciaOriginal.CodigoOriginal, padrao.OcorrenciaOriginal.CodigoOriginal);
   listaDadosNFe_.Esvaziar();
   qrCode_.Esvaziar();
+  // The texts, and the plain values as one block.
+  TextosDoTitulo::Reiniciar<TBolTituloTextos>(*this, padrao);
+  static_cast<TBolTituloValores&>(*this) = padrao;
+  // The title's own fields.
+  Liquidacao.Banco = padrao.Liquidacao.Banco;
+  Igualar(Liquidacao.Agencia, padrao.Liquidacao.Agencia);
+  Igualar(Liquidacao.Origem, padrao.Liquidacao.Origem);
+  Igualar(Liquidacao.FormaPagto, padrao.Liquidacao.FormaPagto);
+  Igualar(nossoNumero_, padrao.nossoNumero_);
+  Igualar(carteira_, padrao.carteira_);
+  Igualar(codigoMora_, padrao.codigoMora_);
+  vencimento_ = padrao.vencimento_;
+  valorDocumento_ = padrao.valorDocumento_;
+  dataProtesto_ = padrao.dataProtesto_;
+  diasDeProtesto_ = padrao.diasDeProtesto_;
+  tipoDiasProtesto_ = padrao.tipoDiasProtesto_;
   Iniciar();
 }
+
+// The fields of the title's own, besides the groups: Reiniciar sets each of
+// them back (a field added here, and not there, would keep the previous
+// title's value).
+namespace {
+struct CamposProprios {
+  TBolTituloLiquidacao liquidacao;
+  std::string nossoNumero, carteira, codigoMora;
+  TDate vencimento;
+  Money valorDocumento;
+  TDate dataProtesto;
+  int diasDeProtesto;
+  TBolTipoDiasIntrucao tipoDiasProtesto;
+};
+}  // namespace
+static_assert(sizeof(TBolTitulo) == sizeof(TBolTituloPartes) + sizeof(TBolTituloTextos) + sizeof(TBolTituloValores) +
+                                        sizeof(CamposProprios),
+              "every field of TBolTitulo is set back in Reiniciar");
 
 TBolBanco& TBolTitulo::Banco() const { return bolBoleto_->Banco(); }
 
