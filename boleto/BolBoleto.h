@@ -244,19 +244,12 @@ class TBolBoletoPIXQRCode {
 // ---------------------------------------------------------------------------
 // The title
 
-// A title's fields come in groups, so that a title set back to a new one's
-// values (TBolTitulo::Reiniciar) is set back group by group:
-//   - TBolTituloPartes: the parts that are not plain values: the link to its
-//     component, the payer, the occurrence (which links back to the title),
-//     the invoice list and the PIX data (the last three made on first use),
-//     and the lists of lines; each is set back on its own (a list is
-//     emptied, keeping its memory);
-//   - TBolTituloTextos: the texts, each set back to a new title's text only
-//     when it differs (an empty text is cleared, keeping its memory);
-//   - TBolTituloValores: the plain values (numbers, dates, amounts, codes),
-//     copied as one block;
-//   - TBolTitulo itself: the settlement data and the fields behind setters.
-// A field added to a title goes into the group of its kind.
+// The parts of a title that are not plain values: the link to its component,
+// the payer, the occurrence (which links back to the title), the invoice
+// list and the PIX data (the last three made on first use), and the lists of
+// lines. A title set back to a new one's values (TBolTitulo::Reiniciar)
+// sets them back one by one (the lists, empty in a new title, are emptied,
+// keeping their memory).
 class TBolTituloPartes {
  public:
   TBolTituloPartes(const TBolTituloPartes&) = delete;
@@ -279,42 +272,36 @@ class TBolTituloPartes {
   SobDemanda<TBolBoletoPIXQRCode> qrCode_;
 };
 
-// The texts of a title (every member a std::string: see TBolTitulo::Reiniciar).
-class TBolTituloTextos {
+// A field added to a title is added to Reiniciar's lists too
+// (boleto/BolBoleto.cpp), so that a reused title does not keep it.
+class TBolTitulo : public TBolTituloPartes {
  public:
+  TBolTitulo(const TBolTitulo&) = delete;
+  TBolTitulo& operator=(const TBolTitulo&) = delete;
+
+  // The component that created the title (gives Banco and Cedente).
+  TBolBoleto* BolBoleto() const { return bolBoleto_; }
+
   std::string LocalPagamento;  // the facade's LocalPagamento at creation
   std::string NumeroDocumento;
   std::string SeuNumero;
   std::string NossoNumeroCorrespondente;
+  TBolCarteiraEnvio CarteiraEnvio = TBolCarteiraEnvio::tceBanco;
   std::string EspecieDoc = "DM";
   std::string EspecieMod;
-  std::string UsoBanco;
-  std::string CodigoGeracao = "2";
-  std::string Instrucao1;
-  std::string Instrucao2;
-  std::string Instrucao3;
-  std::string OrgaoNegativador;
-  std::string HoraBaixa;
-  std::string CodigoLiquidacao;
-  std::string CodigoLiquidacaoDescricao;
-  std::string Referencia;
-  std::string Versao;
-  std::string Competencia;
-  std::string TextoLivre;
-  std::string ArquivoLogoEmp;
-};
-
-// The plain values of a title (trivially copyable: see TBolTitulo::Reiniciar).
-class TBolTituloValores {
- public:
-  TBolCarteiraEnvio CarteiraEnvio = TBolCarteiraEnvio::tceBanco;
   TBolAceiteTitulo Aceite = TBolAceiteTitulo::atNao;
+  std::string UsoBanco;
   TDate DataDocumento = 0;
   TDateTime DataProcessamento = 0;  // local date and time at creation
   int Parcela = 0;
   int TotalParcelas = 0;
   TBolCaracTitulo CaracTitulo = TBolCaracTitulo::tcSimples;
   TBolTipoImpressao TipoImpressao = TBolTipoImpressao::tipNormal;
+  std::string CodigoGeracao = "2";
+  std::string Instrucao1;
+  std::string Instrucao2;
+  std::string Instrucao3;
+  TBolTituloLiquidacao Liquidacao;
   TBolCodigoJuros CodigoMoraJuros = TBolCodigoJuros::cjValorDia;
   Money ValorMoraJuros;  // interest per day, or the monthly rate
   TDate DataMoraJuros = 0;
@@ -342,6 +329,7 @@ class TBolTituloValores {
   TDate DataNegativacao = 0;
   int DiasDeNegativacao = 0;
   TBolTipoDiasIntrucao TipoDiasNegativacao = TBolTipoDiasIntrucao::diCorridos;
+  std::string OrgaoNegativador;
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0;
   int QtdeParcelas = 0;
@@ -352,24 +340,21 @@ class TBolTituloValores {
   TDate DataOcorrencia = 0;
   TDate DataCredito = 0;
   TDate DataBaixa = 0;
+  std::string HoraBaixa;
   Money ValorDespesaCobranca;
   Money ValorIOF;
   Money ValorOutrasDespesas;
   Money ValorOutrosCreditos;
   Money ValorRecebido;
   Money ValorPago;
+  std::string CodigoLiquidacao;
+  std::string CodigoLiquidacaoDescricao;
+  std::string Referencia;
+  std::string Versao;
+  std::string Competencia;
+  std::string TextoLivre;
+  std::string ArquivoLogoEmp;
   bool Verso = false;
-};
-
-class TBolTitulo : public TBolTituloPartes, public TBolTituloTextos, public TBolTituloValores {
- public:
-  TBolTitulo(const TBolTitulo&) = delete;
-  TBolTitulo& operator=(const TBolTitulo&) = delete;
-
-  // The component that created the title (gives Banco and Cedente).
-  TBolBoleto* BolBoleto() const { return bolBoleto_; }
-
-  TBolTituloLiquidacao Liquidacao;
 
   // Invoices covered by the title (the list itself is fixed).
   TBolListadeNFes& ListaDadosNFe() { return *listaDadosNFe_; }

@@ -1,6 +1,7 @@
 #include "boleto/BolTexto.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace bol {
@@ -174,8 +175,19 @@ std::string OnlyNumbers(std::string_view s) {
 }
 
 bool IsAllDigits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
+  // Eight bytes at a time: a byte is a digit when its high half is 3 and
+  // adding 6 keeps it there (the carry out of a byte of 0xFA or more only
+  // happens when that byte has failed already).
+  constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL,
+                          kSeis = 0x0606060606060606ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    if ((x & kAltos) != kTres || ((x + kSeis) & kAltos) != kTres) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
   return true;
 }
 
