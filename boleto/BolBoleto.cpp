@@ -269,6 +269,12 @@ void TBolTitulo::SetCodigoMora(std::string_view valor) {
 
 void TBolTitulo::SetVencimento(TDate valor) {
   if (valor == vencimento_) return;
+  // Without protest or negativation dates or days (a title read from a
+  // return) there is nothing to recompute.
+  if (dataProtesto_ <= 0 && diasDeProtesto_ <= 0 && DataNegativacao <= 0 && DiasDeNegativacao <= 0) {
+    vencimento_ = valor;
+    return;
+  }
   const DataDias protesto =
       Recalcular(valor, {dataProtesto_, diasDeProtesto_}, tipoDiasProtesto_, "Data de protesto");
   const DataDias negativacao =
