@@ -400,18 +400,6 @@ inline constexpr std::int64_t kSemData = INT64_MIN;
 // DataInformada's full path: the date, or kSemData.
 std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
                                    std::string_view campo);
-}  // namespace detail
-// A date field that may be left unfilled, read once: no value when the
-// field is blank or all zeros (the title keeps its own date), else Data's
-// value (0 for digits that form no calendar date). Refuses what Data refuses.
-// The usual fields, six or eight digits in the CNAB forms, are read here
-// inline (a return reads three or four dates a title); the rest by the full
-// path.
-// Always inline, with both paths giving a plain number (kSemData for none)
-// and the optional made from it last: the optional then stays in registers
-// (an optional met from two paths is written to memory in two parts and read
-// back whole, which stalls).
-namespace detail {
 // Six digits ddmmyy at s, read as one word with the two bytes before them
 // (`s` is at least two bytes into its line) taken as '0': the word's digit
 // pairs are then 00, dd, mm and yy, each in a byte of its own, with no
@@ -432,21 +420,32 @@ namespace detail {
   }
 }
 }  // namespace detail
+// A date field that may be left unfilled, read once: no value when the
+// field is blank or all zeros (the title keeps its own date), else Data's
+// value (0 for digits that form no calendar date). Refuses what Data refuses.
+// The usual fields, six or eight digits in the CNAB forms, are read here
+// inline (a return reads three or four dates a title); the rest by the full
+// path.
+// Always inline, with both paths giving a plain number (kSemData for none)
+// and the optional made from it last: the optional then stays in registers
+// (an optional met from two paths is written to memory in two parts and read
+// back whole, which stalls).
 [[gnu::always_inline]] inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
                                                                  std::string_view formato, std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
   std::int64_t data;
-  if (curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data)) {
-    // read above
-  } else if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
-    const auto n = static_cast<int>(numero);
-    data = numero == 0 ? detail::kSemData
-           : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
-                       : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
-  } else {
-    data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
+  // A six-digit field past the line's first two bytes is read as one word.
+  if (!(curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data))) {
+    if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
+      const auto n = static_cast<int>(numero);
+      data = numero == 0 ? detail::kSemData
+             : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
+                         : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+    } else {
+      data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
+    }
   }
   if (data == detail::kSemData) return std::nullopt;
   return static_cast<TDate>(data);
