@@ -13,10 +13,11 @@ namespace {
 
 // Characters [pos, pos + n) of a line, pos 1-based; what there is when the
 // line is shorter.
-std::string Copiar(std::string_view linha, int pos, int n) {
+std::string_view Trecho(std::string_view linha, int pos, int n) {
   if (pos < 1 || n <= 0) return {};
-  return std::string(Utf8Mid(linha, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(n)));
+  return Utf8Mid(linha, static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(n));
 }
+std::string Copiar(std::string_view linha, int pos, int n) { return std::string(Trecho(linha, pos, n)); }
 
 std::string PrimeiroCaractere(std::string_view s, std::string_view seVazio) {
   return std::string(s.empty() ? seVazio : Utf8Left(s, 1));
@@ -266,9 +267,9 @@ std::string TBolBancoClass::DefineDataMulta(const TBolTitulo& ATitulo, std::stri
   return FormatDate(ATitulo.DataMulta > 0 ? ATitulo.DataMulta : ATitulo.Vencimento() + 1, AFormat);
 }
 
-std::string TBolBancoClass::DefineNossoNumeroRetorno(std::string_view Retorno) {
+std::string_view TBolBancoClass::DefineNossoNumeroRetorno(std::string_view Retorno) {
   const int tamanho = Boleto().LerNossoNumeroCompleto ? fTamanhoMaximoNossoNum : DefineTamanhoNossoNumeroRetorno();
-  return Copiar(Retorno, DefinePosicaoNossoNumeroRetorno(), tamanho);
+  return Trecho(Retorno, DefinePosicaoNossoNumeroRetorno(), tamanho);
 }
 
 int TBolBancoClass::DefineTamanhoContaRetorno() { return fTamanhoConta; }
@@ -507,12 +508,13 @@ void TBolBancoClass::LerCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view C
 }
 
 void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
-  std::string codigo(Trim(CodigoArquivo));
+  std::string_view codigo = Trim(CodigoArquivo);
   if (codigo.empty()) codigo = "00";
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) != codigo)
-    ATitulo.OcorrenciaOriginal.CodigoOriginal = std::move(codigo);
+  std::string& original = ATitulo.OcorrenciaOriginal.CodigoOriginal;
+  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) == codigo)
+    original.clear();
   else
-    ATitulo.OcorrenciaOriginal.CodigoOriginal.clear();
+    original.assign(codigo);
 }
 
 void TBolBancoClass::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {

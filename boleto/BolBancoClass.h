@@ -159,8 +159,8 @@ class TBolBancoClass {
   virtual std::string DefineCodigoMulta(const TBolTitulo& ATitulo);
   virtual std::string DefineDataMulta(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
   // Return hooks. Positions are 1-based; a line shorter than a field gives
-  // what there is.
-  virtual std::string DefineNossoNumeroRetorno(std::string_view Retorno);
+  // what there is. DefineNossoNumeroRetorno gives a view into Retorno.
+  virtual std::string_view DefineNossoNumeroRetorno(std::string_view Retorno);
   virtual int DefineTamanhoContaRetorno();
   virtual int DefineTamanhoAgenciaRetorno();
   virtual int DefinePosicaoNossoNumeroRetorno();

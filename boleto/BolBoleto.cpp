@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -72,8 +75,10 @@ DataDias Recalcular(TDate vencimento, DataDias atual, TBolTipoDiasIntrucao tipo,
   return atual;
 }
 
-// A numeric text zero-filled to the layout's width; any other text as given.
-std::string PreencherNumero(std::string_view valor, int largura, std::string_view campo) {
+// A numeric text zero-filled to the layout's width into `destino`; any
+// other text as given. `destino` is left as it was when the value is
+// refused.
+void PreencherNumero(std::string& destino, std::string_view valor, int largura, std::string_view campo) {
   // Plain digits (a return's field) are zero-filled as they are, without
   // going through a number; only a number that fits is taken this way.
   if (IsAllDigits(valor)) {
@@ -81,14 +86,24 @@ std::string PreencherNumero(std::string_view valor, int largura, std::string_vie
     const std::size_t significativos = valor.size() - inicio;
     if (inicio != std::string_view::npos && significativos <= 18 &&
         static_cast<int64_t>(significativos) <= largura) {
-      std::string r(static_cast<std::size_t>(largura) - significativos, '0');
-      r.append(valor.substr(inicio));
-      return r;
+      const auto n = static_cast<std::size_t>(largura);
+      if (valor.size() >= n) {
+        // What goes past the width is zeros: the value's last `largura`
+        // digits are the field.
+        destino.assign(valor.substr(valor.size() - n));
+      } else {
+        std::string r(n - valor.size(), '0');
+        r.append(valor);
+        destino = std::move(r);
+      }
+      return;
     }
   }
   const int64_t n = StrToInt64Def(Trim(valor), 0);
-  if (n < 1) return std::string(valor);
-  return FormatarNumero(n, static_cast<std::size_t>(std::max(largura, 0)), campo);
+  if (n < 1)
+    destino.assign(valor);
+  else
+    destino = FormatarNumero(n, static_cast<std::size_t>(std::max(largura, 0)), campo);
 }
 
 }  // namespace
@@ -146,16 +161,79 @@ void TBolTitulo::Iniciar() {
   DataProcessamento = Now();
 }
 
+namespace {
+
+// A field of a title set back to a new title's value. A text is written
+// only when it differs: an empty one is cleared, keeping its memory, and one
+// that already holds a new title's value (most of them, in a title read from
+// a return) is only looked at, so its memory is not written again.
+template <class V>
+[[gnu::always_inline]] inline void Igualar(V& campo, const V& padrao) {
+  static_assert(std::is_trivially_copyable_v<V>);
+  campo = padrao;
+}
+[[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
+  const std::size_t n = padrao.size();
+  if (texto.size() == n && (n == 0 || std::memcmp(texto.data(), padrao.data(), n) == 0)) return;
+  texto.assign(padrao);
+}
+[[gnu::always_inline]] inline void Igualar(TBolLinhas& linhas, const TBolLinhas&) {
+  if (!linhas.empty()) linhas.clear();  // empty in a new title
+}
+void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
+  l.Banco = padrao.Banco;
+  Igualar(l.Agencia, padrao.Agencia);
+  Igualar(l.Origem, padrao.Origem);
+  Igualar(l.FormaPagto, padrao.FormaPagto);
+}
+
+// Fields of a title set back to a new title's values (`padrao`).
+template <auto... Membros>
+struct Campos {
+  static constexpr std::size_t kBytes = (sizeof(std::declval<TBolTitulo&>().*Membros) + ... + 0);
+  static void Reiniciar(TBolTitulo& titulo, const TBolTitulo& padrao) { (Igualar(titulo.*Membros, padrao.*Membros), ...); }
+};
+
+}  // namespace
+
 void TBolTitulo::Reiniciar() {
+  using T = TBolTitulo;
+  // Every field of the title, parts first (those made on first use and the
+  // occurrence are set back below). A field missing here would keep the
+  // previous title's value: the size check after the list counts them.
+  using Todos = Campos<
+      &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::DescricaoMotivoRejeicaoComando,
+      &T::LocalPagamento, &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::CarteiraEnvio,
+      &T::EspecieDoc, &T::EspecieMod, &T::Aceite, &T::UsoBanco, &T::DataDocumento, &T::DataProcessamento, &T::Parcela,
+      &T::TotalParcelas, &T::CaracTitulo, &T::TipoImpressao, &T::CodigoGeracao, &T::Instrucao1, &T::Instrucao2,
+      &T::Instrucao3, &T::Liquidacao, &T::CodigoMoraJuros, &T::ValorMoraJuros, &T::DataMoraJuros, &T::CodigoMulta,
+      &T::PercentualMulta, &T::MultaValorFixo, &T::DataMulta, &T::CodigoDesconto, &T::TipoDesconto, &T::TipoDesconto2,
+      &T::TipoDesconto3, &T::ValorDesconto, &T::ValorDesconto2, &T::ValorDesconto3, &T::DataDesconto,
+      &T::DataDesconto2, &T::DataDesconto3, &T::ValorDescontoAntDia, &T::ValorAbatimento, &T::DataAbatimento,
+      &T::DataLimitePagto, &T::CodigoNegativacao, &T::DataNegativacao, &T::DiasDeNegativacao,
+      &T::TipoDiasNegativacao, &T::OrgaoNegativador, &T::TipoPagamento, &T::QtdePagamentoParcial, &T::QtdeParcelas,
+      &T::ValorMinPagamento, &T::ValorMaxPagamento, &T::PercentualMinPagamento, &T::PercentualMaxPagamento,
+      &T::DataOcorrencia, &T::DataCredito, &T::DataBaixa, &T::HoraBaixa, &T::ValorDespesaCobranca, &T::ValorIOF,
+      &T::ValorOutrasDespesas, &T::ValorOutrosCreditos, &T::ValorRecebido, &T::ValorPago, &T::CodigoLiquidacao,
+      &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre,
+      &T::ArquivoLogoEmp, &T::Verso, &T::nossoNumero_, &T::carteira_, &T::codigoMora_, &T::vencimento_,
+      &T::valorDocumento_, &T::dataProtesto_, &T::diasDeProtesto_, &T::tipoDiasProtesto_>;
+  // The bytes of the fields listed and of the rest of the parts (payer,
+  // occurrence, component, invoices, PIX), against the title's size: what is
+  // left is the padding between fields of different alignments, 66 bytes
+  // with 8-byte pointers. A field added to the title and not to the list
+  // shows here, unless it fits into that padding.
+  constexpr std::size_t kOutrasPartes = sizeof(Sacado) + sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) +
+                                        sizeof(listaDadosNFe_) + sizeof(qrCode_);
+  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Todos::kBytes - kOutrasPartes == 66,
+                "a field of TBolTitulo is missing from Reiniciar's list (or the list has one twice)");
+
   const TBolTitulo& padrao = Padrao();
-  *this = padrao;
-  for (TBolLinhas* linhas : {&Mensagem, &Informativo, &Detalhamento, &MotivoRejeicaoComando,
-                             &DescricaoMotivoRejeicaoComando})
-    linhas->clear();
+  Todos::Reiniciar(*this, padrao);
   Sacado.Esvaziar();
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
-  OcorrenciaOriginal.CodigoOriginal.clear();
+  Igualar(OcorrenciaOriginal.CodigoOriginal, padrao.OcorrenciaOriginal.CodigoOriginal);
   listaDadosNFe_.Esvaziar();
   qrCode_.Esvaziar();
   Iniciar();
@@ -179,7 +257,7 @@ void TBolTitulo::SetNossoNumero(std::string_view valor) {
 
 void TBolTitulo::SetCarteira(std::string_view valor) {
   if (valor == carteira_) return;
-  carteira_ = PreencherNumero(valor, Banco().TamanhoCarteira(), "Carteira");
+  PreencherNumero(carteira_, valor, Banco().TamanhoCarteira(), "Carteira");
 }
 
 void TBolTitulo::SetCodigoMora(std::string_view valor) {
@@ -191,6 +269,12 @@ void TBolTitulo::SetCodigoMora(std::string_view valor) {
 
 void TBolTitulo::SetVencimento(TDate valor) {
   if (valor == vencimento_) return;
+  // Without protest or negativation dates or days (a title read from a
+  // return) there is nothing to recompute.
+  if (dataProtesto_ <= 0 && diasDeProtesto_ <= 0 && DataNegativacao <= 0 && DiasDeNegativacao <= 0) {
+    vencimento_ = valor;
+    return;
+  }
   const DataDias protesto =
       Recalcular(valor, {dataProtesto_, diasDeProtesto_}, tipoDiasProtesto_, "Data de protesto");
   const DataDias negativacao =
@@ -321,12 +405,12 @@ void TBolCedente::SetCNPJCPF(std::string_view valor) {
 
 void TBolCedente::SetAgencia(std::string_view valor) {
   if (valor == agencia_) return;
-  agencia_ = PreencherNumero(valor, bolBoleto_->Banco().TamanhoAgencia(), "Agência");
+  PreencherNumero(agencia_, valor, bolBoleto_->Banco().TamanhoAgencia(), "Agência");
 }
 
 void TBolCedente::SetConta(std::string_view valor) {
   if (valor == conta_) return;
-  conta_ = PreencherNumero(valor, bolBoleto_->Banco().TamanhoConta(), "Conta");
+  PreencherNumero(conta_, valor, bolBoleto_->Banco().TamanhoConta(), "Conta");
 }
 
 // ---------------------------------------------------------------------------

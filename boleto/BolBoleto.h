@@ -248,12 +248,12 @@ class TBolBoletoPIXQRCode {
 // the payer, the occurrence (which links back to the title), the invoice
 // list and the PIX data (the last three made on first use), and the lists of
 // lines. A title set back to a new one's values (TBolTitulo::Reiniciar)
-// copies its plain fields from a new title; these parts are not touched by
-// that copy but set back one by one (the lists, empty in a new title, are
-// emptied, which is cheaper than copying an empty list over them).
+// sets them back one by one (the lists, empty in a new title, are emptied,
+// keeping their memory).
 class TBolTituloPartes {
  public:
   TBolTituloPartes(const TBolTituloPartes&) = delete;
+  TBolTituloPartes& operator=(const TBolTituloPartes&) = delete;
 
   TBolLinhas Mensagem;
   TBolLinhas Informativo;
@@ -266,16 +266,18 @@ class TBolTituloPartes {
  protected:
   TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto) : OcorrenciaOriginal(titulo), bolBoleto_(bolBoleto) {}
   ~TBolTituloPartes() = default;
-  TBolTituloPartes& operator=(const TBolTituloPartes&) { return *this; }  // see above
 
   TBolBoleto* bolBoleto_;
   SobDemanda<TBolListadeNFes> listaDadosNFe_;
   SobDemanda<TBolBoletoPIXQRCode> qrCode_;
 };
 
+// A field added to a title is added to Reiniciar's lists too
+// (boleto/BolBoleto.cpp), so that a reused title does not keep it.
 class TBolTitulo : public TBolTituloPartes {
  public:
   TBolTitulo(const TBolTitulo&) = delete;
+  TBolTitulo& operator=(const TBolTitulo&) = delete;
 
   // The component that created the title (gives Banco and Cedente).
   TBolBoleto* BolBoleto() const { return bolBoleto_; }
@@ -404,8 +406,6 @@ class TBolTitulo : public TBolTituloPartes {
   friend class TBolBoleto;  // titles are created by TBolBoleto::CriarTituloNaLista
   explicit TBolTitulo(TBolBoleto* bolBoleto);
   TBolTitulo();  // the new title's values, without a component (Padrao)
-  // Copies the plain fields only (TBolTituloPartes is left as it is).
-  TBolTitulo& operator=(const TBolTitulo&) = default;
 
   // Every field back to what a new title of the component holds; the texts
   // and lists keep their memory. A list reuses the titles of its previous

@@ -24,6 +24,7 @@
 // Allocation: the contexts hold the texts that the layout's hooks return
 // (once per file for headers and trailers); the detail paths of a layout
 // should hold views into the title instead.
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -399,6 +400,25 @@ inline constexpr std::int64_t kSemData = INT64_MIN;
 // DataInformada's full path: the date, or kSemData.
 std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
                                    std::string_view campo);
+// Six digits ddmmyy at s, read as one word with the two bytes before them
+// (`s` is at least two bytes into its line) taken as '0': the word's digit
+// pairs are then 00, dd, mm and yy, each in a byte of its own, with no
+// division. False when one of the six is not a digit.
+[[gnu::always_inline]] inline bool DataCurta(const char* s, std::int64_t& data) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL;
+    const std::uint64_t x = (reg::detail::Load8(s - 2) & ~std::uint64_t{0xFFFF}) | 0x3030;
+    if ((x & kAltos) != kTres || ((x + 6 * reg::detail::kOnes) & kAltos) != kTres) return false;
+    const std::uint64_t d = x - kTres;
+    const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+    const auto dia = static_cast<int>((pares >> 16) & 0xFF), mes = static_cast<int>((pares >> 32) & 0xFF),
+               yy = static_cast<int>(pares >> 48);
+    data = (dia | mes | yy) == 0 ? kSemData : DataDoSeculo(yy, mes, dia);  // yy is 20yy
+    return true;
+  }
+}
 }  // namespace detail
 // A date field that may be left unfilled, read once: no value when the
 // field is blank or all zeros (the title keeps its own date), else Data's
@@ -416,13 +436,16 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
   std::int64_t data;
-  if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
-    const auto n = static_cast<int>(numero);
-    data = numero == 0 ? detail::kSemData
-           : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
-                       : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
-  } else {
-    data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
+  // A six-digit field past the line's first two bytes is read as one word.
+  if (!(curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data))) {
+    if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
+      const auto n = static_cast<int>(numero);
+      data = numero == 0 ? detail::kSemData
+             : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
+                         : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+    } else {
+      data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
+    }
   }
   if (data == detail::kSemData) return std::nullopt;
   return static_cast<TDate>(data);

@@ -1,5 +1,6 @@
 // The generic CNAB 400 records of the layout base class: header, trailer, message record "2" and the return reader.
 #include <algorithm>
+#include <utility>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolCnab.h"
@@ -169,13 +170,14 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
 }
 
 void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t codigoOcorrencia) {
-  auto adicionar = [&](std::string codigo, std::string descricao) {
-    t.MotivoRejeicaoComando.push_back(std::move(codigo));
-    t.DescricaoMotivoRejeicaoComando.push_back(std::move(descricao));
+  // Each text is made in its place in the list.
+  auto adicionar = [&](std::string_view codigo, auto&& descricao) {
+    t.MotivoRejeicaoComando.emplace_back(codigo);
+    t.DescricaoMotivoRejeicaoComando.emplace_back(std::forward<decltype(descricao)>(descricao));
   };
   if (codigoOcorrencia == 19) {  // answer to a protest instruction
     const std::string_view resposta = r.Raw(295, 295, "confirmação da instrução de protesto");
-    adicionar(std::string(resposta), resposta == "A" ? "A - Aceito" : "D - Desprezado");
+    adicionar(resposta, resposta == "A" ? "A - Aceito" : "D - Desprezado");
     return;
   }
   for (int n = 0; n < 5; ++n) {
@@ -189,7 +191,7 @@ void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& 
       continue;
     }
     if (n > 0 && zero) continue;
-    adicionar(std::string(codigo), CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+    adicionar(codigo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
   }
 }
 

@@ -28,7 +28,7 @@ class Money {
   // Amount in cents, half to even: 0.125 -> 12, 0.135 -> 14.
   int64_t ToCents() const;
   // The amount rounded to two decimals, half to even.
-  Money RoundTo2() const { return FromCents(ToCents()); }
+  Money RoundTo2() const { return v_ % 100 == 0 ? *this : FromCents(ToCents()); }
   double ToDouble() const { return static_cast<double>(v_) / kScale; }
   bool IsZero() const { return v_ == 0; }
 

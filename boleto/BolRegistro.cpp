@@ -567,9 +567,7 @@ std::int64_t LineReader::Int(int first, int last, std::string_view field) const 
   return v;
 }
 
-std::int64_t LineReader::IntOr(int first, int last, std::int64_t def, std::string_view field) const {
-  return LenientInt(Raw(first, last, field), def);
-}
+std::int64_t LineReader::IntOrText(std::string_view s, std::int64_t def) { return LenientInt(s, def); }
 
 bol::Money LineReader::Money(int first, int last, int decimals, std::string_view field) const {
   std::string_view s = Raw(first, last, field);

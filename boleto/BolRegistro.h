@@ -1072,6 +1072,7 @@ class LineReader {
   // Strict: every character a digit, else EBolError naming line and positions.
   std::int64_t Int(int first, int last, std::string_view field = {}) const;
   // Lenient: the trimmed field as a signed integer, def when it is not one.
+  // A field of digits only (a code, a bank number) is read inline.
   std::int64_t IntOr(int first, int last, std::int64_t def, std::string_view field = {}) const;
   // Lenient amount with `decimals` decimals (2: cents); a non-number reads 0.
   bol::Money Money(int first, int last, int decimals = 2, std::string_view field = {}) const;
@@ -1080,6 +1081,7 @@ class LineReader {
 
  private:
   std::string_view SlowRaw(int first, int last, std::string_view field) const;
+  static std::int64_t IntOrText(std::string_view s, std::int64_t def);  // IntOr of a field that is not plain digits
 
   std::string_view line_;
   int number_;
@@ -1092,6 +1094,13 @@ class LineReader {
   mutable std::size_t curChar_ = 0;
   mutable std::size_t curByte_ = 0;
 };
+
+[[gnu::always_inline]] inline std::int64_t LineReader::IntOr(int first, int last, std::int64_t def,
+                                                           std::string_view field) const {
+  const std::string_view s = Raw(first, last, field);
+  if (std::uint64_t v = 0; detail::Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
+  return IntOrText(s, def);
+}
 
 // ------------------------------------------------------ table-driven reading
 

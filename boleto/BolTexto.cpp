@@ -1,6 +1,7 @@
 #include "boleto/BolTexto.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace bol {
@@ -74,8 +75,15 @@ bool IsAscii(std::string_view s) {
   const char* p = s.data();
   const std::size_t n = s.size();
   std::size_t i = 0;
-  for (; i + 32 <= n; i += 32)
-    if (!Ascii8(p + i) || !Ascii8(p + i + 8) || !Ascii8(p + i + 16) || !Ascii8(p + i + 24)) return false;
+  // The high bits of 32 bytes gathered, one test for the four words.
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t a, b, c, d;
+    std::memcpy(&a, p + i, 8);
+    std::memcpy(&b, p + i + 8, 8);
+    std::memcpy(&c, p + i + 16, 8);
+    std::memcpy(&d, p + i + 24, 8);
+    if (((a | b | c | d) & 0x8080808080808080ULL) != 0) return false;
+  }
   for (; i + 8 <= n; i += 8)
     if (!Ascii8(p + i)) return false;
   for (; i < n; ++i)
@@ -136,6 +144,8 @@ std::string_view Utf8Right(std::string_view s, std::size_t chars) {
 }
 
 std::string_view Utf8Mid(std::string_view s, std::size_t from, std::size_t count) {
+  // Within an ASCII start (a record's field) characters are bytes.
+  if (from <= s.size() && count <= s.size() - from && IsAscii(s.substr(0, from + count))) return s.substr(from, count);
   std::size_t a = Utf8Offset(s, from);
   std::string_view rest = s.substr(a);
   return rest.substr(0, Utf8Offset(rest, count));
@@ -174,8 +184,19 @@ std::string OnlyNumbers(std::string_view s) {
 }
 
 bool IsAllDigits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
+  // Eight bytes at a time: a byte is a digit when its high half is 3 and
+  // adding 6 keeps it there (the carry out of a byte of 0xFA or more only
+  // happens when that byte has failed already).
+  constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL,
+                          kSeis = 0x0606060606060606ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + i, 8);
+    if ((x & kAltos) != kTres || ((x + kSeis) & kAltos) != kTres) return false;
+  }
+  for (; i < s.size(); ++i)
+    if (s[i] < '0' || s[i] > '9') return false;
   return true;
 }
 

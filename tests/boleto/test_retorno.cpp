@@ -593,7 +593,9 @@ TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuEmBlocos) {
 
 TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
   // Every day, month and year a six-digit field can write (and the days and
-  // months just outside): the date of 20yy, or none.
+  // months just outside): the date of 20yy, or none. The field at the start
+  // of its line, and after other bytes of the line (read with them as one
+  // word), whatever those bytes are.
   for (int yy = 0; yy <= 99; ++yy)
     for (int mes = 0; mes <= 13; ++mes)
       for (int dia = 0; dia <= 32; ++dia) {
@@ -601,7 +603,18 @@ TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
                                   PadLeft(IntToStr(yy), 2, '0');
         const reg::LineReader r(campo, 1, true);
         ASSERT_EQ(cnab::Data(r, 1, 6, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << campo;
+        for (const char* antes : {"99", "A ", "\xFF\xFA"}) {
+          const std::string linha = antes + campo;
+          const reg::LineReader depois(linha, 1, true);
+          ASSERT_EQ(cnab::Data(depois, 3, 8, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << linha;
+        }
       }
+  // Fields with a byte that is no digit, after other bytes: refused as at the
+  // start of a line.
+  for (const char* campo : {"0102A5", "01/225", "0102:5", "\xFA" "10225"}) {
+    const std::string linha = std::string("00") + campo;
+    EXPECT_THROW(cnab::Data(reg::LineReader(linha, 1, true), 3, 8, "ddmmyy", "data"), EBolError) << campo;
+  }
 }
 
 TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {

@@ -44,6 +44,31 @@ TEST(Texto, WidthsAcrossAsciiRuns) {
   }
 }
 
+// Digits and ASCII are checked a word at a time: a single byte out of place,
+// at any position of a text of any length (whole words, a tail, both), must
+// fail the check. '/' and ':' sit right around the digits; 0xFA and above
+// would carry into the next byte of a word.
+TEST(Texto, DigitsAndAsciiAtAnyPlace) {
+  const char intrusos[] = {'/', ':', ' ', 'a', '\0', '\x80', '\xF9', '\xFA', '\xFF'};
+  for (const std::size_t n : {1u, 7u, 8u, 9u, 16u, 17u, 31u, 32u, 33u, 45u}) {
+    const std::string digitos(n, '9');
+    EXPECT_TRUE(IsAllDigits(digitos)) << n;
+    EXPECT_TRUE(IsAscii(digitos)) << n;
+    for (std::size_t onde = 0; onde < n; ++onde) {
+      for (const char c : intrusos) {
+        std::string s = digitos;
+        s[onde] = c;
+        SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(c)) + " em " + std::to_string(onde) +
+                     " de " + std::to_string(n));
+        EXPECT_FALSE(IsAllDigits(s));
+        EXPECT_EQ(IsAscii(s), static_cast<unsigned char>(c) < 0x80);
+      }
+    }
+  }
+  EXPECT_TRUE(IsAllDigits(""));
+  EXPECT_TRUE(IsAllDigits("0123456789"));
+}
+
 TEST(Texto, DigitsCaseAndTrim) {
   EXPECT_EQ(OnlyNumbers("12.345-6/ x9"), "1234569");
   EXPECT_EQ(UpperAZ("ação abc"), "AçãO ABC");  // only a to z change

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
@@ -398,6 +399,237 @@ TEST_F(TituloTest, TituloNovo) {
   EXPECT_EQ(boleto.CriarTituloNaLista().CarteiraEnvio, TBolCarteiraEnvio::tceBanco);
   // Later changes do not reach existing titles.
   EXPECT_EQ(t.CarteiraEnvio, TBolCarteiraEnvio::tceCedente);
+}
+
+// A title taken out of the list and set back for the next one (the list
+// reuses its place) holds a new title's values in every field, whatever
+// the previous title held. Each row puts a value other than a new title's
+// into one field and reads the field back as text.
+struct CampoDoTitulo {
+  const char* nome;
+  std::function<void(TBolTitulo&)> preencher;
+  std::function<std::string(const TBolTitulo&)> ler;
+};
+
+template <class E>
+std::string Ordinal(E valor) {
+  return std::to_string(Ord(valor));
+}
+
+std::string Juntar(const TBolLinhas& linhas) {
+  std::string r = std::to_string(linhas.size());
+  for (const std::string& l : linhas) r += "|" + l;
+  return r;
+}
+
+const std::vector<CampoDoTitulo>& CamposDoTitulo() {
+  using T = TBolTitulo;
+  const std::string longo = "um texto longo o bastante para não caber no próprio objeto";
+  auto texto = [](const char* nome, std::string T::*campo, std::string valor) {
+    return CampoDoTitulo{nome, [campo, valor](T& t) { t.*campo = valor; },
+                         [campo](const T& t) { return t.*campo; }};
+  };
+  auto data = [](const char* nome, TDate T::*campo) {
+    return CampoDoTitulo{nome, [campo](T& t) { t.*campo = EncodeDate(2024, 7, 15); },
+                         [campo](const T& t) { return std::to_string(t.*campo); }};
+  };
+  auto valor = [](const char* nome, Money T::*campo) {
+    return CampoDoTitulo{nome, [campo](T& t) { t.*campo = Money::FromCents(12345); },
+                         [campo](const T& t) { return (t.*campo).ToString(); }};
+  };
+  auto inteiro = [](const char* nome, int T::*campo) {
+    return CampoDoTitulo{nome, [campo](T& t) { t.*campo = 7; }, [campo](const T& t) { return std::to_string(t.*campo); }};
+  };
+  auto linhas = [](const char* nome, TBolLinhas T::*campo) {
+    return CampoDoTitulo{nome, [campo](T& t) { t.*campo = {"primeira", "segunda linha, longa o bastante para o heap"}; },
+                         [campo](const T& t) { return Juntar(t.*campo); }};
+  };
+  auto sacado = [](const char* nome, std::string TBolSacado::*campo) {
+    return CampoDoTitulo{nome, [campo](T& t) { t.Sacado.operator*().*campo = "do sacado"; },
+                         [campo](const T& t) { return (*t.Sacado).*campo; }};
+  };
+  auto avalista = [](const char* nome, std::string TBolSacadoAvalista::*campo) {
+    return CampoDoTitulo{nome, [campo](T& t) { t.Sacado->SacadoAvalista.*campo = "do avalista"; },
+                         [campo](const T& t) { return t.Sacado->SacadoAvalista.*campo; }};
+  };
+  static const std::vector<CampoDoTitulo> campos = {
+      // Parts
+      linhas("Mensagem", &T::Mensagem),
+      linhas("Informativo", &T::Informativo),
+      linhas("Detalhamento", &T::Detalhamento),
+      linhas("MotivoRejeicaoComando", &T::MotivoRejeicaoComando),
+      linhas("DescricaoMotivoRejeicaoComando", &T::DescricaoMotivoRejeicaoComando),
+      {"Sacado.Pessoa", [](T& t) { t.Sacado->Pessoa = TBolPessoa::pJuridica; },
+       [](const T& t) { return Ordinal(t.Sacado->Pessoa); }},
+      sacado("Sacado.NomeSacado", &TBolSacado::NomeSacado),
+      sacado("Sacado.CNPJCPF", &TBolSacado::CNPJCPF),
+      sacado("Sacado.Logradouro", &TBolSacado::Logradouro),
+      sacado("Sacado.Numero", &TBolSacado::Numero),
+      sacado("Sacado.Complemento", &TBolSacado::Complemento),
+      sacado("Sacado.Bairro", &TBolSacado::Bairro),
+      sacado("Sacado.Cidade", &TBolSacado::Cidade),
+      sacado("Sacado.UF", &TBolSacado::UF),
+      sacado("Sacado.CEP", &TBolSacado::CEP),
+      sacado("Sacado.Email", &TBolSacado::Email),
+      sacado("Sacado.Fone", &TBolSacado::Fone),
+      sacado("Sacado.Mensagem", &TBolSacado::Mensagem),
+      {"Avalista.Pessoa", [](T& t) { t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pJuridica; },
+       [](const T& t) { return Ordinal(t.Sacado->SacadoAvalista.Pessoa); }},
+      avalista("Avalista.NomeAvalista", &TBolSacadoAvalista::NomeAvalista),
+      avalista("Avalista.CNPJCPF", &TBolSacadoAvalista::CNPJCPF),
+      avalista("Avalista.Logradouro", &TBolSacadoAvalista::Logradouro),
+      avalista("Avalista.Numero", &TBolSacadoAvalista::Numero),
+      avalista("Avalista.Complemento", &TBolSacadoAvalista::Complemento),
+      avalista("Avalista.Bairro", &TBolSacadoAvalista::Bairro),
+      avalista("Avalista.Cidade", &TBolSacadoAvalista::Cidade),
+      avalista("Avalista.UF", &TBolSacadoAvalista::UF),
+      avalista("Avalista.CEP", &TBolSacadoAvalista::CEP),
+      avalista("Avalista.Email", &TBolSacadoAvalista::Email),
+      avalista("Avalista.Fone", &TBolSacadoAvalista::Fone),
+      avalista("Avalista.InscricaoNr", &TBolSacadoAvalista::InscricaoNr),
+      {"OcorrenciaOriginal.Tipo", [](T& t) { t.OcorrenciaOriginal.Tipo = TBolTipoOcorrencia::toRetornoLiquidado; },
+       [](const T& t) { return Ordinal(t.OcorrenciaOriginal.Tipo); }},
+      {"OcorrenciaOriginal.ComplementoOutrosDados",
+       [](T& t) { t.OcorrenciaOriginal.ComplementoOutrosDados = TBolComplementoOcorrenciaOutrosDados::TCompJurosDia; },
+       [](const T& t) { return Ordinal(t.OcorrenciaOriginal.ComplementoOutrosDados); }},
+      {"OcorrenciaOriginal.CodigoOriginal", [](T& t) { t.OcorrenciaOriginal.CodigoOriginal = "99"; },
+       [](const T& t) { return t.OcorrenciaOriginal.CodigoOriginal; }},
+      {"ListaDadosNFe", [](T& t) { t.ListaDadosNFe().Add(TBolDadosNFe{"123", Money::FromCents(5), 1, "chave"}); },
+       [](const T& t) { return std::to_string(t.ListaDadosNFe().Count()); }},
+      {"QrCode.emv", [](T& t) { t.QrCode().emv = "000201"; }, [](const T& t) { return t.QrCode().emv; }},
+      {"QrCode.url", [](T& t) { t.QrCode().url = "pix.exemplo/1"; }, [](const T& t) { return t.QrCode().url; }},
+      {"QrCode.txId", [](T& t) { t.QrCode().txId = "TX1"; }, [](const T& t) { return t.QrCode().txId; }},
+      // Texts
+      texto("LocalPagamento", &T::LocalPagamento, "outro local"),
+      texto("NumeroDocumento", &T::NumeroDocumento, "DOC-1"),
+      texto("SeuNumero", &T::SeuNumero, longo),
+      texto("NossoNumeroCorrespondente", &T::NossoNumeroCorrespondente, "55"),
+      texto("EspecieDoc", &T::EspecieDoc, "DS"),
+      texto("EspecieMod", &T::EspecieMod, "R$"),
+      texto("UsoBanco", &T::UsoBanco, "X"),
+      texto("CodigoGeracao", &T::CodigoGeracao, longo),
+      texto("Instrucao1", &T::Instrucao1, "01"),
+      texto("Instrucao2", &T::Instrucao2, "02"),
+      texto("Instrucao3", &T::Instrucao3, "03"),
+      texto("OrgaoNegativador", &T::OrgaoNegativador, "SERASA"),
+      texto("HoraBaixa", &T::HoraBaixa, "10:30"),
+      texto("CodigoLiquidacao", &T::CodigoLiquidacao, "LQ"),
+      texto("CodigoLiquidacaoDescricao", &T::CodigoLiquidacaoDescricao, "liquidação"),
+      texto("Referencia", &T::Referencia, "ref"),
+      texto("Versao", &T::Versao, "v2"),
+      texto("Competencia", &T::Competencia, "07/2024"),
+      texto("TextoLivre", &T::TextoLivre, longo),
+      texto("ArquivoLogoEmp", &T::ArquivoLogoEmp, "/tmp/logo.png"),
+      // Plain values
+      {"CarteiraEnvio", [](T& t) { t.CarteiraEnvio = TBolCarteiraEnvio::tceBancoEmail; },
+       [](const T& t) { return Ordinal(t.CarteiraEnvio); }},
+      {"Aceite", [](T& t) { t.Aceite = TBolAceiteTitulo::atSim; }, [](const T& t) { return Ordinal(t.Aceite); }},
+      data("DataDocumento", &T::DataDocumento),
+      {"DataProcessamento", [](T& t) { t.DataProcessamento = 1.5; },
+       [](const T& t) { return std::to_string(t.DataProcessamento); }},
+      inteiro("Parcela", &T::Parcela),
+      inteiro("TotalParcelas", &T::TotalParcelas),
+      {"CaracTitulo", [](T& t) { t.CaracTitulo = TBolCaracTitulo::tcVinculada; },
+       [](const T& t) { return Ordinal(t.CaracTitulo); }},
+      {"TipoImpressao", [](T& t) { t.TipoImpressao = TBolTipoImpressao::tipCarne; },
+       [](const T& t) { return Ordinal(t.TipoImpressao); }},
+      {"CodigoMoraJuros", [](T& t) { t.CodigoMoraJuros = TBolCodigoJuros::cjIsento; },
+       [](const T& t) { return Ordinal(t.CodigoMoraJuros); }},
+      valor("ValorMoraJuros", &T::ValorMoraJuros),
+      data("DataMoraJuros", &T::DataMoraJuros),
+      {"CodigoMulta", [](T& t) { t.CodigoMulta = TBolCodigoMulta::cmPercentual; },
+       [](const T& t) { return Ordinal(t.CodigoMulta); }},
+      {"PercentualMulta", [](T& t) { t.PercentualMulta = 2.5; },
+       [](const T& t) { return std::to_string(t.PercentualMulta); }},
+      {"MultaValorFixo", [](T& t) { t.MultaValorFixo = true; },
+       [](const T& t) { return std::to_string(t.MultaValorFixo); }},
+      data("DataMulta", &T::DataMulta),
+      {"CodigoDesconto", [](T& t) { t.CodigoDesconto = TBolCodigoDesconto::cdValorFixo; },
+       [](const T& t) { return Ordinal(t.CodigoDesconto); }},
+      {"TipoDesconto", [](T& t) { t.TipoDesconto = TBolTipoDesconto::tdValorFixoAteDataInformada; },
+       [](const T& t) { return Ordinal(t.TipoDesconto); }},
+      {"TipoDesconto2", [](T& t) { t.TipoDesconto2 = TBolTipoDesconto::tdValorFixoAteDataInformada; },
+       [](const T& t) { return Ordinal(t.TipoDesconto2); }},
+      {"TipoDesconto3", [](T& t) { t.TipoDesconto3 = TBolTipoDesconto::tdValorFixoAteDataInformada; },
+       [](const T& t) { return Ordinal(t.TipoDesconto3); }},
+      valor("ValorDesconto", &T::ValorDesconto),
+      valor("ValorDesconto2", &T::ValorDesconto2),
+      valor("ValorDesconto3", &T::ValorDesconto3),
+      data("DataDesconto", &T::DataDesconto),
+      data("DataDesconto2", &T::DataDesconto2),
+      data("DataDesconto3", &T::DataDesconto3),
+      valor("ValorDescontoAntDia", &T::ValorDescontoAntDia),
+      valor("ValorAbatimento", &T::ValorAbatimento),
+      data("DataAbatimento", &T::DataAbatimento),
+      data("DataLimitePagto", &T::DataLimitePagto),
+      {"CodigoNegativacao", [](T& t) { t.CodigoNegativacao = TBolCodigoNegativacao::cnNegativar; },
+       [](const T& t) { return Ordinal(t.CodigoNegativacao); }},
+      data("DataNegativacao", &T::DataNegativacao),
+      {"TipoDiasNegativacao", [](T& t) { t.TipoDiasNegativacao = TBolTipoDiasIntrucao::diUteis; },
+       [](const T& t) { return Ordinal(t.TipoDiasNegativacao); }},
+      {"TipoPagamento", [](T& t) { t.TipoPagamento = TTipo_Pagamento::tpNao_Aceita_Valor_Divergente; },
+       [](const T& t) { return Ordinal(t.TipoPagamento); }},
+      inteiro("QtdePagamentoParcial", &T::QtdePagamentoParcial),
+      inteiro("QtdeParcelas", &T::QtdeParcelas),
+      valor("ValorMinPagamento", &T::ValorMinPagamento),
+      valor("ValorMaxPagamento", &T::ValorMaxPagamento),
+      valor("PercentualMinPagamento", &T::PercentualMinPagamento),
+      valor("PercentualMaxPagamento", &T::PercentualMaxPagamento),
+      data("DataOcorrencia", &T::DataOcorrencia),
+      data("DataCredito", &T::DataCredito),
+      data("DataBaixa", &T::DataBaixa),
+      valor("ValorDespesaCobranca", &T::ValorDespesaCobranca),
+      valor("ValorIOF", &T::ValorIOF),
+      valor("ValorOutrasDespesas", &T::ValorOutrasDespesas),
+      valor("ValorOutrosCreditos", &T::ValorOutrosCreditos),
+      valor("ValorRecebido", &T::ValorRecebido),
+      valor("ValorPago", &T::ValorPago),
+      {"Verso", [](T& t) { t.Verso = true; }, [](const T& t) { return std::to_string(t.Verso); }},
+      // Settlement and the fields behind setters
+      {"Liquidacao.Banco", [](T& t) { t.Liquidacao.Banco = 341; },
+       [](const T& t) { return std::to_string(t.Liquidacao.Banco); }},
+      {"Liquidacao.Agencia", [](T& t) { t.Liquidacao.Agencia = "1234"; },
+       [](const T& t) { return t.Liquidacao.Agencia; }},
+      {"Liquidacao.Origem", [](T& t) { t.Liquidacao.Origem = "caixa"; }, [](const T& t) { return t.Liquidacao.Origem; }},
+      {"Liquidacao.FormaPagto", [](T& t) { t.Liquidacao.FormaPagto = "dinheiro"; },
+       [](const T& t) { return t.Liquidacao.FormaPagto; }},
+      {"Carteira", [](T& t) { t.SetCarteira("RG"); }, [](const T& t) { return t.Carteira(); }},
+      {"NossoNumero", [](T& t) { t.SetNossoNumero("123"); }, [](const T& t) { return t.NossoNumero(); }},
+      {"CodigoMora", [](T& t) { t.SetCodigoMora("1"); }, [](const T& t) { return t.CodigoMora(); }},
+      {"ValorDocumento", [](T& t) { t.SetValorDocumento(Money::FromCents(999)); },
+       [](const T& t) { return t.ValorDocumento().ToString(); }},
+      {"TipoDiasProtesto", [](T& t) { t.SetTipoDiasProtesto(TBolTipoDiasIntrucao::diUteis); },
+       [](const T& t) { return Ordinal(t.TipoDiasProtesto()); }},
+      {"Vencimento", [](T& t) { t.SetVencimento(EncodeDate(2024, 8, 1)); },
+       [](const T& t) { return std::to_string(t.Vencimento()); }},
+      {"DiasDeProtesto", [](T& t) { t.SetDiasDeProtesto(5); },
+       [](const T& t) { return std::to_string(t.DiasDeProtesto()); }},
+      // Given by the due date and the days above.
+      {"DataProtesto", [](T&) {}, [](const T& t) { return std::to_string(t.DataProtesto()); }},
+      // After the due date, which recomputes it.
+      inteiro("DiasDeNegativacao", &T::DiasDeNegativacao),
+  };
+  return campos;
+}
+
+TEST_F(TituloTest, TituloReaproveitadoComoNovo) {
+  FixedClock relogio(EncodeDateTime(2025, 3, 10, 14, 5, 0));
+  SetClock(&relogio);
+  // A new title of a component of the same settings, to compare with.
+  TBolBoleto outro;
+  TBolTitulo& novo = outro.CriarTituloNaLista();
+
+  TBolTitulo& usado = boleto.CriarTituloNaLista();
+  for (const CampoDoTitulo& c : CamposDoTitulo()) c.preencher(usado);
+  for (const CampoDoTitulo& c : CamposDoTitulo())
+    EXPECT_NE(c.ler(usado), c.ler(novo)) << c.nome << ": the row does not change the field";
+
+  boleto.ListadeBoletos().Clear();
+  TBolTitulo& reaproveitado = boleto.CriarTituloNaLista();
+  SetClock(nullptr);
+  ASSERT_EQ(&reaproveitado, &usado) << "the list did not reuse the title's place";
+  for (const CampoDoTitulo& c : CamposDoTitulo()) EXPECT_EQ(c.ler(reaproveitado), c.ler(novo)) << c.nome;
+  EXPECT_EQ(reaproveitado.BolBoleto(), &boleto);
 }
 
 TEST_F(TituloTest, SacadoEAvalista) {
