@@ -285,6 +285,15 @@ TEST_P(ReportPdfWriter, ItemReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriter, ::testing::ValuesIn(Cases()), NameOf<Case>);
 
+// The PDF written to `name` in `dir`; its path.
+QString Saved(const QTemporaryDir& dir, const QString& name, const QByteArray& pdf) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+  f.write(pdf);
+  return path;
+}
+
 // Two pages drawn with one font: the font is embedded once and holds the
 // glyphs of both pages.
 TEST(ReportPdfWriterDocument, FontEmbeddedOncePerDocument) {
@@ -301,11 +310,7 @@ TEST(ReportPdfWriterDocument, FontEmbeddedOncePerDocument) {
   ASSERT_EQ(doc.paginas[1].fontes.size(), 1u);
   EXPECT_EQ(doc.paginas[0].fontes[0].objeto, doc.paginas[1].fontes[0].objeto);
   QTemporaryDir dir;
-  QFile f(dir.filePath("t.pdf"));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(pdf);
-  f.close();
-  EXPECT_EQ(Squeezed(reporttest::PdfText(f.fileName())), "abc xyz");
+  EXPECT_EQ(Squeezed(reporttest::PdfText(Saved(dir, "t.pdf", pdf))), "abc xyz");
 }
 
 // A text already shown is marked in each document that shows it again: the
@@ -328,11 +333,7 @@ TEST(ReportPdfWriterDocument, RecurringTextMarkedInEveryDocument) {
     ASSERT_EQ(doc.paginas[1].fontes.size(), 1u);
     EXPECT_GE(ReadGlyphs(doc.paginas[1].fontes[0].arquivo).drawn.size(), 12u);  // both words' letters, .notdef
     QTemporaryDir dir;
-    QFile f(dir.filePath("t.pdf"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(pdf);
-    f.close();
-    EXPECT_EQ(Squeezed(reporttest::PdfText(f.fileName())), "Vencimento Pagador Vencimento Pagador");
+    EXPECT_EQ(Squeezed(reporttest::PdfText(Saved(dir, "t.pdf", pdf))), "Vencimento Pagador Vencimento Pagador");
   }
 }
 
@@ -388,14 +389,6 @@ void ExpectInk(const QString& pdf, QPointF mm, bool dark) {
 }
 
 int Forms(const QByteArray& pdf) { return static_cast<int>(pdf.count("/Subtype /Form")); }
-
-QString Saved(const QTemporaryDir& dir, const QString& name, const QByteArray& pdf) {
-  const QString path = dir.filePath(name);
-  QFile f(path);
-  f.open(QIODevice::WriteOnly);
-  f.write(pdf);
-  return path;
-}
 
 // Documents written one after another (the forms are kept from one to the
 // next), each a list of pages: what each page reads and how many forms
