@@ -165,12 +165,12 @@ std::string Retorno240() {
   return t;
 }
 
+// The component as the program has it: its titles are stamped with the
+// system's clock, as the program's are.
 struct Leitura {
-  FixedClock relogio{EncodeDateTime(2025, 1, 20, 8, 0, 0)};
   TBolBoleto boleto;
 
   Leitura() {
-    SetClock(&relogio);
     boleto.Banco().SetBancoClass(std::make_unique<LayoutBench>(&boleto.Banco()));
     TBolCedente& c = boleto.Cedente();
     c.SetCNPJCPF("11.222.333/0001-81");
@@ -178,7 +178,6 @@ struct Leitura {
     c.SetAgencia("1234");
     c.SetConta("1234567");
   }
-  ~Leitura() { SetClock(nullptr); }
 };
 
 // A read-only stream over bytes held elsewhere: the benchmark times the

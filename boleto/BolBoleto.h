@@ -60,25 +60,37 @@ class TBolLinhasRetorno {
   TBolLinhasRetorno(std::initializer_list<std::string_view> linhas) : linhas_(linhas) {}
   // `ascii`: every line is known to hold only ASCII bytes (so that a
   // position in characters is one in bytes), as the file's reading found.
-  explicit TBolLinhasRetorno(std::vector<std::string_view> linhas, bool ascii = false)
-      : linhas_(std::move(linhas)), ascii_(ascii) {}
+  // `primeiros`, when given, holds the first byte of every line (0 for an
+  // empty one), as the file's reading kept them.
+  explicit TBolLinhasRetorno(std::vector<std::string_view> linhas, bool ascii = false, std::vector<char> primeiros = {})
+      : linhas_(std::move(linhas)), primeiros_(std::move(primeiros)), ascii_(ascii) {
+    if (primeiros_.size() != linhas_.size()) primeiros_.clear();
+  }
 
   bool Ascii() const { return ascii_; }
   std::size_t size() const { return linhas_.size(); }
   bool empty() const { return linhas_.empty(); }
   std::string_view operator[](std::size_t i) const { return linhas_[i]; }
+  // The first byte of line `i` (0 for an empty line), from the small list
+  // the reading kept when there is one, without reading the line itself.
+  char Primeiro(std::size_t i) const {
+    if (!primeiros_.empty()) return primeiros_[i];
+    return linhas_[i].empty() ? '\0' : linhas_[i][0];
+  }
   std::string_view front() const { return linhas_.front(); }
   std::string_view back() const { return linhas_.back(); }
   auto begin() const { return linhas_.begin(); }
   auto end() const { return linhas_.end(); }
   // The first `n` lines.
   TBolLinhasRetorno Primeiras(std::size_t n) const {
-    return TBolLinhasRetorno(std::vector<std::string_view>(linhas_.begin(), linhas_.begin() + static_cast<std::ptrdiff_t>(n)),
-                             ascii_);
+    const auto ate = static_cast<std::ptrdiff_t>(n);
+    return TBolLinhasRetorno(std::vector<std::string_view>(linhas_.begin(), linhas_.begin() + ate), ascii_,
+                             primeiros_.empty() ? std::vector<char>() : std::vector<char>(primeiros_.begin(), primeiros_.begin() + ate));
   }
 
  private:
   std::vector<std::string_view> linhas_;
+  std::vector<char> primeiros_;  // empty, or one per line
   bool ascii_ = false;
 };
 

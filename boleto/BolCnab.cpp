@@ -116,7 +116,6 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
 }  // namespace
 
 void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros) {
-  constexpr std::size_t kAdiante = 16;
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
@@ -127,14 +126,13 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRe
   bool temTitulo = false;    // a title record since the header
   std::string complementos;  // the completing records of the current title
   for (std::size_t i = 1; i + 1 < fim; ++i) {
-    // Only the first byte of each line is looked at, long after the line was
-    // read: it is asked for some lines ahead, so that it has arrived when the
-    // loop gets there.
-    if (i + kAdiante < fim) __builtin_prefetch(ARetorno[i + kAdiante].data());
-    const std::string_view linha = ARetorno[i];
-    if (LinhaVazia(linha)) continue;
+    // Only the first byte of each line is looked at, from the reading's list
+    // of them; a line can only be blank when it starts with a blank.
+    const char tipo = ARetorno.Primeiro(i);
+    if (tipo == '\0' || tipo == ' ' || tipo == '\x1A') {
+      if (LinhaVazia(ARetorno[i])) continue;
+    }
     const int numero = static_cast<int>(i) + 1;
-    const char tipo = linha[0];
     if (registros.Titulos.find(tipo) != std::string_view::npos) {
       temTitulo = true;
       complementos.clear();
@@ -144,9 +142,9 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRe
         SemTitulo(numero, "registro tipo " + std::string(1, tipo), "registro de título");
       complementos += tipo;
     } else if (tipo < '1' || tipo > '8') {
+      const std::string_view linha = ARetorno[i];
       const reg::LineReader r(linha, numero);
-      TipoDesconhecido(numero, r.Reaches(1) ? r.Raw(1, 1) : std::string_view(linha).substr(0, 1),
-                       "entre o header e o trailer");
+      TipoDesconhecido(numero, r.Reaches(1) ? r.Raw(1, 1) : linha.substr(0, 1), "entre o header e o trailer");
     }
   }
 }

@@ -145,10 +145,19 @@ void SetClock(const Clock* clock) { gClock.store(clock); }
 
 TDateTime Now() {
   if (const Clock* c = gClock.load()) return c->Now();
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  // The value changes once a second: the calls of the same second (every
+  // title a return makes is stamped) convert it to local time once, instead
+  // of each going through the time zone's rules.
+  thread_local std::time_t ultimo = -1;
+  thread_local TDateTime valor = 0;
+  const std::time_t t = std::time(nullptr);
+  if (t != ultimo) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    valor = EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    ultimo = t;
+  }
+  return valor;
 }
 
 }  // namespace bol

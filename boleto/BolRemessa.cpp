@@ -272,7 +272,11 @@ class TextoRetorno {
     s.seekg(0);
     s.clear();  // a stream that cannot seek is read from where it stands
     std::vector<std::string_view> vistas;
-    if (total > 0) vistas.reserve(static_cast<std::size_t>(total) / 240 + 16);
+    std::vector<char> primeiros;
+    if (total > 0) {
+      vistas.reserve(static_cast<std::size_t>(total) / 240 + 16);
+      primeiros.reserve(vistas.capacity());
+    }
     // A stream whose buffer holds the whole file (a string stream, a view
     // over bytes in memory) is read where its bytes are, whole; any
     // other in blocks.
@@ -290,6 +294,7 @@ class TextoRetorno {
       std::string().swap(bytes);
       LineSplitter divisor(vistas, copias_, false);
       divisor.LimitarMemoria(kMemoriaPorByte);
+      divisor.GuardarPrimeiros(primeiros);
       divisor.Add(texto_);
       divisor.Finish();
     } else {
@@ -298,12 +303,13 @@ class TextoRetorno {
       const bool utf8 = StartsWith(pedaco, "\xEF\xBB\xBF");
       LineSplitter divisor(vistas, copias_, !utf8);
       divisor.LimitarMemoria(kMemoriaPorByte);
+      divisor.GuardarPrimeiros(primeiros);
       divisor.Add(utf8 ? pedaco.substr(3) : pedaco);
       while (haMais()) divisor.Add(pedaco = LerBloco(s));
       divisor.Finish();
       todasAscii = divisor.TodasAscii();
     }
-    linhas_ = TBolLinhasRetorno(std::move(vistas), todasAscii);
+    linhas_ = TBolLinhasRetorno(std::move(vistas), todasAscii, std::move(primeiros));
     return !s.bad();
   }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
@@ -128,20 +131,20 @@ namespace {
 bool SemTexto(std::string_view l) { return l.find_first_not_of(" \x1A") == std::string_view::npos; }
 }  // namespace
 
-void LineSplitter::Line(std::string_view l, bool noPedaco) {
+void LineSplitter::Line(std::string_view l, bool noPedaco, bool ascii) {
   if (porByte_ == 0) {
-    Keep(l, noPedaco);
+    Keep(l, noPedaco, ascii);
     return;
   }
   if (SemTexto(l)) {
     ++pendentes_;
     return;
   }
-  for (; pendentes_ > 0; --pendentes_) Keep({}, true);
-  Keep(l, noPedaco);
+  for (; pendentes_ > 0; --pendentes_) Keep({}, true, true);
+  Keep(l, noPedaco, ascii);
 }
 
-void LineSplitter::Keep(std::string_view l, bool noPedaco) {
+void LineSplitter::Keep(std::string_view l, bool noPedaco, bool ascii) {
   // The limit counts a line as a string of its own whichever way it is kept,
   // so that the same files are refused either way.
   if (porByte_ != 0 && (n_ + 1) * sizeof(std::string) > porByte_ * bytes_ + 64 * 1024)
@@ -150,7 +153,7 @@ void LineSplitter::Keep(std::string_view l, bool noPedaco) {
   // A line with a byte outside ASCII is decoded by itself: the code page is
   // decoded byte by byte and CR and LF are the same bytes before and after,
   // so this gives the lines of the decoded text.
-  const bool decodificar = win1252_ && !IsAscii(l);
+  const bool decodificar = win1252_ && !ascii;
   if (!win1252_ || decodificar) todasAscii_ = false;
   if (vistas_) {
     if (decodificar)
@@ -158,6 +161,7 @@ void LineSplitter::Keep(std::string_view l, bool noPedaco) {
     else if (!noPedaco)
       l = copias_->emplace_back(l);
     vistas_->push_back(l);
+    if (primeiros_) primeiros_->push_back(l.empty() ? '\0' : l[0]);
     ++n_;
     return;
   }
@@ -170,8 +174,47 @@ void LineSplitter::Keep(std::string_view l, bool noPedaco) {
     (*lines_)[n_].assign(l);
   else
     lines_->emplace_back(l);
+  if (primeiros_) primeiros_->push_back(l.empty() ? '\0' : l[0]);
   ++n_;
 }
+
+namespace {
+
+// The position of the first CR or LF in p[de, n), n when there is none; a
+// byte outside ASCII before it sets `foraAscii` (which is never cleared).
+// One pass finds the line's end and checks its bytes, 32 at a time.
+std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraAscii) {
+  std::size_t i = de;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  auto fins = [&](__m128i v) { return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))); };
+  for (; i + 32 <= n; i += 32) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
+    // Bit k: byte i + k ends the line / lies outside ASCII (its high bit).
+    const std::uint32_t fim = static_cast<std::uint32_t>(fins(a)) | static_cast<std::uint32_t>(fins(b)) << 16;
+    const std::uint32_t alto =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(a)) | static_cast<std::uint32_t>(_mm_movemask_epi8(b)) << 16;
+    if ((fim | alto) == 0) continue;
+    if (fim == 0) {
+      foraAscii = true;
+      continue;
+    }
+    const int k = __builtin_ctz(fim);
+    if ((alto & ((std::uint32_t{1} << k) - 1)) != 0) foraAscii = true;
+    return i + static_cast<std::size_t>(k);
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == '\r' || c == '\n') return i;
+    if (static_cast<unsigned char>(c) >= 0x80) foraAscii = true;
+  }
+  return n;
+}
+
+}  // namespace
 
 void LineSplitter::Add(std::string_view piece) {
   bytes_ += piece.size();
@@ -182,28 +225,21 @@ void LineSplitter::Add(std::string_view piece) {
     if (p[0] == '\n') start = 1;  // the LF of a CR LF split between pieces
     crPending_ = false;
   }
-  // The next CR and the next LF, each found with memchr and looked for again
-  // only once passed: a line of 400 characters is scanned at memchr's pace.
-  auto proximo = [&](char c, std::size_t de) -> std::size_t {
-    if (de >= tamanho) return tamanho;
-    const void* q = std::memchr(p + de, c, tamanho - de);
-    return q ? static_cast<std::size_t>(static_cast<const char*>(q) - p) : tamanho;
-  };
-  std::size_t cr = proximo('\r', start), lf = proximo('\n', start);
   while (start < tamanho) {
-    if (cr < start) cr = proximo('\r', start);
-    if (lf < start) lf = proximo('\n', start);
-    const std::size_t fim = std::min(cr, lf);
+    bool foraAscii = false;
+    const std::size_t fim = FimDaLinha(p, start, tamanho, foraAscii);
     if (fim == tamanho) {  // the line goes on in the next piece
       partial_.append(p + start, tamanho - start);
+      partialAscii_ = partialAscii_ && !foraAscii;
       return;
     }
     if (partial_.empty()) {
-      Line(piece.substr(start, fim - start), true);
+      Line(piece.substr(start, fim - start), true, !foraAscii);
     } else {
       partial_.append(p + start, fim - start);
-      Line(partial_, false);
+      Line(partial_, false, partialAscii_ && !foraAscii);
       partial_.clear();
+      partialAscii_ = true;
     }
     if (p[fim] == '\r' && fim + 1 == tamanho) {
       crPending_ = true;
@@ -217,8 +253,9 @@ void LineSplitter::Finish() {
   if (porByte_ != 0)
     while (!partial_.empty() && partial_.back() == '\x1A') partial_.pop_back();
   if (!partial_.empty()) {
-    Line(partial_, false);
+    Line(partial_, false, partialAscii_);
     partial_.clear();
+    partialAscii_ = true;
   }
   if (lines_) lines_->resize(n_);
 }

@@ -52,6 +52,10 @@ class LineSplitter {
   // bytes read so far (and a little more), Add raises EBolError naming the
   // line: no file of records is made of so many empty or short lines.
   void LimitarMemoria(std::size_t porByte) { porByte_ = porByte; }
+  // Also the first byte of every line kept, in `primeiros` (0 for an empty
+  // line): a check that looks only at the record types then reads this
+  // small list instead of a line of the file for each type.
+  void GuardarPrimeiros(std::vector<char>& primeiros) { primeiros_ = &primeiros; }
   LineSplitter(const LineSplitter&) = delete;
   LineSplitter& operator=(const LineSplitter&) = delete;
 
@@ -63,13 +67,14 @@ class LineSplitter {
 
  private:
   // `noPedaco`: the line is a view into the piece being added (else into
-  // partial_).
-  void Line(std::string_view line, bool noPedaco);
-  void Keep(std::string_view line, bool noPedaco);
+  // partial_); `ascii`: it holds no byte outside ASCII.
+  void Line(std::string_view line, bool noPedaco, bool ascii);
+  void Keep(std::string_view line, bool noPedaco, bool ascii);
 
   std::vector<std::string>* lines_ = nullptr;
   std::vector<std::string_view>* vistas_ = nullptr;
   std::deque<std::string>* copias_ = nullptr;
+  std::vector<char>* primeiros_ = nullptr;
   bool win1252_;
 
   std::size_t n_ = 0;       // lines filled so far
@@ -77,6 +82,7 @@ class LineSplitter {
   std::size_t bytes_ = 0;       // bytes added so far
   std::size_t pendentes_ = 0;   // empty lines held back
   std::string partial_;     // the start of a line whose end has not arrived
+  bool partialAscii_ = true;  // partial_ holds no byte outside ASCII
   bool crPending_ = false;  // the last piece ended with a CR: an LF that starts the next one is its pair
   bool todasAscii_ = true;
 };

@@ -160,6 +160,18 @@ const Dano kDanos[] = {
        return false;
      },
      "registro de tipo \"X\" desconhecido"},
+    // A blank type with text after it is no blank line to skip.
+    {"tipo em branco num registro com texto",
+     [](std::vector<std::string>& r, std::vector<int>& linha) {
+       for (std::size_t i = 1; i < r.size(); ++i)
+         if (InicioDeTitulo(r, i)) {
+           r[i][Cnab240(r) ? 7 : 0] = ' ';
+           linha = {static_cast<int>(i) + 1};
+           return true;
+         }
+       return false;
+     },
+     "registro de tipo \" \" desconhecido"},
     // The title record of a completing record (segment U, PIX record) is
     // lost; the completing record then follows another title's records (or
     // nothing the file counts as a title: the trailer's count tells).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "boleto/BolData.h"
 
 using namespace bol;
@@ -55,4 +57,28 @@ TEST(Data, InjectableClock) {
   EXPECT_EQ(FormatDateTime(Now(), "ddmmyyyy hhnnss"), "02012025 101112");
   SetClock(nullptr);
   EXPECT_GT(Today(), EncodeDate(2020, 1, 1));
+}
+
+// Without a clock of its own, Now is the local time of the second it is
+// called in, call after call (the conversion is kept for the second), and
+// a clock set and taken away again between calls changes what it gives.
+TEST(Data, SystemClockGivesTheLocalTimeOfTheCall) {
+  auto local = [](std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return EncodeDateTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  };
+  FixedClock fixo(EncodeDateTime(2025, 1, 2, 10, 11, 12));
+  for (int i = 0; i < 6; ++i) {
+    if (i % 2 == 1) {
+      SetClock(&fixo);
+      EXPECT_EQ(Now(), fixo.Now());
+      SetClock(nullptr);
+    }
+    const std::time_t antes = std::time(nullptr);
+    const TDateTime agora = Now();
+    const std::time_t depois = std::time(nullptr);
+    EXPECT_GE(agora, local(antes)) << i;
+    EXPECT_LE(agora, local(depois)) << i;
+  }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -86,6 +88,83 @@ TEST(Win1252, LineSplitterInPiecesSplitsAsTheWhole) {
       EXPECT_EQ(comWin1252, SplitLines(Win1252ToUtf8(texto))) << tamanho;
       EXPECT_EQ(semConverter, SplitLines(texto)) << tamanho;
       EXPECT_EQ(V(vistas.begin(), vistas.end()), comWin1252) << tamanho;
+    }
+  }
+}
+
+// Lines found byte by byte: the terminators and the bytes outside ASCII
+// may fall anywhere in the blocks the splitter looks at several bytes at a
+// time, at the start or end of a block or in the middle, in lines short
+// and long. The splitter must find the same lines as this plain reading,
+// decode exactly those with a byte outside ASCII, and keep each line's
+// first byte.
+TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
+  struct Referencia {
+    std::vector<std::string> linhas;
+    bool ascii = true;
+  };
+  auto referencia = [](const std::string& t) {
+    Referencia r;
+    std::string linha;
+    bool aberta = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c == '\r' || c == '\n') {
+        r.linhas.push_back(linha);
+        linha.clear();
+        aberta = false;
+        if (c == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
+        continue;
+      }
+      linha += c;
+      aberta = true;
+      if (static_cast<unsigned char>(c) >= 0x80) r.ascii = false;
+    }
+    if (aberta) r.linhas.push_back(linha);
+    return r;
+  };
+  // Pseudo-random texts (a fixed sequence): lines of 0 to 140 bytes ended
+  // by CR, LF or CR LF, some with one or two bytes outside ASCII, the last
+  // sometimes without a terminator.
+  std::uint32_t semente = 12345;
+  auto sorteio = [&](std::uint32_t n) {
+    semente = semente * 1103515245u + 12345u;
+    return (semente >> 8) % n;
+  };
+  const char* fins[] = {"\r\n", "\n", "\r"};
+  for (int caso = 0; caso < 300; ++caso) {
+    std::string texto;
+    const std::uint32_t linhas = 1 + sorteio(12);
+    for (std::uint32_t l = 0; l < linhas; ++l) {
+      std::string linha(sorteio(4) == 0 ? sorteio(8) : sorteio(141), 'a');
+      for (std::size_t i = 0; i < linha.size(); ++i) linha[i] = static_cast<char>('0' + sorteio(40));
+      for (std::uint32_t k = sorteio(5) == 0 ? 1 + sorteio(2) : 0; k > 0 && !linha.empty(); --k)
+        linha[sorteio(static_cast<std::uint32_t>(linha.size()))] = static_cast<char>(0x80 + sorteio(128));
+      texto += linha;
+      if (l + 1 < linhas || sorteio(3) != 0) texto += fins[sorteio(3)];
+    }
+    const Referencia r = referencia(texto);
+    std::vector<std::string> decodificadas;
+    for (const std::string& l : r.linhas) decodificadas.push_back(Win1252ToUtf8(l));
+    for (const std::size_t tamanho : {texto.size(), std::size_t{7}, std::size_t{64}}) {
+      std::deque<std::string> pedacos, copias;
+      std::vector<std::string_view> vistas;
+      std::vector<char> primeiros;
+      std::vector<std::string> semConverter;
+      LineSplitter v(vistas, copias, true), b(semConverter, false);
+      v.GuardarPrimeiros(primeiros);
+      for (std::size_t i = 0; i < texto.size(); i += std::max<std::size_t>(tamanho, 1)) {
+        v.Add(pedacos.emplace_back(texto.substr(i, tamanho)));
+        b.Add(std::string_view(texto).substr(i, tamanho));
+      }
+      v.Finish();
+      b.Finish();
+      ASSERT_EQ(std::vector<std::string>(vistas.begin(), vistas.end()), decodificadas) << caso << " " << tamanho;
+      EXPECT_EQ(semConverter, r.linhas) << caso << " " << tamanho;
+      EXPECT_EQ(v.TodasAscii(), r.ascii) << caso << " " << tamanho;
+      ASSERT_EQ(primeiros.size(), vistas.size());
+      for (std::size_t i = 0; i < vistas.size(); ++i)
+        EXPECT_EQ(primeiros[i], vistas[i].empty() ? '\0' : vistas[i][0]) << caso << " " << i;
     }
   }
 }
