@@ -129,6 +129,19 @@ struct Dano {
   const char* mensagem;  // a piece the message must hold
 };
 
+// The record type of the first title record made `tipo`.
+std::function<bool(std::vector<std::string>&, std::vector<int>&)> TipoDoPrimeiroTitulo(char tipo) {
+  return [tipo](std::vector<std::string>& r, std::vector<int>& linha) {
+    for (std::size_t i = 1; i < r.size(); ++i)
+      if (InicioDeTitulo(r, i)) {
+        r[i][Cnab240(r) ? 7 : 0] = tipo;
+        linha = {static_cast<int>(i) + 1};
+        return true;
+      }
+    return false;
+  };
+}
+
 const Dano kDanos[] = {
     {"sem trailer",
      [](std::vector<std::string>& r, std::vector<int>& linha) {
@@ -149,29 +162,9 @@ const Dano kDanos[] = {
        return true;
      },
      "arquivo de retorno incompleto"},
-    {"um byte de tipo danificado",
-     [](std::vector<std::string>& r, std::vector<int>& linha) {
-       for (std::size_t i = 1; i < r.size(); ++i)
-         if (InicioDeTitulo(r, i)) {
-           r[i][Cnab240(r) ? 7 : 0] = 'X';
-           linha = {static_cast<int>(i) + 1};
-           return true;
-         }
-       return false;
-     },
-     "registro de tipo \"X\" desconhecido"},
+    {"um byte de tipo danificado", TipoDoPrimeiroTitulo('X'), "registro de tipo \"X\" desconhecido"},
     // A blank type with text after it is no blank line to skip.
-    {"tipo em branco num registro com texto",
-     [](std::vector<std::string>& r, std::vector<int>& linha) {
-       for (std::size_t i = 1; i < r.size(); ++i)
-         if (InicioDeTitulo(r, i)) {
-           r[i][Cnab240(r) ? 7 : 0] = ' ';
-           linha = {static_cast<int>(i) + 1};
-           return true;
-         }
-       return false;
-     },
-     "registro de tipo \" \" desconhecido"},
+    {"tipo em branco num registro com texto", TipoDoPrimeiroTitulo(' '), "registro de tipo \" \" desconhecido"},
     // The title record of a completing record (segment U, PIX record) is
     // lost; the completing record then follows another title's records (or
     // nothing the file counts as a title: the trailer's count tells).
