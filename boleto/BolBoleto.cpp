@@ -90,7 +90,7 @@ void PreencherNumero(std::string& destino, std::string_view valor, int largura, 
       if (valor.size() >= n) {
         // What goes past the width is zeros: the value's last `largura`
         // digits are the field.
-        destino.assign(valor.substr(valor.size() - n));
+        Atribuir(destino, valor.substr(valor.size() - n));
       } else {
         std::string r(n - valor.size(), '0');
         r.append(valor);
@@ -250,7 +250,7 @@ void TBolTitulo::SetNossoNumero(std::string_view valor) {
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
   if (static_cast<int64_t>(digitos.size()) == maximo)
-    nossoNumero_.assign(digitos);
+    Atribuir(nossoNumero_, digitos);
   else
     nossoNumero_ = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
 }
@@ -367,6 +367,7 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
     // memory now, so that it arrives while this title is being read.
     if (slot + 1 < pendentesAte_) {
       const char* proximo = reinterpret_cast<const char*>(Slot(slot + 1));
+#pragma GCC unroll 32
       for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
     }
     // The slot holds a waiting title, unless a failed construction left it

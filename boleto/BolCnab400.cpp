@@ -27,6 +27,15 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
   }
 }
 
+// Every two-character code of `codigos` is "00" or two blanks.
+bool SoZerosOuBrancos(std::string_view codigos) {
+  for (std::size_t i = 0; i + 1 < codigos.size(); i += 2) {
+    const std::string_view par = codigos.substr(i, 2);
+    if (par != "00" && par != "  ") return false;
+  }
+  return codigos.size() % 2 == 0;
+}
+
 }  // namespace
 
 namespace cnab {
@@ -139,8 +148,8 @@ void TBolBancoClass::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
 }
 
 void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitulo& t) {
-  t.SeuNumero = r.Raw(38, 62, "identificação do título na empresa");
-  t.NumeroDocumento = r.Raw(117, 126, "número do documento");
+  Atribuir(t.SeuNumero, r.Raw(38, 62, "identificação do título na empresa"));
+  Atribuir(t.NumeroDocumento, r.Raw(117, 126, "número do documento"));
   // Two blanks read as "00"; a code that is not a number as 0.
   const int64_t codigo = r.IntOr(109, 110, 0, "código de ocorrência");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
@@ -164,7 +173,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
   t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
-  t.Liquidacao.Agencia = r.Raw(169, 172, "agência cobradora");
+  Atribuir(t.Liquidacao.Agencia, r.Raw(169, 172, "agência cobradora"));
   t.Liquidacao.Origem.clear();
   if (const auto d = cnab::DataInformada(r, 296, 301, "ddmmyy", "data do crédito")) t.DataCredito = *d;
 }
@@ -178,6 +187,16 @@ void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& 
   if (codigoOcorrencia == 19) {  // answer to a protest instruction
     const std::string_view resposta = r.Raw(295, 295, "confirmação da instrução de protesto");
     adicionar(resposta, resposta == "A" ? "A - Aceito" : "D - Desprezado");
+    return;
+  }
+  // The usual field: the five codes zero or blank. Only the first then
+  // gives the title a motive (its "no motive" or the bank's text for 00), as
+  // the codes one by one below would.
+  if (const std::string_view todos = r.Raw(319, 328, "motivo da ocorrência"); SoZerosOuBrancos(todos)) {
+    if (PrimeiroMotivoSempre(codigoOcorrencia))
+      adicionar("00", CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, std::string_view("00")));
+    else
+      adicionar("00", "Sem Motivo");
     return;
   }
   for (int n = 0; n < 5; ++n) {

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bol {
 namespace {
@@ -75,6 +78,22 @@ bool IsAscii(std::string_view s) {
   const char* p = s.data();
   const std::size_t n = s.size();
   std::size_t i = 0;
+#if defined(__SSE2__)
+  // The high bits of 16 bytes a load gathered, one test for every 64 bytes
+  // and one for the rest, whose last 16 bytes are read again when the text
+  // ends within them.
+  if (n >= 16) {
+    auto carregar = [p](std::size_t de) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + de)); };
+    for (; i + 64 <= n; i += 64) {
+      const __m128i v = _mm_or_si128(_mm_or_si128(carregar(i), carregar(i + 16)),
+                                     _mm_or_si128(carregar(i + 32), carregar(i + 48)));
+      if (_mm_movemask_epi8(v) != 0) return false;
+    }
+    __m128i v = carregar(n - 16);
+    for (; i + 16 <= n; i += 16) v = _mm_or_si128(v, carregar(i));
+    return _mm_movemask_epi8(v) == 0;
+  }
+#endif
   // The high bits of 32 bytes gathered, one test for the four words.
   for (; i + 32 <= n; i += 32) {
     std::uint64_t a, b, c, d;
@@ -86,6 +105,8 @@ bool IsAscii(std::string_view s) {
   }
   for (; i + 8 <= n; i += 8)
     if (!Ascii8(p + i)) return false;
+  // The last bytes: the text's last eight again, when it has eight.
+  if (i < n && n >= 8) return Ascii8(p + n - 8);
   for (; i < n; ++i)
     if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
   return true;
@@ -190,11 +211,15 @@ bool IsAllDigits(std::string_view s) {
   constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL,
                           kSeis = 0x0606060606060606ULL;
   std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
+  auto digitos8 = [&](std::size_t de) {
     std::uint64_t x;
-    std::memcpy(&x, s.data() + i, 8);
-    if ((x & kAltos) != kTres || ((x + kSeis) & kAltos) != kTres) return false;
-  }
+    std::memcpy(&x, s.data() + de, 8);
+    return (x & kAltos) == kTres && ((x + kSeis) & kAltos) == kTres;
+  };
+  for (; i + 8 <= s.size(); i += 8)
+    if (!digitos8(i)) return false;
+  // The last bytes: the text's last eight again, when it has eight.
+  if (i < s.size() && s.size() >= 8) return digitos8(s.size() - 8);
   for (; i < s.size(); ++i)
     if (s[i] < '0' || s[i] > '9') return false;
   return true;

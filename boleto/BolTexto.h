@@ -34,6 +34,15 @@ std::string PadLeftKeepRight(std::string_view s, std::size_t n, char fill = '0')
 // The value with every character other than 0 to 9 removed.
 std::string OnlyNumbers(std::string_view s);
 bool IsAllDigits(std::string_view s);  // true for "" too
+// `destino` made `valor`, as assign does. An empty text (a field just set
+// back) takes it by appending, which is shorter: with nothing in it, no part
+// of `valor` can be its own.
+inline void Atribuir(std::string& destino, std::string_view valor) {
+  if (destino.empty())
+    destino.append(valor);
+  else
+    destino.assign(valor);
+}
 // Upper case of the letters a to z only; everything else stays.
 std::string UpperAZ(std::string_view s);
 std::string LowerAZ(std::string_view s);

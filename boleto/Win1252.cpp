@@ -1,10 +1,12 @@
 #include "boleto/Win1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "boleto/BolErro.h"
@@ -183,7 +185,42 @@ namespace {
 // The position of the first CR or LF in p[de, n), n when there is none; a
 // byte outside ASCII before it sets `foraAscii` (which is never cleared).
 // One pass finds the line's end and checks its bytes, 32 at a time.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 32 bytes a load, on processors with AVX2.
+[[gnu::target("avx2")]] std::size_t FimDaLinhaAvx2(const char* p, std::size_t de, std::size_t n, bool& foraAscii) {
+  std::size_t i = de;
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  for (; i + 32 <= n; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    // Bit k: byte i + k ends the line / lies outside ASCII (its high bit).
+    const auto fim = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
+    const auto alto = static_cast<std::uint32_t>(_mm256_movemask_epi8(a));
+    if ((fim | alto) == 0) continue;
+    if (fim == 0) {
+      foraAscii = true;
+      continue;
+    }
+    const int k = __builtin_ctz(fim);
+    if ((alto & ((std::uint32_t{1} << k) - 1)) != 0) foraAscii = true;
+    return i + static_cast<std::size_t>(k);
+  }
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == '\r' || c == '\n') return i;
+    if (static_cast<unsigned char>(c) >= 0x80) foraAscii = true;
+  }
+  return n;
+}
+const bool kTemAvx2 = __builtin_cpu_supports("avx2");
+std::atomic<bool> gComAvx2{kTemAvx2};
+#endif
+
 std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraAscii) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (gComAvx2.load(std::memory_order_relaxed)) return FimDaLinhaAvx2(p, de, n, foraAscii);
+#endif
   std::size_t i = de;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
@@ -215,6 +252,22 @@ std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraA
 }
 
 }  // namespace
+
+bool LinhasComAvx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  return gComAvx2.load();
+#else
+  return false;
+#endif
+}
+
+void UsarAvx2NasLinhas(bool usar) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  gComAvx2.store(usar && kTemAvx2);
+#else
+  (void)usar;
+#endif
+}
 
 void LineSplitter::Add(std::string_view piece) {
   bytes_ += piece.size();

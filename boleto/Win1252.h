@@ -87,6 +87,12 @@ class LineSplitter {
   bool todasAscii_ = true;
 };
 
+// Whether LineSplitter scans lines with AVX2 (on processors that have it,
+// by default) or with the plain 16-byte instructions every x86-64 has; the
+// choice is the tests', to check both scans on one machine.
+bool LinhasComAvx2();
+void UsarAvx2NasLinhas(bool usar);
+
 // Lines joined with CR LF after every line (the last included), converted once
 // to Windows-1252: the bytes of a remittance file.
 std::string JoinRecordsWin1252(const std::vector<std::string>& lines);

@@ -452,6 +452,44 @@ TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
   EXPECT_EQ(t.DataOcorrencia, 0);
 }
 
+// The five motive codes (319-328) against the occurrence: a zero or blank
+// code gives nothing but in the first place, where it is "00" with "Sem
+// Motivo", or with the bank's text for 00 when the occurrence always takes
+// its first motive (06 does, 05 does not). A code that is not a number is
+// kept wherever it is.
+TEST_F(RetornoTest, Retorno400MotivosZerosEBrancos) {
+  struct Caso {
+    const char* ocorrencia;
+    const char* motivos;
+    TBolLinhas codigos;
+    TBolLinhas textos;
+  };
+  const std::string liq = "toRetornoLiquidado texto ";
+  const std::string out = "toRetornoOutrasOcorrencias texto ";
+  const Caso casos[] = {
+      {"06", "0000000000", {"00"}, {liq + "00"}},
+      {"06", "          ", {"00"}, {liq + "00"}},
+      {"06", "00  00    ", {"00"}, {liq + "00"}},
+      {"06", "  00000003", {"00", "03"}, {liq + "00", liq + "03"}},
+      {"06", "0 00000000", {"0 "}, {liq + "0 "}},
+      {"05", "0000000000", {"00"}, {"Sem Motivo"}},
+      {"05", "          ", {"00"}, {"Sem Motivo"}},
+      {"05", "00    0000", {"00"}, {"Sem Motivo"}},
+      {"05", "0000000A00", {"00", "0A"}, {"Sem Motivo", out + "0A"}},
+      {"05", "000000000 ", {"00"}, {"Sem Motivo"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.ocorrencia) + " [" + c.motivos + "]");
+    TBolLinhas linhas = LinhasDe("retorno400.ret");
+    Por(linhas[1], 109, c.ocorrencia);
+    Por(linhas[1], 319, c.motivos);
+    LerStream(Juntar(linhas));
+    const TBolTitulo& t = boleto.ListadeBoletos()[0];
+    EXPECT_EQ(t.MotivoRejeicaoComando, c.codigos);
+    EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, c.textos);
+  }
+}
+
 TEST_F(RetornoTest, Retorno400DatasDoHeaderEmBrancoOuZerosMantemAsDoComponente) {
   // Blanks or zeros keep the component's own date (blank-padded zeros too);
   // digits that form no calendar date clear it.

@@ -50,7 +50,7 @@ TEST(Texto, WidthsAcrossAsciiRuns) {
 // would carry into the next byte of a word.
 TEST(Texto, DigitsAndAsciiAtAnyPlace) {
   const char intrusos[] = {'/', ':', ' ', 'a', '\0', '\x80', '\xF9', '\xFA', '\xFF'};
-  for (const std::size_t n : {1u, 7u, 8u, 9u, 16u, 17u, 31u, 32u, 33u, 45u}) {
+  for (const std::size_t n : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 45u, 63u, 64u, 65u, 82u, 100u}) {
     const std::string digitos(n, '9');
     EXPECT_TRUE(IsAllDigits(digitos)) << n;
     EXPECT_TRUE(IsAscii(digitos)) << n;

@@ -132,7 +132,14 @@ TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
     return (semente >> 8) % n;
   };
   const char* fins[] = {"\r\n", "\n", "\r"};
-  for (int caso = 0; caso < 300; ++caso) {
+  // Both scans, where the processor has the wider one.
+  const bool avx2 = LinhasComAvx2();
+  struct Restaurar {
+    bool v;
+    ~Restaurar() { UsarAvx2NasLinhas(v); }
+  } restaurar{avx2};
+  for (int caso = 0; caso < (avx2 ? 600 : 300); ++caso) {
+    UsarAvx2NasLinhas(avx2 && caso % 2 == 0);
     std::string texto;
     const std::uint32_t linhas = 1 + sorteio(12);
     for (std::uint32_t l = 0; l < linhas; ++l) {
