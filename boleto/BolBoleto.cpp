@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -355,12 +359,71 @@ void TListadeBoletos::Clear() {
   avulsos_.clear();
 }
 
+namespace {
+
+constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
+// The regions the blocks after the first are cut from: whole huge pages.
+constexpr std::size_t kRegiao = 2 * kPaginaGrande;
+
+#if defined(__linux__)
+// `tamanho` bytes (whole huge pages) starting on a huge page's boundary,
+// advised to be backed by huge pages. std::bad_alloc when there is no room.
+void* MapearRegiao(std::size_t tamanho) {
+  // A huge page more than asked for, cut to the boundary at both ends.
+  const std::size_t pedido = tamanho + kPaginaGrande;
+  void* p = mmap(nullptr, pedido, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto base = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t inicio = (base + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
+  const std::size_t antes = inicio - base, depois = pedido - antes - tamanho;
+  if (antes > 0) munmap(p, antes);
+  if (depois > 0) munmap(reinterpret_cast<void*>(inicio + tamanho), depois);
+  // Only advice: where the system keeps no huge pages the region works the same.
+  madvise(reinterpret_cast<void*>(inicio), tamanho, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(inicio);
+}
+#endif
+
+}  // namespace
+
+void TListadeBoletos::Liberar::operator()(void* p) const noexcept {
+#if defined(__linux__)
+  if (regiao > 0) {
+    munmap(p, regiao);
+    return;
+  }
+#endif
+  ::operator delete(p, std::align_val_t{alignof(Bloco)});
+}
+
+void TListadeBoletos::AcrescentarBloco() {
+  static_assert(sizeof(Bloco) <= kRegiao);
+  constexpr std::size_t kBlocosPorRegiao = kRegiao / sizeof(Bloco);
+  // Room first: once a region is taken, nothing below can fail.
+  if (blocos_.size() == blocos_.capacity()) blocos_.reserve(2 * blocos_.size() + 8);
+  if (memoria_.size() == memoria_.capacity()) memoria_.reserve(2 * memoria_.size() + 8);
+#if defined(__linux__)
+  if (!blocos_.empty()) {
+    if (livresNaRegiao_ == 0) {
+      memoria_.emplace_back(MapearRegiao(kRegiao), Liberar{kRegiao});
+      livresNaRegiao_ = kBlocosPorRegiao;
+    }
+    auto* regiao = static_cast<unsigned char*>(memoria_.back().get());
+    blocos_.push_back(reinterpret_cast<Bloco*>(regiao + sizeof(Bloco) * (kBlocosPorRegiao - livresNaRegiao_)));
+    --livresNaRegiao_;
+    return;
+  }
+#endif
+  memoria_.emplace_back(::operator new(sizeof(Bloco), std::align_val_t{alignof(Bloco)}), Liberar{});
+  blocos_.push_back(static_cast<Bloco*>(memoria_.back().get()));
+}
+
 TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   if (titulos_.size() == titulos_.capacity())
     titulos_.reserve(std::max<std::size_t>(64, 2 * titulos_.size()));
   const std::size_t slot = emBlocos_;
   const std::size_t bloco = slot / kTitulosPorBloco;
-  if (bloco == blocos_.size()) blocos_.push_back(std::unique_ptr<Bloco>(new Bloco));
+  if (bloco == blocos_.size()) AcrescentarBloco();
   lugar = blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
   if (slot < pendentesAte_) {
     // The next waiting title is set back on the next call: ask for its

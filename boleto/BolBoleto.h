@@ -487,9 +487,22 @@ class TListadeBoletos {
 
   TBolTitulo* Slot(std::size_t i) const;
   void DestruirSlots(std::size_t de, std::size_t ate) noexcept;
+  // One block more at the end of blocos_. The first block is memory of its
+  // own (most lists are short); the next ones are cut from regions of
+  // memory the system is asked to back with huge pages, where a long list's
+  // titles take a few pages instead of tens of thousands: fewer page faults
+  // when they are first written, and fewer misses of the processor's cache
+  // of addresses whenever they are read.
+  void AcrescentarBloco();
+  struct Liberar {  // gives back the memory of memoria_
+    std::size_t regiao = 0;  // the bytes of a mapped region; 0 for a block of its own
+    void operator()(void* p) const noexcept;
+  };
 
   std::vector<TBolTitulo*> titulos_;
-  std::vector<std::unique_ptr<Bloco>> blocos_;
+  std::vector<Bloco*> blocos_;  // in memoria_
+  std::vector<std::unique_ptr<void, Liberar>> memoria_;
+  std::size_t livresNaRegiao_ = 0;  // blocks not yet taken at the end of the last region
   std::size_t emBlocos_ = 0;  // titles in the list living in the blocks: the slots 0..emBlocos_-1
   // Titles taken out by Clear and not yet destroyed: the slots
   // pendentesDe_..pendentesAte_-1 (pendentesDe_ >= emBlocos_; a slot between

@@ -125,6 +125,10 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRe
 
   bool temTitulo = false;    // a title record since the header
   std::string complementos;  // the completing records of the current title
+  // The sets of types are a character or two: looked through in place.
+  const auto contem = [](std::string_view tipos, char tipo) {
+    return std::find(tipos.begin(), tipos.end(), tipo) != tipos.end();
+  };
   for (std::size_t i = 1; i + 1 < fim; ++i) {
     // Only the first byte of each line is looked at, from the reading's list
     // of them; a line can only be blank when it starts with a blank.
@@ -133,10 +137,10 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRe
       if (LinhaVazia(ARetorno[i])) continue;
     }
     const int numero = static_cast<int>(i) + 1;
-    if (registros.Titulos.find(tipo) != std::string_view::npos) {
+    if (contem(registros.Titulos, tipo)) {
       temTitulo = true;
       complementos.clear();
-    } else if (registros.Complementos.find(tipo) != std::string_view::npos) {
+    } else if (contem(registros.Complementos, tipo)) {
       if (!temTitulo) continue;  // before the first title: nothing it could be taken for
       if (complementos.find(tipo) != std::string::npos)
         SemTitulo(numero, "registro tipo " + std::string(1, tipo), "registro de título");

@@ -130,7 +130,11 @@ void SplitLines(std::string_view t, std::vector<std::string>& lines) {
 }
 
 namespace {
-bool SemTexto(std::string_view l) { return l.find_first_not_of(" \x1A") == std::string_view::npos; }
+bool SemTexto(std::string_view l) {
+  // A record starts with its type: most lines are settled by their first byte.
+  if (!l.empty() && l[0] != ' ' && l[0] != '\x1A') return false;
+  return l.find_first_not_of(" \x1A") == std::string_view::npos;
+}
 }  // namespace
 
 void LineSplitter::Line(std::string_view l, bool noPedaco, bool ascii) {

@@ -314,13 +314,15 @@ TEST(TBolBoleto, Novo) {
 
 // The list keeps its titles' storage across Clear: titles made after it,
 // in the same places, start as new titles, and titles past the first block
-// keep their address while the list grows.
+// keep their address while the list grows. Enough titles for the blocks
+// to fill more than one of the large regions they are cut from.
 TEST(TBolBoleto, ListaReaproveitaOEspacoDosTitulos) {
   TBolBoleto boleto;
   TListadeBoletos& lista = boleto.ListadeBoletos();
+  constexpr int kTitulos = 7000;
   for (int volta = 0; volta < 2; ++volta) {
     std::vector<const TBolTitulo*> enderecos;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < kTitulos; ++i) {
       TBolTitulo& t = boleto.CriarTituloNaLista();
       EXPECT_EQ(t.SeuNumero, "");
       EXPECT_TRUE(t.Mensagem.empty());
@@ -329,8 +331,8 @@ TEST(TBolBoleto, ListaReaproveitaOEspacoDosTitulos) {
       t.Mensagem.push_back("linha");
       enderecos.push_back(&t);
     }
-    ASSERT_EQ(lista.Count(), 600);
-    for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(lista.Count(), kTitulos);
+    for (int i = 0; i < kTitulos; ++i) {
       EXPECT_EQ(&lista[i], enderecos[static_cast<std::size_t>(i)]);
       EXPECT_EQ(lista[i].SeuNumero,
                 "título com um texto longo o bastante para ir ao heap " + std::to_string(i));
