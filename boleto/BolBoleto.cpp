@@ -84,9 +84,20 @@ DataDias Recalcular(TDate vencimento, DataDias atual, TBolTipoDiasIntrucao tipo,
 // refused.
 void PreencherNumero(std::string& destino, std::string_view valor, int largura, std::string_view campo) {
   // Plain digits (a return's field) are zero-filled as they are, without
-  // going through a number; only a number that fits is taken this way.
-  if (IsAllDigits(valor)) {
-    const std::size_t inicio = valor.find_first_not_of('0');
+  // going through a number; only a number that fits is taken this way. One
+  // pass over the value (a short field) finds whether it is all digits and
+  // where its first significant one is.
+  bool soDigitos = true;
+  std::size_t inicio = std::string_view::npos;
+  for (std::size_t i = 0; i < valor.size(); ++i) {
+    const char c = valor[i];
+    if (c < '0' || c > '9') {
+      soDigitos = false;
+      break;
+    }
+    if (c != '0' && inicio == std::string_view::npos) inicio = i;
+  }
+  if (soDigitos) {
     const std::size_t significativos = valor.size() - inicio;
     if (inicio != std::string_view::npos && significativos <= 18 &&
         static_cast<int64_t>(significativos) <= largura) {
