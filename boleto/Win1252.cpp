@@ -186,30 +186,22 @@ void LineSplitter::Keep(std::string_view l, bool noPedaco, bool ascii) {
 
 namespace {
 
-// The position of the first CR or LF in p[de, n), n when there is none; a
-// byte outside ASCII before it sets `foraAscii` (which is never cleared).
-// One pass finds the line's end and checks its bytes, 32 at a time.
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same, 32 bytes a load, on processors with AVX2.
-[[gnu::target("avx2")]] std::size_t FimDaLinhaAvx2(const char* p, std::size_t de, std::size_t n, bool& foraAscii) {
-  std::size_t i = de;
-  const __m256i cr = _mm256_set1_epi8('\r');
-  const __m256i lf = _mm256_set1_epi8('\n');
-  for (; i + 32 <= n; i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-    // Bit k: byte i + k ends the line / lies outside ASCII (its high bit).
-    const auto fim = static_cast<std::uint32_t>(
-        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
-    const auto alto = static_cast<std::uint32_t>(_mm256_movemask_epi8(a));
-    if ((fim | alto) == 0) continue;
-    if (fim == 0) {
-      foraAscii = true;
-      continue;
-    }
-    const int k = __builtin_ctz(fim);
-    if ((alto & ((std::uint32_t{1} << k) - 1)) != 0) foraAscii = true;
-    return i + static_cast<std::size_t>(k);
+// What the 32 bytes from i tell (bit k of `fim`: byte i + k ends the line;
+// of `alto`: it lies outside ASCII): the line's end, or npos when the line
+// goes on past them.
+[[gnu::always_inline]] inline std::size_t NoBloco(std::size_t i, std::uint32_t fim, std::uint32_t alto,
+                                                  bool& foraAscii) {
+  if (fim == 0) {
+    if (alto != 0) foraAscii = true;
+    return std::string_view::npos;
   }
+  const int k = __builtin_ctz(fim);
+  if ((alto & ((std::uint32_t{1} << k) - 1)) != 0) foraAscii = true;
+  return i + static_cast<std::size_t>(k);
+}
+
+// The same byte by byte, for the last bytes.
+std::size_t FimPorByte(const char* p, std::size_t i, std::size_t n, bool& foraAscii) {
   for (; i < n; ++i) {
     const char c = p[i];
     if (c == '\r' || c == '\n') return i;
@@ -217,42 +209,51 @@ namespace {
   }
   return n;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// 32 bytes a load, on processors with AVX2.
+[[gnu::target("avx2")]] std::size_t FimDaLinhaAvx2(const char* p, std::size_t de, std::size_t n, bool& foraAscii) {
+  std::size_t i = de;
+  const __m256i cr = _mm256_set1_epi8('\r');
+  const __m256i lf = _mm256_set1_epi8('\n');
+  for (; i + 32 <= n; i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const auto fim = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
+    const auto alto = static_cast<std::uint32_t>(_mm256_movemask_epi8(a));
+    if ((fim | alto) == 0) continue;
+    if (const std::size_t f = NoBloco(i, fim, alto, foraAscii); f != std::string_view::npos) return f;
+  }
+  return FimPorByte(p, i, n, foraAscii);
+}
 const bool kTemAvx2 = __builtin_cpu_supports("avx2");
 std::atomic<bool> gComAvx2{kTemAvx2};
 #endif
 
+// The position of the first CR or LF in p[de, n), n when there is none; a
+// byte outside ASCII before it sets `foraAscii` (which is never cleared).
+// One pass finds the line's end and checks its bytes, 32 at a time.
 std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraAscii) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (gComAvx2.load(std::memory_order_relaxed)) return FimDaLinhaAvx2(p, de, n, foraAscii);
 #endif
   std::size_t i = de;
 #if defined(__SSE2__)
+  // Two loads of 16 bytes.
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   auto fins = [&](__m128i v) { return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))); };
   for (; i + 32 <= n; i += 32) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16));
-    // Bit k: byte i + k ends the line / lies outside ASCII (its high bit).
     const std::uint32_t fim = static_cast<std::uint32_t>(fins(a)) | static_cast<std::uint32_t>(fins(b)) << 16;
     const std::uint32_t alto =
         static_cast<std::uint32_t>(_mm_movemask_epi8(a)) | static_cast<std::uint32_t>(_mm_movemask_epi8(b)) << 16;
     if ((fim | alto) == 0) continue;
-    if (fim == 0) {
-      foraAscii = true;
-      continue;
-    }
-    const int k = __builtin_ctz(fim);
-    if ((alto & ((std::uint32_t{1} << k) - 1)) != 0) foraAscii = true;
-    return i + static_cast<std::size_t>(k);
+    if (const std::size_t f = NoBloco(i, fim, alto, foraAscii); f != std::string_view::npos) return f;
   }
 #endif
-  for (; i < n; ++i) {
-    const char c = p[i];
-    if (c == '\r' || c == '\n') return i;
-    if (static_cast<unsigned char>(c) >= 0x80) foraAscii = true;
-  }
-  return n;
+  return FimPorByte(p, i, n, foraAscii);
 }
 
 }  // namespace
