@@ -226,7 +226,12 @@ std::size_t FimPorByte(const char* p, std::size_t i, std::size_t n, bool& foraAs
   }
   return FimPorByte(p, i, n, foraAscii);
 }
-const bool kTemAvx2 = __builtin_cpu_supports("avx2");
+// Asked when the program starts (the processor's features read first, as
+// this may run before the runtime's own start-up code has read them).
+const bool kTemAvx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 std::atomic<bool> gComAvx2{kTemAvx2};
 #endif
 
