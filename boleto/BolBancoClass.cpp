@@ -508,11 +508,7 @@ void TBolBancoClass::LerCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view C
 }
 
 void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
-  // A code with no blank around it (the usual) is taken as it is.
-  const auto margem = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  std::string_view codigo =
-      CodigoArquivo.empty() || margem(CodigoArquivo.front()) || margem(CodigoArquivo.back()) ? Trim(CodigoArquivo)
-                                                                                              : CodigoArquivo;
+  std::string_view codigo = Trim(CodigoArquivo);
   if (codigo.empty()) codigo = "00";
   std::string& original = ATitulo.OcorrenciaOriginal.CodigoOriginal;
   if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) == codigo)

@@ -251,8 +251,6 @@ std::string_view TrimRight(std::string_view s) {
   return s.substr(0, n);
 }
 
-std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
-
 std::string RemoveAcentos(std::string_view s) {
   std::string r;
   r.reserve(s.size());

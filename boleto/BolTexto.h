@@ -46,9 +46,15 @@ inline void Atribuir(std::string& destino, std::string_view valor) {
 // Upper case of the letters a to z only; everything else stays.
 std::string UpperAZ(std::string_view s);
 std::string LowerAZ(std::string_view s);
-std::string_view Trim(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 std::string_view TrimRight(std::string_view s);
+// Both sides; a text with no blank or control character at either end (a
+// record's code, mostly) is settled here, without a walk.
+inline std::string_view Trim(std::string_view s) {
+  if (!s.empty() && static_cast<unsigned char>(s.front()) > ' ' && static_cast<unsigned char>(s.back()) > ' ')
+    return s;
+  return TrimRight(TrimLeft(s));
+}
 
 // Accent removal: accented Latin letters become their base letter, × x,
 // Ø ø 0, Þ þ b, ß B, ÷ /, ð o; any other character outside 32..126 becomes a

@@ -161,25 +161,23 @@ void LineSplitter::Keep(std::string_view l, bool noPedaco, bool ascii) {
   // so this gives the lines of the decoded text.
   const bool decodificar = win1252_ && !ascii;
   if (!win1252_ || decodificar) todasAscii_ = false;
+  std::string texto;  // a decoded line kept as a string
   if (vistas_) {
     if (decodificar)
       l = copias_->emplace_back(Win1252ToUtf8(l));
     else if (!noPedaco)
       l = copias_->emplace_back(l);
     vistas_->push_back(l);
-    if (primeiros_) primeiros_->push_back(l.empty() ? '\0' : l[0]);
-    ++n_;
-    return;
+  } else {
+    if (decodificar) {
+      texto = Win1252ToUtf8(l);
+      l = texto;
+    }
+    if (n_ < lines_->size())
+      (*lines_)[n_].assign(l);
+    else
+      lines_->emplace_back(l);
   }
-  std::string texto;
-  if (decodificar) {
-    texto = Win1252ToUtf8(l);
-    l = texto;
-  }
-  if (n_ < lines_->size())
-    (*lines_)[n_].assign(l);
-  else
-    lines_->emplace_back(l);
   if (primeiros_) primeiros_->push_back(l.empty() ? '\0' : l[0]);
   ++n_;
 }
@@ -221,7 +219,6 @@ std::size_t FimPorByte(const char* p, std::size_t i, std::size_t n, bool& foraAs
     const auto fim = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
     const auto alto = static_cast<std::uint32_t>(_mm256_movemask_epi8(a));
-    if ((fim | alto) == 0) continue;
     if (const std::size_t f = NoBloco(i, fim, alto, foraAscii); f != std::string_view::npos) return f;
   }
   return FimPorByte(p, i, n, foraAscii);
@@ -254,7 +251,6 @@ std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraA
     const std::uint32_t fim = static_cast<std::uint32_t>(fins(a)) | static_cast<std::uint32_t>(fins(b)) << 16;
     const std::uint32_t alto =
         static_cast<std::uint32_t>(_mm_movemask_epi8(a)) | static_cast<std::uint32_t>(_mm_movemask_epi8(b)) << 16;
-    if ((fim | alto) == 0) continue;
     if (const std::size_t f = NoBloco(i, fim, alto, foraAscii); f != std::string_view::npos) return f;
   }
 #endif

@@ -73,6 +73,10 @@ TEST(Texto, DigitsCaseAndTrim) {
   EXPECT_EQ(OnlyNumbers("12.345-6/ x9"), "1234569");
   EXPECT_EQ(UpperAZ("ação abc"), "AçãO ABC");  // only a to z change
   EXPECT_EQ(Trim("  a b \t"), "a b");
+  // Settled at once when neither end is blank; a blank at one end only.
+  for (const auto& [texto, aparado] : std::vector<std::pair<std::string, std::string>>{
+           {"a b", "a b"}, {"", ""}, {" ", ""}, {"a ", "a"}, {"\x01" "a", "a"}, {"\xC3\xA7 ", "\xC3\xA7"}})
+    EXPECT_EQ(Trim(texto), aparado) << texto;
   EXPECT_EQ(StrToIntDef(" 012 ", -1), 12);
   EXPECT_EQ(StrToIntDef("1234-5", -1), -1);
   EXPECT_EQ(StrToIntDef("", 0), 0);
