@@ -219,6 +219,7 @@ std::size_t FimPorByte(const char* p, std::size_t i, std::size_t n, bool& foraAs
     const auto fim = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(a, cr), _mm256_cmpeq_epi8(a, lf))));
     const auto alto = static_cast<std::uint32_t>(_mm256_movemask_epi8(a));
+    if ((fim | alto) == 0) continue;  // most blocks: one test
     if (const std::size_t f = NoBloco(i, fim, alto, foraAscii); f != std::string_view::npos) return f;
   }
   return FimPorByte(p, i, n, foraAscii);
@@ -251,6 +252,7 @@ std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraA
     const std::uint32_t fim = static_cast<std::uint32_t>(fins(a)) | static_cast<std::uint32_t>(fins(b)) << 16;
     const std::uint32_t alto =
         static_cast<std::uint32_t>(_mm_movemask_epi8(a)) | static_cast<std::uint32_t>(_mm_movemask_epi8(b)) << 16;
+    if ((fim | alto) == 0) continue;  // most blocks: one test
     if (const std::size_t f = NoBloco(i, fim, alto, foraAscii); f != std::string_view::npos) return f;
   }
 #endif
