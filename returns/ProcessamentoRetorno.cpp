@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "data/ErrosBanco.h"
 #include "data/FaixaGenerator.h"
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
@@ -78,14 +79,6 @@ TNumeroControle ControleDaLinha(const TVTClientDataSet& ds) {
 
 QString TextoValor(const bol::Money& v) {
   return QString::fromStdString(v.FormatBR());
-}
-
-// A lock conflict of Firebird: another transaction changed the row (and
-// committed after this one began) or holds it.
-bool ConflitoDeAtualizacao(const EDatabaseError& e) {
-  const QString m = e.Message().toLower();
-  return m.contains(QLatin1String("update conflicts")) || m.contains(QLatin1String("deadlock")) ||
-         m.contains(QLatin1String("lock conflict"));
 }
 
 // Compares the receivable of a payment row with what the import read, and
