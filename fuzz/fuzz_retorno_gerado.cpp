@@ -1,0 +1,399 @@
+// Valid returns with random field contents, for every bank and layout the
+// readers serve, read by the component and checked title by title against a
+// plain reading of the same positions.
+//
+// A return starts from the real fixture of its layout (tests/fixtures/<bank>/),
+// read by the component configured with the fixture's case, so its header
+// holds the account's beneficiary fields, its trailer the right counts and
+// its records the layout's grammar. The input picks the layout (first byte)
+// and seeds the contents: in every title record and its segment U, the
+// amounts, the dates and the tail of the "nosso número" that the table below
+// names get random valid values (digits; real calendar dates). The file's
+// occurrence codes stay, since some codes change which fields a reader takes;
+// they are still compared. A strict, correct reader must accept every such
+// file; a refusal or a field that differs from the plain reading stops the
+// run with both values.
+//
+// The positions are written from the layouts' descriptions, independently of
+// the readers' own tables.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boleto/BolBoleto.h"
+#include "boleto/BolData.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolMoney.h"
+#include "tools/bolfile/Caso.h"
+#include "tools/bolfile/Json.h"
+
+namespace {
+
+// What a field of a title record becomes in the title.
+enum class Campo {
+  Ocorrencia,      // occurrence code, two digits (kept, compared)
+  NossoNumero,     // the title's "nosso número" ends with the field's last seven digits
+  ValorDocumento,  // amounts in cents
+  ValorPago,
+  ValorRecebido,
+  Vencimento,      // dates, "ddmmyy" or "ddmmyyyy" by the field's width
+  DataOcorrencia,
+  DataCredito,
+};
+
+// Where the field stands: the title record itself, or (CNAB 240) the segment
+// U that completes it.
+enum class Registro { Titulo, SegmentoU };
+
+struct Posicao {
+  Campo campo;
+  Registro registro;
+  int first;  // 1-based, inclusive, as the layouts give them
+  int last;
+  // Only in a title of this occurrence code (the field means something else
+  // in the others); null: in every title.
+  const char* soNaOcorrencia = nullptr;
+};
+
+// One layout: the fixture and the case that configures the component for it,
+// the record types that open a title (CNAB 400; CNAB 240 opens one with
+// segment T), those whose fields the table describes, and the table.
+struct Layout {
+  const char* pasta;
+  const char* retorno;
+  const char* caso;
+  int largura;
+  const char* tiposTitulo;     // CNAB 400
+  const char* tiposAleatorios;  // CNAB 400: records whose fields get random values
+  std::vector<Posicao> campos;
+};
+
+using C = Campo;
+constexpr Registro T = Registro::Titulo;
+constexpr Registro U = Registro::SegmentoU;
+
+// CNAB 400 detail: occurrence, dates and amounts where most layouts keep them.
+std::vector<Posicao> Cnab400(std::vector<Posicao> proprios) {
+  std::vector<Posicao> v = {{C::Ocorrencia, T, 109, 110},     {C::DataOcorrencia, T, 111, 116},
+                            {C::Vencimento, T, 147, 152},     {C::ValorDocumento, T, 153, 165},
+                            {C::ValorRecebido, T, 254, 266}};
+  v.insert(v.end(), proprios.begin(), proprios.end());
+  return v;
+}
+
+// CNAB 240 segments T and U of the FEBRABAN layout.
+std::vector<Posicao> Cnab240(std::vector<Posicao> proprios) {
+  std::vector<Posicao> v = {{C::Ocorrencia, T, 16, 17}, {C::Vencimento, T, 74, 81}, {C::ValorDocumento, T, 82, 96},
+                            {C::DataCredito, U, 146, 153}};
+  v.insert(v.end(), proprios.begin(), proprios.end());
+  return v;
+}
+
+// U: paid amount at 78-92 and the net credited amount at 93-107.
+const std::vector<Posicao> kPagoLiquido = {{C::ValorPago, U, 78, 92}, {C::ValorRecebido, U, 93, 107},
+                                           {C::DataOcorrencia, U, 138, 145}};
+// U: the amount paid read as the received one.
+const std::vector<Posicao> kRecebidoU = {{C::ValorRecebido, U, 78, 92}, {C::DataOcorrencia, U, 138, 145}};
+
+std::vector<Posicao> Mais(std::vector<Posicao> a, const std::vector<Posicao>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const std::vector<Layout>& Layouts() {
+  static const std::vector<Layout> kLayouts = {
+      {"001", "retorno240.ret", "retorno240-bb.json", 240, "", "", Cnab240(kPagoLiquido)},
+      {"001", "retorno400convenio6.ret", "retorno400convenio6-bb.json", 400, "1", "1",
+       Cnab400({{C::DataCredito, T, 176, 181}})},
+      {"001", "retorno400convenio7.ret", "retorno400convenio7-le-cedente.json", 400, "71", "71",
+       Cnab400({{C::DataCredito, T, 176, 181}})},
+      {"004", "retorno400.ret", "retorno400-nordeste.json", 400, "1", "1",
+       Cnab400({{C::NossoNumero, T, 63, 69}, {C::DataCredito, T, 296, 301, "06"}})},
+      {"104", "retorno240.ret", "retorno240-caixa.json", 240, "", "",
+       Cnab240(Mais(kPagoLiquido, {{C::NossoNumero, T, 42, 56}}))},
+      {"104", "retorno240v047.ret", "retorno240v047-caixa.json", 240, "", "",
+       Cnab240(Mais(kPagoLiquido, {{C::NossoNumero, T, 42, 56}}))},
+      {"104", "retorno240v107.ret", "retorno240v107-caixa.json", 240, "", "",
+       Cnab240(Mais(kPagoLiquido, {{C::NossoNumero, T, 42, 56}}))},
+      {"104", "retorno400.ret", "retorno400-caixa.json", 400, "17", "1",
+       Cnab400({{C::NossoNumero, T, 59, 73}, {C::DataCredito, T, 294, 299}})},
+      {"133", "retorno240.ret", "retorno240-cresol.json", 240, "", "",
+       Cnab240(Mais(kRecebidoU, {{C::NossoNumero, T, 38, 48}}))},
+      {"133", "retorno400.ret", "retorno400-cresol.json", 400, "1", "1",
+       Cnab400({{C::ValorPago, T, 254, 266}, {C::NossoNumero, T, 71, 81}, {C::DataCredito, T, 296, 301}})},
+      {"136", "retorno240.ret", "retorno240-unicred.json", 240, "", "", Cnab240(kRecebidoU)},
+      {"136", "retorno400.ret", "retorno400-unicred.json", 400, "1", "1",
+       {{C::Ocorrencia, T, 109, 110},
+        {C::DataOcorrencia, T, 111, 116},
+        {C::Vencimento, T, 147, 152},
+        {C::ValorDocumento, T, 153, 165},
+        {C::ValorPago, T, 254, 266},
+        {C::ValorRecebido, T, 306, 318},
+        {C::NossoNumero, T, 46, 62},
+        {C::DataCredito, T, 176, 181}}},
+      {"208", "retorno240.ret", "retorno240-btg.json", 240, "", "",
+       {{C::Ocorrencia, T, 16, 17},
+        {C::Vencimento, T, 74, 81},
+        {C::ValorDocumento, T, 82, 96},
+        {C::NossoNumero, T, 47, 57},
+        {C::ValorRecebido, U, 78, 92},
+        {C::DataOcorrencia, U, 158, 165},
+        {C::DataCredito, U, 146, 153}}},
+      {"218", "retorno400.ret", "retorno400-bs2.json", 400, "1", "1",
+       {{C::Ocorrencia, T, 110, 111},
+        {C::DataOcorrencia, T, 112, 119},
+        {C::Vencimento, T, 146, 153},
+        {C::ValorDocumento, T, 154, 166},
+        {C::ValorPago, T, 253, 265},
+        {C::ValorRecebido, T, 253, 265},
+        {C::DataCredito, T, 167, 174},
+        {C::NossoNumero, T, 60, 70}}},
+      {"237", "retorno240.ret", "retorno240-bradesco.json", 240, "", "",
+       Cnab240(Mais(kRecebidoU, {{C::NossoNumero, T, 46, 56}}))},
+      {"237", "retorno400.ret", "retorno400-bradesco.json", 400, "1", "1",
+       Cnab400({{C::ValorPago, T, 254, 266}, {C::NossoNumero, T, 71, 81}, {C::DataCredito, T, 296, 301}})},
+      {"336", "retorno400.ret", "retorno400-c6.json", 400, "1", "1",
+       Cnab400({{C::ValorPago, T, 254, 266}, {C::NossoNumero, T, 71, 80}, {C::DataCredito, T, 296, 301}})},
+      {"341", "retorno240.ret", "retorno240-itau.json", 240, "", "",
+       Cnab240(Mais(kRecebidoU, {{C::NossoNumero, T, 41, 48}}))},
+      {"341", "retorno400.ret", "retorno400-itau.json", 400, "1", "1",
+       Cnab400({{C::NossoNumero, T, 63, 70}, {C::DataCredito, T, 296, 301}})},
+      {"707", "retorno400.ret", "retorno400-daycoval.json", 400, "1", "1", Cnab400({{C::NossoNumero, T, 63, 72}})},
+      {"756", "retorno240.ret", "retorno240-bancoob.json", 240, "", "",
+       Cnab240(Mais(kPagoLiquido, {{C::NossoNumero, T, 40, 47}}))},
+      {"756", "retorno400.ret", "retorno400-bancoob.json", 400, "1", "1",
+       Cnab400({{C::NossoNumero, T, 63, 73}, {C::DataCredito, T, 176, 181}})},
+  };
+  return kLayouts;
+}
+
+std::string LerArquivo(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) {
+    std::fprintf(stderr, "fixture ausente: %s\n", caminho.c_str());
+    std::abort();
+  }
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::string Fixture(const Layout& l, const char* nome) {
+  const char* raiz = std::getenv("COBRANCA_FIXTURES");
+  return LerArquivo(std::string(raiz ? raiz : COBRANCA_FIXTURES_FUZZ) + "/" + l.pasta + "/" + nome);
+}
+
+// A small generator seeded by the input (splitmix64): one input, one file.
+class Sorteio {
+ public:
+  explicit Sorteio(uint64_t semente) : s_(semente) {}
+  uint64_t Proximo() {
+    uint64_t z = (s_ += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  int Entre(int min, int max) { return min + static_cast<int>(Proximo() % static_cast<uint64_t>(max - min + 1)); }
+
+ private:
+  uint64_t s_;
+};
+
+// What the plain reading of one title expects.
+struct Esperado {
+  int linha = 0;  // 1-based, for the message
+  std::string ocorrencia;
+  std::string nossoNumeroFim;
+  bool temNossoNumero = false;
+  int64_t documento = -1, pago = -1, recebido = -1;  // cents; -1: not compared
+  bol::TDate vencimento = 0, dataOcorrencia = 0, dataCredito = 0;
+  bool temVencimento = false, temDataOcorrencia = false, temDataCredito = false;
+};
+
+std::string Digitos(Sorteio& s, int n) {
+  std::string d(static_cast<std::size_t>(n), '0');
+  for (char& c : d) c = static_cast<char>('0' + s.Entre(0, 9));
+  return d;
+}
+
+// Writes a random value into the field and records what the title must hold.
+// A field that an earlier row of the table already filled (one amount read
+// into two of the title's values) keeps its value.
+void Sortear(std::string& linha, const Posicao& p, bool jaSorteado, Sorteio& s, Esperado& e) {
+  const auto inicio = static_cast<std::size_t>(p.first - 1);
+  const int largura = p.last - p.first + 1;
+  auto escrever = [&](const std::string& texto) { linha.replace(inicio, texto.size(), texto); };
+  switch (p.campo) {
+    case Campo::Ocorrencia:
+      e.ocorrencia = linha.substr(inicio, static_cast<std::size_t>(largura));
+      return;
+    case Campo::NossoNumero: {
+      e.nossoNumeroFim = Digitos(s, 7);
+      e.temNossoNumero = true;
+      linha.replace(inicio + static_cast<std::size_t>(largura - 7), 7, e.nossoNumeroFim);
+      return;
+    }
+    case Campo::ValorDocumento:
+    case Campo::ValorPago:
+    case Campo::ValorRecebido: {
+      // Up to eleven significant digits: every layout's amount holds them.
+      const std::string valor = std::string(static_cast<std::size_t>(largura - 11), '0') + Digitos(s, 11);
+      const std::string cortado = std::string(static_cast<std::size_t>(s.Entre(0, 11)), '0');
+      const std::string texto =
+          jaSorteado ? linha.substr(inicio, static_cast<std::size_t>(largura)) : cortado + valor.substr(cortado.size());
+      escrever(texto);
+      const int64_t centavos = std::stoll(texto);
+      if (p.campo == Campo::ValorDocumento) e.documento = centavos;
+      if (p.campo == Campo::ValorPago) e.pago = centavos;
+      if (p.campo == Campo::ValorRecebido) e.recebido = centavos;
+      return;
+    }
+    case Campo::Vencimento:
+    case Campo::DataOcorrencia:
+    case Campo::DataCredito: {
+      // From 2001 to 2039: the two-digit years of "ddmmyy" are read in this century.
+      const int ano = s.Entre(2001, 2039), mes = s.Entre(1, 12);
+      const int dia = s.Entre(1, mes == 2 ? 28 : 30);
+      char texto[9];
+      if (largura == 6)
+        std::snprintf(texto, sizeof texto, "%02d%02d%02d", dia, mes, ano % 100);
+      else
+        std::snprintf(texto, sizeof texto, "%02d%02d%04d", dia, mes, ano);
+      escrever(texto);
+      const bol::TDate d = bol::EncodeDate(ano, mes, dia);
+      if (p.campo == Campo::Vencimento) e.vencimento = d, e.temVencimento = true;
+      if (p.campo == Campo::DataOcorrencia) e.dataOcorrencia = d, e.temDataOcorrencia = true;
+      if (p.campo == Campo::DataCredito) e.dataCredito = d, e.temDataCredito = true;
+      return;
+    }
+  }
+}
+
+bool AbreTitulo(const Layout& l, const std::string& linha) {
+  if (l.largura == 240) return linha.size() >= 14 && linha[7] == '3' && linha[13] == 'T';
+  return !linha.empty() && std::string_view(l.tiposTitulo).find(linha[0]) != std::string_view::npos;
+}
+
+bool SegmentoU(const std::string& linha) { return linha.size() >= 14 && linha[7] == '3' && linha[13] == 'U'; }
+
+[[noreturn]] void Falha(const Layout& l, const Esperado& e, const std::string& oque, const std::string& lido,
+                        const std::string& esperado, const std::string& arquivo) {
+  std::fprintf(stderr, "%s/%s, título da linha %d: %s lido \"%s\", esperado \"%s\"\n--- arquivo gerado:\n%s\n",
+               l.pasta, l.retorno, e.linha, oque.c_str(), lido.c_str(), esperado.c_str(), arquivo.c_str());
+  std::abort();
+}
+
+std::string Data(bol::TDate d) { return d ? bol::FormatDate(d, "dd/mm/yyyy") : std::string("(sem data)"); }
+std::string Centavos(bol::Money m) { return std::to_string(m.ToCents()); }
+
+void Conferir(const Layout& l, const Esperado& e, const bol::TBolTitulo& t, const std::string& arquivo) {
+  const std::string codigo = t.OcorrenciaOriginal.CodigoBanco();
+  if (!e.ocorrencia.empty() && codigo != e.ocorrencia && t.OcorrenciaOriginal.CodigoOriginal != e.ocorrencia)
+    Falha(l, e, "código de ocorrência", codigo + "/" + t.OcorrenciaOriginal.CodigoOriginal, e.ocorrencia, arquivo);
+  if (e.temNossoNumero) {
+    const std::string& nn = t.NossoNumero();
+    if (nn.size() < e.nossoNumeroFim.size() || nn.compare(nn.size() - 7, 7, e.nossoNumeroFim) != 0)
+      Falha(l, e, "nosso número", nn, "..." + e.nossoNumeroFim, arquivo);
+  }
+  if (e.documento >= 0 && t.ValorDocumento().ToCents() != e.documento)
+    Falha(l, e, "valor do título", Centavos(t.ValorDocumento()), std::to_string(e.documento), arquivo);
+  if (e.pago >= 0 && t.ValorPago.ToCents() != e.pago)
+    Falha(l, e, "valor pago", Centavos(t.ValorPago), std::to_string(e.pago), arquivo);
+  if (e.recebido >= 0 && t.ValorRecebido.ToCents() != e.recebido)
+    Falha(l, e, "valor recebido", Centavos(t.ValorRecebido), std::to_string(e.recebido), arquivo);
+  if (e.temVencimento && t.Vencimento() != e.vencimento)
+    Falha(l, e, "vencimento", Data(t.Vencimento()), Data(e.vencimento), arquivo);
+  if (e.temDataOcorrencia && t.DataOcorrencia != e.dataOcorrencia)
+    Falha(l, e, "data da ocorrência", Data(t.DataOcorrencia), Data(e.dataOcorrencia), arquivo);
+  if (e.temDataCredito && t.DataCredito != e.dataCredito)
+    Falha(l, e, "data do crédito", Data(t.DataCredito), Data(e.dataCredito), arquivo);
+}
+
+// The fixture's records (CR LF removed), and whether it ends with CR LF.
+std::vector<std::string> Registros(const std::string& texto, bool& finalCrLf) {
+  std::vector<std::string> r;
+  std::size_t inicio = 0;
+  while (inicio < texto.size()) {
+    const std::size_t fim = texto.find("\r\n", inicio);
+    if (fim == std::string::npos) {
+      r.push_back(texto.substr(inicio));
+      finalCrLf = false;
+      return r;
+    }
+    r.push_back(texto.substr(inicio, fim - inicio));
+    inicio = fim + 2;
+  }
+  finalCrLf = true;
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
+  if (tamanho < 1) return 0;
+  const std::vector<Layout>& layouts = Layouts();
+  const Layout& l = layouts[dados[0] % layouts.size()];
+  uint64_t semente = 1469598103934665603ULL;  // FNV-1a of the rest of the input
+  for (std::size_t i = 1; i < tamanho; ++i) semente = (semente ^ dados[i]) * 1099511628211ULL;
+  Sorteio sorteio(semente);
+
+  bool finalCrLf = true;
+  std::vector<std::string> linhas = Registros(Fixture(l, l.retorno), finalCrLf);
+  std::vector<Esperado> esperados;
+  for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
+    std::string& linha = linhas[i];
+    if (!AbreTitulo(l, linha)) continue;
+    Esperado& e = esperados.emplace_back();
+    e.linha = static_cast<int>(i) + 1;
+    const bool aleatorio =
+        l.largura == 240 || std::string_view(l.tiposAleatorios).find(linha[0]) != std::string_view::npos;
+    // The segment U of this T: the next U before another T.
+    std::string* u = nullptr;
+    for (std::size_t j = i + 1; l.largura == 240 && j + 1 < linhas.size() && !AbreTitulo(l, linhas[j]); ++j)
+      if (SegmentoU(linhas[j])) {
+        u = &linhas[j];
+        break;
+      }
+    // The occurrence code is the first row of every table: the rows bound
+    // to a code see it.
+    for (auto p = l.campos.begin(); p != l.campos.end(); ++p) {
+      std::string* alvo = p->registro == Registro::Titulo ? &linha : u;
+      if (!alvo || (!aleatorio && p->campo != Campo::Ocorrencia)) continue;
+      if (p->soNaOcorrencia && e.ocorrencia != p->soNaOcorrencia) continue;
+      const bool jaSorteado = std::any_of(l.campos.begin(), p, [&](const Posicao& antes) {
+        return antes.registro == p->registro && antes.first == p->first;
+      });
+      Sortear(*alvo, *p, jaSorteado, sorteio, e);
+    }
+  }
+  std::string arquivo;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    arquivo += linhas[i];
+    if (i + 1 < linhas.size() || finalCrLf) arquivo += "\r\n";
+  }
+
+  bolfile::Sessao sessao;
+  bolfile::AplicarCaso(sessao, bolfile::LerJson(Fixture(l, l.caso)));
+  std::istringstream entrada(arquivo);
+  try {
+    sessao.boleto.LerRetorno(&entrada);
+  } catch (const bol::EBolError& erro) {
+    std::fprintf(stderr, "%s/%s: arquivo válido recusado: %s\n--- arquivo gerado:\n%s\n", l.pasta, l.retorno,
+                 erro.what(), arquivo.c_str());
+    std::abort();
+  }
+  const bol::TListadeBoletos& titulos = sessao.boleto.ListadeBoletos();
+  if (titulos.Count() != static_cast<int>(esperados.size())) {
+    std::fprintf(stderr, "%s/%s: %d títulos lidos, %zu no arquivo\n", l.pasta, l.retorno, titulos.Count(),
+                 esperados.size());
+    std::abort();
+  }
+  for (std::size_t i = 0; i < esperados.size(); ++i) Conferir(l, esperados[i], titulos[static_cast<int>(i)], arquivo);
+  return 0;
+}
