@@ -6,7 +6,10 @@
 // read by the component configured with the fixture's case, so its header
 // holds the account's beneficiary fields, its trailer the right counts and
 // its records the layout's grammar. The input picks the layout (first byte)
-// and seeds the contents: in every title record and its segment U, the
+// and seeds the contents. In CNAB 240 the batch holds one to eight of the
+// fixture's titles (each with its completing segments) with the counts set
+// to match; CNAB 400 keeps the fixture's records, since several of its
+// trailers carry the bank's own totals. In every title record and its segment U, the
 // amounts, the dates and the tail of the "nosso número" that the table below
 // names get random valid values (digits; real calendar dates). The file's
 // occurrence codes stay, since some codes change which fields a reader takes;
@@ -333,6 +336,51 @@ std::vector<std::string> Registros(const std::string& texto, bool& finalCrLf) {
   return r;
 }
 
+std::string Numero(int64_t valor, int largura) {
+  std::string texto = std::to_string(valor);
+  return std::string(static_cast<std::size_t>(largura) - texto.size(), '0') + texto;
+}
+
+// CNAB 240 with one batch: its titles (a segment T with the records that
+// follow it up to the next T) drawn again from the fixture's, one to eight of
+// them, each whole; the batch's sequence numbers (9-13), its record count
+// (batch trailer, 18-23) and the file's (file trailer, 24-29) set to match.
+// Records between the batch header and the first T stay in front.
+void SortearTitulos240(std::vector<std::string>& linhas, Sorteio& s) {
+  auto tipo = [&](std::size_t i) { return linhas[i].size() >= 8 ? linhas[i][7] : ' '; };
+  std::size_t cabecalho = 0, rodape = 0;
+  int lotes = 0;
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (tipo(i) == '1') cabecalho = i, ++lotes;
+    if (tipo(i) == '5') rodape = i;
+  }
+  if (lotes != 1 || rodape <= cabecalho) return;
+  std::vector<std::vector<std::string>> titulos;
+  std::vector<std::string> lote;  // batch header and the records before the first T
+  for (std::size_t i = cabecalho; i < rodape; ++i) {
+    const bool t = linhas[i].size() >= 14 && tipo(i) == '3' && linhas[i][13] == 'T';
+    if (t) titulos.emplace_back();
+    (titulos.empty() ? lote : titulos.back()).push_back(linhas[i]);
+  }
+  if (titulos.empty()) return;
+  const int quantos = s.Entre(1, 8);
+  for (int n = 0; n < quantos; ++n) {
+    const auto& t = titulos[static_cast<std::size_t>(s.Entre(0, static_cast<int>(titulos.size()) - 1))];
+    lote.insert(lote.end(), t.begin(), t.end());
+  }
+  int64_t sequencia = lote.size() > 1 ? std::stoll(lote[1].substr(8, 5)) : 1;
+  for (std::size_t i = 1; i < lote.size(); ++i) lote[i].replace(8, 5, Numero(sequencia++, 5));
+  std::string trailerLote = linhas[rodape];
+  trailerLote.replace(17, 6, Numero(static_cast<int64_t>(lote.size()) + 1, 6));
+  lote.push_back(trailerLote);
+  std::vector<std::string> novas(linhas.begin(), linhas.begin() + static_cast<std::ptrdiff_t>(cabecalho));
+  novas.insert(novas.end(), lote.begin(), lote.end());
+  novas.insert(novas.end(), linhas.begin() + static_cast<std::ptrdiff_t>(rodape) + 1, linhas.end());
+  for (std::string& l : novas)
+    if (l.size() >= 29 && l[7] == '9') l.replace(23, 6, Numero(static_cast<int64_t>(novas.size()), 6));
+  linhas = std::move(novas);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
@@ -345,6 +393,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
 
   bool finalCrLf = true;
   std::vector<std::string> linhas = Registros(Fixture(l, l.retorno), finalCrLf);
+  if (l.largura == 240) SortearTitulos240(linhas, sorteio);
   std::vector<Esperado> esperados;
   for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
     std::string& linha = linhas[i];
