@@ -17,8 +17,10 @@
 // file; a refusal or a field that differs from the plain reading stops the
 // run with both values.
 //
-// The positions are written from the layouts' descriptions, independently of
-// the readers' own tables.
+// The positions are this target's own table, written from the layouts'
+// descriptions; nothing is taken from the readers' tables. The corpus
+// (corpus/retorno_gerado/) holds eight seeds per layout: the layout's index in
+// the table, a seed byte and 0x5a.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -187,9 +190,14 @@ std::string LerArquivo(const std::string& caminho) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-std::string Fixture(const Layout& l, const char* nome) {
+// A fixture of the layout's folder, read once per run of the target.
+const std::string& Fixture(const Layout& l, const char* nome) {
+  static std::map<std::string, std::string> lidos;
   const char* raiz = std::getenv("COBRANCA_FIXTURES");
-  return LerArquivo(std::string(raiz ? raiz : COBRANCA_FIXTURES_FUZZ) + "/" + l.pasta + "/" + nome);
+  const std::string caminho = std::string(raiz ? raiz : COBRANCA_FIXTURES_FUZZ) + "/" + l.pasta + "/" + nome;
+  auto [it, novo] = lidos.try_emplace(caminho);
+  if (novo) it->second = LerArquivo(caminho);
+  return it->second;
 }
 
 // A small generator seeded by the input (splitmix64): one input, one file.
@@ -245,9 +253,11 @@ void Sortear(std::string& linha, const Posicao& p, bool jaSorteado, Sorteio& s, 
     case Campo::ValorDocumento:
     case Campo::ValorPago:
     case Campo::ValorRecebido: {
-      // Up to eleven significant digits: every layout's amount holds them.
-      const std::string valor = std::string(static_cast<std::size_t>(largura - 11), '0') + Digitos(s, 11);
-      const std::string cortado = std::string(static_cast<std::size_t>(s.Entre(0, 11)), '0');
+      // Up to eleven significant digits, and leading zeros of any length.
+      const int significativos = std::min(largura, 11);
+      const std::string valor =
+          std::string(static_cast<std::size_t>(largura - significativos), '0') + Digitos(s, significativos);
+      const std::string cortado = std::string(static_cast<std::size_t>(s.Entre(0, significativos)), '0');
       const std::string texto =
           jaSorteado ? linha.substr(inicio, static_cast<std::size_t>(largura)) : cortado + valor.substr(cortado.size());
       escrever(texto);
