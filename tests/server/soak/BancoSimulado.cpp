@@ -1,6 +1,7 @@
 #include "tests/server/soak/BancoSimulado.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -85,6 +86,7 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
         liquidados << t;
         pagos.remove(t.id);  // a receivable twice in one file is paid once
         pago_[t.id] = t.valor;
+        origem_[t.id] = QFileInfo(remessa).completeBaseName();
         tarifas_[t.id] += kTarifaLiquidacao;
       }
     QSet<int> todos;

@@ -35,6 +35,8 @@ class BancoSimulado {
   // What the bank paid (cents) and charged in fees (cents), per receivable.
   const QMap<int, qint64>& Pago() const { return pago_; }
   const QMap<int, qint64>& Tarifas() const { return tarifas_; }
+  // The remittance (file name without extension) whose title the bank paid.
+  const QMap<int, QString>& Origem() const { return origem_; }
   int Pagamentos() const { return static_cast<int>(pago_.size()); }
 
   static constexpr qint64 kTarifaEntrada = 150;
@@ -58,6 +60,7 @@ class BancoSimulado {
   QSet<QString> respondidos_;
   QMap<int, qint64> pago_;
   QMap<int, qint64> tarifas_;
+  QMap<int, QString> origem_;
   int sequencia_ = 0;
 };
 

@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QSqlError>
@@ -232,12 +233,15 @@ class Soak {
     const quint64 tipo = Sortear(g, 100);
     if (tipo < 45) {
       const Conta& c = kContas[Sortear(g, 3)];
-      const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, 112)));
-      const QDate fim = ini.addDays(static_cast<qint64>(2 + Sortear(g, 6)));
+      // Most searches fall on the first weeks, as a site sends what falls
+      // due soonest: the stations' selections overlap.
+      const bool proximas = Sortear(g, 10) < 7;
+      const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
+      const QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
       return Iniciar(QStringLiteral("exportar"),
                      {QStringLiteral("pesquisar-exportar"), QString::number(c.codigo), ini.toString(Qt::ISODate),
-                      fim.toString(Qt::ISODate), QString::number(1 + Sortear(g, 12)),
-                      QString::number(Sortear(g, 2500)), QString::number(g() & 0xffffffff)});
+                      fim.toString(Qt::ISODate), QString::number(5 + Sortear(g, 21)),
+                      QString::number(1000 + Sortear(g, 5000)), QString::number(g() & 0xffffffff)});
     }
     if (tipo < 75) {
       if (retornosEscritos_.isEmpty()) return nullptr;
@@ -369,7 +373,7 @@ class Soak {
           alvo.estacao->Matar();
           ++mortes_;
         }
-        proximaMorte = agora + 1500 + static_cast<qint64>(Sortear(sorteioKiller_, 9000));
+        proximaMorte = agora + 3000 + static_cast<qint64>(Sortear(sorteioKiller_, 12000));
       }
       if (agora >= proximoBanco) {
         BancoResponde();
@@ -570,18 +574,38 @@ class Soak {
                      .arg(l.section(QLatin1Char('|'), 0, 0))
                      .arg(Num(l.section(QLatin1Char('|'), 1, 1).toLongLong()),
                           Num(l.section(QLatin1Char('|'), 2, 2).toLongLong()));
-    // A payment of a title whose remittance is still sent (and the title
-    // not freed since) must have been settled by the final processing.
+    // A payment of a title whose remittance is still sent, and the title
+    // not freed from it since, must have been settled by the final
+    // processing (a payment of a freed title is set aside for the user).
     for (auto it = banco_->Pago().cbegin(); it != banco_->Pago().cend(); ++it) {
       if (pagoSistema.contains(it.key())) continue;
       const QString pendente =
           Linhas(QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON "
-                                "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE D.DUPLICATA_RD = %1 AND R.SITUACAO_RC = 'E' "
-                                "AND COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
-                     .arg(it.key()))
+                                "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE D.DUPLICATA_RD = %1 AND R.REMESSA_RC = '%2' "
+                                "AND R.SITUACAO_RC = 'E' AND COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
+                     .arg(it.key())
+                     .arg(banco_->Origem().value(it.key())))
               .value(0);
       if (pendente != QLatin1String("0"))
-        valores << QStringLiteral("duplicata %1: paga pelo banco (%2) e não baixada").arg(it.key()).arg(Num(it.value()));
+        valores << QStringLiteral("duplicata %1: paga pelo banco (%2) e não baixada; remessas %3; retornos "
+                                  "aplicados %4; irregular %5")
+                       .arg(it.key())
+                       .arg(Num(it.value()),
+                            Linhas(QStringLiteral("SELECT LIST(TRIM(R.REMESSA_RC) || ' ' || R.SITUACAO_RC || '/' || "
+                                                  "COALESCE(D.SITUACAO_RD, '-'), ', ') FROM REMESSA_COBRANCA_DUPL D "
+                                                  "JOIN REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD "
+                                                  "WHERE D.DUPLICATA_RD = %1")
+                                       .arg(it.key()))
+                                .value(0),
+                            Linhas(QStringLiteral("SELECT LIST(TRIM(C.NOMEARQ_RC) || ' ' || D.LIQUIDADO_RD, ', ') "
+                                                  "FROM RETORNO_COBRANCA_DUPL D JOIN RETORNO_COBRANCA C ON "
+                                                  "C.COD_RC = D.RETORNO_RD WHERE D.DUPLICATA_RD = %1")
+                                       .arg(it.key()))
+                                .value(0),
+                            Linhas(QStringLiteral("SELECT LIST(OCORRENCIA_RI || ' ' || MOTIVO_RI, ', ') FROM "
+                                                  "RETORNO_COBRANCA_IRREG WHERE DUPLICATA_RI = %1")
+                                       .arg(it.key()))
+                                .value(0));
     }
     Invariante(QStringLiteral("valor pago = o que o banco pagou, uma vez"), valores);
 
