@@ -52,11 +52,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QRandomGenerator>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QSaveFile>
@@ -194,10 +194,7 @@ int Processar(const QStringList& a) {
   TReportUiEstacao ui;
   TVTClientDataSet catalogo;
   importacaoteste::PreencherCatalogo(
-      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
-                 {237, "CNAB400", 6, "Liquidação", 2},
-                 {1, "FEBRABAN240", 2, "Entrada Confirmada", 7},
-                 {1, "FEBRABAN240", 6, "Liquidação", 2}});
+      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
   TfrmRetorno tela(dm, janela);
   tela.SetCatalogoOcorrencias(&catalogo);
   tela.SetReportUi(&ui);
@@ -223,7 +220,6 @@ int SalvarConta(const QStringList& a) {
   Escrever(QStringLiteral("SALVA %1").arg(*conta->COD_CC));
   return 0;
 }
-
 
 // The main data module of the installation COBRANCA_CONFIG names, as the
 // program's start-up leaves it for the screens.

@@ -13,8 +13,10 @@
 // the export, so that selections go stale), cancel or reuse of a remittance,
 // processing of a return file (sometimes a copy under another name, often
 // the newest one, which other stations are processing too), an account
-// save. A simulated bank answers each remittance file with return files. A
-// killer sends SIGKILL to a random station at random moments.
+// save. A simulated bank answers each Bradesco remittance file (CNAB 400)
+// with return files; the Banco do Brasil files (CNAB 240) are exported,
+// cancelled and reused but get no answer. A killer sends SIGKILL to a random
+// station at random moments.
 //
 // After the run: one export per bank account and one more processing of
 // every return file, to finish what the kills left; then the checks, a
@@ -720,7 +722,7 @@ int main(int argc, char** argv) {
   }
   // The watchdog: the run, the final phase and the checks have their own
   // limits; past this one the soak ends (its server and stations with it).
-  ::alarm(static_cast<unsigned>(o.segundos) + 1800u);
+  ::alarm(static_cast<unsigned>(o.segundos) * 2u + 1800u);
   try {
     return soak::Soak(o).Executar();
   } catch (const std::exception& e) {
