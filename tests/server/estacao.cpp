@@ -12,6 +12,23 @@
 //   cobranca-estacao salvar-conta DB CONTA NOME
 //       collection account CONTA saved with the name NOME.
 //
+// Steps of the remittance screen (offscreen, on the installation
+// COBRANCA_CONFIG names, today fixed at 11/12/2026 09:30 or at the day
+// COBRANCA_HOJE gives, yyyy-MM-dd):
+//   cobranca-estacao pesquisar-exportar CONTA VENC_INI VENC_FIM MARCAR ESPERA_MS SEMENTE
+//       the account chosen, the receivables due from VENC_INI to VENC_FIM
+//       (yyyy-MM-dd) searched, MARCAR of the rows ticked (chosen by
+//       SEMENTE), ESPERA_MS milliseconds of a user looking at the grid
+//       (the selection goes stale meanwhile), then "Exportar"; prints
+//       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait;
+//   cobranca-estacao cancelar CONTA ARQUIVO
+//       "Cancelar Remessa": the remittance file ARQUIVO (its name, as the
+//       dialog lists the account's folder) cancelled;
+//   cobranca-estacao reutilizar REMESSA
+//       "Reutilizar duplicatas": every receivable of the remittance file
+//       REMESSA (its name without extension) freed for a new remittance.
+// Each prints "FEITO" when the screen's step ended without an error box.
+//
 // SYSDBA's password comes from ISC_PASSWORD (never the command line). It
 // prints one line per message the program shows ("MENSAGEM <caption>:
 // <text>") and a result line: "EXPORTADA <COD_RC> <file>", "RECUSADA
@@ -28,18 +45,22 @@
 //   gravado     (exportar) the file written under its pending name, the
 //               transaction still open;
 //   confirmado  (exportar) committed, the file not yet under its final name.
+//   pesquisado  (pesquisar-exportar) searched and ticked, before the wait.
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QSaveFile>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 
@@ -51,6 +72,8 @@
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "remittance/ExportacaoRemessa.h"
+#include "remittance/ReutilizacaoRemessa.h"
+#include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/remittance/ExportacaoTeste.h"
@@ -198,6 +221,133 @@ int SalvarConta(const QStringList& a) {
   return 0;
 }
 
+// The main data module of the installation COBRANCA_CONFIG names, as the
+// program's start-up leaves it for the screens.
+struct TInstalacaoEstacao {
+  TInstalacaoEstacao() : settings(testprinc::SettingsTeste()) {
+    for (int chave = 1; chave <= 8; ++chave) settings.SetSenhaBanco(chave, Senha());
+    dm = std::make_unique<TdmPrinc>(settings);
+    dm->SetEncerrar([] {});
+    dm->SetUsuario(QStringLiteral("ESTACAO"));
+  }
+  TSettings settings;
+  std::unique_ptr<TdmPrinc> dm;
+  TJanelaEstacao janela;
+};
+
+// Today of the remittance screen's steps: COBRANCA_HOJE (yyyy-MM-dd) when
+// set, else 11/12/2026 as in `exportar`; 09:30.
+bol::TDateTime HojeEstacao() {
+  QDate d = QDate::fromString(QString::fromLatin1(qgetenv("COBRANCA_HOJE")), Qt::ISODate);
+  if (!d.isValid()) d = QDate(2026, 12, 11);
+  return bol::EncodeDateTime(d.year(), d.month(), d.day(), 9, 30, 0);
+}
+
+// The remittance screen of the installation with the account chosen as the
+// user does.
+struct TTelaRemessa {
+  explicit TTelaRemessa(int conta) : relogio(HojeEstacao()) {
+    bol::SetClock(&relogio);
+    tela = std::make_unique<TfrmEnvio>(*inst.dm, inst.janela);
+    if (conta > 0) {
+      const int indice = tela->cbContaCobranca()->findData(conta);
+      if (indice < 0) throw std::invalid_argument("conta não encontrada");
+      tela->cbContaCobranca()->setCurrentIndex(indice);
+      tela->cbContaCobrancaChange();
+    }
+  }
+  ~TTelaRemessa() {
+    tela.reset();
+    bol::SetClock(nullptr);
+  }
+  bol::FixedClock relogio;
+  TInstalacaoEstacao inst;
+  std::unique_ptr<TfrmEnvio> tela;
+};
+
+int PesquisarExportar(const QStringList& a) {
+  if (a.size() < 6) throw std::invalid_argument("pesquisar-exportar CONTA VENC_INI VENC_FIM MARCAR ESPERA_MS SEMENTE");
+  TTelaRemessa t(a[0].toInt());
+  TfrmEnvio& tela = *t.tela;
+  tela.VenctoIni()->SetDate(QDate::fromString(a[1], Qt::ISODate));
+  tela.VenctoFim()->SetDate(QDate::fromString(a[2], Qt::ISODate));
+  Pausar("inicio");
+  tela.btPesquisarClick();
+  TVTClientDataSet& ds = tela.cdsListarDuplicatas();
+  QList<int> ids;
+  const int campoId = ds.FieldByName(QStringLiteral("ID_DP")).Index();
+  for (int i = 0; i < ds.RecordCount(); ++i) ids << ds.RowValue(i, campoId).toInt();
+  QRandomGenerator sorteio(a[5].toUInt());
+  QStringList marcadas;
+  for (int n = 0; n < a[3].toInt() && !ids.isEmpty(); ++n) {
+    const int id = ids.takeAt(static_cast<int>(sorteio.bounded(static_cast<quint32>(ids.size()))));
+    if (!ds.Locate(QStringLiteral("ID_DP"), {id})) continue;
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(true);
+    ds.Post();
+    marcadas << QString::number(id);
+  }
+  Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS %2").arg(ds.RecordCount()).arg(marcadas.join(QLatin1Char(','))));
+  Pausar("pesquisado");
+  QThread::msleep(a[4].toULong());
+  // The screen's own export, without the receipt: a PDF per remittance
+  // adds nothing to what the stations share.
+  tela.SetExportarRemessa([&t](TfrmEnvio& tela) {
+    TExportacaoRemessa exportacao(t.inst.dm->sqlCon().Database(), tela.Boleto(), nullptr);
+    exportacao.AposEtapa = [](const QString& etapa) {
+      if (etapa == QLatin1String("ThreadRemessaBol")) Pausar("gravado");
+      if (etapa == QLatin1String("CommitTransaction")) Pausar("confirmado");
+    };
+    const TResultadoExportacao r = exportacao.Exportar(tela.ContextoExportacao(), tela.cdsListarDuplicatas());
+    if (r.Exportada) Escrever(QStringLiteral("EXPORTADA %1 %2").arg(r.Remessa.COD_RC).arg(r.Remessa.ArquivoFinal));
+  });
+  tela.btExportarClick();
+  Escrever(QStringLiteral("FEITO"));
+  return 0;
+}
+
+int Cancelar(const QStringList& a) {
+  if (a.size() < 2) throw std::invalid_argument("cancelar CONTA ARQUIVO");
+  TTelaRemessa t(0);
+  bool achou = false;
+  t.tela->ExecutarCancelamento = [&](TfrmCancelarRemessa& d) {
+    d.cbContaCobranca()->setCurrentIndex(d.cbContaCobranca()->findData(a[0].toInt()));
+    d.cbContaCobrancaChange();
+    d.btnSearchClick();
+    TVTClientDataSet& arquivos = d.cdsFiles();
+    for (arquivos.First(); !arquivos.Eof(); arquivos.Next())
+      if (arquivos.FieldByName(QStringLiteral("Nome")).AsString() == a[1]) {
+        achou = true;
+        break;
+      }
+    if (!achou) return 0;
+    d.edConf()->setText(QStringLiteral("CANCELAR"));
+    d.btnOKClick();
+    return d.result();
+  };
+  Pausar("inicio");
+  t.tela->btCancelarClick();
+  Escrever(achou ? QStringLiteral("FEITO") : QStringLiteral("SEM ARQUIVO"));
+  return 0;
+}
+
+int Reutilizar(const QStringList& a) {
+  if (a.isEmpty()) throw std::invalid_argument("reutilizar REMESSA");
+  TTelaRemessa t(0);
+  t.tela->ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
+    d.edtArqRem()->setText(a[0]);
+    d.btnSearchClick();
+    d.btTodosClick();
+    d.edConf()->setText(QStringLiteral("REUTILIZAR"));
+    d.btnOKClick();
+    return d.result();
+  };
+  Pausar("inicio");
+  t.tela->btReutilizarClick();
+  Escrever(QStringLiteral("FEITO"));
+  return 0;
+}
+
 }  // namespace
 
 // The boleto model syncs its temporary remittance file ("<name>.tmp<pid>-<n>")
@@ -230,11 +380,18 @@ int main(int argc, char** argv) {
     if (passo == QLatin1String("exportar")) return Exportar(a);
     if (passo == QLatin1String("processar")) return Processar(a);
     if (passo == QLatin1String("salvar-conta")) return SalvarConta(a);
+    if (passo == QLatin1String("pesquisar-exportar")) return PesquisarExportar(a);
+    if (passo == QLatin1String("cancelar")) return Cancelar(a);
+    if (passo == QLatin1String("reutilizar")) return Reutilizar(a);
     std::fputs("passo desconhecido\n", stderr);
     return 2;
   } catch (const ERemessa& e) {
     Escrever(QStringLiteral("RECUSADA ") + e.Message());
     return 3;
+  } catch (const EDatabaseError& e) {
+    // What the screen's error box would show.
+    Escrever(QStringLiteral("ERRO ") + e.Message());
+    return 1;
   } catch (const std::exception& e) {
     Escrever(QStringLiteral("ERRO ") + QString::fromUtf8(e.what()));
     return 1;
