@@ -27,7 +27,8 @@
 //
 // With --frio=CASE [--pix] the program draws one round of a case (PorBoleto,
 // EmLote, UmArquivo) and ends: timed as a whole process (farm-bench), that
-// is the figure of a first run, the caches empty.
+// is the figure of a first run, the caches empty; --frio=Nada sets up the
+// same scene and draws nothing, the part of those times that is not the run.
 //
 // With --amostras=FOLDER the program writes the sample PDFs (every third
 // title with PIX data, the titles of round 0) (the first eight
@@ -395,6 +396,9 @@ int Frio(const std::string& caso, bool pix) {
   Cenario cenario(dir.path());
   const QString saida = dir.filePath(QStringLiteral("pdf"));
   QDir().mkpath(saida);
+  // The process and the scene alone (the application, the components, the
+  // logos): what the other cases' process times hold beside their round.
+  if (caso == "Nada") return 0;
   if (caso == "UmArquivo")
     return EhPdf(cenario.PdfDoLote(cenario.Lote(kBoletos), saida + QStringLiteral("/lote.pdf"))) ? 0 : 1;
   if (caso == "PorBoleto") {

@@ -494,7 +494,9 @@ const BancoReal* BancoRealDe(std::string_view nome) {
 std::string LerTudo(const std::filesystem::path& caminho) {
   std::ifstream f(caminho, std::ios::binary);
   if (!f) throw EBolError("não foi possível abrir " + caminho.string());
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::string bytes(std::filesystem::file_size(caminho), '\0');
+  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 std::string Fixture(const BancoReal& b, const char* nome) {
