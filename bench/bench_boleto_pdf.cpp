@@ -30,12 +30,12 @@
 // is the figure of a first run, the caches empty; --frio=Nada sets up the
 // same scene and draws nothing, the part of those times that is not the run.
 //
-// With --amostras=FOLDER the program writes the sample PDFs (every third
-// title with PIX data, the titles of round 0) (the first eight
-// boletos one file each, two per bank, both ways, the screen's in the subfolder "em-lote", and the 200 in one file; with --todas after it, all
-// 200 boletos one file each, both ways) into FOLDER
-// and ends, so that the text, barcodes and pages of two builds can be
-// compared with pdftotext, zbarimg and pdftoppm.
+// With --amostras=FOLDER the program writes the sample PDFs of the titles
+// of round 0, every third with PIX data (the first eight boletos one file
+// each, two per bank, both ways, the screen's in the subfolder "em-lote",
+// and the 200 in one file; with --todas after it, all 200 boletos one file
+// each, both ways) into FOLDER and ends, so that the text, barcodes and
+// pages of two builds can be compared with pdftotext, zbarimg and pdftoppm.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
