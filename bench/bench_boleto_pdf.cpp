@@ -16,20 +16,26 @@
 // Items per second are taken over the real time; the CPU column is the
 // whole process's, the drawing threads of GerarPDFs included.
 //
-// Every bank has a logo in the logo folder and every third title a PIX QR
-// code, as the boletos of most accounts print. Every repetition draws the
-// same 200 titles (six payers' names) with new PIX texts, so the PDF
-// writer's caches (laid-out texts, compressed font subsets, the template's
-// fixed content) see the documents of the run before, while every QR code
-// is encoded anew. Before timing, each benchmark checks that its files were
-// written and start as a PDF.
+// Every bank has a logo in the logo folder. Each benchmark runs without PIX
+// data (argument pix:0) and with a PIX QR code on every title (pix:1). Every
+// repetition draws 200 titles never drawn before: payer, amount, due date,
+// document and nosso número all new, so the PDF writer's caches (laid-out
+// texts, compressed font subsets, QR codes) hold nothing of a title's own,
+// and only what every boleto shares (the template's fixed content, fonts,
+// logos) is found again. Before timing, each benchmark checks that its files
+// were written and start as a PDF.
 //
-// With --amostras=FOLDER the program writes the sample PDFs (the first eight
-// boletos one file each, two per bank, both ways, the screen's in the
-// subfolder "em-lote", and the 200 in one file; with --todas after it, all
-// 200 boletos one file each, both ways) into FOLDER
-// and ends, so that the text, barcodes and pages of two builds can be
-// compared with pdftotext, zbarimg and pdftoppm.
+// With --frio=CASE [--pix] the program draws one round of a case (PorBoleto,
+// EmLote, UmArquivo) and ends: timed as a whole process (farm-bench), that
+// is the figure of a first run, the caches empty; --frio=Nada sets up the
+// same scene and draws nothing, the part of those times that is not the run.
+//
+// With --amostras=FOLDER the program writes the sample PDFs of the titles
+// of round 0, every third with PIX data (the first eight boletos one file
+// each, two per bank, both ways, the screen's in the subfolder "em-lote",
+// and the 200 in one file; with --todas after it, all 200 boletos one file
+// each, both ways) into FOLDER and ends, so that the text, barcodes and
+// pages of two builds can be compared with pdftotext, zbarimg and pdftoppm.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -130,40 +136,59 @@ constexpr int kNumBancos = static_cast<int>(std::size(kBancos));
 const char* const kPagadores[] = {"José da Silva", "Maria Souza", "Ana Lima", "Pedro Alves", "Lúcia Ferreira",
                                   "Comércio de Peças Ltda"};
 
-// The round of the benchmark: part of every PIX transaction id, so that each
-// repetition draws QR codes of texts never drawn before, as a real run of
-// boletos does (the report module keeps the QR matrices of texts it drew).
-// The sample files are of round 0.
-int gRodada = 0;
+// Parts of the payers' names of the rounds after the first: 20 x 20 x 20
+// names, a new one for each title of the first 40 rounds.
+const char* const kNomes[] = {"José",    "Maria",   "Ana",      "Pedro",   "Lúcia",     "João",    "Francisca",
+                              "Antônio", "Luíza",   "Carlos",   "Beatriz", "Raimundo",  "Márcia",  "Sebastião",
+                              "Conceição", "Fábio", "Íris",     "Otávio",  "Ângela",    "Wagner"};
+const char* const kSobrenomes[] = {"Silva",   "Souza",   "Lima",    "Alves",   "Ferreira", "Gonçalves", "Araújo",
+                                   "Ribeiro", "Carvalho", "Gomes",  "Martins", "Rocha",    "Mendes",    "Barbosa",
+                                   "Cardoso", "Nogueira", "Quintão", "Zanetti", "Xavier",  "Brandão"};
 
-std::string Pix(int i) {
+// The round of the benchmark. Round 0 draws the titles of the sample files;
+// every later round titles of its own (and new PIX texts: the report module
+// keeps the QR matrices of texts it drew), as a real run of boletos does.
+int gRodada = 0;
+// Every n-th title has PIX data (0: none). The sample files: every third.
+int gPixACada = 3;
+
+std::string Pix(int i, Money valor) {
   TBolPixBRCode c;
   c.Chave = "11222333000181";
   c.NomeRecebedor = "Empresa Modelo Ltda";
   c.Cidade = "Curitiba";
   c.TxId = "BOLETO" + std::to_string(i) + (gRodada == 0 ? std::string() : "R" + std::to_string(gRodada));
-  c.Valor = Money::FromCents(12345 + 100 * i);
+  c.Valor = valor;
   return c.Montar();
 }
 
-// Title i of the list: its own number, payer, value and due date.
+std::string Pagador(int i) {
+  if (gRodada == 0) return kPagadores[i % std::size(kPagadores)];
+  const std::size_t n = static_cast<std::size_t>(gRodada) * kBoletos + static_cast<std::size_t>(i);
+  constexpr std::size_t k = std::size(kNomes);
+  return std::string(kNomes[n % k]) + " " + kSobrenomes[n / k % k] + " " + kSobrenomes[n / (k * k) % k];
+}
+
+// Title i of the list: its own number, payer, value and due date, all new in
+// every round.
 void AdicionarTitulo(TBolBoleto& boleto, const Banco& banco, int i) {
+  const int n = gRodada * kBoletos + i;
   TBolTitulo& t = boleto.CriarTituloNaLista();
   t.SetCarteira(banco.carteira);
-  t.SetNossoNumero(std::to_string(1230 + i));
-  t.SetVencimento(EncodeDate(2025, 3, 10) + i % 60);
-  t.SetValorDocumento(Money::FromCents(12345 + 100 * i));
+  t.SetNossoNumero(std::to_string(1230 + n));
+  t.SetVencimento(EncodeDate(2025, 3, 10) + i % 60 + 7 * gRodada);
+  t.SetValorDocumento(Money::FromCents(12345 + 100 * i + gRodada));
   t.DataDocumento = EncodeDate(2025, 3, 1);
-  t.NumeroDocumento = "NF-" + std::to_string(1001 + i);
-  t.Mensagem = {"Referente à NF-" + std::to_string(1001 + i), "Não receber após 30 dias do vencimento."};
+  t.NumeroDocumento = "NF-" + std::to_string(1001 + n);
+  t.Mensagem = {"Referente à NF-" + std::to_string(1001 + n), "Não receber após 30 dias do vencimento."};
   t.PercentualMulta = 2;
   t.ValorMoraJuros = Money::FromCents(4);
-  if (i % 3 == 0) t.QrCode().emv = Pix(i);
+  if (gPixACada > 0 && i % gPixACada == 0) t.QrCode().emv = Pix(i, t.ValorDocumento());
   TBolSacado& s = *t.Sacado;
-  s.NomeSacado = kPagadores[i % std::size(kPagadores)];
+  s.NomeSacado = Pagador(i);
   s.CNPJCPF = "123.456.789-09";
   s.Logradouro = "Rua das Flores";
-  s.Numero = std::to_string(100 + i);
+  s.Numero = std::to_string(100 + n);
   s.Bairro = "Batel";
   s.Cidade = "Curitiba";
   s.UF = "PR";
@@ -278,6 +303,8 @@ bool EhPdf(const std::string& arquivo) {
 }
 
 void BM_PdfPorBoleto(benchmark::State& state) {
+  gRodada = 0;
+  gPixACada = state.range(0) ? 1 : 0;
   QTemporaryDir dir;
   Cenario cenario(dir.path());
   const QString saida = dir.filePath(QStringLiteral("pdf"));
@@ -296,9 +323,17 @@ void BM_PdfPorBoleto(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfPorBoleto)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PdfPorBoleto)
+    ->ArgName("pix")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_PdfPorBoletoEmLote(benchmark::State& state) {
+  gRodada = 0;
+  gPixACada = state.range(0) ? 1 : 0;
   QTemporaryDir dir;
   Cenario cenario(dir.path());
   const QString saida = dir.filePath(QStringLiteral("pdf"));
@@ -316,30 +351,74 @@ void BM_PdfPorBoletoEmLote(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfPorBoletoEmLote)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PdfPorBoletoEmLote)
+    ->ArgName("pix")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_PdfUmArquivo(benchmark::State& state) {
+  gRodada = 0;
+  gPixACada = state.range(0) ? 1 : 0;
   QTemporaryDir dir;
   Cenario cenario(dir.path());
-  Componente& lote = cenario.Lote(kBoletos);
   const QString arquivo = dir.filePath(QStringLiteral("lote.pdf"));
-  if (!EhPdf(cenario.PdfDoLote(lote, arquivo))) {
+  if (!EhPdf(cenario.PdfDoLote(cenario.Lote(kBoletos), arquivo))) {
     state.SkipWithError("PDF não gravado");
     return;
   }
   for (auto _ : state) {
     state.PauseTiming();
     ++gRodada;
-    for (int i = 0; i < kBoletos; i += 3) lote.boleto.ListadeBoletos()[i].QrCode().emv = Pix(i);
+    Componente& lote = cenario.Lote(kBoletos);
     state.ResumeTiming();
     benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
   }
   state.SetItemsProcessed(state.iterations() * kBoletos);
 }
-BENCHMARK(BM_PdfUmArquivo)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+BENCHMARK(BM_PdfUmArquivo)
+    ->ArgName("pix")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// One round of a case in a new process (--frio); 0 when its files were
+// written.
+int Frio(const std::string& caso, bool pix) {
+  gRodada = 1;
+  gPixACada = pix ? 1 : 0;
+  QTemporaryDir dir;
+  Cenario cenario(dir.path());
+  const QString saida = dir.filePath(QStringLiteral("pdf"));
+  QDir().mkpath(saida);
+  // The process and the scene alone (the application, the components, the
+  // logos): what the other cases' process times hold beside their round.
+  if (caso == "Nada") return 0;
+  if (caso == "UmArquivo")
+    return EhPdf(cenario.PdfDoLote(cenario.Lote(kBoletos), saida + QStringLiteral("/lote.pdf"))) ? 0 : 1;
+  if (caso == "PorBoleto") {
+    auto lotes = cenario.Lotes();
+    for (int i = 0; i < kBoletos; ++i)
+      if (!EhPdf(cenario.PdfDoBoleto(i, saida))) return 1;
+    for (auto& lote : lotes) lote->Concluir();
+    return 0;
+  }
+  if (caso != "EmLote") return 2;
+  cenario.PdfsEmLote(kBoletos, saida);
+  for (int i = 0; i < kBoletos; ++i)
+    if (!EhPdf((saida + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
+  return 0;
+}
 
 // The sample files for comparing two builds; 0 when all were written.
 int GravarAmostras(const QString& pasta, bool todos) {
+  gRodada = 0;
+  gPixACada = 3;
   QDir().mkpath(pasta);
   QTemporaryDir dir;
   Cenario cenario(dir.path());
@@ -367,6 +446,9 @@ int main(int argc, char** argv) {
   const bool todos = argc > 2 && std::strcmp(argv[2], "--todas") == 0;
   if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0)
     return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos);
+  const char* const kFrio = "--frio=";
+  if (argc > 1 && std::strncmp(argv[1], kFrio, std::strlen(kFrio)) == 0)
+    return Frio(argv[1] + std::strlen(kFrio), argc > 2 && std::strcmp(argv[2], "--pix") == 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,10 @@
 // timed) and checks its result before reporting a time: the rows found, the
 // file's detail records and remittance rows, the occurrences imported, the
 // receivables settled. Every case runs once (the step changes the database).
+// The import also reports the read of its file alone (the component and the
+// bank's reader on the same file, `leitura_ms`) and the peak memory of the
+// import beyond what the process held before it (`pico_MiB`, and per MiB of
+// the file).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,11 +20,14 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "controls/DFastReport.h"
 #include "controls/uPesquisaPadrao.h"
@@ -244,6 +251,8 @@ class Cenario {
 
   void Importar() { Retorno().btImportarClick(); }
 
+  QString ArquivoRetorno() { return Retorno().edtArquivoRetorno()->text(); }
+
   bool ConferirImportacao() {
     return mensagens_.Erros.isEmpty() && Retorno().cdsOcorrencias().RecordCount() == n_ &&
            Retorno().cdsDuplIrregular().RecordCount() == 0;
@@ -316,6 +325,28 @@ void BM_ExportacaoRemessa(benchmark::State& state) {
   if (!c.ConferirExportacao()) Falhou(state, c, "exportação");
 }
 
+// A field of /proc/self/status, in KiB.
+double StatusKiB(const std::string& campo) {
+  std::ifstream f("/proc/self/status");
+  std::string linha;
+  while (std::getline(f, linha))
+    if (linha.rfind(campo + ":", 0) == 0) return std::stod(linha.substr(campo.size() + 1));
+  return 0;
+}
+
+// The read alone: the boleto component with the bank's reader on the file
+// the import read, as the import reads it (by its name).
+double MilissegundosDaLeitura(const QString& arquivo) {
+  bol::TBolBoleto boleto;
+  boleto.Banco().SetTipoCobranca(bol::TBolTipoCobranca::cobBradesco);
+  boleto.LeCedenteRetorno = true;
+  boleto.NomeArqRetorno = arquivo.toStdString();
+  const auto inicio = std::chrono::steady_clock::now();
+  boleto.LerRetorno();
+  const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - inicio;
+  return ms.count();
+}
+
 void BM_ImportacaoRetorno(benchmark::State& state) {
   GarantirAplicacao();
   Cenario c(static_cast<int>(state.range(0)), 0);
@@ -324,8 +355,18 @@ void BM_ImportacaoRetorno(benchmark::State& state) {
   c.Exportar();
   if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
   c.Retorno();
+  // The peak is the process's high-water mark, set back to the present use
+  // just before the import.
+  const double antes = StatusKiB("VmRSS");
+  { std::ofstream("/proc/self/clear_refs") << "5"; }
   for (auto _ : state) c.Importar();
-  if (!c.ConferirImportacao()) Falhou(state, c, "importação");
+  const double pico = StatusKiB("VmHWM") - antes;
+  if (!c.ConferirImportacao()) return Falhou(state, c, "importação");
+  const double arquivoMiB = static_cast<double>(QFile(c.ArquivoRetorno()).size()) / (1024.0 * 1024.0);
+  state.counters["arquivo_MiB"] = arquivoMiB;
+  state.counters["pico_MiB"] = pico / 1024.0;
+  state.counters["pico_por_MiB_do_arquivo"] = pico / 1024.0 / arquivoMiB;
+  state.counters["leitura_ms"] = MilissegundosDaLeitura(c.ArquivoRetorno());
 }
 
 void BM_ProcessamentoRetorno(benchmark::State& state) {
@@ -352,8 +393,13 @@ BENCHMARK(BM_PesquisaRemessa)
     ->Args({10000, 10000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportacaoRemessa)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportacaoRetorno)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessamentoRetorno)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportacaoRemessa)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportacaoRetorno)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessamentoRetorno)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

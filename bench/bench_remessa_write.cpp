@@ -15,8 +15,10 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -25,7 +27,10 @@
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolData.h"
 #include "boleto/BolTexto.h"
+#include "tools/bolfile/Caso.h"
+#include "tools/bolfile/Json.h"
 
 namespace {
 
@@ -286,9 +291,105 @@ void BM_Remessa400Arquivo(benchmark::State& state) {
   std::filesystem::remove_all(pasta);
 }
 
+
+// ------------------------------------------------ real banks, to a file
+//
+// A bank's own CNAB 400 layout, as the remittance screen writes it: the
+// component set up by the bank's remittance case of tests/fixtures, whose
+// first title is repeated 100,000 times, every title with its own nosso
+// número, document, amount, due date and payer, new in every round (the
+// titles are applied outside the time), and GerarRemessa writing the file.
+
+// The text of `obj` with the string value of `chave` replaced by `valor`.
+std::string ComValor(std::string obj, std::string_view chave, std::string_view valor) {
+  const std::string marca = "\"" + std::string(chave) + "\": \"";
+  const std::size_t de = obj.find(marca);
+  if (de == std::string::npos) throw EBolError("caso sem " + std::string(chave));
+  const std::size_t inicio = de + marca.size();
+  return obj.replace(inicio, obj.find('"', inicio) - inicio, valor);
+}
+
+// The case's text with its list of titles made of `n` titles of round `rodada`.
+std::string CasoComTitulos(const std::string& caso, int rodada, int n) {
+  const std::size_t lista = caso.find("\"ListadeBoletos\": [");
+  const std::size_t inicio = caso.find('{', lista);
+  std::size_t fim = inicio;
+  for (int nivel = 0; fim < caso.size(); ++fim) {
+    if (caso[fim] == '{') ++nivel;
+    if (caso[fim] == '}' && --nivel == 0) break;
+  }
+  const std::size_t fimLista = caso.find("\n  ]", fim);
+  if (lista == std::string::npos || fim >= caso.size() || fimLista == std::string::npos)
+    throw EBolError("caso de remessa sem lista de títulos");
+  const std::string modelo = caso.substr(inicio, fim + 1 - inicio);
+  std::string t = caso.substr(0, inicio);
+  t.reserve(t.size() + static_cast<std::size_t>(n) * (modelo.size() + 4));
+  for (int i = 0; i < n; ++i) {
+    const int64_t k = static_cast<int64_t>(rodada) * n + i;
+    std::string titulo = ComValor(modelo, "NossoNumero", IntToStr(k + 1));
+    titulo = ComValor(titulo, "SeuNumero", "DUP-" + IntToStr(k + 1));
+    titulo = ComValor(titulo, "NumeroDocumento", "NF-" + IntToStr(k + 1));
+    titulo = ComValor(titulo, "ValorDocumento", Money::FromCents(1000 + 37 * k).ToString());
+    titulo = ComValor(titulo, "Vencimento", FormatDate(EncodeDate(2025, 3, 10) + static_cast<int>(k % 300), "yyyy-mm-dd"));
+    titulo = ComValor(titulo, "NomeSacado", "Pagador " + IntToStr(k + 1));
+    if (i > 0) t += ",\n    ";
+    t += titulo;
+  }
+  t += caso.substr(fimLista);
+  return t;
+}
+
+const char* const kRemessasReais[][2] = {{"237", "remessa400-bradesco.json"}, {"341", "remessa400-itau.json"}};
+
+void BM_Remessa400Banco(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const auto& [banco, nome] = kRemessasReais[state.range(0)];
+  std::string caso;
+  {
+    std::ifstream f(fs::path(COBRANCA_FONTES) / "tests" / "fixtures" / banco / nome, std::ios::binary);
+    caso.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  const fs::path pasta = fs::temp_directory_path() / ("cobranca-bench-remessa-" + std::string(banco));
+  fs::create_directories(pasta);
+  int rodada = 0;
+  std::string ultimo;  // the last title's seu número, which the last detail carries
+  auto aplicar = [&] {
+    auto s = std::make_unique<bolfile::Sessao>();
+    bolfile::AplicarCaso(*s, bolfile::LerJson(CasoComTitulos(caso, rodada, kTitulos)));
+    s->boleto.DirArqRemessa = pasta.string();
+    s->boleto.NomeArqRemessa = "bench.rem";
+    ultimo = "DUP-" + IntToStr(static_cast<int64_t>(rodada) * kTitulos + kTitulos);
+    return s;
+  };
+  auto conferir = [&](const std::string& caminho) {
+    std::ifstream f(caminho, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::size_t linhas = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    if (linhas < kTitulos + 2 || bytes.find(ultimo) == std::string::npos)
+      throw EBolError(std::string(banco) + ": remessa diferente do esperado");
+  };
+  auto sessao = aplicar();
+  conferir(sessao->boleto.GerarRemessa(sessao->NumeroRemessa));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++rodada;
+    sessao.reset();
+    sessao = aplicar();
+    state.ResumeTiming();
+    const std::string caminho = sessao->boleto.GerarRemessa(sessao->NumeroRemessa);
+    state.PauseTiming();
+    conferir(caminho);
+    state.ResumeTiming();
+  }
+  state.SetLabel(banco);
+  state.SetItemsProcessed(state.iterations() * kTitulos);
+  fs::remove_all(pasta);
+}
+
 BENCHMARK(BM_Remessa400)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remessa240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Remessa400Arquivo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Remessa400Banco)->ArgName("banco")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

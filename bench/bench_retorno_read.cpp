@@ -22,6 +22,8 @@
 
 #include <fcntl.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,9 +33,12 @@
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolData.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
+#include "tools/bolfile/Caso.h"
+#include "tools/bolfile/Json.h"
 
 namespace {
 
@@ -443,6 +448,202 @@ void BM_Retorno400Processo(benchmark::State& state) {
   fs::remove_all(pasta);
 }
 
+
+// ------------------------------------------------ real banks, from a file
+//
+// The return as the program reads it: a file named to the component
+// (NomeArqRetorno), read by the bank's own reader, the component set up by
+// the bank's test case of tests/fixtures. The file is the fixture's first
+// title repeated 100,000 times, every title with data of its own (nosso
+// número, due date, amount, amount paid) and new data in every round, so no
+// repetition reads what an earlier one read.
+
+struct Campo {
+  int linha;  // 0: the title's first line; 1: its segment U
+  int first, last;
+};
+
+struct BancoReal {
+  const char* nome;
+  const char* pasta;
+  const char* retorno;
+  const char* caso;
+  int cabecalho;        // the fixture's header lines
+  int primeiro;         // the fixture's line of the first title
+  int linhasPorTitulo;  // 1 (CNAB 400) or 2 (segments T and U)
+  Campo nosso, vencimento, valor, pago;
+};
+
+const BancoReal kBancosReais[] = {
+    {"bradesco400", "237", "retorno400.ret", "retorno400-bradesco.json", 1, 1, 1, {0, 71, 81}, {0, 147, 152},
+     {0, 153, 165}, {0, 254, 266}},
+    {"brasil400", "001", "retorno400convenio6.ret", "retorno400convenio6-bb.json", 1, 1, 1, {0, 69, 73},
+     {0, 147, 152}, {0, 153, 165}, {0, 254, 266}},
+    {"caixa240", "104", "retorno240.ret", "retorno240-caixa.json", 2, 3, 2, {0, 48, 56}, {0, 74, 81}, {0, 82, 96},
+     {1, 78, 92}},
+    {"sicoob240", "756", "retorno240.ret", "retorno240-bancoob.json", 2, 2, 2, {0, 40, 46}, {0, 74, 81},
+     {0, 82, 96}, {1, 78, 92}},
+};
+
+const BancoReal* BancoRealDe(std::string_view nome) {
+  for (const BancoReal& b : kBancosReais)
+    if (nome == b.nome) return &b;
+  return nullptr;
+}
+
+std::string LerTudo(const std::filesystem::path& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw EBolError("não foi possível abrir " + caminho.string());
+  std::string bytes(std::filesystem::file_size(caminho), '\0');
+  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+std::string Fixture(const BancoReal& b, const char* nome) {
+  return LerTudo(std::filesystem::path(COBRANCA_FONTES) / "tests" / "fixtures" / b.pasta / nome);
+}
+
+// Title i of round `rodada`: what its lines say and the read gives back.
+struct Dados {
+  int64_t nosso;
+  TDate vencimento;
+  int64_t valor, pago;
+};
+
+Dados DadosDe(int rodada, int i) {
+  const int64_t n = static_cast<int64_t>(rodada) * kTitulos + i;
+  return {n, EncodeDate(2025, 1, 1) + static_cast<int>(n * 7 % 700), 1000 + 37 * n, 1000 + 37 * n + 13 * (n % 5)};
+}
+
+int64_t Potencia10(int n) {
+  int64_t p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// The digits the nosso número field holds for title `d`.
+std::string NossoDe(const BancoReal& b, const Dados& d) {
+  const int largura = b.nosso.last - b.nosso.first + 1;
+  return PadLeft(IntToStr(d.nosso % Potencia10(largura)), static_cast<std::size_t>(largura), '0');
+}
+
+std::string RetornoReal(const BancoReal& b, int rodada) {
+  std::vector<std::string> fixture;
+  {
+    const std::string texto = Fixture(b, b.retorno);
+    for (std::size_t pos = 0; pos < texto.size();) {
+      std::size_t fim = texto.find("\r\n", pos);
+      if (fim == std::string::npos) fim = texto.size();
+      fixture.push_back(texto.substr(pos, fim - pos));
+      pos = fim + 2;
+    }
+  }
+  const auto por = [](std::string& l, int first, int last, std::string_view v) {
+    l.replace(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1), v);
+  };
+  const auto num = [&](std::string& l, int first, int last, int64_t v) {
+    por(l, first, last, PadLeft(IntToStr(v), static_cast<std::size_t>(last - first + 1), '0'));
+  };
+  const bool cnab240 = b.linhasPorTitulo == 2;
+  std::string t;
+  t.reserve((fixture[0].size() + 2) * static_cast<std::size_t>(kTitulos * b.linhasPorTitulo + 4));
+  for (int k = 0; k < b.cabecalho; ++k) t += fixture[static_cast<std::size_t>(k)] + "\r\n";
+  std::string grupo[2];
+  for (int i = 0; i < kTitulos; ++i) {
+    const Dados d = DadosDe(rodada, i);
+    for (int j = 0; j < b.linhasPorTitulo; ++j) grupo[j] = fixture[static_cast<std::size_t>(b.primeiro + j)];
+    por(grupo[b.nosso.linha], b.nosso.first, b.nosso.last, NossoDe(b, d));
+    const bool anoLongo = b.vencimento.last - b.vencimento.first == 7;
+    por(grupo[b.vencimento.linha], b.vencimento.first, b.vencimento.last,
+        FormatDate(d.vencimento, anoLongo ? "ddmmyyyy" : "ddmmyy"));
+    num(grupo[b.valor.linha], b.valor.first, b.valor.last, d.valor);
+    num(grupo[b.pago.linha], b.pago.first, b.pago.last, d.pago);
+    if (cnab240) {
+      num(grupo[0], 9, 13, 2 * i + 1);
+      num(grupo[1], 9, 13, 2 * i + 2);
+    } else {
+      num(grupo[0], 395, 400, 2 + i);
+    }
+    for (int j = 0; j < b.linhasPorTitulo; ++j) (t += grupo[j]) += "\r\n";
+  }
+  if (cnab240) {
+    std::string lote = fixture[fixture.size() - 2], arquivo = fixture.back();
+    num(lote, 18, 23, 2 * kTitulos + 2);
+    num(arquivo, 24, 29, 2 * kTitulos + 4);
+    t += lote + "\r\n" + arquivo + "\r\n";
+  } else {
+    std::string trailer = fixture.back();
+    num(trailer, 395, 400, kTitulos + 2);
+    t += trailer + "\r\n";
+  }
+  return t;
+}
+
+void GravarArquivo(const std::string& caminho, const std::string& bytes) {
+  std::ofstream f(caminho, std::ios::binary | std::ios::trunc);
+  f << bytes;
+  if (!f.flush()) throw EBolError("não foi possível gravar " + caminho);
+}
+
+// The component as the return screen has it: set up for the bank's account.
+std::unique_ptr<bolfile::Sessao> ComponenteReal(const BancoReal& b, const std::string& arquivo) {
+  auto s = std::make_unique<bolfile::Sessao>();
+  bolfile::AplicarCaso(*s, bolfile::LerJson(Fixture(b, b.caso)));
+  s->boleto.NomeArqRetorno = arquivo;
+  return s;
+}
+
+// The first and the last title hold what round `rodada` wrote.
+void ConferirReal(const BancoReal& b, const TBolBoleto& boleto, int rodada) {
+  if (boleto.ListadeBoletos().Count() != kTitulos)
+    throw EBolError(std::string(b.nome) + ": títulos lidos: " + IntToStr(boleto.ListadeBoletos().Count()));
+  for (const int i : {0, kTitulos - 1}) {
+    const TBolTitulo& t = boleto.ListadeBoletos()[i];
+    const Dados d = DadosDe(rodada, i);
+    // The amount paid: a CNAB 400 detail's "valor pago"; CNAB 240's segment
+    // U gives it as ValorPago (its net amount is ValorRecebido).
+    const Money pago = b.linhasPorTitulo == 2 ? t.ValorPago : t.ValorRecebido;
+    if (t.ValorDocumento() != Money::FromCents(d.valor) || pago != Money::FromCents(d.pago) ||
+        t.Vencimento() != d.vencimento || t.NossoNumero().find(NossoDe(b, d)) == std::string::npos)
+      throw EBolError(std::string(b.nome) + ": título " + IntToStr(i) + " lido diferente do gravado (nosso número " +
+                      t.NossoNumero() + ")");
+  }
+}
+
+std::string ArquivoTemporario(const BancoReal& b) {
+  return (std::filesystem::temp_directory_path() /
+          ("bench_retorno_" + std::to_string(getpid()) + "_" + b.nome + ".ret"))
+      .string();
+}
+
+// Warm: reads in one process, one after the other, each of a new file.
+// Arguments: the bank (kBancosReais) and 0 for the same component every
+// read, as the return screen keeps it, or 1 for a component made for each
+// read (outside the time).
+void BM_RetornoDoArquivo(benchmark::State& state) {
+  const BancoReal& b = kBancosReais[state.range(0)];
+  const bool novo = state.range(1) != 0;
+  const std::string arquivo = ArquivoTemporario(b);
+  int rodada = 0;
+  GravarArquivo(arquivo, RetornoReal(b, rodada));
+  auto componente = ComponenteReal(b, arquivo);
+  componente->boleto.LerRetorno();
+  ConferirReal(b, componente->boleto, rodada);
+  for (auto _ : state) {
+    state.PauseTiming();
+    GravarArquivo(arquivo, RetornoReal(b, ++rodada));
+    if (novo) componente = ComponenteReal(b, arquivo);
+    state.ResumeTiming();
+    componente->boleto.LerRetorno();
+    state.PauseTiming();
+    ConferirReal(b, componente->boleto, rodada);
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(arquivo);
+  state.SetLabel(b.nome);
+  state.SetItemsProcessed(state.iterations() * kTitulos);
+}
+
 BENCHMARK(BM_MemoriaRetornoGrande)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoriaLinhasVazias)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400)->Unit(benchmark::kMillisecond);
@@ -450,7 +651,57 @@ BENCHMARK(BM_Retorno240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400LeitorMinimo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400Processo)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RetornoDoArquivo)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"banco", "novo"})
+    ->Unit(benchmark::kMillisecond);
+
+// Cold: one read in a process of its own, for timing whole processes
+// (bench/README.md):
+//   --gerar=BANCO ARQUIVO RODADA  writes the return of that round;
+//   --ler=BANCO ARQUIVO RODADA    reads it once with a new component and
+//                                 checks it;
+//   --ler=minimo ARQUIVO          reads a CNAB 400 file once with the
+//                                 minimal reader.
+int Frio(std::string_view modo, int argc, char** argv) {
+  const bool gerar = modo.starts_with("--gerar=");
+  const std::string_view nome = modo.substr(modo.find('=') + 1);
+  if (argc < 3) return 2;
+  const std::string arquivo = argv[2];
+  try {
+    if (nome == "minimo") {
+      const std::string bytes = LerTudo(arquivo);
+      std::vector<TituloMinimo> titulos;
+      LerMinimo(bytes, titulos);
+      return titulos.size() == kTitulos ? 0 : 1;
+    }
+    const BancoReal* b = BancoRealDe(nome);
+    if (!b || argc < 4) return 2;
+    const int rodada = std::atoi(argv[3]);
+    if (gerar) {
+      GravarArquivo(arquivo, RetornoReal(*b, rodada));
+      return 0;
+    }
+    auto componente = ComponenteReal(*b, arquivo);
+    componente->boleto.LerRetorno();
+    ConferirReal(*b, componente->boleto, rodada);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view modo = argv[1];
+    if (modo.starts_with("--gerar=") || modo.starts_with("--ler=")) return Frio(modo, argc, argv);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
