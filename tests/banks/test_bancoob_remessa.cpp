@@ -155,8 +155,9 @@ TEST(BancoobGolden, Remessa400) {
   // Title 1: distributed by the bank, kind DMI written as its first two
   // characters, instructions
   // zero-filled, interest rate 1.5 and fine 2 with four decimals, a discount
-  // date without value, three message lines trimmed and run on, cut at 40.
-  // The record is upper-cased in a to z only: accented letters stay.
+  // date without value, three message lines trimmed and run on, the words
+  // that fit in 40.
+  // The record's texts are upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"}, {2, 3, "02"}, {4, 17, "11222333000181"}, {18, 21, "3099"}, {22, 22, "5"},
                   {23, 30, "00123456"}, {31, 31, "7"}, {32, 37, "000000"}, {38, 62, Texto("SEU-1", 25)},

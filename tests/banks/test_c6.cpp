@@ -132,7 +132,7 @@ TEST(C6Golden, Remessa400) {
                  "header");
 
   // Title 1: carteira 20, distributed by the beneficiary, NF-e key, interest,
-  // discount, fine of 2 %, three message lines. Upper-cased in a to z only.
+  // discount, fine of 2 %, three message lines. Upper case without accents.
   // Protest in 5 days: the instructions are the first one ("01") and the
   // days from the due date to the protest date.
   ConferirCampos(l[1], 444,

@@ -171,7 +171,7 @@ TEST(DaycovalGolden, Remessa400) {
                  "header");
 
   // Title 1: kind "dm" (01), a discount, a payer CPF, a postal code with a
-  // hyphen, a guarantor; the record is upper-cased in a to z only.
+  // hyphen, a guarantor; texts upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"},
                   {2, 3, "02"},

@@ -163,7 +163,7 @@ TEST(NordesteGolden, Remessa400) {
   // Title 1: simple collection issued by the company (carteira code 4), a
   // fixed fine of 2.50 on 100.00 (2%), instruction "6" alone, interest,
   // discount (twice), IOF, protest in 5 days, a CPF, the first message line;
-  // upper-cased in a to z only.
+  // texts upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"},
                   {2, 17, Brancos(16)},

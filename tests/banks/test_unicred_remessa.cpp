@@ -36,7 +36,7 @@ TEST(UnicredGolden, Remessa400) {
 
   // Title 1: a fine of 2 % (code 2, 2 x 100), interest per day, a fixed
   // discount, protest in 10 business days, a company as payer. The message
-  // line is not written. Upper-cased in a to z only.
+  // line is not written. Texts upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"}, {2, 6, "01234"}, {7, 7, "5"}, {8, 19, "000000123456"}, {20, 20, "7"}, {21, 21, "0"},
                   {22, 24, "021"}, {25, 37, Zeros(13)}, {38, 62, Texto("RM00001234", 25)}, {63, 65, "136"},
