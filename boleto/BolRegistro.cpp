@@ -311,7 +311,13 @@ char* PutDate(char* p, TDate d, std::string_view fmt) {
 
 char* PutLiteral(char* p, const Literal& lit, int w, const Picture& pic, Opt opt) {
   if (lit.fill != 0) return Fill(p, lit.fill, static_cast<std::size_t>(w));
-  return PutText(p, lit.text, w, pic, opt);  // a literal always fits: checked with its table
+  // A literal always fits (checked with its table). It is the layout's own
+  // text ("COBRANÇA" where the layout says so): Upper changes only its a to
+  // z, as the compiled writer does.
+  if (!opt.Has(Upper)) return PutText(p, lit.text, w, pic, opt);
+  char* const end = PutText(p, lit.text, w, pic, Opt{static_cast<std::uint8_t>(opt.bits & ~Upper.bits)});
+  for (char* c = p; c < end; ++c) *c = detail::Upper1(*c);
+  return end;
 }
 
 // The slow path of PutText: non-ASCII or control characters, counted and cut

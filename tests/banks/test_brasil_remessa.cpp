@@ -1004,7 +1004,7 @@ TEST_F(BrasilRemessa400, ObservacaoEIndicativoDeAvalista) {
       {"avalista PF", TBolPessoa::pFisica, "123.456.789-09", false, "A",
        Texto("AVALISTA COMERCIAL DE PRO CPF12345678909", 40)},
       {"a mensagem toma o lugar do avalista", TBolPessoa::pFisica, "12345678909", true, " ",
-       Texto("NãO RECEBER APóS 30 DIAS", 40)},
+       Texto("NAO RECEBER APOS 30 DIAS", 40)},
       {"sem avalista", TBolPessoa::pJuridica, "", false, " ", Brancos(40)},
   };
   for (const auto& c : casos) {

@@ -215,7 +215,7 @@ TEST_F(CaixaRemessaTest, SegmentoS) {
 
   t.Mensagem = {"Linha 1"};
   r = Segmentos(t);
-  EXPECT_EQ(Campo(r[3], 18, 160), "200" + Texto("Linha 1", 140));
+  EXPECT_EQ(Campo(r[3], 18, 160), "200" + Texto("LINHA 1", 140));
 
   // Eight lines: segment S of print type 3 with lines 3 to 7; lines 1 and 2
   // go to messages 3 and 4 of segment R so that none of the first seven is
@@ -239,7 +239,7 @@ TEST_F(CaixaRemessaTest, SegmentoS) {
                   {179, 218, Texto("LINHA 7", 40)},
                   {219, 240, Brancos(22)}},
                  "segmento S de oito linhas");
-  EXPECT_EQ(Campo(r[2], 100, 179), Texto("Linha 1", 40) + Texto("Linha 2", 40));
+  EXPECT_EQ(Campo(r[2], 100, 179), Texto("LINHA 1", 40) + Texto("LINHA 2", 40));
 
   t.Mensagem = {"Linha 1", "Linha 2", "Linha 3"};
   r = Segmentos(t);

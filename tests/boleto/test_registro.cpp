@@ -292,6 +292,7 @@ constexpr LiteralCase kLiteralCases[] = {
     {"literal vazio numérico", Num, Lit(""), 3, "000"},
     {"literal com acento", Alpha, Lit("AÇÃO"), 5, "AÇÃO "},
     {"literal em minúsculas com Upper", Alpha, Lit("remessa"), 8, "REMESSA ", Upper},
+    {"literal do layout com acento fica com Upper", Alpha, Lit("COBRANÇA"), 8, "COBRANÇA", Upper},
 };
 
 TEST(Registro, TextPictures) {
