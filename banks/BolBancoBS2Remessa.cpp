@@ -3,8 +3,8 @@
 //
 // Each record is a position table of the record engine, as the bank's layout
 // gives it; the values a record needs are gathered once into a context, so no
-// field allocates. Every record is upper-cased as a whole; the payer's and
-// the beneficiary's names and the payer's address go without accents.
+// field allocates. Every record's texts are written upper case without
+// accents.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -120,21 +120,16 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"tipo de inscrição do pagador", 219, 220, Num, cnab::Membro<&Detalhe400::tipoSacado>},
     {"CNPJ/CPF do pagador", 221, 234, Num,
      [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado->CNPJCPF); }, Fail},
-    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->NomeSacado); },
-     NoAccents},
+    {"nome do pagador", 235, 274, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->NomeSacado); }},
     {"endereço do pagador", 275, 314, Alpha,
-     [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Logradouro); }, NoAccents},
-    {"bairro do pagador", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Bairro); },
-     NoAccents},
+     [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Logradouro); }},
+    {"bairro do pagador", 315, 326, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Bairro); }},
     // The postal code's eight digits: "01310-100" is 01310100.
     {"CEP do pagador", 327, 334, Num, [](const Detalhe400& c, Scratch& s) { return s.Digits(T(c).Sacado->CEP); },
      Fail},
-    {"cidade do pagador", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Cidade); },
-     NoAccents},
-    {"UF do pagador", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->UF); },
-     NoAccents},
-    {"nome do beneficiário", 352, 391, Alpha, [](const Detalhe400& c) { return std::string_view(c.ced->Nome); },
-     NoAccents},
+    {"cidade do pagador", 335, 349, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->Cidade); }},
+    {"UF do pagador", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(T(c).Sacado->UF); }},
+    {"nome do beneficiário", 352, 391, Alpha, [](const Detalhe400& c) { return std::string_view(c.ced->Nome); }},
     {"dias para protesto", 392, 393, Num, [](const Detalhe400& c) { return T(c).DiasDeProtesto(); }},
     {"zero", 394, 394, Num, Lit("0")},
     {"número sequencial do registro", 395, 400, Num, cnab::Membro<&Detalhe400::sequencia>},

@@ -18,9 +18,9 @@
 // layout's hooks. CNAB 400 is refused both ways with "Não permitido para o
 // layout CNAB400 deste banco.".
 //
-// The remittance records are not upper-cased; the remittance export turns
-// the component's RemoveAcentosArqRemessa on for this bank, so the frame
-// removes the accents from the whole file. Numbers that do not fit their
+// The remittance records' texts are written upper case without accents (the
+// remittance export also turns the component's RemoveAcentosArqRemessa on
+// for this bank). Numbers that do not fit their
 // field (protest days above 99, write-off days above 999, an account of more
 // than twelve digits, a postal code of more than eight) raise EBolError
 // naming the record, the field and its positions; they are never cut.

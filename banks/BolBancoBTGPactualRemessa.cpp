@@ -76,7 +76,7 @@ constexpr Field<Header240> kHeaderArquivo[] = {
     {"reservado", 172, 240, Alpha, Blanks},
 };
 static_assert(Covers(kHeaderArquivo, 240));
-constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo};
+constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 
 // Batch header (BTG Pactual CNAB 240).
 constexpr Field<Header240> kHeaderLote[] = {
@@ -105,7 +105,7 @@ constexpr Field<Header240> kHeaderLote[] = {
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, Alpha, Blanks},
 };
 static_assert(Covers(kHeaderLote, 240));
-constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote};
+constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote, Upper};
 
 // ---------------------------------------------------------------------------
 // Segments of a title
@@ -218,7 +218,7 @@ constexpr Field<Titulo240> kCamposP[] = {
 };
 constexpr auto kSegmentoP = Override(kInicioSegmento, kCamposP);
 static_assert(Covers(kSegmentoP, 240));
-constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 // Segment Q (BTG Pactual CNAB 240).
 constexpr Field<Titulo240> kCamposQ[] = {
@@ -252,7 +252,7 @@ constexpr Field<Titulo240> kCamposQ[] = {
 };
 constexpr auto kSegmentoQ = Override(kInicioSegmento, kCamposQ);
 static_assert(Covers(kSegmentoQ, 240));
-constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 // The fine as a four-decimal amount; written with two decimals it is the
 // percentage (or the amount) times 100.
@@ -275,27 +275,27 @@ constexpr Field<Titulo240> kCamposR[] = {
      [](const Titulo240& c) { return c.t->PercentualMulta > 0 ? c.t->DataMulta : 0; }},
     {"valor/percentual a ser aplicado", 75, 89, Num(2), [](const Titulo240& c) { return Multa(*c.t); }},
     {"informação ao pagador", 90, 99, Alpha, Blanks},
-    {"mensagem 3", 100, 139, Alpha, [](const Titulo240& c) { return Linha(*c.t, 0); }},
-    {"mensagem 4", 140, 179, Alpha, [](const Titulo240& c) { return Linha(*c.t, 1); }},
+    {"mensagem 3", 100, 139, Alpha, [](const Titulo240& c) { return Linha(*c.t, 0); }, KeepWords},
+    {"mensagem 4", 140, 179, Alpha, [](const Titulo240& c) { return Linha(*c.t, 1); }, KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 180, 240, Alpha, Blanks},
 };
 constexpr auto kSegmentoR = Override(kInicioSegmento, kCamposR);
 static_assert(Covers(kSegmentoR, 240));
-constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 // Segment S (BTG Pactual CNAB 240): message lines 3 to 7.
 constexpr Field<Titulo240> kCamposS[] = {
     {"tipo de impressão", 18, 18, Num, Lit("2")},
-    {"mensagem 5", 19, 58, Alpha, [](const Titulo240& c) { return Linha(*c.t, 2); }},
-    {"mensagem 6", 59, 98, Alpha, [](const Titulo240& c) { return Linha(*c.t, 3); }},
-    {"mensagem 7", 99, 138, Alpha, [](const Titulo240& c) { return Linha(*c.t, 4); }},
-    {"mensagem 8", 139, 178, Alpha, [](const Titulo240& c) { return Linha(*c.t, 5); }},
-    {"mensagem 9", 179, 218, Alpha, [](const Titulo240& c) { return Linha(*c.t, 6); }},
+    {"mensagem 5", 19, 58, Alpha, [](const Titulo240& c) { return Linha(*c.t, 2); }, KeepWords},
+    {"mensagem 6", 59, 98, Alpha, [](const Titulo240& c) { return Linha(*c.t, 3); }, KeepWords},
+    {"mensagem 7", 99, 138, Alpha, [](const Titulo240& c) { return Linha(*c.t, 4); }, KeepWords},
+    {"mensagem 8", 139, 178, Alpha, [](const Titulo240& c) { return Linha(*c.t, 5); }, KeepWords},
+    {"mensagem 9", 179, 218, Alpha, [](const Titulo240& c) { return Linha(*c.t, 6); }, KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 219, 240, Alpha, Blanks},
 };
 constexpr auto kSegmentoS = Override(kInicioSegmento, kCamposS);
 static_assert(Covers(kSegmentoS, 240));
-constexpr Record kRegSegmentoS{"segmento S", 240, kSegmentoS};
+constexpr Record kRegSegmentoS{"segmento S", 240, kSegmentoS, Upper};
 
 // ---------------------------------------------------------------------------
 // Batch trailer and file trailer
@@ -318,7 +318,7 @@ constexpr Field<Trailer240> kTrailerLote[] = {
     {"uso exclusivo FEBRABAN/CNAB", 116, 240, Alpha, Blanks},
 };
 static_assert(Covers(kTrailerLote, 240));
-constexpr Record kRegTrailerLote{"trailer de lote", 240, kTrailerLote};
+constexpr Record kRegTrailerLote{"trailer de lote", 240, kTrailerLote, Upper};
 
 constexpr Field<Trailer240> kTrailerArquivo[] = {
     {"código do banco na compensação", 1, 3, Num, Lit("208")},
@@ -332,7 +332,7 @@ constexpr Field<Trailer240> kTrailerArquivo[] = {
     {"uso exclusivo FEBRABAN/CNAB", 36, 240, Alpha, Blanks},
 };
 static_assert(Covers(kTrailerArquivo, 240));
-constexpr Record kRegTrailerArquivo{"trailer de arquivo", 240, kTrailerArquivo};
+constexpr Record kRegTrailerArquivo{"trailer de arquivo", 240, kTrailerArquivo, Upper};
 
 // ---------------------------------------------------------------------------
 // Codes of a title

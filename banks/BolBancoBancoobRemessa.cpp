@@ -9,6 +9,7 @@
 // a value that does not fit (EBolError naming the record, the field and its
 // positions) leaves the remittance, the batch counters and the title as they
 // were. Numeric fields refuse a value that does not fit instead of cutting it.
+#include <array>
 #include <cstdint>
 
 #include "banks/BolBancoBancoob.h"
@@ -17,6 +18,7 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol {
 
@@ -91,7 +93,7 @@ constexpr Field<Header240> kHeaderArquivo[] = {
     {"uso reservado", 172, 240, Alpha, Blanks},
 };
 static_assert(Covers(kHeaderArquivo, 240));
-constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo};
+constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 
 // Batch header (Sicoob CNAB 240).
 constexpr Field<Header240> kHeaderLote[] = {
@@ -120,7 +122,7 @@ constexpr Field<Header240> kHeaderLote[] = {
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, Alpha, Blanks},
 };
 static_assert(Covers(kHeaderLote, 240));
-constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote};
+constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote, Upper};
 
 // What the four segments of a title read besides the title.
 struct Titulo240 {
@@ -140,10 +142,14 @@ struct Titulo240 {
   std::int64_t diasProtesto = 0;
   std::string_view tipoSacado;  // "1" or "2", from the payer's document
   std::string_view tipoAvalista;
-  std::string mensagem;  // the messages run on, for segment S
+  // The messages run on, as the file writes them (upper case without
+  // accents), and in the five lines of 40 of segment S, each ending where a
+  // word ends.
+  std::string mensagem;
+  std::array<std::string_view, 5> linhasS;
 };
 
-std::string_view Chunk(const Titulo240& c, std::size_t i) { return Utf8Mid(c.mensagem, 40 * i, 40); }
+std::string_view Chunk(const Titulo240& c, std::size_t i) { return c.linhasS[i]; }
 std::string_view Linha(const TBolTitulo& t, std::size_t i) {
   return i < t.Mensagem.size() ? std::string_view(t.Mensagem[i]) : std::string_view();
 }
@@ -221,7 +227,7 @@ constexpr Field<Titulo240> kSegmentoP[] = {
     {"uso exclusivo FEBRABAN/CNAB", 240, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoP, 240));
-constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 // Segment Q (Sicoob CNAB 240).
 constexpr Field<Titulo240> kSegmentoQ[] = {
@@ -257,7 +263,7 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"uso exclusivo FEBRABAN/CNAB", 213, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoQ, 240));
-constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 // The fine as a four-decimal amount; written with two decimals it is the
 // percentage (or amount) times 100.
@@ -291,8 +297,8 @@ constexpr Field<Titulo240> kSegmentoR[] = {
      [](const Titulo240& c) { return c.t->DataMulta > 0 && c.t->PercentualMulta > 0 ? c.t->DataMulta : 0; }},
     {"valor/percentual a ser aplicado", 75, 89, Num(2), [](const Titulo240& c) { return Multa(*c.t); }},
     {"informação ao pagador", 90, 99, Alpha, Blanks},
-    {"mensagem 3", 100, 139, Alpha, [](const Titulo240& c) { return Linha(*c.t, 0); }},
-    {"mensagem 4", 140, 179, Alpha, [](const Titulo240& c) { return Linha(*c.t, 1); }},
+    {"mensagem 3", 100, 139, Alpha, [](const Titulo240& c) { return Linha(*c.t, 0); }, KeepWords},
+    {"mensagem 4", 140, 179, Alpha, [](const Titulo240& c) { return Linha(*c.t, 1); }, KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 180, 199, Alpha, Blanks},
     {"data limite de pagamento", 200, 207, Date("ddmmyyyy"),
      [](const Titulo240& c) { return c.t->DataLimitePagto > 0 ? c.t->DataLimitePagto : 0; }},
@@ -305,7 +311,7 @@ constexpr Field<Titulo240> kSegmentoR[] = {
     {"uso exclusivo FEBRABAN/CNAB", 232, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoR, 240));
-constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 // Segment S (Sicoob CNAB 240): the messages in five chunks of 40.
 constexpr Field<Titulo240> kSegmentoS[] = {
@@ -317,15 +323,15 @@ constexpr Field<Titulo240> kSegmentoS[] = {
     {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
     {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
     {"tipo de impressão", 18, 18, Num, Lit("3")},
-    {"informação 5", 19, 58, Alpha, [](const Titulo240& c) { return Chunk(c, 0); }},
-    {"informação 6", 59, 98, Alpha, [](const Titulo240& c) { return Chunk(c, 1); }},
-    {"informação 7", 99, 138, Alpha, [](const Titulo240& c) { return Chunk(c, 2); }},
-    {"informação 8", 139, 178, Alpha, [](const Titulo240& c) { return Chunk(c, 3); }},
-    {"informação 9", 179, 218, Alpha, [](const Titulo240& c) { return Chunk(c, 4); }},
+    {"informação 5", 19, 58, Alpha, [](const Titulo240& c) { return Chunk(c, 0); }, KeepWords},
+    {"informação 6", 59, 98, Alpha, [](const Titulo240& c) { return Chunk(c, 1); }, KeepWords},
+    {"informação 7", 99, 138, Alpha, [](const Titulo240& c) { return Chunk(c, 2); }, KeepWords},
+    {"informação 8", 139, 178, Alpha, [](const Titulo240& c) { return Chunk(c, 3); }, KeepWords},
+    {"informação 9", 179, 218, Alpha, [](const Titulo240& c) { return Chunk(c, 4); }, KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 219, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoS, 240));
-constexpr Record kRegSegmentoS{"segmento S", 240, kSegmentoS};
+constexpr Record kRegSegmentoS{"segmento S", 240, kSegmentoS, Upper};
 
 // Batch and file trailers, counted from the items of the remittance.
 struct Trailer240 {
@@ -346,7 +352,7 @@ constexpr Field<Trailer240> kTrailerLote[] = {
     {"uso exclusivo FEBRABAN/CNAB", 116, 240, Alpha, Blanks},
 };
 static_assert(Covers(kTrailerLote, 240));
-constexpr Record kRegTrailerLote{"trailer de lote", 240, kTrailerLote};
+constexpr Record kRegTrailerLote{"trailer de lote", 240, kTrailerLote, Upper};
 
 constexpr Field<Trailer240> kTrailerArquivo[] = {
     {"código do banco na compensação", 1, 3, Num, Lit("756")},
@@ -360,7 +366,7 @@ constexpr Field<Trailer240> kTrailerArquivo[] = {
     {"uso exclusivo FEBRABAN/CNAB", 36, 240, Alpha, Blanks},
 };
 static_assert(Covers(kTrailerArquivo, 240));
-constexpr Record kRegTrailerArquivo{"trailer de arquivo", 240, kTrailerArquivo};
+constexpr Record kRegTrailerArquivo{"trailer de arquivo", 240, kTrailerArquivo, Upper};
 
 // ---- CNAB 240 codes --------------------------------------------------------
 
@@ -577,7 +583,8 @@ constexpr Field<Titulo400> kDetalhe400[] = {
      [](const Titulo400& c, Scratch& s) { return Significativos(s, c.t->Sacado->CEP); }, Fail},
     {"cidade do pagador", 335, 349, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->Cidade); }},
     {"UF do pagador", 350, 351, Alpha, [](const Titulo400& c) { return std::string_view(c.t->Sacado->UF); }},
-    {"observações/mensagem", 352, 391, Alpha, [](const Titulo400& c) { return std::string_view(c.mensagem); }},
+    {"observações/mensagem", 352, 391, Alpha, [](const Titulo400& c) { return std::string_view(c.mensagem); },
+     KeepWords},
     {"número de dias para protesto", 392, 393, Num, [](const Titulo400& c) { return c.t->DiasDeProtesto(); }},
     {"complemento do registro", 394, 394, Alpha, Blanks},
     {"sequencial do registro", 395, 400, Num, [](const Titulo400& c) { return c.sequencia; }},
@@ -585,12 +592,11 @@ constexpr Field<Titulo400> kDetalhe400[] = {
 static_assert(Covers(kDetalhe400, 400));
 constexpr Record kRegDetalhe400{"detalhe CNAB 400", 400, kDetalhe400, Upper};
 
-// The message lines trimmed and run on, cut to 40 characters and trimmed
-// again.
+// The message lines trimmed and run on (the field keeps the words that fit).
 std::string Mensagem400(const TBolLinhas& linhas) {
   std::string m;
   for (const std::string& l : linhas) m += Trim(l);
-  return std::string(Trim(Utf8Left(m, 40)));
+  return m;
 }
 
 }  // namespace
@@ -634,7 +640,15 @@ std::string TBolBancoob::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   Titulo240 c;
   c.t = &ATitulo;
   c.ced = &Cedente();
-  c.mensagem = MensagemCorrida(ATitulo.Mensagem);
+  // Converted before it is wrapped: a letter that becomes two (ß) must not
+  // push a word past its line.
+  c.mensagem = MaiusculasSemAcentos(MensagemCorrida(ATitulo.Mensagem));
+  std::string_view resto = c.mensagem;
+  for (std::string_view& linha : c.linhasS) {
+    resto = TrimLeft(resto);
+    linha = CortarNaPalavra(resto, 40);
+    resto.remove_prefix(linha.size());
+  }
   c.movimento = CodigoMovimento240(ATitulo.OcorrenciaOriginal.Tipo);
   // The payer's kind follows the length of its document.
   const bool fisica = OnlyNumbers(ATitulo.Sacado->CNPJCPF).size() < 12;

@@ -151,10 +151,10 @@ std::string_view LinhaMensagem(const Mensagem400& c) {
 
 constexpr Field<Mensagem400> kMensagem2[] = {
     {"tipo de registro", 1, 1, Num, Lit("2")},
-    {"mensagem 1", 2, 81, Alpha, &LinhaMensagem<0>},
-    {"mensagem 2", 82, 161, Alpha, &LinhaMensagem<1>},
-    {"mensagem 3", 162, 241, Alpha, &LinhaMensagem<2>},
-    {"mensagem 4", 242, 321, Alpha, &LinhaMensagem<3>},
+    {"mensagem 1", 2, 81, Alpha, &LinhaMensagem<0>, KeepWords},
+    {"mensagem 2", 82, 161, Alpha, &LinhaMensagem<1>, KeepWords},
+    {"mensagem 3", 162, 241, Alpha, &LinhaMensagem<2>, KeepWords},
+    {"mensagem 4", 242, 321, Alpha, &LinhaMensagem<3>, KeepWords},
     {"data limite do desconto 2", 322, 327, Date("ddmmyy"), [](const Mensagem400& c) { return c.titulo->DataDesconto2; }},
     {"valor do desconto 2", 328, 340, Num(2), [](const Mensagem400& c) { return c.titulo->ValorDesconto2; }},
     {"data limite do desconto 3", 341, 346, Date("ddmmyy"), [](const Mensagem400& c) { return c.titulo->DataDesconto3; }},
@@ -279,7 +279,7 @@ constexpr FieldOverride<Segmento240> kCamposP[] = {
     {"uso livre", 240, 240, Alpha, Blanks},
 };
 constexpr auto kSegmentoP = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposP);
-constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"código do segmento", 14, 14, Alpha, Lit("Q")},
@@ -304,7 +304,7 @@ constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"uso FEBRABAN", 233, 240, Alpha, Blanks},
 };
 constexpr auto kSegmentoQ = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposQ);
-constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 constexpr FieldOverride<Segmento240> kCamposR[] = {
     {"código do segmento", 14, 14, Alpha, Lit("R")},
@@ -334,7 +334,7 @@ constexpr FieldOverride<Segmento240> kCamposR[] = {
     {"uso FEBRABAN", 232, 240, Alpha, Blanks},
 };
 constexpr auto kSegmentoR = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposR);
-constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 bool TemSegmentoR(const TBolTitulo& t) {
   return t.TipoDesconto2 != TBolTipoDesconto::tdNaoConcederDesconto ||

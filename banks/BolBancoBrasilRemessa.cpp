@@ -14,6 +14,7 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol {
 
@@ -166,8 +167,7 @@ struct Header240 {
   std::string_view digitoAgencia;
   std::string conta;  // digits
   std::string_view digitoConta;
-  std::string nomeMaiusculo;  // a to z upper-cased
-  std::string nomeBanco;      // upper-cased
+  std::string nomeBanco;
   TDateTime agora = 0;
   int64_t numeroRemessa = 0;
   Versao versao{};
@@ -198,10 +198,7 @@ constexpr reg::Field<Header240> kHeaderArquivo[] = {
     {"conta corrente", 59, 70, Num, [](const Header240& c) { return std::string_view(c.conta); }, reg::Fail},
     {"dígito da conta", 71, 71, Alpha, [](const Header240& c) { return c.digitoConta; }},
     {"brancos", 72, 72, Alpha, Blanks},
-    // Upper-cased first, then accents removed: an accented lower-case letter
-    // comes out as its plain lower-case letter.
-    {"nome da empresa", 73, 102, Alpha, [](const Header240& c) { return std::string_view(c.nomeMaiusculo); },
-     reg::NoAccents},
+    {"nome da empresa", 73, 102, Alpha, &Nome240},
     {"nome do banco", 103, 132, Alpha, [](const Header240& c) { return std::string_view(c.nomeBanco); }},
     {"brancos", 133, 142, Alpha, Blanks},
     {"código remessa", 143, 143, Num, Lit("1")},
@@ -221,7 +218,7 @@ constexpr reg::Field<Header240> kHeaderArquivo[] = {
     {"brancos", 229, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kHeaderArquivo, 240));
-constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo};
+constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 
 // Batch header (record type 1)
 constexpr reg::Field<Header240> kHeaderLote[] = {
@@ -256,7 +253,7 @@ constexpr reg::Field<Header240> kHeaderLote[] = {
     {"brancos", 208, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kHeaderLote, 240));
-constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote};
+constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, reg::Upper};
 
 // ---------------------------------------------------------------- segments
 
@@ -348,7 +345,7 @@ constexpr reg::Field<Segmento240> kSegmentoP[] = {
     {"uso livre banco/empresa", 240, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kSegmentoP, 240));
-constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP, reg::Upper};
 
 // Segment Q
 constexpr reg::Field<Segmento240> kSegmentoQ[] = {
@@ -377,7 +374,7 @@ constexpr reg::Field<Segmento240> kSegmentoQ[] = {
     {"brancos", 213, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kSegmentoQ, 240));
-constexpr reg::Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr reg::Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, reg::Upper};
 
 TDate DataDesconto2(const Segmento240& c) {
   const TBolTitulo& t = T(c);
@@ -413,25 +410,27 @@ constexpr reg::Field<Segmento240> kSegmentoR[] = {
     {"mensagem 3", 100, 139, Alpha,
      [](const Segmento240& c) {
        return T(c).Mensagem.empty() ? std::string_view() : std::string_view(T(c).Mensagem.front());
-     }},
+     },
+     reg::KeepWords},
     {"brancos", 140, 199, Alpha, Blanks},
     {"zeros", 200, 231, Num, Zeros},
     {"brancos", 232, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kSegmentoR, 240));
-constexpr reg::Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr reg::Record kRegSegmentoR{"segmento R", 240, kSegmentoR, reg::Upper};
 
 // Segment S: the payer's e-mail, for a title the bank e-mails.
 constexpr reg::Field<Segmento240> kSegmentoS[] = {
     BB_INICIO_SEGMENTO("S"),
     {"tipo de impressão", 18, 18, Num, Lit("8")},
     {"zeros", 19, 20, Num, Lit("00")},
-    {"e-mail do sacado", 21, 160, Alpha, [](const Segmento240& c) { return std::string_view(Sacado(c).Email); }},
+    {"e-mail do sacado", 21, 160, Alpha, [](const Segmento240& c) { return std::string_view(Sacado(c).Email); },
+     reg::KeepCase},
     {"zeros", 161, 162, Num, Lit("00")},
     {"brancos", 163, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kSegmentoS, 240));
-constexpr reg::Record kRegSegmentoS{"segmento S", 240, kSegmentoS};
+constexpr reg::Record kRegSegmentoS{"segmento S", 240, kSegmentoS, reg::Upper};
 
 #undef BB_INICIO_SEGMENTO
 
@@ -459,7 +458,7 @@ constexpr reg::Field<Trailer240> kTrailerLote[] = {
     {"brancos", 116, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kTrailerLote, 240));
-constexpr reg::Record kRegTrailerLote{"trailer de lote CNAB 240", 240, kTrailerLote};
+constexpr reg::Record kRegTrailerLote{"trailer de lote CNAB 240", 240, kTrailerLote, reg::Upper};
 
 // File trailer (record type 9)
 constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
@@ -472,7 +471,7 @@ constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
     {"brancos", 30, 240, Alpha, Blanks},
 };
 static_assert(reg::Covers(kTrailerArquivo, 240));
-constexpr reg::Record kRegTrailerArquivo{"trailer de arquivo CNAB 240", 240, kTrailerArquivo};
+constexpr reg::Record kRegTrailerArquivo{"trailer de arquivo CNAB 240", 240, kTrailerArquivo, reg::Upper};
 
 // ===========================================================================
 // CNAB 400
@@ -618,7 +617,7 @@ constexpr reg::Field<Detalhe400> kDetalhe400[] = {
     {"cidade do sacado", 335, 349, Alpha, [](const Detalhe400& c) { return Trim(Sacado(c).Cidade); }},
     {"UF da praça do sacado", 350, 351, Alpha, [](const Detalhe400& c) { return std::string_view(Sacado(c).UF); }},
     {"observações/mensagem ou sacador/avalista", 352, 391, Alpha,
-     [](const Detalhe400& c) { return std::string_view(c.observacao); }},
+     [](const Detalhe400& c) { return std::string_view(c.observacao); }, reg::KeepWords},
     {"número de dias para protesto", 392, 393, Num, [](const Detalhe400& c) { return std::string_view(c.diasProtesto); },
      reg::Fail},
     {"brancos", 394, 394, Alpha, Blanks},
@@ -766,10 +765,11 @@ std::string Observacao400(const TBolTitulo& t) {
   const TBolSacadoAvalista& a = t.Sacado->SacadoAvalista;
   if (a.CNPJCPF.empty()) return {};
   // Name and document share the 40 positions: 21 + " CNPJ" + 14 digits, or
-  // 25 + " CPF" + 11 digits.
-  if (a.Pessoa == TBolPessoa::pJuridica)
-    return std::string(Utf8Left(a.NomeAvalista, 21)) + " CNPJ" + OnlyNumbers(a.CNPJCPF);
-  return std::string(Utf8Left(a.NomeAvalista, 25)) + " CPF" + OnlyNumbers(a.CNPJCPF);
+  // 25 + " CPF" + 11 digits. The name is converted before it is cut: a
+  // letter that becomes two (ß) must not push the document out.
+  const std::string nome = MaiusculasSemAcentos(a.NomeAvalista);
+  if (a.Pessoa == TBolPessoa::pJuridica) return std::string(Utf8Left(nome, 21)) + " CNPJ" + OnlyNumbers(a.CNPJCPF);
+  return std::string(Utf8Left(nome, 25)) + " CPF" + OnlyNumbers(a.CNPJCPF);
 }
 
 }  // namespace
@@ -792,8 +792,7 @@ std::string TBolBancoBrasil::GerarRegistroHeader240(int NumeroRemessa) {
   c.digitoAgencia = Primeiro(cedente.AgenciaDigito, "0");
   c.conta = OnlyNumbers(cedente.Conta());
   c.digitoConta = Primeiro(cedente.ContaDigito, "0");
-  c.nomeMaiusculo = UpperAZ(cedente.Nome);
-  c.nomeBanco = UpperAZ(fNome);
+  c.nomeBanco = fNome;
   c.agora = Now();
   c.numeroRemessa = NumeroRemessa;
   c.versao = VersaoLayout(fLayoutVersaoArquivo);
@@ -945,7 +944,7 @@ void TBolBancoBrasil::GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARem
   c.digitoConta = Primeiro(cedente.ContaDigito, " ");
   c.convenio = Trim(cedente.Convenio);
   c.convenioLongo = Utf8Length(c.convenio) > 6;
-  c.nomeBanco = UpperAZ(fNome);
+  c.nomeBanco = fNome;
   c.data = Today();
   c.numeroRemessa = NumeroRemessa;
   ARemessa.emplace_back(Escritor().Write<kRegHeader400>(c));

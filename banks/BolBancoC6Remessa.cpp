@@ -5,7 +5,7 @@
 // Each record is a position table of the record engine, as the bank's layout
 // gives it. The values a record needs are gathered once per title into a
 // context; the sources read views into it or into the title, so no field
-// allocates. Every record is upper-cased as a whole (letters a to z).
+// allocates. Every record's texts are written upper case without accents.
 #include <cstdint>
 
 #include "banks/BolBancoC6.h"
@@ -152,10 +152,10 @@ std::string_view Linha(const Mensagem400& c) {
 
 constexpr Field<Mensagem400> kMensagem400[] = {
     {"tipo de registro", 1, 1, Num, Lit("2")},
-    {"mensagem 1", 2, 81, Alpha, &Linha<0>},
-    {"mensagem 2", 82, 161, Alpha, &Linha<1>},
-    {"mensagem 3", 162, 241, Alpha, &Linha<2>},
-    {"mensagem 4", 242, 321, Alpha, &Linha<3>},
+    {"mensagem 1", 2, 81, Alpha, &Linha<0>, KeepWords},
+    {"mensagem 2", 82, 161, Alpha, &Linha<1>, KeepWords},
+    {"mensagem 3", 162, 241, Alpha, &Linha<2>, KeepWords},
+    {"mensagem 4", 242, 321, Alpha, &Linha<3>, KeepWords},
     {"brancos", 322, 365, Alpha, Blanks},
     {"seu número", 366, 375, Alpha, [](const Mensagem400& c) { return std::string_view(c.t->SeuNumero); }},
     {"data de vencimento", 376, 381, Date("ddmmyy"), [](const Mensagem400& c) { return c.t->Vencimento(); }},

@@ -142,7 +142,7 @@ constexpr reg::Field<Header240> kHeaderArquivo[] = {
     {"uso exclusivo FEBRABAN/CNAB", 212, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kHeaderArquivo, 240));
-constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo};
+constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 
 // CNAB 240 batch header (record type 1).
 constexpr reg::Field<Header240> kHeaderLote[] = {
@@ -178,7 +178,7 @@ constexpr reg::Field<Header240> kHeaderLote[] = {
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kHeaderLote, 240));
-constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote};
+constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, reg::Upper};
 
 // One title's segments.
 struct Titulo240 {
@@ -297,7 +297,7 @@ constexpr reg::FieldOverride<T240> kP[] = {
 };
 constexpr auto kSegmentoP = reg::Override(kSegmento, kP);
 static_assert(reg::Covers(kSegmentoP, 240));
-constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP, reg::Upper};
 
 // Segment Q: payer and guarantor.
 constexpr reg::FieldOverride<T240> kQ[] = {
@@ -338,7 +338,7 @@ constexpr reg::FieldOverride<T240> kQ[] = {
 };
 constexpr auto kSegmentoQ = reg::Override(kSegmento, kQ);
 static_assert(reg::Covers(kSegmentoQ, 240));
-constexpr reg::Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr reg::Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, reg::Upper};
 
 // Messages 3 and 4 of segment R carry the title's first two message lines
 // when it has three or more: segment S then carries lines 3 to 7, so without
@@ -373,15 +373,15 @@ constexpr reg::FieldOverride<T240> kR[] = {
        return c.t->PercentualMulta > 0 ? Money::FromDouble(c.t->PercentualMulta).ToCents() : int64_t{0};
      }},
     {"informação ao sacado", 90, 99, reg::Alpha, reg::Blanks},
-    {"mensagem 3", 100, 139, reg::Alpha, [](const T240& c) { return LinhaNoSegmentoR(*c.t, 0); }},
-    {"mensagem 4", 140, 179, reg::Alpha, [](const T240& c) { return LinhaNoSegmentoR(*c.t, 1); }},
+    {"mensagem 3", 100, 139, reg::Alpha, [](const T240& c) { return LinhaNoSegmentoR(*c.t, 0); }, reg::KeepWords},
+    {"mensagem 4", 140, 179, reg::Alpha, [](const T240& c) { return LinhaNoSegmentoR(*c.t, 1); }, reg::KeepWords},
     {"e-mail do sacado para envio do bloqueto", 180, 229, reg::Alpha,
-     [](const T240& c) { return std::string_view(c.t->Sacado->Email); }},
+     [](const T240& c) { return std::string_view(c.t->Sacado->Email); }, reg::KeepCase},
     {"uso exclusivo FEBRABAN/CNAB", 230, 240, reg::Alpha, reg::Blanks},
 };
 constexpr auto kSegmentoR = reg::Override(kSegmento, kR);
 static_assert(reg::Covers(kSegmentoR, 240));
-constexpr reg::Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr reg::Record kRegSegmentoR{"segmento R", 240, kSegmentoR, reg::Upper};
 
 // Segment S, print type 2: one or two message lines in one text.
 constexpr reg::FieldOverride<T240> kS2[] = {
@@ -393,28 +393,29 @@ constexpr reg::FieldOverride<T240> kS2[] = {
        s.Append(LinhaMensagem(*c.t, 0));
        if (c.t->Mensagem.size() >= 2) s.Append(" / ").Append(LinhaMensagem(*c.t, 1));
        return s.View();
-     }},
+     },
+     reg::KeepWords},
     {"uso exclusivo CAIXA", 161, 162, reg::Num, reg::Lit("00")},
     {"uso exclusivo FEBRABAN/CNAB", 163, 240, reg::Alpha, reg::Blanks},
 };
 constexpr auto kSegmentoS2 = reg::Override(kSegmento, kS2);
 static_assert(reg::Covers(kSegmentoS2, 240));
-constexpr reg::Record kRegSegmentoS2{"segmento S", 240, kSegmentoS2};
+constexpr reg::Record kRegSegmentoS2{"segmento S", 240, kSegmentoS2, reg::Upper};
 
 // Segment S, print type 3: message lines 3 to 7, forty characters each.
 constexpr reg::FieldOverride<T240> kS3[] = {
     {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("S")},
     {"tipo de impressão", 18, 18, reg::Num, reg::Lit("3")},
-    {"informação 5", 19, 58, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 2); }},
-    {"informação 6", 59, 98, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 3); }},
-    {"informação 7", 99, 138, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 4); }},
-    {"informação 8", 139, 178, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 5); }},
-    {"informação 9", 179, 218, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 6); }},
+    {"informação 5", 19, 58, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 2); }, reg::KeepWords},
+    {"informação 6", 59, 98, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 3); }, reg::KeepWords},
+    {"informação 7", 99, 138, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 4); }, reg::KeepWords},
+    {"informação 8", 139, 178, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 5); }, reg::KeepWords},
+    {"informação 9", 179, 218, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 6); }, reg::KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 219, 240, reg::Alpha, reg::Blanks},
 };
 constexpr auto kSegmentoS3 = reg::Override(kSegmento, kS3);
 static_assert(reg::Covers(kSegmentoS3, 240));
-constexpr reg::Record kRegSegmentoS3{"segmento S", 240, kSegmentoS3};
+constexpr reg::Record kRegSegmentoS3{"segmento S", 240, kSegmentoS3, reg::Upper};
 
 // Batch trailer and file trailer.
 struct Trailer240 {
@@ -443,7 +444,7 @@ constexpr reg::Field<Trailer240> kTrailerLote[] = {
     {"uso exclusivo FEBRABAN/CNAB", 93, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kTrailerLote, 240));
-constexpr reg::Record kRegTrailerLote{"trailer de lote CNAB 240", 240, kTrailerLote};
+constexpr reg::Record kRegTrailerLote{"trailer de lote CNAB 240", 240, kTrailerLote, reg::Upper};
 
 constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
     {"código do banco na compensação", 1, 3, reg::Num, [](const Trailer240& c) { return c.banco; }},
@@ -457,7 +458,7 @@ constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
     {"uso exclusivo FEBRABAN/CNAB", 30, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kTrailerArquivo, 240));
-constexpr reg::Record kRegTrailerArquivo{"trailer de arquivo CNAB 240", 240, kTrailerArquivo};
+constexpr reg::Record kRegTrailerArquivo{"trailer de arquivo CNAB 240", 240, kTrailerArquivo, reg::Upper};
 
 std::string DigitoAgencia(const TBolCedente& c) {
   return c.AgenciaDigito.empty() ? std::string("0") : std::string(Utf8Left(c.AgenciaDigito, 1));
@@ -745,7 +746,7 @@ constexpr reg::Field<Trailer400> kTrailer400[] = {
      [](const Trailer400& c) { return c.sequencia; }},
 };
 static_assert(reg::Covers(kTrailer400, 400));
-constexpr reg::Record kRegTrailer400{"trailer CNAB 400", 400, kTrailer400};
+constexpr reg::Record kRegTrailer400{"trailer CNAB 400", 400, kTrailer400, reg::Upper};
 
 // Kind of document of the CNAB 400 detail, compared exactly (case matters).
 std::string_view Especie400(std::string_view especie) {

@@ -182,13 +182,13 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
 static_assert(Covers(kDetalhe400, 400));
 constexpr Record kRegDetalhe400{"detalhe CNAB 400", 400, kDetalhe400, Upper};
 
-// Message record "2": the generic record, its message lines written as they
-// are (the file's conversion handles accents, as in the detail).
+// Message record "2": the generic record, its message lines upper case
+// without accents, as in the detail.
 constexpr FieldOverride<cnab::Mensagem400> kLinhasMensagem[] = {
-    {"mensagem 1", 2, 81, Alpha, [](const cnab::Mensagem400& c) { return c.linha[0]; }},
-    {"mensagem 2", 82, 161, Alpha, [](const cnab::Mensagem400& c) { return c.linha[1]; }},
-    {"mensagem 3", 162, 241, Alpha, [](const cnab::Mensagem400& c) { return c.linha[2]; }},
-    {"mensagem 4", 242, 321, Alpha, [](const cnab::Mensagem400& c) { return c.linha[3]; }},
+    {"mensagem 1", 2, 81, Alpha, [](const cnab::Mensagem400& c) { return c.linha[0]; }, KeepWords},
+    {"mensagem 2", 82, 161, Alpha, [](const cnab::Mensagem400& c) { return c.linha[1]; }, KeepWords},
+    {"mensagem 3", 162, 241, Alpha, [](const cnab::Mensagem400& c) { return c.linha[2]; }, KeepWords},
+    {"mensagem 4", 242, 321, Alpha, [](const cnab::Mensagem400& c) { return c.linha[3]; }, KeepWords},
 };
 constexpr auto kMensagem400 = Override(cnab::kMensagem400, kLinhasMensagem);
 static_assert(Covers(kMensagem400, 400));
@@ -282,7 +282,7 @@ constexpr Field<Segmento240> kSegmentoP[] = {
     {"número do contrato da operação de crédito", 230, 240, Num, Lit("00000000000")},
 };
 static_assert(Covers(kSegmentoP, 240));
-constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 constexpr Field<Segmento240> kSegmentoQ[] = {
     {"código do banco na compensação", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
@@ -311,7 +311,7 @@ constexpr Field<Segmento240> kSegmentoQ[] = {
     {"uso exclusivo FEBRABAN/CNAB", 213, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoQ, 240));
-constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 constexpr Field<Segmento240> kSegmentoR[] = {
     {"código do banco na compensação", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
@@ -345,7 +345,7 @@ constexpr Field<Segmento240> kSegmentoR[] = {
     {"uso exclusivo FEBRABAN/CNAB", 232, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoR, 240));
-constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 // Movement codes of the segments; any other command is "01".
 std::string_view Movimento240(TO tipo) {

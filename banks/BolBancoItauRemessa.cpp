@@ -150,7 +150,7 @@ constexpr FieldOverride<TituloItau> kCamposP[] = {
 };
 constexpr auto kSegmentoP = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposP);
 static_assert(Covers(kSegmentoP, 240));
-constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 // ---------------------------------------------------------------------------
 // CNAB 240 segment Q (Itaú)
@@ -177,7 +177,7 @@ constexpr FieldOverride<TituloItau> kCamposQ[] = {
 };
 constexpr auto kSegmentoQ = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposQ);
 static_assert(Covers(kSegmentoQ, 240));
-constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 // ---------------------------------------------------------------------------
 // CNAB 240 segment R (Itaú): second and third discounts and the fine
@@ -210,7 +210,7 @@ constexpr FieldOverride<TituloItau> kCamposR[] = {
 };
 constexpr auto kSegmentoR = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposR);
 static_assert(Covers(kSegmentoR, 240));
-constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 // ---------------------------------------------------------------------------
 // CNAB 400 header (Itaú)
@@ -376,8 +376,7 @@ constexpr Field<TituloItau> kDetalhe61[] = {
     {"sacador/avalista", 203, 232, Alpha,
      [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"brancos", 233, 236, Alpha, Blanks},
-    {"local de pagamento", 237, 291, Alpha, [](const TituloItau& c) { return std::string_view(c.t->LocalPagamento); },
-     NoAccents},
+    {"local de pagamento", 237, 291, Alpha, [](const TituloItau& c) { return std::string_view(c.t->LocalPagamento); }},
     {"brancos", 292, 346, Alpha, Blanks},
     {"código de inscrição do sacador avalista", 347, 348, Num, Lit("01")},
     {"número de inscrição do sacador avalista", 349, 363, Num, &DocAvalista, Fail},
@@ -397,11 +396,11 @@ struct Mensagem62 {
 
 constexpr Field<Mensagem62> kMensagem62[] = {
     {"tipo de registro", 1, 2, Num, Lit("62")},
-    {"mensagem 1", 3, 71, Alpha, [](const Mensagem62& c) { return c.linha[0]; }},
-    {"mensagem 2", 72, 140, Alpha, [](const Mensagem62& c) { return c.linha[1]; }},
-    {"mensagem 3", 141, 209, Alpha, [](const Mensagem62& c) { return c.linha[2]; }},
-    {"mensagem 4", 210, 278, Alpha, [](const Mensagem62& c) { return c.linha[3]; }},
-    {"mensagem 5", 279, 347, Alpha, [](const Mensagem62& c) { return c.linha[4]; }},
+    {"mensagem 1", 3, 71, Alpha, [](const Mensagem62& c) { return c.linha[0]; }, KeepWords},
+    {"mensagem 2", 72, 140, Alpha, [](const Mensagem62& c) { return c.linha[1]; }, KeepWords},
+    {"mensagem 3", 141, 209, Alpha, [](const Mensagem62& c) { return c.linha[2]; }, KeepWords},
+    {"mensagem 4", 210, 278, Alpha, [](const Mensagem62& c) { return c.linha[3]; }, KeepWords},
+    {"mensagem 5", 279, 347, Alpha, [](const Mensagem62& c) { return c.linha[4]; }, KeepWords},
     {"brancos", 348, 394, Alpha, Blanks},
     {"número sequencial", 395, 400, Num, [](const Mensagem62& c) { return c.sequencia; }},
 };

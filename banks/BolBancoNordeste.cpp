@@ -652,7 +652,8 @@ constexpr Field<Detalhe400> kDetalhe400[] = {
     {"mensagem", 352, 391, Alpha,
      [](const Detalhe400& c) {
        return c.t->Mensagem.empty() ? std::string_view() : std::string_view(c.t->Mensagem.front());
-     }},
+     },
+     KeepWords},
     // "99": no protest.
     {"prazo de protesto", 392, 393, Num,
      [](const Detalhe400& c) { return c.t->DiasDeProtesto() < 1 ? 99 : c.t->DiasDeProtesto(); }},

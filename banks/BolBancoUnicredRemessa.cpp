@@ -181,7 +181,7 @@ constexpr Field<cnab::Header240> kArquivoUnicred[] = {
 };
 constexpr auto kHeaderArquivo = Override(cnab::kHeaderArquivo240Codigo, kArquivoUnicred);
 static_assert(Covers(kHeaderArquivo, 240));
-constexpr Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo};
+constexpr Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, Upper};
 
 // Batch header: no agreement, the account in 13 digits and its digit, and
 // "00" before the closing blanks.
@@ -194,7 +194,7 @@ constexpr Field<cnab::Header240> kLoteUnicred[] = {
 };
 constexpr auto kHeaderLote = Override(cnab::kHeaderLote240, kLoteUnicred);
 static_assert(Covers(kHeaderLote, 240));
-constexpr Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote};
+constexpr Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, Upper};
 
 // ===========================================================================
 // CNAB 240 segments
@@ -270,7 +270,7 @@ constexpr Field<Titulo240> kSegmentoP[] = {
     {"uso exclusivo FEBRABAN/CNAB", 240, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoP, 240));
-constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP};
+constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 // Segment Q (Unicred CNAB 240).
 constexpr Field<Titulo240> kSegmentoQ[] = {
@@ -309,7 +309,7 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"uso exclusivo FEBRABAN/CNAB", 233, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoQ, 240));
-constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ};
+constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 // Segment R (Unicred CNAB 240): the fine only.
 constexpr Field<Titulo240> kSegmentoR[] = {
@@ -332,7 +332,7 @@ constexpr Field<Titulo240> kSegmentoR[] = {
     {"uso exclusivo FEBRABAN/CNAB", 232, 240, Alpha, Blanks},
 };
 static_assert(Covers(kSegmentoR, 240));
-constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR};
+constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 // Protest or negativation period of segment P: the days that the code asks
 // for, which must be given; "00" for any other code.

@@ -95,7 +95,7 @@ inline constexpr reg::Field<Header400> kHeader400[] = {
     {"número sequencial do registro", 395, 400, reg::Num, reg::Lit("000001")},
 };
 static_assert(reg::Covers(kHeader400, 400));
-// The whole record is upper-cased (letters a to z only).
+// The whole record is written upper case without accents.
 inline constexpr reg::Record kRegHeader400{"header CNAB 400", 400, kHeader400, reg::Upper};
 
 // ---------------------------------------------------------------------------
@@ -137,10 +137,10 @@ struct Mensagem400 {
 
 inline constexpr reg::Field<Mensagem400> kMensagem400[] = {
     {"tipo do registro", 1, 1, reg::Num, reg::Lit("2")},
-    {"mensagem 1", 2, 81, reg::Alpha, [](const Mensagem400& c) { return c.linha[0]; }, reg::NoAccents},
-    {"mensagem 2", 82, 161, reg::Alpha, [](const Mensagem400& c) { return c.linha[1]; }, reg::NoAccents},
-    {"mensagem 3", 162, 241, reg::Alpha, [](const Mensagem400& c) { return c.linha[2]; }, reg::NoAccents},
-    {"mensagem 4", 242, 321, reg::Alpha, [](const Mensagem400& c) { return c.linha[3]; }, reg::NoAccents},
+    {"mensagem 1", 2, 81, reg::Alpha, [](const Mensagem400& c) { return c.linha[0]; }, reg::KeepWords},
+    {"mensagem 2", 82, 161, reg::Alpha, [](const Mensagem400& c) { return c.linha[1]; }, reg::KeepWords},
+    {"mensagem 3", 162, 241, reg::Alpha, [](const Mensagem400& c) { return c.linha[2]; }, reg::KeepWords},
+    {"mensagem 4", 242, 321, reg::Alpha, [](const Mensagem400& c) { return c.linha[3]; }, reg::KeepWords},
     {"data limite para o desconto 2", 322, 327, reg::Num, reg::Lit("000000")},
     {"valor do desconto 2", 328, 340, reg::Num, reg::Zeros},
     {"data limite para o desconto 3", 341, 346, reg::Num, reg::Lit("000000")},
@@ -155,8 +155,9 @@ inline constexpr reg::Field<Mensagem400> kMensagem400[] = {
     {"número sequencial do registro", 395, 400, reg::Num, Membro<&Mensagem400::sequencia>},
 };
 static_assert(reg::Covers(kMensagem400, 400));
-// Not upper-cased here: the caller appends it upper-cased.
-inline constexpr reg::Record kRegMensagem400{"mensagem CNAB 400", 400, kMensagem400};
+// Its texts upper case without accents; a line longer than its field keeps
+// the words that fit.
+inline constexpr reg::Record kRegMensagem400{"mensagem CNAB 400", 400, kMensagem400, reg::Upper};
 
 // ---------------------------------------------------------------------------
 // CNAB 240 file header and batch header, GerarRegistroHeader240.
@@ -212,7 +213,7 @@ inline constexpr reg::Field<Header240> kHeaderArquivo240[] = {
     {"reservado", 172, 240, reg::Alpha, Membro<&Header240::reservado>},
 };
 static_assert(reg::Covers(kHeaderArquivo240, 240));
-inline constexpr reg::Record kRegHeaderArquivo240{"header de arquivo CNAB 240", 240, kHeaderArquivo240};
+inline constexpr reg::Record kRegHeaderArquivo240{"header de arquivo CNAB 240", 240, kHeaderArquivo240, reg::Upper};
 
 // The code block as the layout's DefineCodigoCedenteHeader240, zero-filled.
 inline constexpr reg::Field<Header240> kCodigoCedenteArquivo240[] = {
@@ -220,7 +221,7 @@ inline constexpr reg::Field<Header240> kCodigoCedenteArquivo240[] = {
 };
 inline constexpr auto kHeaderArquivo240Codigo = reg::Override(kHeaderArquivo240, kCodigoCedenteArquivo240);
 static_assert(reg::Covers(kHeaderArquivo240Codigo, 240));
-inline constexpr reg::Record kRegHeaderArquivo240Codigo{"header de arquivo CNAB 240", 240, kHeaderArquivo240Codigo};
+inline constexpr reg::Record kRegHeaderArquivo240Codigo{"header de arquivo CNAB 240", 240, kHeaderArquivo240Codigo, reg::Upper};
 
 inline constexpr reg::Field<Header240> kHeaderLote240[] = {
     {"código do banco na compensação", 1, 3, reg::Num, Membro<&Header240::numeroBanco>},
@@ -249,14 +250,14 @@ inline constexpr reg::Field<Header240> kHeaderLote240[] = {
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kHeaderLote240, 240));
-inline constexpr reg::Record kRegHeaderLote240{"header de lote CNAB 240", 240, kHeaderLote240};
+inline constexpr reg::Record kRegHeaderLote240{"header de lote CNAB 240", 240, kHeaderLote240, reg::Upper};
 
 inline constexpr reg::Field<Header240> kCodigoCedenteLote240[] = {
     {"código do cedente", 60, 73, reg::Num, Membro<&Header240::codigoCedente>},
 };
 inline constexpr auto kHeaderLote240Codigo = reg::Override(kHeaderLote240, kCodigoCedenteLote240);
 static_assert(reg::Covers(kHeaderLote240Codigo, 240));
-inline constexpr reg::Record kRegHeaderLote240Codigo{"header de lote CNAB 240", 240, kHeaderLote240Codigo};
+inline constexpr reg::Record kRegHeaderLote240Codigo{"header de lote CNAB 240", 240, kHeaderLote240Codigo, reg::Upper};
 
 // ---------------------------------------------------------------------------
 // CNAB 240 batch trailer and file trailer,
@@ -288,7 +289,7 @@ inline constexpr reg::Field<Trailer240> kTrailerLote240[] = {
     {"uso exclusivo FEBRABAN/CNAB", 124, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kTrailerLote240, 240));
-inline constexpr reg::Record kRegTrailerLote240{"trailer de lote CNAB 240", 240, kTrailerLote240};
+inline constexpr reg::Record kRegTrailerLote240{"trailer de lote CNAB 240", 240, kTrailerLote240, reg::Upper};
 
 inline constexpr reg::Field<Trailer240> kTrailerArquivo240[] = {
     {"código do banco na compensação", 1, 3, reg::Num, Membro<&Trailer240::numeroBanco>},
@@ -303,7 +304,7 @@ inline constexpr reg::Field<Trailer240> kTrailerArquivo240[] = {
     {"uso exclusivo FEBRABAN/CNAB", 36, 240, reg::Alpha, reg::Blanks},
 };
 static_assert(reg::Covers(kTrailerArquivo240, 240));
-inline constexpr reg::Record kRegTrailerArquivo240{"trailer de arquivo CNAB 240", 240, kTrailerArquivo240};
+inline constexpr reg::Record kRegTrailerArquivo240{"trailer de arquivo CNAB 240", 240, kTrailerArquivo240, reg::Upper};
 
 // ---------------------------------------------------------------------------
 // Contexts as the base builds them from the layout's identity, its hooks,

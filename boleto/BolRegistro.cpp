@@ -6,6 +6,7 @@
 
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol::reg {
 namespace {
@@ -246,7 +247,7 @@ std::string DescribeProblem(const CheckResult& r, std::string_view fieldName) {
     case Problem::PartialOverride:
       return "substituição cobre só parte de um campo, falta a posição " + pos + campo;
     case Problem::BadRecordOption:
-      return "opção de registro inválida (só Upper e NoAccents)";
+      return "opção de registro inválida (só Upper)";
   }
   return "tabela inválida";
 }
@@ -310,7 +311,13 @@ char* PutDate(char* p, TDate d, std::string_view fmt) {
 
 char* PutLiteral(char* p, const Literal& lit, int w, const Picture& pic, Opt opt) {
   if (lit.fill != 0) return Fill(p, lit.fill, static_cast<std::size_t>(w));
-  return PutText(p, lit.text, w, pic, opt);  // a literal always fits: checked with its table
+  // A literal always fits (checked with its table). It is the layout's own
+  // text ("COBRANÇA" where the layout says so): Upper changes only its a to
+  // z, as the compiled writer does.
+  if (!opt.Has(Upper)) return PutText(p, lit.text, w, pic, opt);
+  char* const end = PutText(p, lit.text, w, pic, Opt{static_cast<std::uint8_t>(opt.bits & ~Upper.bits)});
+  for (char* c = p; c < end; ++c) *c = detail::Upper1(*c);
+  return end;
 }
 
 // The slow path of PutText: non-ASCII or control characters, counted and cut
@@ -338,8 +345,19 @@ char* PutChars(char* p, std::string_view v, std::size_t w, PicKind k, int fit) {
 char* PutText(char* p, std::string_view v, int width, const Picture& pic, Opt opt) {
   const auto w = static_cast<std::size_t>(width);
   const PicKind k = pic.kind;
-  const int fit = FitOf(opt, KeepLeft.bits);
+  int fit = FitOf(opt, KeepLeft.bits);
   const bool upper = opt.Has(Upper);
+  // Upper outside ASCII: the whole text converted first (ß takes two
+  // positions, a combining accent none), then fitted as printable ASCII.
+  if (upper && !PlainAscii(v.data(), v.size())) {
+    thread_local std::string convertido;
+    MaiusculasSemAcentos(v, convertido);
+    v = convertido;
+  }
+  if (fit == KeepWords.bits) {
+    v = CortarNaPalavra(v, w);
+    fit = KeepLeft.bits;
+  }
   const std::size_t bytes = v.size();
   auto copy = [upper](char* to, const char* from, std::size_t n) {
     if (upper)
@@ -363,10 +381,7 @@ char* PutText(char* p, std::string_view v, int width, const Picture& pic, Opt op
     copy(p, v.data() + (fit == KeepRight.bits ? bytes - w : 0), w);
     return p + w;
   }
-  char* const end = PutChars(p, v, w, k, fit);
-  if (end && upper)
-    for (char* c = p; c < end; ++c) *c = detail::Upper1(*c);
-  return end;
+  return PutChars(p, v, w, k, fit);
 }
 
 char* PutInt(char* p, std::int64_t v, int w, const Picture& pic, Opt opt) {
@@ -390,22 +405,6 @@ char* PutMoney(char* p, bol::Money v, int w, const Picture& pic, Opt opt) {
   return PutNumber(p, scaled, w, opt);
 }
 
-char* Deaccent(char* begin, char* end, bool upper) {
-  const auto n = static_cast<std::size_t>(end - begin);
-  bool ascii = true;
-  std::size_t i = 0;
-  for (; i + 8 <= n && ascii; i += 8) ascii = (Load8(begin + i) & kHigh) == 0;
-  for (; i < n && ascii; ++i) ascii = static_cast<unsigned char>(begin[i]) < 0x80;
-  if (ascii) return end;
-  // One code point becomes one byte: the text only shrinks.
-  const std::string plain = RemoveAcentos(std::string_view(begin, n));
-  if (upper)
-    detail::CopyUpper(begin, plain.data(), plain.size());
-  else
-    std::memcpy(begin, plain.data(), plain.size());
-  return begin + plain.size();
-}
-
 }  // namespace detail
 
 char* LineWriter::Begin(int width) {
@@ -416,9 +415,7 @@ char* LineWriter::Begin(int width) {
   return buf_.data();
 }
 
-std::string_view LineWriter::Finish(char* end, Opt recordOpt) {
-  // Upper is done as the text is copied; accents are removed over the record.
-  if (recordOpt.Has(NoAccents)) end = detail::Deaccent(buf_.data(), end, recordOpt.Has(Upper));
+std::string_view LineWriter::Finish(char* end) {
   return std::string_view(buf_.data(), static_cast<std::size_t>(end - buf_.data()));
 }
 

@@ -57,16 +57,21 @@
 //   one character). A source returning std::string by value is refused at
 //   compile time: it would allocate per field; build it in the Scratch.
 //
-// Options (combine with |): KeepLeft, KeepRight or Fail say what happens to a
-// value longer than its field: keep its first or last characters, or refuse.
+// Options (combine with |): KeepLeft, KeepRight, KeepWords or Fail say what
+// happens to a value longer than its field: keep its first or last
+// characters, keep its first whole words (a line of a message: cut where a
+// word ends, bol::CortarNaPalavra), or refuse.
 // Defaults: text values keep their first characters (a longer value keeps
 // its first n characters); integer and money values refuse (Fail): a lost
 // digit of an amount is a wrong amount. A table whose layout cuts an
 // over-long number to its first digits says KeepLeft.
 // Signed lets a Num field take a negative number ('-' in its first position,
-// then the zero-filled digits). Upper changes a to z into A to Z; NoAccents
-// applies bol::RemoveAcentos. Upper and NoAccents apply to one field, or to a
-// whole Record (its last argument).
+// then the zero-filled digits). Upper writes the text as the banks' files
+// take it, upper case without accents (bol::MaiusculasSemAcentos: "Conceição"
+// is "CONCEICAO"), converted before it is fitted, so the field keeps its
+// width whatever the text held; Upper applies to one field, or to a whole
+// Record (its last argument), where KeepCase exempts a field that names
+// something exactly (an e-mail address).
 //
 // Overriding fields of a shared table (e.g. a bank's changes to FEBRABAN
 // segment P): a list of fields at the same positions as the base fields they
@@ -101,8 +106,8 @@
 // - Ownership and allocation: tables are constexpr data with static storage; a
 //   Record holds a span of its table. LineWriter owns one line buffer and one
 //   Scratch; Write returns a view into that buffer, valid until the next
-//   Write. After the first record no field and no record allocates (NoAccents
-//   allocates once per field or record only when it holds non-ASCII text).
+//   Write. After the first record no field and no record allocates (Upper
+//   converts a text outside ASCII in a buffer of the thread, reused).
 // - A LineWriter is not thread-safe; use one per thread.
 //
 // Reading: LineReader over one line (UTF-8, without its line end) and its
@@ -170,9 +175,10 @@ inline constexpr Opt KeepLeft{1};    // a longer value keeps its first character
 inline constexpr Opt KeepRight{2};   // a longer value keeps its last characters
 inline constexpr Opt Fail{4};        // a longer value throws EBolError
 inline constexpr Opt Signed{8};      // Num: a negative value is written with '-'
-inline constexpr Opt Upper{16};      // a to z become A to Z
-inline constexpr Opt NoAccents{32};  // bol::RemoveAcentos
-inline constexpr Opt kFitMask{1 | 2 | 4};
+inline constexpr Opt Upper{16};      // upper case without accents (bol::MaiusculasSemAcentos)
+inline constexpr Opt KeepWords{64};  // a longer text keeps its first whole words
+inline constexpr Opt KeepCase{128};  // the field is outside its record's Upper
+inline constexpr Opt kFitMask{1 | 2 | 4 | 64};
 
 // ---------------------------------------------------------------- literals
 
@@ -346,7 +352,7 @@ enum class Problem : std::uint8_t {
   PastWidth,        // a field ends after the record's width
   ShortOfWidth,     // the table ends before the record's width
   PartialOverride,  // an override covers part of a base field
-  BadRecordOption,  // a record option other than Upper and NoAccents
+  BadRecordOption,  // a record option other than Upper
 };
 
 struct CheckResult {
@@ -402,10 +408,15 @@ template <class Ctx>
 constexpr bool ValidField(const Field<Ctx>& f) {
   if (f.name.empty() || f.first < 1 || f.last < f.first) return false;
   const int fit = f.opt.bits & kFitMask.bits;
-  if (fit != 0 && fit != KeepLeft.bits && fit != KeepRight.bits && fit != Fail.bits) return false;
+  if (fit != 0 && fit != KeepLeft.bits && fit != KeepRight.bits && fit != KeepWords.bits && fit != Fail.bits)
+    return false;
   const int w = f.Width();
   const PicKind k = f.pic.kind;
   const bool num = k == PicKind::Num;
+  // Words are cut in a left-aligned text.
+  if (fit == KeepWords.bits &&
+      !(k == PicKind::Alpha && (f.src.kind == SrcKind::Text || f.src.kind == SrcKind::Scratch)))
+    return false;
   if (f.opt.Has(Signed) && !(num && (f.src.kind == SrcKind::Int || f.src.kind == SrcKind::Money)))
     return false;
   if (f.pic.decimals != 0 && !(num && f.src.kind == SrcKind::Money)) return false;
@@ -478,7 +489,7 @@ inline constexpr char table_has_overlap_at_position[1] = {};
 inline constexpr char table_passes_record_width_at_position[1] = {};
 inline constexpr char table_ends_before_record_width_at_position[1] = {};
 inline constexpr char override_covers_part_of_base_field_at_position[1] = {};
-inline constexpr char record_option_other_than_Upper_NoAccents[1] = {};
+inline constexpr char record_option_other_than_Upper[1] = {};
 
 constexpr bool RefuseAtCompileTime(const CheckResult& r) {
   const int i = r.position >= 1 ? r.position : r.position - 1;  // always out of bounds
@@ -502,7 +513,7 @@ constexpr bool RefuseAtCompileTime(const CheckResult& r) {
     case Problem::PartialOverride:
       return override_covers_part_of_base_field_at_position[i] == 0;
     case Problem::BadRecordOption:
-      return record_option_other_than_Upper_NoAccents[i] == 0;
+      return record_option_other_than_Upper[i] == 0;
   }
   return false;
 }
@@ -616,7 +627,7 @@ struct Record {
   constexpr Record(std::string_view name_, int width_, std::span<const Field<Ctx>> fields_, Opt opt_ = {})
       : name(name_), width(width_), fields(fields_), opt(opt_) {
     CheckResult r = Check(fields, width);
-    if (r.ok() && (opt.bits & ~(Upper.bits | NoAccents.bits)) != 0) r = {Problem::BadRecordOption, -1, 0};
+    if (r.ok() && (opt.bits & ~Upper.bits) != 0) r = {Problem::BadRecordOption, -1, 0};
     detail::Enforce(name, fields, r);
   }
 };
@@ -648,9 +659,11 @@ char* PutText(char* p, std::string_view v, int w, const Picture& pic, Opt opt);
 char* PutInt(char* p, std::int64_t v, int w, const Picture& pic, Opt opt);
 char* PutMoney(char* p, bol::Money v, int w, const Picture& pic, Opt opt);
 char* PutDate(char* p, bol::TDate d, std::string_view format);
-// NoAccents over [begin, end), then Upper over what it produced when `upper`
-// (text is upper-cased as it is copied); returns the new end.
-char* Deaccent(char* begin, char* end, bool upper);
+// The options a field is written with: its own, and its record's Upper
+// unless the field says KeepCase.
+constexpr Opt FieldOpt(Opt field, Opt record) {
+  return field.Has(KeepCase) ? field : Opt{static_cast<std::uint8_t>(field.bits | (record.bits & Upper.bits))};
+}
 
 // The refusals, with the record, the field and its positions.
 struct FieldPlace {
@@ -865,11 +878,10 @@ inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
   constexpr Field<Ctx> f = R.fields[I];
   constexpr int w = f.last - f.first + 1;
   constexpr auto uw = static_cast<std::size_t>(w);
-  constexpr Opt o{static_cast<std::uint8_t>(f.opt.bits | (R.opt.bits & Upper.bits))};
+  constexpr Opt o = FieldOpt(f.opt, R.opt);
   constexpr int fit = o.bits & kFitMask.bits;
   constexpr bool plainNum = f.pic.kind == PicKind::Num && !o.Has(Signed) && fit == 0;
   constexpr std::string_view fmt = f.pic.format;
-  char* const start = p;
   char* q = nullptr;
   if constexpr (f.src.kind == SrcKind::Literal) {
     if constexpr (f.src.lit.fill != 0) {
@@ -942,7 +954,6 @@ inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
   } else {
     q = p;  // no source: refused by the Record's check
   }
-  if constexpr (f.opt.Has(NoAccents)) q = Deaccent(start, q, o.Has(Upper));
   return q;
 }
 
@@ -981,7 +992,7 @@ class LineWriter {
 
  private:
   char* Begin(int width);
-  std::string_view Finish(char* end, Opt recordOpt);
+  std::string_view Finish(char* end);
 
   std::string buf_;
   Scratch scratch_;
@@ -990,11 +1001,9 @@ class LineWriter {
 template <class Ctx>
 std::string_view LineWriter::Write(const Record<Ctx>& rec, const Ctx& ctx) {
   char* p = Begin(rec.width);
-  const std::uint8_t recordUpper = rec.opt.bits & Upper.bits;
   for (const Field<Ctx>& f : rec.fields) {
     const int w = f.last - f.first + 1;
-    const Opt o{static_cast<std::uint8_t>(f.opt.bits | recordUpper)};
-    char* const start = p;
+    const Opt o = detail::FieldOpt(f.opt, rec.opt);
     char* q = nullptr;
     switch (f.src.kind) {
       case SrcKind::Literal:
@@ -1029,9 +1038,9 @@ std::string_view LineWriter::Write(const Record<Ctx>& rec, const Ctx& ctx) {
         q = p;
         break;  // refused by the Record's check
     }
-    p = f.opt.Has(NoAccents) ? detail::Deaccent(start, q, o.Has(Upper)) : q;
+    p = q;
   }
-  return Finish(p, rec.opt);
+  return Finish(p);
 }
 
 template <const auto& R, class Ctx>
@@ -1040,7 +1049,7 @@ std::string_view LineWriter::Write(const Ctx& ctx) {
                 "Write<R>(ctx): R is a constexpr Record<Ctx> of static storage");
   char* p = Begin(R.width);
   p = detail::WriteFixedFields<R>(p, ctx, scratch_, std::make_index_sequence<R.fields.size()>());
-  return Finish(p, R.opt);
+  return Finish(p);
 }
 
 // ------------------------------------------------------------------ reader

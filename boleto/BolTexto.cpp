@@ -1,4 +1,5 @@
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 #include <charconv>
 #include <cstdint>
@@ -20,25 +21,34 @@ std::size_t SeqLen(unsigned char c) {
   return 1;
 }
 
-// Next code point of s at i (advances i); invalid bytes decode as themselves.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t n = SeqLen(c);
+// The code point of the UTF-8 sequence at s[i] (i advances past it); false,
+// with i past one byte, when the byte there starts no valid sequence.
+bool DecodificarUtf8(std::string_view s, std::size_t& i, char32_t& cp) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t n = SeqLen(c);
   if (n == 1 || i + n > s.size()) {
     ++i;
-    return c;
+    return false;
   }
-  char32_t cp = c & (0xFF >> (n + 1));
+  char32_t v = c & (0xFF >> (n + 1));
   for (std::size_t k = 1; k < n; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    const auto cc = static_cast<unsigned char>(s[i + k]);
     if ((cc & 0xC0) != 0x80) {
       ++i;
-      return c;
+      return false;
     }
-    cp = (cp << 6) | (cc & 0x3F);
+    v = (v << 6) | (cc & 0x3F);
   }
   i += n;
-  return cp;
+  cp = v;
+  return true;
+}
+
+// Next code point of s at i (advances i); invalid bytes decode as themselves.
+char32_t NextCodePoint(std::string_view s, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  char32_t cp = 0;
+  return DecodificarUtf8(s, i, cp) ? cp : c;
 }
 
 // Base letter of an accented Latin letter (or the mapped character), 0 when
@@ -265,6 +275,103 @@ std::string RemoveAcentos(std::string_view s) {
     }
   }
   return r;
+}
+
+namespace {
+
+// What a character outside ASCII becomes in a bank file's text: never more
+// bytes than its UTF-8 sequence, so a text only shrinks.
+std::string_view MaiusculaSemAcento(char32_t cp) {
+  // U+00A0 to U+00FF, the letters and signs of Latin-1 (and of
+  // Windows-1252 at the same numbers).
+  static constexpr std::string_view kLatin1[96] = {
+      " ", " ", " ",  " ", " ", " ", "|",  " ",   // nbsp ¡ ¢ £ ¤ ¥ ¦ §
+      " ", " ", "A",  "\"", " ", "",  " ",  " ",   // ¨ © ª « ¬ soft hyphen ® ¯
+      " ", " ", "2",  "3", "'", " ", " ",  " ",   // ° ± ² ³ ´ µ ¶ ·
+      " ", "1", "O",  "\"", " ", " ", " ",  " ",   // ¸ ¹ º » ¼ ½ ¾ ¿
+      "A", "A", "A",  "A", "A", "A", "AE", "C",   // À Á Â Ã Ä Å Æ Ç
+      "E", "E", "E",  "E", "I", "I", "I",  "I",   // È É Ê Ë Ì Í Î Ï
+      "D", "N", "O",  "O", "O", "O", "O",  "X",   // Ð Ñ Ò Ó Ô Õ Ö ×
+      "O", "U", "U",  "U", "U", "Y", "TH", "SS",  // Ø Ù Ú Û Ü Ý Þ ß
+      "A", "A", "A",  "A", "A", "A", "AE", "C",   // à á â ã ä å æ ç
+      "E", "E", "E",  "E", "I", "I", "I",  "I",   // è é ê ë ì í î ï
+      "D", "N", "O",  "O", "O", "O", "O",  "/",   // ð ñ ò ó ô õ ö ÷
+      "O", "U", "U",  "U", "U", "Y", "TH", "Y",   // ø ù ú û ü ý þ ÿ
+  };
+  // U+0100 to U+017F (Latin Extended-A: Š Ž Œ of Windows-1252, and the
+  // letters of names from Central Europe and Turkey); '*' marks the few that
+  // become two characters.
+  static constexpr std::string_view kLatinA =
+      "AAAAAACCCCCCCCDD"  // Ā ā Ă ă Ą ą Ć ć Ĉ ĉ Ċ ċ Č č Ď ď
+      "DDEEEEEEEEEEGGGG"  // Đ đ Ē ē Ĕ ĕ Ė ė Ę ę Ě ě Ĝ ĝ Ğ ğ
+      "GGGGHHHHIIIIIIII"  // Ġ ġ Ģ ģ Ĥ ĥ Ħ ħ Ĩ ĩ Ī ī Ĭ ĭ Į į
+      "II**JJKKKLLLLLLL"  // İ ı Ĳ ĳ Ĵ ĵ Ķ ķ ĸ Ĺ ĺ Ļ ļ Ľ ľ Ŀ
+      "LLLNNNNNN*NNOOOO"  // ŀ Ł ł Ń ń Ņ ņ Ň ň ŉ Ŋ ŋ Ō ō Ŏ ŏ
+      "OO**RRRRRRSSSSSS"  // Ő ő Œ œ Ŕ ŕ Ŗ ŗ Ř ř Ś ś Ŝ ŝ Ş ş
+      "SSTTTTTTUUUUUUUU"  // Š š Ţ ţ Ť ť Ŧ ŧ Ũ ũ Ū ū Ŭ ŭ Ů ů
+      "UUUUWWYYYZZZZZZS";  // Ű ű Ų ų Ŵ ŵ Ŷ ŷ Ÿ Ź ź Ż ż Ž ž ſ
+  if (cp >= 0xA0 && cp <= 0xFF) return kLatin1[cp - 0xA0];
+  if (cp >= 0x100 && cp <= 0x17F) {
+    switch (cp) {
+      case 0x132: case 0x133: return "IJ";
+      case 0x149: return "'N";
+      case 0x152: case 0x153: return "OE";
+      default: return kLatinA.substr(cp - 0x100, 1);
+    }
+  }
+  if (cp >= 0x300 && cp <= 0x36F) return "";  // combining accent: its letter came before
+  switch (cp) {
+    case 0x192: return "F";                                 // ƒ
+    case 0x2013: case 0x2014: return "-";                   // – —
+    case 0x2018: case 0x2019: case 0x201A: return "'";      // ‘ ’ ‚
+    case 0x201C: case 0x201D: case 0x201E: return "\"";     // “ ” „
+    case 0x2026: return "...";                              // …
+    default: return " ";
+  }
+}
+
+}  // namespace
+
+void MaiusculasSemAcentos(std::string_view s, std::string& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
+                    : (c < 32 || c == 127) ? ' '
+                                           : static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    if (DecodificarUtf8(s, i, cp))
+      out.append(MaiusculaSemAcento(cp));
+    else
+      out.push_back('?');
+  }
+}
+
+std::string MaiusculasSemAcentos(std::string_view s) {
+  std::string r;
+  MaiusculasSemAcentos(s, r);
+  return r;
+}
+
+std::string_view CortarNaPalavra(std::string_view s, std::size_t largura) {
+  const std::size_t corte = Utf8Offset(s, largura);
+  if (corte >= s.size()) return s;
+  auto branco = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  // The character after the cut is a blank: the cut is a word's end already.
+  if (!branco(s[corte])) {
+    std::size_t j = corte;
+    while (j > 0 && !branco(s[j - 1])) --j;
+    const std::string_view palavras = TrimRight(s.substr(0, j));
+    // No word ends inside the width: the first word is cut.
+    return palavras.empty() ? s.substr(0, corte) : palavras;
+  }
+  const std::string_view palavras = TrimRight(s.substr(0, corte));
+  return palavras.empty() ? s.substr(0, corte) : palavras;
 }
 
 std::string BlankControls(std::string_view s) {

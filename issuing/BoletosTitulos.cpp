@@ -1,7 +1,5 @@
 #include "issuing/BoletosTitulos.h"
 
-#include "boleto/BolPix.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +13,6 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "boleto/BolErro.h"
-#include "boleto/BolPix.h"
 #include "data/FbValues.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
@@ -142,7 +139,6 @@ bool TMontagemBoletos::ConfigurarBolBoleto(const TContaCobranca& conta) {
   fr_.SetDirLogo(S(PastaImagens));
   const TParametros parametros = dm_.CarteiraParametros(conta.COD_CC.value_or(-1));
   const QString imprimirMsgPadrao = Parametro(parametros, QStringLiteral("ImprimirMsgPadrao"));
-  chavePix_ = Parametro(parametros, QStringLiteral("ChavePix")).trimmed();
   boleto_.ImprimirMensagemPadrao = true;
   ConfigurarBanco(boleto_, banco);
 
@@ -514,17 +510,6 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   }
 
   t.SetValorDocumento(ValorCampo(ds, "VALORCALC") + conta.TARIFA_CC.value_or(bol::Money()));
-  if (!chavePix_.isEmpty()) {
-    const bol::TBolCedente& c = boleto_.Cedente();
-    bol::TBolPixBRCode pix;
-    pix.Chave = S(chavePix_);
-    pix.NomeRecebedor = c.Nome;
-    pix.Cidade = c.Cidade;
-    pix.CEP = S(SomenteDigitos(QString::fromStdString(c.CEP)).rightJustified(8, QLatin1Char('0')).left(8));
-    pix.TxId = S(SomenteDigitos(QString::fromStdString(t.NossoNumero())).right(25));
-    pix.Valor = t.ValorDocumento();
-    t.QrCode().emv = pix.Montar(/*validar=*/false);
-  }
 
   // Payer: the billing address when the client has one.
   bol::TBolSacado& s = *t.Sacado;

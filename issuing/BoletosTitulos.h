@@ -89,8 +89,4 @@ class TMontagemBoletos {
   TBolBoletoFCFR& fr_;
   TCobreBemX* cobreBemX_;
   QString arquivoModelo_;
-  // The account parameter "ChavePix": with a key, each boleto carries a
-  // static PIX QR code of its value (BR Code with the key, the beneficiary,
-  // the amount and the nosso número as the transaction id).
-  QString chavePix_;
 };

@@ -15,9 +15,7 @@
 //                   (branch 2's go only to Banco do Brasil, the one account
 //                   of that branch), and two per account already sent in an
 //                   earlier remittance, which the return files below pay and
-//                   confirm. The Banco do Brasil account's boletos carry a
-//                   PIX QR code (its parameter ChavePix). The report
-//                   templates are stored at each login;
+//                   confirm. The report templates are stored at each login;
 //   retornos/       a return file of each sample bank, as the bank sends it
 //                   on the day the sample is made: Banco do Brasil CNAB 240
 //                   (BB<ddmmyy>.RET) and Bradesco CNAB 400 (CB<ddmm>01.RET),
@@ -69,8 +67,7 @@ constexpr int kAnoDados = 2024, kMesDados = 3, kDiaDados = 20;
 
 // What the sample adds to the test data, dated for its day (moved with the
 // rest): receivables of each account, the earlier Bradesco remittance of two
-// of them (Banco do Brasil's of receivables 8 and 9 is in the test data), and
-// the PIX key of the Banco do Brasil account.
+// of them (Banco do Brasil's of receivables 8 and 9 is in the test data).
 const char* const kReceivables[] = {
     "INSERT INTO DUPLICATAS (ID_DP, NUM_DP, ORD_DP, FILIAL_DP, CLIENTE_DP, REPRES_DP, EMISSAO_DP, VENCTO_DP, "
     "VENCTOORIG_DP, VALOR_DP, SIT_DP, STATUS_DP, TIPO_DP, VINCULA_DP, REMESSA_DP, TPCOBRANCA_DP, CONTABANCO_DP, "
@@ -120,14 +117,11 @@ const char* const kReceivables[] = {
     "DIAS_PROTESTO_RD, SITUACAO_RD) VALUES (3, 2, 13, 'N', 0, 'E')",
     "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, PROTESTO_RD, "
     "DIAS_PROTESTO_RD, SITUACAO_RD) VALUES (4, 2, 14, 'N', 0, 'E')",
-    "INSERT INTO CONTAS_COBRANCA_PARAMETROS (COD_CP, CONTA_COBRANCA_CP, PARAMETRO_CP, VALOR_CP) "
-    "VALUES (3, 1, 'ChavePix', '12345678000195')",
 };
 const char* const kGeradores[] = {
     "SET GENERATOR ID_DUPLICATAS TO 20",
     "SET GENERATOR COD_REMESSA_COBRANCA TO 2",
     "SET GENERATOR COD_REMESSA_COBRANCA_DUPL TO 4",
-    "SET GENERATOR CONTAS_COBRANCA_PARAMETROS TO 3",
 };
 
 // Runs the statements on the sample's ERP database, values bound, in one

@@ -379,10 +379,10 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
 }
 
 // What the sample leaves for the rest of the road: each account finds
-// receivables of its own to send, the Banco do Brasil account's boletos carry
-// a PIX QR code, and the return file of each bank in exemplo/retornos is read
-// by the return screen and processed: it settles the receivable it pays and
-// leaves the one whose entry it confirms open.
+// receivables of its own to send, its boletos print, and the return file of
+// each bank in exemplo/retornos is read by the return screen and processed:
+// it settles the receivable it pays and leaves the one whose entry it
+// confirms open.
 TEST_F(PercursoUsuario, OExemploTrazRetornosQueQuitamSuasDuplicatas) {
   CriarExemplo();
   const TSettings settings = testprinc::SettingsTeste();
@@ -410,7 +410,8 @@ TEST_F(PercursoUsuario, OExemploTrazRetornosQueQuitamSuasDuplicatas) {
     EXPECT_GE(Ids(envio->cdsListarDuplicatas()).size(), 4) << nome.toStdString();
   }
 
-  // The PIX account: its boleto carries the BR Code of its key and value.
+  // A boleto carries PIX only from its title's own PIX data, which the
+  // sample's receivables do not have: no QR code of the company's key.
   janela.Botao(QStringLiteral("btBoletos"))->click();
   auto* boletos = qobject_cast<TfrmBoletos*>(janela.Forms().last());
   ASSERT_NE(boletos, nullptr);
@@ -425,13 +426,7 @@ TEST_F(PercursoUsuario, OExemploTrazRetornosQueQuitamSuasDuplicatas) {
   boletos->btImprimir()->click();
   ASSERT_EQ(Erros(), "");
   ASSERT_EQ(boletos->BolBoleto().ListadeBoletos().Count(), 1);
-  const bol::TBolTitulo& titulo = boletos->BolBoleto().ListadeBoletos()[0];
-  const std::string emv = titulo.QrCode().emv;
-  const std::string valor = QString::number(titulo.ValorDocumento().ToCents() / 100.0, 'f', 2).toStdString();
-  EXPECT_NE(emv.find("0114" "12345678000195"), std::string::npos) << emv;  // the key
-  EXPECT_NE(emv.find("54" + std::to_string(valor.size()).insert(0, valor.size() < 10 ? "0" : "") + valor),
-            std::string::npos)
-      << emv;  // the boleto's amount
+  EXPECT_EQ(boletos->BolBoleto().ListadeBoletos()[0].QrCode().emv, "");
 
   // The return files, each on its account.
   janela.Botao(QStringLiteral("btRetorno"))->click();

@@ -25,7 +25,7 @@ using BancoobRemessa = BancoobFixture;
 TEST(BancoobGolden, Remessa240) {
   const std::vector<std::string> l = LinhasDoGolden("756", "remessa240-bancoob.rem");
   ASSERT_EQ(l.size(), 12u);
-  const std::string nome = Texto("Empresa Modelo Ltda", 30);
+  const std::string nome = Texto("EMPRESA MODELO LTDA", 30);
 
   ConferirCampos(l[0], 240,
                  {{1, 3, "756"}, {4, 7, "0000"}, {8, 8, "0"}, {9, 17, Brancos(9)}, {18, 18, "2"},
@@ -61,10 +61,10 @@ TEST(BancoobGolden, Remessa240) {
                  "segmento P, título 1");
   ConferirCampos(l[3], 240,
                  {{1, 3, "756"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("João da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 2", 40)}, {114, 128, Texto("Centro", 15)},
-                  {129, 136, "12345678"}, {137, 151, Texto("São Paulo", 15)}, {152, 153, "SP"}, {154, 154, "2"},
-                  {155, 169, "011444777000161"}, {170, 199, Texto("Avalista SA", 30)}, {200, 209, Brancos(10)},
+                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("JOAO DA SILVA", 40)},
+                  {74, 113, Texto("RUA DAS FLORES 100 APTO 2", 40)}, {114, 128, Texto("CENTRO", 15)},
+                  {129, 136, "12345678"}, {137, 151, Texto("SAO PAULO", 15)}, {152, 153, "SP"}, {154, 154, "2"},
+                  {155, 169, "011444777000161"}, {170, 199, Texto("AVALISTA SA", 30)}, {200, 209, Brancos(10)},
                   {210, 212, "000"}, {213, 240, Brancos(28)}},
                  "segmento Q, título 1");
   ConferirCampos(l[4], 240,
@@ -72,16 +72,17 @@ TEST(BancoobGolden, Remessa240) {
                   {16, 17, "01"}, {18, 18, "1"}, {19, 26, "07032025"}, {27, 41, "000000000000200"}, {42, 42, "0"},
                   {43, 50, Zeros(8)}, {51, 65, Zeros(15)}, {66, 66, "2"}, {67, 74, "11032025"},
                   {75, 89, "000000000000200"}, {90, 99, Brancos(10)},
-                  {100, 139, Texto("Não receber após 30 dias do vencimento", 40)},
-                  {140, 179, Texto("Juros de R$ 0,15 ao dia", 40)}, {180, 199, Brancos(20)}, {200, 207, "10042025"},
+                  {100, 139, Texto("NAO RECEBER APOS 30 DIAS DO VENCIMENTO", 40)},
+                  {140, 179, Texto("JUROS DE R$ 0,15 AO DIA", 40)}, {180, 199, Brancos(20)}, {200, 207, "10042025"},
                   {208, 210, "000"}, {211, 215, "00000"}, {216, 216, " "}, {217, 228, Zeros(12)},
                   {229, 230, Brancos(2)}, {231, 231, "0"}, {232, 240, Brancos(9)}},
                  "segmento R, título 1");
-  // The two lines run on without separator, cut every 40 characters.
+  // The two lines run on without separator, in lines of 40 that end where
+  // a word ends.
   ConferirCampos(l[5], 240,
                  {{1, 3, "756"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00004"}, {14, 14, "S"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "3"}, {19, 58, "Não receber após 30 dias do vencimentoJu"},
-                  {59, 98, Texto("ros de R$ 0,15 ao dia", 40)}, {99, 218, Brancos(120)}, {219, 240, Brancos(22)}},
+                  {16, 17, "01"}, {18, 18, "3"}, {19, 58, Texto("NAO RECEBER APOS 30 DIAS DO", 40)},
+                  {59, 98, Texto("VENCIMENTOJUROS DE R$ 0,15 AO DIA", 40)}, {99, 218, Brancos(120)}, {219, 240, Brancos(22)}},
                  "segmento S, título 1");
 
   // Title 2: a write-off command, carteira 3, parcel 2, distributed by the
@@ -104,8 +105,8 @@ TEST(BancoobGolden, Remessa240) {
   ConferirCampos(l[7], 240,
                  {{1, 3, "756"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00006"}, {14, 14, "Q"}, {15, 15, " "},
                   {16, 17, "02"}, {18, 18, "2"}, {19, 33, "011444777000161"},
-                  {34, 73, Texto("Comércio Exemplo S/A", 40)}, {74, 113, Texto("Avenida Brasil 2000", 40)},
-                  {114, 128, Texto("Jardim", 15)}, {129, 136, "70000000"}, {137, 151, Texto("Brasília", 15)},
+                  {34, 73, Texto("COMERCIO EXEMPLO S/A", 40)}, {74, 113, Texto("AVENIDA BRASIL 2000", 40)},
+                  {114, 128, Texto("JARDIM", 15)}, {129, 136, "70000000"}, {137, 151, Texto("BRASILIA", 15)},
                   {152, 153, "DF"}, {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 199, Brancos(30)},
                   {200, 209, Brancos(10)}, {210, 212, "000"}, {213, 240, Brancos(28)}},
                  "segmento Q, título 2");
@@ -155,8 +156,9 @@ TEST(BancoobGolden, Remessa400) {
   // Title 1: distributed by the bank, kind DMI written as its first two
   // characters, instructions
   // zero-filled, interest rate 1.5 and fine 2 with four decimals, a discount
-  // date without value, three message lines trimmed and run on, cut at 40.
-  // The record is upper-cased in a to z only: accented letters stay.
+  // date without value, three message lines trimmed and run on, the words
+  // that fit in 40.
+  // The record's texts are upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"}, {2, 3, "02"}, {4, 17, "11222333000181"}, {18, 21, "3099"}, {22, 22, "5"},
                   {23, 30, "00123456"}, {31, 31, "7"}, {32, 37, "000000"}, {38, 62, Texto("SEU-1", 25)},
@@ -167,10 +169,10 @@ TEST(BancoobGolden, Remessa400) {
                   {147, 147, "5"}, {148, 149, "DM"}, {150, 150, "1"}, {151, 156, "010325"}, {157, 158, "01"},
                   {159, 160, "02"}, {161, 166, "015000"}, {167, 172, "020000"}, {173, 173, "1"},
                   {174, 179, "050325"}, {180, 192, Zeros(13)}, {193, 193, "9"}, {194, 218, Zeros(25)},
-                  {219, 220, "01"}, {221, 234, "00012345678909"}, {235, 274, Texto("JOãO DA SILVA", 40)},
+                  {219, 220, "01"}, {221, 234, "00012345678909"}, {235, 274, Texto("JOAO DA SILVA", 40)},
                   {275, 311, Texto("RUA DAS FLORES 100", 37)}, {312, 326, Texto("CENTRO", 15)},
-                  {327, 334, "12345678"}, {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"},
-                  {352, 391, "PAGAR ATé O VENCIMENTOAPóS, JUROSOBRIGAD"}, {392, 393, "05"}, {394, 394, " "},
+                  {327, 334, "12345678"}, {335, 349, Texto("SAO PAULO", 15)}, {350, 351, "SP"},
+                  {352, 391, Texto("PAGAR ATE O VENCIMENTOAPOS,", 40)}, {392, 393, "05"}, {394, 394, " "},
                   {395, 400, "000002"}},
                  "detalhe, título 1");
   // Title 2: due-date change (06), parcel 3, kind NP (02), distributed by the
@@ -185,9 +187,9 @@ TEST(BancoobGolden, Remessa400) {
                   {147, 147, "5"}, {148, 149, "02"}, {150, 150, "0"}, {151, 156, "020325"}, {157, 158, "00"},
                   {159, 160, "00"}, {161, 166, "000000"}, {167, 172, "000000"}, {173, 173, "2"},
                   {174, 179, "100425"}, {180, 192, "0000000001000"}, {193, 193, "9"}, {194, 218, Zeros(25)},
-                  {219, 220, "99"}, {221, 234, "11444777000161"}, {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)},
+                  {219, 220, "99"}, {221, 234, "11444777000161"}, {235, 274, Texto("COMERCIO EXEMPLO S/A", 40)},
                   {275, 311, Texto("AVENIDA PAULISTA 2000", 37)}, {312, 326, Texto("BELA VISTA", 15)},
-                  {327, 334, "01310100"}, {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"},
+                  {327, 334, "01310100"}, {335, 349, Texto("SAO PAULO", 15)}, {350, 351, "SP"},
                   {352, 391, Brancos(40)}, {392, 393, "00"}, {394, 394, " "}, {395, 400, "000003"}},
                  "detalhe, título 2");
   ConferirCampos(l[3], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000004"}}, "trailer");
@@ -369,10 +371,11 @@ TEST_F(BancoobRemessa, PagadorDoSegmentoQ) {
 }
 
 TEST_F(BancoobRemessa, MensagensDoSegmentoS) {
-  // Three lines of 30 characters: chunk 1 holds line 1 and the first ten of
-  // line 2, and so on; a CR or LF inside a line is dropped.
+  // Three lines of 30 characters run on into one word longer than a line:
+  // it is cut every 40 characters, so chunk 1 holds line 1 and the first ten
+  // of line 2, and so on; a CR or LF inside a line is dropped.
   TBolTitulo& t = Titulo();
-  const std::string a(30, 'a'), b(30, 'b'), c(30, 'c');
+  const std::string a(30, 'A'), b(30, 'B'), c(30, 'C');
   t.Mensagem = {a, b + "\r\n", c};
   const auto r = Registros(Bancoob().GerarRegistroTransacao240(t));
   EXPECT_EQ(Campo(r[3], 19, 58), a + b.substr(0, 10));
@@ -382,9 +385,9 @@ TEST_F(BancoobRemessa, MensagensDoSegmentoS) {
   EXPECT_EQ(Campo(r[2], 100, 139), Texto(a, 40));
   EXPECT_EQ(Campo(r[2], 140, 179), Texto(b, 40));
   // Beyond 200 characters nothing is written.
-  t.Mensagem = {std::string(150, 'x'), std::string(100, 'y')};
+  t.Mensagem = {std::string(150, 'X'), std::string(100, 'Y')};
   const auto s = Registros(Bancoob().GerarRegistroTransacao240(t))[3];
-  EXPECT_EQ(Campo(s, 179, 218), std::string(40, 'y'));
+  EXPECT_EQ(Campo(s, 179, 218), std::string(40, 'Y'));
   EXPECT_EQ(Campo(s, 219, 240), Brancos(22));
 }
 
@@ -479,7 +482,7 @@ TEST_F(BancoobRemessa, Header400ComDataDoRelogio) {
   Bancoob().GerarRegistroHeader400(7, remessa);
   ASSERT_EQ(remessa.size(), 1u);
   EXPECT_EQ(Campo(remessa[0], 95, 107), "1203250000007");
-  EXPECT_EQ(Campo(remessa[0], 47, 76), "UMA RAZãO SOCIAL BEM MAIS LONG");
+  EXPECT_EQ(Campo(remessa[0], 47, 76), "UMA RAZAO SOCIAL BEM MAIS LONG");
 }
 
 }  // namespace

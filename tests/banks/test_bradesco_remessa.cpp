@@ -13,6 +13,7 @@
 #include "banks/BolBancoBradesco.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 #include "BancoTeste.h"
 
 namespace {
@@ -314,7 +315,7 @@ TEST_F(BradescoRemessaTest, Mensagem2CampoACampo) {
            {
                {1, 1, "2", "tipo de registro"},
                {2, 81, ("LINHA DOIS" + std::string(70, ' ')).c_str(), "mensagem 1"},
-               {82, 161, ("LINHA TRêS" + std::string(70, ' ')).c_str(), "mensagem 2: acentos ficam"},
+               {82, 161, ("LINHA TRES" + std::string(70, ' ')).c_str(), "mensagem 2: sem acentos"},
                {162, 241, ("LINHA QUATRO" + std::string(68, ' ')).c_str(), "mensagem 3"},
                {242, 321, ("LINHA CINCO" + std::string(69, ' ')).c_str(), "mensagem 4"},
                {322, 327, "070325", "data do desconto 2"},
@@ -360,8 +361,8 @@ TEST_F(BradescoRemessaTest, Mensagem2SoQuandoHaOQueLevar) {
     if (c.registros < 2) continue;
     const std::string& r2 = linhas[1];
     EXPECT_EQ(Campo(r2, 1, 1), "2") << c.nome;
-    EXPECT_EQ(Campo(r2, 2, 81), PadRight(c.mensagem.size() > 1 ? UpperAZ(c.mensagem[1]) : "", 80)) << c.nome;
-    EXPECT_EQ(Campo(r2, 82, 161), PadRight(c.mensagem.size() > 2 ? UpperAZ(c.mensagem[2]) : "", 80)) << c.nome;
+    EXPECT_EQ(Campo(r2, 2, 81), PadRight(c.mensagem.size() > 1 ? MaiusculasSemAcentos(c.mensagem[1]) : "", 80)) << c.nome;
+    EXPECT_EQ(Campo(r2, 82, 161), PadRight(c.mensagem.size() > 2 ? MaiusculasSemAcentos(c.mensagem[2]) : "", 80)) << c.nome;
     EXPECT_EQ(Campo(r2, 328, 340), FormatarNumero(c.desconto2, 13, "")) << c.nome;
     EXPECT_EQ(Campo(r2, 341, 346), c.desconto3 ? "080325" : "000000") << c.nome;
     EXPECT_EQ(Campo(r2, 347, 359), FormatarNumero(c.desconto3, 13, "")) << c.nome;
@@ -526,16 +527,16 @@ TEST_F(BradescoRemessaTest, SegmentoQCampoACampo) {
                {16, 17, "01", "movimento"},
                {18, 18, "1", "pessoa física"},
                {19, 33, "000012345678909", "CPF"},
-               {34, 73, "Jose da Silva                           ", "nome"},
-               {74, 113, "Rua das Flores 100 Apto 2 Centro        ", "endereço"},
-               {114, 128, "Centro         ", "bairro"},
+               {34, 73, "JOSE DA SILVA                           ", "nome"},
+               {74, 113, "RUA DAS FLORES 100 APTO 2 CENTRO        ", "endereço"},
+               {114, 128, "CENTRO         ", "bairro"},
                {129, 133, "01001", "CEP"},
                {134, 136, "000", "sufixo do CEP"},
-               {137, 151, "Sao Paulo      ", "cidade"},
+               {137, 151, "SAO PAULO      ", "cidade"},
                {152, 153, "SP", "UF"},
                {154, 154, "0", "tipo de inscrição do avalista"},
                {155, 169, "000012345678909", "CPF do avalista, zeros à esquerda"},
-               {170, 209, "Maria Souza                             ", "nome do avalista"},
+               {170, 209, "MARIA SOUZA                             ", "nome do avalista"},
                {210, 212, "000", "banco correspondente"},
                {213, 240, std::string(28, ' ').c_str(), "brancos"},
            },
@@ -674,8 +675,8 @@ TEST(BradescoGolden, Remessa400) {
                  "header");
 
   // Title 1: fine 2% (0200), carteira 09 with "nosso número" 2 (digit P), the
-  // postal code as its digits, the first message line at 335. Upper-cased in
-  // a to z only.
+  // postal code as its digits, the first message line at 335. Upper case
+  // without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"}, {2, 20, Zeros(19)}, {21, 21, "0"}, {22, 24, "009"}, {25, 29, "01234"},
                   {30, 36, "0001234"}, {37, 37, "6"}, {38, 62, Texto("DUP-000123", 25)}, {63, 65, "000"},
@@ -685,9 +686,9 @@ TEST(BradescoGolden, Remessa400) {
                   {127, 139, "0000000015000"}, {140, 147, Zeros(8)}, {148, 149, "01"}, {150, 150, "N"},
                   {151, 156, "010325"}, {157, 160, "0000"}, {161, 173, "0000000000005"}, {174, 179, "050325"},
                   {180, 192, "0000000000150"}, {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "01"},
-                  {221, 234, "00012345678909"}, {235, 274, Texto("JOSé DA SILVA", 40)},
+                  {221, 234, "00012345678909"}, {235, 274, Texto("JOSE DA SILVA", 40)},
                   {275, 314, Texto("RUA DAS FLORES 100 APTO 12 CENTRO", 40)}, {315, 326, Brancos(12)},
-                  {327, 334, "01001000"}, {335, 394, Texto("NãO RECEBER APóS 30 DIAS", 60)},
+                  {327, 334, "01001000"}, {335, 394, Texto("NAO RECEBER APOS 30 DIAS", 60)},
                   {395, 400, "000002"}},
                  "detalhe 1, título 1");
 
@@ -703,7 +704,7 @@ TEST(BradescoGolden, Remessa400) {
                   {127, 139, "0000000100000"}, {140, 147, Zeros(8)}, {148, 149, "12"}, {150, 150, "N"},
                   {151, 156, "020325"}, {157, 160, "0000"}, {161, 173, Zeros(13)}, {174, 179, "000000"},
                   {180, 192, Zeros(13)}, {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "02"},
-                  {221, 234, "11444777000161"}, {235, 274, Texto("COMéRCIO XYZ LTDA", 40)},
+                  {221, 234, "11444777000161"}, {235, 274, Texto("COMERCIO XYZ LTDA", 40)},
                   {275, 314, Texto("AVENIDA BRASIL 2000  JARDINS", 40)}, {315, 326, Brancos(12)},
                   {327, 334, "01430001"}, {335, 349, "000098765432100"}, {350, 351, Brancos(2)},
                   {352, 394, Texto("MARIA AVALISTA", 43)}, {395, 400, "000003"}},
@@ -717,7 +718,7 @@ TEST(BradescoGolden, Remessa400) {
                  "mensagem 2, título 2");
   ConferirCampos(l[4], 400,
                  {{1, 1, "7"}, {2, 46, Texto("RUA B 20 VILA NOVA", 45)}, {47, 54, "70000000"},
-                  {55, 74, Texto("BRASíLIA", 20)}, {75, 76, "DF"}, {77, 366, Brancos(290)}, {367, 369, "009"},
+                  {55, 74, Texto("BRASILIA", 20)}, {75, 76, "DF"}, {77, 366, Brancos(290)}, {367, 369, "009"},
                   {370, 374, "01234"}, {375, 381, "0001234"}, {382, 382, "6"}, {383, 393, "00000000007"},
                   {394, 394, "0"}, {395, 400, "000005"}},
                  "sacador avalista 7, título 2");
@@ -753,7 +754,7 @@ TEST(BradescoGolden, Remessa240) {
   // Only what this layout sets in the generic headers.
   ConferirAlguns(l[0],
                  {{1, 3, "237"}, {4, 8, "00000"}, {18, 32, "211222333000181"},
-                  {73, 102, Texto("Empresa Modelo Ltda", 30)}, {103, 132, Texto("BRADESCO", 30)},
+                  {73, 102, Texto("EMPRESA MODELO LTDA", 30)}, {103, 132, Texto("BRADESCO", 30)},
                   {144, 151, "12032025"}, {152, 157, "093015"}, {158, 163, "000016"}, {164, 166, "084"},
                   {167, 171, "06250"}},
                  "header de arquivo");
@@ -776,9 +777,9 @@ TEST(BradescoGolden, Remessa240) {
   ConferirCampos(l[3], 240,
                  {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
                   {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"},
-                  {34, 73, Texto("José da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 12 Centro", 40)}, {114, 128, Texto("Centro", 15)},
-                  {129, 133, "01001"}, {134, 136, "000"}, {137, 151, Texto("São Paulo", 15)}, {152, 153, "SP"},
+                  {34, 73, Texto("JOSE DA SILVA", 40)},
+                  {74, 113, Texto("RUA DAS FLORES 100 APTO 12 CENTRO", 40)}, {114, 128, Texto("CENTRO", 15)},
+                  {129, 133, "01001"}, {134, 136, "000"}, {137, 151, Texto("SAO PAULO", 15)}, {152, 153, "SP"},
                   {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 209, Brancos(40)}, {210, 212, "000"},
                   {213, 232, Brancos(20)}, {233, 240, Brancos(8)}},
                  "segmento Q, título 1");
@@ -791,7 +792,7 @@ TEST(BradescoGolden, Remessa240) {
                  "segmento P, título 2");
   ConferirAlguns(l[5],
                  {{9, 14, "00004Q"}, {18, 33, "2011444777000161"}, {154, 169, "0000098765432100"},
-                  {170, 209, Texto("Maria Avalista", 40)}},
+                  {170, 209, Texto("MARIA AVALISTA", 40)}},
                  "segmento Q, título 2");
   ConferirCampos(l[6], 240,
                  {{1, 3, "237"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00005"}, {14, 14, "R"}, {15, 15, " "},

@@ -74,7 +74,7 @@ std::vector<Esperado> HeaderLote240() {
           {60, 71, "000000012345"},
           {72, 72, "6"},
           {73, 73, Brancos(1)},
-          {74, 103, Texto("Empresa Exemplo Ltda", 30)},
+          {74, 103, Texto("EMPRESA EXEMPLO LTDA", 30)},
           {104, 183, Brancos(80)},
           {184, 191, "00000015"},
           {192, 199, "05032025"},
@@ -134,11 +134,11 @@ std::vector<Esperado> SegmentoP1() {
 std::vector<Esperado> SegmentoQ1() {
   return Mais(Inicio240("00002", "Q", "01"), {{18, 18, "1"},
                                               {19, 33, "000012345678909"},
-                                              {34, 73, Texto("José da Silva", 40)},
-                                              {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
-                                              {114, 128, Texto("Centro", 15)},
+                                              {34, 73, Texto("JOSE DA SILVA", 40)},
+                                              {74, 113, Texto("RUA DAS FLORES 100 APTO 12", 40)},
+                                              {114, 128, Texto("CENTRO", 15)},
                                               {129, 136, "01310100"},
-                                              {137, 151, Texto("São Paulo", 15)},
+                                              {137, 151, Texto("SAO PAULO", 15)},
                                               {152, 153, "SP"},
                                               {154, 154, "0"},
                                               {155, 169, Zeros(15)},
@@ -158,7 +158,7 @@ std::vector<Esperado> SegmentoR1() {
                                               {67, 74, "11032025"},
                                               {75, 89, "000000000000250"},
                                               {90, 99, Brancos(10)},
-                                              {100, 139, Texto("Não receber após 30 dias", 40)},
+                                              {100, 139, Texto("NAO RECEBER APOS 30 DIAS", 40)},
                                               {140, 199, Brancos(60)},
                                               {200, 231, Zeros(32)},
                                               {232, 240, Brancos(9)}});
@@ -207,15 +207,15 @@ std::vector<Esperado> SegmentoP2() {
 std::vector<Esperado> SegmentoQ2() {
   return Mais(Inicio240("00005", "Q", "02"), {{18, 18, "2"},
                                               {19, 33, "011444777000161"},
-                                              {34, 73, Texto("Comércio Exemplo SA", 40)},
-                                              {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
-                                              {114, 128, Texto("Centro", 15)},
+                                              {34, 73, Texto("COMERCIO EXEMPLO SA", 40)},
+                                              {74, 113, Texto("RUA DAS FLORES 100 APTO 12", 40)},
+                                              {114, 128, Texto("CENTRO", 15)},
                                               {129, 136, "01310100"},
-                                              {137, 151, Texto("São Paulo", 15)},
+                                              {137, 151, Texto("SAO PAULO", 15)},
                                               {152, 153, "SP"},
                                               {154, 154, "2"},
                                               {155, 169, "011444777000161"},
-                                              {170, 209, Texto("Avalista SA", 40)},
+                                              {170, 209, Texto("AVALISTA SA", 40)},
                                               {210, 212, "000"},
                                               {213, 240, Brancos(28)}});
 }
@@ -342,10 +342,9 @@ TEST_F(BrasilRemessa240, NomeDoHeaderEmMaiusculasSemAcentos) {
   Cedente().Nome = "Associação Ação";
   Titulo1();
   const auto header = Registros(BB().GerarRegistroHeader240(1));
-  // The letters a to z are upper-cased first; an accented letter then loses
-  // its accent and stays as it was.
-  EXPECT_EQ(Utf8Mid(header[0], 72, 30), Texto("ASSOCIAcaO AcaO", 30));
-  EXPECT_EQ(Utf8Mid(header[1], 73, 30), Texto("Associação Ação", 30));
+  // File and batch headers: upper case without accents.
+  EXPECT_EQ(Utf8Mid(header[0], 72, 30), Texto("ASSOCIACAO ACAO", 30));
+  EXPECT_EQ(Utf8Mid(header[1], 73, 30), Texto("ASSOCIACAO ACAO", 30));
 }
 
 TEST_F(BrasilRemessa240, VersaoDoLayoutEHomologacao) {
@@ -669,14 +668,14 @@ std::vector<Esperado> Detalhe400Comum(const char* sequencia) {
           {206, 218, Zeros(13)},
           {219, 220, "01"},
           {221, 234, "00012345678909"},
-          {235, 271, Texto("JOSé DA SILVA", 37)},
+          {235, 271, Texto("JOSE DA SILVA", 37)},
           {272, 274, Brancos(3)},
           {275, 314, Texto("RUA DAS FLORES, 100, APTO 12", 40)},
           {315, 326, Texto("CENTRO", 12)},
           {327, 334, "01310100"},
-          {335, 349, Texto("SãO PAULO", 15)},
+          {335, 349, Texto("SAO PAULO", 15)},
           {350, 351, "SP"},
-          {352, 391, Texto("NãO RECEBER APóS 30 DIAS", 40)},
+          {352, 391, Texto("NAO RECEBER APOS 30 DIAS", 40)},
           {392, 393, Brancos(2)},
           {394, 394, Brancos(1)},
           {395, 400, sequencia}};
@@ -1005,7 +1004,7 @@ TEST_F(BrasilRemessa400, ObservacaoEIndicativoDeAvalista) {
       {"avalista PF", TBolPessoa::pFisica, "123.456.789-09", false, "A",
        Texto("AVALISTA COMERCIAL DE PRO CPF12345678909", 40)},
       {"a mensagem toma o lugar do avalista", TBolPessoa::pFisica, "12345678909", true, " ",
-       Texto("NãO RECEBER APóS 30 DIAS", 40)},
+       Texto("NAO RECEBER APOS 30 DIAS", 40)},
       {"sem avalista", TBolPessoa::pJuridica, "", false, " ", Brancos(40)},
   };
   for (const auto& c : casos) {

@@ -119,7 +119,7 @@ TEST(BS2Golden, Remessa400) {
   // to z only), and loses it in the details.
   ConferirCampos(l[0], 400,
                  {{1, 11, "01REMESSA01"}, {12, 26, Texto("COBRANCA", 15)}, {27, 30, "0001"}, {31, 32, "00"},
-                  {33, 40, "01234567"}, {41, 46, Brancos(6)}, {47, 76, Texto("COMéRCIO MODELO LTDA", 30)},
+                  {33, 40, "01234567"}, {41, 46, Brancos(6)}, {47, 76, Texto("COMERCIO MODELO LTDA", 30)},
                   {77, 79, "218"}, {80, 94, Texto("BS2", 15)}, {95, 102, "12032025"}, {103, 111, Zeros(9)},
                   {112, 119, Zeros(8)}, {120, 122, "001"}, {123, 286, Brancos(164)}, {287, 289, "005"},
                   {290, 389, Brancos(100)}, {390, 394, "00015"}, {395, 400, "000001"}},

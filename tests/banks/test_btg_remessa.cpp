@@ -28,7 +28,7 @@ using BtgRemessa = BtgFixture;
 TEST(BtgGolden, Remessa240) {
   const std::vector<std::string> l = LinhasDoGolden("208", "remessa240-btg.rem");
   ASSERT_EQ(l.size(), 10u);
-  const std::string nome = Texto("Empresa Modelo Ltda", 30);
+  const std::string nome = Texto("EMPRESA MODELO LTDA", 30);
 
   ConferirCampos(l[0], 240,
                  {{1, 3, "208"}, {4, 7, "0000"}, {8, 8, "0"}, {9, 17, Brancos(9)}, {18, 18, "2"},
@@ -64,10 +64,10 @@ TEST(BtgGolden, Remessa240) {
                  "segmento P, título 1");
   ConferirCampos(l[3], 240,
                  {{1, 3, "208"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("Joao da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores, 100", 40)}, {114, 128, Texto("Centro", 15)}, {129, 133, "12345"},
-                  {134, 136, "678"}, {137, 151, Texto("Sao Paulo", 15)}, {152, 153, "SP"}, {154, 154, "2"},
-                  {155, 169, "011444777000161"}, {170, 209, Texto("Avalista Comercio SA", 40)}, {210, 212, "000"},
+                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("JOAO DA SILVA", 40)},
+                  {74, 113, Texto("RUA DAS FLORES, 100", 40)}, {114, 128, Texto("CENTRO", 15)}, {129, 133, "12345"},
+                  {134, 136, "678"}, {137, 151, Texto("SAO PAULO", 15)}, {152, 153, "SP"}, {154, 154, "2"},
+                  {155, 169, "011444777000161"}, {170, 209, Texto("AVALISTA COMERCIO SA", 40)}, {210, 212, "000"},
                   {213, 232, Zeros(20)}, {233, 240, Brancos(8)}},
                  "segmento Q, título 1");
   ConferirCampos(l[4], 240,
@@ -75,12 +75,12 @@ TEST(BtgGolden, Remessa240) {
                   {16, 17, "01"}, {18, 18, "0"}, {19, 26, Zeros(8)}, {27, 41, Zeros(15)}, {42, 42, "0"},
                   {43, 50, Zeros(8)}, {51, 65, Zeros(15)}, {66, 66, "2"}, {67, 74, "11032025"},
                   {75, 89, "000000000000200"}, {90, 99, Brancos(10)},
-                  {100, 139, Texto("Nao receber apos 30 dias do vencimento", 40)},
-                  {140, 179, Texto("Juros de R$ 0,15 ao dia", 40)}, {180, 240, Brancos(61)}},
+                  {100, 139, Texto("NAO RECEBER APOS 30 DIAS DO VENCIMENTO", 40)},
+                  {140, 179, Texto("JUROS DE R$ 0,15 AO DIA", 40)}, {180, 240, Brancos(61)}},
                  "segmento R, título 1");
   ConferirCampos(l[5], 240,
                  {{1, 3, "208"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00004"}, {14, 14, "S"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "2"}, {19, 58, Texto("Multa de 2% apos o vencimento", 40)},
+                  {16, 17, "01"}, {18, 18, "2"}, {19, 58, Texto("MULTA DE 2% APOS O VENCIMENTO", 40)},
                   {59, 218, Brancos(160)}, {219, 240, Brancos(22)}},
                  "segmento S, título 1");
 
@@ -104,9 +104,9 @@ TEST(BtgGolden, Remessa240) {
   ConferirCampos(l[7], 240,
                  {{1, 3, "208"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00006"}, {14, 14, "Q"}, {15, 15, " "},
                   {16, 17, "02"}, {18, 18, "2"}, {19, 33, "011444777000161"},
-                  {34, 73, Texto("Comercio Exemplo S/A", 40)}, {74, 113, Texto("Avenida Brasil", 40)},
-                  {114, 128, Texto("Jardim", 15)}, {129, 133, "07000"}, {134, 136, "000"},
-                  {137, 151, Texto("Brasilia", 15)}, {152, 153, "DF"}, {154, 154, "0"}, {155, 169, Zeros(15)},
+                  {34, 73, Texto("COMERCIO EXEMPLO S/A", 40)}, {74, 113, Texto("AVENIDA BRASIL", 40)},
+                  {114, 128, Texto("JARDIM", 15)}, {129, 133, "07000"}, {134, 136, "000"},
+                  {137, 151, Texto("BRASILIA", 15)}, {152, 153, "DF"}, {154, 154, "0"}, {155, 169, Zeros(15)},
                   {170, 209, Brancos(40)}, {210, 212, "000"}, {213, 232, Zeros(20)}, {233, 240, Brancos(8)}},
                  "segmento Q, título 2");
 
@@ -190,13 +190,14 @@ TEST_F(BtgRegistros, TotalDoLoteECadaRemessaDoZero) {
   }
 }
 
-TEST_F(BtgRegistros, RegistrosNaoSaoMaiusculos) {
-  // Without the accent removal the text stays as it is, accents included.
+TEST_F(BtgRegistros, TextosEmMaiusculasSemAcentos) {
+  // Even without the file's accent removal the texts go upper case without
+  // accents.
   TBolTitulo& t = Titulo();
   t.Sacado->NomeSacado = "João da Silva";
   const std::vector<std::string> r = Remessa();
-  EXPECT_EQ(Campo(r[0], 73, 102), Texto("Empresa Modelo Ltda", 30));
-  EXPECT_EQ(Campo(r[3], 34, 73), Texto("João da Silva", 40));
+  EXPECT_EQ(Campo(r[0], 73, 102), Texto("EMPRESA MODELO LTDA", 30));
+  EXPECT_EQ(Campo(r[3], 34, 73), Texto("JOAO DA SILVA", 40));
 }
 
 TEST_F(BtgRegistros, ProtestoEBaixa) {
@@ -364,13 +365,13 @@ TEST_F(BtgRegistros, EnderecoECep) {
     std::string endereco;
     const char* campo129a136;
   } casos[] = {
-      {"street and number", "Rua A", "12", "12345-678", Texto("Rua A, 12", 40), "12345678"},
-      {"no number", "Rua A", "", "12345678", Texto("Rua A", 40), "12345678"},
-      {"blank number", "Rua A", "  ", "1234567", Texto("Rua A", 40), "01234567"},
+      {"street and number", "Rua A", "12", "12345-678", Texto("RUA A, 12", 40), "12345678"},
+      {"no number", "Rua A", "", "12345678", Texto("RUA A", 40), "12345678"},
+      {"blank number", "Rua A", "  ", "1234567", Texto("RUA A", 40), "01234567"},
       // Trimmed as a whole: the street's own blanks before the comma stay.
-      {"blanks around", "  Rua A ", "12 ", "", Texto("Rua A , 12", 40), "00000000"},
+      {"blanks around", "  Rua A ", "12 ", "", Texto("RUA A , 12", 40), "00000000"},
       {"long street keeps its start", "Avenida dos Bandeirantes do Estado de São Paulo", "1000", "1",
-       "Avenida dos Bandeirantes do Estado de Sã", "00000001"},
+       "AVENIDA DOS BANDEIRANTES DO ESTADO DE SA", "00000001"},
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Titulo();

@@ -132,7 +132,7 @@ TEST(C6Golden, Remessa400) {
                  "header");
 
   // Title 1: carteira 20, distributed by the beneficiary, NF-e key, interest,
-  // discount, fine of 2 %, three message lines. Upper-cased in a to z only.
+  // discount, fine of 2 %, three message lines. Upper case without accents.
   // Protest in 5 days: the instructions are the first one ("01") and the
   // days from the due date to the protest date.
   ConferirCampos(l[1], 444,
@@ -144,16 +144,16 @@ TEST(C6Golden, Remessa400) {
                   {157, 160, "0105"}, {161, 173, "0000000000015"}, {174, 179, "050325"},
                   {180, 192, "0000000000500"}, {193, 198, "110325"}, {199, 205, Brancos(7)},
                   {206, 218, "0000000000100"}, {219, 220, "01"}, {221, 234, "00012345678909"},
-                  {235, 274, Texto("JOãO DA SILVA", 40)}, {275, 314, Texto("RUA DAS FLORES 100 APTO 2", 40)},
-                  {315, 326, Texto("CENTRO", 12)}, {327, 334, "01310100"}, {335, 349, Texto("SãO PAULO", 15)},
+                  {235, 274, Texto("JOAO DA SILVA", 40)}, {275, 314, Texto("RUA DAS FLORES 100 APTO 2", 40)},
+                  {315, 326, Texto("CENTRO", 12)}, {327, 334, "01310100"}, {335, 349, Texto("SAO PAULO", 15)},
                   {350, 351, "SP"}, {352, 381, Brancos(30)}, {382, 382, "2"}, {383, 384, "02"}, {385, 385, " "},
                   {386, 391, "110325"}, {392, 393, "05"}, {394, 394, " "}, {395, 400, "000002"},
                   {401, 444, "35250311222333000181550010000010011000010010"}},
                  "detalhe, título 1");
   // Lines two and three of its messages; the first is not written.
   ConferirCampos(l[2], 400,
-                 {{1, 1, "2"}, {2, 81, Texto("NãO RECEBER APóS O VENCIMENTO", 80)},
-                  {82, 161, Texto("JUROS DE 1% AO MêS", 80)}, {162, 241, Brancos(80)}, {242, 321, Brancos(80)},
+                 {{1, 1, "2"}, {2, 81, Texto("NAO RECEBER APOS O VENCIMENTO", 80)},
+                  {82, 161, Texto("JUROS DE 1% AO MES", 80)}, {162, 241, Brancos(80)}, {242, 321, Brancos(80)},
                   {322, 365, Brancos(44)}, {366, 375, "RM00000123"}, {376, 381, "100325"},
                   {382, 394, "0000000012345"}, {395, 400, "000003"}},
                  "mensagem, título 1");
@@ -168,9 +168,9 @@ TEST(C6Golden, Remessa400) {
                   {140, 147, Brancos(8)}, {148, 149, "02"}, {150, 150, "N"}, {151, 156, "020325"},
                   {157, 160, "0000"}, {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, Zeros(13)},
                   {193, 198, "000000"}, {199, 205, Brancos(7)}, {206, 218, Zeros(13)}, {219, 220, "02"},
-                  {221, 234, "11444777000161"}, {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)},
+                  {221, 234, "11444777000161"}, {235, 274, Texto("COMERCIO EXEMPLO S/A", 40)},
                   {275, 314, Texto("AVENIDA PAULISTA 2000", 40)}, {315, 326, Texto("BELA VISTA", 12)},
-                  {327, 334, "01310100"}, {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"},
+                  {327, 334, "01310100"}, {335, 349, Texto("SAO PAULO", 15)}, {350, 351, "SP"},
                   {352, 381, Brancos(30)}, {382, 382, "2"}, {383, 384, "02"}, {385, 385, " "},
                   {386, 391, "000000"}, {392, 393, "00"}, {394, 394, " "}, {395, 400, "000004"}},
                  "detalhe, título 2");
@@ -185,8 +185,8 @@ TEST(C6Golden, Remessa400) {
                   {157, 160, "0000"}, {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, Zeros(13)},
                   {193, 198, "000000"}, {199, 205, Brancos(7)}, {206, 218, Zeros(13)}, {219, 220, "99"},
                   {221, 234, "98765432000198"}, {235, 274, Texto("MARIA SOUZA", 40)},
-                  {275, 314, Texto("PRAçA DA Sé 1", 40)}, {315, 326, Texto("Sé", 12)}, {327, 334, "01001000"},
-                  {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"}, {352, 381, Brancos(30)},
+                  {275, 314, Texto("PRACA DA SE 1", 40)}, {315, 326, Texto("SE", 12)}, {327, 334, "01001000"},
+                  {335, 349, Texto("SAO PAULO", 15)}, {350, 351, "SP"}, {352, 381, Brancos(30)},
                   {382, 382, "0"}, {383, 384, "00"}, {385, 385, " "}, {386, 391, "000000"}, {392, 393, "00"},
                   {394, 394, " "}, {395, 400, "000005"}},
                  "detalhe, título 3");

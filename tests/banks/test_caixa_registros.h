@@ -42,7 +42,7 @@ inline Campos HeaderArquivo240(const Versao240& v) {
           {59, 65, v.codigo7},
           {66, 71, Zeros(6)},
           {72, 72, "0"},
-          {73, 102, Texto("Empresa Modelo Ltda", 30)},
+          {73, 102, Texto("EMPRESA MODELO LTDA", 30)},
           {103, 132, Texto("CAIXA ECONOMICA FEDERAL", 30)},
           {133, 142, Brancos(10)},
           {143, 143, "1"},
@@ -74,7 +74,7 @@ inline Campos HeaderLote240(const Versao240& v) {
           {60, 65, v.codigoLote},
           {66, 72, Zeros(7)},
           {73, 73, "0"},
-          {74, 103, Texto("Empresa Modelo Ltda", 30)},
+          {74, 103, Texto("EMPRESA MODELO LTDA", 30)},
           {104, 143, Brancos(40)},
           {144, 183, Brancos(40)},
           {184, 191, "00000007"},
@@ -209,18 +209,17 @@ inline const TituloP kModeloP{"14",
                               "3" + std::string("00") + "1" + "000"};
 inline const PagadorQ kModeloQ{"1",
                                "000012345678909",
-                               "José da Silva",
-                               "Rua das Flores 100 Apto 12",
-                               "Centro",
+                               "JOSE DA SILVA",
+                               "RUA DAS FLORES 100 APTO 12",
+                               "CENTRO",
                                "01310100",
-                               "São Paulo",
+                               "SAO PAULO",
                                "SP",
                                "0" + Zeros(15) + Brancos(40)};
 inline const std::string kSemMulta = "0" + Zeros(8) + Zeros(15);
 
 // ===========================================================================
-// CNAB 400, same beneficiary. Records are upper case; accented letters stay
-// as they are.
+// CNAB 400, same beneficiary. Texts upper case without accents.
 
 struct Versao400 {
   std::string codigo;         // header 31-37 and message 22-28
@@ -342,16 +341,16 @@ inline const Titulo400 kModelo400{"SEU-42",
                                   "0000000000050",
                                   "000000" + Zeros(13),
                                   "01" + std::string("00012345678909"),
-                                  "JOSé DA SILVA",
+                                  "JOSE DA SILVA",
                                   "RUA DAS FLORES, 100 APTO 12",
                                   "CENTRO",
                                   "01310100",
-                                  "SãO PAULO",
+                                  "SAO PAULO",
                                   "SP",
                                   "000000" + Zeros(10),
                                   "",
                                   "00" + std::string("99") + "1"};
-inline const std::vector<std::string> kMensagensModelo400{"NãO RECEBER APóS O VENCIMENTO",
-                                                          "JUROS DE 1% AO MêS"};
+inline const std::vector<std::string> kMensagensModelo400{"NAO RECEBER APOS O VENCIMENTO",
+                                                          "JUROS DE 1% AO MES"};
 
 }  // namespace caixa_teste

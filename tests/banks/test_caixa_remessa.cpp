@@ -168,7 +168,7 @@ TEST_F(CaixaRemessaTest, SegmentoQAvalistaECorrespondente) {
   auto q = Segmentos(t)[1];
   EXPECT_EQ(Campo(q, 18, 33), "2011222333000181");
   EXPECT_EQ(Campo(q, 154, 169), "2011222333000181");
-  EXPECT_EQ(Campo(q, 170, 209), Texto("Avalista Garantidor SA", 40));
+  EXPECT_EQ(Campo(q, 170, 209), Texto("AVALISTA GARANTIDOR SA", 40));
   a.Pessoa = TBolPessoa::pOutras;
   EXPECT_EQ(Campo(Segmentos(t)[1], 154, 154), "1");
 
@@ -207,7 +207,7 @@ TEST_F(CaixaRemessaTest, SegmentoS) {
                   {16, 17, "01"},
                   {18, 18, "2"},
                   {19, 20, "00"},
-                  {21, 160, Texto("Não receber após o vencimento / Juros de 1% ao mês", 140)},
+                  {21, 160, Texto("NAO RECEBER APOS O VENCIMENTO / JUROS DE 1% AO MES", 140)},
                   {161, 162, "00"},
                   {163, 240, Brancos(78)}},
                  "segmento S de duas linhas");
@@ -215,7 +215,7 @@ TEST_F(CaixaRemessaTest, SegmentoS) {
 
   t.Mensagem = {"Linha 1"};
   r = Segmentos(t);
-  EXPECT_EQ(Campo(r[3], 18, 160), "200" + Texto("Linha 1", 140));
+  EXPECT_EQ(Campo(r[3], 18, 160), "200" + Texto("LINHA 1", 140));
 
   // Eight lines: segment S of print type 3 with lines 3 to 7; lines 1 and 2
   // go to messages 3 and 4 of segment R so that none of the first seven is
@@ -232,18 +232,18 @@ TEST_F(CaixaRemessaTest, SegmentoS) {
                   {15, 15, " "},
                   {16, 17, "01"},
                   {18, 18, "3"},
-                  {19, 58, Texto("Linha 3", 40)},
-                  {59, 98, Texto("Linha 4", 40)},
-                  {99, 138, Texto("Linha 5", 40)},
-                  {139, 178, Texto("Linha 6", 40)},
-                  {179, 218, Texto("Linha 7", 40)},
+                  {19, 58, Texto("LINHA 3", 40)},
+                  {59, 98, Texto("LINHA 4", 40)},
+                  {99, 138, Texto("LINHA 5", 40)},
+                  {139, 178, Texto("LINHA 6", 40)},
+                  {179, 218, Texto("LINHA 7", 40)},
                   {219, 240, Brancos(22)}},
                  "segmento S de oito linhas");
-  EXPECT_EQ(Campo(r[2], 100, 179), Texto("Linha 1", 40) + Texto("Linha 2", 40));
+  EXPECT_EQ(Campo(r[2], 100, 179), Texto("LINHA 1", 40) + Texto("LINHA 2", 40));
 
   t.Mensagem = {"Linha 1", "Linha 2", "Linha 3"};
   r = Segmentos(t);
-  EXPECT_EQ(Campo(r[3], 18, 218), "3" + Texto("Linha 3", 200));
+  EXPECT_EQ(Campo(r[3], 18, 218), "3" + Texto("LINHA 3", 200));
 }
 
 // Two titles, the second with messages: segments numbered 1 to 7, the batch
@@ -352,7 +352,7 @@ TEST_F(CaixaRemessa400Test, DetalheEMensagem) {
   TBolLinhas l = ComHeader();
   boleto.Banco().GerarRegistroTransacao400(t, l);
   ASSERT_EQ(l.size(), 3u);
-  // Upper case changes a to z only: accented letters stay as they are.
+  // Texts upper case without accents.
   ConferirCampos(l[1], 400, Detalhe400(kSeisDigitos, 2, kModelo400), "detalhe CNAB 400");
   ConferirCampos(l[2], 400, Mensagem400(kSeisDigitos, 3, "14", "000000000000001", kMensagensModelo400),
            "mensagem CNAB 400");

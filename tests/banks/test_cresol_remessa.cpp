@@ -84,8 +84,8 @@ TEST(CresolGolden, Remessa400) {
                   {206, 218, "0000000000150"},
                   {219, 220, "01"},
                   {221, 234, "00012345678909"},
-                  {235, 274, Texto("JOãO DA SILVA", 40)},
-                  {275, 314, Texto("RUA DAS FLORES 100 CENTRO SãO PAULO SP", 40)},
+                  {235, 274, Texto("JOAO DA SILVA", 40)},
+                  {275, 314, Texto("RUA DAS FLORES 100 CENTRO SAO PAULO SP", 40)},
                   {315, 326, Brancos(12)},
                   {327, 334, "12345678"},
                   {335, 394, Brancos(60)},
@@ -93,7 +93,7 @@ TEST(CresolGolden, Remessa400) {
                  "detalhe, título 1");
   ConferirCampos(l[2], 400,
                  {{1, 1, "2"},
-                  {2, 81, Texto("NãO RECEBER APóS 30 DIAS", 80)},
+                  {2, 81, Texto("NAO RECEBER APOS 30 DIAS", 80)},
                   {82, 161, Texto("JUROS DE R$ 0,15 AO DIA", 80)},
                   {162, 241, Brancos(80)},
                   {242, 321, Brancos(80)},
@@ -149,8 +149,8 @@ TEST(CresolGolden, Remessa400) {
                   {206, 218, Zeros(13)},
                   {219, 220, "02"},
                   {221, 234, "11444777000161"},
-                  {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)},
-                  {275, 314, "AVENIDA PAULISTA 2000 BELA VISTA SãO PAU"},
+                  {235, 274, Texto("COMERCIO EXEMPLO S/A", 40)},
+                  {275, 314, "AVENIDA PAULISTA 2000 BELA VISTA SAO PAU"},
                   {315, 326, Brancos(12)},
                   {327, 334, "01310100"},
                   {335, 394, Brancos(60)},
@@ -167,7 +167,7 @@ TEST(CresolGolden, Remessa400) {
 TEST(CresolGolden, Remessa240) {
   const std::vector<std::string> l = LinhasDoGolden("133", "remessa240-cresol.rem");
   ASSERT_EQ(l.size(), 9u);
-  const std::string nome = Texto("Empresa Modelo Ltda", 30);
+  const std::string nome = Texto("EMPRESA MODELO LTDA", 30);
 
   ConferirCampos(l[0], 240,
                  {{1, 3, "133"},
@@ -183,7 +183,7 @@ TEST(CresolGolden, Remessa240) {
                   {71, 71, "7"},
                   {72, 72, " "},
                   {73, 102, nome},
-                  {103, 132, Texto("CRESOL CONFEDERAÇÃO", 30)},
+                  {103, 132, Texto("CRESOL CONFEDERACAO", 30)},
                   {133, 142, Brancos(10)},
                   {143, 143, "1"},
                   {144, 151, "12032025"},
@@ -278,11 +278,11 @@ TEST(CresolGolden, Remessa240) {
                   {16, 17, "01"},
                   {18, 18, "1"},
                   {19, 33, "000012345678909"},
-                  {34, 73, Texto("João da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 2", 40)},
-                  {114, 128, Texto("Centro", 15)},
+                  {34, 73, Texto("JOAO DA SILVA", 40)},
+                  {74, 113, Texto("RUA DAS FLORES 100 APTO 2", 40)},
+                  {114, 128, Texto("CENTRO", 15)},
                   {129, 136, "12345678"},
-                  {137, 151, Texto("São Paulo", 15)},
+                  {137, 151, Texto("SAO PAULO", 15)},
                   {152, 153, "SP"},
                   {154, 154, "0"},
                   {155, 169, Zeros(15)},
@@ -379,11 +379,11 @@ TEST(CresolGolden, Remessa240) {
                   {16, 17, "02"},
                   {18, 18, "2"},
                   {19, 33, "011444777000161"},
-                  {34, 73, Texto("Comércio Exemplo S/A", 40)},
-                  {74, 113, Texto("Avenida Brasil 2000", 40)},
-                  {114, 128, Texto("Jardim", 15)},
+                  {34, 73, Texto("COMERCIO EXEMPLO S/A", 40)},
+                  {74, 113, Texto("AVENIDA BRASIL 2000", 40)},
+                  {114, 128, Texto("JARDIM", 15)},
                   {129, 136, "70000000"},
-                  {137, 151, Texto("Brasília", 15)},
+                  {137, 151, Texto("BRASILIA", 15)},
                   {152, 153, "DF"},
                   {154, 154, "0"},
                   {155, 169, Zeros(15)},
@@ -771,7 +771,7 @@ TEST_F(CresolRemessa, SegmentosNumeradosEContadosNoLote) {
 
 TEST_F(CresolRemessa, NomeDoHeader240Restaurado) {
   TBolBancoCresol& b = Cresol();
-  EXPECT_EQ(Campo(Registros(b.GerarRegistroHeader240(1))[0], 103, 132), Texto("CRESOL CONFEDERAÇÃO", 30));
+  EXPECT_EQ(Campo(Registros(b.GerarRegistroHeader240(1))[0], 103, 132), Texto("CRESOL CONFEDERACAO", 30));
   EXPECT_EQ(b.Nome(), "Cresol");
   // Also when the header fails.
   boleto.Banco().SetLayoutVersaoArquivo(1000);

@@ -171,7 +171,7 @@ TEST(DaycovalGolden, Remessa400) {
                  "header");
 
   // Title 1: kind "dm" (01), a discount, a payer CPF, a postal code with a
-  // hyphen, a guarantor; the record is upper-cased in a to z only.
+  // hyphen, a guarantor; texts upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"},
                   {2, 3, "02"},
@@ -200,12 +200,12 @@ TEST(DaycovalGolden, Remessa400) {
                   {206, 218, Zeros(13)},
                   {219, 220, "01"},
                   {221, 234, "00012345678909"},
-                  {235, 264, Texto("JOãO DA SILVA", 30)},
+                  {235, 264, Texto("JOAO DA SILVA", 30)},
                   {265, 274, Brancos(10)},
                   {275, 314, Texto("RUA DAS FLORES 100 APTO 2", 40)},
                   {315, 326, Texto("CENTRO", 12)},
                   {327, 334, "12345678"},
-                  {335, 349, Texto("SãO PAULO", 15)},
+                  {335, 349, Texto("SAO PAULO", 15)},
                   {350, 351, "SP"},
                   {352, 381, Texto("AVALISTA SA", 30)},
                   {382, 385, Brancos(4)},
@@ -279,12 +279,12 @@ TEST(DaycovalGolden, Remessa400) {
                   {206, 218, Zeros(13)},
                   {219, 220, "02"},
                   {221, 234, "11444777000161"},
-                  {235, 264, Texto("COMéRCIO EXEMPLO S/A", 30)},
+                  {235, 264, Texto("COMERCIO EXEMPLO S/A", 30)},
                   {265, 274, Brancos(10)},
                   {275, 314, Texto("AVENIDA BRASIL 2000", 40)},
                   {315, 326, Texto("JARDIM", 12)},
                   {327, 334, "70000000"},
-                  {335, 349, Texto("BRASíLIA", 15)},
+                  {335, 349, Texto("BRASILIA", 15)},
                   {350, 351, "DF"},
                   {352, 381, Brancos(30)},
                   {382, 385, Brancos(4)},

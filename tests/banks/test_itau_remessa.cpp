@@ -85,12 +85,12 @@ TEST_F(ItauRemessa240, SegmentosPeQDoTituloModelo) {
                   {16, 17, "01"},
                   {18, 18, "1"},
                   {19, 33, "000012345678909"},
-                  {34, 63, Texto("Ana Souza", 30)},
+                  {34, 63, Texto("ANA SOUZA", 30)},
                   {64, 73, Brancos(10)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 1", 40)},
-                  {114, 128, Texto("Centro", 15)},
+                  {74, 113, Texto("RUA DAS FLORES 100 APTO 1", 40)},
+                  {114, 128, Texto("CENTRO", 15)},
                   {129, 136, "01001000"},
-                  {137, 151, Texto("São Paulo", 15)},
+                  {137, 151, Texto("SAO PAULO", 15)},
                   {152, 153, "SP"},
                   {154, 154, "0"},
                   {155, 169, Zeros(15)},
@@ -237,7 +237,7 @@ TEST_F(ItauRemessa240, ValoresPrazosEMovimento) {
          t.Sacado->SacadoAvalista.Pessoa = TBolPessoa::pFisica;
          t.Sacado->SacadoAvalista.CNPJCPF = "123.456.789-01";
          t.Sacado->SacadoAvalista.NomeAvalista = "Avalista";
-       }, 154, 177, "1000012345678901Avalista", 1},
+       }, 154, 177, "1000012345678901AVALISTA", 1},
   };
   for (const auto& c : casos) {
     TBolTitulo& t = Modelo();
@@ -356,8 +356,8 @@ TEST_F(ItauRemessa400, Registro1DoTituloModelo) {
                   {275, 314, Texto("RUA DAS FLORES 100 APTO 1", 40)},
                   {315, 326, Texto("CENTRO", 12)},
                   {327, 334, "01001000"},
-                  // Upper case changes a to z only: the ã stays.
-                  {335, 349, Texto("SãO PAULO", 15)},
+                  // Upper case without accents: the ã is an A.
+                  {335, 349, Texto("SAO PAULO", 15)},
                   {350, 351, "SP"},
                   {352, 381, Brancos(30)},
                   {382, 385, Brancos(4)},
@@ -494,7 +494,7 @@ TEST_F(ItauRemessa400, Registros61E62) {
                   {126, 165, Texto("RUA DAS FLORES 100 APTO 1", 40)},
                   {166, 177, Texto("CENTRO", 12)},
                   {178, 185, "01001000"},
-                  {186, 200, Texto("SãO PAULO", 15)},
+                  {186, 200, Texto("SAO PAULO", 15)},
                   {201, 202, "SP"},
                   {203, 232, Texto("AVALISTA", 30)},
                   {233, 236, Brancos(4)},
@@ -507,8 +507,8 @@ TEST_F(ItauRemessa400, Registros61E62) {
                  "registro 61");
   ConferirCampos(linhas[2], 400,
                  {{1, 2, "62"},
-                  {3, 71, Texto("NãO RECEBER APóS O VENCIMENTO", 69)},
-                  {72, 140, Texto("JUROS DE 1% AO MêS", 69)},
+                  {3, 71, Texto("NAO RECEBER APOS O VENCIMENTO", 69)},
+                  {72, 140, Texto("JUROS DE 1% AO MES", 69)},
                   {141, 209, Texto("OBRIGADO", 69)},
                   {210, 278, Brancos(69)},
                   {279, 347, Brancos(69)},
@@ -669,9 +669,9 @@ TEST(ItauGolden, Remessa400) {
                   {148, 149, "01"}, {150, 150, "N"}, {151, 156, "010325"}, {157, 158, "81"}, {159, 160, "00"},
                   {161, 173, "0000000000005"}, {174, 179, "050325"}, {180, 192, "0000000000150"},
                   {193, 205, Zeros(13)}, {206, 218, Zeros(13)}, {219, 220, "01"}, {221, 234, "00012345678909"},
-                  {235, 264, Texto("JOSé DA SILVA", 30)}, {265, 274, Brancos(10)},
+                  {235, 264, Texto("JOSE DA SILVA", 30)}, {265, 274, Brancos(10)},
                   {275, 314, Texto("RUA DAS FLORES 100 APTO 12", 40)}, {315, 326, Texto("CENTRO", 12)},
-                  {327, 334, "01001000"}, {335, 349, Texto("SãO PAULO", 15)}, {350, 351, "SP"},
+                  {327, 334, "01001000"}, {335, 349, Texto("SAO PAULO", 15)}, {350, 351, "SP"},
                   {352, 381, Brancos(30)}, {382, 385, Brancos(4)}, {386, 391, "110325"}, {392, 393, "05"},
                   {394, 394, " "}, {395, 400, "000002"}},
                  "registro 1, título 1");
@@ -695,9 +695,9 @@ TEST(ItauGolden, Remessa400) {
                  {{1, 2, "61"}, {3, 6, "0057"}, {7, 8, "00"}, {9, 13, "12345"}, {14, 14, "8"}, {15, 17, "102"},
                   {18, 25, "12345678"}, {26, 26, "5"}, {27, 27, "0"}, {28, 31, "R$  "}, {32, 44, "0000000100000"},
                   {45, 54, "DUP-000124"}, {55, 60, "150425"}, {61, 62, "06"}, {63, 63, "A"}, {64, 69, "020325"},
-                  {70, 71, "02"}, {72, 86, "011444777000161"}, {87, 116, Texto("COMéRCIO XYZ LTDA", 30)},
+                  {70, 71, "02"}, {72, 86, "011444777000161"}, {87, 116, Texto("COMERCIO XYZ LTDA", 30)},
                   {117, 125, Brancos(9)}, {126, 165, Texto("AVENIDA BRASIL 2000", 40)},
-                  {166, 177, Texto("JARDINS", 12)}, {178, 185, "01430001"}, {186, 200, Texto("SãO PAULO", 15)},
+                  {166, 177, Texto("JARDINS", 12)}, {178, 185, "01430001"}, {186, 200, Texto("SAO PAULO", 15)},
                   {201, 202, "SP"}, {203, 232, Brancos(30)}, {233, 236, Brancos(4)},
                   {237, 291, Texto("PAGAVEL EM QUALQUER BANCO ATE O VENCIMENTO", 55)}, {292, 346, Brancos(55)},
                   {347, 348, "01"}, {349, 363, Zeros(15)}, {364, 394, Brancos(31)}, {395, 400, "000006"}},
@@ -719,14 +719,14 @@ TEST(ItauGolden, Remessa400) {
                   {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, Zeros(13)}, {193, 205, Zeros(13)},
                   {206, 218, Zeros(13)}, {219, 220, "01"}, {221, 234, "00052998224725"},
                   {235, 264, Texto("ANA SOUZA", 30)}, {265, 274, Brancos(10)}, {275, 314, Texto("RUA A 1", 40)},
-                  {315, 326, Texto("VILA NOVA", 12)}, {327, 334, "70000000"}, {335, 349, Texto("BRASíLIA", 15)},
+                  {315, 326, Texto("VILA NOVA", 12)}, {327, 334, "70000000"}, {335, 349, Texto("BRASILIA", 15)},
                   {350, 351, "DF"}, {352, 381, Texto("MARIA AVALISTA", 30)}, {382, 385, Brancos(4)},
                   {386, 391, "000000"}, {392, 393, "15"}, {394, 394, " "}, {395, 400, "000009"}},
                  "registro 1, título 3");
   ConferirCampos(l[9], 400,
                  {{1, 1, "5"}, {2, 121, Brancos(120)}, {122, 123, "01"}, {124, 137, "00098765432100"},
                   {138, 177, Texto("RUA B 20 CASA", 40)}, {178, 189, Texto("ASA SUL", 12)}, {190, 197, "70200000"},
-                  {198, 212, Texto("BRASíLIA", 15)}, {213, 214, "DF"}, {215, 353, Brancos(139)},
+                  {198, 212, Texto("BRASILIA", 15)}, {213, 214, "DF"}, {215, 353, Brancos(139)},
                   {354, 359, "100525"}, {360, 372, "0000000000200"}, {373, 378, Brancos(6)},
                   {379, 391, Brancos(13)}, {392, 394, Brancos(3)}, {395, 400, "000010"}},
                  "registro 5, título 3");
@@ -747,7 +747,7 @@ TEST(ItauGolden, Remessa240) {
   ConferirAlguns(l[0],
                  {{1, 8, "34100000"}, {18, 32, "211222333000181"}, {33, 52, Brancos(20)}, {53, 57, "00057"},
                   {58, 58, " "}, {59, 70, "000000012345"}, {71, 71, " "}, {72, 72, "8"},
-                  {73, 102, Texto("Empresa Modelo Ltda", 30)}, {103, 132, Texto("BANCO ITAU SA", 30)},
+                  {73, 102, Texto("EMPRESA MODELO LTDA", 30)}, {103, 132, Texto("BANCO ITAU SA", 30)},
                   {144, 151, "12032025"}, {158, 163, "000022"}, {164, 166, "040"}, {167, 171, "00000"},
                   {172, 240, Brancos(54) + "000" + Brancos(12)}},
                  "header de arquivo");
@@ -770,9 +770,9 @@ TEST(ItauGolden, Remessa240) {
                  "segmento P, título 1");
   ConferirCampos(l[3], 240,
                  {{1, 3, "341"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 63, Texto("José da Silva", 30)},
-                  {64, 73, Brancos(10)}, {74, 113, Texto("Rua das Flores 100 Apto 12", 40)},
-                  {114, 128, Texto("Centro", 15)}, {129, 136, "01001000"}, {137, 151, Texto("São Paulo", 15)},
+                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 63, Texto("JOSE DA SILVA", 30)},
+                  {64, 73, Brancos(10)}, {74, 113, Texto("RUA DAS FLORES 100 APTO 12", 40)},
+                  {114, 128, Texto("CENTRO", 15)}, {129, 136, "01001000"}, {137, 151, Texto("SAO PAULO", 15)},
                   {152, 153, "SP"}, {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 199, Brancos(30)},
                   {200, 209, Brancos(10)}, {210, 212, "000"}, {213, 240, Brancos(28)}},
                  "segmento Q, título 1");
@@ -799,7 +799,7 @@ TEST(ItauGolden, Remessa240) {
                  {{9, 17, "00007P 02"}, {38, 49, "112000000037"}, {107, 108, "18"}, {221, 223, "715"}},
                  "segmento P, título 3");
   ConferirAlguns(l[9],
-                 {{9, 17, "00008Q 02"}, {154, 169, "1000098765432100"}, {170, 199, Texto("Maria Avalista", 30)}},
+                 {{9, 17, "00008Q 02"}, {154, 169, "1000098765432100"}, {170, 199, Texto("MARIA AVALISTA", 30)}},
                  "segmento Q, título 3");
 
   ConferirAlguns(l[10], {{1, 8, "34100015"}, {18, 23, "000010"}, {24, 29, "000003"}, {30, 46, "00000000000120010"}},

@@ -163,7 +163,7 @@ TEST(NordesteGolden, Remessa400) {
   // Title 1: simple collection issued by the company (carteira code 4), a
   // fixed fine of 2.50 on 100.00 (2%), instruction "6" alone, interest,
   // discount (twice), IOF, protest in 5 days, a CPF, the first message line;
-  // upper-cased in a to z only.
+  // texts upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"},
                   {2, 17, Brancos(16)},
@@ -198,13 +198,13 @@ TEST(NordesteGolden, Remessa400) {
                   {206, 218, Zeros(13)},
                   {219, 220, "01"},
                   {221, 234, "00012345678909"},
-                  {235, 274, Texto("JOãO DA SILVA", 40)},
+                  {235, 274, Texto("JOAO DA SILVA", 40)},
                   {275, 314, Texto("RUA DAS FLORES 100", 40)},
                   {315, 326, Texto("APTO 2", 12)},
                   {327, 334, "12345678"},
                   {335, 349, Texto("FORTALEZA", 15)},
                   {350, 351, "CE"},
-                  {352, 391, Texto("NãO RECEBER APóS O VENCIMENTO", 40)},
+                  {352, 391, Texto("NAO RECEBER APOS O VENCIMENTO", 40)},
                   {392, 393, "05"},
                   {394, 394, "0"},
                   {395, 400, "000002"}},
@@ -247,7 +247,7 @@ TEST(NordesteGolden, Remessa400) {
                   {206, 218, "0000000000500"},
                   {219, 220, "02"},
                   {221, 234, "11444777000161"},
-                  {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)},
+                  {235, 274, Texto("COMERCIO EXEMPLO S/A", 40)},
                   {275, 314, Texto("AVENIDA SANTOS DUMONT 2000", 40)},
                   {315, 326, Brancos(12)},
                   {327, 334, "60150160"},

@@ -36,7 +36,7 @@ TEST(UnicredGolden, Remessa400) {
 
   // Title 1: a fine of 2 % (code 2, 2 x 100), interest per day, a fixed
   // discount, protest in 10 business days, a company as payer. The message
-  // line is not written. Upper-cased in a to z only.
+  // line is not written. Texts upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"}, {2, 6, "01234"}, {7, 7, "5"}, {8, 19, "000000123456"}, {20, 20, "7"}, {21, 21, "0"},
                   {22, 24, "021"}, {25, 37, Zeros(13)}, {38, 62, Texto("RM00001234", 25)}, {63, 65, "136"},
@@ -46,9 +46,9 @@ TEST(UnicredGolden, Remessa400) {
                   {148, 149, "00"}, {150, 150, "1"}, {151, 156, "010325"}, {157, 157, "0"}, {158, 158, "2"},
                   {159, 160, "10"}, {161, 173, "0000000000015"}, {174, 179, "050325"}, {180, 192, "0000000000150"},
                   {193, 203, "00000123455"}, {204, 205, "00"}, {206, 218, Zeros(13)}, {219, 220, "02"},
-                  {221, 234, "11444777000161"}, {235, 274, Texto("COMéRCIO EXEMPLO S/A", 40)},
+                  {221, 234, "11444777000161"}, {235, 274, Texto("COMERCIO EXEMPLO S/A", 40)},
                   {275, 314, Texto("AVENIDA BRASIL 2000", 40)}, {315, 326, Texto("CENTRO", 12)},
-                  {327, 334, "70000000"}, {335, 354, Texto("BRASíLIA", 20)}, {355, 356, "DF"},
+                  {327, 334, "70000000"}, {335, 354, Texto("BRASILIA", 20)}, {355, 356, "DF"},
                   {357, 394, Brancos(38)}, {395, 400, "000002"}},
                  "detalhe, título 1");
 
@@ -65,9 +65,9 @@ TEST(UnicredGolden, Remessa400) {
                   {148, 149, "00"}, {150, 150, "0"}, {151, 156, "020325"}, {157, 157, "0"}, {158, 158, "3"},
                   {159, 160, "00"}, {161, 173, Zeros(13)}, {174, 179, "000000"}, {180, 192, Zeros(13)},
                   {193, 203, "00000001090"}, {204, 205, "00"}, {206, 218, "0000000002500"}, {219, 220, "01"},
-                  {221, 234, "00012345678909"}, {235, 274, Texto("JOãO DA SILVA", 40)},
-                  {275, 314, "RUA DAS FLORES E JARDINS DO PLANALTO CEN"}, {315, 326, "JARDIM AMéRI"},
-                  {327, 334, "12345678"}, {335, 354, Texto("SãO PAULO", 20)}, {355, 356, "SP"},
+                  {221, 234, "00012345678909"}, {235, 274, Texto("JOAO DA SILVA", 40)},
+                  {275, 314, "RUA DAS FLORES E JARDINS DO PLANALTO CEN"}, {315, 326, "JARDIM AMERI"},
+                  {327, 334, "12345678"}, {335, 354, Texto("SAO PAULO", 20)}, {355, 356, "SP"},
                   {357, 394, Brancos(38)}, {395, 400, "000003"}},
                  "detalhe, título 2");
   ConferirCampos(l[3], 400, {{1, 1, "9"}, {2, 394, Brancos(393)}, {395, 400, "000004"}}, "trailer");
@@ -81,7 +81,7 @@ TEST(UnicredGolden, Remessa400) {
 TEST(UnicredGolden, Remessa240) {
   const std::vector<std::string> l = LinhasDoGolden("136", "remessa240-unicred.rem");
   ASSERT_EQ(l.size(), 9u);
-  const std::string nome = Texto("Empresa Modelo Ltda", 30);
+  const std::string nome = Texto("EMPRESA MODELO LTDA", 30);
 
   ConferirCampos(l[0], 240,
                  {{1, 3, "136"}, {4, 7, "0000"}, {8, 8, "0"}, {9, 17, Brancos(9)}, {18, 18, "2"},
@@ -116,10 +116,10 @@ TEST(UnicredGolden, Remessa240) {
                  "segmento P, título 1");
   ConferirCampos(l[3], 240,
                  {{1, 3, "136"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00002"}, {14, 14, "Q"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("João da Silva", 40)},
-                  {74, 113, Texto("Rua das Flores 100 Apto 2", 40)}, {114, 128, Texto("Centro", 15)},
-                  {129, 136, "12345678"}, {137, 151, Texto("São Paulo", 15)}, {152, 153, "SP"}, {154, 154, "2"},
-                  {155, 169, "011444777000161"}, {170, 209, Texto("Avalista SA", 40)}, {210, 232, Brancos(23)},
+                  {16, 17, "01"}, {18, 18, "1"}, {19, 33, "000012345678909"}, {34, 73, Texto("JOAO DA SILVA", 40)},
+                  {74, 113, Texto("RUA DAS FLORES 100 APTO 2", 40)}, {114, 128, Texto("CENTRO", 15)},
+                  {129, 136, "12345678"}, {137, 151, Texto("SAO PAULO", 15)}, {152, 153, "SP"}, {154, 154, "2"},
+                  {155, 169, "011444777000161"}, {170, 209, Texto("AVALISTA SA", 40)}, {210, 232, Brancos(23)},
                   {233, 240, Brancos(8)}},
                  "segmento Q, título 1");
   ConferirCampos(l[4], 240,
@@ -146,8 +146,8 @@ TEST(UnicredGolden, Remessa240) {
   ConferirCampos(l[6], 240,
                  {{1, 3, "136"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00005"}, {14, 14, "Q"}, {15, 15, " "},
                   {16, 17, "11"}, {18, 18, "2"}, {19, 33, "011444777000161"},
-                  {34, 73, Texto("Comércio Exemplo S/A", 40)}, {74, 113, Texto("Avenida Brasil 2000", 40)},
-                  {114, 128, Texto("Jardim", 15)}, {129, 136, "70000000"}, {137, 151, Texto("Brasília", 15)},
+                  {34, 73, Texto("COMERCIO EXEMPLO S/A", 40)}, {74, 113, Texto("AVENIDA BRASIL 2000", 40)},
+                  {114, 128, Texto("JARDIM", 15)}, {129, 136, "70000000"}, {137, 151, Texto("BRASILIA", 15)},
                   {152, 153, "DF"}, {154, 154, "0"}, {155, 169, Zeros(15)}, {170, 209, Brancos(40)},
                   {210, 232, Brancos(23)}, {233, 240, Brancos(8)}},
                  "segmento Q, título 2");

@@ -98,7 +98,7 @@ class LayoutCnabTeste : public TBolBancoClass {
                        static_cast<std::int64_t>(remessa.size()) + 1};
     remessa.emplace_back(cnab::Escritor().Write<kRegDetalhe400>(c));
     const std::string mensagem = MontaInstrucoesCNAB400(t, static_cast<int>(remessa.size()));
-    if (!mensagem.empty()) remessa.push_back(UpperAZ(mensagem));
+    if (!mensagem.empty()) remessa.push_back(mensagem);
   }
 
   std::string GerarRegistroTransacao240(TBolTitulo& t) override {

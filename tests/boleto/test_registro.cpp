@@ -212,11 +212,19 @@ constexpr TextCase kTextCases[] = {
      "B",
      "A?B "},
     {"sequência truncada vira interrogação", Alpha, {}, 3, "A\xC3", "A? "},
-    {"maiúsculas só de a a z", Alpha, Upper, 9, "ação abc", "AçãO ABC "},
-    {"sem acentos", Alpha, NoAccents, 8, "Ação São", "Acao Sao"},
-    {"sem acentos mantém a largura", Alpha, NoAccents, 6, "Ação", "Acao  "},
-    {"sem acentos e maiúsculas", Alpha, NoAccents | Upper, 4, "ação", "ACAO"},
-    {"sem acentos, fora do Latin-1 vira branco", Alpha, NoAccents, 4, "a€b", "a b "},
+    {"maiúsculas sem acentos", Alpha, Upper, 9, "ação abc", "ACAO ABC "},
+    {"maiúsculas sem acentos mantêm a largura", Alpha, Upper, 6, "Ação", "ACAO  "},
+    {"maiúsculas à direita", AlphaRight, Upper, 6, "São", "   SAO"},
+    {"maiúsculas, fora do Windows-1252 vira branco", Alpha, Upper, 4, "a日b", "A B "},
+    {"maiúsculas, convertido antes de cortar", Alpha, Upper, 6, "Straße Nº 5", "STRASS"},
+    {"maiúsculas, acento combinado não ocupa posição", Alpha, Upper, 4, "Jose\u0301", "JOSE"},
+    {"maiúsculas, controles viram brancos", Alpha, Upper, 4, "é\r\né", "E  E"},
+    {"maiúsculas guardam os últimos", Alpha, Upper | KeepRight, 4, "São João", "JOAO"},
+    {"palavras inteiras", Alpha, KeepWords, 12, "Juros de 1% ao mês", "Juros de 1% "},
+    {"palavras inteiras, corte num branco", Alpha, KeepWords, 8, "Juros de 1%", "Juros de"},
+    {"palavras inteiras, palavra maior que o campo", Alpha, KeepWords, 5, "Pagável após", "Pagáv"},
+    {"palavras inteiras que cabem", Alpha, KeepWords, 12, "Pagável", "Pagável     "},
+    {"palavras inteiras em maiúsculas", Alpha, KeepWords | Upper, 10, "Não receber após", "NAO       "},
     {"texto que cabe com Fail", Alpha, Fail, 5, "ABCDE", "ABCDE"},
     {"texto UTF-8 que cabe com Fail", Alpha, Fail, 4, "Ação", "Ação"},
 };
@@ -284,6 +292,7 @@ constexpr LiteralCase kLiteralCases[] = {
     {"literal vazio numérico", Num, Lit(""), 3, "000"},
     {"literal com acento", Alpha, Lit("AÇÃO"), 5, "AÇÃO "},
     {"literal em minúsculas com Upper", Alpha, Lit("remessa"), 8, "REMESSA ", Upper},
+    {"literal do layout com acento fica com Upper", Alpha, Lit("COBRANÇA"), 8, "COBRANÇA", Upper},
 };
 
 TEST(Registro, TextPictures) {
@@ -313,10 +322,15 @@ TEST(Registro, RecordOptionsApplyToTheWholeRecord) {
   };
   static_assert(Covers(kTable, 14));
   static constexpr Record kUpper{"maiúsculas", 14, kTable, Upper};
-  static constexpr Record kBoth{"sem acentos", 14, kTable, Upper | NoAccents};
-  EXPECT_EQ(WriteBoth<kUpper>(Two{"ação", "são"}), "AçãO XY    SãO");
-  EXPECT_EQ(WriteBoth<kBoth>(Two{"ação", "são"}), "ACAO XY    SAO");
-  EXPECT_EQ(bol::Utf8Length(WriteBoth<kUpper>(Two{"çççççç", "ãããããããã"})), 14u);
+  EXPECT_EQ(WriteBoth<kUpper>(Two{"ação", "são"}), "ACAO XY    SAO");
+  EXPECT_EQ(WriteBoth<kUpper>(Two{"çççççç", "ßßßßßßßß"}), "CCCCCXY SSSSSS");
+  // A field that names something exactly keeps its case under the record's Upper.
+  static constexpr Field<Two> kEmail[] = {
+      {"a", 1, 5, Alpha, [](const Two& t) { return t.a; }},
+      {"e-mail", 6, 14, Alpha, [](const Two& t) { return t.b; }, KeepCase},
+  };
+  static constexpr Record kUpperEmail{"maiúsculas", 14, kEmail, Upper};
+  EXPECT_EQ(WriteBoth<kUpperEmail>(Two{"joão", "jo@ex.com"}), "JOAO jo@ex.com");
 }
 
 // --------------------------------------------------------- lambda sources
@@ -411,7 +425,7 @@ TEST(Registro, Header400OfPart1112FieldByField) {
   EXPECT_EQ(at(1, 11), "01REMESSA01");
   EXPECT_EQ(at(12, 26), "COBRANCA       ");
   EXPECT_EQ(at(27, 46), "00000000000000004567");
-  EXPECT_EQ(at(47, 76), "EMPRESA AçãO LTDA             ");  // only a to z upper-cased
+  EXPECT_EQ(at(47, 76), "EMPRESA ACAO LTDA             ");  // upper case without accents
   EXPECT_EQ(at(77, 79), "237");
   EXPECT_EQ(at(80, 94), "BRADESCO       ");
   EXPECT_EQ(at(95, 100), "020125");
@@ -566,6 +580,7 @@ constexpr Field<Nada> kBadFormat[] = {{"data", 1, 6, Date("abcdef"), &Zero}};
 constexpr Field<Nada> kMoneyInAlpha[] = {{"valor", 1, 6, Alpha, &NoMoney}};
 constexpr Field<Nada> kDecimalsOnInt[] = {{"valor", 1, 6, Num(2), &Zero}};
 constexpr Field<Nada> kSignedText[] = {{"texto", 1, 6, Alpha, Blanks, Signed}};
+constexpr Field<Nada> kWordsInNum[] = {{"número", 1, 6, Num, [](const Nada&) { return std::string_view("1 2"); }, KeepWords}};
 
 static_assert(Covers(kGood, 10));
 static_assert(Check(kGood, 10).ok());
@@ -585,6 +600,7 @@ static_assert(Check(kBadFormat, 6).problem == Problem::BadField);
 static_assert(Check(kMoneyInAlpha, 6).problem == Problem::BadField);
 static_assert(Check(kDecimalsOnInt, 6).problem == Problem::BadField);
 static_assert(Check(kSignedText, 6).problem == Problem::BadField);
+static_assert(Check(kWordsInNum, 6).problem == Problem::BadField);
 static_assert(Check(std::span<const Field<Nada>>(), 10).problem == Problem::NoFields);
 
 TEST(Registro, CoverageAtRunTime) {
@@ -598,7 +614,7 @@ TEST(Registro, CoverageAtRunTime) {
   EXPECT_EQ(ErrorOf([] { Record<Nada> r("header", 12, kGood); }),
             "Tabela do registro header: a tabela termina antes da largura do registro, na posição 11");
   EXPECT_EQ(ErrorOf([] { Record<Nada> r("header", 10, kGood, Signed); }),
-            "Tabela do registro header: opção de registro inválida (só Upper e NoAccents)");
+            "Tabela do registro header: opção de registro inválida (só Upper)");
 }
 
 // -------------------------------------------------------------- overrides

@@ -222,7 +222,7 @@ TEST_F(RemessaTest, MensagemSoAteAQuintaLinhaEControlesEmBranco) {
   t.Mensagem = {"1", "linha\t2\rcom controles", "3", "4", "5", "6 nunca escrita"};
   const std::string r = layout->MontaInstrucoesCNAB400(t, 7);
   ASSERT_EQ(Utf8Length(r), 400u);
-  EXPECT_EQ(Pos(r, 2, 81), "linha 2 com controles" + Brancos(59));
+  EXPECT_EQ(Pos(r, 2, 81), "LINHA 2 COM CONTROLES" + Brancos(59));
   EXPECT_EQ(Pos(r, 242, 243), "5 ");
   EXPECT_EQ(r.find("nunca"), std::string::npos);
   EXPECT_EQ(Pos(r, 395, 400), "000008");
@@ -264,7 +264,7 @@ TEST_F(RemessaTest, Header240CampoACampo) {
   ASSERT_NE(quebra, std::string::npos);
   EXPECT_EQ(texto.find("\r\n", quebra + 2), std::string::npos);  // no line end after the second
   const std::string arquivo = texto.substr(0, quebra), lote = texto.substr(quebra + 2);
-  const std::string nome = "Empresa de Teste Ltda" + Brancos(9);
+  const std::string nome = "EMPRESA DE TESTE LTDA" + Brancos(9);
   // Conta 12345 is stored 0012345 (TamanhoConta 7): zero-filled to 12, the
   // digit 6 and a blank (no DigitoVerificadorAgenciaConta).
   const std::string bloco = "0000000123456 ";
@@ -281,7 +281,7 @@ TEST_F(RemessaTest, Header240CampoACampo) {
                      {"dígito da agência", 58, 58, "5"},
                      {"bloco do cedente", 59, 72, bloco},
                      {"nome do cedente", 73, 102, nome},
-                     {"nome do banco", 103, 132, "Banco Teste" + Brancos(19)},
+                     {"nome do banco", 103, 132, "BANCO TESTE" + Brancos(19)},
                      {"brancos", 133, 142, Brancos(10)},
                      {"remessa", 143, 143, "1"},
                      {"data de hoje", 144, 151, "02012025"},
@@ -561,14 +561,13 @@ TEST_F(RemessaTest, AcentosNoHeader) {
   boleto.Cedente().Nome = "Associação Ótica Ñandú";
   std::ostringstream sem;
   boleto.GerarRemessaStream(1, sem);
-  // Windows-1252 bytes of the accented letters; the header's upper case
-  // changes only a to z.
-  EXPECT_EQ(sem.str().substr(46, 22), "ASSOCIA\xE7\xE3O \xD3TICA \xD1" "AND\xFA");
+  // The header's text is written upper case without accents.
+  EXPECT_EQ(sem.str().substr(46, 22), "ASSOCIACAO OTICA NANDU");
 
   boleto.RemoveAcentosArqRemessa = true;
   std::ostringstream com;
   boleto.GerarRemessaStream(1, com);
-  EXPECT_EQ(com.str().substr(46, 22), "ASSOCIAcaO OTICA NANDu");
+  EXPECT_EQ(com.str(), sem.str());
   EXPECT_EQ(com.str().size(), sem.str().size());
 }
 
@@ -577,13 +576,12 @@ TEST_F(RemessaTest, CaracteresForaDoWindows1252) {
   boleto.Cedente().Nome = "Łódź € 1½";  // Ł and ź are not in Windows-1252
   std::ostringstream sem;
   boleto.GerarRemessaStream(1, sem);
-  EXPECT_EQ(sem.str().substr(46, 9), "?\xF3" "D? \x80 1\xBD");
+  // Ł and ź to their base letters, the euro sign and ½ to blanks.
+  EXPECT_EQ(sem.str().substr(46, 9), "LODZ   1 ");
   boleto.RemoveAcentosArqRemessa = true;
   std::ostringstream com;
   boleto.GerarRemessaStream(1, com);
-  // Converted first ('?'), then the accent removal: ó to o, the euro sign
-  // and ½ (outside 32..126) to blanks.
-  EXPECT_EQ(com.str().substr(46, 9), "?oD?   1 ");
+  EXPECT_EQ(com.str(), sem.str());
 }
 
 TEST_F(RemessaTest, ControlesNosCamposViramBrancos) {

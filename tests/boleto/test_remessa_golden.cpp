@@ -52,14 +52,14 @@ std::string RemessaDoCaso(const std::string& caso) { return goldenteste::Remessa
 TEST(RemessaGolden, Cnab400Base) {
   const auto l = LinhasDoGolden("remessa400-base.rem");
   ASSERT_EQ(l.size(), 2u);
-  // header; the record is upper-cased, letters a to z only.
+  // header; its texts upper case without accents.
   Conferir(l[0], 400,
            {{1, 11, "01REMESSA01"},
             {12, 26, "COBRANCA" + B(7)},
             {27, 46, "00000000000004567890"},
-            {47, 76, "EMPRESA DE TESTE AçãO LTDA" + B(4)},
+            {47, 76, "EMPRESA DE TESTE ACAO LTDA" + B(4)},
             {77, 79, "000"},
-            {80, 94, "NãO DEFINIDO" + B(3)},
+            {80, 94, "NAO DEFINIDO" + B(3)},
             {95, 100, "030125"},
             {101, 107, B(7)},
             {108, 110, B(3)},
@@ -74,11 +74,11 @@ TEST(RemessaGolden, Cnab400Base) {
 TEST(RemessaGolden, Cnab400SemAcentos) {
   const auto l = LinhasDoGolden("remessa400-sem-acentos.rem");
   ASSERT_EQ(l.size(), 2u);
-  // Upper case first, then the accent removal: ç and ã stay
-  // small letters; the bank's ã too. DataArquivo 0: today (the case's Agora).
+  // The texts upper case without accents, as without the file's accent
+  // removal. DataArquivo 0: today (the case's Agora).
   Conferir(l[0], 400,
-           {{47, 76, "EMPRESA DE TESTE AcaO LTDA" + B(4)},
-            {80, 94, "NaO DEFINIDO" + B(3)},
+           {{47, 76, "EMPRESA DE TESTE ACAO LTDA" + B(4)},
+            {80, 94, "NAO DEFINIDO" + B(3)},
             {95, 100, "020125"},
             {111, 117, "0000001"}},
            "header");
@@ -93,7 +93,7 @@ TEST(RemessaGolden, Cnab240Base) {
   // File and batch headers, one empty line per title (the base writes no
   // segments), batch and file trailers.
   ASSERT_EQ(l.size(), 6u);
-  const std::string nome = "Empresa de Teste Ação Ltda" + B(4);
+  const std::string nome = "EMPRESA DE TESTE ACAO LTDA" + B(4);
   // Conta 12345 stored 0000012345 (TamanhoConta 10), zero-filled to 12; the
   // account digit "1X" gives "1" and its last character "X" as the
   // agency/account digit.
@@ -110,7 +110,7 @@ TEST(RemessaGolden, Cnab240Base) {
             {58, 58, "5"},
             {59, 72, bloco},
             {73, 102, nome},
-            {103, 132, "Não definido" + B(18)},
+            {103, 132, "NAO DEFINIDO" + B(18)},
             {133, 142, B(10)},
             {143, 143, "1"},
             {144, 151, "02012025"},

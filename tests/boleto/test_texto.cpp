@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 using namespace bol;
 
@@ -81,6 +82,86 @@ TEST(Texto, DigitsCaseAndTrim) {
   EXPECT_EQ(StrToIntDef("1234-5", -1), -1);
   EXPECT_EQ(StrToIntDef("", 0), 0);
   EXPECT_TRUE(SameText("dm", "DM"));
+}
+
+// Every letter of Windows-1252, the signs that have an ASCII form, and what
+// falls outside the code page.
+TEST(Texto, MaiusculasSemAcentos) {
+  struct {
+    const char* nome;
+    const char* in;
+    const char* out;
+  } casos[] = {
+      {"vogais acentuadas", "ÀÁÂÃÄÅàáâãäå ÈÉÊËèéêë ÌÍÎÏìíîï ÒÓÔÕÖòóôõö ÙÚÛÜùúûü",
+       "AAAAAAAAAAAA EEEEEEEE IIIIIIII OOOOOOOOOO UUUUUUUU"},
+      {"consoantes e y", "ÇçÑñÝýÿŸŠšŽžƒ", "CCNNYYYYSSZZF"},
+      {"letras que viram duas", "ÆæŒœßÞþ", "AEAEOEOESSTHTH"},
+      {"outras letras do Latin-1", "ÐðØøªº", "DDOOAO"},
+      {"sinais com forma ASCII", "× ÷ ¹²³ «x» ¦ ‘a’ “b” ‚c„ – — … D´Ávila",
+       "X / 123 \"X\" | 'A' \"B\" 'C\" - - ... D'AVILA"},
+      {"sinais sem forma ASCII viram brancos", "€¢£§©®°±µ¶·•†‡‰‹›™ˆ˜¿¡¬¯¨¸¼½¾¤¥", "                               "},
+      {"espaço rígido e hífen opcional", "a\u00A0b\u00ADc", "A BC"},
+      {"fora do Windows-1252", "Łódź İstanbul Ţară Ĳssel ŉ", "LODZ ISTANBUL TARA IJSSEL 'N"},
+      {"acento combinado (forma decomposta)", "Jose\u0301 Conceic\u0327a\u0303o", "JOSE CONCEICAO"},
+      {"outros alfabetos e símbolos viram brancos", "日本 ✓ Ω 😀", "        "},
+      {"controles viram brancos", "a\tb\r\nc\x7f", "A B  C "},
+      {"byte que não é UTF-8", "caf\xE9 \xC3", "CAF? ?"},
+      {"ASCII fica, a a z em maiúsculas", "abc XYZ 0-9 @#$%&*()_+={}[]:;\"'<>,.?/\\|~`^!",
+       "ABC XYZ 0-9 @#$%&*()_+={}[]:;\"'<>,.?/\\|~`^!"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(MaiusculasSemAcentos(c.in), c.out) << c.nome;
+}
+
+// Whatever the character, the result is printable ASCII and never has more
+// bytes than the text: a field is fitted after the conversion.
+TEST(Texto, MaiusculasSemAcentosDeTodoCaractere) {
+  auto utf8 = [](char32_t cp) {
+    std::string r;
+    if (cp < 0x80) {
+      r += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      r += static_cast<char>(0xC0 | (cp >> 6));
+      r += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      r += static_cast<char>(0xE0 | (cp >> 12));
+      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      r += static_cast<char>(0xF0 | (cp >> 18));
+      r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      r += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return r;
+  };
+  std::string saida;
+  for (char32_t cp = 0; cp < 0x30000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string in = utf8(cp);
+    MaiusculasSemAcentos(in, saida);
+    ASSERT_LE(saida.size(), in.size()) << std::hex << static_cast<unsigned>(cp);
+    for (const char c : saida)
+      ASSERT_TRUE(c >= 32 && c <= 126 && !(c >= 'a' && c <= 'z')) << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+TEST(Texto, CortarNaPalavra) {
+  struct {
+    const char* nome;
+    const char* in;
+    std::size_t largura;
+    const char* out;
+  } casos[] = {
+      {"cabe inteiro", "ABC DEF", 7, "ABC DEF"},
+      {"o corte cai num branco", "ABC DEF GHI", 7, "ABC DEF"},
+      {"o corte cai no meio de uma palavra", "ABC DEF GHI", 9, "ABC DEF"},
+      {"os brancos antes do corte saem", "ABC   DEFGHI", 8, "ABC"},
+      {"primeira palavra maior que a largura", "ABCDEFGHIJ KL", 4, "ABCD"},
+      {"brancos no início e palavra maior que a largura", "  ABCDEFGH", 5, "  ABC"},
+      {"caracteres, não bytes", "AÇÃO ÚNICA", 6, "AÇÃO"},
+      {"largura zero", "ABC", 0, ""},
+  };
+  for (const auto& c : casos) EXPECT_EQ(CortarNaPalavra(c.in, c.largura), c.out) << c.nome;
 }
 
 TEST(Texto, AccentRemoval) {

@@ -488,6 +488,9 @@ TEST(BoletosValor, ValueToReceive) {
 TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
   Executar("UPDATE DUPLICATAS SET VINCULA_DP = 'S', PERCDESC_DP = 10 WHERE ID_DP = 8");
   Executar("UPDATE CONTAS_COBRANCA SET INST_COB1_CC = ' 6', INST_COB2_CC = '7' WHERE COD_CC = 1");
+  // A PIX key left in an account's parameters prints no QR code: a payment
+  // to the company's key would never come back in a return.
+  Executar("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (3, 1, 'ChavePix', '12345678000195')");
   auto t = Tela();
   Pesquisar(*t, {"1"}, 1);
   const TContaCobranca bb = *t->ContaEscolhida();
@@ -532,6 +535,7 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
   EXPECT_EQ(a.Instrucao1, "06");
   EXPECT_EQ(a.Instrucao2, "07");
   EXPECT_EQ(a.ValorOutrosCreditos, Money());
+  EXPECT_EQ(a.QrCode().emv, "");
   EXPECT_EQ(a.Sacado->NomeSacado, "José Conceição");
   EXPECT_EQ(a.Sacado->CNPJCPF, "12345678909");
   EXPECT_EQ(a.Sacado->Logradouro, "Rua das Flores");
