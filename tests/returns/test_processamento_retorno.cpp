@@ -281,7 +281,7 @@ TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
   const bool confirmado = proc_.Processar(Entrada(), {});
   outra.join();
 
-  EXPECT_TRUE(confirmado);
+  EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
   EXPECT_EQ(Valor(con_, "SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = 8"), "Q|350");
   EXPECT_EQ(Escritas(), "1|1|0|0|0|0|0|0");  // the notary occurrence's history only
   EXPECT_EQ(Valor(con_, "SELECT DTCARTORIO_DP FROM DUPLICATAS WHERE ID_DP = 1"), "2024-03-14");
