@@ -882,8 +882,8 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {},
      {},
-     {"O arquivo de retorno é do banco 341 (Banco Itaú) e a conta de cobrança \"Bradesco carteira 09\" é do "
-      "banco 237 (Bradesco). O arquivo não foi importado.",
+     {"O arquivo de retorno é do banco 341 (BANCO ITAU SA) e a conta de cobrança \"Bradesco carteira 09\" é do "
+      "banco 237 (BRADESCO). O arquivo não foi importado.",
       kNadaAProcessar}},
     {"payment matched by nosso número above what the receivable owes",
      PermitirNossoNumeroDe2,
