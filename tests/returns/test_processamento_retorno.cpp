@@ -293,6 +293,47 @@ TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
       << mensagens_.Mostradas()[0].Texto.toStdString();
 }
 
+// Another processing of the same file stores a fee record under the same
+// key (receivable number, branch, bank, code, date, file name) and commits
+// while this run waits for it: the fee is stored once, the run commits the
+// rest and lists the fee as already applied.
+TEST_F(ProcessamentoRetorno, FeeKeyTakenAtTheSameTimeIsListedNotRolledBack) {
+  AdicionarTarifa("000000", 0, "2.00");
+  AdicionarTarifa("000101", 1, "1.00");
+  TVTClientDataSet& t = dados_.cdsTarifas();
+  t.First();
+  t.Edit();
+  t.FieldByName("ORD_TA").SetAsString("0");
+  t.Post();
+
+  std::promise<void> gravada;
+  std::thread outra([&, caminho = inst_.Erp().Path()] {
+    {
+      QSqlDatabase db = OpenFirebird(QStringLiteral("outra-tarifa"), caminho);
+      db.transaction();
+      QSqlQuery q(db);
+      q.exec("INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, DATA_TA, "
+             "ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000000', '0', 1, '001', '28', 'RET.0105.TXT', "
+             "'2024-03-14', 0, 2, 0.25)");
+      gravada.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      db.commit();
+    }
+    CloseFirebird(QStringLiteral("outra-tarifa"));
+  });
+  gravada.get_future().wait();
+  const bool confirmado = proc_.Processar(Entrada(), {});
+  outra.join();
+
+  EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
+  EXPECT_EQ(Linhas(con_, "SELECT NUM_TA, ID_DUPLICATAS_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY NUM_TA"),
+            QStringList({"000000|0|2", "000101|1|1"}));
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            TextoJaAplicadas({"Tarifa 000000/0 (filial 1), ocorrência 28 de 14/03/2024: já registrada por outro "
+                              "processamento."}));
+}
+
 // A failure in the middle (the batch insert, after every receivable,
 // receipt and history row) rolls the whole run back.
 TEST_F(ProcessamentoRetorno, FailureRollsEverythingBack) {
