@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <optional>
 #include <istream>
+#include <optional>
 #include <streambuf>
 
 #include "accounts/CobreBemX.h"
@@ -14,12 +14,12 @@
 #include "boleto/BolErro.h"
 #include "boleto/Win1252.h"
 #include "data/FbConnection.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "returns/BaixaRetorno.h"
 #include "returns/ProcessamentoRetorno.h"
-#include "data/MapeamentoCaminhos.h"
 
 using bol::Money;
 
@@ -456,12 +456,13 @@ void TImportacaoRetorno::RecusarArquivo(const TContaCobranca& conta, const std::
     return banco.Numero() != numeroConta && banco.NumeroCorrespondente() != numeroConta;
   };
   auto recusarOutroBanco = [&] {
-    throw ERetorno(QStringLiteral("O arquivo de retorno é do banco %1 e a conta de cobrança \"%2\" é do banco %3. "
-                                  "O arquivo não foi importado.")
-                       .arg(QStringLiteral("%1 (%2)")
-                                .arg(boleto_.Banco().Numero(), 3, 10, QLatin1Char('0'))
-                                .arg(Q(boleto_.Banco().Nome())),
-                            conta.NOME_CC, bancoConta));
+    throw ERetorno(
+        QStringLiteral("O arquivo de retorno é do banco %1 e a conta de cobrança \"%2\" é do banco %3. "
+                       "O arquivo não foi importado.")
+            .arg(QStringLiteral("%1 (%2)")
+                     .arg(boleto_.Banco().Numero(), 3, 10, QLatin1Char('0'))
+                     .arg(Q(boleto_.Banco().Nome())),
+                 conta.NOME_CC, bancoConta));
   };
   try {
     LerConteudo(conteudo);
@@ -603,8 +604,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     ctrl.Num = QStringLiteral("000000");
     ctrl.Ord = QStringLiteral("0");
     if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
-      return AdicionarIrregular(ctrl, kTarifaJaProcessada, QString(), 0, descricaoCatalogo,
-                                codigo, filial);
+      return AdicionarIrregular(ctrl, kTarifaJaProcessada, QString(), 0, descricaoCatalogo, codigo, filial);
     registrarTarifa();
     return;
   }
@@ -728,16 +728,18 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   liquidacao.ValorPago = valores.Pago;
   liquidacao.ValorJurosPago = valores.Juros;
   if (pagamento && ValorLiquidado(liquidacao, imp.conta).IsZero())
-    return irregular(QStringLiteral("Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não "
-                                    "foi baixada."),
-                     kCorVermelhoClaro);
+    return irregular(
+        QStringLiteral("Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não "
+                       "foi baixada."),
+        kCorVermelhoClaro);
 
   registrarTarifa();
   Aceitar(imp, i, o, ctrl, procedimento, descricaoCatalogo, pagamento, filial, valores);
 }
 
 TImportacaoRetorno::TValoresPagos TImportacaoRetorno::ValoresPagos(const TImportacao& imp,
-                                                                   const TOcorrenciaRetorno& o, int id) const {
+                                                                   const TOcorrenciaRetorno& o,
+                                                                   int id) const {
   TValoresPagos v;
   v.Base = JurosMulta(o, imp.banco, imp.bbNaoSomarMulta);
   v.Pago = ValorPagoOcorrencia(o, imp.banco, imp.somarJurosPago, imp.somarTarifaCredito);

@@ -1,8 +1,8 @@
 #include "returns/ProcessamentoRetorno.h"
 
 #include <QDir>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <algorithm>
 #include <optional>
@@ -108,14 +108,17 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
   const QString banco = ds.FieldByName("Banco").AsString();
   const QDate data = DataTarifa(ds, cobreBemX);
   const QString ocorrencia = QStringLiteral("%1, ocorrência %2").arg(duplicata, codigo.trimmed());
-  auto jaAplicada = [&](bool agora) { return TarifaJaRegistrada(db, nc, nc.Filial, banco, codigo, data, agora); };
+  auto jaAplicada = [&](bool agora) {
+    return TarifaJaRegistrada(db, nc, nc.Filial, banco, codigo, data, agora);
+  };
   // The lock: an update that changes nothing. It fails at once when a
   // transaction that committed after this one began changed the row (what
   // was read is then out of date), and waits for one that is still
   // running; a failed statement leaves the transaction usable. Every
   // occurrence applied writes its receivable, so two processings of one
   // return at the same time always meet here.
-  auto trava = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
+  auto trava =
+      Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
   trava->ParamByName("ID_DP").SetAsInteger(nc.ID);
   try {
     trava->ExecSQL();
@@ -124,9 +127,11 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
     // The transaction that came first has committed: its fee record tells
     // a processing of this occurrence from any other change.
     if (jaAplicada(true))
-      return {ocorrencia + QStringLiteral(": aplicada por outro processamento ao mesmo tempo que este."), true};
-    return {duplicata + QStringLiteral(": foi alterada por outra estação ao mesmo tempo que este processamento."),
-            false};
+      return {ocorrencia + QStringLiteral(": aplicada por outro processamento ao mesmo tempo que este."),
+              true};
+    return {
+        duplicata + QStringLiteral(": foi alterada por outra estação ao mesmo tempo que este processamento."),
+        false};
   }
   // Applied by a processing that committed before this one began.
   if (jaAplicada(false)) return {ocorrencia + QStringLiteral(": já aplicada por outro processamento."), true};
@@ -142,10 +147,11 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
   const TFieldValue total = q->FieldByName("TOTALPAGO_DP");
   const bol::Money pago = total.IsNull() ? bol::Money() : total.AsMoney();
   if (status != statusAntes || pago != pagoAntes)
-    return {duplicata + QStringLiteral(": na importação estava com situação %1 e total pago R$ %2; agora está "
-                                       "com situação %3 e total pago R$ %4.")
-                            .arg(statusAntes, TextoValor(pagoAntes), status, TextoValor(pago)),
-            false};
+    return {
+        duplicata + QStringLiteral(": na importação estava com situação %1 e total pago R$ %2; agora está "
+                                   "com situação %3 e total pago R$ %4.")
+                        .arg(statusAntes, TextoValor(pagoAntes), status, TextoValor(pago)),
+        false};
   return {};
 }
 
@@ -405,15 +411,15 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
     } catch (const EDatabaseError& e) {
       const TTipoErroBanco tipo = TipoErroBanco(e.Message());
       if (tipo != TTipoErroBanco::ChaveDuplicada && tipo != TTipoErroBanco::Conflito) throw;
-      jaAplicadas << QStringLiteral("Tarifa %1/%2 (filial %3), ocorrência %4 de %5: já registrada por outro "
-                                    "processamento.")
+      jaAplicadas << QStringLiteral(
+                         "Tarifa %1/%2 (filial %3), ocorrência %4 de %5: já registrada por outro "
+                         "processamento.")
                          .arg(chave.Num, chave.Ord)
                          .arg(ds.RowValue(linha, ds.FieldByName("FILIAL_TA").Index()).toInt())
-                         .arg(codigo.trimmed(),
-                              ds.RowValue(linha, ds.FieldByName("DATA_TA").Index())
-                                  .toDateTime()
-                                  .date()
-                                  .toString(QStringLiteral("dd/MM/yyyy")));
+                         .arg(codigo.trimmed(), ds.RowValue(linha, ds.FieldByName("DATA_TA").Index())
+                                                    .toDateTime()
+                                                    .date()
+                                                    .toString(QStringLiteral("dd/MM/yyyy")));
     }
   }
 }

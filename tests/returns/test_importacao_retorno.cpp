@@ -290,7 +290,8 @@ TEST_F(ImportacaoRetornoTest, RecusasAntesDeLer) {
     EXPECT_TRUE(e.Message().startsWith(QStringLiteral("O arquivo de retorno é do banco 237 ("))) << e.what();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("\" é do banco 001 ("))) << e.what();
   }
-  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("2")}));
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")),
+            QStringList({QStringLiteral("2")}));
 }
 
 TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
@@ -403,7 +404,8 @@ TEST_F(ImportacaoRetornoTest, NossoNumeroQuandoAEmpresaPermite) {
       Linhas(dados_.cdsOcorrencias(),
              QStringLiteral("Num;Ord;Filial;NumeroControle;Sacado;DataVencimento;ValorDuplicata;ValorDebito;"
                             "Pagamento;ID_DP;Remessa;STATUS;TOTALPAGO")),
-      ElementsAre("000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75|1500.75|S|2|-3|A|0"));
+      ElementsAre(
+          "000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75|1500.75|S|2|-3|A|0"));
   EXPECT_THAT(Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;ID_DUPLICATAS_TA")),
               ElementsAre("000101|B|2"));
 }
@@ -743,8 +745,8 @@ TEST(ImportacaoRetornoNossoNumero, ConsultaUsaOIndice) {
       .replace(QStringLiteral(":CONTA"), QStringLiteral("'BRD01'"));
   QProcess isql;
   isql.setProcessChannelMode(QProcess::MergedChannels);
-  isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                                         db.Path()});
+  isql.start(QStringLiteral("isql-fb"),
+             {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
   ASSERT_TRUE(isql.waitForStarted(30000));
   isql.write(QStringLiteral("SET PLANONLY ON;\n%1;\nEXIT;\n").arg(sql).toUtf8());
   isql.closeWriteChannel();
@@ -764,5 +766,6 @@ TEST_F(ImportacaoRetornoTest, MuitasLinhasVaziasAposOTrailer) {
   const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("CB180325.RET"));
   Gravar(arquivo, bytes);
   Importacao().Importar(&*conta_, arquivo);
-  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;CodigoOcorrencia")), ElementsAre("000102|02"));
+  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;CodigoOcorrencia")),
+              ElementsAre("000102|02"));
 }

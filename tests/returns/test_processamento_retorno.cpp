@@ -312,9 +312,10 @@ TEST_F(ProcessamentoRetorno, FeeKeyTakenAtTheSameTimeIsListedNotRolledBack) {
       QSqlDatabase db = OpenFirebird(QStringLiteral("outra-tarifa"), caminho);
       db.transaction();
       QSqlQuery q(db);
-      q.exec("INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, DATA_TA, "
-             "ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000000', '0', 1, '001', '28', 'RET.0105.TXT', "
-             "'2024-03-14', 0, 2, 0.25)");
+      q.exec(
+          "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, DATA_TA, "
+          "ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000000', '0', 1, '001', '28', 'RET.0105.TXT', "
+          "'2024-03-14', 0, 2, 0.25)");
       gravada.set_value();
       std::this_thread::sleep_for(std::chrono::milliseconds(800));
       db.commit();
@@ -329,9 +330,10 @@ TEST_F(ProcessamentoRetorno, FeeKeyTakenAtTheSameTimeIsListedNotRolledBack) {
   EXPECT_EQ(Linhas(con_, "SELECT NUM_TA, ID_DUPLICATAS_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY NUM_TA"),
             QStringList({"000000|0|2", "000101|1|1"}));
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
-            TextoJaAplicadas({"Tarifa 000000/0 (filial 1), ocorrência 28 de 14/03/2024: já registrada por outro "
-                              "processamento."}));
+  EXPECT_EQ(
+      mensagens_.Mostradas()[0].Texto,
+      TextoJaAplicadas({"Tarifa 000000/0 (filial 1), ocorrência 28 de 14/03/2024: já registrada por outro "
+                        "processamento."}));
 }
 
 // A failure in the middle (the batch insert, after every receivable,

@@ -701,14 +701,19 @@ std::string Fixture(const char* caminho) {
 }
 
 void PermitirNossoNumeroDe2(RetornoPontaAPonta& t) {
-  t.Sql("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', 'PERMITE_IMPORTAR_NOSSONUMERO', "
-        "'S')");
+  t.Sql(
+      "INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', 'PERMITE_IMPORTAR_NOSSONUMERO', "
+      "'S')");
   t.Sql("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 2");
 }
 
 Detalhe400 PagamentoPorNossoNumero(long pago) {
-  return Detalhe400("PEDIDO 4712", "06").NossoNumero("00000054321").Valor(150075).Tarifa(210).Pago(pago).Credito(
-      "170325");
+  return Detalhe400("PEDIDO 4712", "06")
+      .NossoNumero("00000054321")
+      .Valor(150075)
+      .Tarifa(210)
+      .Pago(pago)
+      .Credito("170325");
 }
 
 const QString kAvisoIrregulares =
@@ -789,10 +794,12 @@ const TCasoRetorno kCasosRetorno[] = {
                        [](RetornoPontaAPonta& t) { t.ContaDoBanco("004", "0123", "4", "1234567", "8", ""); }),
     CodigoDesconhecido("unknown code of bank 218", "218", 35, "000101,A,1,1,2           ", 110,
                        [](RetornoPontaAPonta& t) { t.ContaDoBanco("218", "0001", "", "", "", "1234567"); }),
-    CodigoDesconhecido("unknown code of bank 336", "336", 117, "RM00000010", 109,
-                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("336", "0001", "", "12345678", "9", "1234567"); }),
-    CodigoDesconhecido("unknown code of bank 707", "707", 38, "000101,A,1,1,2           ", 109,
-                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("707", "0001", "9", "1234567", "8", "123456"); }),
+    CodigoDesconhecido(
+        "unknown code of bank 336", "336", 117, "RM00000010", 109,
+        [](RetornoPontaAPonta& t) { t.ContaDoBanco("336", "0001", "", "12345678", "9", "1234567"); }),
+    CodigoDesconhecido(
+        "unknown code of bank 707", "707", 38, "000101,A,1,1,2           ", 109,
+        [](RetornoPontaAPonta& t) { t.ContaDoBanco("707", "0001", "9", "1234567", "8", "123456"); }),
     {"the same payment twice in one file",
      {},
      {{"CB150325.RET", Bradesco({PagamentoDe1(), PagamentoDe1()})}},
@@ -835,8 +842,10 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {},
      {},
-     {"O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do arquivo: MATRIZ COMERCIO "
-      "LTDA, CNPJ/CPF 12.345.678/0001-95, agência 1234 conta 0001234, código 00000000000000001234. Beneficiário "
+     {"O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do arquivo: MATRIZ "
+      "COMERCIO "
+      "LTDA, CNPJ/CPF 12.345.678/0001-95, agência 1234 conta 0001234, código 00000000000000001234. "
+      "Beneficiário "
       "da conta de cobrança \"Bradesco carteira 09\": Matriz Comércio Ltda, CNPJ/CPF 12345678000195, agência "
       "4321 conta 0001234, código 0001234. (Agencia: 1234 \\ Conta: 0001234 do arquivo não correspondem aos "
       "dados do Cedente!)",
@@ -865,7 +874,8 @@ const TCasoRetorno kCasosRetorno[] = {
     // receivable paid with nothing received.
     {"a liquidation whose paid amount is zeros",
      {},
-     {{"CB150325.RET", Bradesco({Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Credito("170325")})}},
+     {{"CB150325.RET",
+       Bradesco({Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Credito("170325")})}},
      {{'I', 0, "CB150325.RET"}, {'P', 0}},
      kAbertas,
      {},
@@ -882,7 +892,8 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {},
      {},
-     {"O arquivo de retorno é do banco 341 (BANCO ITAU SA) e a conta de cobrança \"Bradesco carteira 09\" é do "
+     {"O arquivo de retorno é do banco 341 (BANCO ITAU SA) e a conta de cobrança \"Bradesco carteira 09\" é "
+      "do "
       "banco 237 (BRADESCO). O arquivo não foi importado.",
       kNadaAProcessar}},
     {"payment matched by nosso número above what the receivable owes",
@@ -893,7 +904,8 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {},
      {},
-     {"Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ 2000,00 => Valor Débito: "
+     {"Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ 2000,00 => Valor "
+      "Débito: "
       "R$ 1500,75)|06"},
      {kAvisoIrregulares, kNadaAProcessar}},
 };

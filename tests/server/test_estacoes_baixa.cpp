@@ -50,12 +50,13 @@ TEST(ProcessamentoEmEstacoes, SameReturnAtOnceGivesOneResultAndNeitherRollsBack)
       EXPECT_FALSE(saida.contains(QStringLiteral("Falha ao executar o script"))) << saidas;
     // Settled once; both processings committed their history.
     EXPECT_EQ(t.Baixa(), "Q|1500.75|1|1|2") << saidas;
-    EXPECT_EQ(estacaoteste::Valor(t.con_, QStringLiteral(
-                                              "SELECT (SELECT COUNT(*) FROM TARIFAS_DUPLIC), (SELECT COUNT(*) FROM "
-                                              "RETORNO_COBRANCA_DUPL), (SELECT SITUACAO_RD FROM "
-                                              "REMESSA_COBRANCA_DUPL WHERE COD_RD = 10) || (SELECT SITUACAO_RD FROM "
-                                              "REMESSA_COBRANCA_DUPL WHERE COD_RD = 11) FROM RDB$DATABASE")),
-              "2|2|QP")
+    EXPECT_EQ(
+        estacaoteste::Valor(
+            t.con_, QStringLiteral("SELECT (SELECT COUNT(*) FROM TARIFAS_DUPLIC), (SELECT COUNT(*) FROM "
+                                   "RETORNO_COBRANCA_DUPL), (SELECT SITUACAO_RD FROM "
+                                   "REMESSA_COBRANCA_DUPL WHERE COD_RD = 10) || (SELECT SITUACAO_RD FROM "
+                                   "REMESSA_COBRANCA_DUPL WHERE COD_RD = 11) FROM RDB$DATABASE")),
+        "2|2|QP")
         << saidas;
     const bool aVenceu = ra.saida.contains(QStringLiteral("Baixa(s) efetuda(s) com sucesso"));
     const QString& vencedora = aVenceu ? ra.saida : rb.saida;
@@ -64,8 +65,10 @@ TEST(ProcessamentoEmEstacoes, SameReturnAtOnceGivesOneResultAndNeitherRollsBack)
     EXPECT_FALSE(vencedora.contains(kJaAplicadas)) << saidas;
     EXPECT_FALSE(perdedora.contains(QStringLiteral("Baixa(s) efetuda(s) com sucesso"))) << saidas;
     EXPECT_TRUE(perdedora.contains(kJaAplicadas)) << saidas;
-    EXPECT_TRUE(perdedora.contains(QStringLiteral("Duplicata 000101/A (filial 1), ocorrência 06: "))) << saidas;
-    EXPECT_TRUE(perdedora.contains(QStringLiteral("Duplicata 000102/A (filial 1), ocorrência 02: "))) << saidas;
+    EXPECT_TRUE(perdedora.contains(QStringLiteral("Duplicata 000101/A (filial 1), ocorrência 06: ")))
+        << saidas;
+    EXPECT_TRUE(perdedora.contains(QStringLiteral("Duplicata 000102/A (filial 1), ocorrência 02: ")))
+        << saidas;
   }
 }
 
