@@ -107,6 +107,10 @@ bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
   return !Sim(conta.SOMAR_JUROS_PAGO_RET) && oc.Banco == QLatin1String("341");
 }
 
+Money ValorLiquidado(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
+  return JurosItau(oc, conta) ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
+}
+
 QDate VencMed(const TLancamentos& lancamentos, int numBaixa, const QDate& hoje) {
   Money total;
   qint64 primeira = 0;
@@ -239,8 +243,7 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   const int id = controle.ID;
   const int numBaixa = EscolherBaixa(oc);
   const bool descontada = DuplicataDescontada(oc, conta_);
-  const bool jurosItau = JurosItau(oc, conta_);
-  const Money valorPago = jurosItau ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
+  const Money valorPago = ValorLiquidado(oc, conta_);
 
   // The receivable is settled.
   auto duplicata = Comando(conexao_, QStringLiteral("UPDATE DUPLICATAS SET DTQUITACAO_DP = :DTQUITACAO, "

@@ -76,6 +76,11 @@ bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta
 // of the receipt, the batch and the posting.
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
 
+// The amount the settlement posts for a payment (receipt, batch, credit):
+// the paid value, with the interest added by the Itaú rule. A payment
+// whose amount is 0 is never settled.
+bol::Money ValorLiquidado(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
+
 // The weighted mean date of the postings of one batch: the earliest date
 // plus the value-weighted mean distance to it in whole days, cut toward
 // zero. `hoje` when the batch's values do not sum above 0.

@@ -290,14 +290,20 @@ void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, Money princip
 QStringList MotivosSegmentoW(const QStringList& linhas, const QString& banco, const QString& carteira,
                              const TVTClientDataSet& motivos) {
   QStringList razoes;
-  if (linhas.isEmpty() || linhas.first().size() != 240) return razoes;
+  // Positions count characters, as the reader counts them: a character
+  // outside the Basic Multilingual Plane is one character, not the two
+  // UTF-16 units a QString holds it in.
+  if (linhas.isEmpty() || linhas.first().toUcs4().size() != 240) return razoes;
   const bool curto = banco == k104 && carteira.contains(QLatin1String("SIG"));
   const TField* fCodigo = motivos.Active() ? motivos.FindField(QStringLiteral("codigo")) : nullptr;
   const TField* fDescricao = motivos.Active() ? motivos.FindField(QStringLiteral("DESCRICAO")) : nullptr;
   for (int n = 0; n < linhas.size(); ++n) {
-    const QString& l = linhas[n];
-    if (l.size() < 31 || l.mid(13, 1) != QLatin1String("W") || l.mid(15, 2) != QLatin1String("02")) continue;
-    const QString texto = l.mid(28, curto ? 2 : 3);
+    const QList<uint> l = linhas[n].toUcs4();
+    auto mid = [&l](int de, int tamanho) {
+      return QString::fromUcs4(reinterpret_cast<const char32_t*>(l.constData()) + de, tamanho);
+    };
+    if (l.size() < 31 || mid(13, 1) != QLatin1String("W") || mid(15, 2) != QLatin1String("02")) continue;
+    const QString texto = mid(28, curto ? 2 : 3);
     bool ok = false;
     const int codigo = texto.trimmed().toInt(&ok);
     if (!ok)

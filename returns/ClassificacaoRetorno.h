@@ -164,8 +164,8 @@ struct TPagamentoAcimaDoDebito {
   bol::Money PrincipalPago;
   bol::Money Debito;
 };
-// `debito`: VALORDEBITO of the receivable found by its ID (0 when it was
-// found by nosso número, which never counts as above).
+// `debito`: VALORDEBITO of the receivable found, by control number or by
+// nosso número (0, no receivable, never counts as above).
 TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, const QString& banco,
                                                bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
                                                bol::Money debito);

@@ -4,8 +4,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <istream>
 #include <optional>
-#include <sstream>
+#include <streambuf>
 
 #include "accounts/CobreBemX.h"
 #include "accounts/ContaCobranca.h"
@@ -13,11 +14,12 @@
 #include "boleto/BolErro.h"
 #include "boleto/Win1252.h"
 #include "data/FbConnection.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "returns/BaixaRetorno.h"
 #include "returns/ProcessamentoRetorno.h"
-#include "data/MapeamentoCaminhos.h"
 
 using bol::Money;
 
@@ -63,8 +65,11 @@ QString FormatarValor(Money v) {
 }
 
 // The bytes of a return file as the boleto model reads them: a file that
-// holds valid UTF-8 is converted to Windows-1252 with CR LF line ends (its
-// byte-order mark dropped), any other file is taken as it is.
+// holds valid UTF-8 is converted to Windows-1252 (its byte-order mark
+// dropped), any other file is taken as it is. The text is converted whole,
+// line ends and all: the reader splits the lines itself, so no list of
+// lines is built here (a file of millions of empty lines would cost far
+// more than its bytes).
 std::string ConteudoRetorno(const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
@@ -73,8 +78,18 @@ std::string ConteudoRetorno(const QString& arquivo) {
   std::string_view texto(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (!TextoUTF8Valido(bytes)) return std::string(texto);
   if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-  return bol::JoinRecordsWin1252(bol::SplitLines(texto));
+  return bol::Utf8ToWin1252(texto);
 }
+
+// An input stream over bytes that stay in place: the reader reads the
+// file's text where it is, without a copy.
+class TEntradaMemoria : public std::streambuf {
+ public:
+  explicit TEntradaMemoria(const std::string& bytes) {
+    char* inicio = const_cast<char*>(bytes.data());
+    setg(inicio, inicio, inicio + bytes.size());
+  }
+};
 
 // A beneficiary as the refusal of another beneficiary's file names it.
 QString Beneficiario(const QString& nome, const QString& documento, const QString& agencia, const QString& conta,
@@ -140,6 +155,15 @@ QString NomeArquivoRetorno(const QString& arquivo) {
   const QString nome = QFileInfo(arquivo).fileName();
   const int ponto = nome.indexOf(QLatin1Char('.'));
   return ponto < 0 ? nome : nome.left(ponto);
+}
+
+QString SqlDuplicatasPorNossoNumero() {
+  return QStringLiteral(
+      "SELECT FIRST 2 ID_DP FROM DUPLICATAS "
+      "WHERE (DUPLICATAS.NUMDUPBANCO_DP = :NOSSO_NUM OR (DUPLICATAS.NUMDUPBANCO_DP STARTING WITH ' ' AND "
+      "TRIM(DUPLICATAS.NUMDUPBANCO_DP) = :NOSSO_NUM_COM_BRANCOS)) "
+      "AND TRIM(DUPLICATAS.CONTABANCO_DP) = :CONTA "
+      "ORDER BY ID_DP");
 }
 
 QString LimparNossoNumero(const QString& nossoNumero) {
@@ -219,30 +243,27 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
   return LerDuplicata(q, true);
 }
 
-// cdsDupNossoNum: the receivables of the account's ERP bank account
-// (CONTABANCO_DP) whose NUMDUPBANCO_DP is the nosso número, the first two at
-// most (more than one is already an ambiguous match). Blanks around either
-// number do not count.
-std::vector<TDuplicataRetorno> DuplicatasPorNossoNumero(const QSqlDatabase& con, const QString& nossoNumero,
-                                                        const QString& contaBanco) {
+// cdsDupNossoNum: the IDs of the receivables of the account's ERP bank
+// account (CONTABANCO_DP) whose NUMDUPBANCO_DP is the nosso número, the
+// first two at most (more than one is already an ambiguous match). Blanks
+// around either number do not count. The number is compared as the column
+// holds it, so that the index on NUMDUPBANCO_DP is used: Firebird compares
+// texts as if the shorter were filled with blanks, so a stored number with
+// blanks after it is equal to the trimmed one; a stored number with blanks
+// before it is found among those that start with a blank (a range of the
+// same index) and compared trimmed.
+std::vector<int> DuplicatasPorNossoNumero(const QSqlDatabase& con, const QString& nossoNumero,
+                                          const QString& contaBanco) {
   TVTSQLQuery q;
   q.SetSQLConnection(con);
-  q.SetSQL(QStringList{
-      QStringLiteral("SELECT FIRST 2 NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO,"),
-      QStringLiteral("  VALOR_DP, DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES,"),
-      QStringLiteral("  TOTALPAGO_DP"),
-      QStringLiteral("FROM DUPLICATAS"),
-      QStringLiteral("LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
-      QStringLiteral("LEFT JOIN REPRESENTANTE ON DUPLICATAS.REPRES_DP = REPRESENTANTE.COD_RE"),
-      QStringLiteral("WHERE TRIM(DUPLICATAS.NUMDUPBANCO_DP) = :NOSSO_NUM"),
-      QStringLiteral("  AND TRIM(DUPLICATAS.CONTABANCO_DP) = :CONTA"),
-      QStringLiteral("ORDER BY ID_DP")});
+  q.SetSQL(SqlDuplicatasPorNossoNumero());
   q.ParamByName(QStringLiteral("NOSSO_NUM")).SetAsString(nossoNumero.trimmed());
+  q.ParamByName(QStringLiteral("NOSSO_NUM_COM_BRANCOS")).SetAsString(nossoNumero.trimmed());
   q.ParamByName(QStringLiteral("CONTA")).SetAsString(contaBanco.trimmed());
   q.Open();
-  std::vector<TDuplicataRetorno> r;
-  for (; !q.Eof(); q.Next()) r.push_back(LerDuplicata(q, false));
-  return r;
+  std::vector<int> ids;
+  for (; !q.Eof(); q.Next()) ids.push_back(q.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+  return ids;
 }
 
 // The first row of a query with bound parameters (name, value), or none.
@@ -389,9 +410,22 @@ int TImportacaoRetorno::Ler(TImportacao& imp) {
     // in memory (it may sit in a read-only folder, and it is the evidence
     // of what the bank sent).
     const std::string conteudo = ConteudoRetorno(imp.arquivo);
-    std::istringstream entrada(conteudo);
-    boleto_.LerRetorno(&entrada);
-    VerificarBeneficiario(imp.conta, conteudo);
+    // Read once, as the account's own file: each layout checks the
+    // header's beneficiary (agency and account, agreement or company code,
+    // CNPJ/CPF, as its header carries them) and the bank against the
+    // account while it reads, and refuses another one.
+    const bool leCedente = boleto_.LeCedenteRetorno;
+    boleto_.LeCedenteRetorno = false;
+    try {
+      LerConteudo(conteudo);
+    } catch (const bol::EBolError& e) {
+      boleto_.LeCedenteRetorno = leCedente;
+      // Sicoob's layout is always read against the account: its refusal is
+      // the reader's own.
+      if (!leCedente) throw;
+      RecusarArquivo(imp.conta, conteudo, e);
+    }
+    boleto_.LeCedenteRetorno = leCedente;
     return boleto_.ListadeBoletos().Count();
   }
   const QFileInfo info(imp.arquivo);
@@ -403,37 +437,50 @@ int TImportacaoRetorno::Ler(TImportacao& imp) {
   return cobreBemX_->OcorrenciasCobranca.Count();
 }
 
-void TImportacaoRetorno::VerificarBeneficiario(const TContaCobranca& conta, const std::string& conteudo) const {
-  // Sicoob's layout is always read against the account (LeCedenteRetorno
-  // off), so its reading has already refused another beneficiary. A file
-  // of another bank than the account's is read with that bank's layout and
-  // names a beneficiary the account cannot be compared with.
-  if (!boleto_.LeCedenteRetorno) return;
-  const int bancoConta = conta.BANCO_CO.toInt();
-  const bol::TBolBanco& banco = boleto_.Banco();
-  if (banco.Numero() != bancoConta && banco.NumeroCorrespondente() != bancoConta) return;
-  // The same file read once more as the account's own: each layout then
-  // checks the header's beneficiary (agency and account, agreement or
-  // company code, CNPJ/CPF, as its header carries them) against the
-  // account, and refuses another one.
-  bol::TBolBoleto conferencia;
-  ConfigurarConta(conferencia, conta);
-  conferencia.LeCedenteRetorno = false;
-  try {
-    std::istringstream entrada(conteudo);
-    conferencia.LerRetorno(&entrada);
-  } catch (const bol::EBolError& e) {
-    const bol::TBolCedente& c = boleto_.Cedente();
+void TImportacaoRetorno::LerConteudo(const std::string& conteudo) {
+  TEntradaMemoria memoria(conteudo);
+  std::istream entrada(&memoria);
+  boleto_.LerRetorno(&entrada);
+}
+
+void TImportacaoRetorno::RecusarArquivo(const TContaCobranca& conta, const std::string& conteudo,
+                                        const bol::EBolError& erro) {
+  // Only a refused file comes here, and it is read once more with the
+  // file's own beneficiary (and bank) taken from its header, so that the
+  // refusal can name both sides. A file that this reading refuses as well
+  // is damaged, and its own error is the one the user sees.
+  const QString bancoConta = QStringLiteral("%1 (%2)").arg(conta.BANCO_CO, Q(boleto_.Banco().Nome()));
+  const int numeroConta = conta.BANCO_CO.toInt();
+  auto outroBanco = [&] {
+    const bol::TBolBanco& banco = boleto_.Banco();
+    return banco.Numero() != numeroConta && banco.NumeroCorrespondente() != numeroConta;
+  };
+  auto recusarOutroBanco = [&] {
     throw ERetorno(
-        QStringLiteral("O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do "
-                       "arquivo: %1. Beneficiário da conta de cobrança \"%2\": %3. (%4)")
-            .arg(Beneficiario(Q(c.Nome), Q(c.CNPJCPF()), Q(c.Agencia()), Q(c.Conta()),
-                              Q(c.Convenio.empty() ? c.CodigoCedente : c.Convenio)),
-                 conta.NOME_CC,
-                 Beneficiario(conta.NOMETITULAR_CO, conta.NUMINSC_CO, conta.AGENCIA_CC, conta.NUMCONTA_CC,
-                              conta.CONVENIO_CC.isEmpty() ? conta.CEDENTE_CC : conta.CONVENIO_CC),
-                 QString::fromUtf8(e.what()).trimmed()));
+        QStringLiteral("O arquivo de retorno é do banco %1 e a conta de cobrança \"%2\" é do banco %3. "
+                       "O arquivo não foi importado.")
+            .arg(QStringLiteral("%1 (%2)")
+                     .arg(boleto_.Banco().Numero(), 3, 10, QLatin1Char('0'))
+                     .arg(Q(boleto_.Banco().Nome())),
+                 conta.NOME_CC, bancoConta));
+  };
+  try {
+    LerConteudo(conteudo);
+  } catch (const bol::EBolError&) {
+    if (outroBanco()) recusarOutroBanco();
+    throw;
   }
+  if (outroBanco()) recusarOutroBanco();
+  const bol::TBolCedente& c = boleto_.Cedente();
+  throw ERetorno(
+      QStringLiteral("O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do "
+                     "arquivo: %1. Beneficiário da conta de cobrança \"%2\": %3. (%4)")
+          .arg(Beneficiario(Q(c.Nome), Q(c.CNPJCPF()), Q(c.Agencia()), Q(c.Conta()),
+                            Q(c.Convenio.empty() ? c.CodigoCedente : c.Convenio)),
+               conta.NOME_CC,
+               Beneficiario(conta.NOMETITULAR_CO, conta.NUMINSC_CO, conta.AGENCIA_CC, conta.NUMCONTA_CC,
+                            conta.CONVENIO_CC.isEmpty() ? conta.CEDENTE_CC : conta.CONVENIO_CC),
+               QString::fromUtf8(erro.what()).trimmed()));
 }
 
 TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const {
@@ -557,8 +604,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     ctrl.Num = QStringLiteral("000000");
     ctrl.Ord = QStringLiteral("0");
     if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
-      return AdicionarIrregular(ctrl, QStringLiteral("Tarifa já processada."), QString(), 0, descricaoCatalogo,
-                                codigo, filial);
+      return AdicionarIrregular(ctrl, kTarifaJaProcessada, QString(), 0, descricaoCatalogo, codigo, filial);
     registrarTarifa();
     return;
   }
@@ -568,8 +614,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   // the account's bank account, and only when exactly one matches.
   const QString nossoNumero = LimparNossoNumero(ctrl.NossoNumero).trimmed();
   if (ctrl.Remessa == -2 && permitirImportarNossoNum_ && !nossoNumero.isEmpty()) {
-    const std::vector<TDuplicataRetorno> achadas =
-        DuplicatasPorNossoNumero(con, nossoNumero, imp.conta.COD_CO);
+    const std::vector<int> achadas = DuplicatasPorNossoNumero(con, nossoNumero, imp.conta.COD_CO);
     if (achadas.size() > 1)
       return AdicionarIrregular(
           ctrl,
@@ -577,8 +622,10 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
                          "ocorrência não foi aplicada a nenhuma delas.")
               .arg(nossoNumero),
           QString(), 0, descricaoCatalogo, codigo, filial);
-    if (achadas.size() == 1) {
-      imp.porNossoNumero = achadas.front();
+    // Read as a receivable matched by control number is, with what it
+    // still owes: the same checks of the paid amount apply.
+    if (achadas.size() == 1) imp.porNossoNumero = DuplicataPorId(con, achadas.front());
+    if (imp.porNossoNumero) {
       const TDuplicataRetorno& d = *imp.porNossoNumero;
       ctrl.Num = d.NUM_DP;
       ctrl.Ord = d.ORD_DP;
@@ -644,7 +691,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
                          QStringLiteral("."),
                      corPagamento);
   if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
-    return irregular(QStringLiteral("Duplicata já processada."), 0);
+    return irregular(kDuplicataJaProcessada, 0);
   if (linhaRemessa && linhaRemessa->at(2).toString().trimmed() == QLatin1String("U"))
     return irregular(QStringLiteral("A remessa ") + remessa + QStringLiteral(" foi reutilizada."),
                      corPagamento);
@@ -663,7 +710,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   if (pagamento && imp.pagos.contains(ctrl.ID))
     return irregular(QStringLiteral("Duplicata com Baixa em Duplicidade no Arquivo de Retorno."),
                      kCorVermelhoClaro);
-  const Money debito = imp.porId && imp.porId->VALORDEBITO ? *imp.porId->VALORDEBITO : Money();
+  const Money debito = peloId && peloId->VALORDEBITO ? *peloId->VALORDEBITO : Money();
   const TPagamentoAcimaDoDebito excesso =
       PagamentoAcimaDoDebito(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
   if (excesso.Acima)
@@ -672,15 +719,42 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
             FormatarValor(excesso.PrincipalPago) + QStringLiteral(" => Valor Débito: R$ ") +
             FormatarValor(excesso.Debito) + QStringLiteral(")"),
         kCorVermelhoClaro);
+  // A liquidation that would post nothing (a paid amount of zeros, as a
+  // damaged or incomplete record gives) would settle the receivable as paid
+  // with nothing received: it is left for the clerk to see.
+  const TValoresPagos valores = ValoresPagos(imp, o, ctrl.ID);
+  TOcorrenciaBaixa liquidacao;
+  liquidacao.Banco = imp.banco;
+  liquidacao.ValorPago = valores.Pago;
+  liquidacao.ValorJurosPago = valores.Juros;
+  if (pagamento && ValorLiquidado(liquidacao, imp.conta).IsZero())
+    return irregular(
+        QStringLiteral("Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não "
+                       "foi baixada."),
+        kCorVermelhoClaro);
 
   registrarTarifa();
-  Aceitar(imp, i, o, ctrl, procedimento, descricaoCatalogo, pagamento, filial);
+  Aceitar(imp, i, o, ctrl, procedimento, descricaoCatalogo, pagamento, filial, valores);
+}
+
+TImportacaoRetorno::TValoresPagos TImportacaoRetorno::ValoresPagos(const TImportacao& imp,
+                                                                   const TOcorrenciaRetorno& o,
+                                                                   int id) const {
+  TValoresPagos v;
+  v.Base = JurosMulta(o, imp.banco, imp.bbNaoSomarMulta);
+  v.Pago = ValorPagoOcorrencia(o, imp.banco, imp.somarJurosPago, imp.somarTarifaCredito);
+  v.Juros = v.Base.Juros.value_or(Money());
+  v.Multa = v.Base.Multa;
+  // Interest and fine of an updated boleto of this receivable.
+  const Money principal = v.Pago - (v.Juros + o.OutrosValores() + v.Multa);
+  SomarEncargosAtualizacao(ctx_.Conexao, id, principal, v.Juros, v.Multa);
+  v.Atualizados = v.Juros != v.Base.Juros.value_or(Money()) || v.Multa != v.Base.Multa;
+  return v;
 }
 
 void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl,
                                  int procedimento, const QString& descricaoCatalogo, bool pagamento,
-                                 int filial) {
-  const QSqlDatabase& con = ctx_.Conexao;
+                                 int filial, const TValoresPagos& valores) {
   const QString& banco = imp.banco;
   const std::optional<TDuplicataRetorno>& dup = imp.Duplicata(ctrl);
   const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();
@@ -741,10 +815,9 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   }
 
   // Amounts.
-  const TJurosMulta jm = JurosMulta(o, banco, imp.bbNaoSomarMulta);
-  Money juros = jm.Juros.value_or(Money());
-  Money multa = jm.Multa;
-  const Money pago = ValorPagoOcorrencia(o, banco, imp.somarJurosPago, imp.somarTarifaCredito);
+  const TJurosMulta& jm = valores.Base;
+  const Money multa = jm.Multa;
+  const Money pago = valores.Pago;
   campo("ValorCredito").SetAsMoney(o.ValorCredito);
   campo("ValorPagoGravar").SetAsMoney(o.ValorPago);
   campo("ValorDesconto").SetAsMoney(o.ValorDesconto);
@@ -762,8 +835,8 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
     data("DTQUITACAO", dup->DTQUITACAO_DP);
     texto("STATUS", dup->STATUS_DP);
   }
-  const Money debito = imp.porId && imp.porId->VALORDEBITO ? *imp.porId->VALORDEBITO : Money();
-  if (imp.porId && imp.porId->VALORDEBITO && ctrl.Remessa != -3) campo("ValorDebito").SetAsMoney(debito);
+  const Money debito = peloId && peloId->VALORDEBITO ? *peloId->VALORDEBITO : Money();
+  if (peloId && peloId->VALORDEBITO) campo("ValorDebito").SetAsMoney(debito);
 
   Money valor;
   if (!o.CobreBemX) {
@@ -817,13 +890,9 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
                                           codigosMotivos));
 
   // Interest and fine of an updated boleto of this receivable.
-  const Money principal = pago - (juros + o.OutrosValores() + multa);
-  const Money jurosAntes = juros;
-  const Money multaAntes = multa;
-  SomarEncargosAtualizacao(con, ctrl.ID, principal, juros, multa);
-  if (juros != jurosAntes || multa != multaAntes) {
-    campo("ValorJurosPago").SetAsMoney(juros);
-    campo("ValorMultaPaga").SetAsMoney(multa);
+  if (valores.Atualizados) {
+    campo("ValorJurosPago").SetAsMoney(valores.Juros);
+    campo("ValorMultaPaga").SetAsMoney(valores.Multa);
   }
 
   if (!estado_.FFiliais.contains(filial)) estado_.FFiliais << filial;

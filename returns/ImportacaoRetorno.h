@@ -29,6 +29,7 @@
 #include <string>
 
 #include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
 #include "data/DPrinc.h"
 #include "returns/ClassificacaoRetorno.h"
 #include "returns/DadosRetorno.h"
@@ -36,6 +37,11 @@
 
 class TCobreBemX;
 struct TContaCobranca;
+
+// The reasons of the irregular rows of occurrences that an earlier
+// processing already applied (their fee records are stored).
+inline const QString kDuplicataJaProcessada = QStringLiteral("Duplicata já processada.");
+inline const QString kTarifaJaProcessada = QStringLiteral("Tarifa já processada.");
 
 // A refusal of the import, with the text the user sees.
 class ERetorno : public std::runtime_error {
@@ -94,6 +100,12 @@ void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta);
 // first "." (the name of its fee records).
 QString NomeArquivoRetorno(const QString& arquivo);
 
+// The lookup of the receivables of an ERP bank account by nosso número
+// (parameters NOSSO_NUM and NOSSO_NUM_COM_BRANCOS: the trimmed number;
+// CONTA: the bank account), written so that the index on NUMDUPBANCO_DP
+// serves it.
+QString SqlDuplicatasPorNossoNumero();
+
 // The nosso número, or empty when it holds nothing but zeros and blanks.
 QString LimparNossoNumero(const QString& nossoNumero);
 
@@ -110,7 +122,12 @@ class TImportacaoRetorno {
   // Refusals, in this order (ERetorno): the Enter login mode, no account, no
   // such file, a boleto-model account of a bank the model does not serve, a
   // Bradesco test file (".RST"); then ECobreBemX for a CobreBemX account
-  // without the component. Closing warnings go through Mensagens().
+  // without the component; then, once the file is read (boleto model), a
+  // file of another bank or of another beneficiary than the account's,
+  // naming both. Closing warnings go through Mensagens().
+  //
+  // The file is read once, against the account: its memory is the file's
+  // text and the titles read, never a copy per line.
   void Importar(const TContaCobranca* conta, const QString& arquivo);
 
   const TEstadoRetorno& Estado() const { return estado_; }
@@ -120,13 +137,27 @@ class TImportacaoRetorno {
 
   void Verificar(const TContaCobranca* conta, const QString& arquivo) const;
   int Ler(TImportacao& imp);
-  // Refuses (ERetorno, naming both) a file whose header names another
-  // beneficiary than the account, where the layout can compare them.
-  void VerificarBeneficiario(const TContaCobranca& conta, const std::string& conteudo) const;
+  void LerConteudo(const std::string& conteudo);
+  // The refusal of a file the account's reading refused with `erro`: a file
+  // of another bank, or of another beneficiary, is refused (ERetorno) naming
+  // both; a damaged file keeps the reader's own error.
+  [[noreturn]] void RecusarArquivo(const TContaCobranca& conta, const std::string& conteudo,
+                                   const bol::EBolError& erro);
   TOcorrenciaRetorno Ocorrencia(TImportacao& imp, int i) const;
+  // The amounts a payment row holds: the paid amount, and the interest and
+  // fine as the layout gives them (Base) and with those of an updated
+  // boleto of the receivable `id` added.
+  struct TValoresPagos {
+    bol::Money Pago;
+    TJurosMulta Base;
+    bol::Money Juros;
+    bol::Money Multa;
+    bool Atualizados = false;  // the updated boleto changed them
+  };
+  TValoresPagos ValoresPagos(const TImportacao& imp, const TOcorrenciaRetorno& o, int id) const;
   void Processar(TImportacao& imp, int i);
   void Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl, int procedimento,
-               const QString& descricaoCatalogo, bool pagamento, int filial);
+               const QString& descricaoCatalogo, bool pagamento, int filial, const TValoresPagos& valores);
   void AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo, const QString& sacado, int cor,
                           const QString& descricaoCatalogo, const QString& codigo, int filial);
   void RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,

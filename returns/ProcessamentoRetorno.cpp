@@ -1,8 +1,8 @@
 #include "returns/ProcessamentoRetorno.h"
 
 #include <QDir>
-#include <QSet>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <algorithm>
 #include <optional>
@@ -81,39 +81,77 @@ QString TextoValor(const bol::Money& v) {
   return QString::fromStdString(v.FormatBR());
 }
 
-// Compares the receivable of a payment row with what the import read, and
-// locks its row for the rest of the transaction. Returns the line that
-// reports the occurrence when the status or the paid total differ, or when
-// another transaction changed the row after this one began; else empty.
-// While another transaction holds the row, this waits for it to end.
-QString ConferirDuplicata(const QSqlDatabase& db, const TVTClientDataSet& ds, const TNumeroControle& nc) {
+// The date of an occurrence's fee record: its occurrence date, or the
+// engine's date for none (TOcorrenciaRetorno::DataTarifa).
+QDate DataTarifa(const TVTClientDataSet& ds, bool cobreBemX) {
+  const TField& f = ds.FieldByName("DataOcorrencia");
+  if (!f.IsNull()) return f.AsDate();
+  return cobreBemX ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
+}
+
+// Locks the receivable of an occurrence row for the rest of the transaction
+// and checks that the occurrence is still to be applied: no other
+// processing applied it (its fee record is stored), and for a payment, the
+// receivable's status and paid total are still what the import read.
+// Returns the line that reports an occurrence left out, and whether another
+// processing applied it (else the receivable changed otherwise); an empty
+// line when it is to be applied. While another transaction holds the row,
+// this waits for it to end.
+struct TConferencia {
+  QString Linha;
+  bool JaAplicada = false;
+};
+TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& ds, const TNumeroControle& nc,
+                                bool pagamento, bool cobreBemX) {
   const QString duplicata = QStringLiteral("Duplicata %1/%2 (filial %3)").arg(nc.Num, nc.Ord).arg(nc.Filial);
+  const QString codigo = ds.FieldByName("CodigoOcorrencia").AsString();
+  const QString banco = ds.FieldByName("Banco").AsString();
+  const QDate data = DataTarifa(ds, cobreBemX);
+  const QString ocorrencia = QStringLiteral("%1, ocorrência %2").arg(duplicata, codigo.trimmed());
+  auto jaAplicada = [&](bool agora) {
+    return TarifaJaRegistrada(db, nc, nc.Filial, banco, codigo, data, agora);
+  };
+  // The lock: an update that changes nothing. It fails at once when a
+  // transaction that committed after this one began changed the row (what
+  // was read is then out of date), and waits for one that is still
+  // running; a failed statement leaves the transaction usable. Every
+  // occurrence applied writes its receivable, so two processings of one
+  // return at the same time always meet here.
+  auto trava =
+      Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
+  trava->ParamByName("ID_DP").SetAsInteger(nc.ID);
+  try {
+    trava->ExecSQL();
+  } catch (const EDatabaseError& e) {
+    if (!ConflitoDeAtualizacao(e)) throw;
+    // The transaction that came first has committed: its fee record tells
+    // a processing of this occurrence from any other change.
+    if (jaAplicada(true))
+      return {ocorrencia + QStringLiteral(": aplicada por outro processamento ao mesmo tempo que este."),
+              true};
+    return {
+        duplicata + QStringLiteral(": foi alterada por outra estação ao mesmo tempo que este processamento."),
+        false};
+  }
+  // Applied by a processing that committed before this one began.
+  if (jaAplicada(false)) return {ocorrencia + QStringLiteral(": já aplicada por outro processamento."), true};
+  if (!pagamento) return {};
   const QString statusAntes = ds.FieldByName("STATUS").AsString().trimmed();
   const TField& totalAntes = ds.FieldByName("TOTALPAGO");
   const bol::Money pagoAntes = totalAntes.IsNull() ? bol::Money() : totalAntes.AsMoney();
   auto q = Comando(db, QStringLiteral("SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = :ID_DP"));
   q->ParamByName("ID_DP").SetAsInteger(nc.ID);
   q->Open();
-  if (q->Eof()) return duplicata + QStringLiteral(": não foi encontrada.");
+  if (q->Eof()) return {duplicata + QStringLiteral(": não foi encontrada."), false};
   const QString status = q->FieldByName("STATUS_DP").AsString().trimmed();
   const TFieldValue total = q->FieldByName("TOTALPAGO_DP");
   const bol::Money pago = total.IsNull() ? bol::Money() : total.AsMoney();
   if (status != statusAntes || pago != pagoAntes)
-    return duplicata + QStringLiteral(": na importação estava com situação %1 e total pago R$ %2; agora está com "
-                                      "situação %3 e total pago R$ %4.")
-                           .arg(statusAntes, TextoValor(pagoAntes), status, TextoValor(pago));
-  // The lock: an update that changes nothing. It fails at once when a
-  // transaction that committed after this one began changed the row (what
-  // the select above saw is then out of date), and waits for one that is
-  // still running; a failed statement leaves the transaction usable.
-  auto trava = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
-  trava->ParamByName("ID_DP").SetAsInteger(nc.ID);
-  try {
-    trava->ExecSQL();
-  } catch (const EDatabaseError& e) {
-    if (!ConflitoDeAtualizacao(e)) throw;
-    return duplicata + QStringLiteral(": foi baixada por outro processamento ao mesmo tempo que este.");
-  }
+    return {
+        duplicata + QStringLiteral(": na importação estava com situação %1 e total pago R$ %2; agora está "
+                                   "com situação %3 e total pago R$ %4.")
+                        .arg(statusAntes, TextoValor(pagoAntes), status, TextoValor(pago)),
+        false};
   return {};
 }
 
@@ -129,6 +167,14 @@ QString TextoNaoProcessadas(const QStringList& linhas) {
   QString texto = QStringLiteral(
       "Os pagamentos abaixo não foram baixados porque a duplicata mudou depois da importação do arquivo "
       "(outro processamento ou outra baixa). Importe o arquivo de retorno novamente para conferi-los.");
+  for (const QString& l : linhas) texto += QStringLiteral("\n - ") + l;
+  return texto;
+}
+
+QString TextoJaAplicadas(const QStringList& linhas) {
+  QString texto = QStringLiteral(
+      "As ocorrências abaixo já tinham sido aplicadas por outro processamento deste retorno e não foram "
+      "aplicadas de novo.");
   for (const QString& l : linhas) texto += QStringLiteral("\n - ") + l;
   return texto;
 }
@@ -154,8 +200,17 @@ void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
   if (modelos.empty() || modelos.front().Arquivo.isEmpty())
     throw ERecusaRetorno(
         QStringLiteral("Falha ao encontrar o arquivo de relatório. Entre em contato com o suporte técnico."));
-  if (dados_.cdsOcorrencias().IsEmpty() && dados_.cdsTarifas().IsEmpty())
+  if (dados_.cdsOcorrencias().IsEmpty() && dados_.cdsTarifas().IsEmpty()) {
+    // Nothing to apply because an earlier processing applied it: a copy of
+    // a processed return, or the same file imported again.
+    TVTClientDataSet& irregulares = dados_.cdsDuplIrregular();
+    for (int r = 0; r < irregulares.RecordCount(); ++r) {
+      const QString motivo = irregulares.RowValue(r, irregulares.FieldByName("MOTIVO_DI").Index()).toString();
+      if (motivo == kDuplicataJaProcessada || motivo == kTarifaJaProcessada)
+        throw ERecusaRetorno(kRetornoJaProcessado);
+    }
     throw ERecusaRetorno(QStringLiteral("É necessário importar as duplicatas antes de realizar a baixa."));
+  }
   if (entrada.MotivoCadastrado)
     throw ERecusaRetorno(
         QStringLiteral("Não é possível processar remessas que não tenham ocorrência "
@@ -204,8 +259,9 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
   try {
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
     TResultadoProcessamento resultado;
-    const std::vector<TLinha> linhas = PrimeiraPassagem(entrada, baixa, resultado.NaoProcessadas);
-    if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas);
+    const std::vector<TLinha> linhas =
+        PrimeiraPassagem(entrada, baixa, resultado.NaoProcessadas, resultado.JaAplicadas);
+    if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas, resultado.JaAplicadas);
     const int codRetorno = GravarRetornoCobranca(entrada);
     SegundaPassagem(codRetorno, linhas);
     GravarIrregulares(codRetorno);
@@ -222,7 +278,8 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
 }
 
 std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassagem(
-    const TEntradaProcessamento& entrada, TBaixaRetorno& baixa, QStringList& naoProcessadas) {
+    const TEntradaProcessamento& entrada, TBaixaRetorno& baixa, QStringList& naoProcessadas,
+    QStringList& jaAplicadas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   const TContaCobranca& conta = entrada.Conta;
   const int codConta = conta.COD_CC.value_or(0);
@@ -238,13 +295,11 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
     linha.Controle = ControleDaLinha(ds);
     const TNumeroControle& nc = linha.Controle;
     const bool pago = Logico(ds.FieldByName("Pagamento"));
-    if (pago) {
-      const QString mudou = ConferirDuplicata(db, ds, nc);
-      if (!mudou.isEmpty()) {
-        linha.Omitida = true;
-        naoProcessadas << mudou;
-        continue;
-      }
+    const TConferencia conferencia = ConferirOcorrencia(db, ds, nc, pago, conta.MotorCobreBemX());
+    if (!conferencia.Linha.isEmpty()) {
+      linha.Omitida = true;
+      (conferencia.JaAplicada ? jaAplicadas : naoProcessadas) << conferencia.Linha;
+      continue;
     }
     const int procedimento = Inteiro(ds.FieldByName("Procedimento"));
     const QString carteira = ds.FieldByName("Carteira").AsString();
@@ -308,7 +363,7 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   return linhas;
 }
 
-void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas) {
+void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QStringList& jaAplicadas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   // The fees of the occurrences left out: their receivable, code and date.
   QSet<QString> omitidas;
@@ -347,7 +402,25 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas) {
       continue;
     auto q = Comando(db, sql);
     for (int i = 0; i < n; ++i) q->ParamByName(ds.Fields(i).FieldName()).SetValue(ds.RowValue(linha, i));
-    q->ExecSQL();
+    // The table's key (receivable number, branch, bank, code, date and file
+    // name) taken by another processing of the same file at the same time,
+    // or by one that committed since: the fee is stored once, and a failed
+    // statement leaves the transaction usable.
+    try {
+      q->ExecSQL();
+    } catch (const EDatabaseError& e) {
+      const TTipoErroBanco tipo = TipoErroBanco(e.Message());
+      if (tipo != TTipoErroBanco::ChaveDuplicada && tipo != TTipoErroBanco::Conflito) throw;
+      jaAplicadas << QStringLiteral(
+                         "Tarifa %1/%2 (filial %3), ocorrência %4 de %5: já registrada por outro "
+                         "processamento.")
+                         .arg(chave.Num, chave.Ord)
+                         .arg(ds.RowValue(linha, ds.FieldByName("FILIAL_TA").Index()).toInt())
+                         .arg(codigo.trimmed(), ds.RowValue(linha, ds.FieldByName("DATA_TA").Index())
+                                                    .toDateTime()
+                                                    .date()
+                                                    .toString(QStringLiteral("dd/MM/yyyy")));
+    }
   }
 }
 
@@ -478,6 +551,9 @@ bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada,
   try {
     const TResultadoProcessamento resultado = Executar(entrada);
     confirmado = true;
+    if (!resultado.JaAplicadas.isEmpty())
+      Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Processar retorno"),
+                          TextoJaAplicadas(resultado.JaAplicadas));
     if (!resultado.NaoProcessadas.isEmpty())
       Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Processar retorno"),
                           TextoNaoProcessadas(resultado.NaoProcessadas));
@@ -493,9 +569,14 @@ bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada,
   } catch (const std::exception& e) {
     GravarErrorLog(MensagemDe(e));
     Limpar();
-    Mensagens().Mostrar(TTipoMensagem::Erro, QStringLiteral("Erro"),
-                        etapa == 0 ? QStringLiteral("Falha ao executar o script. Retorno não processado.")
-                                   : QStringLiteral("Falha ao gerar o relatório."));
+    QString texto = etapa == 0 ? QStringLiteral("Falha ao executar o script. Retorno não processado.")
+                               : QStringLiteral("Falha ao gerar o relatório.");
+    // A failure the user can act on (another station holding the same rows)
+    // is explained in Portuguese; the database's own text stays in the log.
+    const auto* banco = dynamic_cast<const EDatabaseError*>(&e);
+    if (etapa == 0 && banco && TipoErroBanco(banco->Message()) != TTipoErroBanco::Outro)
+      texto += QStringLiteral("\n\n") + MensagemErroBanco(*banco, QStringLiteral("processar o retorno"));
+    Mensagens().Mostrar(TTipoMensagem::Erro, QStringLiteral("Erro"), texto);
   }
   return confirmado;
 }

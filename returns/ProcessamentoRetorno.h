@@ -67,7 +67,20 @@ QString BuscaParametro(const TParametros& parametros, const QString& nome);
 struct TResultadoProcessamento {
   std::vector<int> Baixas;
   QStringList NaoProcessadas;
+  // One line per occurrence (or fee) left out because another processing
+  // of the same return applied it, at the same time or since the import.
+  QStringList JaAplicadas;
 };
+
+// The warning that lists the occurrences another processing applied
+// (TResultadoProcessamento::JaAplicadas).
+QString TextoJaAplicadas(const QStringList& linhas);
+
+// The refusal of a return with nothing left to apply because an earlier
+// processing applied its occurrences.
+inline const QString kRetornoJaProcessado = QStringLiteral(
+    "Este arquivo de retorno já foi processado: as suas ocorrências já foram aplicadas e não há nada a "
+    "processar.");
 
 // The warning that lists the payments left out (TResultadoProcessamento::
 // NaoProcessadas), asking for the file to be imported again.
@@ -90,12 +103,13 @@ class TProcessamentoRetorno {
 
   // The checks alone (refusals and questions), as Processar runs them.
   void Verificar(const TEntradaProcessamento& entrada);
-  // Stage 0 alone: the transaction. Each payment first locks its
-  // receivable's row and checks that its status and paid total are still
-  // what the import read; when they are not (another processing or another
-  // settlement came first, at the same time or before), nothing of that
-  // occurrence is written (situation, settlement, dates, history, remittance
-  // row, fees) and it is reported in the result, while the others go on.
+  // Stage 0 alone: the transaction. Each occurrence first locks its
+  // receivable's row; a payment also checks that its status and paid total
+  // are still what the import read, and any occurrence that another
+  // processing applied (at the same time or since the import) is found by
+  // the lock or by its stored fee record. Nothing of such an occurrence is
+  // written (situation, settlement, dates, history, remittance row, fees)
+  // and it is reported in the result, while the others go on.
   // Any failure rolls the transaction back and is raised again.
   TResultadoProcessamento Executar(const TEntradaProcessamento& entrada);
 
@@ -112,11 +126,14 @@ class TProcessamentoRetorno {
   // Returns the rows in the order SegundaPassagem walks them; the payments
   // whose receivable changed since the import are marked left out and
   // described in `naoProcessadas`.
+  // Every occurrence first locks its receivable; one that another
+  // processing applied is left out too, described in `jaAplicadas`.
   std::vector<TLinha> PrimeiraPassagem(const TEntradaProcessamento& entrada, class TBaixaRetorno& baixa,
-                                       QStringList& naoProcessadas);
+                                       QStringList& naoProcessadas, QStringList& jaAplicadas);
   // The fee rows, except those of occurrences left out and those already
-  // stored by an earlier processing.
-  void GravarTarifas(const std::vector<TLinha>& linhas);
+  // stored by an earlier processing; a row whose key another processing
+  // took in the meantime is left out and described in `jaAplicadas`.
+  void GravarTarifas(const std::vector<TLinha>& linhas, QStringList& jaAplicadas);
   int GravarRetornoCobranca(const TEntradaProcessamento& entrada);
   void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas);
   void GravarIrregulares(int codRetorno);

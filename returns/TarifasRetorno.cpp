@@ -58,14 +58,40 @@ int LinhaDaChave(TVTClientDataSet& ds, const QVariantList& chave, TIndiceTarifas
 }  // namespace
 
 bool TarifaJaRegistrada(const QSqlDatabase& conexao, const TNumeroControle& controle, int filial,
-                        const QString& banco, const QString& codigo, const QDate& data) {
+                        const QString& banco, const QString& codigo, const QDate& data,
+                        bool confirmadoAgora) {
+  // The values as the SELECT's parameters, or as the block's own inputs
+  // (:"P_NUM": a colon before a plain name would be taken for a parameter
+  // of the query).
+  auto condicao = [](bool bloco) {
+    const QString v = bloco ? QStringLiteral(":\"P_%1\"") : QStringLiteral(":%1");
+    return QStringLiteral(
+               "NUM_TA = %1 AND ORD_TA = %2 AND FILIAL_TA = %3 AND BANCO_TA = %4 AND CODIGO_TA = %5 AND "
+               "DATA_TA = %6 AND ID_DUPLICATAS_TA = %7")
+        .arg(v.arg(QLatin1String("NUM")), v.arg(QLatin1String("ORD")), v.arg(QLatin1String("FIL")),
+             v.arg(QLatin1String("BCO")), v.arg(QLatin1String("COD")), v.arg(QLatin1String("DATA")),
+             v.arg(QLatin1String("IDDUPLIC")));
+  };
   TVTSQLQuery q;
   q.SetSQLConnection(conexao);
-  q.SetSQL(QStringList{
-      QStringLiteral("SELECT NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, DATA_TA, ID_DUPLICATAS_TA,"),
-      QStringLiteral("  VALOR_TA, VROUTROS_TA FROM TARIFAS_DUPLIC"),
-      QStringLiteral("WHERE NUM_TA = :NUM AND ORD_TA = :ORD AND FILIAL_TA = :FIL AND BANCO_TA = :BCO"),
-      QStringLiteral("  AND CODIGO_TA = :COD AND DATA_TA = :DATA AND ID_DUPLICATAS_TA = :IDDUPLIC")});
+  if (confirmadoAgora) {
+    // A transaction of its own, begun now, inside the caller's: it sees
+    // what other transactions committed after the caller's began.
+    q.SetSQL(QStringList{
+        QStringLiteral(
+            "EXECUTE BLOCK (P_NUM VARCHAR(80) = :NUM, P_ORD VARCHAR(80) = :ORD, P_FIL INTEGER = :FIL,"),
+        QStringLiteral("  P_BCO VARCHAR(80) = :BCO, P_COD VARCHAR(80) = :COD, P_DATA TIMESTAMP = :DATA,"),
+        QStringLiteral("  P_IDDUPLIC INTEGER = :IDDUPLIC) RETURNS (N INTEGER) AS"), QStringLiteral("BEGIN"),
+        QStringLiteral("  IN AUTONOMOUS TRANSACTION DO"),
+        QStringLiteral("    N = (SELECT COUNT(*) FROM TARIFAS_DUPLIC WHERE ") + condicao(true) +
+            QStringLiteral(");"),
+        QStringLiteral("  IF (N > 0) THEN SUSPEND;"), QStringLiteral("END")});
+  } else {
+    q.SetSQL(QStringList{
+        QStringLiteral("SELECT NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, DATA_TA, ID_DUPLICATAS_TA,"),
+        QStringLiteral("  VALOR_TA, VROUTROS_TA FROM TARIFAS_DUPLIC"),
+        QStringLiteral("WHERE ") + condicao(false)});
+  }
   q.ParamByName(QStringLiteral("NUM")).SetAsString(controle.Num);
   q.ParamByName(QStringLiteral("ORD")).SetAsString(controle.Ord);
   q.ParamByName(QStringLiteral("FIL")).SetAsInteger(filial);

@@ -20,9 +20,12 @@ class TVTClientDataSet;
 // Whether TARIFAS_DUPLIC already holds the fee record of this occurrence:
 // the control number's Num, Ord and ID, the branch, the bank, the bank
 // occurrence code and the occurrence date (the file name is not part of the
-// test). Values are bound. Runs on `conexao`.
+// test). Values are bound. Runs on `conexao`, in its transaction; with
+// `confirmadoAgora`, what is committed now counts, also what other
+// transactions committed after the connection's own began.
 bool TarifaJaRegistrada(const QSqlDatabase& conexao, const TNumeroControle& controle, int filial,
-                        const QString& banco, const QString& codigo, const QDate& data);
+                        const QString& banco, const QString& codigo, const QDate& data,
+                        bool confirmadoAgora = false);
 
 // The charges of one occurrence.
 struct TTarifaOcorrencia {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -278,10 +279,19 @@ TEST_F(ImportacaoRetornoTest, RecusasAntesDeLer) {
   EXPECT_TRUE(mensagens_.Mostradas().empty());
   EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")),
             QStringList({QStringLiteral("2")}));
-  // The same test file for an account of another bank is read.
+  // The test-file rule is Bradesco's: for an account of another bank the
+  // same file is refused as another bank's file, naming both banks.
   TContaCobranca bb = *conta_;
   bb.BANCO_CO = QStringLiteral("001");
-  EXPECT_NO_THROW(Importacao().Importar(&bb, teste));
+  try {
+    Importacao().Importar(&bb, teste);
+    ADD_FAILURE() << "another bank's file not refused";
+  } catch (const ERetorno& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("O arquivo de retorno é do banco 237 ("))) << e.what();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\" é do banco 001 ("))) << e.what();
+  }
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")),
+            QStringList({QStringLiteral("2")}));
 }
 
 TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
@@ -387,13 +397,15 @@ TEST_F(ImportacaoRetornoTest, NossoNumeroQuandoAEmpresaPermite) {
   TImportacaoRetorno imp = Importacao();
   imp.Importar(&*conta_, arquivo);
   EXPECT_TRUE(dados_.cdsDuplIrregular().IsEmpty());
-  // Both remittance checks are skipped; the amount owed is left empty; the
-  // receivable found travels with the row for processing.
+  // Both remittance checks are skipped; the amount owed is read as for a
+  // match by control number; the receivable found travels with the row for
+  // processing.
   EXPECT_THAT(
       Linhas(dados_.cdsOcorrencias(),
              QStringLiteral("Num;Ord;Filial;NumeroControle;Sacado;DataVencimento;ValorDuplicata;ValorDebito;"
                             "Pagamento;ID_DP;Remessa;STATUS;TOTALPAGO")),
-      ElementsAre("000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75||S|2|-3|A|0"));
+      ElementsAre(
+          "000101|B|1|PEDIDO 4712              |José Conceição|2024-05-01|1500.75|1500.75|S|2|-3|A|0"));
   EXPECT_THAT(Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;ORD_TA;ID_DUPLICATAS_TA")),
               ElementsAre("000101|B|2"));
 }
@@ -696,8 +708,16 @@ TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
     const char* nome;
     std::string bytes;
   };
+  // A character outside the Basic Multilingual Plane in the header's
+  // company name: one character of the 240, two UTF-16 units.
+  QString comEmoji = t;
+  comEmoji.replace(80, 1, QString::fromUcs4(U"\U0001F600", 1));
+  std::string utf16ComEmoji("\xFF\xFE");
+  for (const QChar c : comEmoji)
+    utf16ComEmoji += std::string{static_cast<char>(c.unicode() & 0xFF), static_cast<char>(c.unicode() >> 8)};
   const Caso casos[] = {
       {"LF", texto},
+      {"UTF-16 LE, a character outside the BMP in the header", utf16ComEmoji},
       {"CR LF", Bytes(linhas, "\r\n")},
       {"CR", Bytes(linhas, "\r")},
       {"UTF-8 BOM", "\xEF\xBB\xBF" + Bytes(linhas, "\r\n")},
@@ -712,4 +732,40 @@ TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
         QStringLiteral("Agência cobradora inválida")))
         << c.nome;
   }
+}
+
+// The nosso número lookup is served by the index on NUMDUPBANCO_DP (the
+// plan isql gives for it on the updated ERP database): a lookup that wraps
+// the column in a function reads every receivable instead.
+TEST(ImportacaoRetornoNossoNumero, ConsultaUsaOIndice) {
+  testdb::TestDatabase db;
+  QString sql = SqlDuplicatasPorNossoNumero();
+  sql.replace(QStringLiteral(":NOSSO_NUM_COM_BRANCOS"), QStringLiteral("'00000054321'"))
+      .replace(QStringLiteral(":NOSSO_NUM"), QStringLiteral("'00000054321'"))
+      .replace(QStringLiteral(":CONTA"), QStringLiteral("'BRD01'"));
+  QProcess isql;
+  isql.setProcessChannelMode(QProcess::MergedChannels);
+  isql.start(QStringLiteral("isql-fb"),
+             {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
+  ASSERT_TRUE(isql.waitForStarted(30000));
+  isql.write(QStringLiteral("SET PLANONLY ON;\n%1;\nEXIT;\n").arg(sql).toUtf8());
+  isql.closeWriteChannel();
+  ASSERT_TRUE(isql.waitForFinished(60000));
+  const QString saida = QString::fromUtf8(isql.readAll());
+  const QString plano = saida.section(QStringLiteral("PLAN"), 1).simplified();
+  ASSERT_FALSE(plano.isEmpty()) << saida.toStdString();
+  EXPECT_TRUE(plano.contains(QStringLiteral("INDEX (IX_DUPLICATAS_NUMDUPBANCO"))) << saida.toStdString();
+  EXPECT_FALSE(plano.contains(QStringLiteral("NATURAL"))) << saida.toStdString();
+}
+
+// A file followed by megabytes of empty lines (a transfer that padded it)
+// reads as its records alone.
+TEST_F(ImportacaoRetornoTest, MuitasLinhasVaziasAposOTrailer) {
+  std::string bytes = Retorno400Bradesco({Detalhe400("000102,A,1,3,2", "02").Tarifa(150)});
+  bytes.append(std::size_t{10} << 20, '\n');
+  const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("CB180325.RET"));
+  Gravar(arquivo, bytes);
+  Importacao().Importar(&*conta_, arquivo);
+  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;CodigoOcorrencia")),
+              ElementsAre("000102|02"));
 }

@@ -281,7 +281,7 @@ TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
   const bool confirmado = proc_.Processar(Entrada(), {});
   outra.join();
 
-  EXPECT_TRUE(confirmado);
+  EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
   EXPECT_EQ(Valor(con_, "SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = 8"), "Q|350");
   EXPECT_EQ(Escritas(), "1|1|0|0|0|0|0|0");  // the notary occurrence's history only
   EXPECT_EQ(Valor(con_, "SELECT DTCARTORIO_DP FROM DUPLICATAS WHERE ID_DP = 1"), "2024-03-14");
@@ -291,6 +291,49 @@ TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
   EXPECT_TRUE(mensagens_.Mostradas()[0].Texto.startsWith(
       TextoNaoProcessadas({}) + "\n - Duplicata 000090/A (filial 1): "))
       << mensagens_.Mostradas()[0].Texto.toStdString();
+}
+
+// Another processing of the same file stores a fee record under the same
+// key (receivable number, branch, bank, code, date, file name) and commits
+// while this run waits for it: the fee is stored once, the run commits the
+// rest and lists the fee as already applied.
+TEST_F(ProcessamentoRetorno, FeeKeyTakenAtTheSameTimeIsListedNotRolledBack) {
+  AdicionarTarifa("000000", 0, "2.00");
+  AdicionarTarifa("000101", 1, "1.00");
+  TVTClientDataSet& t = dados_.cdsTarifas();
+  t.First();
+  t.Edit();
+  t.FieldByName("ORD_TA").SetAsString("0");
+  t.Post();
+
+  std::promise<void> gravada;
+  std::thread outra([&, caminho = inst_.Erp().Path()] {
+    {
+      QSqlDatabase db = OpenFirebird(QStringLiteral("outra-tarifa"), caminho);
+      db.transaction();
+      QSqlQuery q(db);
+      q.exec(
+          "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, DATA_TA, "
+          "ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000000', '0', 1, '001', '28', 'RET.0105.TXT', "
+          "'2024-03-14', 0, 2, 0.25)");
+      gravada.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      db.commit();
+    }
+    CloseFirebird(QStringLiteral("outra-tarifa"));
+  });
+  gravada.get_future().wait();
+  const bool confirmado = proc_.Processar(Entrada(), {});
+  outra.join();
+
+  EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
+  EXPECT_EQ(Linhas(con_, "SELECT NUM_TA, ID_DUPLICATAS_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY NUM_TA"),
+            QStringList({"000000|0|2", "000101|1|1"}));
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(
+      mensagens_.Mostradas()[0].Texto,
+      TextoJaAplicadas({"Tarifa 000000/0 (filial 1), ocorrência 28 de 14/03/2024: já registrada por outro "
+                        "processamento."}));
 }
 
 // A failure in the middle (the batch insert, after every receivable,

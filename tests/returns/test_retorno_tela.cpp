@@ -693,6 +693,29 @@ std::string FixtureComCodigoDesconhecido(const char* banco, int posControle, con
   return linhas.at(0).toStdString() + "\n" + detalhe + "\n" + trailer + "\n";
 }
 
+// A bank's return fixture as it is.
+std::string Fixture(const char* caminho) {
+  QFile f(testdb::FixturesDir() + QStringLiteral("/../") + QString::fromLatin1(caminho));
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("fixture ausente");
+  return f.readAll().toStdString();
+}
+
+void PermitirNossoNumeroDe2(RetornoPontaAPonta& t) {
+  t.Sql(
+      "INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', 'PERMITE_IMPORTAR_NOSSONUMERO', "
+      "'S')");
+  t.Sql("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 2");
+}
+
+Detalhe400 PagamentoPorNossoNumero(long pago) {
+  return Detalhe400("PEDIDO 4712", "06")
+      .NossoNumero("00000054321")
+      .Valor(150075)
+      .Tarifa(210)
+      .Pago(pago)
+      .Credito("170325");
+}
+
 const QString kAvisoIrregulares =
     "Este retorno possui duplicatas com situação irregular. É possível conferir clicando na aba \"Duplicatas "
     "Irregulares\"";
@@ -746,18 +769,8 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {kBaixa123}},
     {"payment matched by nosso número",
-     [](RetornoPontaAPonta& t) {
-       t.Sql("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', 'PERMITE_IMPORTAR_NOSSONUMERO', "
-             "'S')");
-       t.Sql("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '00000054321', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 2");
-     },
-     {{"CB150325.RET",
-       Bradesco({Detalhe400("PEDIDO 4712", "06")
-                     .NossoNumero("00000054321")
-                     .Valor(150075)
-                     .Tarifa(210)
-                     .Pago(150075)
-                     .Credito("170325")})}},
+     PermitirNossoNumeroDe2,
+     {{"CB150325.RET", Bradesco({PagamentoPorNossoNumero(150075)})}},
      {{'I', 0, "CB150325.RET"}, {'P', 0}},
      {"1|A|0|<null>", "2|Q|1500.75|00000054321"},
      {"2|1500.75|123"},
@@ -781,10 +794,12 @@ const TCasoRetorno kCasosRetorno[] = {
                        [](RetornoPontaAPonta& t) { t.ContaDoBanco("004", "0123", "4", "1234567", "8", ""); }),
     CodigoDesconhecido("unknown code of bank 218", "218", 35, "000101,A,1,1,2           ", 110,
                        [](RetornoPontaAPonta& t) { t.ContaDoBanco("218", "0001", "", "", "", "1234567"); }),
-    CodigoDesconhecido("unknown code of bank 336", "336", 117, "RM00000010", 109,
-                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("336", "0001", "", "12345678", "9", "1234567"); }),
-    CodigoDesconhecido("unknown code of bank 707", "707", 38, "000101,A,1,1,2           ", 109,
-                       [](RetornoPontaAPonta& t) { t.ContaDoBanco("707", "0001", "9", "1234567", "8", "123456"); }),
+    CodigoDesconhecido(
+        "unknown code of bank 336", "336", 117, "RM00000010", 109,
+        [](RetornoPontaAPonta& t) { t.ContaDoBanco("336", "0001", "", "12345678", "9", "1234567"); }),
+    CodigoDesconhecido(
+        "unknown code of bank 707", "707", 38, "000101,A,1,1,2           ", 109,
+        [](RetornoPontaAPonta& t) { t.ContaDoBanco("707", "0001", "9", "1234567", "8", "123456"); }),
     {"the same payment twice in one file",
      {},
      {{"CB150325.RET", Bradesco({PagamentoDe1(), PagamentoDe1()})}},
@@ -804,8 +819,9 @@ const TCasoRetorno kCasosRetorno[] = {
      {"1500.75|123"},
      {"1|06|2.1|0"},
      {},
-     {kBaixa123, TextoNaoProcessadas({"Duplicata 000101/A (filial 1): na importação estava com situação A e "
-                                      "total pago R$ 0,00; agora está com situação Q e total pago R$ 1.500,75."})}},
+     // The second screen's payment is the occurrence the first applied.
+     {kBaixa123, TextoJaAplicadas({"Duplicata 000101/A (filial 1), ocorrência 06: já aplicada por outro "
+                                   "processamento."})}},
     {"one file under two names, the second imported after the first was processed",
      {},
      {{"CB150325.RET", Bradesco({PagamentoDe1()})}, {"CB150325-COPIA.RET", Bradesco({PagamentoDe1()})}},
@@ -815,8 +831,8 @@ const TCasoRetorno kCasosRetorno[] = {
      {"1500.75|123"},
      {"1|06|2.1|0"},
      {"Duplicata já processada.|06"},
-     // Nothing is left to apply: the second processing is refused.
-     {kBaixa123, kAvisoIrregulares, kNadaAProcessar}},
+     // Nothing is left to apply: the second processing is refused, saying why.
+     {kBaixa123, kAvisoIrregulares, kRetornoJaProcessado}},
     {"another beneficiary's file",
      [](RetornoPontaAPonta& t) { t.Sql("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '4321' WHERE COD_CC = 2"); },
      {{"CB150325.RET", Bradesco({PagamentoDe1()})}},
@@ -826,8 +842,10 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {},
      {},
-     {"O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do arquivo: MATRIZ COMERCIO "
-      "LTDA, CNPJ/CPF 12.345.678/0001-95, agência 1234 conta 0001234, código 00000000000000001234. Beneficiário "
+     {"O arquivo de retorno é de outro beneficiário e não foi importado. Beneficiário do arquivo: MATRIZ "
+      "COMERCIO "
+      "LTDA, CNPJ/CPF 12.345.678/0001-95, agência 1234 conta 0001234, código 00000000000000001234. "
+      "Beneficiário "
       "da conta de cobrança \"Bradesco carteira 09\": Matriz Comércio Ltda, CNPJ/CPF 12345678000195, agência "
       "4321 conta 0001234, código 0001234. (Agencia: 1234 \\ Conta: 0001234 do arquivo não correspondem aos "
       "dados do Cedente!)",
@@ -841,7 +859,7 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {"0|28|2|0.4"},
      {"Tarifa já processada.|28"},
-     {kAvisoIrregulares, kNadaAProcessar}},
+     {kAvisoIrregulares, kRetornoJaProcessado}},
     {"a fee-only record imported on two screens, both processed",
      ContaCobreBemXSoTarifa,
      {{"TARIFAS.RET", "28"}, {"TARIFAS-COPIA.RET", "28"}},
@@ -852,6 +870,44 @@ const TCasoRetorno kCasosRetorno[] = {
      {"0|28|2|0.4"},
      {},
      {}},
+    // A valid record whose paid amount is zeros: settling it would mark the
+    // receivable paid with nothing received.
+    {"a liquidation whose paid amount is zeros",
+     {},
+     {{"CB150325.RET",
+       Bradesco({Detalhe400("000101,A,1,1,2", "06").Valor(150075).Tarifa(210).Credito("170325")})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {"Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não foi baixada.|06"},
+     {kAvisoIrregulares, kNadaAProcessar}},
+    {"another bank's file",
+     {},
+     {{"ITAU.RET", Fixture("341/retorno400.ret")}},
+     {{'I', 0, "ITAU.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {},
+     {"O arquivo de retorno é do banco 341 (BANCO ITAU SA) e a conta de cobrança \"Bradesco carteira 09\" é "
+      "do "
+      "banco 237 (BRADESCO). O arquivo não foi importado.",
+      kNadaAProcessar}},
+    {"payment matched by nosso número above what the receivable owes",
+     PermitirNossoNumeroDe2,
+     {{"CB150325.RET", Bradesco({PagamentoPorNossoNumero(200000)})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     {"1|A|0|<null>", "2|A|0|00000054321"},
+     {},
+     {},
+     {},
+     {"Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ 2000,00 => Valor "
+      "Débito: "
+      "R$ 1500,75)|06"},
+     {kAvisoIrregulares, kNadaAProcessar}},
 };
 
 TEST_P(RetornoPontaAPonta, EachPaymentAppliedOnceToItsReceivable) {
