@@ -24,8 +24,10 @@
 #include "controls/uPesquisaCEP.h"
 #include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
+#include "data/ErrosBanco.h"
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
+#include "data/OperacaoEmAndamento.h"
 #include "data/Settings.h"
 #include "report/FileDialogs.h"
 
@@ -1324,6 +1326,7 @@ void TfrmContasCobranca::btGravarClick() {
   bool postada = false;
   try {
     CursorEspera espera(this);
+    TOperacaoEmAndamento operacao(QStringLiteral("a gravação da conta de cobrança"));
     TTransactionScope transacao(conexao_);
     PostarCadastro();
     postada = true;
@@ -1341,7 +1344,13 @@ void TfrmContasCobranca::btGravarClick() {
     // that the user can correct and save again.
     gravados_.clear();
     if (postada && cdsCadastro().State() == TDataSetState::dsBrowse) cdsCadastro().Edit();
-    throw;
+    // Another station saving the same account meanwhile: said in Portuguese.
+    try {
+      throw;
+    } catch (const EDatabaseError& e) {
+      if (!ConflitoDeAtualizacao(e)) throw;
+      throw EDatabaseError(MensagemErroBanco(e, QStringLiteral("salvar a conta de cobrança")));
+    }
   }
   for (TVTClientDataSet* ds : gravados_) ds->CommitUpdates();
   gravados_.clear();

@@ -21,6 +21,7 @@
 #include "app/MensagensDialogo.h"
 #include "controls/PesquisaRegistro.h"
 #include "data/Mensagens.h"
+#include "data/OperacaoEmAndamento.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"
@@ -151,9 +152,16 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent)
 
   SetVersao(dm_.Versao());
   SetMaster(false);
+  // While an operation holds a transaction on the shared connection, no
+  // other screen starts work and no tab closes (data/OperacaoEmAndamento.h).
+  TOperacaoEmAndamento::DefinirAoMudar([this](bool ativa) {
+    tabs_->setEnabled(!ativa);
+    if (QWidget* cabecalho = findChild<QWidget*>(QStringLiteral("cabecalho"))) cabecalho->setEnabled(!ativa);
+  });
 }
 
 TfrmPrincipal::~TfrmPrincipal() {
+  TOperacaoEmAndamento::DefinirAoMudar({});
   FecharTelas();
   if (ConfigPesquisaPrograma() == &vtConfigPesquisa_) SetConfigPesquisaPrograma(nullptr);
 }
@@ -346,7 +354,8 @@ void TfrmPrincipal::tabsTabSelected(int indice) {
 }
 
 void TfrmPrincipal::tabsTabClosed(int indice) {
-  if (indice < 0 || indice >= FForms.size()) return;
+  // The operation is still reading the screen.
+  if (indice < 0 || indice >= FForms.size() || TOperacaoEmAndamento::Ativa()) return;
   QWidget* tela = FForms.takeAt(indice);
   try {
     tela->close();
@@ -427,6 +436,10 @@ void TfrmPrincipal::showEvent(QShowEvent* event) {
 }
 
 void TfrmPrincipal::closeEvent(QCloseEvent* event) {
+  if (TOperacaoEmAndamento::Ativa()) {
+    event->ignore();
+    return;
+  }
   FecharTelas();
   event->accept();
   QCoreApplication::quit();

@@ -63,6 +63,7 @@ struct TReutilizacao {
   QString TpCobranca;       // its TPCOBRANCA_DP before
   int RemessaCobranca = 0;  // the remittance (REMESSA_COBRANCA_RD)
   QString Situacao;         // the row's SITUACAO_RD before
+  QString Documento;        // "NUM/ORD-FILIAL", for the refusal
 };
 
 // The main window as the screens see it: the logged user (written into audit
@@ -241,7 +242,12 @@ class TdmPrinc : public QObject {
   // remittance fields in DUPLICATAS, marks its REMESSA_COBRANCA_DUPL row "U"
   // with the nosso número, and writes three audit rows with the logged
   // user. No transaction of its own: each statement joins whatever the
-  // caller has open on the ERP connection.
+  // caller has open on the ERP connection. What the dialog read is a
+  // proposal: each update holds only while the receivable still carries
+  // ArqRemessa and NossoNumero and its row Situacao (not reused, no return
+  // processed, not exported again meanwhile), and must change exactly one
+  // row; otherwise EDatabaseError names the receivable (the caller rolls
+  // back, nothing is written).
   void Reutilizar(const TReutilizacao& dados);
 
   // At the end of each login: when active Banco do Brasil accounts lack

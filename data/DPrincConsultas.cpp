@@ -245,6 +245,17 @@ int TdmPrinc::getGenerator(const QString& nome) {
 
 // ---- Reuse of a receivable ----
 
+namespace {
+
+QString DuplicataMudou(const TReutilizacao& dados) {
+  const QString nome = dados.Documento.isEmpty() ? QString::number(dados.ID) : dados.Documento;
+  return QStringLiteral("A duplicata %1 mudou depois da pesquisa: outra estação processou um retorno, exportou ou "
+                        "reutilizou a duplicata. Nada foi gravado. Pesquise novamente e confira a duplicata.")
+      .arg(nome);
+}
+
+}  // namespace
+
 void TdmPrinc::Reutilizar(const TReutilizacao& dados) {
   const QSqlDatabase db = sqlCon_->Database();
   const QString chave = QString::number(dados.ID);
@@ -253,19 +264,24 @@ void TdmPrinc::Reutilizar(const TReutilizacao& dados) {
   auto duplicata = Consulta(db, QStringLiteral(
       "UPDATE DUPLICATAS SET REMESSA_DP = NULL, TPCOBRANCA_DP = NULL, CONTABANCO_DP = '',\n"
       "  DTBORDERO_DP = NULL, CARTEIRA_DP = NULL, BCOCARTEIRA_DP = NULL, NUMDUPBANCO_DP = ''\n"
-      "WHERE DUPLICATAS.ID_DP = :ID_DP"));
+      "WHERE DUPLICATAS.ID_DP = :ID_DP AND COALESCE(REMESSA_DP, '') = COALESCE(CAST(:ARQ AS VARCHAR(100)), '') AND\n"
+      "  COALESCE(NUMDUPBANCO_DP, '') = COALESCE(CAST(:NN AS VARCHAR(100)), '')"));
   duplicata->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(dados.ID);
-  duplicata->ExecSQL();
+  duplicata->ParamByName(QStringLiteral("ARQ")).SetAsString(dados.ArqRemessa.trimmed());
+  duplicata->ParamByName(QStringLiteral("NN")).SetAsString(dados.NossoNumero.trimmed());
+  if (duplicata->ExecSQL() != 1) throw EDatabaseError(DuplicataMudou(dados));
   log.GravarLog(chave, QStringLiteral("DUPLICATAS"), QStringLiteral("REMESSA_DP"), dados.ArqRemessa, QString());
   log.GravarLog(chave, QStringLiteral("DUPLICATAS"), QStringLiteral("TPCOBRANCA_DP"), dados.TpCobranca, QString());
 
   auto item = Consulta(db, QStringLiteral(
       "UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'U', NOSSONUMERO_RD = :NNUM\n"
-      "WHERE DUPLICATA_RD = :ID_DP AND REMESSA_COBRANCA_RD = :REMESSA"));
+      "WHERE DUPLICATA_RD = :ID_DP AND REMESSA_COBRANCA_RD = :REMESSA AND\n"
+      "  COALESCE(SITUACAO_RD, '') = COALESCE(CAST(:SITUACAO AS VARCHAR(10)), '')"));
   item->ParamByName(QStringLiteral("NNUM")).SetAsString(dados.NossoNumero);
   item->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(dados.ID);
   item->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(dados.RemessaCobranca);
-  item->ExecSQL();
+  item->ParamByName(QStringLiteral("SITUACAO")).SetAsString(dados.Situacao.trimmed());
+  if (item->ExecSQL() < 1) throw EDatabaseError(DuplicataMudou(dados));
   log.GravarLog(chave, QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"), dados.Situacao,
                 QStringLiteral("U"));
 }

@@ -9,6 +9,7 @@
 #include <QSqlError>
 
 #include "FbValues.h"
+#include "OperacaoEmAndamento.h"
 
 namespace {
 
@@ -143,6 +144,9 @@ QString DatabaseMessage(const QSqlError& error) {
 }
 
 TTransactionScope::TTransactionScope(QSqlDatabase db) : db_(std::move(db)) {
+  // An event handler run while an operation waits with its transaction open
+  // would join (or start beside) it and be undone with it.
+  if (TOperacaoEmAndamento::EmEventosAlheios()) throw EDatabaseError(TOperacaoEmAndamento::Recusa());
   OpenScope& scope = OpenScopes()[db_.connectionName()];
   if (scope.depth == 0) {
     if (!db_.transaction()) {

@@ -70,7 +70,8 @@ bool ChangesSchema(const QString& sql);
 // this code is open on the same connection joins it: only the outermost scope
 // commits or rolls back, so several steps can be made atomic together; an
 // inner scope that ends without Commit() makes the outermost Commit() fail.
-// UI thread only.
+// Refused (EDatabaseError) from an event dispatched while an operation waits
+// with its transaction open (data/OperacaoEmAndamento.h). UI thread only.
 class TTransactionScope {
  public:
   explicit TTransactionScope(QSqlDatabase db);

@@ -1,11 +1,17 @@
 #include "remittance/ArquivoPendente.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
 
+#include "data/MapeamentoCaminhos.h"
 #include "remittance/ComandoRemessa.h"
 
 namespace remessa {
@@ -18,20 +24,58 @@ QString MarcaConta(const QString& codConta) {
   return QString::fromLatin1(codConta.toUtf8().toHex());
 }
 
-bool RemessaConfirmada(const QSqlDatabase& db, int codRemessa) {
-  auto q = ComandoRemessa(db, QStringLiteral("SELECT COUNT(*) AS N FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
+enum class TEstadoRemessa { Inexistente, Enviada, Desfeita };
+
+// A remittance whose row is committed is still sent while it is not
+// cancelled and none of its receivables was reused.
+TEstadoRemessa EstadoRemessa(const QSqlDatabase& db, int codRemessa) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT RC.SITUACAO_RC, (SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL RD WHERE "
+                         "RD.REMESSA_COBRANCA_RD = RC.COD_RC AND RD.SITUACAO_RD = 'U') REUTILIZADAS "
+                         "FROM REMESSA_COBRANCA RC WHERE RC.COD_RC = :COD"));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   q->Open();
-  return q->FieldByName(QStringLiteral("N")).AsInteger() > 0;
+  if (q->Eof()) return TEstadoRemessa::Inexistente;
+  if (q->FieldByName(QStringLiteral("SITUACAO_RC")).AsString().trimmed() == QLatin1String("C") ||
+      q->FieldByName(QStringLiteral("REUTILIZADAS")).AsInteger() > 0)
+    return TEstadoRemessa::Desfeita;
+  return TEstadoRemessa::Enviada;
 }
 
-// The final name never replaces a file: link() fails when the name exists.
-bool RenomearSemSubstituir(const QString& de, const QString& para) {
-  const QByteArray origem = QFile::encodeName(de);
-  const QByteArray destino = QFile::encodeName(para);
-  if (::link(origem.constData(), destino.constData()) != 0) return false;
-  ::unlink(origem.constData());
-  return true;
+QString Causa(int erro) {
+  if (erro == EEXIST) return QStringLiteral("já existe um arquivo com esse nome");
+  return QStringLiteral("o sistema de arquivos recusou (%1)").arg(QString::fromLocal8Bit(std::strerror(erro)));
+}
+
+// 0, or the errno of the failure. renameat2 with RENAME_NOREPLACE replaces
+// nothing atomically; a file system without it gets a hard link, which
+// fails just as well when the name exists.
+int RenomearSemSubstituir(const QByteArray& de, const QByteArray& para) {
+  if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(de.constData(), para.constData()) != 0) return errno;
+  ::unlink(de.constData());
+  return 0;
+}
+
+int Sincronizar(const QByteArray& caminho, int modo) {
+  const int fd = ::open(caminho.constData(), modo | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int r = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return r;
+}
+
+// "<final>.<COD_RC>.<conta>.pendente" → COD_RC and the final name; 0 when
+// the name does not have that form.
+int CodigoDoPendente(const QString& pendente, const QString& marca, QString* final) {
+  const QString semMarca = pendente.left(pendente.size() - marca.size());
+  const qsizetype ponto = semMarca.lastIndexOf(QLatin1Char('.'));
+  bool ok = false;
+  const int cod = ponto > 0 ? semMarca.mid(ponto + 1).toInt(&ok) : 0;
+  if (!ok) return 0;
+  if (final) *final = semMarca.left(ponto);
+  return cod;
 }
 
 }  // namespace
@@ -40,36 +84,105 @@ QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString&
   return arquivoFinal + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixo;
 }
 
-QStringList ConcluirPendentes(const QSqlDatabase& db, const QString& pasta, const QString& codConta) {
-  QStringList feitos;
+TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pasta, const QString& codConta,
+                                       bool descartar) {
+  TPendentesConcluidos feitos;
   const QDir dir(pasta);
   const QString marca = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
   for (const QString& nome : dir.entryList({QLatin1Char('*') + marca + QLatin1Char('*')}, QDir::Files)) {
     const QString caminho = dir.filePath(nome);
-    if (!nome.endsWith(marca)) {
+    const qsizetype fimMarca = nome.indexOf(marca) + marca.size();
+    QString final;
+    const int codRemessa = CodigoDoPendente(nome.left(fimMarca), marca, &final);
+    if (codRemessa == 0) continue;
+    const TEstadoRemessa estado = EstadoRemessa(db, codRemessa);
+    if (fimMarca < nome.size()) {
       // The generator's temporary file of a pending name: its writer died.
-      if (QFile::remove(caminho)) feitos << QStringLiteral("Temporário removido: ") + nome;
+      // Before the folder was flushed it may be all that holds a committed
+      // remittance's file, so only that of an uncommitted one goes.
+      if (descartar && estado == TEstadoRemessa::Inexistente && QFile::remove(caminho))
+        feitos.Log << QStringLiteral("Temporário removido: ") + nome;
       continue;
     }
-    // "<final>.<COD_RC>.<conta>.pendente"
-    const QString semMarca = nome.left(nome.size() - marca.size());
-    const qsizetype ponto = semMarca.lastIndexOf(QLatin1Char('.'));
-    bool ok = false;
-    const int codRemessa = ponto > 0 ? semMarca.mid(ponto + 1).toInt(&ok) : 0;
-    if (!ok) continue;
-    const QString final = dir.filePath(semMarca.left(ponto));
-    if (!RemessaConfirmada(db, codRemessa)) {
-      if (QFile::remove(caminho)) feitos << QStringLiteral("Pendente descartado: ") + nome;
-    } else if (RenomearSemSubstituir(caminho, final)) {
-      feitos << QStringLiteral("Pendente concluído: ") + QFileInfo(final).fileName();
+    if (estado == TEstadoRemessa::Inexistente) {
+      if (descartar && QFile::remove(caminho)) feitos.Log << QStringLiteral("Pendente descartado: ") + nome;
+      continue;
+    }
+    if (estado == TEstadoRemessa::Desfeita) {
+      if (QFile::remove(caminho)) {
+        feitos.Log << QStringLiteral("Pendente de remessa desfeita removido: ") + nome;
+        feitos.Avisos << QStringLiteral("O arquivo %1 da remessa %2 não foi publicado: a remessa foi cancelada "
+                                        "ou suas duplicatas foram reutilizadas depois que ela foi gravada. O "
+                                        "arquivo foi removido e não deve ser enviado ao banco.")
+                             .arg(final)
+                             .arg(codRemessa);
+      }
+      continue;
+    }
+    const QString destino = dir.filePath(final);
+    const QString causa = PublicarPendente(caminho, destino);
+    if (causa.isEmpty()) {
+      feitos.Log << QStringLiteral("Pendente concluído: ") + final;
+    } else {
+      feitos.Log << QStringLiteral("Pendente não concluído: ") + nome + QStringLiteral(" - ") + causa;
+      feitos.Avisos << QStringLiteral("O arquivo da remessa %1 não pôde receber o nome %2: %3. O arquivo está "
+                                      "em %4.")
+                           .arg(codRemessa)
+                           .arg(QDir::toNativeSeparators(destino), causa, QDir::toNativeSeparators(caminho));
     }
   }
   return feitos;
 }
 
-bool PublicarPendente(const QString& pendente, const QString& arquivoFinal) {
-  if (RenomearSemSubstituir(pendente, arquivoFinal)) return true;
-  return !QFileInfo::exists(pendente) && QFileInfo::exists(arquivoFinal);
+TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
+                                                const QList<QPair<QString, QString>>& contasEPastas) {
+  TPendentesConcluidos feitos;
+  QSet<QPair<QString, QString>> vistas;
+  for (const auto& [conta, pastaBanco] : contasEPastas) {
+    if (conta.trimmed().isEmpty() || pastaBanco.trimmed().isEmpty() || vistas.contains({conta, pastaBanco})) continue;
+    vistas.insert({conta, pastaBanco});
+    QString pasta;
+    try {
+      pasta = CaminhoLocal(pastaBanco);
+    } catch (const std::exception&) {
+      continue;  // a Windows folder no mapping covers: the export says so
+    }
+    if (!QFileInfo(pasta).isDir()) continue;
+    const TPendentesConcluidos r = ConcluirPendentes(db, pasta, conta, false);
+    feitos.Log << r.Log;
+    feitos.Avisos << r.Avisos;
+  }
+  return feitos;
+}
+
+bool PendenteDoNome(const QString& arquivoFinal) {
+  const QFileInfo f(arquivoFinal);
+  for (const QString& nome : f.dir().entryList({f.fileName() + QStringLiteral(".*") + kSufixo}, QDir::Files)) {
+    // "<final>.<COD_RC>.<conta>.pendente": exactly two parts between.
+    const QString meio = nome.mid(f.fileName().size() + 1, nome.size() - f.fileName().size() - 1 - kSufixo.size());
+    const QStringList partes = meio.split(QLatin1Char('.'));
+    bool ok = false;
+    if (partes.size() == 2 && partes[0].toInt(&ok) > 0 && ok) return true;
+  }
+  return false;
+}
+
+QString PublicarPendente(const QString& pendente, const QString& arquivoFinal) {
+  const int erro = RenomearSemSubstituir(QFile::encodeName(pendente), QFile::encodeName(arquivoFinal));
+  if (erro == 0) {
+    Sincronizar(QFile::encodeName(QFileInfo(arquivoFinal).absolutePath()), O_RDONLY | O_DIRECTORY);
+    return {};
+  }
+  // Another workstation finishing the same file got there first.
+  if (erro == ENOENT && !QFileInfo::exists(pendente) && QFileInfo::exists(arquivoFinal)) return {};
+  return Causa(erro);
+}
+
+QString SincronizarArquivo(const QString& arquivo) {
+  int erro = Sincronizar(QFile::encodeName(arquivo), O_RDONLY);
+  if (erro == 0)
+    erro = Sincronizar(QFile::encodeName(QFileInfo(arquivo).absolutePath()), O_RDONLY | O_DIRECTORY);
+  return erro == 0 ? QString() : Causa(erro);
 }
 
 }  // namespace remessa

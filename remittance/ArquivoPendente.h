@@ -1,20 +1,25 @@
 #pragma once
 // The remittance file and the export's transaction, kept in step across a
 // crash. The generator writes the file under a pending name in the
-// remittance folder; only after the commit is it renamed to its final name.
-// A workstation that dies before the commit leaves a pending file whose
-// remittance does not exist; one that dies between the commit and the rename
-// leaves one whose remittance does. The next export of the same ERP bank
-// account, holding the account's row, finishes both: the first is deleted,
-// the second gets its final name. So the folder never holds a final file
-// without its committed remittance, and a committed remittance's file is
-// under its final name once the next export has run.
+// remittance folder and the folder is flushed; only after the commit is it
+// renamed to its final name. A workstation that dies before the commit
+// leaves a pending file whose remittance does not exist; one that dies
+// between the commit and the rename leaves one whose remittance does. The
+// next export of the same ERP bank account, holding the account's row and
+// before it looks for an existing file, finishes both: the first is deleted,
+// the second gets its final name, unless its remittance was cancelled or
+// its receivables reused meanwhile (the file would carry receivables that
+// are free again): then it is deleted and the user is told. The remittance
+// screen publishes such files when it opens too, but deletes nothing there
+// (an export of another station may be writing its file).
 //
 // A pending name is the final file name followed by the remittance's COD_RC,
 // the ERP bank account (COD_CO as hexadecimal UTF-8, so any code makes a
 // valid name) and ".pendente". The bank's file lists (".rem", ".txt") never
 // show it.
 #include <QSqlDatabase>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -22,16 +27,43 @@ namespace remessa {
 
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta);
 
-// Finishes the pending files of the ERP bank account `codConta` in `pasta`
-// (see above) and removes the generator's temporary files of such pending
-// names. Must run inside an export's transaction that holds the account's
-// row (no other export of the account can be writing then). Returns one
-// line per file handled, for the step log. Throws EDatabaseError.
-QStringList ConcluirPendentes(const QSqlDatabase& db, const QString& pasta, const QString& codConta);
+// What finishing the pending files did: the step-log lines and the
+// sentences the user must read (files discarded because their remittance
+// was undone, files that could not take their name).
+struct TPendentesConcluidos {
+  QStringList Log;
+  QStringList Avisos;
+};
 
-// Renames the pending file to its final name after the commit. An existing
-// final file is never replaced. True when the final file is in place (also
-// when another workstation finished it first).
-bool PublicarPendente(const QString& pendente, const QString& arquivoFinal);
+// Finishes the pending files of the ERP bank account `codConta` in `pasta`
+// (see above). `descartar`: also deletes the pending and temporary files of
+// remittances that do not exist; only an export's transaction that holds
+// the account's row may ask it (no other export of the account is writing
+// then). A temporary file of a committed remittance is never deleted.
+// Throws EDatabaseError.
+TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pasta, const QString& codConta,
+                                       bool descartar);
+
+// What the remittance screen does when it opens: for each ERP bank account
+// of its account list (COD_CO, REMESSA_CO as the database keeps it),
+// ConcluirPendentes without `descartar`. Folders that cannot be read are
+// skipped.
+TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
+                                                const QList<QPair<QString, QString>>& contasEPastas);
+
+// True when a pending file of any account would take the final name
+// `arquivoFinal`: that name is as taken as by an existing file.
+bool PendenteDoNome(const QString& arquivoFinal);
+
+// Renames the pending file to its final name, never replacing an existing
+// file (a rename that refuses to replace where the file system offers it, a
+// hard link otherwise). Empty when the final file is in place (also when
+// another workstation finished it first); otherwise the Portuguese cause.
+QString PublicarPendente(const QString& pendente, const QString& arquivoFinal);
+
+// Flushes the file and its folder to the disk, so that a power loss after
+// the commit cannot leave the committed remittance without its file.
+// Empty on success; otherwise the Portuguese cause.
+QString SincronizarArquivo(const QString& arquivo);
 
 }  // namespace remessa

@@ -295,18 +295,32 @@ void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, in
 
 void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa) {
   auto q = ComandoRemessa(
-      db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = :SITUACAO WHERE COD_RC = :REMESSA"));
+      db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = :SITUACAO WHERE COD_RC = :REMESSA AND "
+                         "COALESCE(SITUACAO_RC, '') <> 'C'"));
   q->ParamByName(QStringLiteral("SITUACAO")).SetAsString(QStringLiteral("C"));
   q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(codRemessa);
-  q->ExecSQL();
+  if (q->ExecSQL() != 1)
+    throw EDatabaseError(QStringLiteral("A remessa %1 já foi cancelada por outra estação. Nada foi gravado.")
+                             .arg(codRemessa));
+}
+
+QString DocumentoDuplicata(const TVTClientDataSet& ds) {
+  return ds.FieldByName(QStringLiteral("NUM_DP")).AsString().trimmed() + QLatin1Char('/') +
+         ds.FieldByName(QStringLiteral("ORD_DP")).AsString().trimmed() + QLatin1Char('-') +
+         ds.FieldByName(QStringLiteral("FILIAL_DP")).AsString().trimmed();
 }
 
 void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
-                        const QString& remessaAnterior) {
+                        const QString& remessaAnterior, const QString& documento) {
   auto q = ComandoRemessa(
-      db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP"));
+      db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL\nWHERE DUPLICATAS.ID_DP = :ID_DP AND "
+                         "COALESCE(REMESSA_DP, '') = COALESCE(CAST(:ANTERIOR AS VARCHAR(100)), '')"));
   q->ParamByName(QStringLiteral("ID_DP")).SetAsInteger(idDuplicata);
-  q->ExecSQL();
+  q->ParamByName(QStringLiteral("ANTERIOR")).SetAsString(remessaAnterior.trimmed());
+  if (q->ExecSQL() != 1)
+    throw EDatabaseError(QStringLiteral("A duplicata %1 mudou depois da pesquisa: outra estação a exportou, "
+                                        "reutilizou ou liberou. Nada foi gravado. Pesquise novamente.")
+                             .arg(documento));
   TLogAlteracoes(db, usuario)
       .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("REMESSA_DP"),
                  remessaAnterior, QString());

@@ -75,10 +75,15 @@ void DefinirPesquisaCancelamento(TVTSQLQuery& q);
 // SIT_DP := situacao (trimmed), and its audit row (empty old value).
 void AlterarSituacaoDuplicata(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
                               const QString& situacao);
-// SITUACAO_RC := 'C' of the remittance.
+// SITUACAO_RC := 'C' of the remittance, which must not be cancelled
+// already (EDatabaseError otherwise: another station cancelled it).
 void CancelarRegistroRemessa(const QSqlDatabase& db, int codRemessa);
 // REMESSA_DP := NULL, and its audit row (old value: the remittance file).
+// Only while the receivable still carries `remessaAnterior`: otherwise
+// EDatabaseError names `documento` and nothing of it is written.
 void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDuplicata,
-                        const QString& remessaAnterior);
+                        const QString& remessaAnterior, const QString& documento);
+// "NUM/ORD-FILIAL" of the dataset's current receivable, for messages.
+QString DocumentoDuplicata(const TVTClientDataSet& ds);
 
 }  // namespace remessa

@@ -28,6 +28,7 @@ TVTClientDataSet* CriarDataSetSelecao(QObject* owner) {
       {"EMISSAO_DP", TFieldType::ftTimeStamp, 0},
       {"VENCTO_DP", TFieldType::ftTimeStamp, 0},
       {"NUMDUPBANCO_DP", TFieldType::ftString, 20},
+      {"REMESSA_DP", TFieldType::ftString, 30},
       {"VINCULA_DP", TFieldType::ftFixedChar, 1},
       {"PERCDESC_DP", TFieldType::ftBCD, 0},
       {"VRDESCTO_DP", TFieldType::ftBCD, 0},

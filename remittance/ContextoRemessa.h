@@ -9,7 +9,8 @@
 // The selection dataset's fields, by name (a missing field fails with
 // EDatabaseError "Campo 'X' não encontrado." when the engine reads it):
 //  - from the receivable query: ID_DP, NUM_DP, ORD_DP, FILIAL_DP, REPRES_DP,
-//    EMISSAO_DP, VENCTO_DP, NUMDUPBANCO_DP, VINCULA_DP, PERCDESC_DP,
+//    EMISSAO_DP, VENCTO_DP, NUMDUPBANCO_DP, REMESSA_DP (as the search read
+//    it: the export refuses a receivable whose mark changed since), VINCULA_DP, PERCDESC_DP,
 //    VRDESCTO_DP, ABATIMENTO_DP, VALORDEV_DP, VALORPEND, NOME_CL, CGC_CL,
 //    EMAIL_CL, RUA_EN, BAIRRO_EN, CIDADE_EN, UF_EN, CEP_EN, BAIRRO_CL,
 //    CIDADE_CL, UF_CL, CEP_CL, CHAVE_NFE_NS, DOCTO_NS, VALOR_NS, EMISSAO_NS,

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "data/OperacaoEmAndamento.h"
 #include "boleto/Win1252.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
@@ -552,7 +553,7 @@ bool AguardarArquivo(const QString& arquivo, int limiteMs) {
   relogio.start();
   while (!QFileInfo::exists(arquivo)) {
     if (relogio.elapsed() >= limiteMs) return false;
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    TOperacaoEmAndamento::ProcessarEventos();
     QThread::msleep(10);
   }
   return true;

@@ -8,9 +8,11 @@
 #include <QSet>
 #include <optional>
 
+#include "data/OperacaoEmAndamento.h"
 #include "accounts/CobreBemX.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
+#include "data/ErrosBanco.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
@@ -23,6 +25,13 @@
 #include "remittance/ThreadRemessa.h"
 #include "remittance/TitulosRemessa.h"
 #include "remittance/uProgress.h"
+
+void TExportacaoRemessa::MostrarAvisos() {
+  if (avisos_.isEmpty()) return;
+  Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Exportar arquivo de remessa"),
+                      avisos_.join(QStringLiteral("\n\n")));
+  avisos_.clear();
+}
 
 void TProgressoExportacao::Iniciar(int, int, const QString&, int) {}
 void TProgressoExportacao::Avancar() {}
@@ -129,6 +138,15 @@ bool PrimeiraVez(QSet<int>& vistas, int id) {
   return true;
 }
 
+// The committed remittance's pending file under its final name.
+void Publicar(const QString& pendente, const QString& final) {
+  const QString causa = remessa::PublicarPendente(pendente, final);
+  if (!causa.isEmpty())
+    throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo não pôde receber o nome %1: %2. O arquivo "
+                                  "está em %3.")
+                       .arg(QDir::toNativeSeparators(final), causa, QDir::toNativeSeparators(pendente)));
+}
+
 // Copies the CobreBemX buffer to `destino`, which must not exist yet.
 void CopiarArquivo(const QString& origem, const QString& destino, int codRemessa, const QString& codConta) {
   QFile f(origem);
@@ -141,10 +159,7 @@ void CopiarArquivo(const QString& origem, const QString& destino, int codRemessa
   if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size() || !d.commit())
     throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino +
                    QStringLiteral("."));
-  if (!remessa::PublicarPendente(pendente, destino))
-    throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo não pôde receber o nome ") + destino +
-                   QStringLiteral(": já existe um arquivo com esse nome. O arquivo está em ") + pendente +
-                   QStringLiteral("."));
+  Publicar(pendente, destino);
 }
 
 }  // namespace
@@ -156,6 +171,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
                                                   TVTClientDataSet& selecao) {
   arquivoFinal_.clear();
   log_.clear();
+  avisos_.clear();
   TResultadoExportacao resultado;
 
   // Refusals before anything is written.
@@ -186,6 +202,9 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   auto voltar = [&] {
     if (selecao.Active() && posicao > 0 && posicao <= selecao.RecordCount()) selecao.SetRecNo(posicao);
   };
+  // Nothing else may reach the transaction while the export waits on its
+  // progress window and its generator thread.
+  TOperacaoEmAndamento operacao(QStringLiteral("a exportação da remessa"));
   std::optional<TTransactionScope> transacao;
   bool confirmada = false;
   QString buffer;
@@ -202,6 +221,17 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
 
     TNumeracaoRemessa numeracao(conexao_, conta);
     numeracao.Reservar();
+    // What an earlier export of this bank account left half done (a crash
+    // between writing the file and renaming it) is finished first, before
+    // the name is checked: a committed remittance's file takes its name, or
+    // the name stays taken. This transaction holds the account's row, so no
+    // such export is running.
+    {
+      const remessa::TPendentesConcluidos pendentes =
+          remessa::ConcluirPendentes(conexao_, conta.REMESSA_CO, conta.COD_CO, true);
+      log_ << pendentes.Log;
+      avisos_ << pendentes.Avisos;
+    }
     TTitulosRemessa titulos(conexao_, boleto_, contexto);
     std::optional<TDocumentosCobreBemX> documentos;
     if (cobreBemX) documentos.emplace(conexao_, *componente, contexto);
@@ -218,10 +248,13 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     TRegistrosRemessa::ConferirNome(conexao_, nomeArquivo);
     const QString existente =
         QDir(conta.REMESSA_CO).filePath(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
-    if (QFileInfo::exists(existente))
+    if (QFileInfo::exists(existente) || remessa::PendenteDoNome(existente))
       throw ERemessa(QStringLiteral("Já existe o arquivo de remessa %1. Ele não será substituído: envie-o ao "
                                     "banco e retire-o da pasta, ou cancele a remessa dele, antes de exportar.")
                          .arg(QDir::toNativeSeparators(existente)));
+    // The selection as it stands now, before a title is built or a number
+    // drawn.
+    TRegistrosRemessa::ConferirDuplicatas(conexao_, contexto, selecao);
     if (cobreBemX)
       documentos->ConfigurarConta();
     else
@@ -307,7 +340,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
           titulos.AdicionarTituloBol(selecao, codRemessa, log_);
         ++incluidas;
       }
-      if (QCoreApplication::instance()) QCoreApplication::processEvents();
+      TOperacaoEmAndamento::ProcessarEventos();
       if (Progresso) Progresso->Avancar();
       log_ << QStringLiteral("Next");
     }
@@ -333,10 +366,6 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     }
     voltar();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
-    // What an earlier export of this bank account left half done (a crash
-    // between writing the file and renaming it) is finished first; this
-    // transaction holds the account's row, so no such export is running.
-    log_ << remessa::ConcluirPendentes(conexao_, QFileInfo(arquivoFinal_).absolutePath(), conta.COD_CO);
 
     log_ << QStringLiteral("Gerar Arquivo Remessa");
     if (cobreBemX) {
@@ -362,6 +391,12 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       thread.Start();
       thread.Aguardar();
       boleto_.NomeArqRemessa = nomeFinal;
+      // On the disk before the commit: after a power loss the committed
+      // remittance must find its file under the pending name.
+      const QString causa = remessa::SincronizarArquivo(pendente);
+      if (!causa.isEmpty())
+        throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa %1 no disco: %2.")
+                           .arg(QDir::toNativeSeparators(pendente), causa));
       if (AposEtapa) AposEtapa(QStringLiteral("ThreadRemessaBol"));
     }
 
@@ -377,10 +412,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     confirmada = true;
     resultado.Exportada = true;
     if (AposEtapa) AposEtapa(QStringLiteral("CommitTransaction"));
-    if (!pendente.isEmpty() && !remessa::PublicarPendente(pendente, arquivoFinal_))
-      throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo não pôde receber o nome ") +
-                     arquivoFinal_ + QStringLiteral(": já existe um arquivo com esse nome. O arquivo está em ") +
-                     pendente + QStringLiteral("."));
+    if (!pendente.isEmpty()) Publicar(pendente, arquivoFinal_);
 
     if (cobreBemX) {
       log_ << QStringLiteral("Buffer Temp");
@@ -399,6 +431,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Imprimindo recibo") << QStringLiteral("FastReports");
     if (ImprimirRecibo) ImprimirRecibo(resultado.Remessa);
 
+    MostrarAvisos();
     Mensagens().Mostrar(
         TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
         QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
@@ -417,6 +450,16 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     }
     if (progresso) Progresso->Fechar();
     voltar();
+    MostrarAvisos();
+    if (!confirmada) {
+      // A database failure before the commit, in the user's words: a
+      // conflict with another station, an ERP trigger's refusal.
+      try {
+        throw;
+      } catch (const EDatabaseError& e) {
+        throw ERemessa(MensagemErroBanco(e, QStringLiteral("gerar a remessa")));
+      }
+    }
     throw;
   }
   if (progresso) Progresso->Fechar();

@@ -9,6 +9,15 @@
 // prints the receipt through the screen's hook and writes the step log
 // EnvioLog.log.
 //
+// Inside the transaction, once the account is reserved, every ticked
+// receivable is checked again as it stands now and held
+// (TRegistrosRemessa::ConferirDuplicatas); the marks are conditional and
+// count their rows. A receivable another station or window sent meanwhile
+// refuses the whole export before anything is written. The program is
+// modal for the export's length (data/OperacaoEmAndamento.h). Database
+// failures before the commit reach the caller as ERemessa with the
+// Portuguese text of data/ErrosBanco.h.
+//
 // The screen fills the context and the selection, disables its controls,
 // calls Exportar, and afterwards (whatever the outcome, unless the result
 // says otherwise) re-reads its account list (the account's numbers
@@ -105,6 +114,10 @@ class TExportacaoRemessa {
   QSqlDatabase conexao_;
   bol::TBolBoleto& boleto_;
   TCobreBemX* cobreBemX_;
+  // Shows what finishing earlier pending files found (remittance/ArquivoPendente.h).
+  void MostrarAvisos();
+
   QStringList log_;
   QString arquivoFinal_;
+  QStringList avisos_;
 };

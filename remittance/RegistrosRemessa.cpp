@@ -1,8 +1,10 @@
 #include "remittance/RegistrosRemessa.h"
 
+#include <QHash>
 #include <QSet>
 
 #include "boleto/BolData.h"
+#include "data/ErrosBanco.h"
 #include "data/FaixaGenerator.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
@@ -37,7 +39,66 @@ class PosicaoSelecao {
   int recNo_;
 };
 
+QString Texto(const TVTClientDataSet& ds, const char* nome) {
+  return ds.FieldByName(QString::fromLatin1(nome)).AsString().trimmed();
+}
+
+// "NUM/ORD-FILIAL", as the step log and the messages name a receivable.
+QString DocumentoLinha(const TVTClientDataSet& ds) {
+  return Texto(ds, "NUM_DP") + QLatin1Char('/') + Texto(ds, "ORD_DP") + QLatin1Char('-') + Texto(ds, "FILIAL_DP");
+}
+
+const QString kOutraEstacao = QStringLiteral("enviada por outra estação; pesquise novamente");
+
+// Why the receivable can no longer go in this export; empty when it can.
+QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, int id, const QString& remessaLida) {
+  // WITH LOCK takes the row as an update would, without firing the ERP's
+  // triggers: until the commit no other export can mark it.
+  auto dp = ComandoRemessa(db, QStringLiteral("SELECT REMESSA_DP, CONTABANCO_DP, STATUS_DP FROM DUPLICATAS "
+                                              "WHERE ID_DP = :ID WITH LOCK"));
+  dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  dp->Open();
+  if (dp->Eof()) return QStringLiteral("não existe mais");
+  const QString acao = contexto.AcaoCobranca();
+  const QString status = dp->FieldByName(QStringLiteral("STATUS_DP")).AsString().trimmed();
+  if (status != QLatin1String("A") && !(acao == QLatin1String("02") && status == QLatin1String("C")))
+    return QStringLiteral("não está mais em aberto");
+  const QString conta = dp->FieldByName(QStringLiteral("CONTABANCO_DP")).AsString().trimmed();
+  if (!conta.isEmpty() && conta != contexto.Conta->COD_CO.trimmed())
+    return QStringLiteral("enviada pela conta %1; pesquise novamente").arg(conta);
+  if (dp->FieldByName(QStringLiteral("REMESSA_DP")).AsString().trimmed() != remessaLida) return kOutraEstacao;
+  if (acao != QLatin1String("01")) return {};
+  auto rd = ComandoRemessa(
+      db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC ON RC.COD_RC = "
+                         "RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND RD.SITUACAO_RD <> 'U' AND "
+                         "RC.ACAO_COBRANCA_RC = '01'"));
+  rd->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  rd->Open();
+  return rd->FieldByName(QStringLiteral("N")).AsInteger() > 0 ? kOutraEstacao : QString();
+}
+
+ERemessa RecusaDuplicatas(const QStringList& motivos) {
+  return ERemessa(QStringLiteral("Não foi possível gerar a remessa: as duplicatas abaixo mudaram desde a pesquisa. "
+                                 "Nada foi gravado e a pesquisa será refeita.\n\n") +
+                  motivos.join(QLatin1Char('\n')));
+}
+
 }  // namespace
+
+void TRegistrosRemessa::ConferirDuplicatas(const QSqlDatabase& conexao, const TContextoRemessa& contexto,
+                                           TVTClientDataSet& selecao) {
+  PosicaoSelecao posicao(selecao);
+  QSet<int> vistas;
+  QStringList motivos;
+  for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+    const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+    if (!selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() || vistas.contains(id)) continue;
+    vistas.insert(id);
+    const QString motivo = MotivoRecusa(conexao, contexto, id, Texto(selecao, "REMESSA_DP"));
+    if (!motivo.isEmpty()) motivos << DocumentoLinha(selecao) + QStringLiteral(": ") + motivo;
+  }
+  if (!motivos.isEmpty()) throw RecusaDuplicatas(motivos);
+}
 
 void TRegistrosRemessa::ConferirNome(const QSqlDatabase& conexao, const QString& nome) {
   auto q = ComandoRemessa(
@@ -118,6 +179,11 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
             ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
     const bool chaveDoTitulo = banco == "136" || banco == "336";
     QSet<int> gravadas;
+    struct Lida {
+      QString remessa;    // REMESSA_DP as the search read it
+      QString documento;  // for the messages
+    };
+    QHash<int, Lida> lidas;
     {
       PosicaoSelecao posicao(selecao);
       // The rows' keys, reserved in one call: one per receivable ticked.
@@ -131,6 +197,7 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
         const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
         if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() && !gravadas.contains(id)) {
           gravadas.insert(id);
+          lidas.insert(id, {Texto(selecao, "REMESSA_DP"), DocumentoLinha(selecao)});
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
               chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
@@ -180,21 +247,37 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
     log << QStringLiteral("Salvar Remessa - SqlDuplicatas");
     const QString situacao = contexto_.SituacaoEscolhida.trimmed();
     const bool mudaSituacao = !situacao.isEmpty() && situacao != "-1";
+    // Each mark holds only while the receivable is as the search read it
+    // (an empty text is bound as NULL, hence COALESCE on both sides).
     auto dp = ComandoRemessa(
         conexao_,
         QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = :REMESSA_DP%1, TPCOBRANCA_DP='E', CONTABANCO_DP = "
                        ":CONTA, CARTEIRA_DP = :CARTEIRA, BCOCARTEIRA_DP = :BCOCARTEIRA, DTBORDERO_DP = "
-                       "CURRENT_DATE WHERE DUPLICATAS.ID_DP = :ID")
+                       "CURRENT_DATE WHERE DUPLICATAS.ID_DP = :ID AND COALESCE(REMESSA_DP, '') = COALESCE(CAST(:LIDA AS VARCHAR(100)), '') AND "
+                       "COALESCE(CONTABANCO_DP, '') IN ('', :CONTA_ATUAL)")
             .arg(mudaSituacao ? QStringLiteral(", SIT_DP = :SIT_DP") : QString()));
+    QStringList mudaram;
     for (const QString& id : r.Duplicatas) {
+      const Lida& lida = lidas[id.toInt()];
       dp->ParamByName(QStringLiteral("REMESSA_DP")).SetAsString(r.Nome);
       if (mudaSituacao) dp->ParamByName(QStringLiteral("SIT_DP")).SetAsString(situacao);
       dp->ParamByName(QStringLiteral("CONTA")).SetAsString(conta.COD_CO);
       dp->ParamByName(QStringLiteral("CARTEIRA")).SetAsString(conta.CARTEIRA_CC);
       dp->ParamByName(QStringLiteral("BCOCARTEIRA")).SetAsString(banco);
       dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id.toInt());
-      dp->ExecSQL();
+      dp->ParamByName(QStringLiteral("LIDA")).SetAsString(lida.remessa);
+      dp->ParamByName(QStringLiteral("CONTA_ATUAL")).SetAsString(conta.COD_CO);
+      try {
+        // Exactly one row, or another transaction got there first.
+        if (dp->ExecSQL() != 1) mudaram << lida.documento + QStringLiteral(": ") + kOutraEstacao;
+      } catch (const EDatabaseError& e) {
+        // Often an ERP trigger that copies the columns somewhere narrower.
+        throw ERemessa(MensagemErroBanco(
+            e, QStringLiteral("gravar a remessa %1 na duplicata %2 (coluna DUPLICATAS.REMESSA_DP)")
+                   .arg(r.Nome, lida.documento)));
+      }
     }
+    if (!mudaram.isEmpty()) throw RecusaDuplicatas(mudaram);
 
     const QString tabela = QStringLiteral("DUPLICATAS");
     QList<TLogAlteracoes::TLinha> auditoria;

@@ -41,6 +41,18 @@ class TRegistrosRemessa {
                                 const QString& pasta, const QString& nomeArquivo, bool cobreBemX,
                                 QStringList& log);
 
+  // What the screen showed is a proposal: inside the export's transaction,
+  // after the account is reserved, every ticked receivable is read again
+  // holding its row (another transaction writing it then meets a conflict)
+  // and checked against the action's own conditions as they stand now:
+  // it exists and is open ("A"; "A" or "C" for the request to write off,
+  // "02"), its CONTABANCO_DP is empty or this account's, its REMESSA_DP is
+  // what the search read, and for the remittance action ("01") it is in no
+  // remittance of that action that was not reused. Refuses (ERemessa) when
+  // one fails, naming each receivable and its reason; nothing is written.
+  static void ConferirDuplicatas(const QSqlDatabase& conexao, const TContextoRemessa& contexto,
+                                 TVTClientDataSet& selecao);
+
   // Refuses (ERemessa naming the column) a file name longer than the
   // columns that keep it, DUPLICATAS.REMESSA_DP and
   // REMESSA_COBRANCA.REMESSA_RC, as the database declares them.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 #include "controls/Feedback.h"
 #include "controls/PesquisaConsultas.h"
@@ -17,9 +18,11 @@
 #include "controls/VTDBGrid.h"
 #include "controls/uPesquisaDialogos.h"
 #include "data/DPrinc.h"
+#include "data/ErrosBanco.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
+#include "data/OperacaoEmAndamento.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uEnvio.h"
@@ -649,7 +652,25 @@ TReutilizacao DadosReutilizacao(const TVTClientDataSet& ds) {
   r.RemessaCobranca = rem.IsNull() ? 0 : rem.AsInteger();
   r.TpCobranca = ds.FieldByName(QStringLiteral("TPCOBRANCA_DP")).AsString();
   r.ArqRemessa = ds.FieldByName(QStringLiteral("REMESSA_DP")).AsString();
+  r.Documento = remessa::DocumentoDuplicata(ds);
   return r;
+}
+
+// Runs `corpo` in one transaction on the shared connection, the program
+// modal meanwhile, and commits: everything together or nothing. A conflict
+// with another station and the database's own refusals reach the user in
+// Portuguese; the refusals of the conditional writes pass as they are.
+void GravarJunto(const QSqlDatabase& db, const QString& operacao, const QString& acao,
+                 const std::function<void()>& corpo) {
+  TOperacaoEmAndamento emAndamento(operacao);
+  try {
+    TTransactionScope transacao(db);
+    corpo();
+    transacao.Commit();
+  } catch (const EDatabaseError& e) {
+    if (TipoErroBanco(e.Message()) == TTipoErroBanco::Outro) throw;
+    throw EDatabaseError(MensagemErroBanco(e, acao));
+  }
 }
 
 }  // namespace
@@ -688,19 +709,19 @@ void TfrmEnvio::btReutilizarClick() {
   const QSqlDatabase db = dm_.sqlCon().Database();
   // All receivables are freed together or none: a failure halfway would
   // leave some freed and others not, with no way to tell them apart.
-  TTransactionScope transacao(db);
-  ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
-        const TReutilizacao r = DadosReutilizacao(ds);
-        dm_.Reutilizar(r);
-        if (!dialogo.FSituacaoAlterar.isEmpty())
-          remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+  GravarJunto(db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
+    ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
+          const TReutilizacao r = DadosReutilizacao(ds);
+          dm_.Reutilizar(r);
+          if (!dialogo.FSituacaoAlterar.isEmpty())
+            remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+        }
+        avancar();
       }
-      avancar();
-    }
+    });
   });
-  transacao.Commit();
 }
 
 void TfrmEnvio::btCancelarClick() {
@@ -717,10 +738,9 @@ void TfrmEnvio::btCancelarClick() {
     return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
   const QSqlDatabase db = dm_.sqlCon().Database();
-  {
-    // The receivables, their situations and the remittance row change
-    // together; the file goes only once they are committed.
-    TTransactionScope transacao(db);
+  // The receivables, their situations and the remittance row change
+  // together; the file goes only once they are committed.
+  GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
     ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
       for (ds.First(); !ds.Eof(); ds.Next()) {
         const TReutilizacao r = DadosReutilizacao(ds);
@@ -731,8 +751,7 @@ void TfrmEnvio::btCancelarClick() {
       }
     });
     remessa::CancelarRegistroRemessa(db, dialogo.FIDRemessa);
-    transacao.Commit();
-  }
+  });
   QFile::remove(dialogo.FArquivoSelecionado);
 }
 
@@ -750,14 +769,15 @@ void TfrmEnvio::btCancNFClick() {
     return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
   const QSqlDatabase db = dm_.sqlCon().Database();
-  TTransactionScope transacao(db);
-  ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
-    for (ds.First(); !ds.Eof(); ds.Next()) {
-      if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean())
-        remessa::LiberarDuplicataNF(db, dm_.Usuario(), ds.FieldByName(QStringLiteral("ID_DP")).AsInteger(),
-                                    ds.FieldByName(QStringLiteral("REMESSA_DP")).AsString());
-      avancar();
-    }
+  GravarJunto(db, QStringLiteral("a liberação das notas"), QStringLiteral("liberar a nota fiscal"), [&] {
+    ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
+      for (ds.First(); !ds.Eof(); ds.Next()) {
+        if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean())
+          remessa::LiberarDuplicataNF(db, dm_.Usuario(), ds.FieldByName(QStringLiteral("ID_DP")).AsInteger(),
+                                      ds.FieldByName(QStringLiteral("REMESSA_DP")).AsString(),
+                                      remessa::DocumentoDuplicata(ds));
+        avancar();
+      }
+    });
   });
-  transacao.Commit();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "data/OperacaoEmAndamento.h"
 #include "boleto/BolBoleto.h"
 
 TThreadRemessaBase::~TThreadRemessaBase() {
@@ -35,7 +36,7 @@ void TThreadRemessaBase::Rodar() {
 
 void TThreadRemessaBase::Aguardar() {
   while (!terminado_.load()) {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    TOperacaoEmAndamento::ProcessarEventos();
     ExecutarPendente();
     std::unique_lock<std::mutex> trava(mutex_);
     cv_.wait_for(trava, std::chrono::milliseconds(10),

@@ -25,6 +25,7 @@
 #include "controls/uPesquisaPadrao.h"
 #include "data/Mensagens.h"
 #include "data/uFuncoes.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uGradeRemessa.h"
@@ -206,6 +207,7 @@ TfrmEnvio::TfrmEnvio(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* p
                               cdsContasCobrancas_->RowValue(i, cod));
   }
   cbContaCobranca_->setCurrentIndex(-1);
+  PublicarPendentes();
 
   TVTClientDataSet& sit = dm_.cdsSit();
   if (sit.Active()) sit.Close();
@@ -844,6 +846,22 @@ TContextoRemessa TfrmEnvio::ContextoExportacao() const {
   c.EnterModo = dm_.EnterModo();
   c.Usuario = dm_.Usuario();
   return c;
+}
+
+void TfrmEnvio::PublicarPendentes() {
+  // An export that died between its commit and its file's final name left
+  // the file pending: it gets its name now, or goes when its remittance was
+  // undone meanwhile, and the user hears of it.
+  TVTClientDataSet& ds = *cdsContasCobrancas_;
+  const int conta = ds.FieldByName(QStringLiteral("COD_CO")).Index();
+  const int pasta = ds.FieldByName(QStringLiteral("REMESSA_CO")).Index();
+  QList<QPair<QString, QString>> contas;
+  for (int i = 0; i < ds.RecordCount(); ++i)
+    contas.append({ds.RowValue(i, conta).toString().trimmed(), ds.RowValue(i, pasta).toString().trimmed()});
+  const QStringList avisos = remessa::PublicarPendentesDasContas(dm_.sqlCon().Database(), contas).Avisos;
+  if (!avisos.isEmpty())
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Arquivos de remessa"),
+                        avisos.join(QStringLiteral("\n\n")));
 }
 
 void TfrmEnvio::RelerContas() {

@@ -268,6 +268,9 @@ class TfrmEnvio : public QWidget {
   QDate Hoje() const;
   void FecharGrade();
   void RelerContas();
+  // Finishes the remittance files left pending by a crash, for every
+  // account of the list (remittance/ArquivoPendente.h).
+  void PublicarPendentes();
   void cdsListarDuplicatasAfterOpen();
   void cdsListarDuplicatasBeforePost();
   void cdsListarDuplicatasFieldChanged(int campo);

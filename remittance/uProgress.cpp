@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "data/OperacaoEmAndamento.h"
+
 TfrmProgress::TfrmProgress(QWidget* parent)
     : QFrame(parent),
       imagem_(new QLabel(this)),
@@ -89,7 +91,7 @@ void TfrmProgress::AjustarBarra() {
 void TfrmProgress::SetPosicao(int posicao) {
   FPosicao = posicao;
   if (FStyle == pbstNormal) barra_->setValue(posicao);
-  QCoreApplication::processEvents();
+  TOperacaoEmAndamento::ProcessarEventos();
 }
 
 void TfrmProgress::showEvent(QShowEvent* event) {

@@ -29,6 +29,7 @@
 #include "controls/uPesquisaPadrao.h"
 #include "data/FbValues.h"
 #include "data/Mensagens.h"
+#include "data/OperacaoEmAndamento.h"
 #include "data/ReportStore.h"
 #include "data/uFuncoes.h"
 #include "report/FileDialogs.h"
@@ -572,6 +573,7 @@ void TfrmRetorno::btnProcessarClick() {
     TCursorEspera espera;
     THabilitarAoSair botao(btnProcessar_);
     THabilitarAoSair grade(dbgDup_);
+    TOperacaoEmAndamento operacao(QStringLiteral("o processamento do retorno"));
     processamento.Processar(entrada, [this] { btImprimirClick(); });
     LimparDados();
   });

@@ -17,6 +17,7 @@
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "tests/accounts/CobreBemXFalso.h"
 #include "tests/remittance/ExportacaoTeste.h"
@@ -475,6 +476,48 @@ TEST_F(ExportacaoCobreBemX, SemComponenteRecusa) {
   TExportacaoRemessa semComponente(con_, boleto_, nullptr);
   EXPECT_THROW(semComponente.Exportar(ctx_, *selecao_), ECobreBemX);
   EsperarNadaGravado();
+}
+
+// Publishing a committed remittance's pending file: the final name when it
+// is free, never over an existing file, and the cause when it fails.
+TEST(PublicarPendente, NuncaSubstituiEDizACausa) {
+  struct Caso {
+    const char* nome;
+    const char* pendente;  // content before; nullptr: absent
+    const char* final;
+    QString causa;  // the start of the cause; empty: published
+    const char* finalDepois;
+    bool pendenteFica;
+  };
+  const Caso casos[] = {
+      {"nome livre", "NOVO", nullptr, "", "NOVO", false},
+      {"nome ocupado", "NOVO", "ANTIGO", "já existe um arquivo com esse nome", "ANTIGO", true},
+      {"outra estação publicou antes", nullptr, "NOVO", "", "NOVO", false},
+      {"pendente sumiu sem arquivo final", nullptr, nullptr, "o sistema de arquivos recusou", nullptr, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    QTemporaryDir pasta;
+    const QString final = pasta.filePath("CB111207.rem");
+    const QString pendente = remessa::NomePendente(final, 12, "BRD01");
+    auto escrever = [](const QString& caminho, const char* conteudo) {
+      if (!conteudo) return;
+      QFile f(caminho);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(conteudo);
+    };
+    escrever(pendente, c.pendente);
+    escrever(final, c.final);
+    const QString causa = remessa::PublicarPendente(pendente, final);
+    if (c.causa.isEmpty())
+      EXPECT_EQ(causa, "");
+    else
+      EXPECT_TRUE(causa.startsWith(c.causa)) << causa.toStdString();
+    QFile f(final);
+    EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>"),
+              c.finalDepois ? QByteArray(c.finalDepois) : QByteArray("<ausente>"));
+    EXPECT_EQ(QFile::exists(pendente), c.pendenteFica);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // Exports through the remittance screen as the user runs them (account,
 // search, ticks, the export button) on the embedded ERP test database: the
-// files and rows each case leaves, and the cancellation of a file name that
-// two remittances share.
+// files and rows each case leaves, the cancellation of a file name that
+// two remittances share, and decisions taken on what a screen read earlier
+// (another window's export, a crash after the commit, a dialog left open)
+// refused where they are written.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 
+#include "accounts/ContaCobranca.h"
+#include "data/FbConnection.h"
+#include "remittance/ExportacaoRemessa.h"
 #include "remittance/ReciboRemessa.h"
 #include "remittance/ReutilizacaoRemessa.h"
 #include "tests/remittance/EnvioTeste.h"
@@ -37,7 +43,10 @@ class ExportacaoTela : public EnvioTeste {
   testprinc::TInstalacao& Instalacao() { return inst_; }
   using EnvioTeste::Conta;
   using EnvioTeste::Escalar;
+  using EnvioTeste::Dm;
+  using EnvioTeste::Ids;
   using EnvioTeste::Tela;
+  using EnvioTeste::Textos;
 
   QString Pasta() const { return pasta_.filePath("remessas"); }
   QStringList Arquivos() const { return QDir(Pasta()).entryList(QDir::Files, QDir::Name); }
@@ -67,6 +76,88 @@ class ExportacaoTela : public EnvioTeste {
   // The export button; the text of its refusal, empty when none.
   QString Exportar() {
     return Falha([&] { Tela().btExportarClick(); });
+  }
+
+  // Another window of the program on the same connection: it chooses the
+  // account, searches, ticks these receivables and exports.
+  QString ExportarEmOutraJanela(int conta, const QList<int>& marcar) {
+    TfrmEnvio outra(Dm(), janela_);
+    outra.SetReportUi(&ui_);
+    outra.SetPastaRelatorios(pasta_.filePath("relatorios"));
+    outra.cbContaCobranca()->setCurrentIndex(outra.cbContaCobranca()->findData(conta));
+    outra.cbContaCobrancaChange();
+    outra.btPesquisarClick();
+    TVTClientDataSet& ds = outra.cdsListarDuplicatas();
+    for (int id : marcar) {
+      EXPECT_TRUE(ds.Locate("ID_DP", {id}));
+      ds.Edit();
+      ds.FieldByName("SELEC").SetAsBoolean(true);
+      ds.Post();
+    }
+    return Falha([&] { outra.btExportarClick(); });
+  }
+
+  // The search and export of the screen's engine with the workstation lost
+  // right after the commit: the file stays under its pending name.
+  void ExportarEPerderAEstacao(int conta, const QList<int>& marcar) {
+    Pesquisar(conta, marcar);
+    TExportacaoRemessa exportacao(Dm().sqlCon().Database(), Tela().Boleto(), nullptr);
+    exportacao.AposEtapa = [](const QString& etapa) {
+      if (etapa == QLatin1String("CommitTransaction")) throw std::runtime_error("estação desligada");
+    };
+    EXPECT_EQ(Falha([&] { exportacao.Exportar(Tela().ContextoExportacao(), Tela().cdsListarDuplicatas()); }),
+              "estação desligada");
+  }
+
+  // The reuse dialog on the file `remessa`, every row ticked; `enquantoAberto`
+  // runs after its OK, before the screen writes. The refusal, empty when none.
+  QString Reutilizar(const QString& remessa, const std::function<void()>& enquantoAberto) {
+    Tela().ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
+      d.edtArqRem()->setText(remessa);
+      d.btnSearchClick();
+      d.btTodosClick();
+      d.edConf()->setText("REUTILIZAR");
+      d.btnOKClick();
+      enquantoAberto();
+      return d.result();
+    };
+    roteiro_.ResponderSim();
+    return Falha([&] { Tela().btReutilizarClick(); });
+  }
+
+  // The cancel dialog on the account's newest file, likewise.
+  QString Cancelar(int conta, const std::function<void()>& enquantoAberto) {
+    Tela().ExecutarCancelamento = [&](TfrmCancelarRemessa& d) {
+      d.cbContaCobranca()->setCurrentIndex(d.cbContaCobranca()->findData(conta));
+      d.cbContaCobrancaChange();
+      d.btnSearchClick();
+      d.edConf()->setText("CANCELAR");
+      d.btnOKClick();
+      enquantoAberto();
+      return d.result();
+    };
+    roteiro_.ResponderSim();
+    return Falha([&] { Tela().btCancelarClick(); });
+  }
+
+  // What another station's reuse writes, from the receivable as it stands.
+  void ReutilizarEmOutraEstacao(int id) {
+    QSqlQuery q(Instalacao().Erp().Connect());
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT D.NUMDUPBANCO_DP, D.REMESSA_DP, D.TPCOBRANCA_DP, R.SITUACAO_RD, "
+                                      "R.REMESSA_COBRANCA_RD FROM DUPLICATAS D JOIN REMESSA_COBRANCA_DUPL R ON "
+                                      "R.DUPLICATA_RD = D.ID_DP WHERE D.ID_DP = %1 AND R.SITUACAO_RD <> 'U'")
+                           .arg(id)) &&
+                q.next());
+    TReutilizacao r;
+    r.ID = id;
+    r.NossoNumero = q.value(0).toString();
+    r.ArqRemessa = q.value(1).toString();
+    r.TpCobranca = q.value(2).toString();
+    r.Situacao = q.value(3).toString().trimmed();
+    r.RemessaCobranca = q.value(4).toInt();
+    TTransactionScope transacao(Dm().sqlCon().Database());
+    Dm().Reutilizar(r);
+    transacao.Commit();
   }
 
  protected:
@@ -265,5 +356,163 @@ TEST_F(CancelamentoNomeRepetido, LiberaSoARemessaMaisNova) {
   EXPECT_FALSE(QFile::exists(QDir(Pasta()).filePath("CB200307.rem")));
   EXPECT_TRUE(QFile::exists(pasta_.filePath("enviada.rem")));
 }
+
+// ---------------------------------------------------------------------------
+// Decisions taken on what a screen or dialog read earlier: the write checks
+// them again and refuses, naming the receivable, when they no longer hold.
+
+struct Decisao {
+  const char* nome;
+  std::function<QString(ExportacaoTela&)> historia;  // the story; the last action's refusal
+  QString recusa;           // the start of that refusal; empty: none
+  QStringList recusaNomeia;  // what the refusal must also say
+  QStringList arquivos;      // the remittance folder afterwards
+  QStringList remessas;      // "REMESSA_RC|SITUACAO_RC" of accounts 2 and 10, by COD_RC
+  QStringList duplicatas;    // "ID_DP|REMESSA_DP|SITUACAO_RD of its rows, by COD_RD"
+  std::function<void(ExportacaoTela&)> conferir;  // the case's own checks
+};
+
+const QString kMudaram = QStringLiteral(
+    "Não foi possível gerar a remessa: as duplicatas abaixo mudaram desde a pesquisa. Nada foi gravado e a "
+    "pesquisa será refeita.\n\n");
+const QString kDuplicataMudou = QStringLiteral("A duplicata 000102/A-1 mudou depois da pesquisa: ");
+
+void ContaBradescoSegundaCarteira(ExportacaoTela& t) {
+  t.Conta(10, "Bradesco segunda carteira", "BRD01", 1);
+  t.Instalacao().Erp().Exec(
+      "UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5', CARTEIRA_CC = '09', "
+      "LAYOUT_ENVIO_CC = 'CNAB400', AGENCIA_CC = '0001', NUMCONTA_CC = '0001234' WHERE COD_CC = 10");
+}
+
+const Decisao kDecisoes[] = {
+    {"seleção antiga exportada depois da exportação de outra janela",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.ExportarEmOutraJanela(2, {3, 11}), "");
+       return t.Exportar();
+     },
+     kMudaram, {"000102/A-1: enviada por outra estação; pesquise novamente"}, {"CB200307.rem"},
+     {"CB200307|E"}, {"3|CB200307|E", "11|CB200307|E"},
+     [](ExportacaoTela& t) {
+       // The company's number given once, and the grid searched again.
+       EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CAMPO_AU = 'NUMDUPBANCO_DP' AND CHAVE_AU = '3'"), 1);
+       EXPECT_FALSE(t.Ids().contains(3));
+     }},
+    {"queda depois da confirmação, reutilização e nova exportação",
+     [](ExportacaoTela& t) {
+       t.ExportarEPerderAEstacao(2, {3});
+       // The clerk finds no file and frees the receivable for a new export.
+       EXPECT_EQ(t.Reutilizar("CB200307", [] {}), "");
+       t.Pesquisar(2, {3});
+       return t.Exportar();
+     },
+     "", {}, {"CB200308.rem"}, {"CB200307|E", "CB200308|E"}, {"3|CB200308|U,E"},
+     [](ExportacaoTela& t) {
+       const QString textos = t.Textos().join('\n');
+       EXPECT_TRUE(textos.contains(QStringLiteral("O arquivo CB200307.rem da remessa ")) &&
+                   textos.contains(QStringLiteral("não foi publicado")))
+           << textos.toStdString();
+     }},
+    {"duas contas de cobrança da mesma conta do ERP chegam ao mesmo nome depois de uma queda",
+     [](ExportacaoTela& t) {
+       ContaBradescoSegundaCarteira(t);
+       ContaComSequenciaPropria(t.Instalacao().Erp(), 2, "5");
+       ContaComSequenciaPropria(t.Instalacao().Erp(), 10, "5");
+       t.ExportarEPerderAEstacao(2, {3});
+       t.Pesquisar(10, {11});
+       return t.Exportar();
+     },
+     "Já existe o arquivo de remessa ", {"CB200305.rem"}, {"CB200305.rem"}, {"CB200305|E"},
+     {"3|CB200305|E", "11||"},
+     [](ExportacaoTela& t) {
+       EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = 10"), "5");
+     }},
+    {"outra tela grava durante uma exportação que a trigger do ERP desfaz",
+     [](ExportacaoTela& t) {
+       auto& erp = t.Instalacao().Erp();
+       erp.Exec("UPDATE CONTA SET BANCO_CO = '218' WHERE COD_CO = 'BRD01'");
+       erp.Exec("UPDATE CONTAS_COBRANCA SET CARTEIRA_CC = '1', CONVENIO_CC = '123456', MODALIDADE_CC = '1' "
+                "WHERE COD_CC = 2");
+       // The ERP keeps a copy of the remittance name in a shorter variable.
+       erp.Exec("CREATE TRIGGER T_ERP_COPIA FOR DUPLICATAS BEFORE UPDATE AS DECLARE VARIABLE CURTA VARCHAR(10); "
+                "BEGIN CURTA = NEW.REMESSA_DP; END");
+       t.Pesquisar(2, {3});
+       // The account screen saves while the export runs.
+       auto recusaDaConta = std::make_shared<QString>(QStringLiteral("<não executou>"));
+       QTimer::singleShot(0, [&t, recusaDaConta] {
+         *recusaDaConta = Falha([&] {
+           TCadastroContasCobranca cadastro(t.Dm().sqlCon().Database());
+           TContaCobranca conta = *cadastro.Ler(1);
+           conta.NOME_CC = QStringLiteral("Renomeada durante a exportação");
+           cadastro.Gravar(conta);
+         });
+       });
+       const QString recusa = t.Exportar();
+       EXPECT_EQ(*recusaDaConta,
+                 "Aguarde: a exportação da remessa está em andamento nesta estação. Nada foi gravado; tente outra "
+                 "vez quando ela terminar.");
+       return recusa;
+     },
+     "Não foi possível gravar a remessa DE2003000123407 na duplicata 000102/A-1 (coluna DUPLICATAS.REMESSA_DP): "
+     "um valor é maior do que a coluna do banco de dados aceita",
+     {"Nada foi gravado.\n\nDetalhe do banco de dados: ", "string right truncation"}, {}, {}, {"3||"},
+     [](ExportacaoTela& t) {
+       EXPECT_NE(t.Escalar("SELECT NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"), "Renomeada durante a exportação");
+       EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
+     }},
+    {"cancelamento com um retorno processado enquanto o diálogo estava aberto",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       return t.Cancelar(2, [&t] {
+         t.Instalacao().Erp().Exec("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' WHERE DUPLICATA_RD = 3");
+       });
+     },
+     kDuplicataMudou, {"Nada foi gravado"}, {"CB200307.rem"}, {"CB200307|E"}, {"3|CB200307|R"}, nullptr},
+    {"reutilização com uma nova exportação enquanto o diálogo estava aberto",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       return t.Reutilizar("CB200307", [&t] {
+         t.ReutilizarEmOutraEstacao(3);
+         EXPECT_EQ(t.ExportarEmOutraJanela(2, {3}), "");
+       });
+     },
+     kDuplicataMudou, {"Nada foi gravado"}, {"CB200307.rem", "CB200308.rem"}, {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"}, nullptr},
+};
+
+class Decisoes : public ExportacaoTela, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Decisoes, ConferidasOndeSaoGravadas) {
+  const Decisao& c = kDecisoes[GetParam()];
+  SCOPED_TRACE(c.nome);
+  roteiro_.Limpar();
+  const QString recusa = c.historia(*this);
+  if (c.recusa.isEmpty())
+    EXPECT_EQ(recusa, "");
+  else
+    EXPECT_TRUE(recusa.startsWith(c.recusa)) << recusa.toStdString();
+  for (const QString& trecho : c.recusaNomeia) EXPECT_TRUE(recusa.contains(trecho)) << recusa.toStdString();
+  EXPECT_EQ(Arquivos(), c.arquivos);
+  QStringList remessas;
+  QSqlQuery q(inst_.Erp().Connect());
+  ASSERT_TRUE(q.exec("SELECT TRIM(REMESSA_RC) || '|' || TRIM(SITUACAO_RC) FROM REMESSA_COBRANCA WHERE "
+                     "CONTA_COBRANCA_RC IN (2, 10) ORDER BY COD_RC"));
+  while (q.next()) remessas << q.value(0).toString();
+  EXPECT_EQ(remessas, c.remessas);
+  for (const QString& esperada : c.duplicatas) {
+    const QString id = esperada.section('|', 0, 0);
+    QString situacoes;
+    ASSERT_TRUE(q.exec("SELECT TRIM(SITUACAO_RD) FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = " + id +
+                       " ORDER BY COD_RD"));
+    while (q.next()) situacoes += (situacoes.isEmpty() ? "" : ",") + q.value(0).toString();
+    const QString remessa = Escalar("SELECT COALESCE(TRIM(REMESSA_DP), '') FROM DUPLICATAS WHERE ID_DP = " + id);
+    EXPECT_EQ(id + '|' + remessa + '|' + situacoes, esperada);
+  }
+  if (c.conferir) c.conferir(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tela, Decisoes, ::testing::Range(0, static_cast<int>(std::size(kDecisoes))));
 
 }  // namespace

@@ -3,7 +3,8 @@
 // - two exporting the same account at once: one file, one sequence number,
 //   one set of rows; the other is refused with the clear message and writes
 //   nothing (once with the overlap forced, then in a bounded loop of free
-//   races);
+//   races of two selections that share a receivable: the loser's receivables
+//   stay unsent);
 // - a workstation killed (SIGKILL) at each step of an export and in the
 //   middle of a return processing: the database and the remittance folder
 //   agree afterwards, and the next export or processing goes through;
@@ -53,12 +54,21 @@ class ExportacaoEstacoes : public ::testing::Test {
   // CONTA.REMESSA_CO holds 30 characters: a short folder of its own.
   QString Remessas() const { return remessas_.filePath(QStringLiteral("r")); }
 
-  std::unique_ptr<Estacao> Exportar(const QString& pausa = {}) {
+  std::unique_ptr<Estacao> Exportar(const QString& pausa = {}, const QStringList& duplicatas = {"3", "7"}) {
     return std::make_unique<Estacao>(
         servidor_,
         QStringList{QStringLiteral("exportar"), servidor_.Path(erp_.Path()), QStringLiteral("2"),
-                    pasta_.filePath(QStringLiteral("programa")), QStringLiteral("3"), QStringLiteral("7")},
+                    pasta_.filePath(QStringLiteral("programa"))} +
+            duplicatas,
         pausa);
+  }
+
+  // "REMESSA_DP|remittance rows not reused" of the receivable.
+  QString Envio(int id) {
+    return Valor(con_, QStringLiteral("SELECT COALESCE(TRIM(REMESSA_DP), '') || '|' || (SELECT COUNT(*) FROM "
+                                      "REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = ID_DP AND SITUACAO_RD <> 'U') "
+                                      "FROM DUPLICATAS WHERE ID_DP = %1")
+                           .arg(id));
   }
 
   QStringList Arquivos() const { return QDir(Remessas()).entryList(QDir::Files, QDir::Name); }
@@ -114,32 +124,45 @@ TEST_F(ExportacaoEstacoes, SecondWorkstationIsRefusedAndWritesNothing) {
   EsperarConsistente({QStringLiteral("CB111207")});
 }
 
-// Free races, started at the same moment: whoever loses is refused and
-// writes nothing; a workstation that comes after the other's commit exports
-// the next sequence.
+// Free races, started at the same moment, of two selections made before
+// either export (3 and 7; 3 and 11): receivable 3 goes to the bank once.
+// Whoever loses is refused whole, writes nothing and leaves its other
+// receivable unsent, whether it met the winner's transaction or came after
+// its commit. Between rounds the clerk frees the receivables again.
 TEST_F(ExportacaoEstacoes, SimultaneousExportsInALoop) {
   QStringList nomes;
   for (int volta = 0; volta < 6; ++volta) {
     SCOPED_TRACE(volta);
-    auto a = Exportar(QStringLiteral("inicio"));
-    auto b = Exportar(QStringLiteral("inicio"));
+    auto a = Exportar(QStringLiteral("inicio"), {"3", "7"});
+    auto b = Exportar(QStringLiteral("inicio"), {"3", "11"});
     ASSERT_TRUE(a->AguardarPausa());
     ASSERT_TRUE(b->AguardarPausa());
     a->Continuar();
     b->Continuar();
-    int exportadas = 0;
-    for (const Resultado& r : {a->Terminar(), b->Terminar()}) {
-      if (r.codigo == 0) {
-        ++exportadas;
-        continue;
-      }
-      EXPECT_EQ(r.codigo, 3) << r.saida.toStdString();
-      EXPECT_TRUE(r.saida.contains(QStringLiteral("RECUSADA ") + kOutraEstacao)) << r.saida.toStdString();
-    }
-    EXPECT_GE(exportadas, 1);
-    for (int i = 0; i < exportadas; ++i)
-      nomes << QStringLiteral("CB1112%1").arg(7 + nomes.size(), 2, 10, QLatin1Char('0'));
+    const Resultado ra = a->Terminar();
+    const Resultado rb = b->Terminar();
+    ASSERT_NE(ra.codigo == 0, rb.codigo == 0) << ra.saida.toStdString() << rb.saida.toStdString();
+    const Resultado& perdedora = ra.codigo == 0 ? rb : ra;
+    EXPECT_EQ(perdedora.codigo, 3) << perdedora.saida.toStdString();
+    EXPECT_TRUE(perdedora.saida.contains(QStringLiteral("RECUSADA ") + kOutraEstacao) ||
+                perdedora.saida.contains(QStringLiteral("000102/A-1: enviada por outra estação; pesquise novamente")) ||
+                perdedora.saida.contains(QStringLiteral("outra estação está trabalhando nas mesmas duplicatas")))
+        << perdedora.saida.toStdString();
+    nomes << QStringLiteral("CB1112%1").arg(7 + nomes.size(), 2, 10, QLatin1Char('0'));
     EsperarConsistente(nomes);
+    const QString nome = nomes.last();
+    EXPECT_EQ(Envio(3), nome + QStringLiteral("|1"));
+    EXPECT_EQ(Envio(ra.codigo == 0 ? 7 : 11), nome + QStringLiteral("|1"));
+    EXPECT_EQ(Envio(ra.codigo == 0 ? 11 : 7), QStringLiteral("|0"));
+    EXPECT_EQ(Valor(con_, QStringLiteral("SELECT COUNT(*) FROM AUDITORIA WHERE CAMPO_AU = 'REMESSA_DP' AND "
+                                         "VRATU_AU = '%1'")
+                              .arg(nome)),
+              QStringLiteral("2"));
+    QSqlQuery liberar(con_);
+    ASSERT_TRUE(liberar.exec(
+        QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'U' WHERE DUPLICATA_RD IN (3, 7, 11)")));
+    ASSERT_TRUE(liberar.exec(QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = NULL, TPCOBRANCA_DP = NULL, "
+                                            "CONTABANCO_DP = '', NUMDUPBANCO_DP = '' WHERE ID_DP IN (3, 7, 11)")));
   }
 }
 
@@ -170,13 +193,18 @@ TEST(ExportacaoInterrompida, KilledAtEachStep) {
       EXPECT_TRUE(gravadas.contains(QStringLiteral("7|") + arquivo.chopped(4))) << arquivo.toStdString();
     }
 
+    // The same selection again: after a commit its receivables are sent
+    // already, so it is refused and only the lost export's file appears.
     auto proxima = t.Exportar();
     const Resultado r = proxima->Terminar();
-    ASSERT_EQ(r.codigo, 0) << r.saida.toStdString();
-    if (c.confirmada)
-      t.EsperarConsistente({QStringLiteral("CB111207"), QStringLiteral("CB111208")});
-    else
-      t.EsperarConsistente({QStringLiteral("CB111207")});
+    if (c.confirmada) {
+      EXPECT_EQ(r.codigo, 3) << r.saida.toStdString();
+      EXPECT_TRUE(r.saida.contains(QStringLiteral("000102/A-1: enviada por outra estação; pesquise novamente")))
+          << r.saida.toStdString();
+    } else {
+      ASSERT_EQ(r.codigo, 0) << r.saida.toStdString();
+    }
+    t.EsperarConsistente({QStringLiteral("CB111207")});
   }
 }
 
