@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -18,6 +21,9 @@ namespace report {
 namespace {
 
 constexpr double kScreenDpi = 96.0;
+// Room for the window manager's frame and title bar around the dialog.
+constexpr int kMolduraJanela = 16;
+constexpr int kBarraTitulo = 32;
 
 QToolButton* Button(const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -129,11 +135,30 @@ void TReportPreview::PrintInteractive() {
 TReportPreviewDialog::TReportPreviewDialog(TPreparedReport report, const QString& title, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização") : title);
+  setWindowFlag(Qt::WindowMaximizeButtonHint);
   preview_ = new TReportPreview(this);
   preview_->SetReport(std::move(report));
+  auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+  fechar->setObjectName(QStringLiteral("btFechar"));
+  connect(fechar, &QPushButton::clicked, this, &QDialog::accept);
+  auto* rodape = new QHBoxLayout;
+  rodape->addStretch();
+  rodape->addWidget(fechar);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(preview_);
-  resize(900, 1000);
+  layout->addWidget(preview_, 1);
+  layout->addLayout(rodape);
+  // A page is taller than most screens: the dialog takes what the screen
+  // offers (less its frame) and the page scrolls inside it.
+  QSize tamanho(900, 1000);
+  const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (tela) {
+    const QRect area = tela->availableGeometry();
+    tamanho = tamanho.boundedTo(area.size() - QSize(kMolduraJanela, kMolduraJanela + kBarraTitulo));
+    resize(tamanho);
+    move(area.center() - QPoint(tamanho.width() / 2, tamanho.height() / 2 + kBarraTitulo / 2));
+  } else {
+    resize(tamanho);
+  }
 }
 
 }  // namespace report
