@@ -207,6 +207,23 @@ void TVTDBGrid::OnDataSetCurrentChanged(int row) {
   syncing_ = false;
 }
 
+QLabel* CriarLinhaDetalhe(TVTDBGrid* grid, const QString& campo, const QString& rotulo, QWidget* pai) {
+  auto* linha = new QLabel(pai);
+  linha->setWordWrap(true);
+  linha->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  TVTClientDataSet* ds = grid->DataSet();
+  if (!ds) return linha;
+  auto atualizar = [linha, ds, campo, rotulo] {
+    const TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(campo) : nullptr;
+    const QString texto = f ? f->AsString().trimmed() : QString();
+    linha->setText(texto.isEmpty() ? QString() : rotulo + QLatin1Char(' ') + texto);
+  };
+  QObject::connect(ds, &TVTClientDataSet::currentChanged, linha, atualizar);
+  QObject::connect(ds, &TVTClientDataSet::rowsReset, linha, atualizar);
+  atualizar();
+  return linha;
+}
+
 // --- TVTDBGridDelegate ---
 
 TVTDBGridDelegate::TVTDBGridDelegate(TVTDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}

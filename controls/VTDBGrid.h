@@ -24,6 +24,7 @@
 // of 100,000 rows scrolls and toggles without delay (fitting the columns
 // measures at most the header's resizeContentsPrecision rows). UI thread only.
 #include <QColor>
+#include <QLabel>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -115,6 +116,12 @@ class TVTDBGrid : public QTableView {
   bool syncing_ = false;
   bool ajustePendente_ = false;
 };
+
+// A detail line under a grid: `rotulo` and the whole text of the field
+// `campo` of the grid's current row, wrapped over as many lines as it needs
+// (reasons and messages longer than any column). Follows the grid's dataset
+// from the moment it is made; the label belongs to `pai`.
+QLabel* CriarLinhaDetalhe(TVTDBGrid* grid, const QString& campo, const QString& rotulo, QWidget* pai);
 
 // The delegate of TVTDBGrid: row colours, check boxes, the date mask.
 class TVTDBGridDelegate : public QStyledItemDelegate {
