@@ -259,6 +259,8 @@ void TfrmPrincipal::MontarJanela() {
   cpbLogSis_->setVisible(false);
   connect(cpbLogSis_, &QToolButton::clicked, this, [this] { ExecutarProtegido([this] { cpbLogSisClick(); }); });
   s->addWidget(cpbLogSis_);
+  // The status line keeps its height; the pages take what the window grows.
+  status->setFixedHeight(kAltura - kAlturaCabecalho - kAlturaAbas - kAlturaPaginas);
   raiz->addWidget(status);
 
   pmMenu_ = new QMenu(this);

@@ -47,11 +47,24 @@ void TVTDBGrid::AjustarColunasDepois() {
 }
 
 void TVTDBGrid::AjustarColunas() {
+  // Only the rows on screen are measured (the first kLinhasMedidas while the
+  // grid is hidden): the model serves rows on demand, and measuring a
+  // listing of 100,000 would read them all.
+  const int linhas = proxy_->rowCount();
+  const int primeira = std::max(0, rowAt(0));
+  int ultima = isVisible() ? rowAt(viewport()->height() - 1) : -1;
+  if (ultima < 0) ultima = std::min(linhas, primeira + kLinhasMedidas) - 1;
+  QStyleOptionViewItem opcao;
+  initViewItemOption(&opcao);
   QHeaderView* cabecalho = horizontalHeader();
   for (int c = 0; c < proxy_->columnCount(); ++c) {
     if (isColumnHidden(c)) continue;
-    const int conteudo = std::max(cabecalho->sectionSizeHint(c), sizeHintForColumn(c));
-    setColumnWidth(c, std::min(conteudo, kLarguraMaximaColuna));
+    int largura = cabecalho->sectionSizeHint(c);
+    for (int r = primeira; r <= ultima; ++r) {
+      const QModelIndex indice = proxy_->index(r, c);
+      largura = std::max(largura, itemDelegateForIndex(indice)->sizeHint(opcao, indice).width() + 1);
+    }
+    setColumnWidth(c, std::min(largura, kLarguraMaximaColuna));
   }
 }
 

@@ -22,7 +22,7 @@
 //
 // Rows are served on demand: no per-row widgets, fixed row heights, so a grid
 // of 100,000 rows scrolls and toggles without delay (fitting the columns
-// measures at most the header's resizeContentsPrecision rows). UI thread only.
+// measures only the rows on screen). UI thread only.
 #include <QColor>
 #include <QLabel>
 #include <QPointer>
@@ -70,6 +70,7 @@ class TVTDBGrid : public QTableView {
   // kLarguraMaximaColuna pixels. Runs by itself when data arrives.
   void AjustarColunas();
   static constexpr int kLarguraMaximaColuna = 420;
+  static constexpr int kLinhasMedidas = 60;
   // The whole text of a cell when its column cuts it; empty when it shows
   // whole (the tooltip's text).
   QString TextoCortado(const QModelIndex& index) const;
