@@ -194,7 +194,6 @@ void TfrmLogin::EfetuarLogin(bool enterModo) {
 }
 
 void TfrmLogin::Entrar(const QString& usuario, const QString& senha, bool enterModo) {
-
   dm_.SetEnterModo(enterModo);
   if (cbEmpresa_->count() > 0)
     dm_.OrbelConn().SetSelectedDatabase(

@@ -8,10 +8,10 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolMail.h"
 #include "data/DPrinc.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
-#include "data/MapeamentoCaminhos.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ const QString kAtualizaBoletoEmailDupl =
 
 // A bound statement of the ERP database, through the data layer: text is
 // encoded for the database's character set (Windows-1252 on NONE).
-void Preparar(TVTSQLQuery& q, QSqlDatabase db, const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+void Preparar(TVTSQLQuery& q, QSqlDatabase db, const QString& sql,
+              const QList<QPair<QString, QVariant>>& valores) {
   q.SetSQLConnection(std::move(db));
   q.SetSQL(sql);
   for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
@@ -371,7 +372,8 @@ QString TEnvioEmailBoletos::EmailDepartamento() {
   QSqlDatabase db = dm_.sqlCon().Database();
   if (!departamento_.isEmpty()) {
     TVTSQLQuery q;
-    Preparar(q, db, kContatoEmailDepto, {{QStringLiteral("DEPTO"), departamento_}, {QStringLiteral("CLIENTE"), cliente}});
+    Preparar(q, db, kContatoEmailDepto,
+             {{QStringLiteral("DEPTO"), departamento_}, {QStringLiteral("CLIENTE"), cliente}});
     q.Open();
     return q.Eof() ? emailCliente : q.FieldByName(QStringLiteral("EMAIL_CO")).AsString().trimmed();
   }

@@ -19,6 +19,7 @@
 #include "controls/HTMLEditorForm.h"
 #include "controls/PanelForm.h"
 #include "data/DPrinc.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/Settings.h"
 #include "data/VTSQLQuery.h"
@@ -27,7 +28,6 @@
 #include "issuing/BoletosTitulos.h"
 #include "issuing/MensagemHtml.h"
 #include "issuing/uBoletos.h"
-#include "data/MapeamentoCaminhos.h"
 #include "report/FileDialogs.h"
 
 namespace {
@@ -86,12 +86,14 @@ bool Sim(const QString& valor) {
 void GravarColunaConta(QSqlDatabase db, const char* coluna, const QString& valor, int codigo) {
   TVTSQLQuery q;
   q.SetSQLConnection(std::move(db));
-  q.SetSQL(QStringLiteral("UPDATE CONTAS_COBRANCA SET %1 = :VALOR WHERE COD_CC = :CONTA").arg(QLatin1String(coluna)));
+  q.SetSQL(QStringLiteral("UPDATE CONTAS_COBRANCA SET %1 = :VALOR WHERE COD_CC = :CONTA")
+               .arg(QLatin1String(coluna)));
   q.ParamByName(QStringLiteral("VALOR")).SetAsString(valor);
   q.ParamByName(QStringLiteral("CONTA")).SetAsInteger(codigo);
   if (q.ExecSQL() != 1)
-    throw EDatabaseError(QStringLiteral("A conta de cobrança não foi encontrada: outra estação pode tê-la excluído. "
-                                        "Nada foi gravado."));
+    throw EDatabaseError(
+        QStringLiteral("A conta de cobrança não foi encontrada: outra estação pode tê-la excluído. "
+                       "Nada foi gravado."));
 }
 
 }  // namespace

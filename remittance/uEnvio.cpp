@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -1162,7 +1162,8 @@ QStringList TfrmEnvio::OutrasContasDasFiliais() {
   QStringList nomes;
   if (!conta_) return nomes;
   const QSqlDatabase db = dm_.sqlCon().Database();
-  const QStringList minhas = remessa::FiliaisDaConta(db, conta_->COD_CO).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const QStringList minhas =
+      remessa::FiliaisDaConta(db, conta_->COD_CO).split(QLatin1Char(','), Qt::SkipEmptyParts);
   QHash<QString, QStringList> filiaisPorConta;
   TVTClientDataSet& contas = *cdsContasCobrancas_;
   const int cod = contas.FieldByName(QStringLiteral("COD_CC")).Index();
@@ -1190,9 +1191,10 @@ void TfrmEnvio::btTodosClick() {
   if (!outras.isEmpty() &&
       !Mensagens().Perguntar(
           QStringLiteral("Marcar todas"),
-          QStringLiteral("As duplicatas listadas que ainda não têm conta de cobrança também aparecem para %1. "
-                         "Enviadas por esta conta, elas deixam de aparecer para as outras.\n\n"
-                         "Marcar todas as %2 duplicatas listadas para a conta %3?")
+          QStringLiteral(
+              "As duplicatas listadas que ainda não têm conta de cobrança também aparecem para %1. "
+              "Enviadas por esta conta, elas deixam de aparecer para as outras.\n\n"
+              "Marcar todas as %2 duplicatas listadas para a conta %3?")
               .arg(outras.join(QStringLiteral(", ")))
               .arg(ds.RecordCount())
               .arg(conta_->NOME_CC)))

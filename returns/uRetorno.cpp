@@ -296,7 +296,8 @@ void TfrmRetorno::MontarGrades() {
                                                        {"SACADO", "Sacado"}});
   // Why a receivable was not matched is a sentence, longer than any column:
   // the current row's reason shows whole below the grid.
-  lblMotivoIrregular_ = CriarLinhaDetalhe(dbgDupIrregulares_, QStringLiteral("MOTIVO_DI"), QStringLiteral("Motivo:"), this);
+  lblMotivoIrregular_ =
+      CriarLinhaDetalhe(dbgDupIrregulares_, QStringLiteral("MOTIVO_DI"), QStringLiteral("Motivo:"), this);
   lblMotivoIrregular_->setObjectName(QStringLiteral("lblMotivoIrregular"));
   irregulares->addWidget(lblMotivoIrregular_);
   dbgTarifas_->SetDataSet(&cdsTarifas(), {{"NUM_TA", "Num. Duplicata"},

@@ -192,9 +192,10 @@ TEST_F(LoginTest, ADatabaseFailureSaysInPortugueseWhatToCheck) {
        "o arquivo do banco de dados não foi encontrado ou não pôde ser aberto. Confira o caminho"},
   };
   for (const Caso& c : casos) {
-    inst.EscreverParametrosBrutos(QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
-                                      .arg(inst.Erp().Path(), c.acesso, inst.Xml())
-                                      .toUtf8());
+    inst.EscreverParametrosBrutos(
+        QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
+            .arg(inst.Erp().Path(), c.acesso, inst.Xml())
+            .toUtf8());
     TdmPrinc dm(inst.Settings());
     TfrmPrincipal principal(dm);
     TfrmLogin login(dm, principal, {});
@@ -204,7 +205,8 @@ TEST_F(LoginTest, ADatabaseFailureSaysInPortugueseWhatToCheck) {
     QTest::keyClick(login.edtSenha(), Qt::Key_Return);
     ASSERT_EQ(amb_.Mensagens().Mostradas().size(), 1u) << c.nome;
     const QString texto = amb_.Mensagens().Mostradas()[0].Texto;
-    EXPECT_TRUE(texto.startsWith("Não foi possível conectar ao banco de dados: " + QString::fromUtf8(c.texto)))
+    EXPECT_TRUE(
+        texto.startsWith("Não foi possível conectar ao banco de dados: " + QString::fromUtf8(c.texto)))
         << texto.toStdString();
     // The server's own words stay below, for whoever helps the user.
     EXPECT_TRUE(texto.contains("\n\nDetalhe do banco de dados: ")) << texto.toStdString();

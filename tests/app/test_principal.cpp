@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -17,9 +17,9 @@
 #include <QToolButton>
 
 #include "accounts/uContasFilial.h"
-#include "controls/VTDBGrid.h"
 #include "accounts/uPadraoExportacao.h"
 #include "app/uPrincipal.h"
+#include "controls/VTDBGrid.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"

@@ -9,6 +9,7 @@
 // their columns whole.
 // Without Xvfb, or when it cannot start, the test is skipped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,15 +26,14 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
-#include <unistd.h>
 
 #include "app/uLogin.h"
 #include "app/uPrincipal.h"
 #include "controls/DFastReport.h"
 #include "controls/VTDBGrid.h"
-#include "report/ReportPreview.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
+#include "report/ReportPreview.h"
 #include "returns/uRetorno.h"
 #include "services/ServicosPrograma.h"
 #include "tests/app/AppTestSupport.h"
@@ -58,8 +58,9 @@ class TXvfb {
       const int n = 100 + (static_cast<int>(getpid()) + tentativa * 37) % 800;
       const QString soquete = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
       if (QFile::exists(soquete) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
-      processo_.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+      processo_.start(xvfb,
+                      {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
       if (!processo_.waitForStarted(5000)) break;
       for (int i = 0; i < 100 && !QFile::exists(soquete) && processo_.state() == QProcess::Running; ++i)
         QThread::msleep(50);
@@ -170,9 +171,11 @@ class TelasXvfb : public ::testing::Test {
     for (int c = 0; c < modelo->columnCount(); ++c) {
       if (grade->isColumnHidden(c) || grade->columnWidth(c) >= TVTDBGrid::kLarguraMaximaColuna) continue;
       const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
-      EXPECT_GE(grade->columnWidth(c), grade->horizontalHeader()->sectionSizeHint(c)) << nome << ": " << titulo.toStdString();
+      EXPECT_GE(grade->columnWidth(c), grade->horizontalHeader()->sectionSizeHint(c))
+          << nome << ": " << titulo.toStdString();
       for (int r = 0; r < modelo->rowCount() && r < 20; ++r)
-        EXPECT_EQ(grade->TextoCortado(modelo->index(r, c)).toStdString(), "") << nome << ": " << titulo.toStdString();
+        EXPECT_EQ(grade->TextoCortado(modelo->index(r, c)).toStdString(), "")
+            << nome << ": " << titulo.toStdString();
     }
   }
 

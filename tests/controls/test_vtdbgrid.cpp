@@ -322,7 +322,6 @@ TEST_F(Grid, HundredThousandReceivablesFromTheDatabase) {
   EXPECT_EQ(ds.ChangeCount(), 1);
 }
 
-
 // A listing of texts of three kinds: shorter than their title, of a middle
 // length, and longer than any column may grow.
 std::unique_ptr<TVTClientDataSet> Textos(const QString& medio, const QString& longo) {
@@ -346,7 +345,8 @@ std::unique_ptr<TVTClientDataSet> Textos(const QString& medio, const QString& lo
 
 TEST_F(Grid, ColumnsFitTitleAndContentWhenDataArrivesUpToTheLimit) {
   const QString medio = QStringLiteral("12345670000000001234");
-  const QString longo = QStringLiteral("Duplicata não encontrada pelo número de controle nem pelo nosso número; ").repeated(4);
+  const QString longo =
+      QStringLiteral("Duplicata não encontrada pelo número de controle nem pelo nosso número; ").repeated(4);
   auto ds = Textos(medio, longo);
   TVTDBGrid grid;
   Show(grid);
