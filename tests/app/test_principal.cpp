@@ -300,7 +300,7 @@ TEST_F(PrincipalTest, TheWindowOpensAtItsSizeAndItsScreensGrowWithIt) {
         antes << g->size();
       }
   }
-  ASSERT_GE(grades.size(), 4);
+  ASSERT_GE(grades.size(), 3);  // one on each of the remittance, boleto and return screens
   janela_->resize(1280, 800);
   QApplication::processEvents();
   EXPECT_EQ(janela_->panelPages()->size(), QSize(1280, 800 - 604 + 468));
