@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -98,6 +99,14 @@ void TReportPreview::Redraw() {
   indicator_->setText(PageText());
   image_ = PageCount() > 0 ? report_.RenderPage(page_, kScreenDpi * zoom_) : QImage();
   picture_->setPixmap(image_.isNull() ? QPixmap() : QPixmap::fromImage(image_));
+}
+
+void TReportPreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A page is read from its top left corner, whatever the layout of the
+  // window scrolled to while it was being shown.
+  scroll_->horizontalScrollBar()->setValue(0);
+  scroll_->verticalScrollBar()->setValue(0);
 }
 
 void TReportPreview::ExportPdfInteractive() {

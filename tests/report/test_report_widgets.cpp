@@ -68,6 +68,9 @@ TEST(ReportPreview, TheDialogFitsTheScreenScrollsAndCloses) {
     QCoreApplication::processEvents();
     EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0) << r.page.landscape;
     if (r.page.landscape) EXPECT_GT(rolagem->horizontalScrollBar()->maximum(), 0);
+    // Shown from the page's top left corner.
+    EXPECT_EQ(rolagem->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(rolagem->horizontalScrollBar()->value(), 0);
     auto* fechar = dialogo.findChild<QPushButton*>("btFechar");
     ASSERT_NE(fechar, nullptr);
     EXPECT_EQ(fechar->text(), "&Fechar");
