@@ -67,7 +67,9 @@ TEST(ReportPreview, TheDialogFitsTheScreenScrollsAndCloses) {
     ASSERT_NE(rolagem, nullptr);
     QCoreApplication::processEvents();
     EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0) << r.page.landscape;
-    if (r.page.landscape) EXPECT_GT(rolagem->horizontalScrollBar()->maximum(), 0);
+    if (r.page.landscape) {
+      EXPECT_GT(rolagem->horizontalScrollBar()->maximum(), 0);
+    }
     // Shown from the page's top left corner.
     EXPECT_EQ(rolagem->verticalScrollBar()->value(), 0);
     EXPECT_EQ(rolagem->horizontalScrollBar()->value(), 0);
