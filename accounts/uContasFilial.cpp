@@ -169,15 +169,18 @@ void TfrmContasFilial::acRemoverClick() {
 
 void TfrmContasFilial::btGravarClick() {
   TfrmCadastroPadrao::btGravarClick();
-  if (!cdsFiliaisConta_->Active()) return;
-  try {
-    cdsFiliaisConta_->ApplyUpdates();
-  } catch (...) {
-    // The links were not written: back to editing, where "Gravar" tries
-    // again and "Desistir" drops them.
-    if (cdsCadastro().Active() && !cdsCadastro().IsEmpty()) cdsCadastro().Edit();
-    throw;
+  if (cdsFiliaisConta_->Active()) {
+    try {
+      cdsFiliaisConta_->ApplyUpdates();
+    } catch (...) {
+      // The links were not written: back to editing, where "Gravar" tries
+      // again and "Desistir" drops them.
+      if (cdsCadastro().Active() && !cdsCadastro().IsEmpty()) cdsCadastro().Edit();
+      throw;
+    }
   }
+  Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Gravar"),
+                      QStringLiteral("Conta e filiais vinculadas gravadas."));
 }
 
 void TfrmContasFilial::btDesistirClick() {

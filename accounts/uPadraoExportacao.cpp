@@ -1356,6 +1356,8 @@ void TfrmContasCobranca::btGravarClick() {
   gravados_.clear();
   dm_.AtualizarContasCobranca();
   btCopiar->setEnabled(false);
+  Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Gravar"),
+                      QStringLiteral("Conta de cobrança \"%1\" gravada.").arg(Texto("NOME_CC")));
 }
 
 void TfrmContasCobranca::GravarDetalhes(TVTClientDataSet& ds, const char* chave, const char* dono,

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include "controls/Feedback.h"
 #include "data/DPrinc.h"
 
 namespace {
@@ -55,9 +56,9 @@ bool ExecutarProtegido(const std::function<void()>& acao) {
     return true;
   } catch (const EAbort&) {
   } catch (const EDatabaseError& e) {
-    MsgErro(e.Message());
+    MsgErro(TextoDaFalha(e.Message()));
   } catch (const std::exception& e) {
-    MsgErro(QString::fromUtf8(e.what()));
+    MsgErro(TextoDaFalha(QString::fromUtf8(e.what())));
   }
   return false;
 }

@@ -19,6 +19,7 @@
 #include "app/ModelosRelatorio.h"
 #include "app/uPrincipal.h"
 #include "data/DPrinc.h"
+#include "data/ErrosBanco.h"
 #include "data/Settings.h"
 #include "data/uFuncoes.h"
 
@@ -26,6 +27,16 @@ namespace {
 
 [[noreturn]] void Recusar(const QString& texto) {
   throw EDatabaseError(texto);
+}
+
+// A failure of the server or of a database reaches the user in Portuguese,
+// saying what to check; the server's own text goes to the log and below the
+// message. The login's own refusals pass as they are.
+// Empty for a refusal of the login itself.
+QString MensagemFalhaBanco(const EDatabaseError& e) {
+  if (TipoErroBanco(e.Message()) == TTipoErroBanco::Outro) return {};
+  qWarning("Falha de banco de dados no login: %s", qUtf8Printable(e.Message()));
+  return MensagemErroBanco(e, QStringLiteral("conectar ao banco de dados"));
 }
 
 }  // namespace
@@ -171,7 +182,18 @@ void TfrmLogin::EfetuarLogin(bool enterModo) {
   if (senha.isEmpty()) Recusar(QStringLiteral("É necessário informar a senha"));
   // Unless the attempt completes, no connection keeps the database it chose.
   TTentativaLogin tentativa(dm_);
+  try {
+    Entrar(usuario, senha, enterModo);
+  } catch (const EDatabaseError& e) {
+    const QString mensagem = MensagemFalhaBanco(e);
+    if (mensagem.isEmpty()) throw;
+    Recusar(mensagem);
+  }
+  tentativa.Concluir();
+  MostrarPrincipal(usuario);
+}
 
+void TfrmLogin::Entrar(const QString& usuario, const QString& senha, bool enterModo) {
   dm_.SetEnterModo(enterModo);
   if (cbEmpresa_->count() > 0)
     dm_.OrbelConn().SetSelectedDatabase(
@@ -182,21 +204,26 @@ void TfrmLogin::EfetuarLogin(bool enterModo) {
       Recusar(gateway.Message.isEmpty() ? QStringLiteral("Não foi possível efetuar o login no servidor de acesso.")
                                         : gateway.Message);
   }
-  if (!dm_.ValidarPermissao(usuario))
-    Recusar(QStringLiteral("O usuário informado não tem permissão de acesso para esse sistema."));
+  // The password first: an unknown user and a wrong password get the same
+  // answer, so the login never tells which users exist. Only a user who
+  // proved the password hears about missing rights.
   bool master = false;
   if (!dm_.validarLogin(usuario, senha, master)) Recusar(QStringLiteral("Usuário ou senha inválidos."));
+  if (!dm_.ValidarPermissao(usuario))
+    Recusar(QStringLiteral("O usuário informado não tem permissão de acesso para esse sistema."));
+  master_ = master;
 
   dm_.GravarLogin(usuario);
   AtualizarScripts(dm_.lstAtualizacoes(), dm_.sqlCon().Database(), [](const QString& texto) { MsgErro(texto); });
   if (ganchos_.AtualizarRelatorios) ganchos_.AtualizarRelatorios();
   SemearRelatorios();
   dm_.ValidarContasBB();
-  tentativa.Concluir();
+}
 
+void TfrmLogin::MostrarPrincipal(const QString& usuario) {
   dm_.SetUsuario(usuario);
   principal_.SetUsuario(usuario);
-  principal_.SetMaster(master);
+  principal_.SetMaster(master_);
   principal_.show();
   hide();
 }
@@ -213,15 +240,22 @@ void TfrmLogin::SemearRelatorios() {
 }
 
 void TfrmLogin::btLoginClick() {
-  ExecutarProtegido([this] { EfetuarLogin(true); });
+  TentarLogin(true);
+}
+
+void TfrmLogin::TentarLogin(bool enterModo) {
+  if (ExecutarProtegido([this, enterModo] { EfetuarLogin(enterModo); })) return;
+  // A refused password is not kept: the next attempt is typed anew, not
+  // appended to the old one.
+  edtSenha_->clear();
+  edtSenha_->setFocus();
 }
 
 bool TfrmLogin::eventFilter(QObject* objeto, QEvent* event) {
   if ((objeto == edtSenha_ || objeto == cbEmpresa_) && event->type() == QEvent::KeyPress) {
     const int tecla = static_cast<QKeyEvent*>(event)->key();
     if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_F1) {
-      const bool enter = tecla != Qt::Key_F1;
-      ExecutarProtegido([this, enter] { EfetuarLogin(enter); });
+      TentarLogin(tecla != Qt::Key_F1);
       return true;
     }
   }

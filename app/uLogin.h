@@ -76,6 +76,12 @@ class TfrmLogin : public QWidget {
   bool eventFilter(QObject* objeto, QEvent* event) override;
 
  private:
+  // The steps of a login after its fields were checked (EfetuarLogin).
+  void Entrar(const QString& usuario, const QString& senha, bool enterModo);
+  void MostrarPrincipal(const QString& usuario);
+  // EfetuarLogin with its refusal in an error box; a refusal clears the
+  // password field.
+  void TentarLogin(bool enterModo);
   void BuscarServidor();
   void PreencherEmpresas();
   void SemearRelatorios();
@@ -91,4 +97,5 @@ class TfrmLogin : public QWidget {
   QToolButton* imgFechar_;
   QLabel* lblVersao_;
   QTimer* tmpLogin_;
+  bool master_ = false;  // of the attempt in progress
 };

@@ -111,10 +111,12 @@ TfrmPrincipal::TfrmPrincipal(TdmPrinc& dm, QWidget* parent)
   ConfigurarFormsPesquisa(vtConfigPesquisa_, consultasPesquisa_);
   SetConfigPesquisaPrograma(&vtConfigPesquisa_);
   setWindowTitle(QStringLiteral("Tessaly"));
-  // A fixed window with the system menu and minimise only.
+  // Opens at its classic size and never smaller; it can be enlarged or
+  // maximised, and the open screen with its grids grows with it.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(kLargura, kAltura);
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setMinimumSize(kLargura, kAltura);
+  resize(kLargura, kAltura);
   MontarJanela();
 
   // Each screen class the buttons open, created on the page panel and handed
@@ -224,14 +226,14 @@ void TfrmPrincipal::MontarJanela() {
 
   panelPages_ = new QWidget(this);
   panelPages_->setObjectName(QStringLiteral("panelPages"));
-  panelPages_->setFixedSize(kLargura, kAlturaPaginas);
+  panelPages_->setMinimumSize(kLargura, kAlturaPaginas);
   // Every page occupies the whole panel; the visible screen lies on top of
   // the home form.
   auto* paginas = new QGridLayout(panelPages_);
   paginas->setContentsMargins(0, 0, 0, 0);
   frmHome_ = new TfrmHome(panelPages_);
   paginas->addWidget(frmHome_, 0, 0);
-  raiz->addWidget(panelPages_);
+  raiz->addWidget(panelPages_, 1);
 
   auto* status = new QWidget(this);
   status->setObjectName(QStringLiteral("status"));
@@ -265,7 +267,9 @@ void TfrmPrincipal::MontarJanela() {
   cpbLogSis_->setVisible(false);
   connect(cpbLogSis_, &QToolButton::clicked, this, [this] { ExecutarProtegido([this] { cpbLogSisClick(); }); });
   s->addWidget(cpbLogSis_);
-  raiz->addWidget(status, 1);
+  // The status line keeps its height; the pages take what the window grows.
+  status->setFixedHeight(kAltura - kAlturaCabecalho - kAlturaAbas - kAlturaPaginas);
+  raiz->addWidget(status);
 
   pmMenu_ = new QMenu(this);
   pmMenu_->setObjectName(QStringLiteral("pmMenu"));

@@ -491,8 +491,10 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
     LerArquivo(caminho, texto);
   }
   const TBolLinhasRetorno& linhas = texto.Linhas();
+  // A stream has no path: the file is named as the caller gave it.
   if (linhas.empty())
-    throw EBolError("O Arquivo de Retorno:\r\n" + caminho + "\r\nestá vazio.\r\n Não há dados para processar");
+    throw EBolError("O Arquivo de Retorno:\r\n" + (caminho.empty() ? NomeArqRetorno : caminho) +
+                    "\r\nestá vazio.\r\n Não há dados para processar");
 
   // The layout and the bank, from the first line (positions in characters).
   const std::string_view primeira = linhas[0];

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "data/DataError.h"
+#include "data/ErrosBanco.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
 
@@ -59,4 +60,13 @@ void AvisarArquivosSalvos(const QString& titulo, int quantidade, const QString& 
                 .arg(QString::number(quantidade), QDir::toNativeSeparators(pasta));
   if (!detalhe.isEmpty()) texto += QLatin1Char('\n') + detalhe;
   Mensagens().Mostrar(TTipoMensagem::Informacao, titulo, texto);
+}
+
+QString TextoDaFalha(const QString& mensagem) {
+  // A message already told in Portuguese carries the server's text as its
+  // detail line: it is not told twice.
+  if (mensagem.contains(QLatin1String("Detalhe do banco de dados:"))) return mensagem;
+  if (TipoErroBanco(mensagem) == TTipoErroBanco::Outro) return mensagem;
+  qWarning("Falha de banco de dados: %s", qUtf8Printable(mensagem));
+  return MensagemErroBanco(mensagem, QStringLiteral("concluir a operação"));
 }

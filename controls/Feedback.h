@@ -13,6 +13,14 @@
 class QLineEdit;
 class TVTClientDataSet;
 
+// The text the user sees for a failure an action raised: a failure of the
+// database server or of its connection (wrong database password, stopped
+// server, missing database file, conflict...) becomes the Portuguese message
+// of data/ErrosBanco.h with the server's text below it, and the server's
+// text is logged; any other text (the program's own refusals) is returned as
+// it is.
+QString TextoDaFalha(const QString& mensagem);
+
 // The search dialogs' words for an empty result.
 inline const QString kNenhumRegistroEncontrado =
     QStringLiteral("Nenhum registro foi encontrado para os parâmetros informados.");

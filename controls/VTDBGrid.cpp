@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 // --- TVTDBGrid ---
@@ -25,6 +27,68 @@ TVTDBGrid::TVTDBGrid(QWidget* parent) : QTableView(parent), proxy_(new QSortFilt
   horizontalHeader()->setStretchLastSection(false);
   SetEditing(false);
   connect(this, &QAbstractItemView::clicked, this, &TVTDBGrid::OnCellClicked);
+  // A new listing (a search, a reopened dataset) or the first rows of an
+  // empty one: the columns fit what arrived.
+  connect(proxy_, &QAbstractItemModel::modelReset, this, &TVTDBGrid::AjustarColunasDepois);
+  connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+    if (first == 0) AjustarColunasDepois();
+  });
+}
+
+void TVTDBGrid::AjustarColunasDepois() {
+  // Once per turn of the event loop, after the model settled (a reset and
+  // its columns arrive in separate steps).
+  if (ajustePendente_) return;
+  ajustePendente_ = true;
+  QTimer::singleShot(0, this, [this] {
+    ajustePendente_ = false;
+    AjustarColunas();
+  });
+}
+
+void TVTDBGrid::AjustarColunas() {
+  // Only the rows on screen are measured (the first kLinhasMedidas while the
+  // grid is hidden): the model serves rows on demand, and measuring a
+  // listing of 100,000 would read them all.
+  const int linhas = proxy_->rowCount();
+  const int primeira = std::max(0, rowAt(0));
+  int ultima = isVisible() ? rowAt(viewport()->height() - 1) : -1;
+  if (ultima < 0) ultima = std::min(linhas, primeira + kLinhasMedidas) - 1;
+  QStyleOptionViewItem opcao;
+  initViewItemOption(&opcao);
+  QHeaderView* cabecalho = horizontalHeader();
+  for (int c = 0; c < proxy_->columnCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    int largura = cabecalho->sectionSizeHint(c);
+    for (int r = primeira; r <= ultima; ++r) {
+      const QModelIndex indice = proxy_->index(r, c);
+      largura = std::max(largura, itemDelegateForIndex(indice)->sizeHint(opcao, indice).width() + 1);
+    }
+    setColumnWidth(c, std::min(largura, kLarguraMaximaColuna));
+  }
+}
+
+QString TVTDBGrid::TextoCortado(const QModelIndex& index) const {
+  if (!index.isValid()) return {};
+  const QString texto = index.data(Qt::DisplayRole).toString();
+  if (texto.isEmpty()) return {};
+  // The cell's text area: the column less the item's margins on both sides.
+  const int margem = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const int largura = columnWidth(index.column()) - margem;
+  return fontMetrics().horizontalAdvance(texto) > largura ? texto : QString();
+}
+
+bool TVTDBGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  auto* dica = static_cast<QHelpEvent*>(event);
+  const QString texto = TextoCortado(indexAt(dica->pos()));
+  if (texto.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(dica->globalPos(), texto, viewport(), visualRect(indexAt(dica->pos())));
+  }
+  return true;
 }
 
 TVTDBGrid::~TVTDBGrid() {
@@ -112,6 +176,14 @@ void TVTDBGrid::OnCellClicked(const QModelIndex& index) {
 }
 
 void TVTDBGrid::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && OnDblClick && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+    // Copied: the handler may replace itself or close the grid's dialog.
+    const auto handler = OnDblClick;
+    event->accept();
+    handler();
+    return;
+  }
   if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && model_ &&
       model_->IsBooleanTypeColumn(SourceColumn(currentIndex()))) {
     ToggleCurrent();
@@ -146,6 +218,23 @@ void TVTDBGrid::OnDataSetCurrentChanged(int row) {
   selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
   scrollTo(target);
   syncing_ = false;
+}
+
+QLabel* CriarLinhaDetalhe(TVTDBGrid* grid, const QString& campo, const QString& rotulo, QWidget* pai) {
+  auto* linha = new QLabel(pai);
+  linha->setWordWrap(true);
+  linha->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  TVTClientDataSet* ds = grid->DataSet();
+  if (!ds) return linha;
+  auto atualizar = [linha, ds, campo, rotulo] {
+    const TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(campo) : nullptr;
+    const QString texto = f ? f->AsString().trimmed() : QString();
+    linha->setText(texto.isEmpty() ? QString() : rotulo + QLatin1Char(' ') + texto);
+  };
+  QObject::connect(ds, &TVTClientDataSet::currentChanged, linha, atualizar);
+  QObject::connect(ds, &TVTClientDataSet::rowsReset, linha, atualizar);
+  atualizar();
+  return linha;
 }
 
 // --- TVTDBGridDelegate ---

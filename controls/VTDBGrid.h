@@ -14,9 +14,17 @@
 //
 // No text editor may open over a Boolean column's check box: the model
 // never offers one for those cells, so the editing options stay as set.
+// - Columns fit their content when data arrives (a new listing), each one no
+//   wider than kLarguraMaximaColuna; the user can still resize them. A text
+//   cut by its column shows whole in the cell's tooltip.
+// - Enter on a row does what a double click does (OnDblClick), so search
+//   dialogs take a row from the keyboard too.
+//
 // Rows are served on demand: no per-row widgets, fixed row heights, so a grid
-// of 100,000 rows scrolls and toggles without delay. UI thread only.
+// of 100,000 rows scrolls and toggles without delay (fitting the columns
+// measures only the rows on screen). UI thread only.
 #include <QColor>
+#include <QLabel>
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -58,6 +66,15 @@ class TVTDBGrid : public QTableView {
   bool Editing() const { return editing_; }
   void SetEditing(bool on);
 
+  // Fits every visible column to its header and content, up to
+  // kLarguraMaximaColuna pixels. Runs by itself when data arrives.
+  void AjustarColunas();
+  static constexpr int kLarguraMaximaColuna = 420;
+  static constexpr int kLinhasMedidas = 60;
+  // The whole text of a cell when its column cuts it; empty when it shows
+  // whole (the tooltip's text).
+  QString TextoCortado(const QModelIndex& index) const;
+
   // Toggles the check box of the current cell (a Boolean column); false when
   // nothing was toggled.
   bool ToggleCurrent();
@@ -79,11 +96,13 @@ class TVTDBGrid : public QTableView {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   friend class TVTDBGridDelegate;
   void ConnectModel();
   void OnCellClicked(const QModelIndex& index);
+  void AjustarColunasDepois();
   void OnDataSetCurrentChanged(int row);
   int SourceColumn(const QModelIndex& index) const;
 
@@ -96,7 +115,14 @@ class TVTDBGrid : public QTableView {
   bool rowColorEffect_ = true;
   bool editing_ = false;
   bool syncing_ = false;
+  bool ajustePendente_ = false;
 };
+
+// A detail line under a grid: `rotulo` and the whole text of the field
+// `campo` of the grid's current row, wrapped over as many lines as it needs
+// (reasons and messages longer than any column). Follows the grid's dataset
+// from the moment it is made; the label belongs to `pai`.
+QLabel* CriarLinhaDetalhe(TVTDBGrid* grid, const QString& campo, const QString& rotulo, QWidget* pai);
 
 // The delegate of TVTDBGrid: row colours, check boxes, the date mask.
 class TVTDBGridDelegate : public QStyledItemDelegate {

@@ -161,9 +161,9 @@ void ExecutarMostrandoErro(const QString& titulo, const std::function<void()>& a
   try {
     acao();
   } catch (const EDatabaseError& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, e.Message());
+    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, TextoDaFalha(e.Message()));
   } catch (const std::exception& e) {
-    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QString::fromUtf8(e.what()));
+    Mensagens().Mostrar(TTipoMensagem::Erro, titulo, TextoDaFalha(QString::fromUtf8(e.what())));
   }
 }
 

@@ -156,23 +156,31 @@ void TdmPrinc::Encerrar(const QString& titulo, const QString& texto) {
 
 // ---- Configuration ----
 
-QString TdmPrinc::ArquivoParametros() {
+QStringList TdmPrinc::LocaisParametros() {
   const QString proprio = qEnvironmentVariable("COBRANCA_CONFIG");
-  if (!proprio.isEmpty()) return QDir::cleanPath(proprio);
+  if (!proprio.isEmpty()) return {QDir::cleanPath(proprio)};
+  // The administrator's file of an installed program first: the program's
+  // own folder belongs to the package and users cannot write there. File
+  // names keep their letter case: the ERP writes "Parametros.ini", and older
+  // installations have it in lower case.
   const QString pasta = QDir::cleanPath(DiretorioExe() + QStringLiteral("/.."));
-  const QString nome = pasta + QStringLiteral("/Parametros.ini");
-  const QString minusculo = pasta + QStringLiteral("/parametros.ini");
-  // File names keep their letter case: the ERP writes "Parametros.ini", and
-  // older installations have it in lower case.
-  if (!QFile::exists(nome) && QFile::exists(minusculo)) return minusculo;
-  return nome;
+  return {QStringLiteral("/etc/cobranca/Parametros.ini"), pasta + QStringLiteral("/Parametros.ini"),
+          pasta + QStringLiteral("/parametros.ini")};
+}
+
+QString TdmPrinc::ArquivoParametros() {
+  const QStringList locais = LocaisParametros();
+  for (const QString& local : locais)
+    if (QFile::exists(local)) return local;
+  return locais.size() > 1 ? locais.at(1) : locais.first();
 }
 
 void TdmPrinc::CarregarConfiguracoes() {
   const QString arquivo = ArquivoParametros();
   if (!QFile::exists(arquivo))
     Encerrar(QStringLiteral("Falha ao carregar as configurações"),
-             QStringLiteral("Arquivo de configurações não encontrado."));
+             QStringLiteral("Arquivo de configurações não encontrado. Locais procurados:\n") +
+                 QDir::toNativeSeparators(LocaisParametros().join(QLatin1Char('\n'))));
   TIniFile ini;
   try {
     ini = TIniFile::Ler(arquivo);

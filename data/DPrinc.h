@@ -27,6 +27,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -142,12 +143,17 @@ class TdmPrinc : public QObject {
 
   // ---- Configuration ----
 
-  // The Parametros.ini in force (see above); the path is returned even when
-  // no file is there.
+  // The Parametros.ini in force (see above): the first of LocaisParametros
+  // that exists; when none does, the one beside the program.
   static QString ArquivoParametros();
+  // The places searched, in order: the file COBRANCA_CONFIG names alone;
+  // otherwise /etc/cobranca/Parametros.ini, then Parametros.ini and
+  // parametros.ini in the folder above the program's.
+  static QStringList LocaisParametros();
   // Reads Parametros.ini into ConnectionParams ([Paths] DB, ACESSO, DB_XML;
   // Password: the settings' password that [Banco] Chave chooses). Missing file: the message box
-  // "Arquivo de configurações não encontrado." ("Falha ao carregar as
+  // "Arquivo de configurações não encontrado." with the places searched, one
+  // a line ("Falha ao carregar as
   // configurações"), the end of the program, EAbort. Chave outside 1..8:
   // "Chave inválida. Verifique seu arquivo de configurações". An unreadable
   // file: "Falha ao carregar o arquivo de configurações.".

@@ -2,17 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolBoletoFC.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolMail.h"
 #include "data/DPrinc.h"
-#include "data/VTClientDataset.h"
-#include "data/uFuncoes.h"
 #include "data/MapeamentoCaminhos.h"
+#include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
+#include "data/uFuncoes.h"
 
 namespace {
 
@@ -26,14 +25,25 @@ const QString kRepresContato =
 const QString kAtualizaBoletoEmailDupl =
     QStringLiteral("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = :DATA WHERE ID_DP = :DUPLICATA");
 
-// Runs a bound statement; the database's message as EDatabaseError.
-QSqlQuery Executar(QSqlDatabase db, const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
-  for (const auto& [nome, valor] : valores) q.bindValue(QLatin1Char(':') + nome, valor);
-  if (!q.exec()) throw EDatabaseError(q.lastError().text());
-  return q;
+// A bound statement of the ERP database, through the data layer: text is
+// encoded for the database's character set (Windows-1252 on NONE).
+void Preparar(TVTSQLQuery& q, QSqlDatabase db, const QString& sql,
+              const QList<QPair<QString, QVariant>>& valores) {
+  q.SetSQLConnection(std::move(db));
+  q.SetSQL(sql);
+  for (const auto& [nome, valor] : valores) q.ParamByName(nome).SetValue(valor);
+}
+
+// The non-empty e-mail addresses of the first column of `sql`'s rows.
+QStringList Emails(QSqlDatabase db, const QString& sql, const QList<QPair<QString, QVariant>>& valores) {
+  TVTSQLQuery q;
+  Preparar(q, std::move(db), sql, valores);
+  QStringList emails;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    const QString e = VariantAsString(q.Value(0)).trimmed();
+    if (!e.isEmpty()) emails << e;
+  }
+  return emails;
 }
 
 // A name part of a PDF file: without the folder separators, so that a
@@ -344,8 +354,13 @@ void TEnvioEmailBoletos::EnviarEmailSemAnexo(const QString& para, const QString&
 }
 
 void TEnvioEmailBoletos::GravarDataEnvio(int idDuplicata) {
-  Executar(dm_.sqlCon().Database(), kAtualizaBoletoEmailDupl,
+  TVTSQLQuery q;
+  Preparar(q, dm_.sqlCon().Database(), kAtualizaBoletoEmailDupl,
            {{QStringLiteral("DATA"), Agora()}, {QStringLiteral("DUPLICATA"), idDuplicata}});
+  // The e-mail is gone already: a receivable another station deleted
+  // meanwhile has no date to keep, which the log records.
+  if (q.ExecSQL() != 1)
+    qWarning("Data de envio do boleto não gravada: a duplicata %d não existe mais.", idDuplicata);
 }
 
 // ---------------------------------------------------------------------------
@@ -356,17 +371,15 @@ QString TEnvioEmailBoletos::EmailDepartamento() {
   const QVariant cliente = listagem_.FieldByName(QStringLiteral("CLIENTE_DP")).Value();
   QSqlDatabase db = dm_.sqlCon().Database();
   if (!departamento_.isEmpty()) {
-    QSqlQuery q = Executar(db, kContatoEmailDepto,
-                           {{QStringLiteral("DEPTO"), departamento_}, {QStringLiteral("CLIENTE"), cliente}});
-    return q.next() ? q.value(1).toString().trimmed() : emailCliente;
+    TVTSQLQuery q;
+    Preparar(q, db, kContatoEmailDepto,
+             {{QStringLiteral("DEPTO"), departamento_}, {QStringLiteral("CLIENTE"), cliente}});
+    q.Open();
+    return q.Eof() ? emailCliente : q.FieldByName(QStringLiteral("EMAIL_CO")).AsString().trimmed();
   }
   QStringList emails;
   if (!emailCliente.isEmpty()) emails << emailCliente;
-  QSqlQuery q = Executar(db, kCliContatoBoleto, {{QStringLiteral("CLIENTE"), cliente}});
-  while (q.next()) {
-    const QString e = q.value(0).toString().trimmed();
-    if (!e.isEmpty()) emails << e;
-  }
+  emails << Emails(db, kCliContatoBoleto, {{QStringLiteral("CLIENTE"), cliente}});
   return emails.join(QLatin1Char(';'));
 }
 
@@ -375,14 +388,8 @@ QString TEnvioEmailBoletos::EmailsRepresentante() {
   const QString emailRepres = Campo("EMAIL_REPRES");
   if (!emailRepres.isEmpty()) emails << emailRepres;
   const TField& repres = listagem_.FieldByName(QStringLiteral("REPRES_DP"));
-  if (!repres.IsNull()) {
-    QSqlQuery q =
-        Executar(dm_.sqlCon().Database(), kRepresContato, {{QStringLiteral("REPRES"), repres.Value()}});
-    while (q.next()) {
-      const QString e = q.value(0).toString().trimmed();
-      if (!e.isEmpty()) emails << e;
-    }
-  }
+  if (!repres.IsNull())
+    emails << Emails(dm_.sqlCon().Database(), kRepresContato, {{QStringLiteral("REPRES"), repres.Value()}});
   return emails.join(QLatin1Char(';'));
 }
 

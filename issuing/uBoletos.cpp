@@ -610,9 +610,8 @@ void TfrmBoletos::AjustarColunas() {
     f.SetReadOnly(nome != QLatin1String("SELEC") && nome != QLatin1String("INSTRUCAO_COBRANCA") &&
                   nome != QLatin1String("IMP_NUM_DOCTO_SIMPLIF"));
   }
+  // The reload makes the grid fit its columns to what they hold.
   dbgDup_->Model()->Reload();
-  const int instrucao = dbgDup_->Model()->ColumnOfField(QStringLiteral("INSTRUCAO_COBRANCA"));
-  if (instrucao >= 0) dbgDup_->setColumnWidth(instrucao, 400);
 }
 
 void TfrmBoletos::SelecChange(int campo) {

@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,14 +19,15 @@
 #include "controls/HTMLEditorForm.h"
 #include "controls/PanelForm.h"
 #include "data/DPrinc.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/Settings.h"
+#include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "issuing/BoletosImpressao.h"
 #include "issuing/BoletosTitulos.h"
 #include "issuing/MensagemHtml.h"
 #include "issuing/uBoletos.h"
-#include "data/MapeamentoCaminhos.h"
 #include "report/FileDialogs.h"
 
 namespace {
@@ -81,12 +80,20 @@ bool Sim(const QString& valor) {
   return valor == QLatin1String("S");
 }
 
-QSqlQuery ExecutarSql(QSqlDatabase db, const QString& sql, const QVariantList& valores) {
-  QSqlQuery q(db);
-  if (!q.prepare(sql)) throw EDatabaseError(q.lastError().text());
-  for (const QVariant& v : valores) q.addBindValue(v);
-  if (!q.exec()) throw EDatabaseError(q.lastError().text());
-  return q;
+// Writes one column of one collection account through the data layer (which
+// encodes text for the database's character set); refused unless exactly the
+// account's row changed.
+void GravarColunaConta(QSqlDatabase db, const char* coluna, const QString& valor, int codigo) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(std::move(db));
+  q.SetSQL(QStringLiteral("UPDATE CONTAS_COBRANCA SET %1 = :VALOR WHERE COD_CC = :CONTA")
+               .arg(QLatin1String(coluna)));
+  q.ParamByName(QStringLiteral("VALOR")).SetAsString(valor);
+  q.ParamByName(QStringLiteral("CONTA")).SetAsInteger(codigo);
+  if (q.ExecSQL() != 1)
+    throw EDatabaseError(
+        QStringLiteral("A conta de cobrança não foi encontrada: outra estação pode tê-la excluído. "
+                       "Nada foi gravado."));
 }
 
 }  // namespace
@@ -456,9 +463,7 @@ void TConfigEmailBoletos::btDefinirPadraoClick() {
           QStringLiteral("Esta operação irá definir o arquivo selecionado como padrão para esta "
                          "conta.\n\r Deseja continuar?")))
     return;
-  ExecutarSql(dm_.sqlCon().Database(),
-              QStringLiteral("UPDATE CONTAS_COBRANCA SET CAMINHO_MSGPADRAO_EMAIL = ? WHERE COD_CC = ?"),
-              {arquivo, conta_->COD_CC.value_or(-1)});
+  GravarColunaConta(dm_.sqlCon().Database(), "CAMINHO_MSGPADRAO_EMAIL", arquivo, conta_->COD_CC.value_or(-1));
   dm_.AtualizarContasCobranca();
   conta_->CAMINHO_MSGPADRAO_EMAIL = arquivo;
   Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Mensagem padrão"),
@@ -473,9 +478,7 @@ void TConfigEmailBoletos::btnGravarAssuntoEmailClick() {
                                             "conta.\n\r Deseja continuar?")))
     return;
   const QString assunto = edtAssuntoEmail_->text();
-  ExecutarSql(dm_.sqlCon().Database(),
-              QStringLiteral("UPDATE CONTAS_COBRANCA SET ASSUNTO_PADRAO_EMAIL = ? WHERE COD_CC = ?"),
-              {assunto, conta_->COD_CC.value_or(-1)});
+  GravarColunaConta(dm_.sqlCon().Database(), "ASSUNTO_PADRAO_EMAIL", assunto, conta_->COD_CC.value_or(-1));
   dm_.AtualizarContasCobranca();
   Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Assunto padrão"),
                       QStringLiteral("Conta atualizada com sucesso."));

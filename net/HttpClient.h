@@ -25,8 +25,8 @@
 //   explicitly or turned off.
 // - Time-outs are in milliseconds. The connection time-out covers name
 //   resolution, connect and the TLS handshake; the response time-out is the
-//   longest time without any byte sent or received once connected (Indy's
-//   ReadTimeout), so a long download that keeps moving is never cut.
+//   longest time without any byte sent or received once connected, so a
+//   long download that keeps moving is never cut.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

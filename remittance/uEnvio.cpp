@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "accounts/CobreBemX.h"
 #include "accounts/uConfiguraBolBoleto.h"
@@ -220,16 +222,7 @@ TfrmEnvio::TfrmEnvio(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidget* p
         sit.RowValue(i, sit.FieldByName(QStringLiteral("COD_TA")).Index()));
   cbAlterarSituacao_->setCurrentIndex(0);
 
-  const QDate hoje = Hoje();
-  if (codEmpresa_ == QLatin1String("KORVAT")) {
-    EmissIni_->SetDate(hoje.addDays(-1));
-    VenctoIni_->SetDate(hoje.addDays(1));
-    VenctoFim_->SetDate(hoje.addDays(366));
-  } else {
-    EmissIni_->SetDate(QDate());
-    VenctoIni_->SetDate(hoje.addDays(1));
-    VenctoFim_->SetDate(hoje.addDays(61));
-  }
+  DatasPadrao();
   FPreencherAbatimentoRemessa = false;
   FBancoEnviaEmail = false;
   pgDupl_->setCurrentIndex(0);
@@ -803,12 +796,19 @@ void TfrmEnvio::btnRemClick() {
   delete lstDupl_->takeItem(lstDupl_->currentRow());
 }
 
-void TfrmEnvio::btLimparClick() {
+void TfrmEnvio::DatasPadrao() {
   const QDate hoje = Hoje();
-  EmissIni_->SetDate(QDate());
+  const bool korvat = codEmpresa_ == QLatin1String("KORVAT");
+  EmissIni_->SetDate(korvat ? hoje.addDays(-1) : QDate());
   EmissFim_->SetDate(QDate());
   VenctoIni_->SetDate(hoje.addDays(1));
-  VenctoFim_->SetDate(hoje.addDays(31));
+  VenctoFim_->SetDate(hoje.addDays(korvat ? 366 : 61));
+}
+
+void TfrmEnvio::btLimparClick() {
+  // Back to the dates the screen opened with: a narrower range would hide
+  // receivables the first search showed.
+  DatasPadrao();
   for (QLineEdit* e : {edDupIni_, edDupFim_, edOrdIni_, edOrdFim_}) e->clear();
   for (TVTComboEditPesq* e : {edpRepres_, edpCliente_, edpSituacao_, edpGrEcon_}) e->clear();
   cbContaCobranca_->setCurrentIndex(-1);
@@ -1176,7 +1176,47 @@ void TfrmEnvio::MarcarTodas(bool valor) {
   AtualizarStatus();
 }
 
+QStringList TfrmEnvio::OutrasContasDasFiliais() {
+  QStringList nomes;
+  if (!conta_) return nomes;
+  const QSqlDatabase db = dm_.sqlCon().Database();
+  const QStringList minhas =
+      remessa::FiliaisDaConta(db, conta_->COD_CO).split(QLatin1Char(','), Qt::SkipEmptyParts);
+  QHash<QString, QStringList> filiaisPorConta;
+  TVTClientDataSet& contas = *cdsContasCobrancas_;
+  const int cod = contas.FieldByName(QStringLiteral("COD_CC")).Index();
+  const int nome = contas.FieldByName(QStringLiteral("NOME_CC")).Index();
+  const int contaErp = contas.FieldByName(QStringLiteral("COD_CO")).Index();
+  for (int i = 0; i < contas.RecordCount(); ++i) {
+    if (conta_->COD_CC && contas.RowValue(i, cod).toInt() == *conta_->COD_CC) continue;
+    const QString co = contas.RowValue(i, contaErp).toString();
+    if (!filiaisPorConta.contains(co))
+      filiaisPorConta.insert(co, remessa::FiliaisDaConta(db, co).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const QStringList& delas = filiaisPorConta[co];
+    if (std::any_of(minhas.cbegin(), minhas.cend(), [&](const QString& f) { return delas.contains(f); }))
+      nomes << contas.RowValue(i, nome).toString();
+  }
+  return nomes;
+}
+
 void TfrmEnvio::btTodosClick() {
+  TcdsDuplicatas& ds = *cdsListarDuplicatas_;
+  if (!ds.Active() || ds.IsEmpty()) return;
+  // A receivable without a collection account is listed for every account
+  // of its branch; once sent here the other accounts no longer find it. The
+  // clerk decides that knowingly, not by a button meant for one account.
+  const QStringList outras = OutrasContasDasFiliais();
+  if (!outras.isEmpty() &&
+      !Mensagens().Perguntar(
+          QStringLiteral("Marcar todas"),
+          QStringLiteral(
+              "As duplicatas listadas que ainda não têm conta de cobrança também aparecem para %1. "
+              "Enviadas por esta conta, elas deixam de aparecer para as outras.\n\n"
+              "Marcar todas as %2 duplicatas listadas para a conta %3?")
+              .arg(outras.join(QStringLiteral(", ")))
+              .arg(ds.RecordCount())
+              .arg(conta_->NOME_CC)))
+    return;
   FSelecionados = 0;
   FTotal = bol::Money();
   FMediaDias = 0;

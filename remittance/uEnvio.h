@@ -266,6 +266,11 @@ class TfrmEnvio : public QWidget {
   void Executar(const std::function<void()>& acao);
   bool EnterModo() const { return dm_.EnterModo(); }
   QDate Hoje() const;
+  // The due-date and emission filters the screen opens with.
+  void DatasPadrao();
+  // Names of the other active accounts that share a branch with the chosen
+  // one (and so list its receivables that have no account yet).
+  QStringList OutrasContasDasFiliais();
   void FecharGrade();
   void RelerContas();
   // Finishes the remittance files left pending by a crash, for every

@@ -2,11 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +22,9 @@ namespace report {
 namespace {
 
 constexpr double kScreenDpi = 96.0;
+// Room for the window manager's frame and title bar around the dialog.
+constexpr int kMolduraJanela = 16;
+constexpr int kBarraTitulo = 32;
 
 QToolButton* Button(const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -94,6 +101,14 @@ void TReportPreview::Redraw() {
   picture_->setPixmap(image_.isNull() ? QPixmap() : QPixmap::fromImage(image_));
 }
 
+void TReportPreview::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A page is read from its top left corner, whatever the layout of the
+  // window scrolled to while it was being shown.
+  scroll_->horizontalScrollBar()->setValue(0);
+  scroll_->verticalScrollBar()->setValue(0);
+}
+
 void TReportPreview::ExportPdfInteractive() {
   const QString titulo = QStringLiteral("Exportar PDF");
   // The report's name suggests the file's; a separator in it would name
@@ -129,11 +144,30 @@ void TReportPreview::PrintInteractive() {
 TReportPreviewDialog::TReportPreviewDialog(TPreparedReport report, const QString& title, QWidget* parent)
     : QDialog(parent) {
   setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização") : title);
+  setWindowFlag(Qt::WindowMaximizeButtonHint);
   preview_ = new TReportPreview(this);
   preview_->SetReport(std::move(report));
+  auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+  fechar->setObjectName(QStringLiteral("btFechar"));
+  connect(fechar, &QPushButton::clicked, this, &QDialog::accept);
+  auto* rodape = new QHBoxLayout;
+  rodape->addStretch();
+  rodape->addWidget(fechar);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(preview_);
-  resize(900, 1000);
+  layout->addWidget(preview_, 1);
+  layout->addLayout(rodape);
+  // A page is taller than most screens: the dialog takes what the screen
+  // offers (less its frame) and the page scrolls inside it.
+  QSize tamanho(900, 1000);
+  const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (tela) {
+    const QRect area = tela->availableGeometry();
+    tamanho = tamanho.boundedTo(area.size() - QSize(kMolduraJanela, kMolduraJanela + kBarraTitulo));
+    resize(tamanho);
+    move(area.center() - QPoint(tamanho.width() / 2, tamanho.height() / 2 + kBarraTitulo / 2));
+  } else {
+    resize(tamanho);
+  }
 }
 
 }  // namespace report

@@ -44,6 +44,9 @@ class TReportPreview : public QWidget {
  signals:
   void PageChanged(int index);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Redraw();
 

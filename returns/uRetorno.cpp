@@ -257,7 +257,7 @@ void TfrmRetorno::MontarGrades() {
                 {"Total Duplicatas:", &lblTotalDuplic_},
                 {"Total:", &lblTotalTitulo_},
                 {"Total recebido:", &lblTotalRecebido_}});
-  pagina(dbgDupIrregulares_, "dbgDupIrregulares");
+  QVBoxLayout* irregulares = pagina(dbgDupIrregulares_, "dbgDupIrregulares");
   QVBoxLayout* tar = pagina(dbgTarifas_, "dbgTarifas");
   rotulos(
       tar,
@@ -295,6 +295,12 @@ void TfrmRetorno::MontarGrades() {
                                                        {"MOTIVO_DI", "Motivo"},
                                                        {"NUMCONTROLE_DI", "Número de Controle"},
                                                        {"SACADO", "Sacado"}});
+  // Why a receivable was not matched is a sentence, longer than any column:
+  // the current row's reason shows whole below the grid.
+  lblMotivoIrregular_ =
+      CriarLinhaDetalhe(dbgDupIrregulares_, QStringLiteral("MOTIVO_DI"), QStringLiteral("Motivo:"), this);
+  lblMotivoIrregular_->setObjectName(QStringLiteral("lblMotivoIrregular"));
+  irregulares->addWidget(lblMotivoIrregular_);
   dbgTarifas_->SetDataSet(&cdsTarifas(), {{"NUM_TA", "Num. Duplicata"},
                                           {"ORD_TA", "Ordem"},
                                           {"FILIAL_TA", "Filial"},

@@ -94,6 +94,8 @@ class TfrmRetorno : public QWidget {
   QLabel* lblTarifas() const { return lblTarifas_; }
   QLabel* lblOutrosValores() const { return lblOutrosValores_; }
   QLabel* lblTotalTarifas() const { return lblTotalTarifas_; }
+  // The whole reason of the current irregular receivable.
+  QLabel* lblMotivoIrregular() const { return lblMotivoIrregular_; }
   QAction* acTodos() const { return acTodos_; }
   QAction* acNenhum() const { return acNenhum_; }
 
@@ -237,6 +239,7 @@ class TfrmRetorno : public QWidget {
   TVTDBGrid* dbgDupIrregulares_ = nullptr;
   TVTDBGrid* dbgTarifas_ = nullptr;
   QLabel* lblRemessa_ = nullptr;
+  QLabel* lblMotivoIrregular_ = nullptr;
   QLabel* lblTotalDuplic_ = nullptr;
   QLabel* lblTotalTitulo_ = nullptr;
   QLabel* lblTotalRecebido_ = nullptr;

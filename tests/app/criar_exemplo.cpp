@@ -147,10 +147,15 @@ void AjustarErp(const QString& erp, const QDir& pasta) {
     if (!QDir().mkpath(remessas) || !QDir().mkpath(retornos))
       throw std::runtime_error("não foi possível criar as pastas de remessas e retornos");
     executar(QStringLiteral("UPDATE CONTA SET REMESSA_CO = ?, RETORNO_CO = ?"), {remessas, retornos});
-    executar(
-        QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', BLOQUEAR_SEGUNDAVIA = 'N'"));
-    executar(QStringLiteral("UPDATE CONTAS_COBRANCA SET CONVENIO_CC = '1234567', DIG_AGENCIA_CC = '3', "
-                            "DIG_CONTA_CC = '6' WHERE CONTA_CC = 'BB01'"));
+    // What the account screen requires of every account (simple collection,
+    // registered titles) and, for Banco do Brasil, the portfolio's variation
+    // and the document type: the sample's accounts can be saved as shipped.
+    executar(QStringLiteral(
+        "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', BLOQUEAR_SEGUNDAVIA = 'N', "
+        "TIPO_CARTEIRA_CC = 'S', CARAC_TITULO_CC = 'SIM'"));
+    executar(QStringLiteral(
+        "UPDATE CONTAS_COBRANCA SET CONVENIO_CC = '1234567', DIG_AGENCIA_CC = '3', "
+        "DIG_CONTA_CC = '6', MODALIDADE_CC = '019', TIPO_DOCTO_CC = '1' WHERE CONTA_CC = 'BB01'"));
     executar(QStringLiteral("UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5' WHERE "
                             "CONTA_CC = 'BRD01'"));
     for (const char* sql : kReceivables) executar(QString::fromUtf8(sql));

@@ -137,7 +137,11 @@ TEST_F(LoginTest, EachRefusalHasItsTextAndLeavesNoConnection) {
       {"", "x", "É necessário informar o usuário"},
       {"", "", "É necessário informar o usuário"},
       {"NINGUEM", "", "É necessário informar a senha"},
-      {"NINGUEM", "x", "O usuário informado não tem permissão de acesso para esse sistema."},
+      // An unknown user hears what a wrong password hears: the login does
+      // not tell which users exist. Missing rights are told only to a user
+      // who gave the right password.
+      {"NINGUEM", "x", "Usuário ou senha inválidos."},
+      {"BETO", "errada", "Usuário ou senha inválidos."},
       {"BETO", "outra", "O usuário informado não tem permissão de acesso para esse sistema."},
       {"ANA", "", "É necessário informar a senha"},
       {"ANA", "errada", "Usuário ou senha inválidos."},
@@ -159,13 +163,56 @@ TEST_F(LoginTest, EachRefusalHasItsTextAndLeavesNoConnection) {
   Preencher(*login, "", "x");
   EXPECT_EQ(Recusa([&] { login->EfetuarLogin(true); }), "É necessário informar o usuário");
 
-  // The window shows a refusal in an error box and stays.
+  // The window shows a refusal in an error box and stays, the refused
+  // password cleared: what is typed next is a new password, not its tail.
   Preencher(*login, "ANA", "errada");
   QTest::keyClick(login->edtSenha(), Qt::Key_Return);
   ASSERT_EQ(amb_.Mensagens().Mostradas().size(), 1u);
   EXPECT_EQ(amb_.Mensagens().Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(amb_.Mensagens().Mostradas()[0].Texto, "Usuário ou senha inválidos.");
   EXPECT_TRUE(login->isVisible());
+  EXPECT_EQ(login->edtSenha()->text(), "");
+  EXPECT_EQ(login->edtUsuario()->text(), "ANA");
+  QTest::keyClicks(login->edtSenha(), "segredo1");
+  QTest::keyClick(login->edtSenha(), Qt::Key_Return);
+  QTRY_VERIFY_WITH_TIMEOUT(principal_.isVisible(), 30000);
+}
+
+TEST_F(LoginTest, ADatabaseFailureSaysInPortugueseWhatToCheck) {
+  testprinc::TInstalacao& inst = amb_.Instalacao();
+  struct Caso {
+    const char* nome;
+    QString acesso;  // the access database's path in Parametros.ini
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"servidor parado", "127.0.0.1/1:" + inst.Acesso(),
+       "o servidor de banco de dados não respondeu. Confira se o servidor Firebird está ligado"},
+      {"arquivo inexistente", inst.Pasta() + "/nao-existe/acesso.fdb",
+       "o arquivo do banco de dados não foi encontrado ou não pôde ser aberto. Confira o caminho"},
+  };
+  for (const Caso& c : casos) {
+    inst.EscreverParametrosBrutos(
+        QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
+            .arg(inst.Erp().Path(), c.acesso, inst.Xml())
+            .toUtf8());
+    TdmPrinc dm(inst.Settings());
+    TfrmPrincipal principal(dm);
+    TfrmLogin login(dm, principal, {});
+    login.show();
+    Preencher(login, "ANA", "segredo1");
+    amb_.Mensagens().Limpar();
+    QTest::keyClick(login.edtSenha(), Qt::Key_Return);
+    ASSERT_EQ(amb_.Mensagens().Mostradas().size(), 1u) << c.nome;
+    const QString texto = amb_.Mensagens().Mostradas()[0].Texto;
+    EXPECT_TRUE(
+        texto.startsWith("Não foi possível conectar ao banco de dados: " + QString::fromUtf8(c.texto)))
+        << texto.toStdString();
+    // The server's own words stay below, for whoever helps the user.
+    EXPECT_TRUE(texto.contains("\n\nDetalhe do banco de dados: ")) << texto.toStdString();
+    EXPECT_FALSE(principal.isVisible()) << c.nome;
+    EXPECT_EQ(login.edtSenha()->text(), "") << c.nome;
+  }
 }
 
 TEST_F(LoginTest, AMasterGroupPassesTheRightsButIsNotMaster) {

@@ -29,6 +29,7 @@
 #include "controls/DFastReport.h"
 #include "controls/DataSetModel.h"
 #include "controls/VTDBGrid.h"
+#include "controls/uPesquisaPadrao.h"
 #include "data/FbConnection.h"
 #include "issuing/BolBoletoFCFR.h"
 #include "issuing/uBoletos.h"
@@ -464,6 +465,80 @@ TEST_F(PercursoUsuario, OExemploTrazRetornosQueQuitamSuasDuplicatas) {
         << c.prefixo;
     QFile::remove(apptest::PastaSaida() + "/exemplo-retorno-" + c.prefixo + ".pdf");
     QFile::copy(retorno->UltimoPdf(), apptest::PastaSaida() + "/exemplo-retorno-" + c.prefixo + ".pdf");
+  }
+}
+
+// The clerk's selection on the remittance screen of the sample: "Limpar"
+// brings back the filters the screen opened with, so the search finds the
+// same receivables again; "Todos" on the Bradesco account, whose branch the
+// Banco do Brasil account serves too, asks first and names that account.
+TEST_F(PercursoUsuario, LimparETodosRespeitamASelecaoDoUsuario) {
+  CriarExemplo();
+  const TSettings settings = testprinc::SettingsTeste();
+  TdmPrinc dm(settings);
+  dm.SetEncerrar([] {});
+  TfrmPrincipal janela(dm);
+  Entrar(dm, janela);
+  janela.Botao(QStringLiteral("btEnvio"))->click();
+  auto* envio = qobject_cast<TfrmEnvio*>(janela.Forms().last());
+  ASSERT_NE(envio, nullptr);
+  const auto pesquisar = [&] {
+    const int i = envio->cbContaCobranca()->findText(QStringLiteral("Bradesco carteira 09"));
+    envio->cbContaCobranca()->setCurrentIndex(i);
+    emit envio->cbContaCobranca()->activated(i);
+    envio->btPesquisar()->click();
+    return Ids(envio->cdsListarDuplicatas());
+  };
+  const QList<int> abertura = pesquisar();
+  ASSERT_EQ(Erros(), "");
+  ASSERT_GE(abertura.size(), 4);
+  envio->findChild<QPushButton*>(QStringLiteral("btLimpar"))->click();
+  EXPECT_EQ(pesquisar(), abertura);
+
+  auto* todos = envio->findChild<QPushButton*>(QStringLiteral("btTodos"));
+  mensagens_.Limpar();
+  mensagens_.ResponderNao();
+  todos->click();
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Confirmacao);
+  EXPECT_TRUE(mensagens_.Mostradas()[0].Texto.contains(QStringLiteral("Banco do Brasil carteira 17")))
+      << mensagens_.Mostradas()[0].Texto.toStdString();
+  EXPECT_EQ(envio->FSelecionados, 0) << "nothing ticked when the user declines";
+  mensagens_.ResponderSim();
+  todos->click();
+  ASSERT_EQ(Erros(), "");
+  EXPECT_EQ(envio->FSelecionados, abertura.size());
+}
+
+// The sample's accounts are saved as they come, and the save says so.
+TEST_F(PercursoUsuario, AsContasDoExemploSeGravamComoVem) {
+  CriarExemplo();
+  const TSettings settings = testprinc::SettingsTeste();
+  TdmPrinc dm(settings);
+  dm.SetEncerrar([] {});
+  TfrmPrincipal janela(dm);
+  Entrar(dm, janela);
+  janela.SetMaster(true);
+  janela.Botao(QStringLiteral("btContasCobranca"))->click();
+  auto* contas = qobject_cast<TfrmContasCobranca*>(janela.Forms().last());
+  ASSERT_NE(contas, nullptr);
+  int escolha = 0;
+  contas->ExecutarDialogo = [&escolha](QDialog& d) {
+    EXPECT_TRUE(static_cast<TfrmPesquisaBase&>(d).cdsSearch().Locate(QStringLiteral("COD_CC"), {escolha}));
+    return static_cast<int>(QDialog::Accepted);
+  };
+  const std::pair<int, QString> exemplo[] = {{1, QStringLiteral("Banco do Brasil carteira 17")},
+                                             {2, QStringLiteral("Bradesco carteira 09")}};
+  for (const auto& [codigo, nome] : exemplo) {
+    escolha = codigo;
+    contas->btPesquisar()->click();
+    contas->btAlterar()->click();
+    mensagens_.Limpar();
+    contas->btGravar()->click();
+    ASSERT_EQ(Erros(), "") << nome.toStdString();
+    ASSERT_EQ(mensagens_.Mostradas().size(), 1u) << nome.toStdString();
+    EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Informacao);
+    EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "Conta de cobrança \"" + nome + "\" gravada.");
   }
 }
 

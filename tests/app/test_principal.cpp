@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,6 +19,7 @@
 #include "accounts/uContasFilial.h"
 #include "accounts/uPadraoExportacao.h"
 #include "app/uPrincipal.h"
+#include "controls/VTDBGrid.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"
@@ -272,11 +273,47 @@ TEST_F(PrincipalTest, TheHomeLogoIsCentred) {
   EXPECT_EQ(home->imgLogo()->pos(), QPoint((831 - logo.width()) / 2, (469 - logo.height()) / 2));
 }
 
-TEST_F(PrincipalTest, TheWindowHasItsFixedSize) {
+TEST_F(PrincipalTest, TheWindowOpensAtItsSizeAndItsScreensGrowWithIt) {
   EXPECT_EQ(janela_->size(), QSize(830, 604));
-  EXPECT_EQ(janela_->panelPages()->size(), QSize(830, 468));
+  EXPECT_EQ(janela_->minimumSize(), QSize(830, 604));
   EXPECT_EQ(janela_->windowTitle(), "Tessaly");
-  EXPECT_FALSE(janela_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(janela_->windowFlags() & Qt::WindowMaximizeButtonHint);
+  janela_->SetMaster(true);
+  janela_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(janela_.get()));
+  EXPECT_EQ(janela_->panelPages()->size(), QSize(830, 468));
+  Clicar("btEnvio");
+  Clicar("btBoletos");
+  Clicar("btRetorno");
+  Clicar("btContasCobranca");
+  QApplication::processEvents();
+  // Every grid of every screen, measured at the classic size and again in a
+  // window of 1280x800.
+  QList<QPointer<QWidget>> grades;
+  QList<QSize> antes;
+  for (QWidget* tela : janela_->Forms()) {
+    janela_->tabs()->setCurrentIndex(janela_->Forms().indexOf(tela));
+    QApplication::processEvents();
+    for (TVTDBGrid* g : tela->findChildren<TVTDBGrid*>())
+      if (g->isVisible()) {
+        grades << g;
+        antes << g->size();
+      }
+  }
+  ASSERT_GE(grades.size(), 3);  // one on each of the remittance, boleto and return screens
+  janela_->resize(1280, 800);
+  QApplication::processEvents();
+  EXPECT_EQ(janela_->panelPages()->size(), QSize(1280, 800 - 604 + 468));
+  for (int i = 0; i < grades.size(); ++i) {
+    ASSERT_TRUE(grades[i]);
+    QWidget* tela = grades[i];
+    while (tela && !janela_->Forms().contains(tela)) tela = tela->parentWidget();
+    ASSERT_NE(tela, nullptr);
+    janela_->tabs()->setCurrentIndex(janela_->Forms().indexOf(tela));
+    QApplication::processEvents();
+    EXPECT_GT(grades[i]->width(), antes[i].width()) << grades[i]->objectName().toStdString();
+    EXPECT_GT(grades[i]->height(), antes[i].height()) << grades[i]->objectName().toStdString();
+  }
 }
 
 // Renders the window as a user sees it after a master login, for looking at

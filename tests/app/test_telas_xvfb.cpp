@@ -4,14 +4,18 @@
 // screenshot of each main screen in the build folder (telas/*.png): the main
 // window after the login, the remittance screen with an account searched,
 // the boleto screen with the account's receivables, the return screen with
-// the sample's Banco do Brasil return imported, and the two account screens.
+// the sample's Banco do Brasil return imported with its report's preview,
+// and the two account screens, in a main window of 1280x800 whose grids show
+// their columns whole.
 // Without Xvfb, or when it cannot start, the test is skipped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -22,13 +26,14 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
-#include <unistd.h>
 
 #include "app/uLogin.h"
 #include "app/uPrincipal.h"
 #include "controls/DFastReport.h"
+#include "controls/VTDBGrid.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
+#include "report/ReportPreview.h"
 #include "returns/uRetorno.h"
 #include "services/ServicosPrograma.h"
 #include "tests/app/AppTestSupport.h"
@@ -53,8 +58,9 @@ class TXvfb {
       const int n = 100 + (static_cast<int>(getpid()) + tentativa * 37) % 800;
       const QString soquete = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
       if (QFile::exists(soquete) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) continue;
-      processo_.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+      processo_.start(xvfb,
+                      {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
       if (!processo_.waitForStarted(5000)) break;
       for (int i = 0; i < 100 && !QFile::exists(soquete) && processo_.state() == QProcess::Running; ++i)
         QThread::msleep(50);
@@ -91,7 +97,8 @@ class ReportUiTeste : public controls::TReportModuleUi {
     return rows.empty() ? 0 : rows.front().Codigo;
   }
   std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
-  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
+  void ShowPreview(const report::TPreparedReport& r, const QString&) override { ultimo = r; }
+  report::TPreparedReport ultimo;
   void Design(controls::TdmFastReport&, const QByteArray&) override {}
   std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
 };
@@ -154,6 +161,24 @@ class TelasXvfb : public ::testing::Test {
     EXPECT_GT(cores.size(), 20) << nome.toStdString();
   }
 
+  // Every visible column of `grade` shows its title and the texts of the rows
+  // on screen whole, but for a text longer than any column may grow (its
+  // tooltip and detail line show it).
+  static void ColunasInteiras(TVTDBGrid* grade, const char* nome) {
+    ASSERT_NE(grade, nullptr) << nome;
+    ASSERT_TRUE(grade->DataSet() && grade->DataSet()->RecordCount() > 0) << nome;
+    QAbstractItemModel* modelo = grade->model();
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+      if (grade->isColumnHidden(c) || grade->columnWidth(c) >= TVTDBGrid::kLarguraMaximaColuna) continue;
+      const QString titulo = modelo->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(grade->columnWidth(c), grade->horizontalHeader()->sectionSizeHint(c))
+          << nome << ": " << titulo.toStdString();
+      for (int r = 0; r < modelo->rowCount() && r < 20; ++r)
+        EXPECT_EQ(grade->TextoCortado(modelo->index(r, c)).toStdString(), "")
+            << nome << ": " << titulo.toStdString();
+    }
+  }
+
   QTemporaryDir pasta_;
   QString saida_;
 };
@@ -185,6 +210,9 @@ TEST_F(TelasXvfb, CadaTelaPrincipalNoExemplo) {
     QTRY_VERIFY_WITH_TIMEOUT(janela.isVisible(), 30000);
   }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+  // The clerk's window takes the whole screen.
+  janela.setGeometry(janela.screen()->availableGeometry());
+  QTest::qWait(200);
   Foto(janela, QStringLiteral("1-principal"));
 
   janela.Botao(QStringLiteral("btEnvio"))->click();
@@ -196,6 +224,7 @@ TEST_F(TelasXvfb, CadaTelaPrincipalNoExemplo) {
   emit envio->cbContaCobranca()->activated(bradesco);
   envio->btPesquisar()->click();
   Foto(janela, QStringLiteral("2-remessa"));
+  ColunasInteiras(envio->dbgDup(), "remessa");
 
   janela.Botao(QStringLiteral("btBoletos"))->click();
   auto* boletos = qobject_cast<TfrmBoletos*>(janela.Forms().last());
@@ -204,6 +233,7 @@ TEST_F(TelasXvfb, CadaTelaPrincipalNoExemplo) {
   boletos->EscolherConta(1);
   boletos->btPesquisar()->click();
   Foto(janela, QStringLiteral("3-boletos"));
+  ColunasInteiras(boletos->dbgDup(), "boletos");
 
   janela.Botao(QStringLiteral("btRetorno"))->click();
   auto* retorno = qobject_cast<TfrmRetorno*>(janela.Forms().last());
@@ -217,6 +247,22 @@ TEST_F(TelasXvfb, CadaTelaPrincipalNoExemplo) {
   retorno->edtArquivoRetorno()->setText(retornos.filePath(bb[0]));
   retorno->btImportar()->click();
   Foto(janela, QStringLiteral("4-retorno"));
+  ColunasInteiras(retorno->dbgDup(), "retorno");
+
+  // The return report's preview: on the screen whole, closed by "Fechar".
+  retorno->btImprimir()->click();
+  ASSERT_GT(reportUi.ultimo.PageCount(), 0);
+  {
+    report::TReportPreviewDialog previa(reportUi.ultimo, QStringLiteral("Retorno de remessa"), &janela);
+    previa.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&previa));
+    EXPECT_TRUE(previa.screen()->availableGeometry().contains(previa.geometry()));
+    Foto(previa, QStringLiteral("4-retorno-relatorio"));
+    auto* fechar = previa.findChild<QPushButton*>(QStringLiteral("btFechar"));
+    ASSERT_NE(fechar, nullptr);
+    fechar->click();
+    EXPECT_FALSE(previa.isVisible());
+  }
 
   // The account screens are the support user's.
   janela.SetMaster(true);

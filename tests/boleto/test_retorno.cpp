@@ -126,6 +126,10 @@ TEST_F(RetornoTest, NomeDoArquivoNaPastaOuCaminhoCompleto) {
 
 TEST_F(RetornoTest, ArquivoVazio) {
   EXPECT_EQ(Erro([&] { LerStream(""); }), "O Arquivo de Retorno:\r\n\r\nestá vazio.\r\n Não há dados para processar");
+  // Read from a stream, the file is named as the caller gave it.
+  boleto.NomeArqRetorno = "/retornos/CB0101.RET";
+  EXPECT_EQ(Erro([&] { LerStream(""); }),
+            "O Arquivo de Retorno:\r\n/retornos/CB0101.RET\r\nestá vazio.\r\n Não há dados para processar");
   char modelo[] = "/tmp/cobranca-retorno-XXXXXX";
   const int fd = ::mkstemp(modelo);
   ASSERT_GE(fd, 0);

@@ -13,8 +13,9 @@
 #include "controls/PesquisaRegistro.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/uPesquisaDialogos.h"
-#include "data/Mensagens.h"
 #include "data/DPrinc.h"
+#include "data/ErrosBanco.h"
+#include "data/Mensagens.h"
 #include "tests/data/TestPrinc.h"
 
 namespace {
@@ -265,6 +266,38 @@ TEST_F(DescricaoNoBanco, UnknownCodeOnLeavingIsReported) {
       EXPECT_EQ(roteiro_.Mostradas()[0].Texto,
                 QStringLiteral("Código Inválido! Verifique se o código digitado está correto e tente novamente."));
     }
+  }
+}
+
+// What an action's failure shows: a failure of the database server in
+// Portuguese with the server's words below it; the program's own refusals,
+// and a message already told in Portuguese, as they are.
+TEST(ExecutarMostrandoErro, ShowsDatabaseFailuresInPortugueseAndOwnRefusalsAsTheyAre) {
+  struct Caso {
+    const char* nome;
+    QString lancada;
+    QString inicio;  // what the shown text begins with
+  };
+  const QString jaDita = MensagemErroBanco(QStringLiteral("deadlock\nupdate conflicts with concurrent update"),
+                                           QStringLiteral("gravar a conta"));
+  const Caso casos[] = {
+      {"servidor parado", "Unable to complete network request to host \"srv\".\nFailed to establish a connection.",
+       "Não foi possível concluir a operação: o servidor de banco de dados não respondeu."},
+      {"recusa do programa", "É necessário informar uma conta de cobrança.",
+       "É necessário informar uma conta de cobrança."},
+      {"já em português", jaDita, jaDita},
+  };
+  for (const Caso& c : casos) {
+    TMensagensRoteiro roteiro;
+    TMensagensInstaladas instaladas(roteiro);
+    ExecutarMostrandoErro(QStringLiteral("Envio"), [&] { throw EDatabaseError(c.lancada); });
+    ASSERT_EQ(roteiro.Mostradas().size(), 1u) << c.nome;
+    const QString texto = roteiro.Mostradas()[0].Texto;
+    EXPECT_TRUE(texto.startsWith(c.inicio)) << c.nome << ": " << texto.toStdString();
+    if (c.lancada != c.inicio)
+      EXPECT_TRUE(texto.endsWith("Detalhe do banco de dados: " + c.lancada)) << texto.toStdString();
+    else
+      EXPECT_EQ(texto, c.lancada) << c.nome;
   }
 }
 

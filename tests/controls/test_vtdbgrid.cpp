@@ -3,6 +3,7 @@
 // record both ways, and a grid of 100,000 rows.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -319,6 +320,81 @@ TEST_F(Grid, HundredThousandReceivablesFromTheDatabase) {
   EXPECT_EQ(ds.RowValue(last.row(), 0).toInt(), 1);
   EXPECT_EQ(grid.Model()->RowOfKey({ds.RowValue(last.row(), 1)}), last.row());
   EXPECT_EQ(ds.ChangeCount(), 1);
+}
+
+// A listing of texts of three kinds: shorter than their title, of a middle
+// length, and longer than any column may grow.
+std::unique_ptr<TVTClientDataSet> Textos(const QString& medio, const QString& longo) {
+  auto ds = std::make_unique<TVTClientDataSet>();
+  ds->SetProviderName(QString());
+  ds->AddFieldDef("FIL", TFieldType::ftString, 3);
+  ds->AddFieldDef("NOSSO", TFieldType::ftString, 40);
+  ds->AddFieldDef("MOTIVO", TFieldType::ftString, 400);
+  ds->CreateDataSet();
+  ds->FieldByName("FIL").SetDisplayLabel("Filial da duplicata");
+  for (const QString& nosso : {QStringLiteral("0000000013"), medio}) {
+    ds->Append();
+    ds->FieldByName("FIL").SetAsString("1");
+    ds->FieldByName("NOSSO").SetAsString(nosso);
+    ds->FieldByName("MOTIVO").SetAsString(longo);
+    ds->Post();
+  }
+  ds->First();
+  return ds;
+}
+
+TEST_F(Grid, ColumnsFitTitleAndContentWhenDataArrivesUpToTheLimit) {
+  const QString medio = QStringLiteral("12345670000000001234");
+  const QString longo =
+      QStringLiteral("Duplicata não encontrada pelo número de controle nem pelo nosso número; ").repeated(4);
+  auto ds = Textos(medio, longo);
+  TVTDBGrid grid;
+  Show(grid);
+  grid.SetDataSet(ds.get());
+  QCoreApplication::processEvents();
+  const QFontMetrics fm = grid.fontMetrics();
+  const int fil = grid.Model()->ColumnOfField("FIL");
+  const int nosso = grid.Model()->ColumnOfField("NOSSO");
+  const int motivo = grid.Model()->ColumnOfField("MOTIVO");
+  // The title is wider than "1": the column shows the whole title.
+  EXPECT_GE(grid.columnWidth(fil), fm.horizontalAdvance("Filial da duplicata"));
+  // The longest value of the column shows whole, without room to spare.
+  EXPECT_GE(grid.columnWidth(nosso), fm.horizontalAdvance(medio));
+  EXPECT_LE(grid.columnWidth(nosso), fm.horizontalAdvance(medio) + 40);
+  EXPECT_EQ(grid.TextoCortado(grid.model()->index(1, nosso)), "");
+  // A text longer than any column stops at the limit and shows whole in the
+  // cell's tooltip.
+  EXPECT_EQ(grid.columnWidth(motivo), TVTDBGrid::kLarguraMaximaColuna);
+  EXPECT_EQ(grid.TextoCortado(grid.model()->index(0, motivo)), longo);
+
+  // The user's width holds until new data arrives.
+  grid.setColumnWidth(nosso, 30);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid.columnWidth(nosso), 30);
+  EXPECT_EQ(grid.TextoCortado(grid.model()->index(1, nosso)), medio);
+  auto outro = Textos(medio, longo);
+  grid.SetDataSet(outro.get());
+  QCoreApplication::processEvents();
+  EXPECT_GE(grid.columnWidth(nosso), fm.horizontalAdvance(medio));
+}
+
+TEST_F(Grid, EnterOnARowDoesWhatADoubleClickDoes) {
+  auto ds = ctltest::Receivables(3);
+  TVTDBGrid grid;
+  grid.SetDataSet(ds.get());
+  Show(grid);
+  int escolhas = 0;
+  grid.OnDblClick = [&] { ++escolhas; };
+  grid.setCurrentIndex(grid.model()->index(1, 1));
+  QTest::keyClick(&grid, Qt::Key_Return);
+  QTest::keyClick(&grid, Qt::Key_Enter);
+  EXPECT_EQ(escolhas, 2);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellCentre(grid, 2, 1));
+  EXPECT_EQ(escolhas, 3);
+  // Without a handler Enter is the view's own key again.
+  grid.OnDblClick = nullptr;
+  QTest::keyClick(&grid, Qt::Key_Return);
+  EXPECT_EQ(escolhas, 3);
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ TEST_F(DPrincIniTest, MissingParametrosIniEndsTheProgramWithoutConnecting) {
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Falha ao carregar as configurações");
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, "Arquivo de configurações não encontrado.");
+  // The administrator learns where the file was looked for.
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
+            "Arquivo de configurações não encontrado. Locais procurados:\n" + inst_.Parametros());
   EXPECT_EQ(encerramentos_, 1);
   EXPECT_FALSE(dm->sqlCon().Connected());
   EXPECT_FALSE(dm->sqlConAcesso().Connected());
@@ -83,6 +85,12 @@ TEST_F(DPrincIniTest, ParametrosIniIsLookedUpWhereCobrancaConfigPoints) {
   EXPECT_EQ(TdmPrinc::ArquivoParametros(), inst_.Parametros());
   testprinc::TVariavelAmbiente semConfig("COBRANCA_CONFIG", QString());
   EXPECT_TRUE(TdmPrinc::ArquivoParametros().endsWith("/Parametros.ini")) << TdmPrinc::ArquivoParametros().toStdString();
+  // An installed program reads the administrator's file before its own folder.
+  const QStringList locais = TdmPrinc::LocaisParametros();
+  ASSERT_EQ(locais.size(), 3);
+  EXPECT_EQ(locais[0], "/etc/cobranca/Parametros.ini");
+  EXPECT_TRUE(locais[1].endsWith("/Parametros.ini"));
+  EXPECT_TRUE(locais[2].endsWith("/parametros.ini"));
 }
 
 TEST_F(DPrincIniTest, AWrongKeyIsRefusedOnceAndTheFileIsNotReadAgain) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The install rules and the Debian package, from a finished build:
-#   1. cmake --install into a temporary prefix lays out the program, its
-#      default settings, the command link, the desktop entry with its icon and
-#      the template sources;
+#   1. cmake --install into a temporary root lays out the program, its
+#      default settings, the command link, the desktop entry with its icon,
+#      the template sources and the example of /etc/cobranca/Parametros.ini;
 #   2. the installed program starts from there (offscreen): it takes the
 #      default settings beside it into a new user's settings file and stays up
 #      on its login window until this script ends it;
@@ -20,9 +20,11 @@ cleanup() {
 trap cleanup EXIT
 falha() { echo "FALHA: $*" >&2; exit 1; }
 
-# ---- 1. install into a prefix
-prefix="$tmp/prefixo"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# ---- 1. install into a temporary root (the example settings go to /etc)
+raiz="$tmp/raiz"
+prefix="$raiz/usr"
+DESTDIR="$raiz" cmake --install "$build" --prefix /usr >/dev/null
+[ -f "$raiz/etc/cobranca/Parametros.ini.exemplo" ] || falha "cmake --install não instalou /etc/cobranca/Parametros.ini.exemplo"
 for f in bin/cobranca lib/cobranca/bin/cobranca lib/cobranca/bin/cobranca.conf \
          share/applications/cobranca.desktop share/icons/hicolor/scalable/apps/cobranca.svg \
          share/cobranca/modelos/CobrancaRetornoRemessa.json share/cobranca/modelos/CobrancaBoleto.json; do
@@ -66,11 +68,11 @@ deb=$(ls "$tmp"/pacote/cobranca_*.deb 2>/dev/null | head -1)
 conteudo=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/cobranca ./usr/lib/cobranca/bin/cobranca ./usr/lib/cobranca/bin/cobranca.conf \
          ./usr/share/applications/cobranca.desktop ./usr/share/icons/hicolor/scalable/apps/cobranca.svg \
-         ./usr/share/cobranca/modelos/CobrancaRetornoRemessa.json; do
+         ./usr/share/cobranca/modelos/CobrancaRetornoRemessa.json ./etc/cobranca/Parametros.ini.exemplo; do
   grep -qF " $f" <<<"$conteudo" || falha "o pacote não contém $f"
 done
 depende=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libqt6sql6-ibase firebird3.0-server-core libfbclient2 libcurl4 libqrencode4; do
+for p in libqt6widgets6 libqt6sql6-ibase qt6-translations-l10n firebird3.0-server-core libfbclient2 libcurl4 libqrencode4; do
   grep -q "$p" <<<"$depende" || falha "o pacote não depende de $p: $depende"
 done
 echo "ok: $(basename "$deb")"

@@ -330,11 +330,11 @@ TEST_F(Envio, FiltrosApenasExceto) {
   const Caso casos[] = {
       {t.cobApExCliente(), t.edpCliente(), 1, "1, 4", {3, 4}, "CLIENTE_DP not in ('1', '4')"},
       {t.cobApExCliente(), t.edpCliente(), 0, "2", {3, 4}, "CLIENTE_DP in ('2')"},
-      {t.cobApExRepres(), t.edpRepres(), 0, "1", {1, 3, 4, 11, 12}, "REPRES_DP in (1)"},
+      {t.cobApExRepres(), t.edpRepres(), 0, "1", {1, 2, 3, 4, 11, 12}, "REPRES_DP in (1)"},
       {t.cobApExSituacao(), t.edpSituacao(), 1, "01", {}, "((SIT_DP not in ('01')) or (SIT_DP is null))"},
-      {t.cobApExGrEcon(), t.edpGrEcon(), 0, "001", {1, 3, 4, 11, 12}, "GRUPO_CL in ('001')"},
+      {t.cobApExGrEcon(), t.edpGrEcon(), 0, "001", {1, 2, 3, 4, 11, 12}, "GRUPO_CL in ('001')"},
   };
-  // After the reset the due dates run to 20/04: receivable 2 is left out.
+  // After the reset the due dates run to 20/05, as when the screen opened.
   for (const Caso& c : casos) {
     t.btLimparClick();
     Escolher(1);
@@ -414,8 +414,10 @@ TEST_F(Envio, LimparRepoeDatasEFechaAGrade) {
   t.btLimparClick();
   EXPECT_FALSE(t.cdsListarDuplicatas().Active());
   EXPECT_FALSE(t.EmissIni()->Date().isValid());
+  // The dates the screen opened with: a narrower range would hide
+  // receivables the first search showed.
   EXPECT_EQ(t.VenctoIni()->Date(), QDate(2024, 3, 21));
-  EXPECT_EQ(t.VenctoFim()->Date(), QDate(2024, 4, 20));
+  EXPECT_EQ(t.VenctoFim()->Date(), QDate(2024, 5, 20));
   EXPECT_TRUE(t.edpCliente()->text().isEmpty());
   EXPECT_EQ(t.cobApExCliente()->currentIndex(), 1);
   EXPECT_EQ(t.lstDupl()->count(), 1);

@@ -148,8 +148,13 @@ TEST_F(Grade, DescontadaSoNaRemessa) {
   EXPECT_TRUE(roteiro_.Mostradas().empty());
 
   Pesquisar(1, 1, QDate(2024, 3, 1));
+  // The other accounts of the branch list these receivables too: "Todos"
+  // asks first.
+  roteiro_.ResponderSim();
   Tela().btTodosClick();
-  EXPECT_EQ(Textos(), QStringList{"Duplicata descontada: Esta duplicata foi descontada."});
+  ASSERT_EQ(Textos().size(), 2);
+  EXPECT_TRUE(Textos()[0].startsWith("Marcar todas: ")) << Textos()[0].toStdString();
+  EXPECT_EQ(Textos()[1], "Duplicata descontada: Esta duplicata foi descontada.");
   EXPECT_FALSE(Campo(8, "SELEC").toBool());
   EXPECT_TRUE(Campo(9, "SELEC").toBool());
   EXPECT_EQ(Tela().FSelecionados, 1);

@@ -1,7 +1,11 @@
 // The preview and the design window, offscreen.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include "ReportTestSupport.h"
@@ -44,6 +48,37 @@ TEST(ReportPreview, NavigatesAndZooms) {
   EXPECT_EQ(preview.PageImage().width(), 1587);
   preview.SetZoom(100);
   EXPECT_DOUBLE_EQ(preview.Zoom(), 4.0);
+}
+
+TEST(ReportPreview, TheDialogFitsTheScreenScrollsAndCloses) {
+  reporttest::EnsureApp();
+  report::TPreparedReport paisagem = ThreePages();
+  paisagem.page.landscape = true;
+  paisagem.page.width = 297;
+  paisagem.page.height = 210;
+  for (const report::TPreparedReport& r : {ThreePages(), paisagem}) {
+    report::TReportPreviewDialog dialogo(r, "Retorno de remessa");
+    dialogo.show();
+    // The whole window, its frame included, lies on the screen's free area,
+    // and the page larger than it is reached by scrolling.
+    const QRect area = dialogo.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(dialogo.frameGeometry())) << r.page.landscape;
+    auto* rolagem = dialogo.findChild<QScrollArea*>();
+    ASSERT_NE(rolagem, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0) << r.page.landscape;
+    if (r.page.landscape) {
+      EXPECT_GT(rolagem->horizontalScrollBar()->maximum(), 0);
+    }
+    // Shown from the page's top left corner.
+    EXPECT_EQ(rolagem->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(rolagem->horizontalScrollBar()->value(), 0);
+    auto* fechar = dialogo.findChild<QPushButton*>("btFechar");
+    ASSERT_NE(fechar, nullptr);
+    EXPECT_EQ(fechar->text(), "&Fechar");
+    fechar->click();
+    EXPECT_FALSE(dialogo.isVisible());
+  }
 }
 
 TEST(ReportEditor, PreviewFollowsTheTextAndShowsErrors) {

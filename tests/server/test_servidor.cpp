@@ -117,9 +117,9 @@ TEST(Servidor, Port3050TakenByAnotherService) {
 }
 
 // The child run of the next test: a test process that starts a server and is
-// then killed before it can stop it.
-TEST(ServidorVigia, ProcessoFilho) {
-  if (qEnvironmentVariableIsEmpty("COBRANCA_VIGIA_FILHO")) GTEST_SKIP() << "run by ServerDiesWithItsTest";
+// then killed before it can stop it. It is no test of its own: main runs it
+// when COBRANCA_VIGIA_FILHO is set.
+[[noreturn]] void ProcessoFilho() {
   GarantirAplicacao();
   testserver::FirebirdServer servidor;
   std::printf("SERVIDOR %d %d\n", static_cast<int>(servidor.Pid()), servidor.Port());
@@ -133,8 +133,7 @@ TEST(ServidorVigia, ServerDiesWithItsTest) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("COBRANCA_VIGIA_FILHO"), QStringLiteral("1"));
   filho.setProcessEnvironment(env);
-  filho.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=ServidorVigia.ProcessoFilho")});
+  filho.start(QCoreApplication::applicationFilePath(), {});
   QByteArray linha;
   while (!linha.contains("SERVIDOR ") && filho.waitForReadyRead(120000)) linha += filho.readAllStandardOutput();
   const QList<QByteArray> partes = linha.mid(linha.indexOf("SERVIDOR ")).trimmed().split(' ');
@@ -144,9 +143,11 @@ TEST(ServidorVigia, ServerDiesWithItsTest) {
   ASSERT_TRUE(Vivo(servidor));
   ASSERT_TRUE(Escutando(porta));
   filho.kill();
-  filho.waitForFinished(30000);
-  // The kernel kills the server when its test dies; wait for that to show.
-  while (Vivo(servidor)) QThread::msleep(5);
+  ASSERT_TRUE(filho.waitForFinished(30000));
+  // The kernel kills the server when its test dies; wait for that to show,
+  // for a bounded while.
+  for (int i = 0; i < 6000 && Vivo(servidor); ++i) QThread::msleep(5);
+  ASSERT_FALSE(Vivo(servidor)) << "o servidor sobreviveu ao processo do seu teste";
   // The leader shows as a zombie while the server's other threads are still
   // being torn down with their sockets: give them a bounded moment.
   for (int i = 0; i < 6000 && Escutando(porta); ++i) QThread::msleep(5);
@@ -229,3 +230,9 @@ TEST(Servidor, SampleInstallationThroughAServerPath) {
 }
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("COBRANCA_VIGIA_FILHO")) ProcessoFilho();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
