@@ -93,14 +93,15 @@ TEST_F(BrasilRetorno, Retorno240Titulos) {
   EXPECT_EQ(b.CodigoLiquidacao, "03");
 
   // 3: a code of no table: read as other occurrences, whose code back is
-  // "02", and the file's own code kept beside it. No segment U follows.
+  // "02", and the file's own code kept beside it. Its segment U carries no
+  // amount or date.
   TBolTitulo& c = T(2);
   EXPECT_EQ(c.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
   EXPECT_EQ(c.OcorrenciaOriginal.CodigoBanco(), "02");
   EXPECT_EQ(c.OcorrenciaOriginal.CodigoOriginal, "77");
   EXPECT_EQ(c.MotivoRejeicaoComando, (TBolLinhas{"00"}));
   EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, (TBolLinhas{"00 - Outros Motivos"}));
-  EXPECT_EQ(c.CodigoLiquidacao, "");
+  EXPECT_EQ(c.CodigoLiquidacao, "77");
   EXPECT_EQ(c.DataOcorrencia, 0);
 
   // 4: entry confirmed, motive 00 of the entry table.
@@ -180,15 +181,16 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
             "Tamanho Máximo do Nosso Número é: 11");
 }
 
-TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
+TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmTRecusado) {
   TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
   l.insert(l.begin() + 2, l[3]);  // a U before the first T
   // The batch trailer counts the record added.
   for (std::string& r : l)
     if (r.size() >= 23 && r[7] == '5') r.replace(17, 6, PadLeft(IntToStr(StrToInt64Def(r.substr(17, 6), 0) + 1), 6, '0'));
-  Ler240(l);
-  ASSERT_EQ(Titulos(), 4);
-  EXPECT_EQ(T(0).ValorPago, Money::FromCents(14550));
+  // It has no title: the file lost one, and is refused.
+  const std::string erro = Mensagem([&] { Ler240(l); });
+  EXPECT_EQ(erro.rfind("Linha 3: segmento U sem o seu segmento T", 0), 0u) << erro;
+  EXPECT_EQ(Titulos(), 0);
 }
 
 TEST_F(BrasilRetorno, Retorno240Recusas) {
