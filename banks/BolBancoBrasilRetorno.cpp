@@ -350,7 +350,7 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
   if (const TDate v = cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(v);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
-  if (r.IntOr(176, 181, 0, "data do crédito") != 0) t.DataCredito = cnab::Data(r, 176, 181, "ddmmyy", "data do crédito");
+  if (const auto d = cnab::DataInformada(r, 176, 181, "ddmmyy", "data do crédito")) t.DataCredito = *d;
   t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "valor da tarifa");
   t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
   t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");

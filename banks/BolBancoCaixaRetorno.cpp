@@ -262,10 +262,8 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 }
 
 void TBolCaixaEconomica::LerSegmentoU(const reg::LineReader& l, TBolTitulo& t) {
-  if (l.IntOr(138, 143, 0, "data da ocorrência") != 0)
-    t.DataOcorrencia = cnab::Data(l, 138, 145, "ddmmyyyy", "data da ocorrência");
-  if (l.IntOr(146, 151, 0, "data do crédito") != 0)
-    t.DataCredito = cnab::Data(l, 146, 153, "ddmmyyyy", "data do crédito");
+  if (const auto d = cnab::DataInformada(l, 138, 145, "ddmmyyyy", "data da ocorrência")) t.DataOcorrencia = *d;
+  if (const auto d = cnab::DataInformada(l, 146, 153, "ddmmyyyy", "data do crédito")) t.DataCredito = *d;
   t.ValorMoraJuros = cnab::Valor(l, 18, 32, "juros/multa/encargos");
   t.ValorDesconto = cnab::Valor(l, 33, 47, "valor do desconto concedido");
   t.ValorAbatimento = cnab::Valor(l, 48, 62, "valor do abatimento concedido");
