@@ -147,7 +147,8 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   const LineReader header(ARetorno[0], 1);
   if (!header.Reaches(3) || header.Raw(1, 3) != "756") throw EBolError(NaoEhRetorno(boleto, fNome));
   cnab::ExigirLinhasAposHeader(ARetorno);
-  const LineReader lote(ARetorno[1], 2);
+  const std::size_t iLote = std::min(cnab::PrimeiroRegistro(ARetorno), ARetorno.size() - 1);
+  const LineReader lote(ARetorno[iLote], static_cast<int>(iLote) + 1);
   cnab::ExigirLargura(header, 240, "header de arquivo CNAB 240");
   cnab::ExigirLargura(lote, 240, "header de lote CNAB 240");
 
@@ -296,9 +297,10 @@ void TBolBancoob::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
 
   // The beneficiary's document, agency and account come from the first
   // detail; a file of header and trailer only has none.
-  const bool temDetalhe = ARetorno.size() >= 3;
+  const std::size_t iPrimeiro = cnab::PrimeiroRegistro(ARetorno);
+  const bool temDetalhe = iPrimeiro + 1 < ARetorno.size();
   if (temDetalhe) {
-    const LineReader primeiro(ARetorno[1], 2);
+    const LineReader primeiro(ARetorno[iPrimeiro], static_cast<int>(iPrimeiro) + 1);
     cnab::ExigirLargura(primeiro, 400, "detalhe CNAB 400");
     dataCredito = cnab::Data(primeiro, 111, 116, "ddmmyy", "data do crédito");
     arq.documento = primeiro.Text(4, 17, "número do CPF/CNPJ do beneficiário");

@@ -8,6 +8,8 @@
 // are read first and the beneficiary and the component's header fields are
 // changed only after every title was read, so a failure leaves no half-filled
 // list and no half-changed beneficiary.
+#include <algorithm>
+
 #include "banks/BolBancoCaixa.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
@@ -141,7 +143,8 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     throw EBolError("Linha 2: o arquivo de retorno termina no header (linha 1); falta o header de lote");
 
   const reg::LineReader h(ARetorno[0], 1);
-  const reg::LineReader lote(ARetorno[1], 2);
+  const std::size_t iLote = std::min(cnab::PrimeiroRegistro(ARetorno), ARetorno.size() - 1);
+  const reg::LineReader lote(ARetorno[iLote], static_cast<int>(iLote) + 1);
   ExigirLargura(h, 240, "header de arquivo CNAB 240");
   ExigirLargura(lote, 240, "header de lote CNAB 240");
 

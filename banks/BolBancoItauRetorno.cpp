@@ -80,8 +80,8 @@ void TBolBancoItau::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   // The beneficiary's document comes from the first detail. A file of header
   // and trailer only has none: then the document is neither checked nor
   // taken, and the file simply brings no title.
-  if (ARetorno.size() >= 3) {
-    const LineReader primeiro(ARetorno[1], 2);
+  if (const std::size_t i = cnab::PrimeiroRegistro(ARetorno); i + 1 < ARetorno.size()) {
+    const LineReader primeiro(ARetorno[i], static_cast<int>(i) + 1);
     cab.temDocumento = true;
     cab.pessoaFisica = primeiro.IntOr(2, 3, 0, "código de inscrição") == 1;
     cab.documento = cab.pessoaFisica ? primeiro.Raw(7, 17, "número de inscrição")

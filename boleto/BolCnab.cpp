@@ -69,6 +69,12 @@ bool LinhaVazia(std::string_view linha) {
   return linha.find_first_not_of(" \x1A") == std::string_view::npos;
 }
 
+std::size_t PrimeiroRegistro(const TBolLinhasRetorno& ARetorno) {
+  std::size_t i = 1;
+  while (i < ARetorno.size() && LinhaVazia(ARetorno[i])) ++i;
+  return i;
+}
+
 std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno) {
   std::size_t fim = ARetorno.size();
   while (fim > 1 && LinhaVazia(ARetorno[fim - 1])) --fim;

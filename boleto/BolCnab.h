@@ -328,6 +328,11 @@ void ExigirLinhasAposHeader(const TBolLinhasRetorno& ARetorno);
 // end-of-file mark). Such lines are tolerated after the trailer.
 bool LinhaVazia(std::string_view linha);
 
+// The index of the first line after the header that carries a record (not
+// LinhaVazia): the batch header of a CNAB 240 file, the first detail of a
+// CNAB 400 one; ARetorno.size() when there is none.
+std::size_t PrimeiroRegistro(const TBolLinhasRetorno& ARetorno);
+
 // The lines a layout reads of a return: all of them but the empty ones
 // (LinhaVazia) after the last record, which must then be the trailer.
 std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);

@@ -445,6 +445,27 @@ TEST(RetornoDanificado, LinhasVaziasECtrlZDepoisDoTrailerSaoToleradas) {
   }
 }
 
+// A blank line inside a file carries no record: every reader passes over
+// it the same way, wherever it stands after the header.
+TEST(RetornoDanificado, LinhaEmBrancoNoMeioEPulada) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::string bytes = bancoteste::LerBytes(r.arquivo);
+    const int titulos = Ler(r, bytes).titulos;
+    std::vector<std::string> original = Registros(bytes);
+    while (!original.empty() && original.back().empty()) original.pop_back();
+    for (const std::string& branca : {std::string(), std::string(Cnab240(original) ? 240 : 400, ' ')}) {
+      for (std::size_t onde = 1; onde < original.size(); ++onde) {
+        std::vector<std::string> d = original;
+        d.insert(d.begin() + static_cast<std::ptrdiff_t>(onde), branca);
+        const Leitura l = Ler(r, Juntar(d));
+        EXPECT_EQ(l.erro, "") << "linha " << onde + 1;
+        EXPECT_EQ(l.titulos, titulos) << "linha " << onde + 1;
+      }
+    }
+  }
+}
+
 // A code that no bank's table knows stays on the title as the file wrote
 // it, for every bank and layout: the import records that code and runs no
 // procedure for it, instead of taking it for another occurrence.
