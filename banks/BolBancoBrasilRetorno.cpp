@@ -117,6 +117,19 @@ int NumeroMotivo240(std::string_view m) {
   return StrToIntDef(m, 0);
 }
 
+// The agreement of a file's header must be the beneficiary's (compared
+// without leading zeros), unless the beneficiary is taken from the file: a
+// file of another agreement cuts its "nosso número" at other positions and
+// would give other titles. A beneficiary without an agreement has nothing
+// to compare.
+void ConferirConvenio(const TBolBoleto& boleto, std::string_view doArquivo) {
+  const std::string_view proprio = SemZerosAEsquerda(boleto.Cedente().Convenio);
+  if (boleto.LeCedenteRetorno || proprio.empty()) return;
+  const std::string_view lido = SemZerosAEsquerda(doArquivo);
+  if (lido != proprio)
+    throw EBolError("Convenio do arquivo " + std::string(lido) + " inválido, config " + std::string(proprio));
+}
+
 // The header of a file, read before anything is changed.
 struct CabecalhoRetorno {
   TBolPessoaCedente tipoInscricao = TBolPessoaCedente::pJuridica;
@@ -165,6 +178,7 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   cab.numeroArquivo = static_cast<int>(cnab::Numero(h, 158, 163, "número sequencial do arquivo"));
 
   ValidarDadosRetorno("", "", cab.documento);
+  ConferirConvenio(boleto, cab.convenio);
 
   CedenteRestauravel restaurar(cedente);
   if (boleto.LeCedenteRetorno) {
@@ -292,6 +306,7 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   cab.convenio = convenio7 ? h.Text(150, 156, "convênio líder") : h.Text(41, 46, "convênio");
 
   ValidarDadosRetorno(cab.agencia, cab.conta);
+  ConferirConvenio(boleto, cab.convenio);
 
   CedenteRestauravel restaurar(cedente);
   if (boleto.LeCedenteRetorno) {

@@ -167,6 +167,7 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
   // number keeps its five-digit sequence.
   Cedente().Convenio = "123456";
   TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
+  l[0] = Trocar(l[0], 33, "000123456");  // the file of that convenio
   l[2] = Trocar(l[2], 38, "12345678901234567   ");
   l[4] = Trocar(l[4], 38, "12345600456X        ");
   Ler240(l);
@@ -207,6 +208,9 @@ TEST_F(BrasilRetorno, Retorno240Recusas) {
        "RET.TXTnão é um arquivo de retorno do Banco do Brasil"},
       {"outro CNPJ", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 19, "11222333000181"); },
        "CNPJ\\CPF: 11222333000181 do arquivo não corresponde aos dados do Cedente!"},
+      // Its nosso número would be cut at the positions of another convenio.
+      {"outro convênio", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 33, "000123456"); },
+       "Convenio do arquivo 123456 inválido, config 1234567"},
       // Two titles were read before it: none stays, and the beneficiary taken
       // from the header is put back.
       {"terceiro segmento T curto, lendo o cedente", true, [](TBolLinhas& l) { l[7].resize(100); },
@@ -311,7 +315,9 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroPorConvenio) {
   const TBolLinhas boas = LinhasDoFixture("001", "retorno400convenio6.ret");
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
-    TBolLinhas l = {boas[0], Trocar(Trocar(boas[2], 63, c.campo), 107, c.carteira), boas.back()};
+    // The header carries the case's convenio (41-46), as the bank writes it.
+    TBolLinhas l = {Trocar(boas[0], 41, PadLeft(c.convenio, 6, '0')),
+                    Trocar(Trocar(boas[2], 63, c.campo), 107, c.carteira), boas.back()};
     Ler400(l);
     ASSERT_EQ(Titulos(), 1);
     EXPECT_EQ(T(0).NossoNumero(), c.nosso) << c.convenio << " " << c.carteira;
@@ -384,6 +390,10 @@ TEST_F(BrasilRetorno, Retorno400Recusas) {
   const Caso casos[] = {
       {"outro banco no header", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 77, "237"); },
        "RET.TXTnão é um arquivo de retorno do Banco do Brasil"},
+      // A seven-digit convenio's file: zeros at 41-46, the convenio at 150-156.
+      {"arquivo de convênio de sete dígitos", "123456", false,
+       [](TBolLinhas& l) { l[0] = Trocar(Trocar(l[0], 41, "000000"), 150, "1234567"); },
+       "Convenio do arquivo 0 inválido, config 123456"},
       {"outra conta", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 32, "00054321"); },
        "Agencia: 3073 \\ Conta: 00054321 do arquivo não correspondem aos dados do Cedente!"},
       {"motivo que não é número", "123456", true, [](TBolLinhas& l) { l[3] = Trocar(l[3], 81, "2X"); },
