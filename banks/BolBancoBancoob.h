@@ -112,6 +112,8 @@ class TBolBancoob : public TBolBancoClass {
   // fields as they were.
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  // Details "1" only.
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
 
   // Segments written into the current CNAB 240 batch, and the sum of their
   // titles' ValorDocumento.

@@ -147,7 +147,8 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   const LineReader header(ARetorno[0], 1);
   if (!header.Reaches(3) || header.Raw(1, 3) != "756") throw EBolError(NaoEhRetorno(boleto, fNome));
   cnab::ExigirLinhasAposHeader(ARetorno);
-  const LineReader lote(ARetorno[1], 2);
+  const std::size_t iLote = std::min(cnab::PrimeiroRegistro(ARetorno), ARetorno.size() - 1);
+  const LineReader lote(ARetorno[iLote], static_cast<int>(iLote) + 1);
   cnab::ExigirLargura(header, 240, "header de arquivo CNAB 240");
   cnab::ExigirLargura(lote, 240, "header de lote CNAB 240");
 
@@ -162,7 +163,7 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   arq.conta = header.Text(59, 70, "conta corrente");
   arq.contaDigito = header.Raw(71, 71, "dígito da conta");
   arq.codigoCedente = arq.conta + arq.contaDigito;
-  const int numeroArquivo = static_cast<int>(header.IntOr(158, 163, 0, "número sequencial do arquivo"));
+  const int numeroArquivo = static_cast<int>(cnab::Numero(header, 158, 163, "número sequencial do arquivo"));
   const TDate dataArquivo = cnab::Data(header, 144, 151, "ddmmyyyy", "data de geração do arquivo");
   TDate dataCredito = boleto.DataCreditoLanc;
   if (const TDate d = cnab::Data(lote, 200, 207, "ddmmyyyy", "data do crédito"); lote.IntOr(200, 205, 0) != 0)
@@ -187,7 +188,7 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const int numero = static_cast<int>(i) + 1;
     const std::string_view linha = ARetorno[i];
-    if (linha.empty()) continue;  // carries nothing to classify
+    if (cnab::LinhaVazia(linha)) continue;  // carries no record
     const LineReader r(linha, numero);
     const std::string_view segmento = r.Raw(14, 14, "código do segmento");
     if (segmento == "T") {
@@ -222,7 +223,7 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   t.SetVencimento(cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento do título"));
   t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
   t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa/custas");
-  t.SetNossoNumero(r.Raw(40, 47, "nosso número"));
+  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(40, 47, "nosso número"), "nosso número"));
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
   if (pessoa == "1") {
@@ -264,7 +265,7 @@ void TBolBancoob::LerSegmentoU(const LineReader& r, TBolTitulo& t) {
 void TBolBancoob::LerSegmentoW(const LineReader& r, TBolTitulo& t) {
   const std::string_view motivo = r.Raw(29, 30, "motivo da ocorrência");
   const int codigo = static_cast<int>(r.Int(29, 30, "motivo da ocorrência"));  // not a number: refused
-  const TBolTipoOcorrencia tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(16, 17, 0, "código de movimento")));
+  const TBolTipoOcorrencia tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 16, 17, "código de movimento")));
   t.MotivoRejeicaoComando.emplace_back(motivo);
   t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(tipo, codigo));
 }
@@ -291,14 +292,15 @@ void TBolBancoob::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   arq.codigoCedente = header.Text(32, 40, "código do cliente/beneficiário");
   arq.nome = header.Text(47, 76, "nome do beneficiário");
   const TDate dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data da gravação");
-  const int numeroArquivo = static_cast<int>(header.IntOr(101, 107, 0, "sequencial do retorno"));
+  const int numeroArquivo = static_cast<int>(cnab::Numero(header, 101, 107, "sequencial do retorno"));
   TDate dataCredito = boleto.DataCreditoLanc;
 
   // The beneficiary's document, agency and account come from the first
   // detail; a file of header and trailer only has none.
-  const bool temDetalhe = ARetorno.size() >= 3;
+  const std::size_t iPrimeiro = cnab::PrimeiroRegistro(ARetorno);
+  const bool temDetalhe = iPrimeiro + 1 < ARetorno.size();
   if (temDetalhe) {
-    const LineReader primeiro(ARetorno[1], 2);
+    const LineReader primeiro(ARetorno[iPrimeiro], static_cast<int>(iPrimeiro) + 1);
     cnab::ExigirLargura(primeiro, 400, "detalhe CNAB 400");
     dataCredito = cnab::Data(primeiro, 111, 116, "ddmmyy", "data do crédito");
     arq.documento = primeiro.Text(4, 17, "número do CPF/CNPJ do beneficiário");
@@ -345,7 +347,7 @@ void TBolBancoob::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
   t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros recebimentos");
   // The last digits of the eleven: the "nosso número" as the title holds it.
-  const std::string_view nosso = r.Raw(63, 73, "nosso número");
+  const std::string_view nosso = cnab::Digitos(r.Number(), r.Raw(63, 73, "nosso número"), "nosso número");
   t.SetNossoNumero(Utf8Right(nosso, static_cast<std::size_t>(std::max(fTamanhoMaximoNossoNum, 0))));
   t.SetCarteira(r.Raw(86, 88, "carteira/modalidade"));
   t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "valor da tarifa de cobrança");
@@ -353,5 +355,14 @@ void TBolBancoob::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   if (const TDate d = cnab::Data(r, 176, 181, "ddmmyy", "data do crédito"); r.IntOr(176, 181, 0) != 0)
     t.DataCredito = d;
 }
+
+// The CNAB 400 return grammar (see TBolRegraRetorno).
+namespace {
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoob::GramaticaRetorno400() const { return kGramatica400; }
 
 }  // namespace bol

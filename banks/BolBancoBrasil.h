@@ -82,9 +82,10 @@ class TBolBancoBrasil : public TBolBancoClass {
 
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
-  // Details "1" (agreements up to six digits) and "7" (seven digits) start
-  // titles; nothing completes one.
-  TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"17", ""}; }
+  // Details "1" start titles, and so do details "7" in the files of a
+  // seven-digit agreement; a record "5" (fine data) follows its title and is
+  // skipped.
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
   // The nosso número of a CNAB 240 segment T, cut by the length of the
   // beneficiary's Convenio.
   std::string ExtrairNossoNumeroRetorno(const reg::LineReader& ALinha);

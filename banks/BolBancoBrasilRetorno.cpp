@@ -11,6 +11,7 @@
 
 #include "banks/BolBancoBrasil.h"
 #include "banks/BolBancoComum.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -116,6 +117,19 @@ int NumeroMotivo240(std::string_view m) {
   return StrToIntDef(m, 0);
 }
 
+// The agreement of a file's header must be the beneficiary's (compared
+// without leading zeros), unless the beneficiary is taken from the file: a
+// file of another agreement cuts its "nosso número" at other positions and
+// would give other titles. A beneficiary without an agreement has nothing
+// to compare.
+void ConferirConvenio(const TBolBoleto& boleto, std::string_view doArquivo) {
+  const std::string_view proprio = SemZerosAEsquerda(boleto.Cedente().Convenio);
+  if (boleto.LeCedenteRetorno || proprio.empty()) return;
+  const std::string_view lido = SemZerosAEsquerda(doArquivo);
+  if (lido != proprio)
+    throw EBolError("Convenio do arquivo " + std::string(lido) + " inválido, config " + std::string(proprio));
+}
+
 // The header of a file, read before anything is changed.
 struct CabecalhoRetorno {
   TBolPessoaCedente tipoInscricao = TBolPessoaCedente::pJuridica;
@@ -134,7 +148,7 @@ struct CabecalhoRetorno {
 
 std::string TBolBancoBrasil::ExtrairNossoNumeroRetorno(const reg::LineReader& ALinha) {
   const int l = TamanhoConvenio();
-  if (l == 6 && Trim(ALinha.Raw(38, 57, "nosso número")).size() == 17)
+  if (l == 6 && Utf8Length(Trim(ALinha.Raw(38, 57, "nosso número"))) == 17)
     return std::string(ALinha.Raw(38, 54, "nosso número"));
   if (l <= 4) return std::string(ALinha.Raw(42, 48, "nosso número"));
   if (l <= 6) return std::string(ALinha.Raw(44, 48, "nosso número"));
@@ -160,10 +174,11 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   cab.conta = h.Text(59, 70, "conta corrente");
   cab.contaDigito = h.Text(71, 71, "dígito da conta");
   cab.nome = h.Text(73, 102, "nome da empresa");
-  cab.dataArquivo = h.Date(144, 151, "ddmmyyyy", "data de geração");
-  cab.numeroArquivo = static_cast<int>(h.IntOr(158, 163, 0, "número sequencial do arquivo"));
+  cab.dataArquivo = cnab::Data(h, 144, 151, "ddmmyyyy", "data de geração");
+  cab.numeroArquivo = static_cast<int>(cnab::Numero(h, 158, 163, "número sequencial do arquivo"));
 
   ValidarDadosRetorno("", "", cab.documento);
+  ConferirConvenio(boleto, cab.convenio);
 
   CedenteRestauravel restaurar(cedente);
   if (boleto.LeCedenteRetorno) {
@@ -186,6 +201,7 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
 
   TBolTitulo* titulo = nullptr;
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
     const int numero = static_cast<int>(i) + 1;
     const LineReader r(ARetorno[i], numero);
     NaLinha(numero, [&] {
@@ -207,25 +223,25 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
 }
 
 void TBolBancoBrasil::LerSegmentoT(const reg::LineReader& r, TBolTitulo& t) {
-  const int64_t codigo = r.IntOr(16, 17, 0, "código de movimento");
+  const int64_t codigo = cnab::Numero(r, 16, 17, "código de movimento");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
   GuardarCodigoOcorrencia(t, r.Raw(16, 17, "código de movimento"));
   // The carteira first: the nosso número's width depends on it.
   t.SetCarteira(r.Raw(58, 58, "carteira"));
   const std::string nossoNumero = ExtrairNossoNumeroRetorno(r);
-  fLendoNossoNumeroLivre = TamanhoConvenio() == 6 && Trim(nossoNumero).size() == 17;
+  fLendoNossoNumeroLivre = TamanhoConvenio() == 6 && Utf8Length(Trim(nossoNumero)) == 17;
   try {
-    t.SetNossoNumero(nossoNumero);
+    t.SetNossoNumero(cnab::Digitos(r.Number(), nossoNumero, "nosso número"));
   } catch (...) {
     fLendoNossoNumeroLivre = false;
     throw;
   }
   fLendoNossoNumeroLivre = false;
   t.NumeroDocumento = r.Raw(59, 73, "número do documento");
-  if (const TDate v = r.Date(74, 81, "ddmmyyyy", "vencimento")) t.SetVencimento(v);
-  t.SetValorDocumento(r.Money(82, 96, 2, "valor do título"));
+  if (const TDate v = cnab::Data(r, 74, 81, "ddmmyyyy", "vencimento")) t.SetVencimento(v);
+  t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor do título"));
   t.SeuNumero = r.Raw(106, 130, "uso da empresa");
-  t.ValorDespesaCobranca = r.Money(199, 213, 2, "valor da tarifa");
+  t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa");
   for (int pos = 214; pos <= 222; pos += 2) {
     const std::string_view motivo = r.Raw(pos, pos + 1, "motivo da ocorrência");
     if (Trim(motivo).empty()) continue;
@@ -237,16 +253,16 @@ void TBolBancoBrasil::LerSegmentoT(const reg::LineReader& r, TBolTitulo& t) {
 
 void TBolBancoBrasil::LerSegmentoU(const reg::LineReader& r, TBolTitulo& t) {
   t.CodigoLiquidacao = r.Raw(16, 17, "código de movimento");
-  t.ValorMoraJuros = r.Money(18, 32, 2, "juros/multa/encargos");
-  t.ValorDesconto = r.Money(33, 47, 2, "valor do desconto");
-  t.ValorAbatimento = r.Money(48, 62, 2, "valor do abatimento");
-  t.ValorIOF = r.Money(63, 77, 2, "valor do IOF");
-  t.ValorPago = r.Money(78, 92, 2, "valor pago");
-  t.ValorRecebido = r.Money(93, 107, 2, "valor líquido");
-  t.ValorOutrasDespesas = r.Money(108, 122, 2, "outras despesas");
-  t.ValorOutrosCreditos = r.Money(123, 137, 2, "outros créditos");
-  t.DataOcorrencia = r.Date(138, 145, "ddmmyyyy", "data da ocorrência");
-  t.DataCredito = r.Date(146, 153, "ddmmyyyy", "data do crédito");
+  t.ValorMoraJuros = cnab::Valor(r, 18, 32, "juros/multa/encargos");
+  t.ValorDesconto = cnab::Valor(r, 33, 47, "valor do desconto");
+  t.ValorAbatimento = cnab::Valor(r, 48, 62, "valor do abatimento");
+  t.ValorIOF = cnab::Valor(r, 63, 77, "valor do IOF");
+  t.ValorPago = cnab::Valor(r, 78, 92, "valor pago");
+  t.ValorRecebido = cnab::Valor(r, 93, 107, "valor líquido");
+  t.ValorOutrasDespesas = cnab::Valor(r, 108, 122, "outras despesas");
+  t.ValorOutrosCreditos = cnab::Valor(r, 123, 137, "outros créditos");
+  t.DataOcorrencia = cnab::Data(r, 138, 145, "ddmmyyyy", "data da ocorrência");
+  t.DataCredito = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito");
 }
 
 // ---------------------------------------------------------------------------
@@ -285,11 +301,12 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   cab.conta = h.Text(32, 39, "conta corrente");
   cab.contaDigito = h.Raw(40, 40, "dígito da conta");
   cab.nome = h.Text(47, 76, "nome do cedente");
-  cab.dataArquivo = h.Date(95, 100, "ddmmyy", "data de gravação");
-  cab.numeroArquivo = static_cast<int>(h.IntOr(101, 107, 0, "sequencial do retorno"));
+  cab.dataArquivo = cnab::Data(h, 95, 100, "ddmmyy", "data de gravação");
+  cab.numeroArquivo = static_cast<int>(cnab::Numero(h, 101, 107, "sequencial do retorno"));
   cab.convenio = convenio7 ? h.Text(150, 156, "convênio líder") : h.Text(41, 46, "convênio");
 
   ValidarDadosRetorno(cab.agencia, cab.conta);
+  ConferirConvenio(boleto, cab.convenio);
 
   CedenteRestauravel restaurar(cedente);
   if (boleto.LeCedenteRetorno) {
@@ -310,6 +327,7 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
+    if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
     const int numero = static_cast<int>(i) + 1;
     const LineReader r(ARetorno[i], numero);
     NaLinha(numero, [&] {
@@ -332,30 +350,30 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
   // The carteira first: the nosso número's width depends on it.
   t.SetCarteira(r.Raw(107, 108, "carteira"));
   if (convenio7) {
-    t.SetNossoNumero(r.Raw(71, 80, "nosso número"));
+    t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(71, 80, "nosso número"), "nosso número"));
   } else {
     // Positions 63-73 hold the full number (convenio and sequence); the
     // sequence is its rightmost digits, as many as the title keeps.
     const int maximo = CalcularTamMaximoNossoNumero(t.Carteira());
-    t.SetNossoNumero(maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"));
+    t.SetNossoNumero(cnab::Digitos(r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"), "nosso número"));
   }
 
-  const int64_t codigo = r.IntOr(109, 110, 0, "comando");
+  const int64_t codigo = cnab::Numero(r, 109, 110, "comando");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
   GuardarCodigoOcorrencia(t, r.Raw(109, 110, "comando"));
-  t.DataOcorrencia = r.Date(111, 116, "ddmmyy", "data de entrada/liquidação");
+  t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data de entrada/liquidação");
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
-  if (const TDate v = r.Date(147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(v);
-  t.SetValorDocumento(r.Money(153, 165, 2, "valor do título"));
-  if (r.IntOr(176, 181, 0, "data do crédito") != 0) t.DataCredito = r.Date(176, 181, "ddmmyy", "data do crédito");
-  t.ValorDespesaCobranca = r.Money(182, 188, 2, "valor da tarifa");
-  t.ValorOutrasDespesas = r.Money(189, 201, 2, "outras despesas");
-  t.ValorIOF = r.Money(215, 227, 2, "valor do IOF");
-  t.ValorAbatimento = r.Money(228, 240, 2, "valor do abatimento");
-  t.ValorDesconto = r.Money(241, 253, 2, "valor do desconto");
-  t.ValorRecebido = r.Money(254, 266, 2, "valor recebido");
-  t.ValorMoraJuros = r.Money(267, 279, 2, "juros de mora");
-  t.ValorOutrosCreditos = r.Money(280, 292, 2, "outros recebimentos");
+  if (const TDate v = cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(v);
+  t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
+  if (const auto d = cnab::DataInformada(r, 176, 181, "ddmmyy", "data do crédito")) t.DataCredito = *d;
+  t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "valor da tarifa");
+  t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
+  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
+  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
+  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor recebido");
+  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "juros de mora");
+  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "outros recebimentos");
 
   const bool liquidacao =
       codigo == 5 || codigo == 6 || codigo == 7 || codigo == 8 || codigo == 15 || codigo == 46;
@@ -380,5 +398,24 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
 
 namespace bol {
 
+
+// The CNAB 400 return grammar (see TBolRegraRetorno).
+namespace {
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'5', TBolPapelRetorno::Anexo},
+};
+inline constexpr TBolRegraRetorno kGramatica400Convenio7[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'7', TBolPapelRetorno::Titulo},
+    {'5', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoBrasil::GramaticaRetorno400() const {
+  // Read before or after the reading: the same agreement decides both.
+  return Utf8Length(Trim(BolBanco()->BolBoleto()->Cedente().Convenio)) >= 7 ? TBolGramaticaRetorno(kGramatica400Convenio7)
+                                                                           : TBolGramaticaRetorno(kGramatica400);
+}
 
 }  // namespace bol

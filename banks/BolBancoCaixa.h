@@ -131,8 +131,9 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // the component's header fields as they were.
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
-  // Details "1" and "7" start titles; nothing completes one.
-  TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"17", ""}; }
+  // Details "1" and "7" start titles; a record "3" follows its title and is
+  // skipped.
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
 
   // Batch counters of the CNAB 240 writer.
   Money ValorTotalDocs() const { return fValorTotalDocs; }

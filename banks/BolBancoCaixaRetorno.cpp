@@ -8,7 +8,10 @@
 // are read first and the beneficiary and the component's header fields are
 // changed only after every title was read, so a failure leaves no half-filled
 // list and no half-changed beneficiary.
+#include <algorithm>
+
 #include "banks/BolBancoCaixa.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -57,19 +60,14 @@ class ListaVaziaSeFalhar {
   bool concluida_ = false;
 };
 
-// A code field: blanks read as 0, digits as their value, anything else is a
-// bad number and raises EBolError naming the line and the positions.
-int64_t Codigo(const reg::LineReader& l, int primeira, int ultima, std::string_view campo) {
-  if (l.Text(primeira, ultima, campo).empty()) return 0;
-  return l.Int(primeira, ultima, campo);
-}
-
 // Date of three pairs of positions read as "dd/mm/yy"; none when the pairs
 // read "00/00/00" (the field is then left as it was).
 bool LerDataEmPares(const reg::LineReader& l, int dd, int mm, int yy, std::string_view campo, TDate& data) {
   std::string texto;
   texto.append(l.Raw(dd, dd + 1, campo)).append(l.Raw(mm, mm + 1, campo)).append(l.Raw(yy, yy + 1, campo));
   if (texto == "000000") return false;
+  // A pair that is not digits is a damaged date, not a missing one.
+  for (const int pos : {dd, mm, yy}) cnab::Numero(l, pos, pos + 1, campo);
   data = ParseDate(texto, "ddmmyy");
   return true;
 }
@@ -145,7 +143,8 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     throw EBolError("Linha 2: o arquivo de retorno termina no header (linha 1); falta o header de lote");
 
   const reg::LineReader h(ARetorno[0], 1);
-  const reg::LineReader lote(ARetorno[1], 2);
+  const std::size_t iLote = std::min(cnab::PrimeiroRegistro(ARetorno), ARetorno.size() - 1);
+  const reg::LineReader lote(ARetorno[iLote], static_cast<int>(iLote) + 1);
   ExigirLargura(h, 240, "header de arquivo CNAB 240");
   ExigirLargura(lote, 240, "header de lote CNAB 240");
 
@@ -160,7 +159,7 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
                                        : h.Text(59, 63, "código do cedente"));
   const std::string digito(codigoLongo ? h.Raw(65, 65, "dígito do cedente")
                                        : h.Raw(64, 64, "dígito do cedente"));
-  const int numeroArquivo = static_cast<int>(h.IntOr(158, 163, 0, "número sequencial do arquivo"));
+  const int numeroArquivo = static_cast<int>(cnab::Numero(h, 158, 163, "número sequencial do arquivo"));
   TDate dataArquivo = boleto.DataArquivo;
   TDate dataCredito = boleto.DataCreditoLanc;
   LerDataEmPares(lote, 192, 194, 198, "data de gravação", dataArquivo);
@@ -180,6 +179,7 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   TBolTitulo* titulo = nullptr;
   const int ultima = static_cast<int>(ARetorno.size()) - 1;  // the file trailer
   for (int i = 1; i < ultima; ++i) {
+    if (cnab::LinhaVazia(ARetorno[static_cast<std::size_t>(i)])) continue;  // carries no record
     const int numero = i + 1;
     const reg::LineReader l(ARetorno[static_cast<std::size_t>(i)], numero);
     if (!l.Reaches(14)) ExigirLargura(l, 240, "registro CNAB 240");
@@ -194,7 +194,7 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     } else if (segmento == "W" && titulo) {
       ExigirLargura(l, 240, "segmento W");
       NaLinha(numero, [&] {
-        const TO tipo = CodOcorrenciaToTipo(static_cast<int>(Codigo(l, 16, 17, "código de movimento")));
+        const TO tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
         const std::string_view motivo = l.Raw(29, 30, "motivo da ocorrência");
         const int64_t codigoMotivo = l.Int(29, 30, "motivo da ocorrência");
         titulo->MotivoRejeicaoComando.emplace_back(motivo);
@@ -226,7 +226,7 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   t.SeuNumero = l.Text(106, 130, "identificação do título na empresa");
   t.NumeroDocumento = l.Raw(59, 69, "número do documento de cobrança");
   const std::string_view codigoArquivo = l.Raw(16, 17, "código de movimento");
-  LerOcorrencia(t, codigoArquivo, static_cast<int>(Codigo(l, 16, 17, "código de movimento")));
+  LerOcorrencia(t, codigoArquivo, static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
   const std::string_view pessoa = l.Raw(133, 133, "tipo de inscrição do sacado");
   if (pessoa == "0") t.Sacado->Pessoa = TBolPessoa::pOutras;
   if (pessoa == "1") t.Sacado->Pessoa = TBolPessoa::pFisica;
@@ -235,9 +235,9 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   t.Sacado->NomeSacado = l.Raw(149, 188, "nome do sacado");
   TDate vencimento = 0;
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
-  t.SetValorDocumento(l.Money(82, 96, 2, "valor nominal do título"));
-  t.ValorDespesaCobranca = l.Money(199, 213, 2, "valor da tarifa/custas");
-  t.SetNossoNumero(l.Raw(42, 56, "identificação do título no banco"));
+  t.SetValorDocumento(cnab::Valor(l, 82, 96, "valor nominal do título"));
+  t.ValorDespesaCobranca = cnab::Valor(l, 199, 213, "valor da tarifa/custas");
+  t.SetNossoNumero(cnab::Digitos(l.Number(), l.Raw(42, 56, "identificação do título no banco"), "nosso número"));
   const int64_t modalidade = l.IntOr(40, 41, -1, "modalidade da carteira");
   t.SetCarteira(modalidade == 0 ? std::string() : ModalidadeToCarteira(static_cast<int>(modalidade)));
 
@@ -250,12 +250,12 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   if (codigoArquivo == "06" || codigoArquivo == "09" || codigoArquivo == "17") {
     t.CodigoLiquidacao = l.Raw(214, 215, "canal de liquidação");
     t.CodigoLiquidacaoDescricao =
-        CodigoLiquidacao_Descricao(static_cast<int>(Codigo(l, 214, 215, "canal de liquidação")));
+        CodigoLiquidacao_Descricao(static_cast<int>(cnab::Numero(l, 214, 215, "canal de liquidação")));
     const int64_t forma = l.IntOr(216, 217, 0, "forma de pagamento");
     t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
   } else if (codigoArquivo == "02" || codigoArquivo == "03" || codigoArquivo == "26" ||
              codigoArquivo == "30") {
-    const int64_t motivo = Codigo(l, 214, 215, "motivo da ocorrência");
+    const int64_t motivo = cnab::Numero(l, 214, 215, "motivo da ocorrência");
     if (motivo != 0) {
       t.MotivoRejeicaoComando.push_back(IntToStr(motivo));
       t.DescricaoMotivoRejeicaoComando.push_back(
@@ -265,18 +265,16 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 }
 
 void TBolCaixaEconomica::LerSegmentoU(const reg::LineReader& l, TBolTitulo& t) {
-  if (l.IntOr(138, 143, 0, "data da ocorrência") != 0)
-    t.DataOcorrencia = l.Date(138, 145, "ddmmyyyy", "data da ocorrência");
-  if (l.IntOr(146, 151, 0, "data do crédito") != 0)
-    t.DataCredito = l.Date(146, 153, "ddmmyyyy", "data do crédito");
-  t.ValorMoraJuros = l.Money(18, 32, 2, "juros/multa/encargos");
-  t.ValorDesconto = l.Money(33, 47, 2, "valor do desconto concedido");
-  t.ValorAbatimento = l.Money(48, 62, 2, "valor do abatimento concedido");
-  t.ValorIOF = l.Money(63, 77, 2, "valor do IOF recolhido");
-  t.ValorPago = l.Money(78, 92, 2, "valor pago pelo sacado");
-  t.ValorRecebido = l.Money(93, 107, 2, "valor líquido a ser creditado");
-  t.ValorOutrasDespesas = l.Money(108, 122, 2, "valor de outras despesas");
-  t.ValorOutrosCreditos = l.Money(123, 137, 2, "valor de outros créditos");
+  if (const auto d = cnab::DataInformada(l, 138, 145, "ddmmyyyy", "data da ocorrência")) t.DataOcorrencia = *d;
+  if (const auto d = cnab::DataInformada(l, 146, 153, "ddmmyyyy", "data do crédito")) t.DataCredito = *d;
+  t.ValorMoraJuros = cnab::Valor(l, 18, 32, "juros/multa/encargos");
+  t.ValorDesconto = cnab::Valor(l, 33, 47, "valor do desconto concedido");
+  t.ValorAbatimento = cnab::Valor(l, 48, 62, "valor do abatimento concedido");
+  t.ValorIOF = cnab::Valor(l, 63, 77, "valor do IOF recolhido");
+  t.ValorPago = cnab::Valor(l, 78, 92, "valor pago pelo sacado");
+  t.ValorRecebido = cnab::Valor(l, 93, 107, "valor líquido a ser creditado");
+  t.ValorOutrasDespesas = cnab::Valor(l, 108, 122, "valor de outras despesas");
+  t.ValorOutrosCreditos = cnab::Valor(l, 123, 137, "valor de outros créditos");
 }
 
 // ---------------------------------------------------------------------------
@@ -298,7 +296,7 @@ void TBolCaixaEconomica::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   const std::string nome(h.Text(47, 76, "nome da empresa"));
   const std::string agencia(h.Raw(27, 30, "código da agência"));
   const std::string codigo(h.Text(31, 37, "código do beneficiário"));
-  const int numeroArquivo = static_cast<int>(h.IntOr(390, 394, 0, "número sequencial da remessa"));
+  const int numeroArquivo = static_cast<int>(cnab::Numero(h, 390, 394, "número sequencial da remessa"));
   TDate dataArquivo = boleto.DataArquivo;
   LerDataEmPares(h, 95, 97, 99, "data de geração", dataArquivo);
 
@@ -332,25 +330,25 @@ void TBolCaixaEconomica::LerDetalhe400(const reg::LineReader& l, TBolTitulo& t) 
   t.SeuNumero = l.Raw(32, 56, "identificação do título na empresa");
   t.NumeroDocumento = l.Raw(117, 126, "número do documento");
   LerOcorrencia(t, l.Raw(109, 110, "código de ocorrência"),
-                static_cast<int>(Codigo(l, 109, 110, "código de ocorrência")));
+                static_cast<int>(cnab::Numero(l, 109, 110, "código de ocorrência")));
   TDate data = 0;
   if (LerDataEmPares(l, 111, 113, 115, "data da ocorrência", data)) t.DataOcorrencia = data;
   if (LerDataEmPares(l, 147, 149, 151, "data de vencimento", data)) t.SetVencimento(data);
-  t.SetValorDocumento(l.Money(153, 165, 2, "valor nominal do título"));
-  t.ValorIOF = l.Money(215, 227, 2, "valor do IOF");
-  t.ValorAbatimento = l.Money(228, 240, 2, "valor do abatimento");
-  t.ValorDesconto = l.Money(241, 253, 2, "valor do desconto");
-  t.ValorRecebido = l.Money(254, 266, 2, "valor recebido");
-  t.ValorMoraJuros = l.Money(267, 279, 2, "valor dos juros de mora");
-  t.ValorOutrosCreditos = l.Money(280, 292, 2, "valor da multa");
+  t.SetValorDocumento(cnab::Valor(l, 153, 165, "valor nominal do título"));
+  t.ValorIOF = cnab::Valor(l, 215, 227, "valor do IOF");
+  t.ValorAbatimento = cnab::Valor(l, 228, 240, "valor do abatimento");
+  t.ValorDesconto = cnab::Valor(l, 241, 253, "valor do desconto");
+  t.ValorRecebido = cnab::Valor(l, 254, 266, "valor recebido");
+  t.ValorMoraJuros = cnab::Valor(l, 267, 279, "valor dos juros de mora");
+  t.ValorOutrosCreditos = cnab::Valor(l, 280, 292, "valor da multa");
   const int64_t modalidade = l.IntOr(57, 58, -1, "modalidade de identificação");
   t.SetCarteira(modalidade == 0 ? std::string() : ModalidadeToCarteira(static_cast<int>(modalidade)));
-  t.SetNossoNumero(l.Raw(59, 73, "identificação do título na CAIXA"));
-  t.ValorDespesaCobranca = l.Money(176, 188, 2, "valor da tarifa");
+  t.SetNossoNumero(cnab::Digitos(l.Number(), l.Raw(59, 73, "identificação do título na CAIXA"), "nosso número"));
+  t.ValorDespesaCobranca = cnab::Valor(l, 176, 188, "valor da tarifa");
   if (LerDataEmPares(l, 294, 296, 298, "data do crédito", data)) t.DataCredito = data;
 
   if (t.OcorrenciaOriginal.Tipo == TO::toRetornoRegistroRecusado) {
-    const int64_t motivo = Codigo(l, 80, 81, "motivo da rejeição");
+    const int64_t motivo = cnab::Numero(l, 80, 81, "motivo da rejeição");
     if (motivo != 0) {
       t.MotivoRejeicaoComando.push_back(IntToStr(motivo));
       t.DescricaoMotivoRejeicaoComando.push_back(
@@ -358,5 +356,16 @@ void TBolCaixaEconomica::LerDetalhe400(const reg::LineReader& l, TBolTitulo& t) 
     }
   }
 }
+
+// The CNAB 400 return grammar (see TBolRegraRetorno).
+namespace {
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'7', TBolPapelRetorno::Titulo},
+    {'3', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolCaixaEconomica::GramaticaRetorno400() const { return kGramatica400; }
 
 }  // namespace bol

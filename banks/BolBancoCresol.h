@@ -96,6 +96,8 @@ class TBolBancoCresolSCRS : public TBolBancoClass {
   // nothing: on any failure the title list is left empty and the
   // beneficiary and the component's header fields as they were.
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  // Details "1" start titles; a record "7" follows its title and is skipped.
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
   // The generic detail, then the file's own code kept when the tables do not
   // give it back.
   void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;

@@ -46,9 +46,9 @@ void TBolBancoCresolSCRS::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   // Header and first detail, read before anything changes.
   const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
   const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
-  const int numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
-  const TDate dataArquivo = header.Date(95, 100, "ddmmyy", "data de gravação");
-  const TDate dataCredito = header.Date(380, 385, "ddmmyy", "data do crédito");
+  const int numeroArquivo = static_cast<int>(cnab::Numero(header, 109, 113, "número do arquivo"));
+  const TDate dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de gravação");
+  const TDate dataCredito = cnab::Data(header, 380, 385, "ddmmyy", "data do crédito");
 
   // The beneficiary's document, agency and account come from the first
   // detail "1". A return without any has no title and nothing to compare.
@@ -134,5 +134,15 @@ void TBolBancoCresol::DefineRejeicaoComplementoRetorno(std::string_view ALinha, 
         CodMotivoRejeicaoToDescricao(Titulo.OcorrenciaOriginal.Tipo, codigo));
   }
 }
+
+// The CNAB 400 return grammar (see TBolRegraRetorno).
+namespace {
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'7', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoCresolSCRS::GramaticaRetorno400() const { return kGramatica400; }
 
 }  // namespace bol

@@ -117,8 +117,9 @@ class TBolBancoItau : public TBolBancoClass {
   // EBolError naming the line and the field; on any failure the title list is
   // left empty and the beneficiary as it was.
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
-  // The PIX record "3" completes the title before it.
-  TBolRegistrosRetorno400 RegistrosRetorno400() const override { return {"1", "3"}; }
+  // The PIX record "3" completes the title before it; records "4" follow
+  // their title and are skipped.
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
   // The generic segment T, then the file's occurrence code kept as
   // OcorrenciaOriginal.CodigoOriginal when the tables do not give it back
   // (an unknown code, or 07 of CNAB 400 read in a CNAB 240 file).

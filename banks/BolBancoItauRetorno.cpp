@@ -74,14 +74,14 @@ void TBolBancoItau::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   cab.contaDigito = header.Text(38, 38, "dac");
   cab.nome = header.Text(47, 76, "nome da empresa");
   cab.dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de geração");
-  cab.numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número sequencial do arquivo"));
+  cab.numeroArquivo = static_cast<int>(cnab::Numero(header, 109, 113, "número sequencial do arquivo"));
   cab.dataCredito = cnab::Data(header, 114, 119, "ddmmyy", "data de crédito");
 
   // The beneficiary's document comes from the first detail. A file of header
   // and trailer only has none: then the document is neither checked nor
   // taken, and the file simply brings no title.
-  if (ARetorno.size() >= 3) {
-    const LineReader primeiro(ARetorno[1], 2);
+  if (const std::size_t i = cnab::PrimeiroRegistro(ARetorno); i + 1 < ARetorno.size()) {
+    const LineReader primeiro(ARetorno[i], static_cast<int>(i) + 1);
     cab.temDocumento = true;
     cab.pessoaFisica = primeiro.IntOr(2, 3, 0, "código de inscrição") == 1;
     cab.documento = cab.pessoaFisica ? primeiro.Raw(7, 17, "número de inscrição")
@@ -128,7 +128,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(38, 62, "uso da empresa");
   t.NumeroDocumento = r.Raw(117, 126, "número do documento");
   t.SetCarteira(r.Raw(83, 85, "carteira"));
-  const int codigo = static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência"));
+  const int codigo = static_cast<int>(cnab::Numero(r, 109, 110, "código de ocorrência"));
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
   GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   t.Sacado->NomeSacado = r.Raw(325, 354, "nome do pagador");
@@ -144,7 +144,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor principal");
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "juros de mora/multa");
   t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "outros créditos");
-  t.SetNossoNumero(r.Raw(63, 70, "nosso número"));
+  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(63, 70, "nosso número"), "nosso número"));
   t.CodigoLiquidacao = r.Raw(393, 394, "código de liquidação");
   t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(t.CodigoLiquidacao);
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
@@ -169,5 +169,16 @@ void TBolBancoItau::LerMotivos400(const reg::LineReader& r, TBolTitulo& t) {
   }
   for (int pos = 378; pos <= 384; pos += 2) adicionar(pos, pos + 1);
 }
+
+// The CNAB 400 return grammar (see TBolRegraRetorno).
+namespace {
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'3', TBolPapelRetorno::Complemento},
+    {'4', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoItau::GramaticaRetorno400() const { return kGramatica400; }
 
 }  // namespace bol

@@ -121,6 +121,8 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // while they read and back to 10 on every way out. On failure the title
   // list is left empty (EBolError naming the line).
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  // Details "1" start titles; a record "5" follows its title and is skipped.
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   // Segment T as the generic reader takes it, keeping the file's own code.
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;

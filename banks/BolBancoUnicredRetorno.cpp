@@ -56,7 +56,7 @@ void TBolBancoUnicredES::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
 
   const std::string codigoEmpresa(header.Text(108, 121, "código da empresa"));
   const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
-  boleto.NumeroArquivo = static_cast<int>(header.IntOr(101, 107, 0, "número do arquivo"));
+  boleto.NumeroArquivo = static_cast<int>(cnab::Numero(header, 101, 107, "número do arquivo"));
   if (const auto d = cnab::DataInformada(header, 95, 100, "ddmmyy", "data de gravação")) boleto.DataArquivo = *d;
 
   // The beneficiary's agency, account and document come from the first
@@ -85,11 +85,11 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   t.NumeroDocumento = r.Raw(117, 126, "número do documento");
   // An instruction of the beneficiary answered by the bank carries its
   // remittance command at 327-328; any other detail its occurrence.
-  const int64_t instrucao = r.IntOr(327, 328, 0, "código da instrução de origem");
+  const int64_t instrucao = cnab::Numero(r, 327, 328, "código da instrução de origem");
   if (instrucao >= 2)
     t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipoRemessa(static_cast<int>(instrucao));
   else
-    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
+    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 109, 110, "código de ocorrência")));
   GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
 
   // Four complements, each with its text at the same place of the other
@@ -109,7 +109,7 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
   t.ValorRecebido = cnab::Valor(r, 306, 318, "valor recebido");
   t.ValorPago = cnab::Valor(r, 254, 266, "valor pago");
-  t.SetNossoNumero(r.Raw(46, 62, "nosso número"));
+  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(46, 62, "nosso número"), "nosso número"));
   t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "tarifa de cobrança");
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco recebedor"));
   t.Liquidacao.Agencia = r.Raw(169, 172, "agência recebedora");
@@ -155,5 +155,15 @@ void TBolBancoUnicredES::DefineCanalLiquidacaoRetorno240(std::string_view ALinha
   Titulo.CodigoLiquidacaoDescricao = CodigoLiquidacaoDescricao(StrToIntDef(Titulo.CodigoLiquidacao, 0));
   Titulo.ValorOutrasDespesas = Money();
 }
+
+// The CNAB 400 return grammar (see TBolRegraRetorno).
+namespace {
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'5', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoUnicredES::GramaticaRetorno400() const { return kGramatica400; }
 
 }  // namespace bol

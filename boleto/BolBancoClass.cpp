@@ -499,8 +499,6 @@ std::string TBolBancoClass::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   return {};
 }
 
-TBolRegistrosRetorno400 TBolBancoClass::RegistrosRetorno400() const { return {}; }
-
 void TBolBancoClass::LerCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo) {
   const std::string_view codigo = Trim(CodigoArquivo);
   ATitulo.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(StrToInt64Def(codigo, 0)));

@@ -18,6 +18,7 @@
 // Not thread-safe: the object belongs to one boleto component, and the
 // calculator `Modulo` keeps the settings of its last user.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,13 +53,36 @@ struct TBolNossoNumeroRemessa {
   std::string Digito = "0";
 };
 
-// The records of a layout's CNAB 400 return besides its header and trailer:
-// the types that start a title, and those that complete the title right
-// before them (at most one of each type per title). Records of the other
-// types "1" to "8" are ones the layout skips.
-struct TBolRegistrosRetorno400 {
-  std::string_view Titulos = "1";
-  std::string_view Complementos = "4";
+// The grammar of a return layout: what each record between the header and
+// the trailer is to the layout's reader, by its type (CNAB 400: position 1)
+// or, for a CNAB 240 detail "3", by its segment letter (position 14). It is
+// an allow-list: a record whose type or letter has no rule refuses the file
+// (cnab::ConferirRetorno400/240), whatever its byte.
+enum class TBolPapelRetorno : std::uint8_t {
+  Titulo,       // starts a title
+  Complemento,  // completes the title right before it; at most one of its type per title
+  Anexo,        // belongs to the title before it (read, or known and skipped); may repeat
+};
+struct TBolRegraRetorno {
+  char Tipo;
+  TBolPapelRetorno Papel;
+  bool Obrigatorio = false;  // a Complemento every title must have
+};
+using TBolGramaticaRetorno = std::span<const TBolRegraRetorno>;
+
+// The generic readers' grammars: CNAB 400 details "1" with the "4" that
+// completes them (PIX data); CNAB 240 segments "T" completed by their "U",
+// (each T must have its U) with the error segment "W" and the optional
+// segment "Y" after them.
+inline constexpr TBolRegraRetorno kGramaticaRetorno400[] = {
+    {'1', TBolPapelRetorno::Titulo},
+    {'4', TBolPapelRetorno::Complemento},
+};
+inline constexpr TBolRegraRetorno kGramaticaRetorno240[] = {
+    {'T', TBolPapelRetorno::Titulo},
+    {'U', TBolPapelRetorno::Complemento, true},
+    {'W', TBolPapelRetorno::Anexo},
+    {'Y', TBolPapelRetorno::Anexo},
 };
 
 class TBolBancoClass {
@@ -235,9 +259,10 @@ class TBolBancoClass {
   virtual std::string GerarRegistroTrailler240(TBolLinhas& ARemessa);
   virtual void LerRetorno400(const TBolLinhasRetorno& ARetorno);
   virtual void LerRetorno240(const TBolLinhasRetorno& ARetorno);
-  // What LerRetorno400 takes from a file (the facade checks the file's
-  // records against it, cnab::ConferirRetorno400).
-  virtual TBolRegistrosRetorno400 RegistrosRetorno400() const;
+  // The grammars the readers above read by (the facade checks the file's
+  // records against them, cnab::ConferirRetorno400/240).
+  virtual TBolGramaticaRetorno GramaticaRetorno400() const { return kGramaticaRetorno400; }
+  virtual TBolGramaticaRetorno GramaticaRetorno240() const { return kGramaticaRetorno240; }
   // The title's occurrence from the code the return file wrote: Tipo from
   // the layout's table (CodOcorrenciaToTipo of its value; blanks and a code
   // that is not a number read 0), then GuardarCodigoOcorrencia.

@@ -626,12 +626,12 @@ void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& l
 void TBolBanco::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
       *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno400(l); },
-      [&](const TBolLinhasRetorno& l) { cnab::ConferirRetorno400(l, bancoClass_->RegistrosRetorno400()); });
+      [&](const TBolLinhasRetorno& l) { cnab::ConferirRetorno400(l, bancoClass_->GramaticaRetorno400()); });
 }
 void TBolBanco::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
       *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno240(l); },
-      [](const TBolLinhasRetorno& l) { cnab::ConferirRetorno240(l); });
+      [&](const TBolLinhasRetorno& l) { cnab::ConferirRetorno240(l, bancoClass_->GramaticaRetorno240()); });
 }
 std::string TBolBanco::CalcularNomeArquivoRemessa() { return bancoClass_->CalcularNomeArquivoRemessa(); }
 

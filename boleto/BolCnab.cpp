@@ -69,6 +69,12 @@ bool LinhaVazia(std::string_view linha) {
   return linha.find_first_not_of(" \x1A") == std::string_view::npos;
 }
 
+std::size_t PrimeiroRegistro(const TBolLinhasRetorno& ARetorno) {
+  std::size_t i = 1;
+  while (i < ARetorno.size() && LinhaVazia(ARetorno[i])) ++i;
+  return i;
+}
+
 std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno) {
   std::size_t fim = ARetorno.size();
   while (fim > 1 && LinhaVazia(ARetorno[fim - 1])) --fim;
@@ -82,7 +88,7 @@ std::string Linha(int numero) { return "Linha " + IntToStr(numero) + ": "; }
 // The record's type character at `posicao`, or the width refusal when the
 // line does not reach it.
 char TipoNaPosicao(const reg::LineReader& r, int posicao, int largura, std::string_view registro) {
-  if (!r.Reaches(posicao)) ExigirLargura(r, largura, registro);
+  if (!r.Reaches(posicao)) ConferirLargura(r, largura, largura + 1, registro);
   const std::string_view c = r.Raw(posicao, posicao);
   return c.size() == 1 ? c[0] : '?';
 }
@@ -92,15 +98,75 @@ char TipoNaPosicao(const reg::LineReader& r, int posicao, int largura, std::stri
                   std::string(falta) + "; o arquivo foi cortado ou danificado");
 }
 
-[[noreturn]] void TipoDesconhecido(int numero, std::string_view tipo, std::string_view onde) {
-  throw EBolError(Linha(numero) + "registro de tipo \"" + BlankControls(tipo) + "\" desconhecido " +
-                  std::string(onde) + "; o arquivo de retorno está danificado");
+// A record the layout's grammar does not allow there.
+[[noreturn]] void TipoDesconhecido(const reg::LineReader& r, int posicao, std::string_view onde) {
+  throw EBolError(Linha(r.Number()) + "registro de tipo \"" + BlankControls(r.Raw(posicao, posicao)) +
+                  "\" desconhecido " + std::string(onde) + " (posição " + IntToStr(posicao) +
+                  "); o arquivo de retorno está danificado");
 }
 
 [[noreturn]] void SemTitulo(int numero, std::string_view registro, std::string_view titulo) {
   throw EBolError(Linha(numero) + std::string(registro) + " sem o seu " + std::string(titulo) +
                   " logo antes dele; o arquivo de retorno perdeu um registro ou está danificado");
 }
+
+const TBolRegraRetorno* Regra(TBolGramaticaRetorno gramatica, char tipo) {
+  for (const TBolRegraRetorno& r : gramatica)
+    if (r.Tipo == tipo) return &r;
+  return nullptr;
+}
+
+// Where the title records of a file (CNAB 240: of a batch) stand: each
+// record after the header is taken by its rule.
+class TitulosDoArquivo {
+ public:
+  TitulosDoArquivo(TBolGramaticaRetorno gramatica, std::string_view prefixo)
+      : gramatica_(gramatica), prefixo_(prefixo) {}
+  // `registro` names the record in a refusal ("registro tipo 4",
+  // "segmento U"); `titulo` the title record it lacks.
+  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view registro, std::string_view titulo) {
+    switch (regra.Papel) {
+      case TBolPapelRetorno::Titulo:
+        Encerrar();
+        temTitulo_ = true;
+        linhaTitulo_ = numero;
+        tipoTitulo_ = regra.Tipo;
+        complementos_.clear();
+        return;
+      case TBolPapelRetorno::Complemento:
+        if (!temTitulo_ || complementos_.find(regra.Tipo) != std::string::npos)
+          SemTitulo(numero, registro, titulo);
+        complementos_ += regra.Tipo;
+        return;
+      case TBolPapelRetorno::Anexo:
+        if (!temTitulo_) SemTitulo(numero, registro, titulo);
+        return;
+    }
+  }
+  // The current title ends (another starts, its batch or the file ends):
+  // it must have every completing record the grammar demands.
+  void Encerrar() {
+    if (!temTitulo_) return;
+    for (const TBolRegraRetorno& r : gramatica_) {
+      if (!r.Obrigatorio || complementos_.find(r.Tipo) != std::string::npos) continue;
+      throw EBolError(Linha(linhaTitulo_) + prefixo_ + std::string(1, tipoTitulo_) + " sem o seu " + prefixo_ +
+                      std::string(1, r.Tipo) + "; o arquivo de retorno perdeu um registro ou está danificado");
+    }
+  }
+  void Reiniciar() {
+    Encerrar();
+    temTitulo_ = false;
+    complementos_.clear();
+  }
+
+ private:
+  TBolGramaticaRetorno gramatica_;
+  std::string prefixo_;  // how a record is named: "segmento ", "registro tipo "
+  bool temTitulo_ = false;
+  int linhaTitulo_ = 0;
+  char tipoTitulo_ = 0;
+  std::string complementos_;  // the completing records of the current title
+};
 
 // A count of a trailer: digits that must equal `esperado`.
 void ConferirContagem(const reg::LineReader& r, int first, int last, std::string_view campo, int64_t esperado,
@@ -115,45 +181,34 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
 
 }  // namespace
 
-void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros) {
+void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica) {
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
-  const reg::LineReader trailer(ARetorno[fim - 1], ultima);
+  const reg::LineReader trailer(ARetorno[fim - 1], ultima, ARetorno.Ascii());
   if (!StartsWith(trailer.Line(), "9")) Incompleto(ultima, "o trailer (registro tipo 9)");
-  ExigirLargura(trailer, 400, "trailer CNAB 400");
+  ConferirLargura(trailer, 400, 401, "trailer CNAB 400");
 
-  bool temTitulo = false;    // a title record since the header
-  std::string complementos;  // the completing records of the current title
-  // The sets of types are a character or two: looked through in place.
-  const auto contem = [](std::string_view tipos, char tipo) {
-    return std::find(tipos.begin(), tipos.end(), tipo) != tipos.end();
-  };
+  TitulosDoArquivo titulos(gramatica, "registro tipo ");
   for (std::size_t i = 1; i + 1 < fim; ++i) {
-    // Only the first byte of each line is looked at, from the reading's list
-    // of them; a line can only be blank when it starts with a blank.
-    const char tipo = ARetorno.Primeiro(i);
-    if (tipo == '\0' || tipo == ' ' || tipo == '\x1A') {
-      if (LinhaVazia(ARetorno[i])) continue;
-    }
+    // Only a line that starts with a blank (or is empty) can be blank.
+    const char primeiro = ARetorno.Primeiro(i);
+    if ((primeiro == '\0' || primeiro == ' ' || primeiro == '\x1A') && LinhaVazia(ARetorno[i])) continue;
     const int numero = static_cast<int>(i) + 1;
-    if (contem(registros.Titulos, tipo)) {
-      temTitulo = true;
-      complementos.clear();
-    } else if (contem(registros.Complementos, tipo)) {
-      if (!temTitulo) continue;  // before the first title: nothing it could be taken for
-      if (complementos.find(tipo) != std::string::npos)
-        SemTitulo(numero, "registro tipo " + std::string(1, tipo), "registro de título");
-      complementos += tipo;
-    } else if (tipo < '1' || tipo > '8') {
-      const std::string_view linha = ARetorno[i];
-      const reg::LineReader r(linha, numero);
-      TipoDesconhecido(numero, r.Reaches(1) ? r.Raw(1, 1) : linha.substr(0, 1), "entre o header e o trailer");
-    }
+    const reg::LineReader r(ARetorno[i], numero, ARetorno.Ascii());
+    ConferirLargura(r, 400, 401, "registro CNAB 400");
+    const std::string_view tipo = r.Raw(1, 1);
+    const TBolRegraRetorno* regra = tipo.size() == 1 ? Regra(gramatica, tipo[0]) : nullptr;
+    if (!regra) TipoDesconhecido(r, 1, "entre o header e o trailer");
+    titulos.Tomar(*regra, numero, "registro tipo " + std::string(tipo), "registro de título");
   }
+  titulos.Encerrar();
 }
 
-void ConferirRetorno240(const TBolLinhasRetorno& ARetorno) {
+void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica) {
+  // The first position of each record's blank tail (FEBRABAN's "uso
+  // exclusivo" to the end): batch header, batch trailer, file trailer.
+  constexpr int kBrancosHeaderLote = 208, kBrancosTrailerLote = 124, kBrancosTrailerArquivo = 36;
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
@@ -165,8 +220,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno) {
   int64_t lotes = 0;
   bool emLote = false;
   int64_t registrosLote = 0;
-  bool temTitulo = false;  // a segment T in the batch so far
-  bool temU = false;       // the current title has its segment U
+  TitulosDoArquivo titulos(gramatica, "segmento ");  // of the current batch
   for (std::size_t i = 1; i < fim; ++i) {
     const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
@@ -177,48 +231,57 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno) {
     switch (tipo) {
       case '1':
         if (emLote) SemTitulo(numero, "header de lote", "trailer de lote anterior");
+        ConferirLargura(r, 240, kBrancosHeaderLote, "header de lote CNAB 240");
         emLote = true;
         registrosLote = 1;
-        temTitulo = temU = false;
-        break;
-      case '2':
-      case '4':
-        if (!emLote) TipoDesconhecido(numero, r.Raw(8, 8), "fora de um lote");
+        titulos.Reiniciar();
         break;
       case '3': {
-        if (!emLote) TipoDesconhecido(numero, r.Raw(8, 8), "fora de um lote");
-        const char segmento = TipoNaPosicao(r, 14, 240, "registro CNAB 240");
-        if (segmento == 'T') {
-          temTitulo = true;
-          temU = false;
-        } else if (segmento == 'U') {
-          if (!temTitulo) break;  // before the batch's first T: nothing it could be taken for
-          if (temU) SemTitulo(numero, "segmento U", "segmento T");
-          temU = true;
-        } else if (segmento != 'W' && segmento != 'Y') {
-          throw EBolError(Linha(numero) + "segmento \"" + BlankControls(r.Raw(14, 14)) +
-                          "\" desconhecido no lote; o arquivo de retorno está danificado");
-        }
+        if (!emLote) TipoDesconhecido(r, 8, "fora de um lote");
+        ConferirLargura(r, 240, 241, "registro de detalhe CNAB 240");
+        const std::string_view segmento = r.Raw(14, 14);
+        const TBolRegraRetorno* regra = segmento.size() == 1 ? Regra(gramatica, segmento[0]) : nullptr;
+        if (!regra)
+          throw EBolError(Linha(numero) + "segmento \"" + BlankControls(segmento) +
+                          "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
+        titulos.Tomar(*regra, numero, "segmento " + std::string(segmento), "segmento T");
         break;
       }
       case '5':
-        if (!emLote) TipoDesconhecido(numero, r.Raw(8, 8), "fora de um lote");
+        if (!emLote) TipoDesconhecido(r, 8, "fora de um lote");
+        titulos.Reiniciar();
+        ConferirLargura(r, 240, kBrancosTrailerLote, "trailer de lote CNAB 240");
         ConferirContagem(r, 18, 23, "a quantidade de registros do lote", registrosLote, "registros neste lote");
         emLote = false;
         ++lotes;
         break;
       case '9':
-        if (i + 1 < fim) TipoDesconhecido(numero, r.Raw(8, 8), "antes do fim do arquivo");
+        if (i + 1 < fim) TipoDesconhecido(r, 8, "antes do fim do arquivo");
         if (emLote) SemTitulo(numero, "trailer de arquivo", "trailer de lote");
+        ConferirLargura(r, 240, kBrancosTrailerArquivo, "trailer de arquivo CNAB 240");
         // With every batch's count checked, the number of batches says
         // whether one was lost; the file's record count (24-29) would say
         // nothing more, and some files carry it wrong.
         ConferirContagem(r, 18, 23, "a quantidade de lotes do arquivo", lotes, "lotes");
         break;
       default:
-        TipoDesconhecido(numero, r.Raw(8, 8), emLote ? "no lote" : "fora de um lote");
+        TipoDesconhecido(r, 8, emLote ? "no lote" : "fora de um lote");
     }
   }
+}
+
+void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
+  const auto n = static_cast<int64_t>(linha.Length());
+  if (n == largura) return;
+  if (n > largura) {
+    const std::string_view cauda = linha.Raw(largura + 1, static_cast<int>(n));
+    if (cauda.find_first_not_of(' ') == std::string_view::npos) return;
+  } else if (n + 1 >= brancosDesde) {
+    return;
+  }
+  throw EBolError("Linha " + IntToStr(linha.Number()) + ": registro com " + IntToStr(n) +
+                  (n == 1 ? " caractere; o " : " caracteres; o ") + std::string(registro) + " tem " +
+                  IntToStr(largura));
 }
 
 void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro) {
@@ -275,6 +338,21 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
 
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
   return DataInformada(linha, first, last, formato, campo).value_or(0);
+}
+
+std::int64_t Numero(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  const std::string_view s = linha.Raw(first, last, campo);
+  if (std::uint64_t v = 0; reg::detail::Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
+  const std::string_view v = Digitos(linha, first, last, campo);
+  // Digits with blanks around them, as a hand-edited file may hold.
+  return v.empty() ? 0 : linha.IntOr(first, last, 0, campo);
+}
+
+std::string_view Digitos(int numeroLinha, std::string_view valor, std::string_view campo) {
+  const std::string_view v = Trim(valor);
+  if (std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) return valor;
+  throw EBolError("Linha " + IntToStr(numeroLinha) + ", campo " + std::string(campo) + ": \"" +
+                  BlankControls(valor) + "\" não é um número");
 }
 
 namespace detail {

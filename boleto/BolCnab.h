@@ -31,6 +31,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -38,7 +39,6 @@
 
 namespace bol {
 class TBolBancoClass;
-struct TBolRegistrosRetorno400;
 }
 
 namespace bol::cnab {
@@ -329,6 +329,11 @@ void ExigirLinhasAposHeader(const TBolLinhasRetorno& ARetorno);
 // end-of-file mark). Such lines are tolerated after the trailer.
 bool LinhaVazia(std::string_view linha);
 
+// The index of the first line after the header that carries a record (not
+// LinhaVazia): the batch header of a CNAB 240 file, the first detail of a
+// CNAB 400 one; ARetorno.size() when there is none.
+std::size_t PrimeiroRegistro(const TBolLinhasRetorno& ARetorno);
+
 // The lines a layout reads of a return: all of them but the empty ones
 // (LinhaVazia) after the last record, which must then be the trailer.
 std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);
@@ -336,23 +341,33 @@ std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);
 // The checks of a whole return that every layout's reader relies on, run
 // over its lines up to FimDoRetorno (the first failure raises EBolError
 // naming its line):
-//   - the file ends with its trailer (CNAB 400: a record "9" of 400
-//     characters; CNAB 240: a file trailer "9" right after a batch trailer
-//     "5"), else "Linha N: arquivo de retorno incompleto: ..." naming the
-//     last line;
-//   - every record between header and trailer is of a type the layout
-//     knows (CNAB 400: "1" to "8"; CNAB 240: batch header "1", details "2"
-//     to "4" inside a batch, segments "T", "U", "W" and "Y", batch trailer
-//     "5");
-//   - a completing record (CNAB 240: segment "U"; CNAB 400: the layout's
-//     Complementos) follows the title record it completes, with no other
-//     title in between and no second one of its type: else the file lost a
-//     title record. One before the first title of the file (or of the
-//     batch) has no title it could be taken for and is skipped;
-//   - the counts of the trailers match the records read (CNAB 240: the
-//     batch trailer's records of the batch, the file trailer's batches).
-void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, const TBolRegistrosRetorno400& registros);
-void ConferirRetorno240(const TBolLinhasRetorno& ARetorno);
+//   - the file ends with its trailer (CNAB 400: a record "9"; CNAB 240: a
+//     file trailer "9" right after a batch trailer "5"), else "Linha N:
+//     arquivo de retorno incompleto: ..." naming the last line;
+//   - every record has the layout's width (ConferirLargura);
+//   - every record between header and trailer is one the layout's grammar
+//     allows, where it allows it (CNAB 400: the grammar's types; CNAB 240:
+//     batch header "1", details "3" of the grammar's segments inside a
+//     batch, batch trailer "5"); anything else is refused naming its type
+//     and position, whatever its byte;
+//   - a completing record follows the title record it completes, with no
+//     other title in between and no second one of its type, and a record
+//     that belongs to a title has one before it in the file (CNAB 240: in
+//     the batch): else the file lost a title record;
+//   - the counts of the CNAB 240 trailers match the records read (the batch
+//     trailer's records of the batch, the file trailer's batches).
+// Blank lines (LinhaVazia) carry no record and are passed over anywhere
+// after the header, in every layout.
+void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica);
+void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica);
+
+// A record's length must be the layout's width. Tolerated: a longer line
+// whose characters past the width are all blanks, and a shorter one whose
+// missing tail the layout fills with blanks (`brancosDesde`, the first
+// position of that tail; largura + 1 when the record ends in data). Else
+// EBolError "Linha 7: registro com 401 caracteres; o registro de detalhe
+// CNAB 400 tem 400".
+void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro);
 
 // A detail that the reader takes must reach the record's width: else
 // EBolError "Linha 7: registro com 120 caracteres; o registro de detalhe
@@ -394,6 +409,16 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   return detail::ValorCompleto(linha, first, last, campo);
 }
 TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
+// A number field (an occurrence code, a count, a sequence): its digits, 0
+// when it is blank, as the layouts write "none"; anything else refused as
+// Valor refuses it.
+std::int64_t Numero(const reg::LineReader& linha, int first, int last, std::string_view campo);
+// A number read from the file as a text (a "nosso número", an agreement, an
+// account), which must keep every character it holds: blanks around digits,
+// or nothing; anything else refused naming the line and the field:
+// "Linha 7, campo nosso número: "0000000000X" não é um número". Returns the
+// value as given.
+std::string_view Digitos(int numeroLinha, std::string_view valor, std::string_view campo);
 namespace detail {
 // No date, for the paths of DataInformada (a date may be negative: before
 // 30 Dec 1899).

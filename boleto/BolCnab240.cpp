@@ -95,7 +95,7 @@ void TBolBancoClass::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   const reg::LineReader header = HeaderDoRetorno(ARetorno, 1, 3, "código do banco");
 
   boleto.DataArquivo = cnab::Data(header, 144, 151, "ddmmyyyy", "data de geração do arquivo");
-  boleto.NumeroArquivo = static_cast<int>(header.IntOr(158, 163, 0, "número sequencial do arquivo"));
+  boleto.NumeroArquivo = static_cast<int>(cnab::Numero(header, 158, 163, "número sequencial do arquivo"));
   const std::string nome(header.Text(73, 102, "nome da empresa"));
   header.Raw(19, 32, "número de inscrição da empresa");  // the hook reads what there is
   const std::string cnpjcpf = DefinerCnpjCPFRetorno240(header.Line());
@@ -125,7 +125,7 @@ void TBolBancoClass::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const int numero = static_cast<int>(i) + 1;
     const std::string_view linha = ARetorno[i];
-    if (linha.empty()) continue;  // carries nothing to classify
+    if (cnab::LinhaVazia(linha)) continue;  // carries no record
     const reg::LineReader r(linha, numero, ARetorno.Ascii());
     if (r.Raw(8, 8, "tipo de registro") != "3") continue;  // only details
     const std::string_view segmento = r.Raw(14, 14, "código do segmento");
@@ -165,9 +165,9 @@ void TBolBancoClass::LerRetorno240SegmentoT(const reg::LineReader& r, TBolTitulo
   if (const TDate d = cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento"); r.Raw(74, 81) != "00000000")
     t.SetVencimento(d);
   t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
-  t.SetNossoNumero(DefineNossoNumeroRetorno(linha));
+  t.SetNossoNumero(cnab::Digitos(r.Number(), DefineNossoNumeroRetorno(linha), "nosso número"));
   t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa");
-  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(r.IntOr(16, 17, 0, "código de movimento")));
+  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 16, 17, "código de movimento")));
   GuardarCodigoOcorrencia(t, r.Raw(16, 17, "código de movimento"));
   DefineRejeicaoComplementoRetorno(linha, t);
 }

@@ -103,7 +103,7 @@ void TBolBancoClass::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   const std::string codigoEmpresa(header.Text(27, 46, "código da empresa"));
   const std::string nomeEmpresa(header.Text(47, 76, "nome da empresa"));
   if (const auto d = cnab::DataInformada(header, 95, 100, "ddmmyy", "data de gravação")) boleto.DataArquivo = *d;
-  boleto.NumeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
+  boleto.NumeroArquivo = static_cast<int>(cnab::Numero(header, 109, 113, "número do arquivo"));
   if (const auto d = cnab::DataInformada(header, 380, 385, "ddmmyy", "data do crédito")) boleto.DataCreditoLanc = *d;
 
   // The beneficiary's document, agency and account come from the first
@@ -151,7 +151,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   Atribuir(t.SeuNumero, r.Raw(38, 62, "identificação do título na empresa"));
   Atribuir(t.NumeroDocumento, r.Raw(117, 126, "número do documento"));
   // Two blanks read as "00"; a code that is not a number as 0.
-  const int64_t codigo = r.IntOr(109, 110, 0, "código de ocorrência");
+  const int64_t codigo = cnab::Numero(r, 109, 110, "código de ocorrência");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
   GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   LerRetorno400Motivos(r, t, codigo);
@@ -167,7 +167,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros créditos");
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor pago");
   t.ValorPago = t.ValorRecebido;
-  t.SetNossoNumero(DefineNossoNumeroRetorno(r.Line()));
+  t.SetNossoNumero(cnab::Digitos(r.Number(), DefineNossoNumeroRetorno(r.Line()), "nosso número"));
   const int posCarteira = DefinePosicaoCarteiraRetorno();
   t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
   t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");

@@ -16,15 +16,16 @@ uint16_t CRC16BRCode(std::string_view dados) {
 
 namespace {
 
-// One EMV field: two-digit id, two-digit length, value. A value over 99
-// bytes cannot be written and is refused.
+// One EMV field: two-digit id, two-digit length in characters, value. A
+// value over 99 characters cannot be written and is refused.
 void Campo(std::string& out, std::string_view id, std::string_view valor) {
-  if (valor.size() > 99)
-    throw EBolError("PIX: o campo " + std::string(id) + " tem " + IntToStr(static_cast<int64_t>(valor.size())) +
+  const std::size_t n = Utf8Length(valor);
+  if (n > 99)
+    throw EBolError("PIX: o campo " + std::string(id) + " tem " + IntToStr(static_cast<int64_t>(n)) +
                     " caracteres; o máximo é 99");
   out.append(id);
-  out += static_cast<char>('0' + valor.size() / 10);
-  out += static_cast<char>('0' + valor.size() % 10);
+  out += static_cast<char>('0' + n / 10);
+  out += static_cast<char>('0' + n % 10);
   out.append(valor);
 }
 
@@ -39,11 +40,9 @@ std::string TextoLimitado(std::string_view s, std::size_t largura) {
   return std::string(Trim(Utf8Left(RemoveAcentos(Trim(s)), largura)));
 }
 
-// The first `n` bytes of s, never splitting a UTF-8 character.
-void CortarBytes(std::string& s, std::size_t n) {
-  if (s.size() <= n) return;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  s.resize(n);
+// The first `n` characters of s.
+void Cortar(std::string& s, std::size_t n) {
+  s.resize(Utf8Left(s, n).size());
 }
 
 void Exigir(bool condicao, const char* mensagem) {
@@ -68,19 +67,19 @@ std::string TBolPixBRCode::Montar(bool validar) const {
     Exigir(dinamico != !chave.empty(), "PIX: informe a chave ou a URL da cobrança, não ambas");
     Exigir(!nome.empty(), "PIX: nome do recebedor não informado");
     Exigir(!cidade.empty(), "PIX: cidade do recebedor não informada");
-    Exigir(url.size() <= kEspacoConta, "PIX: a URL tem mais de 77 caracteres");
-    Exigir(chave.size() + (info.empty() ? 0 : 4 + info.size()) <= kEspacoConta,
+    Exigir(Utf8Length(url) <= kEspacoConta, "PIX: a URL tem mais de 77 caracteres");
+    Exigir(Utf8Length(chave) + (info.empty() ? 0 : 4 + Utf8Length(info)) <= kEspacoConta,
            "PIX: chave e informação adicional não cabem nos 99 caracteres do campo 26");
-    Exigir(txid.size() <= 25, "PIX: o identificador da transação tem mais de 25 caracteres");
+    Exigir(Utf8Length(txid) <= 25, "PIX: o identificador da transação tem mais de 25 caracteres");
     Exigir(!Valor || *Valor >= Money(), "PIX: valor negativo");
     Exigir(cep.empty() || cep.size() == 8, "PIX: o CEP deve ter 8 dígitos");
   } else {
     // Without validation every field is cut to what the format can carry.
-    CortarBytes(url, kEspacoConta);
-    CortarBytes(chave, kEspacoConta);
-    const std::size_t livre = kEspacoConta - chave.size();
-    CortarBytes(info, livre > 4 ? livre - 4 : 0);
-    CortarBytes(txid, 25);
+    Cortar(url, kEspacoConta);
+    Cortar(chave, kEspacoConta);
+    const std::size_t livre = kEspacoConta - Utf8Length(chave);
+    Cortar(info, livre > 4 ? livre - 4 : 0);
+    Cortar(txid, 25);
   }
 
   std::string conta;  // merchant account information (id 26)

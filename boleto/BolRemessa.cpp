@@ -477,6 +477,24 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
 void TBolBoleto::LerRetorno(std::istream* Stream) {
   ListadeBoletos().Clear();
   registrosSegmentoW_.clear();
+  // Every read starts from a cleared header: a layout whose file does not
+  // carry one of these leaves it empty, never the previous file's. A file
+  // refused leaves them as they were.
+  struct Cabecalho {
+    TBolBoleto& b;
+    int numero = b.NumeroArquivo;
+    TDate data = b.DataArquivo, credito = b.DataCreditoLanc;
+    bool lido = false;
+    ~Cabecalho() {
+      if (lido) return;
+      b.NumeroArquivo = numero;
+      b.DataArquivo = data;
+      b.DataCreditoLanc = credito;
+    }
+  } cabecalho{*this};
+  NumeroArquivo = 0;
+  DataArquivo = 0;
+  DataCreditoLanc = 0;
 
   // The file's blocks and lines are the read's own: nothing of the file is
   // kept once its titles are read (or the file refused).
@@ -524,12 +542,16 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
   else
     Banco().LerRetorno400(linhas);
 
+  cabecalho.lido = true;
+
   // The error segments W of a CNAB 240 file, with the file's header, as the
   // reader decoded them, for the import's reasons of rejection.
   if (LayoutRemessa == TBolLayoutRemessa::c240) {
+    // Positions in characters, as the reader counted them.
     for (std::size_t i = 1; i < linhas.size(); ++i) {
       const std::string_view l = linhas[i];
-      if (l.size() < 14 || l[7] != '3' || l[13] != 'W') continue;
+      const reg::LineReader r(l, static_cast<int>(i) + 1, linhas.Ascii());
+      if (!r.Reaches(14) || r.Raw(8, 8) != "3" || r.Raw(14, 14) != "W") continue;
       if (registrosSegmentoW_.empty()) registrosSegmentoW_.push_back({1, std::string(linhas[0])});
       registrosSegmentoW_.push_back({static_cast<int>(i) + 1, std::string(l)});
     }

@@ -142,11 +142,12 @@ TEST_F(BancoobRetorno, Retorno240DeOutroCedente) {
 
 TEST_F(BancoobRetorno, Retorno240ComOutroPreenchimento) {
   // Blanks before the agency and the account, the document without its
-  // leading zero, no credit date in the batch header.
+  // leading zero, no credit date in the batch header: none is kept from
+  // before.
   boleto.DataCreditoLanc = EncodeDate(2025, 1, 1);
   Ler("retorno240-preenchimento.ret");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 3);
-  EXPECT_EQ(boleto.DataCreditoLanc, EncodeDate(2025, 1, 1));
+  EXPECT_EQ(boleto.DataCreditoLanc, 0);
 }
 
 TEST_F(BancoobRetorno, Retorno240TomaOCedenteDoArquivo) {
@@ -331,7 +332,7 @@ TEST_F(BancoobRetorno, Retorno400SoComHeaderETrailer) {
   Ler("retorno400-vazio.ret");
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
   EXPECT_EQ(boleto.NumeroArquivo, 321);
-  EXPECT_EQ(boleto.DataCreditoLanc, EncodeDate(2025, 1, 1));
+  EXPECT_EQ(boleto.DataCreditoLanc, 0);  // the file has none; nothing kept from before
   // Still checked against the beneficiary code.
   Cedente().CodigoCedente = "7654321";
   EXPECT_EQ(ErroAoLer("retorno400-vazio.ret"), "Código da Empresa do arquivo inválido");

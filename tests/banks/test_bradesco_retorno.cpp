@@ -166,40 +166,16 @@ TEST_F(BradescoRetornoArquivo, Cnab240) {
 }
 
 // A detail "4" before any detail "1" has no title to give its PIX data to:
-// it is skipped. The beneficiary's agency, account and document come from
-// the first detail "1" (line 3 here), not from line 2, so the file is not
-// taken for another beneficiary's and, with LeCedenteRetorno, the
-// beneficiary is not filled from the PIX fields.
-TEST_F(BradescoRetornoArquivo, Detalhe4AntesDoPrimeiroTituloIgnorado) {
-  for (const bool leCedente : {false, true}) {
-    SCOPED_TRACE(leCedente ? "LeCedenteRetorno" : "beneficiário conferido");
-    if (leCedente) {
-      boleto.LeCedenteRetorno = true;
-      TBolCedente& c = boleto.Cedente();
-      c.SetCNPJCPF("11.444.777/0001-61");
-      c.SetAgencia("9999");
-      c.SetConta("0009999");
-      c.ContaDigito = "1";
-    }
+// the file lost the title record, and is refused naming the line.
+TEST_F(BradescoRetornoArquivo, Detalhe4AntesDoPrimeiroTituloRecusado) {
+  std::string erro;
+  try {
     Ler("bradesco400-detalhe4-antes-do-1.ret");
-    ASSERT_EQ(Lista().Count(), 1);
-    const TBolTitulo& t = Lista()[0];
-    EXPECT_EQ(std::string(Trim(t.SeuNumero)), "SEU-1");
-    EXPECT_EQ(t.NossoNumero(), "00000000002");
-    EXPECT_EQ(t.Carteira(), "09");
-    EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TBolTipoOcorrencia::toRetornoRegistroConfirmado);
-    EXPECT_EQ(t.ValorDocumento(), Money::FromCents(15000));
-    EXPECT_EQ(t.Vencimento(), D(2025, 3, 10));
-    EXPECT_TRUE(t.QrCode().url.empty());
-    EXPECT_TRUE(t.QrCode().txId.empty());
-    const TBolCedente& c = boleto.Cedente();
-    EXPECT_EQ(c.CNPJCPF(), "11.222.333/0001-81");
-    EXPECT_EQ(c.TipoInscricao(), TBolPessoaCedente::pJuridica);
-    EXPECT_EQ(c.Agencia(), "1234");
-    EXPECT_EQ(c.Conta(), "0001234");
-    EXPECT_EQ(c.ContaDigito, "6");
-    EXPECT_EQ(c.CodigoCedente, leCedente ? "00000000000004567890" : "4567890");
+  } catch (const EBolError& e) {
+    erro = e.what();
   }
+  EXPECT_EQ(erro.rfind("Linha 2: registro tipo 4 sem o seu registro de título", 0), 0u) << erro;
+  EXPECT_EQ(Lista().Count(), 0);
 }
 
 // A return of another beneficiary (another account in CNAB 400, another

@@ -93,14 +93,15 @@ TEST_F(BrasilRetorno, Retorno240Titulos) {
   EXPECT_EQ(b.CodigoLiquidacao, "03");
 
   // 3: a code of no table: read as other occurrences, whose code back is
-  // "02", and the file's own code kept beside it. No segment U follows.
+  // "02", and the file's own code kept beside it. Its segment U carries no
+  // amount or date.
   TBolTitulo& c = T(2);
   EXPECT_EQ(c.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);
   EXPECT_EQ(c.OcorrenciaOriginal.CodigoBanco(), "02");
   EXPECT_EQ(c.OcorrenciaOriginal.CodigoOriginal, "77");
   EXPECT_EQ(c.MotivoRejeicaoComando, (TBolLinhas{"00"}));
   EXPECT_EQ(c.DescricaoMotivoRejeicaoComando, (TBolLinhas{"00 - Outros Motivos"}));
-  EXPECT_EQ(c.CodigoLiquidacao, "");
+  EXPECT_EQ(c.CodigoLiquidacao, "77");
   EXPECT_EQ(c.DataOcorrencia, 0);
 
   // 4: entry confirmed, motive 00 of the entry table.
@@ -166,6 +167,7 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
   // number keeps its five-digit sequence.
   Cedente().Convenio = "123456";
   TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
+  l[0] = Trocar(l[0], 33, "000123456");  // the file of that convenio
   l[2] = Trocar(l[2], 38, "12345678901234567   ");
   l[4] = Trocar(l[4], 38, "12345600456X        ");
   Ler240(l);
@@ -180,15 +182,16 @@ TEST_F(BrasilRetorno, Retorno240ConvenioDeSeis) {
             "Tamanho Máximo do Nosso Número é: 11");
 }
 
-TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmT) {
+TEST_F(BrasilRetorno, Retorno240SegmentoUAntesDeUmTRecusado) {
   TBolLinhas l = LinhasDoFixture("001", "retorno240.ret");
   l.insert(l.begin() + 2, l[3]);  // a U before the first T
   // The batch trailer counts the record added.
   for (std::string& r : l)
     if (r.size() >= 23 && r[7] == '5') r.replace(17, 6, PadLeft(IntToStr(StrToInt64Def(r.substr(17, 6), 0) + 1), 6, '0'));
-  Ler240(l);
-  ASSERT_EQ(Titulos(), 4);
-  EXPECT_EQ(T(0).ValorPago, Money::FromCents(14550));
+  // It has no title: the file lost one, and is refused.
+  const std::string erro = Mensagem([&] { Ler240(l); });
+  EXPECT_EQ(erro.rfind("Linha 3: segmento U sem o seu segmento T", 0), 0u) << erro;
+  EXPECT_EQ(Titulos(), 0);
 }
 
 TEST_F(BrasilRetorno, Retorno240Recusas) {
@@ -205,6 +208,9 @@ TEST_F(BrasilRetorno, Retorno240Recusas) {
        "RET.TXTnão é um arquivo de retorno do Banco do Brasil"},
       {"outro CNPJ", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 19, "11222333000181"); },
        "CNPJ\\CPF: 11222333000181 do arquivo não corresponde aos dados do Cedente!"},
+      // Its nosso número would be cut at the positions of another convenio.
+      {"outro convênio", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 33, "000123456"); },
+       "Convenio do arquivo 123456 inválido, config 1234567"},
       // Two titles were read before it: none stays, and the beneficiary taken
       // from the header is put back.
       {"terceiro segmento T curto, lendo o cedente", true, [](TBolLinhas& l) { l[7].resize(100); },
@@ -309,7 +315,9 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroPorConvenio) {
   const TBolLinhas boas = LinhasDoFixture("001", "retorno400convenio6.ret");
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;
-    TBolLinhas l = {boas[0], Trocar(Trocar(boas[2], 63, c.campo), 107, c.carteira), boas.back()};
+    // The header carries the case's convenio (41-46), as the bank writes it.
+    TBolLinhas l = {Trocar(boas[0], 41, PadLeft(c.convenio, 6, '0')),
+                    Trocar(Trocar(boas[2], 63, c.campo), 107, c.carteira), boas.back()};
     Ler400(l);
     ASSERT_EQ(Titulos(), 1);
     EXPECT_EQ(T(0).NossoNumero(), c.nosso) << c.convenio << " " << c.carteira;
@@ -382,6 +390,10 @@ TEST_F(BrasilRetorno, Retorno400Recusas) {
   const Caso casos[] = {
       {"outro banco no header", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 77, "237"); },
        "RET.TXTnão é um arquivo de retorno do Banco do Brasil"},
+      // A seven-digit convenio's file: zeros at 41-46, the convenio at 150-156.
+      {"arquivo de convênio de sete dígitos", "123456", false,
+       [](TBolLinhas& l) { l[0] = Trocar(Trocar(l[0], 41, "000000"), 150, "1234567"); },
+       "Convenio do arquivo 0 inválido, config 123456"},
       {"outra conta", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 32, "00054321"); },
        "Agencia: 3073 \\ Conta: 00054321 do arquivo não correspondem aos dados do Cedente!"},
       {"motivo que não é número", "123456", true, [](TBolLinhas& l) { l[3] = Trocar(l[3], 81, "2X"); },

@@ -413,7 +413,8 @@ TEST_F(BS2, Retorno400) {
   boleto.NomeArqRetorno = Fixture218("retorno400.ret");
   boleto.LerRetorno();
   EXPECT_EQ(boleto.DataArquivo, EncodeDate(2025, 3, 14));
-  EXPECT_EQ(boleto.NumeroArquivo, 7) << "o leitor do banco não lê o número do arquivo";
+  // The layout's file carries no number: none is kept from a previous file.
+  EXPECT_EQ(boleto.NumeroArquivo, 0);
   ASSERT_EQ(boleto.ListadeBoletos().Count(), 3) << "o registro 4 é pulado";
 
   const TBolTitulo& a = T(0);

@@ -154,8 +154,8 @@ TEST_F(CaixaRetornoTest, Retorno240VersoesDoCodigo) {
 
 TEST_F(CaixaRetornoTest, Retorno240Recusas) {
   const TBolLinhas base = LinhasDoFixture("104", "retorno240.ret");
-  // Line numbers: 1 header, 2 batch header, 3 stray U, 4 first T, 5 U, 6 T,
-  // 7 U, 8 W, ...
+  // Line numbers: 1 header, 2 batch header, 3 first T, 4 U, 5 T, 6 U, 7 W,
+  // ...
   struct Caso {
     const char* nome;
     int linha;  // 1-based
@@ -165,19 +165,19 @@ TEST_F(CaixaRetornoTest, Retorno240Recusas) {
   };
   const Caso casos[] = {
       {"outro banco", 1, 1, "237", "RET.TXTnão é um arquivo de retorno do Caixa Economica Federal"},
-      {"segmento T curto", 6, 200, "", "Linha 6: registro com 199 caracteres; o segmento T tem 240"},
-      {"segmento U curto", 5, 100, "", "Linha 5: registro com 99 caracteres; o segmento U tem 240"},
-      {"linha sem segmento", 7, 10, "", "Linha 7: registro com 9 caracteres; o registro CNAB 240 tem 240"},
-      {"motivo do segmento W", 8, 29, "AB",
-       "Linha 8, campo motivo da ocorrência (posições 29 a 30): \"AB\" não é um número"},
-      {"modalidade desconhecida", 6, 40, "99",
-       "Linha 6: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""},
-      {"modalidade que não é número", 6, 40, "X1",
-       "Linha 6: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""},
-      {"código de ocorrência", 4, 16, "0X",
-       "Linha 4, campo código de movimento (posições 16 a 17): \"0X\" não é um número"},
-      {"motivo da rejeição", 6, 214, "4X",
-       "Linha 6, campo motivo da ocorrência (posições 214 a 215): \"4X\" não é um número"},
+      {"segmento T curto", 5, 200, "", "Linha 5: registro com 199 caracteres; o segmento T tem 240"},
+      {"segmento U curto", 4, 100, "", "Linha 4: registro com 99 caracteres; o segmento U tem 240"},
+      {"linha sem segmento", 6, 10, "", "Linha 6: registro com 9 caracteres; o registro CNAB 240 tem 240"},
+      {"motivo do segmento W", 7, 29, "AB",
+       "Linha 7, campo motivo da ocorrência (posições 29 a 30): \"AB\" não é um número"},
+      {"modalidade desconhecida", 5, 40, "99",
+       "Linha 5: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""},
+      {"modalidade que não é número", 5, 40, "X1",
+       "Linha 5: Código de Modalidade Inválido para Carteira \"RG\" ou \"SR\""},
+      {"código de ocorrência", 3, 16, "0X",
+       "Linha 3, campo código de movimento (posições 16 a 17): \"0X\" não é um número"},
+      {"motivo da rejeição", 5, 214, "4X",
+       "Linha 5, campo motivo da ocorrência (posições 214 a 215): \"4X\" não é um número"},
       {"header de lote curto", 2, 150, "",
        "Linha 2: registro com 149 caracteres; o header de lote CNAB 240 tem 240"},
   };

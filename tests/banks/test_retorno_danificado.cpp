@@ -232,6 +232,201 @@ TEST(RetornoDanificado, CadaDanoDeCadaFixtureERecusadoNomeandoALinha) {
   }
 }
 
+// The first title record of a file (line index), or 0 when it has none.
+std::size_t PrimeiroTitulo(const std::vector<std::string>& r) {
+  for (std::size_t i = 1; i + 1 < r.size(); ++i)
+    if (InicioDeTitulo(r, i)) return i;
+  return 0;
+}
+
+// The refusal names line `n` (1-based), in either form of the messages.
+bool NomeiaLinha(const std::string& erro, int n) {
+  const std::string l = "Linha " + std::to_string(n);
+  return erro.starts_with(l + ": ") || erro.starts_with(l + ", ");
+}
+
+// The CNAB 400 grammar of each layout, as its bank's return layout has it:
+// the types that start a title, and the others it knows (completing or
+// following a title). Every other digit is no record of the layout.
+struct Gramatica400 {
+  const char* pasta;    // the bank's fixture folder ("" : every other)
+  const char* arquivo;  // part of the file's name, or ""
+  const char* titulos;
+  const char* outros;
+};
+const Gramatica400 kGramaticas400[] = {
+    {"/001/", "convenio7", "17", "5"},  // seven-digit agreement: details "7" too
+    {"/001/", "", "1", "5"},
+    {"/104/", "", "17", "3"},
+    {"/133/", "", "1", "7"},
+    {"/136/", "", "1", "5"},
+    {"/341/", "", "1", "34"},
+    {"/756/", "", "1", ""},
+    {"", "", "1", "4"},  // the generic reader: detail "1" and its PIX "4"
+};
+
+const Gramatica400& GramaticaDe(const Retorno& r) {
+  for (const Gramatica400& g : kGramaticas400)
+    if (r.caso.find(g.pasta) != std::string::npos && r.arquivo.find(g.arquivo) != std::string::npos) return g;
+  return kGramaticas400[std::size(kGramaticas400) - 1];
+}
+
+// Damaged copies of every real fixture that holds a title, each refused
+// naming its line: the first title record turned into every other record
+// type digit (CNAB 400), or into every other type and every known segment
+// letter (CNAB 240, the first title of the batch and a later one); a record
+// one character longer or shorter.
+TEST(RetornoDanificado, RegistroForaDaGramaticaOuDaLarguraRecusado) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::string bytes = bancoteste::LerBytes(r.arquivo);
+    std::vector<std::string> original = Registros(bytes);
+    while (!original.empty() && original.back().empty()) original.pop_back();
+    const std::size_t primeiro = PrimeiroTitulo(original);
+    if (primeiro == 0) continue;
+    const bool cnab240 = Cnab240(original);
+    auto recusado = [&](const std::vector<std::string>& registros, std::vector<int> linhas, const std::string& trecho,
+                        const std::string& dano) {
+      const Leitura l = Ler(r, Juntar(registros));
+      EXPECT_EQ(l.titulos, 0) << dano;
+      EXPECT_TRUE(std::any_of(linhas.begin(), linhas.end(), [&](int n) { return NomeiaLinha(l.erro, n); }))
+          << dano << ": " << l.erro << " (esperada a linha " << linhas.front() << ")";
+      EXPECT_NE(l.erro.find(trecho), std::string::npos) << dano << ": " << l.erro;
+    };
+    if (!cnab240) {
+      const Gramatica400& g = GramaticaDe(r);
+      for (char tipo = '0'; tipo <= '9'; ++tipo) {
+        if (std::string_view(g.titulos).find(tipo) != std::string_view::npos) continue;
+        std::vector<std::string> d = original;
+        d[primeiro][0] = tipo;
+        const bool conhecido = std::string_view(g.outros).find(tipo) != std::string_view::npos;
+        recusado(d, {static_cast<int>(primeiro) + 1},
+                 conhecido ? "sem o seu registro de título" : std::string("registro de tipo \"") + tipo + "\" desconhecido",
+                 std::string("tipo ") + tipo);
+      }
+    } else {
+      std::size_t ultimo = primeiro;
+      for (std::size_t i = primeiro + 1; i + 1 < original.size(); ++i)
+        if (InicioDeTitulo(original, i)) ultimo = i;
+      for (const std::size_t t : {primeiro, ultimo}) {
+        // The refusal may come where the damage shows: at the record, or
+        // at the title's own U that now follows another title's.
+        std::vector<int> linhas;
+        for (std::size_t i = t; i < original.size(); ++i) {
+          linhas.push_back(static_cast<int>(i) + 1);
+          if (i > t && Tipo(original, i) == "3U") break;
+        }
+        const std::string qual = t == primeiro ? "primeiro T" : "T seguinte";
+        for (const char tipo : std::string("01245679")) {
+          std::vector<std::string> d = original;
+          d[t][7] = tipo;
+          recusado(d, linhas, "", qual + " com tipo " + tipo);
+        }
+        for (const char segmento : std::string("UWY")) {
+          std::vector<std::string> d = original;
+          d[t][13] = segmento;
+          // Refused by the grammar, or before it by the reader, which
+          // finds a T's fields where the segment's should be.
+          recusado(d, linhas, "", qual + " feito segmento " + segmento);
+        }
+      }
+    }
+    const int linha = static_cast<int>(primeiro) + 1;
+    const std::size_t largura = cnab240 ? 240 : 400;
+    {
+      std::vector<std::string> d = original;
+      d[primeiro] += '0';
+      recusado(d, {linha}, "registro com " + std::to_string(largura + 1) + " caracteres", "um caractere a mais no fim");
+    }
+    {
+      std::vector<std::string> d = original;
+      d[primeiro].erase(100, 1);
+      recusado(d, {linha}, "", "um caractere a menos no meio");
+    }
+    if (original[primeiro].back() != ' ') {
+      // A character inserted in the middle shifts every field after it; a
+      // record whose tail is data shows it by its length.
+      std::vector<std::string> d = original;
+      d[primeiro].insert(100, 1, '0');
+      recusado(d, {linha}, "", "um caractere a mais no meio");
+    }
+  }
+}
+
+// The amount and date fields each reader turns into values, with the record
+// that holds them: 'D' the title record (a CNAB 400 detail, a segment T),
+// 'U' the segment U after it.
+struct CampoLido {
+  char registro;
+  int first, last;
+};
+struct CamposDoLeitor {
+  std::vector<std::string> pastas;
+  bool cnab240;
+  std::vector<CampoLido> campos;
+};
+const std::vector<CamposDoLeitor>& CamposLidos() {
+  static const std::vector<CamposDoLeitor> k = {
+      {{"/237/", "/generic/"}, false,
+       {{'D', 111, 116}, {'D', 147, 152}, {'D', 153, 165}, {'D', 176, 188}, {'D', 189, 201}, {'D', 215, 227},
+        {'D', 228, 240}, {'D', 241, 253}, {'D', 254, 266}, {'D', 267, 279}, {'D', 280, 292}, {'D', 296, 301}}},
+      {{"/218/"}, false,
+       {{'D', 112, 119}, {'D', 146, 153}, {'D', 154, 166}, {'D', 167, 174}, {'D', 182, 194}, {'D', 228, 240},
+        {'D', 241, 252}, {'D', 253, 265}, {'D', 266, 278}, {'D', 279, 293}}},
+      {{"/341/"}, false,
+       {{'D', 111, 116}, {'D', 147, 152}, {'D', 153, 165}, {'D', 176, 188}, {'D', 215, 227}, {'D', 228, 240},
+        {'D', 241, 253}, {'D', 254, 266}, {'D', 267, 279}, {'D', 280, 292}, {'D', 296, 301}}},
+      {{"/001/"}, false,
+       {{'D', 111, 116}, {'D', 147, 152}, {'D', 153, 165}, {'D', 176, 181}, {'D', 182, 188}, {'D', 189, 201},
+        {'D', 215, 227}, {'D', 228, 240}, {'D', 241, 253}, {'D', 254, 266}, {'D', 267, 279}, {'D', 280, 292}}},
+      {{"/104/"}, false,
+       {{'D', 111, 116}, {'D', 147, 152}, {'D', 153, 165}, {'D', 176, 188}, {'D', 215, 227}, {'D', 228, 240},
+        {'D', 241, 253}, {'D', 254, 266}, {'D', 267, 279}, {'D', 280, 292}}},
+      {{"/136/"}, false,
+       {{'D', 111, 116}, {'D', 147, 152}, {'D', 153, 165}, {'D', 176, 181}, {'D', 182, 188}, {'D', 228, 240},
+        {'D', 241, 253}, {'D', 254, 266}, {'D', 267, 279}, {'D', 306, 318}}},
+      {{"/756/"}, false,
+       {{'D', 111, 116}, {'D', 147, 152}, {'D', 153, 165}, {'D', 176, 181}, {'D', 182, 188}, {'D', 189, 201},
+        {'D', 215, 227}, {'D', 228, 240}, {'D', 241, 253}, {'D', 254, 266}, {'D', 267, 279}, {'D', 280, 292}}},
+      {{"/237/", "/341/", "/generic/"}, true,
+       {{'D', 74, 81}, {'D', 82, 96}, {'D', 199, 213}, {'U', 18, 32}, {'U', 33, 47}, {'U', 48, 62}, {'U', 63, 77},
+        {'U', 78, 92}, {'U', 108, 122}, {'U', 123, 137}, {'U', 146, 153}}},
+      {{"/001/", "/104/", "/756/"}, true,
+       {{'D', 74, 81}, {'D', 82, 96}, {'D', 199, 213}, {'U', 18, 32}, {'U', 33, 47}, {'U', 48, 62}, {'U', 63, 77},
+        {'U', 78, 92}, {'U', 93, 107}, {'U', 108, 122}, {'U', 123, 137}, {'U', 138, 145}, {'U', 146, 153}}},
+  };
+  return k;
+}
+
+// A letter in an amount or a date is a damaged value, never 0 or no date:
+// refused naming the line and the field.
+TEST(RetornoDanificado, LetraEmValorOuDataRecusada) {
+  for (const Retorno& r : Retornos()) {
+    std::vector<std::string> original = Registros(bancoteste::LerBytes(r.arquivo));
+    while (!original.empty() && original.back().empty()) original.pop_back();
+    const std::size_t primeiro = PrimeiroTitulo(original);
+    if (primeiro == 0) continue;
+    for (const CamposDoLeitor& leitor : CamposLidos()) {
+      if (leitor.cnab240 != Cnab240(original)) continue;
+      if (std::none_of(leitor.pastas.begin(), leitor.pastas.end(),
+                       [&](const std::string& p) { return r.caso.find(p) != std::string::npos; }))
+        continue;
+      for (const CampoLido& c : leitor.campos) {
+        SCOPED_TRACE(r.caso + " " + c.registro + " " + std::to_string(c.first) + "-" + std::to_string(c.last));
+        std::vector<std::string> d = original;
+        std::size_t i = primeiro;
+        if (c.registro == 'U')
+          while (i + 1 < d.size() && Tipo(d, i) != "3U") ++i;
+        d[i][static_cast<std::size_t>((c.first + c.last) / 2 - 1)] = 'A';
+        const Leitura l = Ler(r, Juntar(d));
+        EXPECT_EQ(l.titulos, 0);
+        EXPECT_TRUE(l.erro.starts_with("Linha " + std::to_string(i + 1) + ", campo ")) << l.erro;
+        EXPECT_NE(l.erro.find("não é um número"), std::string::npos) << l.erro;
+      }
+    }
+  }
+}
+
 // What real files carry after their trailer is tolerated, and the file reads
 // as it does without it.
 TEST(RetornoDanificado, LinhasVaziasECtrlZDepoisDoTrailerSaoToleradas) {
@@ -246,6 +441,27 @@ TEST(RetornoDanificado, LinhasVaziasECtrlZDepoisDoTrailerSaoToleradas) {
       const Leitura l = Ler(r, semFinal + f);
       EXPECT_EQ(l.erro, "") << BlankControls(f);
       EXPECT_EQ(l.titulos, titulos) << BlankControls(f);
+    }
+  }
+}
+
+// A blank line inside a file carries no record: every reader passes over
+// it the same way, wherever it stands after the header.
+TEST(RetornoDanificado, LinhaEmBrancoNoMeioEPulada) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::string bytes = bancoteste::LerBytes(r.arquivo);
+    const int titulos = Ler(r, bytes).titulos;
+    std::vector<std::string> original = Registros(bytes);
+    while (!original.empty() && original.back().empty()) original.pop_back();
+    for (const std::string& branca : {std::string(), std::string(Cnab240(original) ? 240 : 400, ' ')}) {
+      for (std::size_t onde = 1; onde < original.size(); ++onde) {
+        std::vector<std::string> d = original;
+        d.insert(d.begin() + static_cast<std::ptrdiff_t>(onde), branca);
+        const Leitura l = Ler(r, Juntar(d));
+        EXPECT_EQ(l.erro, "") << "linha " << onde + 1;
+        EXPECT_EQ(l.titulos, titulos) << "linha " << onde + 1;
+      }
     }
   }
 }

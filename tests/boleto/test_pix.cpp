@@ -91,6 +91,23 @@ TBolPixBRCode Br(const char* chave, const char* url, const char* nome, const cha
   return br;
 }
 
+// A return's URL may hold characters outside ASCII: lengths and limits
+// count characters, as the reader counts them, not their UTF-8 bytes.
+TEST(BRCode, TamanhosContadosEmCaracteres) {
+  std::string caminho;
+  for (int i = 0; i < 60; ++i) caminho += "ç";
+  TBolPixBRCode br;
+  br.URL = "pix.example.com/" + caminho;  // 76 characters, 136 bytes
+  br.NomeRecebedor = "Empresa";
+  br.Cidade = "Recife";
+  const std::string payload = br.Montar();
+  EXPECT_NE(payload.find("2698" "0014br.gov.bcb.pix" "2576pix.example.com/" + caminho + "5204"), std::string::npos);
+  br.URL += "çç";  // 78 characters
+  EXPECT_THROW(br.Montar(), EBolError);
+  // Without validation it is cut to 77 characters, never inside one.
+  EXPECT_NE(br.Montar(false).find("2577pix.example.com/" + caminho + "ç5204"), std::string::npos);
+}
+
 TEST(BRCode, ValidacaoComMensagens) {
   struct Caso {
     const char* nome;

@@ -386,35 +386,34 @@ TEST_F(RetornoTest, Retorno400SetterRecusaNomeiaALinha) {
   EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 }
 
-TEST_F(RetornoTest, Retorno400LinhasSemTipoEDetalhe4SemTitulo) {
-  TBolLinhas linhas = LinhasDe("retorno400.ret");
+TEST_F(RetornoTest, Retorno400LinhasVaziasPassamERegistrosForaDaGramaticaRecusados) {
+  const TBolLinhas linhas = LinhasDe("retorno400.ret");
+  LerStream(Juntar(linhas));
+  const std::vector<std::string> antes = Resumo(boleto);
+  // An empty line and one of blanks carry no record.
+  TBolLinhas vazias = linhas;
+  vazias.insert(vazias.begin() + 1, "");
+  vazias.insert(vazias.begin() + 3, std::string(400, ' '));
+  LerStream(Juntar(vazias));
+  EXPECT_EQ(Resumo(boleto), antes);
+  // A "4" before any "1" has no title; a "7" is no record of this layout.
   std::string quatro = linhas[2];
   quatro[0] = '4';
-  Por(quatro, 26, "98760009999999");          // another agency and account where a "1" has them
-  linhas.insert(linhas.begin() + 1, "");      // empty line: skipped
-  linhas.insert(linhas.begin() + 1, quatro);  // type "4" before any "1": no title, skipped
-  linhas.insert(linhas.begin() + 1, std::string(400, '7'));  // another type: skipped
-  const std::vector<std::string> antes = [&] {
-    LerStream(Juntar(LinhasDe("retorno400.ret")));
-    return Resumo(boleto);
-  }();
-  layout->transacoes4.clear();
-  // The beneficiary is read from the first detail "1" (line 5 now), so the
-  // lines before it neither refuse the file nor change what is read.
-  LerStream(Juntar(linhas));
-  EXPECT_EQ(Resumo(boleto), antes);
-  EXPECT_EQ(layout->transacoes4.size(), 1u);  // only the fixture's own, after a title
-  boleto.LeCedenteRetorno = true;
-  LerStream(Juntar(linhas));
-  const std::vector<std::string> lido = Resumo(boleto);
-  EXPECT_EQ(
-      lido[1],
-      "cedente EMPRESA DE TESTE AÇÃO|11.222.333/0001-81|00000000000004567890|1234|0|1234567|8|pJuridica");
-  EXPECT_EQ(std::vector<std::string>(lido.begin() + 2, lido.end()),
-            std::vector<std::string>(antes.begin() + 2, antes.end()));
-  // A "1" after a short line that is not one: its own line number is named.
-  linhas.insert(linhas.begin() + 1, "1");
-  EXPECT_EQ(Erro([&] { LerStream(Juntar(linhas)); }).rfind("Linha 2", 0), 0u);
+  const struct {
+    std::string linha;
+    const char* inicio;
+  } casos[] = {
+      {quatro, "Linha 2: registro tipo 4 sem o seu registro de título"},
+      {std::string(400, '7'), "Linha 2: registro de tipo \"7\" desconhecido entre o header e o trailer (posição 1)"},
+      {"1", "Linha 2"},  // a "1" too short to be one: its own line named
+  };
+  for (const auto& c : casos) {
+    TBolLinhas l = linhas;
+    l.insert(l.begin() + 1, c.linha);
+    const std::string erro = Erro([&] { LerStream(Juntar(l)); });
+    EXPECT_EQ(erro.rfind(c.inicio, 0), 0u) << erro;
+    EXPECT_EQ(boleto.ListadeBoletos().Count(), 0) << erro;
+  }
 }
 
 // Without any detail "1" there is no title, and the beneficiary's document,
@@ -430,7 +429,11 @@ TEST_F(RetornoTest, Retorno400SemDetalhe1) {
   for (const bool leCedente : {false, true}) {
     for (const TBolLinhas* l : {&soHeaderETrailer, &semTitulo}) {
       boleto.LeCedenteRetorno = leCedente;
-      LerStream(Juntar(*l));
+      // A "4" without its detail "1" is refused.
+      if (l == &semTitulo)
+        EXPECT_EQ(Erro([&] { LerStream(Juntar(*l)); }).rfind("Linha 2: registro tipo 4 sem o seu registro", 0), 0u);
+      else
+        LerStream(Juntar(*l));
       EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
       const TBolCedente& c = boleto.Cedente();
       EXPECT_EQ(c.Agencia(), "1234");
@@ -494,16 +497,17 @@ TEST_F(RetornoTest, Retorno400MotivosZerosEBrancos) {
   }
 }
 
-TEST_F(RetornoTest, Retorno400DatasDoHeaderEmBrancoOuZerosMantemAsDoComponente) {
-  // Blanks or zeros keep the component's own date (blank-padded zeros too);
-  // digits that form no calendar date clear it.
+TEST_F(RetornoTest, Retorno400DatasDoHeaderEmBrancoOuZerosFicamSemData) {
+  // Every read starts from a cleared header: blanks or zeros (blank-padded
+  // zeros too) and digits that form no calendar date give no date, never
+  // the one the component held before (a previous file's).
   const TDate propria = EncodeDate(2024, 6, 1);
   struct Caso {
     const char* campo;
     TDate esperada;
   };
   const Caso casos[] = {
-      {"      ", propria}, {"000000", propria}, {"  0000", propria},
+      {"      ", 0}, {"000000", 0}, {"  0000", 0},
       {"320125", 0},       {" 20125", 0},       {"040225", EncodeDate(2025, 2, 4)},
   };
   for (const auto& c : casos) {
@@ -764,13 +768,12 @@ TEST_F(RetornoTest, Retorno240Fixture) {
   EXPECT_EQ(t2.DataCredito, 0);
 }
 
-TEST_F(RetornoTest, Retorno240SegmentoUAntesDoT) {
+TEST_F(RetornoTest, Retorno240SegmentoUAntesDoTRecusado) {
   TBolLinhas linhas = LinhasDe("retorno240.ret");
   std::swap(linhas[2], linhas[3]);  // U, then T
-  LerStream(Juntar(linhas));
-  ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
-  EXPECT_EQ(boleto.ListadeBoletos()[0].ValorMoraJuros, Money());  // its U came before it
-  EXPECT_EQ(boleto.ListadeBoletos()[0].DataOcorrencia, 0);
+  const std::string erro = Erro([&] { LerStream(Juntar(linhas)); });
+  EXPECT_EQ(erro.rfind("Linha 3: segmento U sem o seu segmento T", 0), 0u) << erro;
+  EXPECT_EQ(boleto.ListadeBoletos().Count(), 0);
 }
 
 TEST_F(RetornoTest, Retorno240CaracteristicaQueNaoEDigito) {
