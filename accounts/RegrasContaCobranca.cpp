@@ -72,13 +72,19 @@ std::optional<TRecusaConta> VerificarContaCobranca(const TContaCobranca& c, cons
   if (interno && !BancosBol().contains(erp.Banco)) return TRecusaConta{MensagemBancoNaoSuportado(), {}, {}};
   if (auto recusa = VerificarGerais(c, erp)) return recusa;
   if (!interno) return std::nullopt;
+  // Every missing field is named in one message, so that the user fills
+  // them all at once; the page and control of the first get the focus.
+  std::optional<TRecusaConta> recusa;
   for (const TCampoInterno& campo : kCamposInternos) {
-    if (!ExigidoPara(campo, erp.Banco)) continue;
-    if (Vazio(c.*campo.Campo))
-      return TRecusaConta{QString::fromUtf8(campo.Mensagem), QString::fromLatin1(campo.Pagina),
-                          QString::fromLatin1(campo.Coluna)};
+    if (!ExigidoPara(campo, erp.Banco) || !Vazio(c.*campo.Campo)) continue;
+    if (!recusa) {
+      recusa = TRecusaConta{QString::fromUtf8(campo.Mensagem), QString::fromLatin1(campo.Pagina),
+                            QString::fromLatin1(campo.Coluna)};
+      continue;
+    }
+    recusa->Mensagem += QLatin1Char('\n') + QString::fromUtf8(campo.Mensagem);
   }
-  return std::nullopt;
+  return recusa;
 }
 
 std::optional<QString> VerificarCamposObrigatorios(const TContaCobranca& c) {

@@ -547,9 +547,19 @@ TEST(RegrasContaCobranca, RefusalsByBankAndEngine) {
        "É necessário informar o Tipo de Carteira.", "Outros"},
       {"title characteristic", "237", [](TContaCobranca& c, auto&) { c.CARAC_TITULO_CC.clear(); },
        "É necessário informar a Característica do Título.", "Outros"},
-      {"001 modality", "001", [](auto&, auto&) {}, "É necessário informar a Modalidade.", "Outros"},
-      {"001 agreement", "001", [](TContaCobranca& c, auto&) { c.MODALIDADE_CC = "1"; },
-       "É necessário informar o Convênio.", "Outros"},
+      // Every missing field in one message, the first one's page focused.
+      {"001 modality, agreement and document type", "001", [](auto&, auto&) {},
+       "É necessário informar a Modalidade.\nÉ necessário informar o Convênio.\n"
+       "É necessário informar o Tipo de Documento.",
+       "Outros"},
+      {"001 agreement and document type", "001", [](TContaCobranca& c, auto&) { c.MODALIDADE_CC = "1"; },
+       "É necessário informar o Convênio.\nÉ necessário informar o Tipo de Documento.", "Outros"},
+      {"account digit and agency digit", "237",
+       [](TContaCobranca& c, auto&) {
+         c.DIG_CONTA_CC.clear();
+         c.DIG_AGENCIA_CC.clear();
+       },
+       "É necessário informar o Dígito da Conta.\nÉ necessário informar o Dígito da Agência.", "Dados"},
       {"001 document type", "001",
        [](TContaCobranca& c, auto&) {
          c.MODALIDADE_CC = "1";

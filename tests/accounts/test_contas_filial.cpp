@@ -362,7 +362,8 @@ TEST_F(Tela, AddedLinksAreWrittenByGravarAndDroppedByDesistir) {
   Adicionar({2, 4});
   tela.acAdicionarClick();
   QTest::mouseClick(tela.btGravar(), Qt::LeftButton);
-  EXPECT_TRUE(roteiro_.Mostradas().empty()) << Textos().join(" | ").toStdString();
+  // The save is confirmed, and nothing else is said.
+  EXPECT_EQ(Textos(), QStringList{QStringLiteral("Conta e filiais vinculadas gravadas.")});
   EXPECT_EQ(Gravadas("BRD01"), (QStringList{"1", "2", "4"}));
   EXPECT_EQ(tela.cdsFiliaisConta().ChangeCount(), 0);
   EXPECT_FALSE(tela.panelCadastro()->isEnabled());

@@ -110,7 +110,9 @@ TEST_F(DFastReport, OneTemplatePreviewsDirectlyForAnOrdinaryUser) {
   EXPECT_EQ(texts[1], "Emitido em 06/05/2025 09:15:00");
   EXPECT_EQ(texts[2], "Retorno de remessa");
   EXPECT_EQ(texts.mid(3, 4), (QStringList{"B-2", "R$ 20,00", "A-1", "R$ 10,50"}));
-  EXPECT_TRUE(texts.contains(QString("Relatório %1").arg(code)));
+  // The footer names the report, not its internal code.
+  EXPECT_EQ(texts.count("Retorno de remessa"), 2);
+  EXPECT_FALSE(texts.contains(QString("Relatório %1").arg(code)));
 }
 
 TEST_F(DFastReport, OneTemplateShowsTheChooserToAMaster) {
