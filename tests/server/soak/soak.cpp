@@ -13,9 +13,8 @@
 // the export, so that selections go stale), cancel or reuse of a remittance,
 // processing of a return file (sometimes a copy under another name, often
 // the newest one, which other stations are processing too), an account
-// save. A simulated bank answers each Bradesco remittance file (CNAB 400)
-// with return files; the Banco do Brasil files (CNAB 240) are exported,
-// cancelled and reused but get no answer. A killer sends SIGKILL to a random
+// save. A simulated bank answers each remittance file (Bradesco CNAB 400,
+// Banco do Brasil CNAB 240) with return files of its layout. A killer sends SIGKILL to a random
 // station at random moments.
 //
 // After the run: one export per bank account and one more processing of
