@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <functional>
 #include <stdexcept>
 
 namespace soak {
@@ -52,7 +53,8 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
   auto titulo = [&](const QByteArray& detalhe, const QByteArray& valor, const QByteArray& controle) {
     const QList<QByteArray> partes = controle.trimmed().split(',');
     if (!Digitos(valor) || partes.size() < 4 || !Digitos(partes.at(3)))
-      throw std::runtime_error("título ilegível em " + remessa.toStdString() + ": " + detalhe.left(240).toStdString());
+      throw std::runtime_error("título ilegível em " + remessa.toStdString() + ": " +
+                               detalhe.left(240).toStdString());
     return Titulo{detalhe, valor.toLongLong(), partes.at(3).toInt()};
   };
 
@@ -66,7 +68,8 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
     for (const QByteArray& l : linhas) {
       if (l.size() != 240) continue;
       if (Campo(l, 8, 8) == "1" && lote.isEmpty()) lote = l;
-      if (Campo(l, 8, 8) == "3" && Campo(l, 14, 14) == "P") titulos << titulo(l, Campo(l, 86, 100), Campo(l, 196, 220));
+      if (Campo(l, 8, 8) == "3" && Campo(l, 14, 14) == "P")
+        titulos << titulo(l, Campo(l, 86, 100), Campo(l, 196, 220));
     }
     if (lote.isEmpty()) throw std::runtime_error("remessa sem cabeçalho de lote: " + remessa.toStdString());
     escrever = [this, primeira, lote](const QList<Titulo>& t, const char* codigo, const QSet<int>& pagos) {
@@ -117,8 +120,8 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
 }
 
 // Bradesco CNAB 400 return: header, a detail "1" per title, trailer; CR LF.
-QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titulo>& titulos, const char* codigo,
-                                     const QSet<int>& pagos) {
+QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titulo>& titulos,
+                                     const char* codigo, const QSet<int>& pagos) {
   QByteArray arquivo;
   QByteArray h(400, ' ');
   Por(h, 1, "02RETORNO01COBRANCA");
@@ -134,10 +137,10 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titu
     const bool pago = pagos.contains(t.id);
     QByteArray l(400, ' ');
     Por(l, 1, "102123456780001950000");
-    Por(l, 21, Campo(t.detalhe, 21, 37));    // the beneficiary
-    Por(l, 38, Campo(t.detalhe, 38, 62));    // the company's control number
+    Por(l, 21, Campo(t.detalhe, 21, 37));  // the beneficiary
+    Por(l, 38, Campo(t.detalhe, 38, 62));  // the company's control number
     Por(l, 63, "00000000");
-    Por(l, 71, Campo(t.detalhe, 71, 82));    // nosso número with its check digit
+    Por(l, 71, Campo(t.detalhe, 71, 82));  // nosso número with its check digit
     Por(l, 108, "9");
     Por(l, 109, codigo);
     Por(l, 111, kHoje);
@@ -167,7 +170,8 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titu
 // remittance's own, copied from its headers and segments P; every numeric
 // field holds digits.
 QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArray& lote,
-                                     const QList<Titulo>& titulos, const char* codigo, const QSet<int>& pagos) {
+                                     const QList<Titulo>& titulos, const char* codigo,
+                                     const QSet<int>& pagos) {
   const QByteArray numero = Zeros(sequencia_ + 1, 6);
   QByteArray arquivo;
   QByteArray h(240, ' ');
@@ -205,13 +209,13 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
     total += t.valor;
     QByteArray s(240, ' ');
     inicio(s, "T");
-    Por(s, 18, Campo(t.detalhe, 18, 37));   // agency and account with their digits
-    Por(s, 38, Campo(t.detalhe, 38, 57));   // nosso número
-    Por(s, 58, Campo(t.detalhe, 58, 58));   // carteira
-    Por(s, 59, Campo(t.detalhe, 63, 77));   // document number
-    Por(s, 74, Campo(t.detalhe, 78, 85));   // due date
-    Por(s, 82, Campo(t.detalhe, 86, 100));  // face value
-    Por(s, 97, "001000000");                // collecting bank, agency and digit
+    Por(s, 18, Campo(t.detalhe, 18, 37));     // agency and account with their digits
+    Por(s, 38, Campo(t.detalhe, 38, 57));     // nosso número
+    Por(s, 58, Campo(t.detalhe, 58, 58));     // carteira
+    Por(s, 59, Campo(t.detalhe, 63, 77));     // document number
+    Por(s, 74, Campo(t.detalhe, 78, 85));     // due date
+    Por(s, 82, Campo(t.detalhe, 86, 100));    // face value
+    Por(s, 97, "001000000");                  // collecting bank, agency and digit
     Por(s, 106, Campo(t.detalhe, 196, 220));  // the company's control number
     Por(s, 131, "090");
     Por(s, 134, Zeros(0, 15));

@@ -3,16 +3,16 @@
 // the accounts' folders (Bradesco CNAB 400, Banco do Brasil CNAB 240) and
 // answers it with return files of the same layout, as the bank would on the
 // next days: one confirming the entry of every title (with the entry fee),
-// and one paying some of them (the whole value, with the settlement fee). It remembers what it charged and paid,
-// per receivable, for the final check. Every choice comes from its own
-// seeded generator, in the order the files are met.
+// and one paying some of them (the whole value, with the settlement fee).
+// It remembers what it charged and paid, per receivable, for the final
+// check. Every choice comes from its own seeded generator, in the order the
+// files are met.
 #include <QByteArray>
 #include <QDir>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <random>
 
 namespace soak {
