@@ -193,8 +193,13 @@ int Processar(const QStringList& a) {
   TJanelaEstacao janela;
   TReportUiEstacao ui;
   TVTClientDataSet catalogo;
+  // Bradesco CNAB 400 and Banco do Brasil CNAB 240 (a CNAB 240 account
+  // takes its procedure from the FEBRABAN240 rows, its description from
+  // the CNAB240 ones).
   importacaoteste::PreencherCatalogo(
-      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
+      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2},
+                 {1, "CNAB240", 2, "Entrada Confirmada", 7}, {1, "CNAB240", 6, "Liquidação", 2},
+                 {1, "FEBRABAN240", 2, "Entrada Confirmada", 7}, {1, "FEBRABAN240", 6, "Liquidação", 2}});
   TfrmRetorno tela(dm, janela);
   tela.SetCatalogoOcorrencias(&catalogo);
   tela.SetReportUi(&ui);

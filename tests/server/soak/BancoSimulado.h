@@ -1,11 +1,12 @@
 #pragma once
 // The bank of the soak: it reads each remittance file the stations left in
-// the accounts' folders (Bradesco CNAB 400) and answers it with return
-// files, as the bank would on the next days: one confirming the entry of
-// every title (with the entry fee), and one paying some of them (the whole
-// value, with the settlement fee). It remembers what it charged and paid,
-// per receivable, for the final check. Every choice comes from its own
-// seeded generator, in the order the files are met.
+// the accounts' folders (Bradesco CNAB 400, Banco do Brasil CNAB 240) and
+// answers it with return files of the same layout, as the bank would on the
+// next days: one confirming the entry of every title (with the entry fee),
+// and one paying some of them (the whole value, with the settlement fee).
+// It remembers what it charged and paid, per receivable, for the final
+// check. Every choice comes from its own seeded generator, in the order the
+// files are met.
 #include <QByteArray>
 #include <QDir>
 #include <QMap>
@@ -44,16 +45,14 @@ class BancoSimulado {
 
  private:
   struct Titulo {
-    QByteArray beneficiario;  // 21-37 of the remittance detail
-    QByteArray controle;      // 38-62: the company's own number
-    QByteArray nossoNumero;   // 71-82, with its check digit
-    QByteArray documento;     // 111-120
-    QByteArray vencimento;    // 121-126
-    qint64 valor = 0;         // 127-139
-    int id = 0;               // the receivable, from the control number
+    QByteArray detalhe;  // the remittance's detail (CNAB 400) or segment P (CNAB 240)
+    qint64 valor = 0;    // face value, cents
+    int id = 0;          // the receivable, from the control number
   };
   QByteArray Retorno400(const QByteArray& empresa, const QList<Titulo>& titulos, const char* codigo,
                         const QSet<int>& pagos);
+  QByteArray Retorno240(const QByteArray& cabecalho, const QByteArray& lote, const QList<Titulo>& titulos,
+                        const char* codigo, const QSet<int>& pagos);
 
   std::mt19937_64 sorteio_;
   QString retornos_;

@@ -13,9 +13,8 @@
 // the export, so that selections go stale), cancel or reuse of a remittance,
 // processing of a return file (sometimes a copy under another name, often
 // the newest one, which other stations are processing too), an account
-// save. A simulated bank answers each Bradesco remittance file (CNAB 400)
-// with return files; the Banco do Brasil files (CNAB 240) are exported,
-// cancelled and reused but get no answer. A killer sends SIGKILL to a random
+// save. A simulated bank answers each remittance file (Bradesco CNAB 400,
+// Banco do Brasil CNAB 240) with return files of its layout. A killer sends SIGKILL to a random
 // station at random moments.
 //
 // After the run: one export per bank account and one more processing of
@@ -40,6 +39,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -636,6 +636,7 @@ class Soak {
                        .arg(Num(valor), Num(banco_->Tarifas().value(id, 0)), l.section(QLatin1Char('|'), 2));
     }
     Invariante(QStringLiteral("tarifa lançada uma vez por cobrança do banco"), tarifas);
+    Auditoria();
     Invariante(QStringLiteral("nenhum texto bruto do banco de dados mostrado"), textosBrutos_);
     Invariante(QStringLiteral("nenhuma estação travada"), presas_);
     Invariante(QStringLiteral("nenhuma estação terminou sem mensagem"), falhasEstacao_);
@@ -644,6 +645,95 @@ class Soak {
     Escrever(quebradas_ == 0 ? QStringLiteral("soak: todas as invariantes valem")
                              : QStringLiteral("soak: %1 invariante(s) quebrada(s)").arg(quebradas_));
     return quebradas_ == 0 ? 0 : 1;
+  }
+
+  // The change log of the receivables (AUDITORIA, written through GRAVALOG)
+  // against what the program did to them: each settlement logs the status
+  // "Q" and both of its dates once; each export logs the remittance name and
+  // the bank account of every receivable it sent; the newest remittance name
+  // logged is the one the receivable holds (a freed receivable logs the
+  // empty name).
+  void Auditoria() {
+    struct Log {
+      QStringList remessas, contas;  // REMESSA_DP and CONTABANCO_DP written, oldest first
+      int quitada = 0, quitacao = 0, baixa = 0;  // STATUS_DP "Q", DTQUITACAO_DP, DTBAIXA_DP
+    };
+    QMap<int, Log> logs;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT CHAVE_AU, CAMPO_AU, COALESCE(VRATU_AU, '') FROM AUDITORIA WHERE ARQ_AU = 'DUPLICATAS' AND "
+             "CAMPO_AU IN ('REMESSA_DP', 'CONTABANCO_DP', 'STATUS_DP', 'DTQUITACAO_DP', 'DTBAIXA_DP') ORDER BY "
+             "ID_AU"))) {
+      bool ok = false;
+      const int id = l.section(QLatin1Char('|'), 0, 0).toInt(&ok);
+      if (!ok || id < kPrimeiraDuplicata) continue;
+      const QString campo = l.section(QLatin1Char('|'), 1, 1);
+      const QString valor = l.section(QLatin1Char('|'), 2);
+      Log& g = logs[id];
+      if (campo == QLatin1String("REMESSA_DP")) g.remessas << valor;
+      else if (campo == QLatin1String("CONTABANCO_DP")) g.contas << valor;
+      else if (campo == QLatin1String("STATUS_DP")) g.quitada += valor == QLatin1String("Q");
+      else if (campo == QLatin1String("DTQUITACAO_DP")) ++g.quitacao;
+      else ++g.baixa;
+    }
+
+    QStringList baixas;
+    QMap<int, int> recebimentos;
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_RB, COUNT(*) FROM RECEBTO WHERE "
+                                                  "ID_DUPLICATAS_RB >= %1 GROUP BY ID_DUPLICATAS_RB")
+                                       .arg(kPrimeiraDuplicata)))
+      recebimentos[l.section(QLatin1Char('|'), 0, 0).toInt()] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    QSet<int> ids(recebimentos.keyBegin(), recebimentos.keyEnd());
+    for (auto it = logs.cbegin(); it != logs.cend(); ++it)
+      if (it->quitada || it->quitacao || it->baixa) ids.insert(it.key());
+    QList<int> ordenados(ids.begin(), ids.end());
+    std::sort(ordenados.begin(), ordenados.end());
+    for (int id : ordenados) {
+      const int n = recebimentos.value(id);
+      const Log g = logs.value(id);
+      if (g.quitada != n || g.quitacao != n || g.baixa != n)
+        baixas << QStringLiteral("duplicata %1: %2 recebimento(s); na auditoria STATUS_DP=Q %3, DTQUITACAO_DP %4, "
+                                 "DTBAIXA_DP %5")
+                      .arg(id)
+                      .arg(n)
+                      .arg(g.quitada)
+                      .arg(g.quitacao)
+                      .arg(g.baixa);
+    }
+    Invariante(QStringLiteral("auditoria: cada baixa registrada uma vez"), baixas);
+
+    QStringList remessas;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT D.DUPLICATA_RD, TRIM(R.REMESSA_RC), TRIM(C.CONTA_CC) FROM REMESSA_COBRANCA_DUPL D JOIN "
+             "REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD JOIN CONTAS_COBRANCA C ON C.COD_CC = "
+             "R.CONTA_COBRANCA_RC WHERE R.SITUACAO_RC = 'E' AND COALESCE(D.SITUACAO_RD, 'E') <> 'U' AND "
+             "R.COD_RC > %1 ORDER BY D.DUPLICATA_RD, R.COD_RC")
+                                       .arg(kRemessaFixture))) {
+      const int id = l.section(QLatin1Char('|'), 0, 0).toInt();
+      const QString remessa = l.section(QLatin1Char('|'), 1, 1);
+      const QString conta = l.section(QLatin1Char('|'), 2, 2);
+      const Log g = logs.value(id);
+      QStringList faltam;
+      if (!g.remessas.contains(remessa)) faltam << QStringLiteral("REMESSA_DP=") + remessa;
+      if (!g.contas.contains(conta)) faltam << QStringLiteral("CONTABANCO_DP=") + conta;
+      if (!faltam.isEmpty())
+        remessas << QStringLiteral("duplicata %1 na remessa enviada %2: falta na auditoria %3")
+                        .arg(id)
+                        .arg(remessa, faltam.join(QStringLiteral(", ")));
+    }
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DP, COALESCE(TRIM(REMESSA_DP), '') FROM DUPLICATAS "
+                                                  "WHERE ID_DP >= %1 ORDER BY ID_DP")
+                                       .arg(kPrimeiraDuplicata))) {
+      const int id = l.section(QLatin1Char('|'), 0, 0).toInt();
+      const QString atual = l.section(QLatin1Char('|'), 1);
+      const QStringList& escritas = logs.value(id).remessas;
+      if (escritas.isEmpty() && !atual.isEmpty())
+        remessas << QStringLiteral("duplicata %1: REMESSA_DP \"%2\" sem registro na auditoria").arg(id).arg(atual);
+      else if (!escritas.isEmpty() && escritas.last() != atual)
+        remessas << QStringLiteral("duplicata %1: REMESSA_DP \"%2\", última na auditoria \"%3\" (%4)")
+                        .arg(id)
+                        .arg(atual, escritas.last(), escritas.join(QStringLiteral(", ")));
+    }
+    Invariante(QStringLiteral("auditoria: remessas registradas"), remessas);
   }
 
   // The validation needs the database to itself: the soak's own connection
