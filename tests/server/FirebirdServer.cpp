@@ -85,23 +85,34 @@ bool OwnsSocket(pid_t pid, const QByteArray& inode) {
 
 }  // namespace
 
+// Copies `names` of folder `from` (following links) into the folder `to` of
+// `root`.
+static void CopyInto(const QDir& root, const QDir& from, const QStringList& names, const QString& to) {
+  root.mkpath(to);
+  for (const QString& name : names) {
+    const QString source = from.filePath(name);
+    if (!QFile::copy(QFileInfo(source).canonicalFilePath(), root.filePath(to + QLatin1Char('/') + name)))
+      Fail(QStringLiteral("cannot copy ") + source);
+  }
+}
+
 FirebirdServer::FirebirdServer() : root_(QDir::tempPath() + QStringLiteral("/cobranca-fbserver-XXXXXX")) {
   if (!root_.isValid()) Fail(QStringLiteral("no temporary folder"));
   password_ = QString::number(QRandomGenerator::system()->generate64(), 36);
   const QString engine = EngineFolder();
-  for (const char* name : {"plugins", "UDF", "firebird.msg", "plugins.conf"}) {
+  for (const char* name : {"UDF", "firebird.msg", "plugins.conf"}) {
     const QString source = engine + QLatin1Char('/') + QString::fromLatin1(name);
     if (QFileInfo::exists(source)) QFile::link(source, root_.filePath(QString::fromLatin1(name)));
   }
-  // The character sets module is copied: reached through a link, the server
-  // loads it but installs none of its character sets (WIN1252 among them).
-  QDir(root_.path()).mkpath(QStringLiteral("intl"));
-  for (const char* name : {"libfbintl.so", "fbintl.conf"}) {
-    const QString source = engine + QStringLiteral("/intl/") + QString::fromLatin1(name);
-    if (!QFile::copy(QFileInfo(source).canonicalFilePath(),
-                     root_.filePath(QStringLiteral("intl/") + QString::fromLatin1(name))))
-      Fail(QStringLiteral("cannot copy ") + source);
-  }
+  // The engine's modules are copied: reached through a link, the server
+  // loads the character sets module but installs none of its character sets
+  // (WIN1252 among them), and with the folder taken as the server's root
+  // (below) it loads no engine plugin through a link.
+  const QDir plugins(engine + QStringLiteral("/plugins"));
+  const QDir root(root_.path());
+  CopyInto(root, plugins, plugins.entryList(QDir::Files), QStringLiteral("plugins"));
+  CopyInto(root, QDir(engine + QStringLiteral("/intl")), {QStringLiteral("libfbintl.so"), QStringLiteral("fbintl.conf")},
+           QStringLiteral("intl"));
   QDir(root_.path()).mkpath(QStringLiteral("lock"));
   QDir(root_.path()).mkpath(QStringLiteral("tmp"));
   QFile(root_.filePath(QStringLiteral("databases.conf"))).open(QIODevice::WriteOnly);
@@ -156,6 +167,7 @@ void FirebirdServer::CreateSecurityDatabase() {
   QProcess isql;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("FIREBIRD"), root_.path());
+  env.insert(QStringLiteral("FIREBIRD_BOOT_BUILD"), QStringLiteral("1"));
   env.insert(QStringLiteral("FIREBIRD_LOCK"), root_.filePath(QStringLiteral("lock")));
   env.insert(QStringLiteral("FIREBIRD_TMP"), root_.filePath(QStringLiteral("tmp")));
   isql.setProcessEnvironment(env);
@@ -191,8 +203,12 @@ bool FirebirdServer::Launch() {
     const int in = ::open("/dev/null", O_RDONLY);
     if (in >= 0) ::dup2(in, 0);
     char* const argv[] = {const_cast<char*>(program.constData()), nullptr};
+    // FIREBIRD_BOOT_BUILD makes the server take every folder from its root
+    // instead of the places compiled into the package: its log goes to
+    // firebird3.0.log in the root, not to the system's Firebird log.
+    char bootEnv[] = "FIREBIRD_BOOT_BUILD=1";
     char* const envp[] = {const_cast<char*>(rootEnv.constData()), const_cast<char*>(lockEnv.constData()),
-                          const_cast<char*>(tmpEnv.constData()), nullptr};
+                          const_cast<char*>(tmpEnv.constData()), bootEnv, nullptr};
     ::execve(program.constData(), argv, envp);
     ::_exit(127);
   }
