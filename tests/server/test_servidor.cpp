@@ -17,12 +17,15 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/Win1252.h"
 #include "data/DPrinc.h"
+#include "data/ErrosBanco.h"
 #include "data/FbConnection.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/server/EstacaoTeste.h"
@@ -94,6 +97,50 @@ TEST(Servidor, OwnServerWithOwnPassword) {
 }
 
 // Port 3050 in use by someone else (a system server, say) changes nothing.
+// What a real server answers for each failure a user meets when connecting
+// is told apart, and reaches the user in Portuguese with what to check, the
+// server's own text kept below it.
+TEST(Servidor, ConnectionFailuresAreToldInPortuguese) {
+  GarantirAplicacao();
+  testdb::TestDatabase erp;
+  auto servidor = std::make_unique<testserver::FirebirdServer>();
+  const QString caminho = servidor->Path(erp.Path());
+  const QString semArquivo = servidor->Path(QDir::tempPath() + QStringLiteral("/nao-existe/erp.fdb"));
+  const QString senha = servidor->Password();
+  struct Caso {
+    const char* nome;
+    std::function<QString()> caminho;
+    QString senha;
+    TTipoErroBanco tipo;
+    const char* confira;
+  };
+  const Caso casos[] = {
+      {"wrong password", [&] { return caminho; }, QStringLiteral("errada"), TTipoErroBanco::SenhaInvalida,
+       "recusou o usuário ou a senha"},
+      {"database file missing", [&] { return semArquivo; }, senha, TTipoErroBanco::ArquivoInexistente,
+       "Confira o caminho do banco de dados"},
+      {"server stopped", [&] {
+         servidor.reset();
+         return caminho;
+       },
+       senha, TTipoErroBanco::ServidorInacessivel, "Confira se o servidor Firebird está ligado"},
+  };
+  for (const Caso& c : casos) {
+    const QString destino = c.caminho();
+    try {
+      OpenFirebird(QStringLiteral("falha-conexao"), destino, QStringLiteral("SYSDBA"), c.senha);
+      ADD_FAILURE() << c.nome << ": connected";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(TipoErroBanco(e.Message()), c.tipo) << c.nome << ": " << e.Message().toStdString();
+      const QString texto = MensagemErroBanco(e, QStringLiteral("conectar ao banco de dados"));
+      EXPECT_TRUE(texto.startsWith(QStringLiteral("Não foi possível conectar ao banco de dados: "))) << c.nome;
+      EXPECT_TRUE(texto.contains(QString::fromUtf8(c.confira))) << c.nome << ": " << texto.toStdString();
+      EXPECT_TRUE(texto.endsWith(QStringLiteral("Detalhe do banco de dados: ") + e.Message().trimmed()))
+          << c.nome;
+    }
+  }
+}
+
 TEST(Servidor, Port3050TakenByAnotherService) {
   GarantirAplicacao();
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
