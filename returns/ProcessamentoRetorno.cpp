@@ -163,20 +163,27 @@ QString ChaveTarifa(int id, const QString& codigo) {
 
 }  // namespace
 
-QString TextoNaoProcessadas(const QStringList& linhas) {
-  QString texto = QStringLiteral(
-      "Os pagamentos abaixo não foram baixados porque a duplicata mudou depois da importação do arquivo "
-      "(outro processamento ou outra baixa). Importe o arquivo de retorno novamente para conferi-los.");
+namespace {
+
+// A sentence followed by one line per item.
+QString ComLista(QString texto, const QStringList& linhas) {
   for (const QString& l : linhas) texto += QStringLiteral("\n - ") + l;
   return texto;
 }
 
+}  // namespace
+
+QString TextoNaoProcessadas(const QStringList& linhas) {
+  return ComLista(QStringLiteral("Os pagamentos abaixo não foram baixados porque a duplicata mudou depois da "
+                                 "importação do arquivo (outro processamento ou outra baixa). Importe o arquivo "
+                                 "de retorno novamente para conferi-los."),
+                  linhas);
+}
+
 QString TextoJaAplicadas(const QStringList& linhas) {
-  QString texto = QStringLiteral(
-      "As ocorrências abaixo já tinham sido aplicadas por outro processamento deste retorno e não foram "
-      "aplicadas de novo.");
-  for (const QString& l : linhas) texto += QStringLiteral("\n - ") + l;
-  return texto;
+  return ComLista(QStringLiteral("As ocorrências abaixo já tinham sido aplicadas por outro processamento deste "
+                                 "retorno e não foram aplicadas de novo."),
+                  linhas);
 }
 
 QString BuscaParametro(const TParametros& parametros, const QString& nome) {
