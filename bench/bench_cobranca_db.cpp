@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/MemoriaProcesso.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "controls/DFastReport.h"
@@ -323,15 +324,6 @@ void BM_ExportacaoRemessa(benchmark::State& state) {
   c.MarcarNovas();
   for (auto _ : state) c.Exportar();
   if (!c.ConferirExportacao()) Falhou(state, c, "exportação");
-}
-
-// A field of /proc/self/status, in KiB.
-double StatusKiB(const std::string& campo) {
-  std::ifstream f("/proc/self/status");
-  std::string linha;
-  while (std::getline(f, linha))
-    if (linha.rfind(campo + ":", 0) == 0) return std::stod(linha.substr(campo.size() + 1));
-  return 0;
 }
 
 // The read alone: the boleto component with the bank's reader on the file

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/MemoriaProcesso.h"
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolData.h"
 #include "boleto/BolErro.h"
@@ -273,14 +274,6 @@ void BM_Retorno400SoLeitor(benchmark::State& state) {
 // the read (/proc/self/clear_refs), so what the file's bytes cost to build
 // does not count; the file's own bytes are held by the benchmark and are not
 // part of the figure. A refused file counts like a read one.
-double StatusKiB(const std::string& campo) {
-  std::ifstream f("/proc/self/status");
-  std::string linha;
-  while (std::getline(f, linha))
-    if (linha.rfind(campo + ":", 0) == 0) return std::stod(linha.substr(campo.size() + 1));
-  return 0;
-}
-
 void Memoria(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
     Leitura leitura;

@@ -31,42 +31,43 @@ bool ConflitoDeAtualizacao(const QString& m) {
          Contem(m, "lock time-out");
 }
 
-QString MensagemErroBanco(const QString& m, const QString& acao) {
-  const QString detalhe = m.trimmed().isEmpty() ? QString() : QStringLiteral("\n\nDetalhe do banco de dados: ") + m.trimmed();
-  switch (TipoErroBanco(m)) {
+namespace {
+
+// What the user is told for each kind, after "Não foi possível <ação>: ".
+// A conflict is told without the database's text: it names no cause the
+// user could act on beyond waiting and trying again.
+QString Explicacao(TTipoErroBanco tipo) {
+  switch (tipo) {
     case TTipoErroBanco::Conflito:
-      return QStringLiteral("Não foi possível %1: outra estação está trabalhando nas mesmas duplicatas ou na "
-                            "mesma conta neste momento. Nada foi gravado. Aguarde o término, pesquise novamente "
-                            "e tente outra vez.")
-          .arg(acao);
+      return QStringLiteral("outra estação está trabalhando nas mesmas duplicatas ou na mesma conta neste momento. "
+                            "Nada foi gravado. Aguarde o término, pesquise novamente e tente outra vez.");
     case TTipoErroBanco::ChaveDuplicada:
-      return QStringLiteral("Não foi possível %1: outra estação gravou o mesmo registro neste momento. Nada foi "
-                            "gravado. Pesquise novamente e tente outra vez.")
-                 .arg(acao) +
-             detalhe;
+      return QStringLiteral("outra estação gravou o mesmo registro neste momento. Nada foi gravado. Pesquise "
+                            "novamente e tente outra vez.");
     case TTipoErroBanco::SenhaInvalida:
-      return QStringLiteral("Não foi possível %1: o servidor de banco de dados recusou o usuário ou a senha. "
-                            "Confira a senha do banco de dados nas configurações do programa.")
-                 .arg(acao) +
-             detalhe;
+      return QStringLiteral("o servidor de banco de dados recusou o usuário ou a senha. Confira a senha do banco "
+                            "de dados nas configurações do programa.");
     case TTipoErroBanco::ServidorInacessivel:
-      return QStringLiteral("Não foi possível %1: o servidor de banco de dados não respondeu. Confira se o "
-                            "servidor Firebird está ligado, o endereço configurado e a rede.")
-                 .arg(acao) +
-             detalhe;
+      return QStringLiteral("o servidor de banco de dados não respondeu. Confira se o servidor Firebird está "
+                            "ligado, o endereço configurado e a rede.");
     case TTipoErroBanco::ArquivoInexistente:
-      return QStringLiteral("Não foi possível %1: o arquivo do banco de dados não foi encontrado ou não pôde ser "
-                            "aberto. Confira o caminho do banco de dados no Parametros.ini.")
-                 .arg(acao) +
-             detalhe;
+      return QStringLiteral("o arquivo do banco de dados não foi encontrado ou não pôde ser aberto. Confira o "
+                            "caminho do banco de dados no Parametros.ini.");
     case TTipoErroBanco::ValorGrande:
-      return QStringLiteral("Não foi possível %1: um valor é maior do que a coluna do banco de dados aceita "
-                            "(muitas vezes numa trigger ou procedure do ERP). Nada foi gravado.")
-                 .arg(acao) +
-             detalhe;
+      return QStringLiteral("um valor é maior do que a coluna do banco de dados aceita (muitas vezes numa trigger "
+                            "ou procedure do ERP). Nada foi gravado.");
     case TTipoErroBanco::Outro:
       break;
   }
-  return QStringLiteral("Não foi possível %1: o banco de dados recusou a operação. Nada foi gravado.").arg(acao) +
-         detalhe;
+  return QStringLiteral("o banco de dados recusou a operação. Nada foi gravado.");
+}
+
+}  // namespace
+
+QString MensagemErroBanco(const QString& m, const QString& acao) {
+  const TTipoErroBanco tipo = TipoErroBanco(m);
+  QString texto = QStringLiteral("Não foi possível %1: ").arg(acao) + Explicacao(tipo);
+  if (tipo != TTipoErroBanco::Conflito && !m.trimmed().isEmpty())
+    texto += QStringLiteral("\n\nDetalhe do banco de dados: ") + m.trimmed();
+  return texto;
 }
