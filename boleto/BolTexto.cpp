@@ -235,13 +235,6 @@ bool IsAllDigits(std::string_view s) {
   return true;
 }
 
-std::string UpperAZ(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-
 std::string LowerAZ(std::string_view s) {
   std::string r(s);
   for (char& c : r)

@@ -43,8 +43,7 @@ inline void Atribuir(std::string& destino, std::string_view valor) {
   else
     destino.assign(valor);
 }
-// Upper case of the letters a to z only; everything else stays.
-std::string UpperAZ(std::string_view s);
+// Lower case of the letters A to Z only; everything else stays.
 std::string LowerAZ(std::string_view s);
 std::string_view TrimLeft(std::string_view s);
 std::string_view TrimRight(std::string_view s);

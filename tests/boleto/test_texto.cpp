@@ -72,7 +72,6 @@ TEST(Texto, DigitsAndAsciiAtAnyPlace) {
 
 TEST(Texto, DigitsCaseAndTrim) {
   EXPECT_EQ(OnlyNumbers("12.345-6/ x9"), "1234569");
-  EXPECT_EQ(UpperAZ("ação abc"), "AçãO ABC");  // only a to z change
   EXPECT_EQ(Trim("  a b \t"), "a b");
   // Settled at once when neither end is blank; a blank at one end only.
   for (const auto& [texto, aparado] : std::vector<std::pair<std::string, std::string>>{
