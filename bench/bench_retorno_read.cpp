@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -666,6 +667,10 @@ BENCHMARK(BM_RetornoDoArquivo)
 //   --gerar=BANCO ARQUIVO RODADA  writes the return of that round;
 //   --ler=BANCO ARQUIVO RODADA    reads it once with a new component and
 //                                 checks it;
+//   --ler=BANCO ARQUIVO RODADA N  reads it N times with the same component
+//                                 (the reads after the first are warm: for
+//                                 profiling them, and for their instructions,
+//                                 as the difference from one read);
 //   --ler=minimo ARQUIVO          reads a CNAB 400 file once with the
 //                                 minimal reader.
 int Frio(std::string_view modo, int argc, char** argv) {
@@ -688,8 +693,11 @@ int Frio(std::string_view modo, int argc, char** argv) {
       return 0;
     }
     auto componente = ComponenteReal(*b, arquivo);
-    componente->boleto.LerRetorno();
-    ConferirReal(*b, componente->boleto, rodada);
+    const int vezes = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+    for (int i = 0; i < vezes; ++i) {
+      componente->boleto.LerRetorno();
+      ConferirReal(*b, componente->boleto, rodada);
+    }
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
