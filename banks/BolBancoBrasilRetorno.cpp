@@ -203,7 +203,7 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
     const int numero = static_cast<int>(i) + 1;
-    const LineReader r(ARetorno[i], numero);
+    const LineReader r(ARetorno[i], numero, ARetorno.Ascii());
     NaLinha(numero, [&] {
       if (r.Raw(8, 8, "tipo de registro") != "3") return;
       const std::string_view segmento = r.Raw(14, 14, "segmento");
@@ -329,7 +329,7 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
     const int numero = static_cast<int>(i) + 1;
-    const LineReader r(ARetorno[i], numero);
+    const LineReader r(ARetorno[i], numero, ARetorno.Ascii());
     NaLinha(numero, [&] {
       const std::string_view tipo = r.Raw(1, 1, "tipo de registro");
       if (!(tipo == "1" || (convenio7 && tipo == "7"))) return;

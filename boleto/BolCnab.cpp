@@ -122,9 +122,9 @@ class TitulosDoArquivo {
  public:
   TitulosDoArquivo(TBolGramaticaRetorno gramatica, std::string_view prefixo)
       : gramatica_(gramatica), prefixo_(prefixo) {}
-  // `registro` names the record in a refusal ("registro tipo 4",
-  // "segmento U"); `titulo` the title record it lacks.
-  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view registro, std::string_view titulo) {
+  // A refusal names the record by the prefix and its type ("registro tipo
+  // 4", "segmento U"), and the title record it lacks by `titulo`.
+  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
     switch (regra.Papel) {
       case TBolPapelRetorno::Titulo:
         Encerrar();
@@ -135,11 +135,11 @@ class TitulosDoArquivo {
         return;
       case TBolPapelRetorno::Complemento:
         if (!temTitulo_ || complementos_.find(regra.Tipo) != std::string::npos)
-          SemTitulo(numero, registro, titulo);
+          SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
         complementos_ += regra.Tipo;
         return;
       case TBolPapelRetorno::Anexo:
-        if (!temTitulo_) SemTitulo(numero, registro, titulo);
+        if (!temTitulo_) SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
         return;
     }
   }
@@ -200,7 +200,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     const std::string_view tipo = r.Raw(1, 1);
     const TBolRegraRetorno* regra = tipo.size() == 1 ? Regra(gramatica, tipo[0]) : nullptr;
     if (!regra) TipoDesconhecido(r, 1, "entre o header e o trailer");
-    titulos.Tomar(*regra, numero, "registro tipo " + std::string(tipo), "registro de título");
+    titulos.Tomar(*regra, numero, "registro de título");
   }
   titulos.Encerrar();
 }
@@ -244,7 +244,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         if (!regra)
           throw EBolError(Linha(numero) + "segmento \"" + BlankControls(segmento) +
                           "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
-        titulos.Tomar(*regra, numero, "segmento " + std::string(segmento), "segmento T");
+        titulos.Tomar(*regra, numero, "segmento T");
         break;
       }
       case '5':
