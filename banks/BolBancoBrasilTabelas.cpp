@@ -109,6 +109,12 @@ constexpr auto kDeTipo = [](const CodigoTipo& r) { return r.sentido != Sentido::
 constexpr CodeIndex<CodigoTipo> kIndice240(kDeCodigo, kDeTipo, kCodigos240, kCodigosComuns);
 constexpr CodeIndex<CodigoTipo> kIndice400(kDeCodigo, kDeTipo, kCodigos400, kCodigosComuns);
 
+// The code of a type; 2 (entry confirmed) for a type without one.
+int CodigoDoTipo(bool c240, TO tipo) {
+  const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorTipo(tipo);
+  return r ? r->codigo : 2;
+}
+
 // ---------------------------------------------------------------------------
 // Occurrence descriptions by code
 
@@ -555,14 +561,12 @@ TBolTipoOcorrencia TBolBancoBrasil::CodOcorrenciaToTipo(int CodOcorrencia) {
 
 std::string TBolBancoBrasil::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorTipo(TipoOcorrencia);
-  if (!r) return "02";
-  return CodigoDoisDigitos(r->codigo);
+  return CodigoDoisDigitos(CodigoDoTipo(c240, TipoOcorrencia));
 }
 
 std::string TBolBancoBrasil::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {
-  const int codigo = StrToIntDef(TipoOcorrenciaToCod(TipoOcorrencia), 0);
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
+  const int codigo = CodigoDoTipo(c240, TipoOcorrencia);
   return std::string(c240 ? Procurar(kDescricoes240, codigo) : Procurar(kDescricoes400, codigo));
 }
 

@@ -336,24 +336,22 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
 
 }  // namespace detail
 
-TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
-  return DataInformada(linha, first, last, formato, campo).value_or(0);
-}
+namespace detail {
 
-std::int64_t Numero(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  const std::string_view s = linha.Raw(first, last, campo);
-  if (std::uint64_t v = 0; reg::detail::Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
+std::int64_t NumeroCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo) {
   const std::string_view v = Digitos(linha, first, last, campo);
   // Digits with blanks around them, as a hand-edited file may hold.
   return v.empty() ? 0 : linha.IntOr(first, last, 0, campo);
 }
 
-std::string_view Digitos(int numeroLinha, std::string_view valor, std::string_view campo) {
+std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::string_view campo) {
   const std::string_view v = Trim(valor);
   if (std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) return valor;
   throw EBolError("Linha " + IntToStr(numeroLinha) + ", campo " + std::string(campo) + ": \"" +
                   BlankControls(valor) + "\" não é um número");
 }
+
+}  // namespace detail
 
 namespace detail {
 
