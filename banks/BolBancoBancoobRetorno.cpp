@@ -189,7 +189,7 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     const int numero = static_cast<int>(i) + 1;
     const std::string_view linha = ARetorno[i];
     if (cnab::LinhaVazia(linha)) continue;  // carries no record
-    const LineReader r(linha, numero);
+    const LineReader r(linha, numero, ARetorno.Ascii());
     const std::string_view segmento = r.Raw(14, 14, "código do segmento");
     if (segmento == "T") {
       cnab::ExigirLargura(r, 240, "segmento T");

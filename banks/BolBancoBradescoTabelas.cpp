@@ -6,6 +6,7 @@
 
 #include "banks/BolBancoBradesco.h"
 #include "banks/BolBancoBradescoItau.h"
+#include "boleto/CodeIndex.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -106,26 +107,27 @@ constexpr Ocorrencia kOcorrenciasComuns[] = {
 // The code that every type without a code of its own gives back.
 constexpr Ocorrencia kEntradaConfirmada = kOcorrenciasComuns[0];
 
-std::span<const Ocorrencia> OcorrenciasDoLayout(TBolLayoutRemessa layout) {
-  if (layout == TBolLayoutRemessa::c240) return kOcorrencias240;
-  return kOcorrencias400;
+// Each layout's codes first, then the shared ones: in CNAB 240 the
+// protest-cancel type is read from 20 and 46 and gives back the layout's own
+// 46.
+constexpr auto kTodas = [](const Ocorrencia&) { return true; };
+constexpr CodeIndex<Ocorrencia> kIndice240(kTodas, kTodas, kOcorrencias240, kOcorrenciasComuns);
+constexpr CodeIndex<Ocorrencia> kIndice400(kTodas, kTodas, kOcorrencias400, kOcorrenciasComuns);
+
+const CodeIndex<Ocorrencia>& IndiceDoLayout(TBolLayoutRemessa layout) {
+  return layout == TBolLayoutRemessa::c240 ? kIndice240 : kIndice400;
 }
 
-// The row of a code: the layout's own codes first, then the shared ones.
+// The row of a code.
 const Ocorrencia* OcorrenciaPorCodigo(TBolLayoutRemessa layout, int codigo) {
-  for (const std::span<const Ocorrencia> tabela : {OcorrenciasDoLayout(layout), std::span<const Ocorrencia>(kOcorrenciasComuns)})
-    for (const Ocorrencia& o : tabela)
-      if (o.codigo == codigo) return &o;
-  return nullptr;
+  return IndiceDoLayout(layout).PorCodigo(codigo);
 }
 
-// The row of a type, in the same order: in CNAB 240 the protest-cancel type
-// is read from 20 and 46 and gives back the layout's own 46.
+// The row of a type; a type without a code of its own gives back the
+// confirmed entry's.
 const Ocorrencia& OcorrenciaPorTipo(TBolLayoutRemessa layout, TO tipo) {
-  for (const std::span<const Ocorrencia> tabela : {OcorrenciasDoLayout(layout), std::span<const Ocorrencia>(kOcorrenciasComuns)})
-    for (const Ocorrencia& o : tabela)
-      if (o.tipo == tipo) return o;
-  return kEntradaConfirmada;
+  const Ocorrencia* o = IndiceDoLayout(layout).PorTipo(tipo);
+  return o ? *o : kEntradaConfirmada;
 }
 
 // ---------------------------------------------------------------------------
@@ -573,8 +575,7 @@ TBolTipoOcorrencia TBolBancoBradesco::CodOcorrenciaToTipo(int CodOcorrencia) {
 }
 
 std::string TBolBancoBradesco::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
-  const int codigo = OcorrenciaPorTipo(Boleto().LayoutRemessa, TipoOcorrencia).codigo;
-  return FormatarNumero(codigo, 2, "Código de ocorrência");
+  return CodigoDoisDigitos(OcorrenciaPorTipo(Boleto().LayoutRemessa, TipoOcorrencia).codigo);
 }
 
 std::string TBolBancoBradesco::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {

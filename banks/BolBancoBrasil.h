@@ -102,7 +102,28 @@ class TBolBancoBrasil : public TBolBancoClass {
   void LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, bool convenio7);
   void LerSegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
   void LerSegmentoU(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
-  void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7);
+  // The nosso número's maximum width of the latest carteira read: within a
+  // file it depends only on the carteira (the convenio is fixed for the
+  // read), and most files hold one carteira.
+  class TamanhoPorCarteira {
+   public:
+    template <class F>
+    int De(std::string_view carteira, F&& calcular) {
+      if (!valido_ || carteira != carteira_) {
+        const int tamanho = calcular();  // may refuse: nothing is kept then
+        carteira_.assign(carteira);
+        tamanho_ = tamanho;
+        valido_ = true;
+      }
+      return tamanho_;
+    }
+
+   private:
+    std::string carteira_;
+    int tamanho_ = 0;
+    bool valido_ = false;
+  };
+  void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7, TamanhoPorCarteira& tamanhos);
   // Keeps the file's own occurrence code on the title, so that a code of no
   // table (read as toRetornoOutrasOcorrencias) can be told from a real one.
 

@@ -203,7 +203,7 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
     const int numero = static_cast<int>(i) + 1;
-    const LineReader r(ARetorno[i], numero);
+    const LineReader r(ARetorno[i], numero, ARetorno.Ascii());
     NaLinha(numero, [&] {
       if (r.Raw(8, 8, "tipo de registro") != "3") return;
       const std::string_view segmento = r.Raw(14, 14, "segmento");
@@ -326,15 +326,16 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   ListaVaziaSeFalhar esvaziar(lista);
   TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
+  TamanhoPorCarteira tamanhos;
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
     const int numero = static_cast<int>(i) + 1;
-    const LineReader r(ARetorno[i], numero);
+    const LineReader r(ARetorno[i], numero, ARetorno.Ascii());
     NaLinha(numero, [&] {
       const std::string_view tipo = r.Raw(1, 1, "tipo de registro");
       if (!(tipo == "1" || (convenio7 && tipo == "7"))) return;
       TBolTitulo& t = boleto.CriarTituloNaLista();
-      LerDetalhe400(r, t, convenio7);
+      LerDetalhe400(r, t, convenio7, tamanhos);
     });
   }
 
@@ -344,7 +345,8 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   esvaziar.Concluir();
 }
 
-void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, bool convenio7) {
+void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, bool convenio7,
+                                    TamanhoPorCarteira& tamanhos) {
   t.SeuNumero = convenio7 ? r.Raw(39, 63, "número de controle do participante")
                           : r.Raw(38, 62, "número de controle do participante");
   // The carteira first: the nosso número's width depends on it.
@@ -354,7 +356,7 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
   } else {
     // Positions 63-73 hold the full number (convenio and sequence); the
     // sequence is its rightmost digits, as many as the title keeps.
-    const int maximo = CalcularTamMaximoNossoNumero(t.Carteira());
+    const int maximo = tamanhos.De(t.Carteira(), [&] { return CalcularTamMaximoNossoNumero(t.Carteira()); });
     t.SetNossoNumero(cnab::Digitos(r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"), "nosso número"));
   }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "banks/BolBancoBrasil.h"
+#include "boleto/CodeIndex.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -101,16 +102,17 @@ constexpr CodigoTipo kCodigosComuns[] = {
     {44, TO::toRetornoChequeDevolvido},
 };
 
-const CodigoTipo* PorCodigo(std::span<const CodigoTipo> tabela, int codigo) {
-  for (const CodigoTipo& r : tabela)
-    if (r.codigo == codigo && r.sentido != Sentido::SoTipo) return &r;
-  return nullptr;
-}
+// Each layout's table first, then the shared one; a row goes only the ways
+// its Sentido says.
+constexpr auto kDeCodigo = [](const CodigoTipo& r) { return r.sentido != Sentido::SoTipo; };
+constexpr auto kDeTipo = [](const CodigoTipo& r) { return r.sentido != Sentido::SoCodigo; };
+constexpr CodeIndex<CodigoTipo> kIndice240(kDeCodigo, kDeTipo, kCodigos240, kCodigosComuns);
+constexpr CodeIndex<CodigoTipo> kIndice400(kDeCodigo, kDeTipo, kCodigos400, kCodigosComuns);
 
-const CodigoTipo* PorTipo(std::span<const CodigoTipo> tabela, TO tipo) {
-  for (const CodigoTipo& r : tabela)
-    if (r.tipo == tipo && r.sentido != Sentido::SoCodigo) return &r;
-  return nullptr;
+// The code of a type; 2 (entry confirmed) for a type without one.
+int CodigoDoTipo(bool c240, TO tipo) {
+  const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorTipo(tipo);
+  return r ? r->codigo : 2;
 }
 
 // ---------------------------------------------------------------------------
@@ -553,22 +555,18 @@ std::string OutrosMotivos(int motivo) {
 
 TBolTipoOcorrencia TBolBancoBrasil::CodOcorrenciaToTipo(int CodOcorrencia) {
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  const CodigoTipo* r = c240 ? PorCodigo(kCodigos240, CodOcorrencia) : PorCodigo(kCodigos400, CodOcorrencia);
-  if (!r) r = PorCodigo(kCodigosComuns, CodOcorrencia);
+  const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorCodigo(CodOcorrencia);
   return r ? r->tipo : TO::toRetornoOutrasOcorrencias;
 }
 
 std::string TBolBancoBrasil::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  const CodigoTipo* r = c240 ? PorTipo(kCodigos240, TipoOcorrencia) : PorTipo(kCodigos400, TipoOcorrencia);
-  if (!r) r = PorTipo(kCodigosComuns, TipoOcorrencia);
-  if (!r) return "02";
-  return FormatarNumero(r->codigo, 2, "Código de ocorrência");
+  return CodigoDoisDigitos(CodigoDoTipo(c240, TipoOcorrencia));
 }
 
 std::string TBolBancoBrasil::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {
-  const int codigo = StrToIntDef(TipoOcorrenciaToCod(TipoOcorrencia), 0);
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
+  const int codigo = CodigoDoTipo(c240, TipoOcorrencia);
   return std::string(c240 ? Procurar(kDescricoes240, codigo) : Procurar(kDescricoes400, codigo));
 }
 

@@ -181,7 +181,7 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   for (int i = 1; i < ultima; ++i) {
     if (cnab::LinhaVazia(ARetorno[static_cast<std::size_t>(i)])) continue;  // carries no record
     const int numero = i + 1;
-    const reg::LineReader l(ARetorno[static_cast<std::size_t>(i)], numero);
+    const reg::LineReader l(ARetorno[static_cast<std::size_t>(i)], numero, ARetorno.Ascii());
     if (!l.Reaches(14)) ExigirLargura(l, 240, "registro CNAB 240");
     const std::string_view segmento = l.Raw(14, 14, "código do segmento");
     if (segmento == "T") {
@@ -308,7 +308,7 @@ void TBolCaixaEconomica::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
     const std::string_view linha = ARetorno[static_cast<std::size_t>(i)];
     if (linha.empty() || (linha[0] != '1' && linha[0] != '7')) continue;
     const int numero = i + 1;
-    const reg::LineReader l(linha, numero);
+    const reg::LineReader l(linha, numero, ARetorno.Ascii());
     ExigirLargura(l, 400, "registro de detalhe CNAB 400");
     TBolTitulo& t = boleto.CriarTituloNaLista();
     NaLinha(numero, [&] { LerDetalhe400(l, t); });

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -462,20 +463,19 @@ struct BancoReal {
   const char* retorno;
   const char* caso;
   int cabecalho;        // the fixture's header lines
-  int primeiro;         // the fixture's line of the first title
   int linhasPorTitulo;  // 1 (CNAB 400) or 2 (segments T and U)
   Campo nosso, vencimento, valor, pago;
 };
 
 const BancoReal kBancosReais[] = {
-    {"bradesco400", "237", "retorno400.ret", "retorno400-bradesco.json", 1, 1, 1, {0, 71, 81}, {0, 147, 152},
+    {"bradesco400", "237", "retorno400.ret", "retorno400-bradesco.json", 1, 1, {0, 71, 81}, {0, 147, 152},
      {0, 153, 165}, {0, 254, 266}},
-    {"brasil400", "001", "retorno400convenio6.ret", "retorno400convenio6-bb.json", 1, 1, 1, {0, 69, 73},
+    {"brasil400", "001", "retorno400convenio6.ret", "retorno400convenio6-bb.json", 1, 1, {0, 69, 73},
      {0, 147, 152}, {0, 153, 165}, {0, 254, 266}},
-    {"caixa240", "104", "retorno240.ret", "retorno240-caixa.json", 2, 3, 2, {0, 48, 56}, {0, 74, 81}, {0, 82, 96},
+    {"caixa240", "104", "retorno240.ret", "retorno240-caixa.json", 2, 2, {0, 48, 56}, {0, 74, 81}, {0, 82, 96},
      {1, 78, 92}},
-    {"sicoob240", "756", "retorno240.ret", "retorno240-bancoob.json", 2, 2, 2, {0, 40, 46}, {0, 74, 81},
-     {0, 82, 96}, {1, 78, 92}},
+    {"sicoob240", "756", "retorno240.ret", "retorno240-bancoob.json", 2, 2, {0, 40, 46}, {0, 74, 81}, {0, 82, 96},
+     {1, 78, 92}},
 };
 
 const BancoReal* BancoRealDe(std::string_view nome) {
@@ -520,6 +520,18 @@ std::string NossoDe(const BancoReal& b, const Dados& d) {
   return PadLeft(IntToStr(d.nosso % Potencia10(largura)), static_cast<std::size_t>(largura), '0');
 }
 
+// The fixture's first title: its detail "1" (CNAB 400), or its segment T
+// with the segment U right after it (CNAB 240). The file is made of copies
+// of it, so a fixture without such a title gives no valid file.
+std::size_t PrimeiroTitulo(const BancoReal& b, const std::vector<std::string>& fixture) {
+  const auto segmento = [&](std::size_t i) { return fixture[i].size() >= 14 ? fixture[i][13] : '\0'; };
+  for (std::size_t i = static_cast<std::size_t>(b.cabecalho); i + 1 < fixture.size(); ++i) {
+    if (b.linhasPorTitulo == 1 && StartsWith(fixture[i], "1")) return i;
+    if (b.linhasPorTitulo == 2 && segmento(i) == 'T' && segmento(i + 1) == 'U') return i;
+  }
+  throw EBolError(std::string(b.nome) + ": a fixture não tem um título completo para repetir");
+}
+
 std::string RetornoReal(const BancoReal& b, int rodada) {
   std::vector<std::string> fixture;
   {
@@ -541,10 +553,11 @@ std::string RetornoReal(const BancoReal& b, int rodada) {
   std::string t;
   t.reserve((fixture[0].size() + 2) * static_cast<std::size_t>(kTitulos * b.linhasPorTitulo + 4));
   for (int k = 0; k < b.cabecalho; ++k) t += fixture[static_cast<std::size_t>(k)] + "\r\n";
+  const std::size_t primeiro = PrimeiroTitulo(b, fixture);
   std::string grupo[2];
   for (int i = 0; i < kTitulos; ++i) {
     const Dados d = DadosDe(rodada, i);
-    for (int j = 0; j < b.linhasPorTitulo; ++j) grupo[j] = fixture[static_cast<std::size_t>(b.primeiro + j)];
+    for (int j = 0; j < b.linhasPorTitulo; ++j) grupo[j] = fixture[primeiro + static_cast<std::size_t>(j)];
     por(grupo[b.nosso.linha], b.nosso.first, b.nosso.last, NossoDe(b, d));
     const bool anoLongo = b.vencimento.last - b.vencimento.first == 7;
     por(grupo[b.vencimento.linha], b.vencimento.first, b.vencimento.last,
@@ -654,6 +667,10 @@ BENCHMARK(BM_RetornoDoArquivo)
 //   --gerar=BANCO ARQUIVO RODADA  writes the return of that round;
 //   --ler=BANCO ARQUIVO RODADA    reads it once with a new component and
 //                                 checks it;
+//   --ler=BANCO ARQUIVO RODADA N  reads it N times with the same component
+//                                 (the reads after the first are warm: for
+//                                 profiling them, and for their instructions,
+//                                 as the difference from one read);
 //   --ler=minimo ARQUIVO          reads a CNAB 400 file once with the
 //                                 minimal reader.
 int Frio(std::string_view modo, int argc, char** argv) {
@@ -676,8 +693,11 @@ int Frio(std::string_view modo, int argc, char** argv) {
       return 0;
     }
     auto componente = ComponenteReal(*b, arquivo);
-    componente->boleto.LerRetorno();
-    ConferirReal(*b, componente->boleto, rodada);
+    const int vezes = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+    for (int i = 0; i < vezes; ++i) {
+      componente->boleto.LerRetorno();
+      ConferirReal(*b, componente->boleto, rodada);
+    }
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

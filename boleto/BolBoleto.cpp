@@ -8,9 +8,6 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -21,6 +18,7 @@
 #include "boleto/BolPix.h"
 #include "boleto/BolTexto.h"
 #include "boleto/BolValidador.h"
+#include "boleto/HugePages.h"
 
 namespace bol {
 
@@ -372,35 +370,15 @@ void TListadeBoletos::Clear() {
 
 namespace {
 
-constexpr std::size_t kPaginaGrande = std::size_t{2} << 20;
 // The regions the blocks after the first are cut from: whole huge pages.
-constexpr std::size_t kRegiao = 2 * kPaginaGrande;
-
-#if defined(__linux__)
-// `tamanho` bytes (whole huge pages) starting on a huge page's boundary,
-// advised to be backed by huge pages. std::bad_alloc when there is no room.
-void* MapearRegiao(std::size_t tamanho) {
-  // A huge page more than asked for, cut to the boundary at both ends.
-  const std::size_t pedido = tamanho + kPaginaGrande;
-  void* p = mmap(nullptr, pedido, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) throw std::bad_alloc();
-  const auto base = reinterpret_cast<std::uintptr_t>(p);
-  const std::uintptr_t inicio = (base + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
-  const std::size_t antes = inicio - base, depois = pedido - antes - tamanho;
-  if (antes > 0) munmap(p, antes);
-  if (depois > 0) munmap(reinterpret_cast<void*>(inicio + tamanho), depois);
-  // Only advice: where the system keeps no huge pages the region works the same.
-  madvise(reinterpret_cast<void*>(inicio), tamanho, MADV_HUGEPAGE);
-  return reinterpret_cast<void*>(inicio);
-}
-#endif
+constexpr std::size_t kRegiao = 2 * kHugePage;
 
 }  // namespace
 
 void TListadeBoletos::Liberar::operator()(void* p) const noexcept {
 #if defined(__linux__)
   if (regiao > 0) {
-    munmap(p, regiao);
+    UnmapHugePages(p, regiao);
     return;
   }
 #endif
@@ -416,7 +394,7 @@ void TListadeBoletos::AcrescentarBloco() {
 #if defined(__linux__)
   if (!blocos_.empty()) {
     if (livresNaRegiao_ == 0) {
-      memoria_.emplace_back(MapearRegiao(kRegiao), Liberar{kRegiao});
+      memoria_.emplace_back(MapHugePages(kRegiao), Liberar{kRegiao});
       livresNaRegiao_ = kBlocosPorRegiao;
     }
     auto* regiao = static_cast<unsigned char*>(memoria_.back().get());

@@ -122,9 +122,9 @@ class TitulosDoArquivo {
  public:
   TitulosDoArquivo(TBolGramaticaRetorno gramatica, std::string_view prefixo)
       : gramatica_(gramatica), prefixo_(prefixo) {}
-  // `registro` names the record in a refusal ("registro tipo 4",
-  // "segmento U"); `titulo` the title record it lacks.
-  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view registro, std::string_view titulo) {
+  // A refusal names the record by the prefix and its type ("registro tipo
+  // 4", "segmento U"), and the title record it lacks by `titulo`.
+  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
     switch (regra.Papel) {
       case TBolPapelRetorno::Titulo:
         Encerrar();
@@ -135,11 +135,11 @@ class TitulosDoArquivo {
         return;
       case TBolPapelRetorno::Complemento:
         if (!temTitulo_ || complementos_.find(regra.Tipo) != std::string::npos)
-          SemTitulo(numero, registro, titulo);
+          SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
         complementos_ += regra.Tipo;
         return;
       case TBolPapelRetorno::Anexo:
-        if (!temTitulo_) SemTitulo(numero, registro, titulo);
+        if (!temTitulo_) SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
         return;
     }
   }
@@ -200,7 +200,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     const std::string_view tipo = r.Raw(1, 1);
     const TBolRegraRetorno* regra = tipo.size() == 1 ? Regra(gramatica, tipo[0]) : nullptr;
     if (!regra) TipoDesconhecido(r, 1, "entre o header e o trailer");
-    titulos.Tomar(*regra, numero, "registro tipo " + std::string(tipo), "registro de título");
+    titulos.Tomar(*regra, numero, "registro de título");
   }
   titulos.Encerrar();
 }
@@ -244,7 +244,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         if (!regra)
           throw EBolError(Linha(numero) + "segmento \"" + BlankControls(segmento) +
                           "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
-        titulos.Tomar(*regra, numero, "segmento " + std::string(segmento), "segmento T");
+        titulos.Tomar(*regra, numero, "segmento T");
         break;
       }
       case '5':
@@ -336,24 +336,22 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
 
 }  // namespace detail
 
-TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo) {
-  return DataInformada(linha, first, last, formato, campo).value_or(0);
-}
+namespace detail {
 
-std::int64_t Numero(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  const std::string_view s = linha.Raw(first, last, campo);
-  if (std::uint64_t v = 0; reg::detail::Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
+std::int64_t NumeroCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo) {
   const std::string_view v = Digitos(linha, first, last, campo);
   // Digits with blanks around them, as a hand-edited file may hold.
   return v.empty() ? 0 : linha.IntOr(first, last, 0, campo);
 }
 
-std::string_view Digitos(int numeroLinha, std::string_view valor, std::string_view campo) {
+std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::string_view campo) {
   const std::string_view v = Trim(valor);
   if (std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) return valor;
   throw EBolError("Linha " + IntToStr(numeroLinha) + ", campo " + std::string(campo) + ": \"" +
                   BlankControls(valor) + "\" não é um número");
 }
+
+}  // namespace detail
 
 namespace detail {
 

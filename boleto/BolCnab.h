@@ -399,26 +399,53 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
 // read inline (a return reads nine amounts a title); anything else takes the
 // full path.
 [[gnu::always_inline]] inline Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  if (const std::string_view s = linha.Raw(first, last, campo); s.size() >= 8 && s.size() <= 16) {
+  const std::string_view s = linha.Raw(first, last, campo);
+  if (s.size() >= 8 && s.size() <= 16) {
     std::uint64_t centavos = 0;
     if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
     constexpr std::uint64_t kBrancos = 0x2020202020202020ULL;
     if (reg::detail::Load8(s.data()) == kBrancos && reg::detail::Load8(s.data() + s.size() - 8) == kBrancos)
       return Money();
+  } else if constexpr (std::endian::native == std::endian::little) {
+    // A shorter field (a fee of 7 digits) with at least 8 bytes of its line
+    // up to its end: the word that ends with it, the bytes before it taken
+    // as '0'.
+    const std::size_t antes = 8 - s.size();
+    if (!s.empty() && static_cast<std::size_t>(s.data() - linha.Line().data()) >= antes) {
+      const std::uint64_t outros = (std::uint64_t{1} << (8 * antes)) - 1;
+      std::uint64_t centavos = 0;
+      if (reg::detail::Digits8((reg::detail::Load8(s.data() + s.size() - 8) & ~outros) | (0x3030303030303030ULL & outros),
+                               centavos))
+        return Money::FromCents(static_cast<std::int64_t>(centavos));
+    }
   }
   return detail::ValorCompleto(linha, first, last, campo);
 }
-TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato, std::string_view campo);
 // A number field (an occurrence code, a count, a sequence): its digits, 0
 // when it is blank, as the layouts write "none"; anything else refused as
 // Valor refuses it.
-std::int64_t Numero(const reg::LineReader& linha, int first, int last, std::string_view campo);
+// A field of digits only (the usual one) is read inline, the rest by the
+// full path.
+namespace detail {
+std::int64_t NumeroCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo);
+std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::string_view campo);
+}  // namespace detail
+[[gnu::always_inline]] inline std::int64_t Numero(const reg::LineReader& linha, int first, int last,
+                                                  std::string_view campo) {
+  const std::string_view s = linha.Raw(first, last, campo);
+  if (std::uint64_t v = 0; reg::detail::Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
+  return detail::NumeroCompleto(linha, first, last, campo);
+}
 // A number read from the file as a text (a "nosso número", an agreement, an
 // account), which must keep every character it holds: blanks around digits,
 // or nothing; anything else refused naming the line and the field:
 // "Linha 7, campo nosso número: "0000000000X" não é um número". Returns the
 // value as given.
-std::string_view Digitos(int numeroLinha, std::string_view valor, std::string_view campo);
+[[gnu::always_inline]] inline std::string_view Digitos(int numeroLinha, std::string_view valor,
+                                                       std::string_view campo) {
+  if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v)) return valor;
+  return detail::DigitosCompleto(numeroLinha, valor, campo);
+}
 namespace detail {
 // No date, for the paths of DataInformada (a date may be negative: before
 // 30 Dec 1899).
@@ -475,6 +502,11 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
   }
   if (data == detail::kSemData) return std::nullopt;
   return static_cast<TDate>(data);
+}
+// A date field: DataInformada's date, 0 when the field is unfilled.
+[[gnu::always_inline]] inline TDate Data(const reg::LineReader& linha, int first, int last, std::string_view formato,
+                                         std::string_view campo) {
+  return DataInformada(linha, first, last, formato, campo).value_or(0);
 }
 
 // Runs `ler` for the line `numero` (1-based): an EBolError that does not

@@ -492,7 +492,26 @@ inline int Digits2(const char* s) {
 LineReader::LineReader(std::string_view line, int number) noexcept : line_(line), number_(number) {}
 
 std::size_t LineReader::Length() const {
-  return CountChars(line_);
+  // The ASCII start of the line is a character a byte; only what follows it
+  // is counted character by character.
+  CheckAscii(line_.size());
+  if (asciiPrefix_ == line_.size()) return asciiPrefix_;
+  return asciiPrefix_ + CountChars(line_.substr(asciiPrefix_));
+}
+
+void LineReader::CheckAscii(std::size_t need) const {
+  if (nonAscii_ || asciiPrefix_ >= need) return;
+  const char* s = line_.data();
+  std::size_t i = asciiPrefix_;
+  // Four words at a time while the field is that far: a detail read from
+  // its last position is checked whole before its first field.
+  while (i + 32 <= line_.size() && i < need &&
+         ((Load8(s + i) | Load8(s + i + 8) | Load8(s + i + 16) | Load8(s + i + 24)) & kHigh) == 0)
+    i += 32;
+  while (i + 8 <= line_.size() && i < need && (Load8(s + i) & kHigh) == 0) i += 8;
+  while (i < line_.size() && i < need && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  asciiPrefix_ = std::min(i, line_.size());
+  nonAscii_ = i < line_.size() && static_cast<unsigned char>(s[i]) >= 0x80;
 }
 
 bool LineReader::Reaches(int position) const {
@@ -509,17 +528,7 @@ std::string_view LineReader::SlowRaw(int first, int last, std::string_view field
   if (first < 1 || last < first) ThrowOutside(number_, Length(), first, last, field);
   const auto need = std::min(static_cast<std::size_t>(last), line_.size());
   if (!nonAscii_ && asciiPrefix_ < need) {  // check ASCII as far as this field
-    const char* s = line_.data();
-    std::size_t i = asciiPrefix_;
-    // Four words at a time while the field is that far: a detail read from
-    // its last position is checked whole before its first field.
-    while (i + 32 <= line_.size() && i < need &&
-           ((Load8(s + i) | Load8(s + i + 8) | Load8(s + i + 16) | Load8(s + i + 24)) & kHigh) == 0)
-      i += 32;
-    while (i + 8 <= line_.size() && i < need && (Load8(s + i) & kHigh) == 0) i += 8;
-    while (i < line_.size() && i < need && static_cast<unsigned char>(s[i]) < 0x80) ++i;
-    asciiPrefix_ = std::min(i, line_.size());
-    nonAscii_ = i < line_.size() && static_cast<unsigned char>(s[i]) >= 0x80;
+    CheckAscii(need);
     if (static_cast<std::size_t>(last) <= asciiPrefix_)
       return line_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
   }

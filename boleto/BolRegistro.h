@@ -1090,6 +1090,9 @@ class LineReader {
 
  private:
   std::string_view SlowRaw(int first, int last, std::string_view field) const;
+  // Extends the known ASCII start of the line as far as byte `need` (or to
+  // its first byte >= 0x80).
+  void CheckAscii(std::size_t need) const;
   static std::int64_t IntOrText(std::string_view s, std::int64_t def);  // IntOr of a field that is not plain digits
 
   std::string_view line_;

@@ -27,6 +27,7 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/HugePages.h"
 #include "boleto/Win1252.h"
 
 namespace bol {
@@ -254,8 +255,14 @@ constexpr std::size_t kMemoriaPorByte = 2;
 // read, or the stream's own buffer when that holds the whole file (for a
 // UTF-16 file the text decoded from them), the copies of the
 // lines that a block could not hold whole or that were decoded, and the lines
-// as views over these. Nothing of it outlives the read. Each block is its own
-// allocation of one size, which the allocator hands back to the next read.
+// as views over these. Nothing of it outlives the read.
+//
+// A stream of known size is read into one region of that size (and a byte
+// more, where the end of the stream shows), block after block: a large file
+// takes its memory in huge pages, a few page faults instead of one per 4 KB,
+// and the memory goes back to the system when the read ends, whatever the
+// allocator's thresholds are at the time. Bytes past the size found at the
+// start (a file that grew) go to blocks of their own.
 class TextoRetorno {
  public:
   const TBolLinhasRetorno& Linhas() const { return linhas_; }
@@ -281,11 +288,11 @@ class TextoRetorno {
     // over bytes in memory) is read where its bytes are, whole; any
     // other in blocks.
     const std::string_view inteiro = total > 0 ? TomarBufferInteiro(s, total) : std::string_view();
+    if (inteiro.empty() && total > 0) regiao_.Reservar(static_cast<std::size_t>(total) + 1);
     std::string_view pedaco = inteiro.empty() ? LerBloco(s) : inteiro;
     bool todasAscii = false;
-    auto haMais = [&] {
-      return inteiro.empty() && s && pedaco.size() == static_cast<std::size_t>(kBlocoRetorno);
-    };
+    // A read shorter than asked for met the end of the stream.
+    auto haMais = [&] { return inteiro.empty() && s && pedaco.size() == pedido_; };
     if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
       std::string bytes(pedaco);
       while (haMais()) bytes += (pedaco = LerBloco(s));
@@ -340,12 +347,52 @@ class TextoRetorno {
     return {atual, static_cast<std::size_t>(total)};
   }
 
+  // The next block of the stream, in the region while it has room.
   std::string_view LerBloco(std::istream& s) {
-    char* bloco = blocos_.emplace_back(new char[static_cast<std::size_t>(kBlocoRetorno)]).get();
-    s.read(bloco, kBlocoRetorno);
+    char* bloco = regiao_.Tomar(static_cast<std::size_t>(kBlocoRetorno), pedido_);
+    if (!bloco) {
+      bloco = blocos_.emplace_back(new char[static_cast<std::size_t>(kBlocoRetorno)]).get();
+      pedido_ = static_cast<std::size_t>(kBlocoRetorno);
+    }
+    s.read(bloco, static_cast<std::streamsize>(pedido_));
     return {bloco, static_cast<std::size_t>(s.gcount())};
   }
 
+  // Memory for the file's bytes, taken block after block from its start.
+  // Large regions are mapped in huge pages (boleto/HugePages.h); a small
+  // one is an allocation of its own.
+  class Regiao {
+   public:
+    Regiao() = default;
+    Regiao(const Regiao&) = delete;
+    Regiao& operator=(const Regiao&) = delete;
+    ~Regiao() {
+      if (mapeada_) UnmapHugePages(p_, tamanho_);
+      else delete[] p_;
+    }
+    void Reservar(std::size_t bytes) {
+      mapeada_ = bytes >= kHugePage;
+      tamanho_ = mapeada_ ? WholeHugePages(bytes) : bytes;
+      p_ = mapeada_ ? static_cast<char*>(MapHugePages(tamanho_)) : new char[tamanho_];
+    }
+    // Up to `bytes` of the region not yet taken (their number in `tomados`),
+    // or nullptr when none is left.
+    char* Tomar(std::size_t bytes, std::size_t& tomados) {
+      if (usados_ >= tamanho_) return nullptr;
+      tomados = std::min(bytes, tamanho_ - usados_);
+      char* p = p_ + usados_;
+      usados_ += tomados;
+      return p;
+    }
+
+   private:
+    char* p_ = nullptr;
+    std::size_t tamanho_ = 0, usados_ = 0;
+    bool mapeada_ = false;
+  };
+
+  Regiao regiao_;
+  std::size_t pedido_ = 0;  // the bytes the latest block asked the stream for
   std::vector<std::unique_ptr<char[]>> blocos_;
   std::string texto_;
   std::deque<std::string> copias_;

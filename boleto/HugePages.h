@@ -1,0 +1,56 @@
+#pragma once
+// Large regions of memory backed by huge pages where the system has them:
+// a region of tens of megabytes written once (the titles of a long list, the
+// bytes of a return file) then takes a few page faults instead of thousands,
+// and fewer misses of the processor's cache of addresses when it is read.
+//
+// Only advice: where the system keeps no huge pages the region works the
+// same, in pages of the usual size.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace bol {
+
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// `bytes` (whole huge pages) of memory starting on a huge page's boundary,
+// not yet touched (zero when first read). std::bad_alloc when there is no
+// room. Given back with UnmapHugePages, with the same size.
+inline void* MapHugePages(std::size_t bytes) {
+#if defined(__linux__)
+  // A huge page more than asked for, cut to the boundary at both ends.
+  const std::size_t pedido = bytes + kHugePage;
+  void* p = mmap(nullptr, pedido, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto base = reinterpret_cast<std::uintptr_t>(p);
+  const std::uintptr_t inicio = (base + kHugePage - 1) & ~(kHugePage - 1);
+  const std::size_t antes = inicio - base, depois = pedido - antes - bytes;
+  if (antes > 0) munmap(p, antes);
+  if (depois > 0) munmap(reinterpret_cast<void*>(inicio + bytes), depois);
+  madvise(reinterpret_cast<void*>(inicio), bytes, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(inicio);
+#else
+  return ::operator new(bytes);
+#endif
+}
+
+inline void UnmapHugePages(void* p, std::size_t bytes) noexcept {
+#if defined(__linux__)
+  munmap(p, bytes);
+#else
+  (void)bytes;
+  ::operator delete(p);
+#endif
+}
+
+// `bytes` rounded up to whole huge pages.
+constexpr std::size_t WholeHugePages(std::size_t bytes) {
+  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace bol
