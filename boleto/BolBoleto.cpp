@@ -655,6 +655,7 @@ void TBolBoleto::Notification(TBolComponent* removido) {
 }
 
 TBolTitulo& TBolBoleto::CriarTituloNaLista() {
+  if (entregarTitulo_) EntregarTituloLido();
   TListadeBoletos& lista = *listadeBoletos_;
   void* lugar = nullptr;
   TBolTitulo* titulo = lista.Reservar(lugar);
@@ -665,6 +666,28 @@ TBolTitulo& TBolBoleto::CriarTituloNaLista() {
   else
     titulo = new (lugar) TBolTitulo(this);
   return lista.GetObject(lista.Confirmar(titulo));
+}
+
+void TBolBoleto::EntregarTituloLido() {
+  TListadeBoletos& lista = *listadeBoletos_;
+  if (lista.Count() == 0) return;
+  (*entregarTitulo_)(lista[lista.Count() - 1]);
+  // The title's slot waits for the next title, which is set back in it.
+  lista.Clear();
+}
+
+void TBolBoleto::LerRetornoTituloATitulo(const std::function<void(const TBolTitulo&)>& titulo,
+                                         std::istream* Stream) {
+  struct Entrega {
+    TBolBoleto& b;
+    ~Entrega() {
+      b.entregarTitulo_ = nullptr;
+      b.ListadeBoletos().Clear();
+    }
+  } entrega{*this};
+  entregarTitulo_ = &titulo;
+  LerRetorno(Stream);
+  EntregarTituloLido();
 }
 
 void TBolBoleto::ChecarDadosObrigatorios() {

@@ -23,6 +23,7 @@
 // locked: a component and its titles are used by one thread at a time.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
@@ -726,6 +727,18 @@ class TBolBoleto : public TBolComponent {
   std::string GerarRemessa(int NumeroRemessa);
   std::string GerarRemessaStream(int NumeroRemessa, std::ostream& Stream);
   void LerRetorno(std::istream* Stream = nullptr);
+  // Reads a return as LerRetorno does, handing each title to `titulo` as
+  // soon as the reading has finished it (when the layout begins the next
+  // one; the last once the whole file is read and checked) and keeping only
+  // the title being read: a long return needs the memory of one title, not
+  // of all of them. The title handed over is valid during the call only, and
+  // the list is empty afterwards. The checks of the whole file (trailer,
+  // grammar) come after every title but the last has been handed over: a
+  // refused file throws what LerRetorno throws, and undoing what the caller
+  // did with the titles handed over is the caller's. An exception of
+  // `titulo` ends the reading as it is, the list emptied.
+  void LerRetornoTituloATitulo(const std::function<void(const TBolTitulo&)>& titulo,
+                               std::istream* Stream = nullptr);
   // The error segments W of the last CNAB 240 return read (the file's header
   // first, when there is any), decoded as the reader read them, with their
   // line numbers; empty for any other file.
@@ -765,6 +778,10 @@ class TBolBoleto : public TBolComponent {
   // page by page (boleto/BolRemessa.cpp).
   std::string bytesArquivo_;
   std::vector<TBolRegistroRetorno> registrosSegmentoW_;
+  // Set during LerRetornoTituloATitulo: where the title the reading finished
+  // goes when the next one begins (EntregarTituloLido).
+  const std::function<void(const TBolTitulo&)>* entregarTitulo_ = nullptr;
+  void EntregarTituloLido();
 };
 
 }  // namespace bol

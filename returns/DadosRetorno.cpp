@@ -122,6 +122,23 @@ void TDadosRetorno::Limpar() {
   }
 }
 
+TDadosRetorno::TEmLote::TEmLote(TDadosRetorno& dados)
+    : conjuntos_{dados.cdsOcorrencias_.get(), dados.cdsMotivosOcorrencia_.get(), dados.cdsDadosOcorrencia_.get(),
+                 dados.cdsDuplIrregular_.get(), dados.cdsTarifas_.get()} {
+  bloqueios_.reserve(conjuntos_.size());
+  for (TVTClientDataSet* ds : conjuntos_) bloqueios_.emplace_back(ds);
+}
+
+TDadosRetorno::TEmLote::~TEmLote() {
+  bloqueios_.clear();
+  for (TVTClientDataSet* ds : conjuntos_) {
+    // Inside an outer object the datasets are still blocked: nothing goes out.
+    if (ds->signalsBlocked()) continue;
+    emit ds->rowsReset();
+    if (ds->Active() && ds->RecNo() > 0) emit ds->currentChanged(ds->RecNo() - 1);
+  }
+}
+
 void AtribuirTexto(TField& campo, const QString& texto) {
   campo.SetAsString(campo.Size() > 0 && texto.size() > campo.Size() ? texto.left(campo.Size()) : texto);
 }

@@ -21,8 +21,10 @@
 // change them.
 //
 // UI thread only.
+#include <QSignalBlocker>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "data/VTClientDataset.h"
 
@@ -75,6 +77,27 @@ class TDadosRetorno {
 
   // Empties the five datasets (they stay open with their fields).
   void Limpar();
+
+  // While an object of this class lives, the five datasets tell nothing to
+  // the grids and labels that follow them: no signal for each row appended,
+  // edited or passed over. A grid that follows a dataset lays itself out
+  // again and moves its current row for every such signal, at a cost that
+  // grows with the rows it already shows, so that filling or walking a
+  // return of 100,000 rows would cost the square of its rows. When the
+  // object ends, each dataset tells its followers once that its rows were
+  // reset and where its current row now is, as after a sort; an object
+  // inside another one leaves that to the outer one.
+  class TEmLote {
+   public:
+    explicit TEmLote(TDadosRetorno& dados);
+    ~TEmLote();
+    TEmLote(const TEmLote&) = delete;
+    TEmLote& operator=(const TEmLote&) = delete;
+
+   private:
+    std::vector<TVTClientDataSet*> conjuntos_;
+    std::vector<QSignalBlocker> bloqueios_;
+  };
 
  private:
   std::unique_ptr<TVTClientDataSet> cdsOcorrencias_;

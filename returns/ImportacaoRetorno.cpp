@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <istream>
 #include <optional>
 #include <streambuf>
@@ -65,27 +67,59 @@ QString FormatarValor(Money v) {
 }
 
 // The bytes of a return file as the boleto model reads them: a file that
-// holds valid UTF-8 is converted to Windows-1252 (its byte-order mark
-// dropped), any other file is taken as it is. The text is converted whole,
-// line ends and all: the reader splits the lines itself, so no list of
-// lines is built here (a file of millions of empty lines would cost far
+// holds valid UTF-8 with letters beyond ASCII is converted to Windows-1252
+// (its byte-order mark dropped), any other file is taken as it is, where it
+// was read (a file of ASCII alone reads the same either way, and a copy of
+// 40 MB would double the memory the file takes). The text is converted
+// whole, line ends and all: the reader splits the lines itself, so no list
+// of lines is built here (a file of millions of empty lines would cost far
 // more than its bytes).
-std::string ConteudoRetorno(const QString& arquivo) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ERetorno(QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2").arg(arquivo, f.errorString()));
-  const QByteArray bytes = f.readAll();
-  std::string_view texto(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  if (!TextoUTF8Valido(bytes)) return std::string(texto);
-  if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
-  return bol::Utf8ToWin1252(texto);
-}
+class TConteudoRetorno {
+ public:
+  explicit TConteudoRetorno(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+      throw ERetorno(
+          QStringLiteral("Não foi possível ler o arquivo de retorno %1: %2").arg(arquivo, f.errorString()));
+    lidos_ = f.readAll();
+    std::string_view texto(lidos_.constData(), static_cast<std::size_t>(lidos_.size()));
+    if (SoAscii(texto) || !TextoUTF8Valido(lidos_)) {
+      bytes_ = texto;
+      return;
+    }
+    if (texto.substr(0, 3) == "\xEF\xBB\xBF") texto.remove_prefix(3);
+    convertidos_ = bol::Utf8ToWin1252(texto);
+    QByteArray().swap(lidos_);
+    bytes_ = convertidos_;
+  }
+  TConteudoRetorno(const TConteudoRetorno&) = delete;
+  TConteudoRetorno& operator=(const TConteudoRetorno&) = delete;
+
+  std::string_view Bytes() const { return bytes_; }
+
+ private:
+  static bool SoAscii(std::string_view texto) {
+    std::size_t i = 0;
+    for (; i + 8 <= texto.size(); i += 8) {
+      std::uint64_t oito;
+      std::memcpy(&oito, texto.data() + i, 8);
+      if (oito & 0x8080808080808080u) return false;
+    }
+    for (; i < texto.size(); ++i)
+      if (static_cast<unsigned char>(texto[i]) >= 0x80) return false;
+    return true;
+  }
+
+  QByteArray lidos_;
+  std::string convertidos_;
+  std::string_view bytes_;
+};
 
 // An input stream over bytes that stay in place: the reader reads the
 // file's text where it is, without a copy.
 class TEntradaMemoria : public std::streambuf {
  public:
-  explicit TEntradaMemoria(const std::string& bytes) {
+  explicit TEntradaMemoria(std::string_view bytes) {
     char* inicio = const_cast<char*>(bytes.data());
     setg(inicio, inicio, inicio + bytes.size());
   }
@@ -301,6 +335,13 @@ struct TImportacaoRetorno::TImportacao {
   QSet<int> pagos;  // receivables settled by the payments accepted so far
   // The bank's occurrence codes found in OCORRBCO, or put there, so far.
   QSet<QString> ocorrenciasBanco;
+  // The irregular rows of the walk, added after those of the error
+  // segments W, which are known only once the whole file is read.
+  std::vector<TIrregular> irregulares;
+  // The beneficiary the rows were given (the first row's), and whether a
+  // later row had another one.
+  std::optional<TBeneficiarioLido> beneficiario;
+  bool beneficiarioVariou = false;
   // The receivable of the current occurrence: by the control number's ID,
   // and by nosso número when matched that way.
   std::optional<TDuplicataRetorno> porId;
@@ -364,35 +405,7 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   const bool alertaValorMenor =
       BuscaParametro(estado_.Parametros, QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
 
-  const int quantidade = Ler(imp);
-
-  dados_.Limpar();
-  // The error segments of a CNAB 240 file: irregular rows of their own. The
-  // reader kept them (and the file's header) as it decoded them; the lines
-  // between are not needed and stay empty, so each keeps its number.
-  QStringList linhas;
-  if (!imp.cobreBemX)
-    for (const bol::TBolRegistroRetorno& r : boleto_.RegistrosSegmentoW()) {
-      while (linhas.size() + 1 < r.Linha) linhas << QString();
-      linhas << Q(r.Texto);
-    }
-  const QString carteira = imp.cobreBemX ? cobreBemX_->CodigoCarteira() : conta->CARTEIRA_CC;
-  for (const QString& razao : MotivosSegmentoW(linhas, imp.banco, carteira, *ctx_.CatalogoMotivos))
-    AdicionarIrregular(TNumeroControle(), razao, QString(), 0, QString(), QString(), 0);
-
-  {
-    // One transaction for the walk keeps its statements prepared. It is
-    // committed however the walk ends: the bank occurrence codes registered
-    // on the way stay, as when each was committed at once.
-    TTransactionScope transacao(ctx_.Conexao);
-    try {
-      for (int i = 0; i < quantidade; ++i) Processar(imp, i);
-    } catch (...) {
-      transacao.Commit();
-      throw;
-    }
-    transacao.Commit();
-  }
+  const int quantidade = imp.cobreBemX ? ImportarCobreBemX(imp) : ImportarBoleto(imp);
 
   Concluir(imp, quantidade);
   if (alertaValorMenor && estado_.PagamentoMenor)
@@ -402,48 +415,146 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
                        "duplicata."));
 }
 
-int TImportacaoRetorno::Ler(TImportacao& imp) {
-  if (!imp.cobreBemX) {
-    ConfigurarConta(boleto_, imp.conta);
-    boleto_.NomeArqRetorno = S(imp.arquivo);
-    // The bank's file is read, never rewritten: a UTF-8 file is converted
-    // in memory (it may sit in a read-only folder, and it is the evidence
-    // of what the bank sent).
-    const std::string conteudo = ConteudoRetorno(imp.arquivo);
-    // Read once, as the account's own file: each layout checks the
-    // header's beneficiary (agency and account, agreement or company code,
-    // CNPJ/CPF, as its header carries them) and the bank against the
-    // account while it reads, and refuses another one.
-    const bool leCedente = boleto_.LeCedenteRetorno;
-    boleto_.LeCedenteRetorno = false;
+int TImportacaoRetorno::ImportarBoleto(TImportacao& imp) {
+  ConfigurarConta(boleto_, imp.conta);
+  boleto_.NomeArqRetorno = S(imp.arquivo);
+  // The bank's file is read, never rewritten: a UTF-8 file is converted in
+  // memory (it may sit in a read-only folder, and it is the evidence of
+  // what the bank sent).
+  const TConteudoRetorno conteudo(imp.arquivo);
+  dados_.Limpar();
+  // Read once, as the account's own file: each layout checks the header's
+  // beneficiary (agency and account, agreement or company code, CNPJ/CPF,
+  // as its header carries them) and the bank against the account while it
+  // reads, and refuses another one. Each title goes through the walk as
+  // soon as it is read and is not kept: the memory of the import is the
+  // file's text and the rows of the datasets, never all the titles as well.
+  // The checks of the whole file come once every title has been walked: a
+  // file they refuse leaves nothing, the transaction of the walk (and the
+  // bank occurrence codes it registered) rolled back and the datasets
+  // emptied. A failure of the walk itself ends the import as in the
+  // component's path: the codes registered stay, and so do the rows so far.
+  const bool leCedente = boleto_.LeCedenteRetorno;
+  boleto_.LeCedenteRetorno = false;
+  int quantidade = 0;
+  bool falhaNaCaminhada = false;
+  try {
+    TDadosRetorno::TEmLote lote(dados_);
+    TTransactionScope transacao(ctx_.Conexao);
     try {
-      LerConteudo(conteudo);
-    } catch (const bol::EBolError& e) {
-      boleto_.LeCedenteRetorno = leCedente;
-      // Sicoob's layout is always read against the account: its refusal is
-      // the reader's own.
-      if (!leCedente) throw;
-      RecusarArquivo(imp.conta, conteudo, e);
+      LerConteudo(conteudo.Bytes(), [&](const bol::TBolTitulo& titulo) {
+        try {
+          Processar(imp, quantidade, OcorrenciaDoTitulo(imp, titulo));
+        } catch (...) {
+          falhaNaCaminhada = true;
+          throw;
+        }
+        ++quantidade;
+      });
+    } catch (...) {
+      if (falhaNaCaminhada) {
+        AdicionarIrregularesAdiados(imp);
+        transacao.Commit();
+      }
+      throw;
     }
+    transacao.Commit();
+  } catch (const bol::EBolError& e) {
     boleto_.LeCedenteRetorno = leCedente;
-    return boleto_.ListadeBoletos().Count();
+    if (falhaNaCaminhada) throw;
+    DescartarLeitura();
+    // Sicoob's layout is always read against the account: its refusal is
+    // the reader's own.
+    if (!leCedente) throw;
+    RecusarArquivo(imp.conta, conteudo.Bytes(), e);
+  } catch (...) {
+    boleto_.LeCedenteRetorno = leCedente;
+    if (!falhaNaCaminhada) DescartarLeitura();
+    throw;
   }
+  boleto_.LeCedenteRetorno = leCedente;
+  TDadosRetorno::TEmLote lote(dados_);
+  CorrigirBeneficiario(imp);
+  AdicionarSegmentosW(imp);
+  AdicionarIrregularesAdiados(imp);
+  return quantidade;
+}
+
+void TImportacaoRetorno::DescartarLeitura() {
+  TDadosRetorno::TEmLote lote(dados_);
+  dados_.Limpar();
+  const TParametros parametros = estado_.Parametros;
+  estado_ = TEstadoRetorno();
+  estado_.Parametros = parametros;
+}
+
+int TImportacaoRetorno::ImportarCobreBemX(TImportacao& imp) {
   const QFileInfo info(imp.arquivo);
   cobreBemX_->ArquivoRetorno.Diretorio = info.absolutePath() + QLatin1Char('/');
   cobreBemX_->ArquivoRetorno.Arquivo = info.fileName();
   cobreBemX_->ArquivoRetorno.Layout = imp.layout;
   cobreBemX_->OcorrenciasCobranca.Clear();
   cobreBemX_->CarregaArquivosRetorno();
-  return cobreBemX_->OcorrenciasCobranca.Count();
+  const int quantidade = cobreBemX_->OcorrenciasCobranca.Count();
+
+  dados_.Limpar();
+  TDadosRetorno::TEmLote lote(dados_);
+  AdicionarSegmentosW(imp);
+  // One transaction for the walk keeps its statements prepared. It is
+  // committed however the walk ends: the bank occurrence codes registered
+  // on the way stay, as when each was committed at once.
+  TTransactionScope transacao(ctx_.Conexao);
+  try {
+    for (int i = 0; i < quantidade; ++i) Processar(imp, i, OcorrenciaCobreBemX(i));
+  } catch (...) {
+    AdicionarIrregularesAdiados(imp);
+    transacao.Commit();
+    throw;
+  }
+  transacao.Commit();
+  AdicionarIrregularesAdiados(imp);
+  return quantidade;
 }
 
-void TImportacaoRetorno::LerConteudo(const std::string& conteudo) {
+void TImportacaoRetorno::AdicionarSegmentosW(const TImportacao& imp) {
+  // The error segments of a CNAB 240 file: irregular rows of their own. The
+  // reader kept them (and the file's header) as it decoded them; the lines
+  // between are not needed and stay empty, so each keeps its number.
+  QStringList linhas;
+  if (!imp.cobreBemX)
+    for (const bol::TBolRegistroRetorno& r : boleto_.RegistrosSegmentoW()) {
+      while (linhas.size() + 1 < r.Linha) linhas << QString();
+      linhas << Q(r.Texto);
+    }
+  const QString carteira = imp.cobreBemX ? cobreBemX_->CodigoCarteira() : imp.conta.CARTEIRA_CC;
+  for (const QString& razao : MotivosSegmentoW(linhas, imp.banco, carteira, *ctx_.CatalogoMotivos))
+    AdicionarIrregular(TIrregular{TNumeroControle(), razao, QString(), 0, QString(), QString(), 0});
+}
+
+void TImportacaoRetorno::CorrigirBeneficiario(TImportacao& imp) {
+  // A layout may take the beneficiary from the file once all its titles are
+  // read (Itaú's does): the rows show it as it stands after the reading.
+  const bol::TBolCedente& c = boleto_.Cedente();
+  const TBeneficiarioLido lido{Q(c.Agencia()), Q(c.Conta()), Q(c.CodigoCedente)};
+  if (!imp.beneficiario || (!imp.beneficiarioVariou && *imp.beneficiario == lido)) return;
+  TVTClientDataSet& ds = dados_.cdsOcorrencias();
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    ds.Edit();
+    AtribuirTexto(ds.FieldByName(QStringLiteral("Agencia")), lido.Agencia);
+    AtribuirTexto(ds.FieldByName(QStringLiteral("ContaCorrente")), lido.Conta);
+    AtribuirTexto(ds.FieldByName(QStringLiteral("CodigoCedente")), lido.Codigo);
+    ds.Post();
+  }
+}
+
+void TImportacaoRetorno::LerConteudo(std::string_view conteudo,
+                                     const std::function<void(const bol::TBolTitulo&)>& titulo) {
   TEntradaMemoria memoria(conteudo);
   std::istream entrada(&memoria);
-  boleto_.LerRetorno(&entrada);
+  boleto_.LerRetornoTituloATitulo(titulo, &entrada);
 }
 
-void TImportacaoRetorno::RecusarArquivo(const TContaCobranca& conta, const std::string& conteudo,
+void TImportacaoRetorno::RecusarArquivo(const TContaCobranca& conta, std::string_view conteudo,
                                         const bol::EBolError& erro) {
   // Only a refused file comes here, and it is read once more with the
   // file's own beneficiary (and bank) taken from its header, so that the
@@ -465,7 +576,8 @@ void TImportacaoRetorno::RecusarArquivo(const TContaCobranca& conta, const std::
                  conta.NOME_CC, bancoConta));
   };
   try {
-    LerConteudo(conteudo);
+    // The titles are not needed, and not kept.
+    LerConteudo(conteudo, [](const bol::TBolTitulo&) {});
   } catch (const bol::EBolError&) {
     if (outroBanco()) recusarOutroBanco();
     throw;
@@ -483,44 +595,52 @@ void TImportacaoRetorno::RecusarArquivo(const TContaCobranca& conta, const std::
                QString::fromUtf8(erro.what()).trimmed()));
 }
 
-TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const {
+TOcorrenciaRetorno TImportacaoRetorno::OcorrenciaDoTitulo(TImportacao& imp, const bol::TBolTitulo& t) const {
   TOcorrenciaRetorno o;
-  if (!imp.cobreBemX) {
-    const bol::TBolTitulo& t = boleto_.ListadeBoletos()[i];
-    const bol::TBolCedente& c = boleto_.Cedente();
-    o.Controle = Q(BancoDocumentoControle(imp.banco) ? t.NumeroDocumento : t.SeuNumero);
-    o.NumeroControle = o.Controle;
-    o.NumeroDocumento = Q(t.NumeroDocumento);
-    o.NossoNumero = Q(t.NossoNumero());
-    // The file's own code when the layout's tables give another one back for
-    // the type it was read as (an unknown code): that is the bank's code.
-    o.CodigoOcorrencia = Q(t.OcorrenciaOriginal.CodigoOriginal.empty() ? t.OcorrenciaOriginal.CodigoBanco()
-                                                                       : t.OcorrenciaOriginal.CodigoOriginal);
-    o.Tipo = t.OcorrenciaOriginal.Tipo;
-    o.DescricaoBanco = Q(boleto_.Banco().TipoOcorrenciaToDescricao(o.Tipo));
-    o.Agencia = Q(c.Agencia());
-    o.ContaCorrente = Q(c.Conta());
-    o.Carteira = Q(t.Carteira());
-    o.CodigoCedente = Q(c.CodigoCedente);
-    o.DataOcorrencia = DataBol(t.DataOcorrencia);
-    o.DataCredito = DataBol(t.DataCredito);
-    o.DataTarifa = o.DataOcorrencia.isValid() ? o.DataOcorrencia : QDate(1899, 12, 30);
-    o.Valor = t.ValorDocumento();
-    o.ValorCredito = t.ValorRecebido;
-    o.ValorPago = t.ValorPago;
-    o.ValorDesconto = t.ValorDesconto;
-    o.ValorAbatimento = t.ValorAbatimento;
-    o.ValorIOF = t.ValorIOF;
-    o.ValorMoraJuros = t.ValorMoraJuros;
-    o.ValorOutrosCreditos = t.ValorOutrosCreditos;
-    o.ValorTarifa = t.ValorDespesaCobranca;
-    o.ValorOutrasDespesas = t.ValorOutrasDespesas;
-    for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
-      o.Motivos.push_back({Q(t.MotivoRejeicaoComando[k]), k < t.DescricaoMotivoRejeicaoComando.size()
-                                                              ? Q(t.DescricaoMotivoRejeicaoComando[k])
-                                                              : QString()});
-    return o;
-  }
+  const bol::TBolCedente& c = boleto_.Cedente();
+  o.Controle = Q(BancoDocumentoControle(imp.banco) ? t.NumeroDocumento : t.SeuNumero);
+  o.NumeroControle = o.Controle;
+  o.NumeroDocumento = Q(t.NumeroDocumento);
+  o.NossoNumero = Q(t.NossoNumero());
+  // The file's own code when the layout's tables give another one back for
+  // the type it was read as (an unknown code): that is the bank's code.
+  o.CodigoOcorrencia = Q(t.OcorrenciaOriginal.CodigoOriginal.empty() ? t.OcorrenciaOriginal.CodigoBanco()
+                                                                     : t.OcorrenciaOriginal.CodigoOriginal);
+  o.Tipo = t.OcorrenciaOriginal.Tipo;
+  o.DescricaoBanco = Q(boleto_.Banco().TipoOcorrenciaToDescricao(o.Tipo));
+  // The beneficiary as the reading stands now; CorrigirBeneficiario puts
+  // right the rows of a layout that takes it from the file at the end.
+  const TBeneficiarioLido beneficiario{Q(c.Agencia()), Q(c.Conta()), Q(c.CodigoCedente)};
+  if (!imp.beneficiario)
+    imp.beneficiario = beneficiario;
+  else if (!(*imp.beneficiario == beneficiario))
+    imp.beneficiarioVariou = true;
+  o.Agencia = beneficiario.Agencia;
+  o.ContaCorrente = beneficiario.Conta;
+  o.Carteira = Q(t.Carteira());
+  o.CodigoCedente = beneficiario.Codigo;
+  o.DataOcorrencia = DataBol(t.DataOcorrencia);
+  o.DataCredito = DataBol(t.DataCredito);
+  o.DataTarifa = o.DataOcorrencia.isValid() ? o.DataOcorrencia : QDate(1899, 12, 30);
+  o.Valor = t.ValorDocumento();
+  o.ValorCredito = t.ValorRecebido;
+  o.ValorPago = t.ValorPago;
+  o.ValorDesconto = t.ValorDesconto;
+  o.ValorAbatimento = t.ValorAbatimento;
+  o.ValorIOF = t.ValorIOF;
+  o.ValorMoraJuros = t.ValorMoraJuros;
+  o.ValorOutrosCreditos = t.ValorOutrosCreditos;
+  o.ValorTarifa = t.ValorDespesaCobranca;
+  o.ValorOutrasDespesas = t.ValorOutrasDespesas;
+  for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
+    o.Motivos.push_back({Q(t.MotivoRejeicaoComando[k]), k < t.DescricaoMotivoRejeicaoComando.size()
+                                                            ? Q(t.DescricaoMotivoRejeicaoComando[k])
+                                                            : QString()});
+  return o;
+}
+
+TOcorrenciaRetorno TImportacaoRetorno::OcorrenciaCobreBemX(int i) const {
+  TOcorrenciaRetorno o;
   const TCobreBemXOcorrencia& x = cobreBemX_->OcorrenciasCobranca.Item(i);
   o.CobreBemX = true;
   o.Controle = x.NumeroControle;
@@ -555,27 +675,29 @@ TOcorrenciaRetorno TImportacaoRetorno::Ocorrencia(TImportacao& imp, int i) const
   return o;
 }
 
-void TImportacaoRetorno::AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo,
-                                            const QString& sacado, int cor, const QString& descricaoCatalogo,
-                                            const QString& codigo, int filial) {
+void TImportacaoRetorno::AdicionarIrregular(const TIrregular& r) {
   TVTClientDataSet& ds = dados_.cdsDuplIrregular();
   ds.Append();
-  AtribuirTexto(ds.FieldByName(QStringLiteral("NUM_DI")), ctrl.Num);
-  ds.FieldByName(QStringLiteral("FILIAL_DI")).SetAsInteger(filial);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("ORDEM_DI")), ctrl.Ord);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_DI")), motivo);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("NOSSONUMERO_DI")), ctrl.NossoNumero);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("OCORRENCIA_DI")), codigo);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("NUMCONTROLE_DI")), ctrl.Texto);
-  ds.FieldByName(QStringLiteral("DESTACAR")).SetAsInteger(cor);
-  ds.FieldByName(QStringLiteral("ORDEM")).SetAsInteger(cor > 0 ? 0 : 1);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("SACADO")), sacado);
-  AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_OCORR")), descricaoCatalogo);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("NUM_DI")), r.Controle.Num);
+  ds.FieldByName(QStringLiteral("FILIAL_DI")).SetAsInteger(r.Filial);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("ORDEM_DI")), r.Controle.Ord);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_DI")), r.Motivo);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("NOSSONUMERO_DI")), r.Controle.NossoNumero);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("OCORRENCIA_DI")), r.Codigo);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("NUMCONTROLE_DI")), r.Controle.Texto);
+  ds.FieldByName(QStringLiteral("DESTACAR")).SetAsInteger(r.Cor);
+  ds.FieldByName(QStringLiteral("ORDEM")).SetAsInteger(r.Cor > 0 ? 0 : 1);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("SACADO")), r.Sacado);
+  AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_OCORR")), r.DescricaoCatalogo);
   ds.Post();
 }
 
-void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
-  const TOcorrenciaRetorno o = Ocorrencia(imp, i);
+void TImportacaoRetorno::AdicionarIrregularesAdiados(TImportacao& imp) {
+  for (const TIrregular& r : imp.irregulares) AdicionarIrregular(r);
+  imp.irregulares.clear();
+}
+
+void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRetorno& o) {
   const QSqlDatabase& con = ctx_.Conexao;
 
   TNumeroControle ctrl = DecodificarNumeroControle(o.Controle, con);
@@ -604,7 +726,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
     ctrl.Num = QStringLiteral("000000");
     ctrl.Ord = QStringLiteral("0");
     if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
-      return AdicionarIrregular(ctrl, kTarifaJaProcessada, QString(), 0, descricaoCatalogo, codigo, filial);
+      return imp.irregulares.push_back({ctrl, kTarifaJaProcessada, QString(), 0, descricaoCatalogo, codigo, filial});
     registrarTarifa();
     return;
   }
@@ -616,12 +738,12 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   if (ctrl.Remessa == -2 && permitirImportarNossoNum_ && !nossoNumero.isEmpty()) {
     const std::vector<int> achadas = DuplicatasPorNossoNumero(con, nossoNumero, imp.conta.COD_CO);
     if (achadas.size() > 1)
-      return AdicionarIrregular(
-          ctrl,
-          QStringLiteral("O nosso número %1 pertence a mais de uma duplicata desta conta de cobrança; a "
-                         "ocorrência não foi aplicada a nenhuma delas.")
-              .arg(nossoNumero),
-          QString(), 0, descricaoCatalogo, codigo, filial);
+      return imp.irregulares.push_back(
+          {ctrl,
+           QStringLiteral("O nosso número %1 pertence a mais de uma duplicata desta conta de cobrança; a "
+                          "ocorrência não foi aplicada a nenhuma delas.")
+               .arg(nossoNumero),
+           QString(), 0, descricaoCatalogo, codigo, filial});
     // Read as a receivable matched by control number is, with what it
     // still owes: the same checks of the paid amount apply.
     if (achadas.size() == 1) imp.porNossoNumero = DuplicataPorId(con, achadas.front());
@@ -642,7 +764,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i) {
   const bool pagamento = Pagamento(o, imp.banco, procedimento);
   const int corPagamento = pagamento ? kCorVermelhoClaro : 0;
   auto irregular = [&](const QString& motivo, int cor) {
-    AdicionarIrregular(ctrl, motivo, sacado, cor, descricaoCatalogo, codigo, filial);
+    imp.irregulares.push_back({ctrl, motivo, sacado, cor, descricaoCatalogo, codigo, filial});
   };
   const QString remessa = QString::number(ctrl.Remessa);
 

@@ -14,10 +14,12 @@
 // table does not know yet (each at once, on the ERP connection).
 //
 // Refusals before anything happens are ERetorno with the user's text. Errors
-// while reading (the boleto model's EBolError, the component's errors) and
-// inside the walk (EDatabaseError) end the import with their own message;
-// the datasets then keep the rows written so far and a new import starts
-// over. Business rejections never stop it: they become irregular rows.
+// while reading (the boleto model's EBolError, the component's errors) end
+// the import with their own message and nothing of the file imported or
+// written. Errors inside the walk (EDatabaseError) end it with their own
+// message too; the datasets then keep the rows written so far and a new
+// import starts over. Business rejections never stop it: they become
+// irregular rows.
 //
 // UI thread only; the import runs synchronously.
 #include <QList>
@@ -27,6 +29,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
@@ -126,24 +129,57 @@ class TImportacaoRetorno {
   // file of another bank or of another beneficiary than the account's,
   // naming both. Closing warnings go through Mensagens().
   //
-  // The file is read once, against the account: its memory is the file's
-  // text and the titles read, never a copy per line.
+  // The file is read once, against the account, and each title is walked as
+  // soon as it is read: the memory of the import is the file's text and the
+  // rows of the datasets, never a copy per line nor all the titles at once.
+  // A file that the checks of the whole file refuse leaves the datasets
+  // empty and nothing written.
   void Importar(const TContaCobranca* conta, const QString& arquivo);
 
   const TEstadoRetorno& Estado() const { return estado_; }
 
  private:
   struct TImportacao;
+  // An irregular row: the occurrence's control number, the reason, the
+  // payer, the highlight colour, the catalogue's description, the bank's
+  // code and the branch.
+  struct TIrregular {
+    TNumeroControle Controle;
+    QString Motivo;
+    QString Sacado;
+    int Cor = 0;
+    QString DescricaoCatalogo;
+    QString Codigo;
+    int Filial = 0;
+  };
+  // The beneficiary's agency, account and code as the rows show them.
+  struct TBeneficiarioLido {
+    QString Agencia;
+    QString Conta;
+    QString Codigo;
+    bool operator==(const TBeneficiarioLido&) const = default;
+  };
 
   void Verificar(const TContaCobranca* conta, const QString& arquivo) const;
-  int Ler(TImportacao& imp);
-  void LerConteudo(const std::string& conteudo);
+  // The boleto model's path: the file read and walked title by title;
+  // returns the number of titles.
+  int ImportarBoleto(TImportacao& imp);
+  // The CobreBemX component's path: the file read whole, then walked.
+  int ImportarCobreBemX(TImportacao& imp);
+  // Reads the file's bytes through the component, each title to `titulo`.
+  void LerConteudo(std::string_view conteudo, const std::function<void(const bol::TBolTitulo&)>& titulo);
+  // After a file refused by the reading: the datasets and the totals empty.
+  void DescartarLeitura();
   // The refusal of a file the account's reading refused with `erro`: a file
   // of another bank, or of another beneficiary, is refused (ERetorno) naming
   // both; a damaged file keeps the reader's own error.
-  [[noreturn]] void RecusarArquivo(const TContaCobranca& conta, const std::string& conteudo,
+  [[noreturn]] void RecusarArquivo(const TContaCobranca& conta, std::string_view conteudo,
                                    const bol::EBolError& erro);
-  TOcorrenciaRetorno Ocorrencia(TImportacao& imp, int i) const;
+  void CorrigirBeneficiario(TImportacao& imp);
+  void AdicionarSegmentosW(const TImportacao& imp);
+  void AdicionarIrregularesAdiados(TImportacao& imp);
+  TOcorrenciaRetorno OcorrenciaDoTitulo(TImportacao& imp, const bol::TBolTitulo& titulo) const;
+  TOcorrenciaRetorno OcorrenciaCobreBemX(int i) const;
   // The amounts a payment row holds: the paid amount, and the interest and
   // fine as the layout gives them (Base) and with those of an updated
   // boleto of the receivable `id` added.
@@ -155,11 +191,11 @@ class TImportacaoRetorno {
     bool Atualizados = false;  // the updated boleto changed them
   };
   TValoresPagos ValoresPagos(const TImportacao& imp, const TOcorrenciaRetorno& o, int id) const;
-  void Processar(TImportacao& imp, int i);
+  // The walk of one occurrence, the `i`-th of the file (from 0).
+  void Processar(TImportacao& imp, int i, const TOcorrenciaRetorno& o);
   void Aceitar(TImportacao& imp, int i, const TOcorrenciaRetorno& o, TNumeroControle& ctrl, int procedimento,
                const QString& descricaoCatalogo, bool pagamento, int filial, const TValoresPagos& valores);
-  void AdicionarIrregular(const TNumeroControle& ctrl, const QString& motivo, const QString& sacado, int cor,
-                          const QString& descricaoCatalogo, const QString& codigo, int filial);
+  void AdicionarIrregular(const TIrregular& irregular);
   void RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
                                 const QString& descricaoCatalogo);
   void Concluir(const TImportacao& imp, int quantidade);

@@ -264,6 +264,9 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
         "Falha ao iniciar a transação. Se o problema persistir entre em contato com o suporte técnico."));
   }
   try {
+    // The walks of the datasets below move their current rows: the grids
+    // follow once, at the end.
+    TDadosRetorno::TEmLote lote(dados_);
     TBaixaRetorno baixa(db, entrada.Conta, opcoes);
     TResultadoProcessamento resultado;
     const std::vector<TLinha> linhas =

@@ -1,14 +1,31 @@
 #include "returns/TarifasRetorno.h"
 
 #include <QDateTime>
+#include <array>
+#include <optional>
 
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "returns/DadosRetorno.h"
 
 namespace {
+// Midnight of a day, local time. Each new local time reads the time zone's
+// rules again (the C library looks at /etc/localtime every time), and the
+// fee records of a return name the same few days (occurrence, credit,
+// today) again and again: the last few are kept.
 QDateTime Meianoite(const QDate& d) {
-  return QDateTime(d, QTime(0, 0));
+  struct Dia {
+    QDate data;
+    QDateTime meianoite;
+  };
+  thread_local std::array<std::optional<Dia>, 4> guardados;
+  thread_local std::size_t proximo = 0;
+  for (const std::optional<Dia>& g : guardados)
+    if (g && g->data == d) return g->meianoite;
+  std::optional<Dia>& novo = guardados[proximo];
+  proximo = (proximo + 1) % guardados.size();
+  novo = Dia{d, QDateTime(d, QTime(0, 0))};
+  return novo->meianoite;
 }
 
 // The text stored in a key column, cut as the dataset cuts it, so that a

@@ -521,6 +521,7 @@ void TfrmRetorno::AtualizarDescontadas() {
   const auto conta = ContaSelecionada();
   if (!conta) return;
   TVTClientDataSet& ds = cdsOcorrencias();
+  TDadosRetorno::TEmLote lote(dados_);
   for (ds.First(); !ds.Eof(); ds.Next()) {
     ds.Edit();
     ds.FieldByName(QStringLiteral("Descontada"))
