@@ -2,13 +2,17 @@
 // line ends; and the recognition of a return file's layout and bank. Every
 // record itself is written or read by the selected layout.
 //
-// The remittance is built in memory and written in one piece: to a stream
-// (GerarRemessaStream), or to a temporary file in the target folder that is
-// renamed over the final name once complete (GerarRemessa), so a failure
-// leaves no file and no half file.
+// The remittance is built in memory and written in one piece to a stream
+// (GerarRemessaStream); or to a temporary file in the target folder, a block
+// at a time, that is renamed over the final name once complete
+// (GerarRemessa), so a failure leaves no file and no half file.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,9 +21,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "boleto/BolBancoClass.h"
@@ -77,20 +83,58 @@ struct TabelaSemAcento {
 };
 constexpr TabelaSemAcento kSemAcento;
 
+// The position of the first byte of p[0, n) that is not printable ASCII
+// (below 32, 127, or outside ASCII), n when there is none: the bytes before
+// it go to the file as they are. Records are printable ASCII but for the
+// line breaks inside a CNAB 240 item, so most of a file is copied in runs
+// found sixteen bytes at a time.
+std::size_t FimDoAscii(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i espaco = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Signed bytes: those outside ASCII are negative, below 32 too.
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, espaco), _mm_cmpeq_epi8(v, del)));
+    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(p[i]);
+    if (c < 32 || c >= 127) return i;
+  }
+  return n;
+}
+
 // The bytes of the remittance: the list's items joined by CR LF, converted to
 // Windows-1252 (with the accent removal, or with '?' for what the code page
 // lacks), split again at CR LF, CR or LF, and every line, the last included,
-// ended by CR LF. Items are converted one by one, as they are made, into the
-// bytes of the whole file.
+// ended by CR LF. Items are converted one by one, as they are made.
+//
+// The bytes gather in `buf`; with a sink (Descarregar) every block of them
+// goes to it as soon as the block is full, and the buffer is reused for the
+// next one, so a large file is never held whole.
 class ArquivoRemessa {
  public:
+  // Receives the next bytes of the file; false keeps them in the buffer
+  // (the sink cannot take them yet).
+  using Sink = std::function<bool(std::string_view)>;
+
   // buf: where the bytes go; emptied first, its memory reused.
   ArquivoRemessa(bool removerAcentos, std::string& buf) : buf_(buf), remover_(removerAcentos) {
     buf_.clear();
   }
 
-  std::size_t Tamanho() const { return buf_.size(); }
-  void Reservar(std::size_t bytes) { buf_.reserve(bytes); }
+  void Descarregar(std::size_t bloco, Sink sink) {
+    bloco_ = bloco;
+    sink_ = std::move(sink);
+  }
+
+  std::size_t Tamanho() const { return escritos_ + buf_.size(); }
+  // Room for `bytes` bytes of the file (no more than a block with a sink).
+  void Reservar(std::size_t bytes) {
+    buf_.reserve(sink_ ? std::min(bytes, bloco_ + 64 * 1024) : bytes);
+  }
 
   void Item(std::string_view item) {
     if (!primeiro_) {
@@ -98,19 +142,33 @@ class ArquivoRemessa {
       Quebra('\n');
     }
     primeiro_ = false;
-    // Records rarely hold a line break: the next CR and LF are found with
-    // memchr, and each piece between breaks goes to Trecho whole.
-    for (;;) {
-      const std::size_t fim = std::min(item.find('\r'), item.find('\n'));
-      if (fim == std::string_view::npos) break;
-      Trecho(item.substr(0, fim));
-      Quebra(item[fim]);
-      item.remove_prefix(fim + 1);
+    // Runs of printable ASCII are copied whole; line breaks end a line, and
+    // anything else is converted a character at a time.
+    while (!item.empty()) {
+      const std::size_t n = FimDoAscii(item.data(), item.size());
+      if (n > 0) {
+        buf_.append(item.data(), n);
+        Texto();
+        item.remove_prefix(n);
+        if (item.empty()) break;
+      }
+      const char c = item[0];
+      if (c == '\r' || c == '\n') {
+        Quebra(c);
+        item.remove_prefix(1);
+      } else {
+        item.remove_prefix(Caractere(item));
+        Texto();
+      }
     }
-    Trecho(item);
+    if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
+      escritos_ += buf_.size();
+      buf_.clear();
+    }
   }
 
-  // The file's bytes, valid while the object lives.
+  // The bytes not yet given to the sink (all of them without one), valid
+  // while the object lives.
   std::string_view Concluir() {
     if (aberta_) buf_ += "\r\n";
     aberta_ = false;
@@ -120,52 +178,36 @@ class ArquivoRemessa {
  private:
   void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
 
-  // A piece of a line: printable ASCII as it is; anything else converted
-  // character by character (Latin-1 letters directly, the rest through the
-  // code page's table).
-  // A piece of a line: runs of printable ASCII as they are, in one piece;
-  // anything else converted character by character (Latin-1 letters
-  // directly, the rest through the code page's table).
-  void Trecho(std::string_view t) {
-    if (t.empty()) return;
-    for (std::size_t i = 0; i < t.size();) {
-      const auto c = static_cast<unsigned char>(t[i]);
-      if (c >= 32 && c < 127) {
-        std::size_t j = i + 1;
-        while (j + 8 <= t.size() && reg::detail::PlainAscii(t.data() + j, 8)) j += 8;
-        while (j < t.size() && static_cast<unsigned char>(t[j]) >= 32 &&
-               static_cast<unsigned char>(t[j]) < 127)
-          ++j;
-        buf_.append(t.data() + i, j - i);
-        i = j;
-        continue;
-      }
-      if (c < 0x80) {
-        Byte(c);
-        ++i;
-        continue;
-      }
-      // A two-byte sequence of U+00A0..U+00FF is the same byte in
-      // Windows-1252; other characters and stray bytes go to the table.
-      if ((c == 0xC2 || c == 0xC3) && i + 1 < t.size() &&
-          (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
-        const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
-        if (cp >= 0xA0) {
-          Byte(static_cast<unsigned char>(cp));
-          i += 2;
-          continue;
-        }
-      }
-      std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-      bool valido = n > 1 && i + n <= t.size();
-      for (std::size_t k = 1; valido && k < n; ++k)
-        valido = (static_cast<unsigned char>(t[i + k]) & 0xC0) == 0x80;
-      if (!valido) n = 1;
-      for (const char b : Utf8ToWin1252(t.substr(i, n))) Byte(static_cast<unsigned char>(b));
-      i += n;
-    }
+  // Text after the last line end.
+  void Texto() {
     aberta_ = true;
     crAnterior_ = false;
+  }
+
+  // The character at the start of t, which is not printable ASCII nor a line
+  // break: a control character through the accent removal, Latin-1 letters
+  // directly, the rest through the code page's table. Returns its bytes.
+  std::size_t Caractere(std::string_view t) {
+    const auto c = static_cast<unsigned char>(t[0]);
+    if (c < 0x80) {
+      Byte(c);
+      return 1;
+    }
+    // A two-byte sequence of U+00A0..U+00FF is the same byte in
+    // Windows-1252; other characters and stray bytes go to the table.
+    if ((c == 0xC2 || c == 0xC3) && t.size() > 1 && (static_cast<unsigned char>(t[1]) & 0xC0) == 0x80) {
+      const unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[1]) & 0x3Fu);
+      if (cp >= 0xA0) {
+        Byte(static_cast<unsigned char>(cp));
+        return 2;
+      }
+    }
+    std::size_t n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    bool valido = n > 1 && n <= t.size();
+    for (std::size_t k = 1; valido && k < n; ++k) valido = (static_cast<unsigned char>(t[k]) & 0xC0) == 0x80;
+    if (!valido) n = 1;
+    for (const char b : Utf8ToWin1252(t.substr(0, n))) Byte(static_cast<unsigned char>(b));
+    return n;
   }
 
   // A line ends at CR LF, CR or LF, and is written with CR LF.
@@ -184,6 +226,9 @@ class ArquivoRemessa {
   bool primeiro_ = true;
   bool crAnterior_ = false;  // the last line ended with a CR: an LF after it is its pair
   bool aberta_ = false;      // text after the last line end
+  std::size_t bloco_ = 0;
+  Sink sink_;
+  std::size_t escritos_ = 0;  // bytes given to the sink
 };
 
 // ---------------------------------------------------------------------------
@@ -218,6 +263,13 @@ class ArquivoTemporario {
       if (n <= 0) Falhar(n < 0 ? errno : EIO, "gravar");
       feito += static_cast<std::size_t>(n);
     }
+    // The disk starts on these bytes while the next ones are made, so that
+    // the fsync of Concluir waits for little more than the last block. Only
+    // a start: a failure shows in the fsync.
+#if defined(SYNC_FILE_RANGE_WRITE)
+    ::sync_file_range(fd_, static_cast<off_t>(tamanho_), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+    tamanho_ += bytes.size();
   }
 
   void Concluir() {
@@ -238,8 +290,13 @@ class ArquivoTemporario {
   std::string caminho_;
   std::string temporario_;
   int fd_ = -1;
+  std::size_t tamanho_ = 0;  // bytes written
   bool concluido_ = false;
 };
+
+// The remittance goes to its file in blocks of this size: small enough to
+// stay in the processor's cache between being made and being written.
+constexpr std::size_t kBlocoRemessa = 1024 * 1024;
 
 // A return is read in blocks of this size, each split into lines while it
 // is still in the processor's cache (copying the whole file into memory
@@ -426,8 +483,8 @@ std::string NumeroBanco3(int numero) {
 namespace {
 
 // The records of the component's remittance, in the frame's order, after the
-// checks, converted into `arquivo`; `caminho` receives the file's path.
-// Nothing is written here.
+// checks, converted into `arquivo` (which hands full blocks to its sink);
+// `caminho` receives the file's path before the first record is made.
 //
 // The layouts append records to a list and look only at how many there are
 // (sequence numbers, trailer counts). Each record is converted as soon as its
@@ -507,13 +564,23 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
   }
   std::string caminho;
   ArquivoRemessa arquivo(RemoveAcentosArqRemessa, bytesArquivo_);
+  // A file of up to a block is made whole before it is created: a layout
+  // that fails leaves nothing behind. A larger one goes to the temporary
+  // file a block at a time as its records are made (the disk writing the
+  // first blocks while the next are made); a failure then removes the
+  // temporary file.
+  std::optional<ArquivoTemporario> temporario;
+  arquivo.Descarregar(kBlocoRemessa, [&](std::string_view bytes) {
+    if (caminho.empty()) return false;
+    if (!temporario) temporario.emplace(caminho);
+    temporario->Escrever(bytes);
+    return true;
+  });
   MontarArquivo(*this, NumeroRemessa, caminho, arquivo);
-  // Every record is built before the file is created: a layout that fails
-  // leaves nothing behind.
   if (!caminho.empty()) {
-    ArquivoTemporario temporario(caminho);
-    temporario.Escrever(arquivo.Concluir());
-    temporario.Concluir();
+    if (!temporario) temporario.emplace(caminho);
+    temporario->Escrever(arquivo.Concluir());
+    temporario->Concluir();
   }
   return caminho;
 }
