@@ -36,6 +36,8 @@
 // and the 200 in one file; with --todas after it, all 200 boletos one file
 // each, both ways) into FOLDER and ends, so that the text, barcodes and
 // pages of two builds can be compared with pdftotext, zbarimg and pdftoppm.
+// With --rodada=N (N > 0) after them, the titles of round N instead: the
+// payers, amounts and dates of a timed round, which the caches never saw.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -46,6 +48,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -416,8 +419,8 @@ int Frio(const std::string& caso, bool pix) {
 }
 
 // The sample files for comparing two builds; 0 when all were written.
-int GravarAmostras(const QString& pasta, bool todos) {
-  gRodada = 0;
+int GravarAmostras(const QString& pasta, bool todos, int rodada) {
+  gRodada = rodada;
   gPixACada = 3;
   QDir().mkpath(pasta);
   QTemporaryDir dir;
@@ -443,9 +446,15 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   const char* const kAmostras = "--amostras=";
-  const bool todos = argc > 2 && std::strcmp(argv[2], "--todas") == 0;
-  if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0)
-    return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos);
+  if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0) {
+    bool todos = false;
+    int rodada = 0;
+    for (int k = 2; k < argc; ++k) {
+      if (std::strcmp(argv[k], "--todas") == 0) todos = true;
+      else if (std::strncmp(argv[k], "--rodada=", 9) == 0) rodada = std::atoi(argv[k] + 9);
+    }
+    return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos, rodada);
+  }
   const char* const kFrio = "--frio=";
   if (argc > 1 && std::strncmp(argv[1], kFrio, std::strlen(kFrio)) == 0)
     return Frio(argv[1] + std::strlen(kFrio), argc > 2 && std::strcmp(argv[2], "--pix") == 0);
