@@ -29,6 +29,9 @@
 // EmLote, UmArquivo) and ends: timed as a whole process (farm-bench), that
 // is the figure of a first run, the caches empty; --frio=Nada sets up the
 // same scene and draws nothing, the part of those times that is not the run.
+// With --rodadas=N after it, N rounds of new titles in that process: the
+// instructions of N rounds less those of one, over N-1 rounds, are the cost
+// of a warm round, counted apart from the first (callgrind).
 //
 // With --amostras=FOLDER the program writes the sample PDFs of the titles
 // of round 0, every third with PIX data (the first eight boletos one file
@@ -36,6 +39,8 @@
 // and the 200 in one file; with --todas after it, all 200 boletos one file
 // each, both ways) into FOLDER and ends, so that the text, barcodes and
 // pages of two builds can be compared with pdftotext, zbarimg and pdftoppm.
+// With --rodada=N (N > 0) after them, the titles of round N instead: the
+// payers, amounts and dates of a timed round, which the caches never saw.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -45,7 +50,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -387,10 +394,9 @@ BENCHMARK(BM_PdfUmArquivo)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// One round of a case in a new process (--frio); 0 when its files were
-// written.
-int Frio(const std::string& caso, bool pix) {
-  gRodada = 1;
+// One round of a case in a new process (--frio), or `rodadas` rounds of new
+// titles; 0 when their files were written.
+int Frio(const std::string& caso, bool pix, int rodadas) {
   gPixACada = pix ? 1 : 0;
   QTemporaryDir dir;
   Cenario cenario(dir.path());
@@ -399,25 +405,27 @@ int Frio(const std::string& caso, bool pix) {
   // The process and the scene alone (the application, the components, the
   // logos): what the other cases' process times hold beside their round.
   if (caso == "Nada") return 0;
-  if (caso == "UmArquivo")
-    return EhPdf(cenario.PdfDoLote(cenario.Lote(kBoletos), saida + QStringLiteral("/lote.pdf"))) ? 0 : 1;
-  if (caso == "PorBoleto") {
-    auto lotes = cenario.Lotes();
-    for (int i = 0; i < kBoletos; ++i)
-      if (!EhPdf(cenario.PdfDoBoleto(i, saida))) return 1;
-    for (auto& lote : lotes) lote->Concluir();
-    return 0;
+  if (caso != "UmArquivo" && caso != "PorBoleto" && caso != "EmLote") return 2;
+  for (gRodada = 1; gRodada <= rodadas; ++gRodada) {
+    if (caso == "UmArquivo") {
+      if (!EhPdf(cenario.PdfDoLote(cenario.Lote(kBoletos), saida + QStringLiteral("/lote.pdf")))) return 1;
+    } else if (caso == "PorBoleto") {
+      auto lotes = cenario.Lotes();
+      for (int i = 0; i < kBoletos; ++i)
+        if (!EhPdf(cenario.PdfDoBoleto(i, saida))) return 1;
+      for (auto& lote : lotes) lote->Concluir();
+    } else {
+      cenario.PdfsEmLote(kBoletos, saida);
+      for (int i = 0; i < kBoletos; ++i)
+        if (!EhPdf((saida + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
+    }
   }
-  if (caso != "EmLote") return 2;
-  cenario.PdfsEmLote(kBoletos, saida);
-  for (int i = 0; i < kBoletos; ++i)
-    if (!EhPdf((saida + QStringLiteral("/%1.pdf").arg(i)).toStdString())) return 1;
   return 0;
 }
 
 // The sample files for comparing two builds; 0 when all were written.
-int GravarAmostras(const QString& pasta, bool todos) {
-  gRodada = 0;
+int GravarAmostras(const QString& pasta, bool todos, int rodada) {
+  gRodada = rodada;
   gPixACada = 3;
   QDir().mkpath(pasta);
   QTemporaryDir dir;
@@ -443,12 +451,25 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   const char* const kAmostras = "--amostras=";
-  const bool todos = argc > 2 && std::strcmp(argv[2], "--todas") == 0;
-  if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0)
-    return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos);
+  if (argc > 1 && std::strncmp(argv[1], kAmostras, std::strlen(kAmostras)) == 0) {
+    bool todos = false;
+    int rodada = 0;
+    for (int k = 2; k < argc; ++k) {
+      if (std::strcmp(argv[k], "--todas") == 0) todos = true;
+      else if (std::strncmp(argv[k], "--rodada=", 9) == 0) rodada = std::atoi(argv[k] + 9);
+    }
+    return GravarAmostras(QString::fromLocal8Bit(argv[1] + std::strlen(kAmostras)), todos, rodada);
+  }
   const char* const kFrio = "--frio=";
-  if (argc > 1 && std::strncmp(argv[1], kFrio, std::strlen(kFrio)) == 0)
-    return Frio(argv[1] + std::strlen(kFrio), argc > 2 && std::strcmp(argv[2], "--pix") == 0);
+  if (argc > 1 && std::strncmp(argv[1], kFrio, std::strlen(kFrio)) == 0) {
+    bool pix = false;
+    int rodadas = 1;
+    for (int k = 2; k < argc; ++k) {
+      if (std::strcmp(argv[k], "--pix") == 0) pix = true;
+      else if (std::strncmp(argv[k], "--rodadas=", 10) == 0) rodadas = std::max(1, std::atoi(argv[k] + 10));
+    }
+    return Frio(argv[1] + std::strlen(kFrio), pix, rodadas);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
