@@ -44,6 +44,7 @@ class TBolBoleto;
 class TBolBoletoFCClass;
 class TBolMail;
 class TBolTitulo;
+class HugePageBuffer;
 
 // Lines of text (message lines, motive codes, remittance and return records).
 using TBolLinhas = std::vector<std::string>;
@@ -765,6 +766,10 @@ class TBolBoleto : public TBolComponent {
   // page by page (boleto/BolRemessa.cpp).
   std::string bytesArquivo_;
   std::vector<TBolRegistroRetorno> registrosSegmentoW_;
+  // The bytes of a large return file while it is read, kept for the next
+  // file, their pages offered back to the system in between
+  // (boleto/HugePages.h).
+  std::unique_ptr<HugePageBuffer> bufferRetorno_;
 };
 
 }  // namespace bol
