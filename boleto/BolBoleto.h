@@ -45,6 +45,7 @@ class TBolBoleto;
 class TBolBoletoFCClass;
 class TBolMail;
 class TBolTitulo;
+class HugePageBuffer;
 
 // Lines of text (message lines, motive codes, remittance and return records).
 using TBolLinhas = std::vector<std::string>;
@@ -782,6 +783,10 @@ class TBolBoleto : public TBolComponent {
   // goes when the next one begins (EntregarTituloLido).
   const std::function<void(const TBolTitulo&)>* entregarTitulo_ = nullptr;
   void EntregarTituloLido();
+  // The bytes of a large return file while it is read, kept for the next
+  // file, their pages offered back to the system in between
+  // (boleto/HugePages.h).
+  std::unique_ptr<HugePageBuffer> bufferRetorno_;
 };
 
 }  // namespace bol

@@ -315,13 +315,16 @@ constexpr std::size_t kMemoriaPorByte = 2;
 // as views over these. Nothing of it outlives the read.
 //
 // A stream of known size is read into one region of that size (and a byte
-// more, where the end of the stream shows), block after block: a large file
-// takes its memory in huge pages, a few page faults instead of one per 4 KB,
-// and the memory goes back to the system when the read ends, whatever the
-// allocator's thresholds are at the time. Bytes past the size found at the
-// start (a file that grew) go to blocks of their own.
+// more, where the end of the stream shows), block after block. A large file
+// goes to the component's buffer of huge pages (HugePageBuffer): a few page
+// faults instead of one per 4 KB for a new component, none for the next file
+// of a component that read one before, and its pages offered back to the
+// system when the read ends, whatever the allocator's thresholds are at the
+// time. Bytes past the size found at the start (a file that grew) go to
+// blocks of their own.
 class TextoRetorno {
  public:
+  explicit TextoRetorno(HugePageBuffer& buffer) : regiao_(buffer) {}
   const TBolLinhasRetorno& Linhas() const { return linhas_; }
 
   // The lines of the whole stream from position 0, decoded by the file's
@@ -415,22 +418,22 @@ class TextoRetorno {
     return {bloco, static_cast<std::size_t>(s.gcount())};
   }
 
-  // Memory for the file's bytes, taken block after block from its start.
-  // Large regions are mapped in huge pages (boleto/HugePages.h); a small
-  // one is an allocation of its own.
+  // Memory for the file's bytes, taken block after block from its start: a
+  // large file's in the component's buffer of huge pages, a small one's an
+  // allocation of its own.
   class Regiao {
    public:
-    Regiao() = default;
+    explicit Regiao(HugePageBuffer& buffer) : buffer_(buffer) {}
     Regiao(const Regiao&) = delete;
     Regiao& operator=(const Regiao&) = delete;
     ~Regiao() {
-      if (mapeada_) UnmapHugePages(p_, tamanho_);
+      if (grande_) buffer_.Discard();
       else delete[] p_;
     }
     void Reservar(std::size_t bytes) {
-      mapeada_ = bytes >= kHugePage;
-      tamanho_ = mapeada_ ? WholeHugePages(bytes) : bytes;
-      p_ = mapeada_ ? static_cast<char*>(MapHugePages(tamanho_)) : new char[tamanho_];
+      grande_ = bytes >= kHugePage;
+      tamanho_ = bytes;
+      p_ = grande_ ? buffer_.Obtain(bytes) : new char[bytes];
     }
     // Up to `bytes` of the region not yet taken (their number in `tomados`),
     // or nullptr when none is left.
@@ -443,9 +446,10 @@ class TextoRetorno {
     }
 
    private:
+    HugePageBuffer& buffer_;
     char* p_ = nullptr;
     std::size_t tamanho_ = 0, usados_ = 0;
-    bool mapeada_ = false;
+    bool grande_ = false;
   };
 
   Regiao regiao_;
@@ -613,7 +617,8 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
   // The file's blocks and lines are the read's own: nothing of the file is
   // kept once its titles are read (or the file refused).
   std::string caminho;
-  TextoRetorno texto;
+  if (!bufferRetorno_) bufferRetorno_ = std::make_unique<HugePageBuffer>();
+  TextoRetorno texto(*bufferRetorno_);
   if (Stream) {
     LerStream(*Stream, texto);
   } else {

@@ -53,4 +53,44 @@ constexpr std::size_t WholeHugePages(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
+// Memory for the bytes of one large file at a time, kept from one file to
+// the next. Once a file is done with, its pages are offered back to the
+// system (MADV_FREE): under memory pressure the system takes them back;
+// otherwise the next file of no greater size is written into them again
+// with no page fault and no zeroing.
+class HugePageBuffer {
+ public:
+  HugePageBuffer() = default;
+  HugePageBuffer(const HugePageBuffer&) = delete;
+  HugePageBuffer& operator=(const HugePageBuffer&) = delete;
+  ~HugePageBuffer() { Release(); }
+
+  // At least `bytes` (whole huge pages) of memory; what it holds is
+  // undefined. A region already large enough is reused, else replaced.
+  char* Obtain(std::size_t bytes) {
+    const std::size_t n = WholeHugePages(bytes);
+    if (n > size_) {
+      Release();
+      p_ = static_cast<char*>(MapHugePages(n));
+      size_ = n;
+    }
+    return p_;
+  }
+  // The contents are no longer needed (see above).
+  void Discard() noexcept {
+#if defined(__linux__) && defined(MADV_FREE)
+    if (p_) madvise(p_, size_, MADV_FREE);
+#endif
+  }
+  void Release() noexcept {
+    if (p_) UnmapHugePages(p_, size_);
+    p_ = nullptr;
+    size_ = 0;
+  }
+
+ private:
+  char* p_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 }  // namespace bol

@@ -13,6 +13,7 @@
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolErro.h"
+#include "boleto/CodeIndex.h"
 
 namespace {
 
@@ -674,6 +675,52 @@ TEST(CamposNumericos, FormatarNumeroNomeiaOCampo) {
   EXPECT_EQ(Mensagem([] { FormatarNumero(-1, 5, "Quantidade"); }), "Quantidade: valor negativo não é permitido (-1)");
   EXPECT_EQ(FormatarCodigo("7", 2, "Instrução"), "07");
   EXPECT_EQ(FormatarCodigo("", 2, "Instrução"), "00");
+}
+
+// The index of an occurrence table finds what a search of its rows in
+// order finds: the first table's row before the second's, a row left out of
+// one direction found only in the other, nothing outside 0..99.
+struct LinhaIndice {
+  int codigo;
+  TBolTipoOcorrencia tipo;
+  bool soCodigo = false;
+};
+constexpr LinhaIndice kProprias[] = {
+    {6, TBolTipoOcorrencia::toRetornoLiquidado},
+    {17, TBolTipoOcorrencia::toRetornoLiquidado},
+    {9, TBolTipoOcorrencia::toRetornoBaixaAutomatica, true},
+};
+constexpr LinhaIndice kComuns[] = {
+    {6, TBolTipoOcorrencia::toRetornoRegistroConfirmado},
+    {2, TBolTipoOcorrencia::toRetornoRegistroConfirmado},
+    {99, TBolTipoOcorrencia::toRetornoBaixaAutomatica},
+    {0, TBolTipoOcorrencia::toRetornoAlteracaoQuantidadeParcela},
+};
+constexpr CodeIndex<LinhaIndice> kIndiceTeste([](const LinhaIndice&) { return true; },
+                                             [](const LinhaIndice& l) { return !l.soCodigo; }, kProprias, kComuns);
+
+TEST(CodeIndex, AchaAPrimeiraLinhaNaOrdemDasTabelas) {
+  using TO = TBolTipoOcorrencia;
+  struct Caso {
+    int codigo;
+    const LinhaIndice* linha;
+  };
+  for (const Caso& c : {Caso{6, &kProprias[0]}, Caso{17, &kProprias[1]}, Caso{9, &kProprias[2]},
+                        Caso{2, &kComuns[1]}, Caso{99, &kComuns[2]}, Caso{0, &kComuns[3]}, Caso{5, nullptr},
+                        Caso{-1, nullptr}, Caso{100, nullptr}})
+    EXPECT_EQ(kIndiceTeste.PorCodigo(c.codigo), c.linha) << "código " << c.codigo;
+  struct CasoTipo {
+    TO tipo;
+    const LinhaIndice* linha;
+  };
+  for (const CasoTipo& c : {CasoTipo{TO::toRetornoLiquidado, &kProprias[0]},
+                            CasoTipo{TO::toRetornoRegistroConfirmado, &kComuns[0]},
+                            CasoTipo{TO::toRetornoBaixaAutomatica, &kComuns[2]},
+                            CasoTipo{TO::toRetornoAlteracaoQuantidadeParcela, &kComuns[3]},
+                            CasoTipo{TO::toRemessaRegistrar, nullptr}})
+    EXPECT_EQ(kIndiceTeste.PorTipo(c.tipo), c.linha) << "tipo " << Ord(c.tipo);
+  EXPECT_EQ(CodigoDoisDigitos(6), "06");
+  EXPECT_EQ(CodigoDoisDigitos(46), "46");
 }
 
 TEST(TBolBancoClass, PrecisaDeUmaFachada) {
