@@ -90,9 +90,13 @@ std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo)
   const std::string& carteira = ATitulo.Carteira();
   const bool semConta = std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
                         std::end(kCarteirasSemConta);
-  if (semConta) return carteira + NossoNumero8(ATitulo);
+  const std::string numero = NossoNumero8(ATitulo);
   const TBolCedente& c = Cedente();
-  return c.Agencia() + c.Conta() + carteira + NossoNumero8(ATitulo);
+  // Built in one piece: once per title, for the remittance's check digit.
+  std::string documento;
+  documento.reserve(c.Agencia().size() + c.Conta().size() + carteira.size() + numero.size());
+  if (!semConta) documento.append(c.Agencia()).append(c.Conta());
+  return documento.append(carteira).append(numero);
 }
 
 std::string TBolBancoItau::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) {
