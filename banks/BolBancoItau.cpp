@@ -90,13 +90,9 @@ std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo)
   const std::string& carteira = ATitulo.Carteira();
   const bool semConta = std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
                         std::end(kCarteirasSemConta);
-  const std::string numero = NossoNumero8(ATitulo);
+  if (semConta) return carteira + NossoNumero8(ATitulo);
   const TBolCedente& c = Cedente();
-  // Built in one piece: once per title, for the remittance's check digit.
-  std::string documento;
-  documento.reserve(c.Agencia().size() + c.Conta().size() + carteira.size() + numero.size());
-  if (!semConta) documento.append(c.Agencia()).append(c.Conta());
-  return documento.append(carteira).append(numero);
+  return c.Agencia() + c.Conta() + carteira + NossoNumero8(ATitulo);
 }
 
 std::string TBolBancoItau::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) {

@@ -214,17 +214,8 @@ Scratch& Scratch::AppendDigits(std::string_view s) {
   // The count is kept in a local: stores into buf_ could alias n_, which
   // would otherwise be written back and read again for every character.
   std::size_t n = n_;
-  if (s.size() <= kCapacity - n) {
-    // Room for every character: each is stored, and kept (the count moved
-    // past it) when it is a digit, without a branch per character.
-    for (const char c : s) {
-      buf_[n] = c;
-      n += static_cast<unsigned char>(c - '0') <= 9 ? 1 : 0;
-    }
-  } else {
-    for (const char c : s)
-      if (c >= '0' && c <= '9' && n < kCapacity) buf_[n++] = c;
-  }
+  for (const char c : s)
+    if (c >= '0' && c <= '9' && n < kCapacity) buf_[n++] = c;
   n_ = n;
   return *this;
 }
