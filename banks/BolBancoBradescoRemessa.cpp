@@ -395,17 +395,19 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   d.avalistaDocumento = OnlyNumbers(avalista.CNPJCPF);
   d.sequencia = jaEscritas + 1;
 
-  // Every line of the title is built before any is appended.
+  // The title's lines are appended as they are written; a line that fails
+  // takes those already appended out again.
   LineWriter& w = cnab::Escritor();
-  std::string detalhe(Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d));
+  cnab::RegistrosDoTitulo linhas(aRemessa);
+  std::string& detalhe =
+      aRemessa.emplace_back(Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d));
   if (ATitulo.ListaDadosNFe().Count() > 0) {
     const std::string_view chave = ATitulo.ListaDadosNFe()[0].ChaveNFe;
     detalhe += w.Write<kRegChaveNFe>(chave);
   }
-  TBolLinhas linhas{std::move(detalhe)};
 
   std::string mensagem = MontaInstrucoesCNAB400(ATitulo, jaEscritas + 1);
-  if (!mensagem.empty()) linhas.push_back(std::move(mensagem));
+  if (!mensagem.empty()) aRemessa.push_back(std::move(mensagem));
 
   if (Preenchido(avalista.NomeAvalista)) {
     Avalista400 a;
@@ -415,11 +417,10 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     a.agencia = OnlyNumbers(cedente.Agencia());
     a.conta = OnlyNumbers(cedente.Conta());
     a.nossoNumero = d.nossoNumero;
-    a.sequencia = jaEscritas + static_cast<int>(linhas.size()) + 1;
-    linhas.emplace_back(w.Write<kRegAvalista7>(a));
+    a.sequencia = static_cast<int>(aRemessa.size()) + 1;
+    aRemessa.emplace_back(w.Write<kRegAvalista7>(a));
   }
-
-  for (std::string& l : linhas) aRemessa.push_back(std::move(l));
+  linhas.Concluir();
 }
 
 // ---------------------------------------------------------------------------

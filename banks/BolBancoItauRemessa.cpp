@@ -527,25 +527,26 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   c.diasProtesto = DiasProtestoNegativacaoImpressos(ATitulo);
   c.digito = CalcularDigitoVerificador(ATitulo);
 
-  // The title's records, numbered on from the lines already in the file and
-  // appended together once all are written.
+  // The title's records, numbered on from the lines already in the file,
+  // appended as they are written; a record that fails takes the title's
+  // records already appended out again.
   LineWriter& w = Escritor();
-  TBolLinhas registros;
-  const auto proximo = [&] { return static_cast<std::int64_t>(aRemessa.size() + registros.size()) + 1; };
+  cnab::RegistrosDoTitulo registros(aRemessa);
+  const auto proximo = [&] { return static_cast<std::int64_t>(aRemessa.size()) + 1; };
   const std::string_view carteira = Trim(ATitulo.Carteira());
   const bool registro61 = std::find(std::begin(kCarteirasRegistro61), std::end(kCarteirasRegistro61), carteira) !=
                           std::end(kCarteirasRegistro61);
   if (registro61) {
     c.sequencia = proximo();
-    registros.emplace_back(w.Write<kRegDetalhe61>(c));
+    aRemessa.emplace_back(w.Write<kRegDetalhe61>(c));
     std::string mensagem = MontaInstrucoesCNAB400(ATitulo, static_cast<int>(proximo() - 1));
-    if (!mensagem.empty()) registros.push_back(std::move(mensagem));
+    if (!mensagem.empty()) aRemessa.push_back(std::move(mensagem));
   } else {
     c.sequencia = proximo();
-    registros.emplace_back(w.Write<kRegDetalhe1>(c));
+    aRemessa.emplace_back(w.Write<kRegDetalhe1>(c));
     if (ATitulo.PercentualMulta > 0) {
       c.sequencia = proximo();
-      registros.emplace_back(w.Write<kRegMulta2>(c));
+      aRemessa.emplace_back(w.Write<kRegMulta2>(c));
     }
     // Record "5" also carries the second and third discounts: a title with
     // them gets it even without an e-mail or a guarantor document.
@@ -553,14 +554,14 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
     if (!sacado.Email.empty() || !sacado.SacadoAvalista.CNPJCPF.empty() || ATitulo.ValorDesconto2 > Money() ||
         ATitulo.ValorDesconto3 > Money()) {
       c.sequencia = proximo();
-      registros.emplace_back(w.Write<kRegComplemento5>(c));
+      aRemessa.emplace_back(w.Write<kRegComplemento5>(c));
     }
   }
   if (!c.ced->PIX.Chave.empty()) {
     c.sequencia = proximo();
-    registros.emplace_back(w.Write<kRegPix3>(c));
+    aRemessa.emplace_back(w.Write<kRegPix3>(c));
   }
-  for (auto& r : registros) aRemessa.push_back(std::move(r));
+  registros.Concluir();
 }
 
 }  // namespace bol

@@ -60,6 +60,25 @@ const EspecieCodigo* ProcurarEspecie(const EspecieCodigo (&tabela)[N], std::stri
 // Zeros as long as a date format.
 std::string ZerosDoFormato(std::string_view formato) { return std::string(formato.size(), '0'); }
 
+// FormatDate of a positive date; the records' two forms, ddmmyy and
+// ddmmyyyy, written here digit by digit (a title's dates, once per record).
+std::string DataNoFormato(TDate d, std::string_view formato) {
+  const bool curta = formato == "ddmmyy";
+  if (!curta && formato != "ddmmyyyy") return FormatDate(d, formato);
+  int ano = 0, mes = 0, dia = 0;
+  DecodeDate(d, ano, mes, dia);
+  if (ano < 1000 || ano > 9999) return FormatDate(d, formato);
+  char t[8];
+  const int partes[] = {dia, mes, ano / 100, ano % 100};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (curta && i == 2) continue;
+    t[n++] = static_cast<char>('0' + partes[i] / 10);
+    t[n++] = static_cast<char>('0' + partes[i] % 10);
+  }
+  return std::string(t, n);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -243,7 +262,7 @@ std::string TBolBancoClass::DefineCodigoMoraJuros(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoClass::DefineDataMoraJuros(const TBolTitulo& ATitulo, std::string_view AFormat) {
-  if (ATitulo.ValorMoraJuros > Money() && ATitulo.DataMoraJuros > 0) return FormatDate(ATitulo.DataMoraJuros, AFormat);
+  if (ATitulo.ValorMoraJuros > Money() && ATitulo.DataMoraJuros > 0) return DataNoFormato(ATitulo.DataMoraJuros, AFormat);
   return ZerosDoFormato(AFormat);
 }
 
@@ -253,7 +272,7 @@ std::string TBolBancoClass::DefineCodigoDesconto(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoClass::DefineDataDesconto(const TBolTitulo& ATitulo, std::string_view AFormat) {
-  if (ATitulo.ValorDesconto > Money() && ATitulo.DataDesconto > 0) return FormatDate(ATitulo.DataDesconto, AFormat);
+  if (ATitulo.ValorDesconto > Money() && ATitulo.DataDesconto > 0) return DataNoFormato(ATitulo.DataDesconto, AFormat);
   return ZerosDoFormato(AFormat);
 }
 
@@ -264,7 +283,7 @@ std::string TBolBancoClass::DefineCodigoMulta(const TBolTitulo& ATitulo) {
 std::string TBolBancoClass::DefineDataMulta(const TBolTitulo& ATitulo, std::string_view AFormat) {
   if (!(ATitulo.PercentualMulta > 0)) return ZerosDoFormato(AFormat);
   // Without a date of its own the fine starts the day after the due date.
-  return FormatDate(ATitulo.DataMulta > 0 ? ATitulo.DataMulta : ATitulo.Vencimento() + 1, AFormat);
+  return DataNoFormato(ATitulo.DataMulta > 0 ? ATitulo.DataMulta : ATitulo.Vencimento() + 1, AFormat);
 }
 
 std::string_view TBolBancoClass::DefineNossoNumeroRetorno(std::string_view Retorno) {

@@ -65,6 +65,25 @@ reg::LineWriter& Escritor();
 // GerarRegistroTrailler240).
 void JuntarRegistro(std::string& texto, std::string_view registro);
 
+// A CNAB 400 title's records appended straight to the remittance as they
+// are written: destroyed before Concluir (a record of the title refused),
+// it takes the title's records out again, leaving the remittance as it was.
+class RegistrosDoTitulo {
+ public:
+  explicit RegistrosDoTitulo(TBolLinhas& remessa) : remessa_(remessa), antes_(remessa.size()) {}
+  ~RegistrosDoTitulo() {
+    if (!concluido_) remessa_.resize(antes_);
+  }
+  RegistrosDoTitulo(const RegistrosDoTitulo&) = delete;
+  RegistrosDoTitulo& operator=(const RegistrosDoTitulo&) = delete;
+  void Concluir() { concluido_ = true; }
+
+ private:
+  TBolLinhas& remessa_;
+  std::size_t antes_;
+  bool concluido_ = false;
+};
+
 // ---------------------------------------------------------------------------
 // CNAB 400 header, GerarRegistroHeader400.
 

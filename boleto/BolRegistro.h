@@ -903,15 +903,19 @@ inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
       v = f.src.scratch(ctx, scratch);
     }
     const std::size_t n = v.size() < uw ? v.size() : uw;
+    // A plain value that fits is written alike whatever the field does with
+    // a longer one; a longer one keeps its first characters here only when
+    // the field says so.
     constexpr bool keepLeft = fit == 0 || fit == KeepLeft.bits;
-    if (f.pic.kind == PicKind::Alpha && keepLeft && PlainAscii(v.data(), n)) {
+    const bool fits = v.size() <= uw;
+    if (f.pic.kind == PicKind::Alpha && (keepLeft || fits) && PlainAscii(v.data(), n)) {
       if constexpr (o.Has(Upper))
         CopyUpper(p, v.data(), n);
       else
         CopyBytes(p, v.data(), n);
       Fill(p + n, ' ', uw - n);
       q = p + w;
-    } else if (f.pic.kind != PicKind::Alpha && keepLeft && v.size() <= uw && PlainAscii(v.data(), n)) {
+    } else if (f.pic.kind != PicKind::Alpha && fits && PlainAscii(v.data(), n)) {
       Fill(p, f.pic.kind == PicKind::Num ? '0' : ' ', uw - n);  // right-aligned
       if constexpr (o.Has(Upper))
         CopyUpper(p + (uw - n), v.data(), n);

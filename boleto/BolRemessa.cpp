@@ -516,9 +516,14 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
       std::string().swap(linhas[convertidas]);
     }
   };
-  // Room for the whole file, from the size of the header and first title.
-  std::size_t aposHeader = 0;
-  auto reservar = [&] { arquivo.Reservar(arquivo.Tamanho() + (arquivo.Tamanho() - aposHeader) * n + 1024); };
+  // Room for the whole file and its list of lines, from the size of the
+  // header and first title (a title of several records would otherwise
+  // move the list a few times).
+  std::size_t aposHeader = 0, linhasHeader = 0;
+  auto reservar = [&] {
+    arquivo.Reservar(arquivo.Tamanho() + (arquivo.Tamanho() - aposHeader) * n + 1024);
+    linhas.reserve(linhas.size() + (linhas.size() - linhasHeader) * (n - 1) + 2);
+  };
   const bool cnab240 = boleto.LayoutRemessa == TBolLayoutRemessa::c240;
   // CNAB 240: one item per call, the header text, one text per title, the
   // trailers. CNAB 400: the layout appends its records.
@@ -528,6 +533,7 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
     banco.GerarRegistroHeader400(NumeroRemessa, linhas);
   converter();
   aposHeader = arquivo.Tamanho();
+  linhasHeader = linhas.size();
   for (std::size_t i = 0; i < n; ++i) {
     TBolTitulo& titulo = titulos[static_cast<int>(i)];
     if (cnab240)

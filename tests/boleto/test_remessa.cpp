@@ -545,6 +545,29 @@ TEST_F(RemessaTest, FalhaNaoDeixaArquivo) {
   EXPECT_EQ(Arquivos(pasta.Caminho()), (std::vector<std::string>{"remessa.rem"}));
 }
 
+// A file of several megabytes goes to its temporary file a block at a time
+// while its records are made: the blocks together are the file's bytes, and
+// a title that fails after some blocks were written still leaves no file.
+TEST_F(RemessaTest, ArquivoDeVariosBlocos) {
+  PastaTemporaria pasta;
+  for (int i = 0; i < 8000; ++i) {
+    TBolTitulo& t = NovoTitulo(std::to_string(100000 + i), "100.50", EncodeDate(2025, 1, 10) + i % 90);
+    if (i % 3 == 0) t.Sacado->NomeSacado = "Conceição " + std::to_string(i);  // converted to Windows-1252
+  }
+  boleto.DirArqRemessa = pasta.Caminho().string();
+  boleto.NomeArqRemessa = "remessa.rem";
+  layout->falharNoTitulo = "107999";
+  EXPECT_EQ(Erro([&] { boleto.GerarRemessa(1); }), "falha de teste no título 107999");
+  EXPECT_TRUE(Arquivos(pasta.Caminho()).empty());
+  layout->falharNoTitulo.clear();
+  const std::string caminho = boleto.GerarRemessa(1);
+  std::ostringstream s;
+  boleto.GerarRemessaStream(1, s);
+  ASSERT_EQ(s.str().size(), 8002u * 402u);
+  EXPECT_TRUE(LerBytes(caminho) == s.str());
+  EXPECT_EQ(Arquivos(pasta.Caminho()), (std::vector<std::string>{"remessa.rem"}));
+}
+
 TEST_F(RemessaTest, BytesDoArquivo) {
   NovoTitulo("1001", "100.50", EncodeDate(2025, 1, 10));
   std::ostringstream s;
