@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -459,6 +460,14 @@ class TLayoutDevice : public QPaintDevice {
   }
 };
 
+// The text one glyph stands for in a ToUnicode map: one character, as one
+// or two UTF-16 units.
+struct TGlyphText {
+  quint16 glyph = 0;
+  quint8 length = 0;
+  char16_t units[2] = {0, 0};
+};
+
 // One run of glyphs of one face, positioned relative to the text's box.
 struct TGlyphRunOut {
   std::shared_ptr<const TFontFace> face;
@@ -471,8 +480,8 @@ struct TGlyphRunOut {
     std::string show;
   };
   std::vector<TLine> lines;
-  std::vector<quint16> distinct;                   // the glyphs shown, each once
-  std::vector<std::pair<quint16, QString>> chars;  // glyph -> the text it shows
+  std::vector<quint16> distinct;  // the glyphs shown, each once
+  std::vector<TGlyphText> chars;  // the text of the glyphs that have one
 };
 
 // A glyph id as the two bytes of a literal string (Identity-H codes are the
@@ -569,28 +578,469 @@ QFont FontOf(const TFontStyle& style) {
   return f;
 }
 
-// Lays the text out the way QPainter::drawText(rect, flags, text) does:
-// new lines break, tabs and carriage returns are blanks, lines are wrapped
-// at words to the box's width (or not at all), stacked from the top with the
-// font's leading and placed by the vertical and horizontal alignment. Lines
-// that start below the box are not laid out.
-std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style) {
+const TLayoutDevice& LayoutDevice() {
   static const TLayoutDevice device;
-  auto out = std::make_shared<TTextOut>();
-  QString text = key.text;
+  return device;
+}
+
+// The text as QPainter::drawText lays it out: cut at the first variant
+// separator, tabs and carriage returns as blanks, new lines as line
+// separators.
+QString TextToLayOut(const QString& given) {
+  QString text = given;
   const qsizetype variant = text.indexOf(QChar(0x9c));
   if (variant >= 0) text.truncate(variant);
   for (QChar& c : text) {
     if (c == QLatin1Char('\r') || c == QLatin1Char('\t')) c = QLatin1Char(' ');
     else if (c == QLatin1Char('\n')) c = QChar::LineSeparator;
   }
-  if (text.isEmpty()) return out;
+  return text;
+}
 
+// Where a line starts across its box, by the horizontal alignment.
+double LineX(int flags, double boxWidth, double advance) {
+  if (flags & Qt::AlignRight) return boxWidth - advance;
+  if (flags & Qt::AlignHCenter) return (boxWidth - advance) / 2;
+  return 0;
+}
+
+// Places the lines, `width` by `height` pixels, in the box by the vertical
+// and horizontal alignment; notes whether they go beyond the box. Returns
+// the vertical offset.
+double Place(TTextOut& out, const TTextKey& key, double width, double height) {
+  double yoff = 0;
+  if (key.flags & Qt::AlignBottom) yoff = key.height - height;
+  else if (key.flags & Qt::AlignVCenter) yoff = (key.height - height) / 2;
+  const double xoff = LineX(key.flags, key.width, width);
+  const QRectF bounds(xoff, yoff, width, height);
+  out.clip = !QRectF(0, 0, key.width, key.height).contains(bounds);
+  return yoff;
+}
+
+// Adds a run of glyphs of `face` as laid out: the glyph ids, their
+// positions in the box (pixels), and for each character of the line's text
+// (at its first UTF-16 unit) the glyph the face's character map gives it,
+// 0 for none. Each glyph shown stands for the first character of the line
+// that maps to it.
+void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const TFontFace>& face, double pixelSize,
+            const std::vector<quint16>& ids, const std::vector<QPointF>& at, QStringView lineText,
+            const std::vector<quint16>& charGlyph) {
+  TGlyphRunOut r;
+  r.face = face;
+  r.size = pixelSize * kPtPerPx;
+  r.fakeBold = style.bold && !face->boldFile;
+  r.fakeItalic = style.italic && !face->italicFile;
+  ShowLines(r, ids, at);
+  thread_local std::vector<std::pair<quint16, qsizetype>> first;  // glyph, where its character starts
+  first.clear();
+  const auto firstOf = [](quint16 g) {
+    return std::find_if(first.begin(), first.end(), [g](const auto& f) { return f.first == g; });
+  };
+  for (qsizetype c = 0; c < lineText.size();) {
+    const qsizetype n = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
+    const quint16 g = charGlyph[static_cast<size_t>(c)];
+    if (g != 0 && firstOf(g) == first.end()) first.emplace_back(g, c);
+    c += n;
+  }
+  for (quint16 g : ids) {
+    if (std::find(r.distinct.begin(), r.distinct.end(), g) != r.distinct.end()) continue;
+    r.distinct.push_back(g);
+    const auto it = firstOf(g);
+    if (it == first.end()) continue;
+    TGlyphText t;
+    t.glyph = g;
+    const qsizetype c = it->second;
+    t.length = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
+    for (int k = 0; k < t.length; ++k) t.units[k] = lineText[c + k].unicode();
+    r.chars.push_back(t);
+  }
+  out.runs.push_back(std::move(r));
+}
+
+// ---- quick layout -------------------------------------------------------------
+
+// What Qt's layout gives the characters of one font (family, size, style):
+// each one's glyph, advance and overhang, taken from Qt's layout of the
+// character alone and checked against every line Qt lays out, so that a
+// text of these characters is laid out without Qt, to the very glyphs and
+// positions Qt would give it.
+//
+// This holds because the writer's fonts ask for no shaping
+// (PreferNoShaping): a character of the Latin ranges below then becomes the
+// glyph the face's character map gives it, advanced by that glyph's own
+// advance whatever stands beside it (no kerning, no ligatures, no
+// contextual forms); a line's glyphs stand at the running sum of the
+// advances (in Qt's 1/64 pixel units), and its natural width is that sum
+// plus how far its last glyph reaches beyond its advance. Lines end only at
+// the text's new lines: a wrapped text is laid out here only when each of
+// its lines fits the width by more than the face's widest overhang, and
+// lines that start or end with a blank (which Qt counts apart) are left to
+// Qt. A font is trusted only after a probe of letter pairs that fonts kern
+// (AV, To, Ye...) laid out whole matches its letters laid out one by one; a
+// character ever seen again with another glyph or advance, or a line in
+// another face or at other heights, hands the font back to Qt for good.
+class TQuickFont {
+ public:
+  // The characters handled: Basic Latin, Latin-1 and Latin Extended-A,
+  // printable, the soft hyphen and the no-break space left out (Qt treats
+  // those by context).
+  static bool Handled(char16_t c) {
+    return (c >= 0x20 && c < 0x7f) || (c >= 0xa1 && c < kChars && c != 0xad);
+  }
+
+  // One line of a text laid out by Qt in one run of glyphs: its characters
+  // (without the line separator that ends it), its glyphs, their positions
+  // from the line's start, and the glyph of each character in the face's
+  // character map.
+  struct TSample {
+    QStringView text;
+    std::shared_ptr<const TFontFace> face;
+    double pixelSize;
+    const std::vector<quint16>* glyphs;
+    const QList<QPointF>* positions;
+    const std::vector<quint16>* charGlyph;
+    double lineY, advance, naturalWidth, ascent, descent;
+    bool ends;                 // the line ends where the text or a new line ends it, not wrapped
+    bool trailingBlanksCount;  // the advance holds the line's trailing blanks
+  };
+
+  // Checks what the font knows of the characters of `s` against it; a
+  // character laid out otherwise there hands the font back to Qt.
+  void Check(const TSample& s) {
+    std::lock_guard lock(mutex_);
+    if (!ready_ || broken_) return;
+    const size_t n = s.glyphs->size();
+    if (n == 0 || n != static_cast<size_t>(s.text.size()) || static_cast<size_t>(s.positions->size()) != n) return;
+    for (const QChar c : s.text) {
+      if (!Handled(c.unicode())) return;
+    }
+    if (!s.trailingBlanksCount && s.text.back() == QLatin1Char(' ')) return;
+    if (s.face != m_.face || s.pixelSize != m_.pixelSize || s.ascent != m_.ascent || s.descent != m_.descent) {
+      broken_ = true;
+      return;
+    }
+    // A line that Qt wrapped tells the advances between its glyphs only.
+    const double baseline = s.lineY + m_.baseline;
+    const size_t told = s.ends ? n : n - 1;
+    qint64 at = 0;
+    for (size_t i = 0; i < told; ++i) {
+      const QPointF p = (*s.positions)[static_cast<qsizetype>(i)];
+      const quint16 g = (*s.glyphs)[i];
+      qint64 x = 0, next = 0;
+      if (!Fixed(p.x(), x) || x != at || p.y() != baseline || g == 0 || (*s.charGlyph)[i] != g ||
+          !Fixed(i + 1 < n ? (*s.positions)[static_cast<qsizetype>(i) + 1].x() : s.advance, next)) {
+        broken_ = true;
+        return;
+      }
+      if (!Agrees(s.text[static_cast<qsizetype>(i)].unicode(), g, next - at)) return;
+      at = next;
+    }
+    if (!s.ends) return;
+    qint64 natural = 0;
+    if (!Fixed(s.naturalWidth, natural) || natural < at) {
+      broken_ = true;
+      return;
+    }
+    const TChar& last = chars_[s.text.back().unicode()];
+    if (last.known && last.overhang != natural - at) broken_ = true;
+  }
+
+  // `text` (as TextToLayOut gives it, not empty) laid out as the Qt path
+  // would; null when the text or the font is left to Qt.
+  std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text) {
+    if (key.flags & Qt::AlignJustify) return nullptr;
+    const bool wrap = key.flags & Qt::TextWordWrap;
+    thread_local std::vector<quint16> ids;
+    thread_local std::vector<qint64> xs;
+    thread_local std::vector<TLine> lines;
+    ids.clear();
+    xs.clear();
+    lines.clear();
+    TMetrics m;
+    {
+      std::lock_guard lock(mutex_);
+      if (broken_) return nullptr;
+      TAsker qt(style);
+      if (!ready_ && !Start(qt)) return nullptr;
+      m = m_;
+      TLine line;
+      qint64 advance = 0;
+      const qsizetype size = text.size();
+      for (qsizetype i = 0; i <= size; ++i) {
+        const char16_t u = i < size ? text[i].unicode() : char16_t{QChar::LineSeparator};
+        if (u == QChar::LineSeparator) {
+          // A line: not empty, no blank at either end.
+          if (i == line.start || text[line.start] == QLatin1Char(' ') || text[i - 1] == QLatin1Char(' ')) return nullptr;
+          const TChar& last = chars_[text[i - 1].unicode()];
+          line.length = i - line.start;
+          line.advance = advance;
+          line.natural = advance + last.overhang;
+          lines.push_back(line);
+          line = TLine{};
+          line.start = i + 1;
+          line.first = ids.size();
+          advance = 0;
+          continue;
+        }
+        if (!Handled(u) || !Known(u, qt)) return nullptr;
+        ids.push_back(chars_[u].glyph);
+        xs.push_back(advance);
+        advance += chars_[u].advance;
+      }
+    }
+    const double lineWidth = std::max(0.0, key.width);
+    for (const TLine& line : lines) {
+      if (wrap && line.natural / 64.0 + m.wrapMargin >= lineWidth) return nullptr;
+    }
+
+    auto out = std::make_shared<TTextOut>();
+    // The lines stacked as the Qt path stacks them, up to the first that
+    // reaches the box's bottom.
+    double height = -m.leading;
+    double width = 0;
+    size_t laid = 0;
+    for (TLine& line : lines) {
+      height += m.leading;
+      height = std::ceil(height);
+      line.y = height;
+      height += m.ascent + m.descent;
+      width = std::max(width, line.natural / 64.0);
+      ++laid;
+      if (height >= key.height) break;
+    }
+    const double yoff = Place(*out, key, width, height);
+    thread_local std::vector<quint16> lineIds, charGlyph;
+    thread_local std::vector<QPointF> at;
+    for (size_t k = 0; k < laid; ++k) {
+      const TLine& line = lines[k];
+      const double x = LineX(key.flags, key.width, line.advance / 64.0);
+      const auto first = static_cast<std::ptrdiff_t>(line.first);
+      lineIds.assign(ids.begin() + first, ids.begin() + first + line.length);
+      at.clear();
+      for (size_t g = line.first; g < line.first + static_cast<size_t>(line.length); ++g) {
+        at.push_back(QPointF(xs[g] / 64.0, line.y + m.baseline) + QPointF(x, yoff));
+      }
+      // The line's text holds the separator that ends it, which shows no
+      // glyph: no glyph's text comes from it.
+      const qsizetype withSeparator = line.length + (k + 1 < lines.size() ? 1 : 0);
+      charGlyph.assign(lineIds.begin(), lineIds.end());
+      charGlyph.resize(static_cast<size_t>(withSeparator), 0);
+      AddRun(*out, style, m.face, m.pixelSize, lineIds, at, QStringView(text).mid(line.start, withSeparator),
+             charGlyph);
+      if (style.underline && line.natural > 0) {
+        const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
+        const double w = std::max(1.0, m.underlineWidth);
+        out->underlines.emplace_back(x, y - w / 2, line.natural / 64.0, w);
+      }
+    }
+    return out;
+  }
+
+ private:
+  static constexpr char16_t kChars = 0x180;
+  struct TChar {
+    quint16 glyph = 0;
+    bool known = false;    // glyph, advance and overhang
+    bool refused = false;  // Qt lays it out otherwise (another face, several glyphs)
+    qint64 advance = 0;    // 1/64 pixel
+    qint64 overhang = 0;
+  };
+  struct TMetrics {
+    std::shared_ptr<const TFontFace> face;
+    double pixelSize = 0, ascent = 0, descent = 0, leading = 0;
+    double baseline = 0;  // a glyph's height on its line
+    double underlinePos = 0, underlineWidth = 0, wrapMargin = 0;
+  };
+  struct TLine {
+    qsizetype start = 0, length = 0;  // in the text
+    size_t first = 0;                 // its first glyph
+    qint64 advance = 0, natural = 0;  // 1/64 pixel
+    double y = 0;
+  };
+  // One text laid out by Qt on one unbroken line.
+  struct TQtLine {
+    std::shared_ptr<const TFontFace> face;
+    double pixelSize = 0, ascent = 0, descent = 0, baseline = 0;
+    std::vector<quint16> glyphs;
+    std::vector<qint64> xs;  // 1/64 pixel
+    qint64 advance = 0, natural = 0;
+  };
+  // Lays texts out by Qt in the font, made when first asked.
+  class TAsker {
+   public:
+    explicit TAsker(const TFontStyle& style) : style_(style) {}
+    // `text` on one unbroken line; false when it is not one run of glyphs,
+    // one per character, at whole 1/64 pixels.
+    bool Line(const QString& text, TQtLine& out) {
+      if (!font_) font_.emplace(FontOf(style_), &LayoutDevice());
+      QTextLayout layout(text, *font_, &LayoutDevice());
+      QTextOption option;
+      option.setTextDirection(Qt::LeftToRight);
+      option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(double(0x01000000));
+      line.setPosition(QPointF(0, 0));
+      layout.endLayout();
+      const QList<QGlyphRun> runs = line.glyphRuns();
+      if (runs.size() != 1) return false;
+      const QRawFont raw = runs.front().rawFont();
+      const QList<quint32> g = runs.front().glyphIndexes();
+      const QList<QPointF> p = runs.front().positions();
+      if (g.size() != text.size() || g.isEmpty()) return false;
+      out.face = Faces().Get(raw);
+      out.pixelSize = raw.pixelSize();
+      out.ascent = line.ascent();
+      out.descent = line.descent();
+      out.baseline = p.front().y();
+      out.glyphs.clear();
+      out.xs.clear();
+      for (qsizetype i = 0; i < g.size(); ++i) {
+        qint64 x = 0;
+        if (!Fixed(p[i].x(), x) || p[i].y() != out.baseline) return false;
+        out.glyphs.push_back(static_cast<quint16>(g[i]));
+        out.xs.push_back(x);
+      }
+      return Fixed(line.horizontalAdvance(), out.advance) && Fixed(line.naturalTextWidth(), out.natural) &&
+             out.natural >= out.advance;
+    }
+    const QFont& Font() {
+      if (!font_) font_.emplace(FontOf(style_), &LayoutDevice());
+      return *font_;
+    }
+
+   private:
+    const TFontStyle& style_;
+    std::optional<QFont> font_;
+  };
+
+  // `v` in Qt's 1/64 pixel units, when it is a whole number of them.
+  static bool Fixed(double v, qint64& out) {
+    const double scaled = v * 64;
+    out = std::llround(scaled);
+    return static_cast<double>(out) == scaled;
+  }
+
+  // Whether `c`, when known, has this glyph and advance; the font is
+  // broken when not.
+  bool Agrees(char16_t c, quint16 glyph, qint64 advance) {
+    const TChar& e = chars_[c];
+    if (e.known && (e.glyph != glyph || e.advance != advance)) {
+      broken_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  // Whether `c` is known, laid out alone by Qt when it is not yet.
+  bool Known(char16_t c, TAsker& qt) {
+    TChar& e = chars_[c];
+    if (e.known) return true;
+    if (e.refused) return false;
+    TQtLine alone;
+    if (!qt.Line(QString(QChar(c)), alone) || !SameFont(alone) || alone.glyphs.front() == 0) {
+      e.refused = true;
+      return false;
+    }
+    e.glyph = alone.glyphs.front();
+    e.advance = alone.advance;
+    e.overhang = alone.natural - alone.advance;
+    e.known = true;
+    return true;
+  }
+  bool SameFont(const TQtLine& l) const {
+    return l.face == m_.face && l.pixelSize == m_.pixelSize && l.ascent == m_.ascent && l.descent == m_.descent &&
+           l.baseline == m_.baseline;
+  }
+
+  // The font's metrics and the probe of kerned pairs; false, and the font
+  // left to Qt, when the probe is not the sum of its letters.
+  bool Start(TAsker& qt) {
+    static const QString kProbe = QStringLiteral("AVAWATAYAvAwAyFALTLVLWLYPATaTeToTrVaVeVoWaWeWoYaYeYoKyff.r,y.");
+    broken_ = true;  // until the probe passes
+    TQtLine probe;
+    if (!qt.Line(kProbe, probe) || !probe.face->usable) return false;
+    const QFontMetricsF fm(qt.Font());
+    m_.face = probe.face;
+    m_.pixelSize = probe.pixelSize;
+    m_.ascent = probe.ascent;
+    m_.descent = probe.descent;
+    m_.baseline = probe.baseline;
+    m_.leading = fm.leading();
+    m_.underlinePos = fm.underlinePos();
+    m_.underlineWidth = fm.lineWidth();
+    // Qt breaks a line when its glyphs, with how far the last one may reach
+    // beyond its advance (at most the face's least right side bearing), pass
+    // the width; two pixels more for the rounding of glyph boxes.
+    const qint16 minRsb = I16(m_.face->hhea, 14);
+    m_.wrapMargin = std::max(0, -static_cast<int>(minRsb)) * m_.pixelSize / m_.face->unitsPerEm + 2;
+    qint64 at = 0;
+    for (qsizetype i = 0; i < kProbe.size(); ++i) {
+      const char16_t c = kProbe[i].unicode();
+      if (!Known(c, qt)) return false;
+      if (probe.glyphs[static_cast<size_t>(i)] != chars_[c].glyph || probe.xs[static_cast<size_t>(i)] != at) return false;
+      at += chars_[c].advance;
+    }
+    if (at != probe.advance || probe.natural != at + chars_[kProbe.back().unicode()].overhang) return false;
+    broken_ = false;
+    ready_ = true;
+    return true;
+  }
+
+  std::mutex mutex_;
+  bool ready_ = false;   // metrics known, probe passed
+  bool broken_ = false;  // left to Qt
+  TMetrics m_;
+  TChar chars_[kChars];
+};
+
+// The quick fonts by family, size and style, for the life of the process.
+class TQuickFonts {
+ public:
+  TQuickFont& Of(const TFontStyle& style) {
+    const TKey key{style.family, style.size, style.bold | style.italic << 1 | style.underline << 2};
+    std::lock_guard lock(mutex_);
+    std::unique_ptr<TQuickFont>& font = fonts_[key];
+    if (!font) font = std::make_unique<TQuickFont>();
+    return *font;
+  }
+
+ private:
+  struct TKey {
+    QString family;
+    double size;
+    int style;
+    bool operator==(const TKey& o) const { return family == o.family && size == o.size && style == o.style; }
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const { return qHashMulti(0, k.family, k.size, k.style); }
+  };
+  std::mutex mutex_;
+  std::unordered_map<TKey, std::unique_ptr<TQuickFont>, THash> fonts_;
+};
+
+TQuickFonts& QuickFonts() {
+  static TQuickFonts fonts;
+  return fonts;
+}
+
+// ---- text layout by Qt ------------------------------------------------------
+
+// Lays the text out the way QPainter::drawText(rect, flags, text) does:
+// new lines break, tabs and carriage returns are blanks, lines are wrapped
+// at words to the box's width (or not at all), stacked from the top with the
+// font's leading and placed by the vertical and horizontal alignment. Lines
+// that start below the box are not laid out. Each line laid out in one run
+// is checked against what `quick` knows of its characters.
+std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontStyle& style, const QString& text,
+                                             TQuickFont& quick) {
+  auto out = std::make_shared<TTextOut>();
   const int flags = key.flags;
   const bool wrap = flags & Qt::TextWordWrap;
-  const QFont font(FontOf(style), &device);
+  const QFont font(FontOf(style), &LayoutDevice());
   const QFontMetricsF fm(font);
-  QTextLayout layout(text, font, &device);
+  QTextLayout layout(text, font, &LayoutDevice());
   QTextOption option;
   option.setTextDirection(Qt::LeftToRight);
   option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
@@ -616,64 +1066,49 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
   }
   layout.endLayout();
 
-  double yoff = 0;
-  if (flags & Qt::AlignBottom) yoff = key.height - height;
-  else if (flags & Qt::AlignVCenter) yoff = (key.height - height) / 2;
-  double xoff = 0;
-  if (flags & Qt::AlignRight) xoff = key.width - width;
-  else if (flags & Qt::AlignHCenter) xoff = (key.width - width) / 2;
-  const QRectF bounds(xoff, yoff, width, height);
-  out->clip = !QRectF(0, 0, key.width, key.height).contains(bounds);
-
-  std::unordered_map<quint32, QString> noChars;
+  const double yoff = Place(*out, key, width, height);
+  std::vector<quint16> ids, charGlyph;
+  std::vector<QPointF> at;
   for (int i = 0; i < layout.lineCount(); ++i) {
     const QTextLine line = layout.lineAt(i);
-    double x = 0;
-    if (flags & Qt::AlignRight) x = key.width - line.horizontalAdvance();
-    else if (flags & Qt::AlignHCenter) x = (key.width - line.horizontalAdvance()) / 2;
+    const double x = LineX(flags, key.width, line.horizontalAdvance());
     const QString lineText = text.mid(line.textStart(), line.textLength());
-    for (const QGlyphRun& run : line.glyphRuns()) {
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    for (const QGlyphRun& run : runs) {
       const QRawFont raw = run.rawFont();
-      TGlyphRunOut r;
-      r.face = Faces().Get(raw);
-      if (!r.face->usable) {
+      const std::shared_ptr<const TFontFace> face = Faces().Get(raw);
+      if (!face->usable) {
         out->usable = false;
         return out;
       }
-      r.size = raw.pixelSize() * kPtPerPx;
-      r.fakeBold = style.bold && !r.face->boldFile;
-      r.fakeItalic = style.italic && !r.face->italicFile;
       const QList<quint32> glyphs = run.glyphIndexes();
       const QList<QPointF> positions = run.positions();
-      std::vector<quint16> ids;
-      std::vector<QPointF> at;
-      ids.reserve(static_cast<size_t>(glyphs.size()));
-      at.reserve(static_cast<size_t>(glyphs.size()));
+      ids.clear();
+      at.clear();
       for (qsizetype g = 0; g < glyphs.size(); ++g) {
         ids.push_back(static_cast<quint16>(glyphs[g]));
         at.push_back(positions[g] + QPointF(x, yoff));
       }
-      ShowLines(r, ids, at);
-      // The text of each glyph, through the face's own character map.
-      std::unordered_map<quint32, QString> of;
+      // The glyph of each character, through the face's own character map.
+      charGlyph.assign(static_cast<size_t>(lineText.size()), 0);
       for (qsizetype c = 0; c < lineText.size();) {
         const qsizetype n = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
         quint32 gid = 0;
         int count = 1;
-        if (raw.glyphIndexesForChars(lineText.constData() + c, static_cast<int>(n), &gid, &count) && count >= 1 &&
-            gid != 0) {
-          of.try_emplace(gid, lineText.mid(c, n));
-        }
+        if (raw.glyphIndexesForChars(lineText.constData() + c, static_cast<int>(n), &gid, &count) && count >= 1)
+          charGlyph[static_cast<size_t>(c)] = static_cast<quint16>(gid);
         c += n;
       }
-      std::set<quint16> seen;
-      for (quint16 g : ids) {
-        if (!seen.insert(g).second) continue;
-        r.distinct.push_back(g);
-        auto it = of.find(g);
-        if (it != of.end()) r.chars.emplace_back(g, it->second);
+      AddRun(*out, style, face, raw.pixelSize(), ids, at, lineText, charGlyph);
+      if (runs.size() == 1) {
+        // The line checks the quick path's characters (the separator
+        // that ends it left out).
+        const bool separated = lineText.endsWith(QChar(QChar::LineSeparator));
+        const bool ends = separated || line.textStart() + line.textLength() == text.size();
+        quick.Check({QStringView(lineText).chopped(separated ? 1 : 0), face, raw.pixelSize(), &ids, &positions,
+                     &charGlyph, line.y(), line.horizontalAdvance(), line.naturalTextWidth(), line.ascent(),
+                     line.descent(), ends, !wrap && !separated});
       }
-      out->runs.push_back(std::move(r));
     }
     if (style.underline && line.naturalTextWidth() > 0) {
       const double y = line.y() + line.ascent() + std::ceil(fm.underlinePos()) + yoff;
@@ -682,6 +1117,57 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
     }
   }
   return out;
+}
+
+// A laid-out text described in full (faces, sizes, positions, glyphs, the
+// text of each glyph, underlines, whether it is cut at its box), for
+// comparing two layouts.
+std::string Describe(const TTextOut& t) {
+  std::string d = t.usable ? "usable" : "unusable";
+  d += t.clip ? " clip\n" : "\n";
+  const auto num = [&d](double v) {
+    char buf[40];
+    d.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, " %.17g", v)));
+  };
+  for (const TGlyphRunOut& r : t.runs) {
+    d += "run " + r.face->psName;
+    num(r.size);
+    d += r.fakeBold ? " fake-bold" : "";
+    d += r.fakeItalic ? " fake-italic\n" : "\n";
+    for (const TGlyphRunOut::TLine& l : r.lines) {
+      d += " at";
+      num(l.origin.x());
+      num(l.origin.y());
+      d += ' ' + l.show;
+    }
+    d += " glyphs";
+    for (quint16 g : r.distinct) num(g);
+    d += "\n text";
+    for (const TGlyphText& c : r.chars) {
+      num(c.glyph);
+      for (int k = 0; k < c.length; ++k) num(c.units[k]);
+    }
+    d += '\n';
+  }
+  for (const QRectF& u : t.underlines) {
+    d += "underline";
+    num(u.x());
+    num(u.y());
+    num(u.width());
+    num(u.height());
+    d += '\n';
+  }
+  return d;
+}
+
+// A text laid out for the writer: by the quick path when the font knows
+// all its characters, by Qt otherwise.
+std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style) {
+  const QString text = TextToLayOut(key.text);
+  if (text.isEmpty()) return std::make_shared<TTextOut>();
+  TQuickFont& quick = QuickFonts().Of(style);
+  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text)) return out;
+  return LayOutWithQt(key, style, text, quick);
 }
 
 // Laid-out texts by what decides their layout, for the life of the process
@@ -835,21 +1321,21 @@ struct TDocFont {
   std::vector<bool> used;
   int top = -1;  // the highest glyph used
   // Each glyph's text, the first one given for it, in the order given.
-  std::vector<std::pair<quint16, QString>> chars;
+  std::vector<TGlyphText> chars;
   std::vector<bool> named;  // the glyphs `chars` holds
 
   // Marks `glyphs` as shown, with the text the glyphs of `text` stand for.
-  void Show(const std::vector<quint16>& glyphs, const std::vector<std::pair<quint16, QString>>& text) {
+  void Show(const std::vector<quint16>& glyphs, const std::vector<TGlyphText>& text) {
     const size_t count = used.size();
     for (quint16 g : glyphs) {
       if (g >= count) continue;
       used[g] = true;
       top = std::max<int>(top, g);
     }
-    for (const auto& [g, s] : text) {
-      if (g >= count || named[g]) continue;
-      named[g] = true;
-      chars.emplace_back(g, s);
+    for (const TGlyphText& t : text) {
+      if (t.glyph >= count || named[t.glyph]) continue;
+      named[t.glyph] = true;
+      chars.push_back(t);
     }
   }
 };
@@ -1352,7 +1838,7 @@ struct TForm {
   struct TFontUse {
     std::shared_ptr<const TFontFace> face;
     std::vector<quint16> glyphs;
-    std::vector<std::pair<quint16, QString>> chars;
+    std::vector<TGlyphText> chars;
   };
   QSizeF size;
   std::vector<TPreparedItem> items;
@@ -1768,7 +2254,7 @@ class TPdfDocument {
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::sort(font.chars.begin(), font.chars.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const TGlyphText& a, const TGlyphText& b) { return a.glyph < b.glyph; });
     auto it = font.chars.begin();
     while (it != font.chars.end()) {
       const size_t n = std::min<size_t>(100, static_cast<size_t>(std::distance(it, font.chars.end())));
@@ -1776,9 +2262,9 @@ class TPdfDocument {
       cmap += " beginbfchar\n";
       for (size_t k = 0; k < n; ++k, ++it) {
         cmap += '<';
-        Hex4(cmap, it->first);
+        Hex4(cmap, it->glyph);
         cmap += "> <";
-        for (QChar c : it->second) Hex4(cmap, c.unicode());
+        for (int u = 0; u < it->length; ++u) Hex4(cmap, it->units[u]);
         cmap += ">\n";
       }
       cmap += "endbfchar\n";
@@ -1815,6 +2301,19 @@ QPageLayout PageLayoutOf(const TPageSettings& page) {
   return QPageLayout(QPageSize(QSizeF(w, h), QPageSize::Millimeter),
                      page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait,
                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+TTextLayouts LayOutTextBothWays(const QString& text, const TFontStyle& font, int flags, double width,
+                                double height) {
+  const TTextKey key{text, font.family, font.size, font.bold | font.italic << 1 | font.underline << 2, flags, width,
+                     height};
+  const QString laid = TextToLayOut(text);
+  TTextLayouts out;
+  if (laid.isEmpty()) return out;
+  TQuickFont& quick = QuickFonts().Of(font);
+  if (const std::shared_ptr<const TTextOut> q = quick.LayOut(key, font, laid)) out.quick = Describe(*q);
+  out.qt = Describe(*LayOutWithQt(key, font, laid, quick));
+  return out;
 }
 
 QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
+#include <string>
 
 #include "report/ReportEngine.h"
 
@@ -42,5 +43,17 @@ QPageLayout PageLayoutOf(const TPageSettings& page);
 // not a TrueType outline font (nothing of it can be embedded as a TrueType
 // subset); the caller then writes the document some other way.
 QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info);
+
+// For the tests of the writer's text layout: `text` in `font` laid out in a
+// box of `width` by `height` pixels (the writer lays text out at 1200 dpi)
+// with Qt's alignment and word-wrap `flags`, first by the quick path that
+// reuses what Qt gave each character, then by Qt itself, each described in
+// full (faces, glyphs and their positions, the text of each glyph,
+// underlines, whether the text is cut at its box). `quick` is empty when
+// the quick path leaves the text to Qt; both are empty for an empty text.
+struct TTextLayouts {
+  std::string quick, qt;
+};
+TTextLayouts LayOutTextBothWays(const QString& text, const TFontStyle& font, int flags, double width, double height);
 
 }  // namespace report

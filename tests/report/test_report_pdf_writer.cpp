@@ -570,4 +570,116 @@ TEST(ReportPdfWriterDocument, EngineMarksWhatCannotChangeWithTheData) {
   EXPECT_EQ(fixed, expected);
 }
 
+// ---- the quick layout of new texts ------------------------------------------
+// A text of characters Qt already laid out for a font is laid out from what
+// Qt gave each of them; it must come out exactly as Qt's own layout.
+
+// The first line where two descriptions differ, for a readable failure.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const size_t start = a.rfind('\n', at) == std::string::npos ? 0 : a.rfind('\n', at) + 1;
+  return "quick: " + a.substr(start, 200) + "\nQt:    " + b.substr(start, 200);
+}
+
+report::TFontStyle Font(double size, bool bold = false, bool italic = false, bool underline = false) {
+  report::TFontStyle f;
+  f.size = size;
+  f.bold = bold;
+  f.italic = italic;
+  f.underline = underline;
+  return f;
+}
+
+// Every ordered pair of the characters the quick path takes (Basic Latin,
+// Latin-1 and Latin Extended-A), in the fonts a boleto uses and in italic
+// and underlined: no pair is kerned, joined or changed by its neighbour.
+TEST(ReportPdfWriterQuickLayout, EveryPairOfCharactersAsQt) {
+  reporttest::EnsureApp();
+  QString chars;
+  for (char16_t c = 0x20; c < 0x7f; ++c) chars += QChar(c);
+  for (char16_t c = 0xa1; c < 0x180; ++c) {
+    if (c != 0xad) chars += QChar(c);
+  }
+  for (const report::TFontStyle& font : {Font(5.5), Font(7.5), Font(8, true), Font(10.5, true), Font(9, false, true, true)}) {
+    for (const QChar a : chars) {
+      QString text = QStringLiteral("[");
+      for (const QChar b : chars) {
+        text += a;
+        text += b;
+      }
+      text += QLatin1Char(']');
+      const report::TTextLayouts laid =
+          report::LayOutTextBothWays(text, font, Qt::AlignLeft | Qt::AlignTop, 100000, 500);
+      SCOPED_TRACE(testing::Message() << "size " << font.size << (font.bold ? " bold" : "")
+                                      << (font.italic ? " italic" : "") << ", character U+" << std::hex
+                                      << static_cast<int>(a.unicode()));
+      ASSERT_FALSE(laid.quick.empty());
+      ASSERT_EQ(laid.quick, laid.qt) << FirstDifference(laid.quick, laid.qt);
+    }
+  }
+}
+
+struct QuickCase {
+  const char* name;
+  QString text;
+  report::TFontStyle font;
+  int flags;
+  double width, height;  // pixels at 1200 dpi
+  bool quick;            // laid out without Qt
+};
+
+std::vector<QuickCase> QuickCases() {
+  const int wrap = Qt::TextWordWrap;
+  const QString message = QStringLiteral(
+      "Referente à NF-1201\nNão receber após 30 dias do vencimento.\n"
+      "Cobrar juros de R$ 0,04 por dia de atraso para pagamento após o vencimento.");
+  return {
+      {"one line, left and centred down", "José da Silva - CPF/CNPJ: 123.456.789-09", Font(7.5),
+       Qt::AlignLeft | Qt::AlignVCenter, 5395, 302, true},
+      {"a value to the right, bold", "R$ 1.234,56", Font(8, true), Qt::AlignRight | Qt::AlignVCenter, 1615, 302,
+       true},
+      {"centred at the bottom", "756-0", Font(14, true), Qt::AlignHCenter | Qt::AlignBottom, 907, 307, true},
+      {"wider than its box, cut", "75691.30995 01123.456707 00014.300016 1 10230000012346", Font(10.5, true),
+       Qt::AlignRight | Qt::AlignBottom, 1000, 425, true},
+      {"lines of a message, each within the width", message, Font(7), Qt::AlignLeft | Qt::AlignTop | wrap, 6954,
+       1984, true},
+      {"lines below the box left out", message, Font(7), Qt::AlignLeft | Qt::AlignTop | wrap, 6954, 150, true},
+      {"lines centred, not wrapped", message, Font(7), Qt::AlignHCenter | Qt::AlignVCenter, 6954, 1984, true},
+      {"tabs and carriage returns as blanks", "a\tb\rc", Font(8), Qt::AlignLeft, 2000, 300, true},
+      {"cut at a variant", QStringLiteral("Curto") + QChar(0x9c) + QStringLiteral("Longo"), Font(8), Qt::AlignLeft,
+       2000, 300, true},
+      {"italic and underlined", "Sacador/Avalista", Font(6.5, false, true, true), Qt::AlignLeft, 8938, 189, true},
+      {"underlined to a letter that reaches past its advance", "Tarifa\nf", Font(8, false, false, true),
+       Qt::AlignLeft, 8938, 600, true},
+      {"a line that must wrap", message, Font(7), Qt::AlignLeft | Qt::AlignTop | wrap, 1500, 1984, false},
+      {"a line that might wrap", "Empresa Modelo", Font(8), Qt::AlignLeft | wrap, 620, 300, false},
+      {"a blank at the end", "Sacador/Avalista:  ", Font(6.5), Qt::AlignLeft, 8938, 189, false},
+      {"a blank at the start of a line", "a\n b", Font(8), Qt::AlignLeft, 2000, 600, false},
+      {"an empty line", "a\n\nb", Font(8), Qt::AlignLeft, 2000, 600, false},
+      {"justified", message, Font(7), Qt::AlignJustify | wrap, 6954, 1984, false},
+      {"a character of no Latin range", QStringLiteral("Preço: 10 ") + QChar(0x20ac), Font(8), Qt::AlignLeft, 2000,
+       300, false},
+      {"a soft hyphen", QStringLiteral("Pagamen") + QChar(0xad) + QStringLiteral("to"), Font(8), Qt::AlignLeft,
+       2000, 300, false},
+  };
+}
+
+class ReportPdfWriterQuick : public ::testing::TestWithParam<QuickCase> {};
+
+// Where the quick path lays a text out, it places its lines as Qt does
+// (alignment, stacking, lines below the box, the cut at the box,
+// underlines); what it cannot vouch for it leaves to Qt.
+TEST_P(ReportPdfWriterQuick, SameAsQtOrLeftToQt) {
+  reporttest::EnsureApp();
+  const QuickCase& c = GetParam();
+  const report::TTextLayouts laid = report::LayOutTextBothWays(c.text, c.font, c.flags, c.width, c.height);
+  ASSERT_FALSE(laid.qt.empty());
+  EXPECT_EQ(!laid.quick.empty(), c.quick);
+  if (!laid.quick.empty()) {
+    EXPECT_EQ(laid.quick, laid.qt) << FirstDifference(laid.quick, laid.qt);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Texts, ReportPdfWriterQuick, ::testing::ValuesIn(QuickCases()), NameOf<QuickCase>);
+
 }  // namespace
