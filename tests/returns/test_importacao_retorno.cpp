@@ -734,28 +734,45 @@ TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
   }
 }
 
-// The nosso número lookup is served by the index on NUMDUPBANCO_DP (the
-// plan isql gives for it on the updated ERP database): a lookup that wraps
-// the column in a function reads every receivable instead.
-TEST(ImportacaoRetornoNossoNumero, ConsultaUsaOIndice) {
+// The lookups the import makes for each occurrence in tables that grow with
+// the site's history are served by an index (the plan isql gives for them on
+// the updated ERP database): a lookup that wraps the column in a function,
+// or a table without the index, reads every row for each occurrence.
+TEST(ImportacaoRetornoConsultas, UsamOIndice) {
+  struct Caso {
+    const char* nome;
+    QString sql;
+    const char* indice;
+  };
+  const Caso casos[] = {
+      {"receivables by nosso número",
+       SqlDuplicatasPorNossoNumero()
+           .replace(QStringLiteral(":NOSSO_NUM_COM_BRANCOS"), QStringLiteral("'00000054321'"))
+           .replace(QStringLiteral(":NOSSO_NUM"), QStringLiteral("'00000054321'"))
+           .replace(QStringLiteral(":CONTA"), QStringLiteral("'BRD01'")),
+       "INDEX (IX_DUPLICATAS_NUMDUPBANCO"},
+      {"updated boletos of a receivable",
+       SqlEncargosAtualizacao()
+           .replace(QStringLiteral(":ID"), QStringLiteral("1"))
+           .replace(QStringLiteral(":DIFF"), QStringLiteral("150.75")),
+       "INDEX (IX_COBRANCA_BOLETO_ATUALIZ_DUPL"},
+  };
   testdb::TestDatabase db;
-  QString sql = SqlDuplicatasPorNossoNumero();
-  sql.replace(QStringLiteral(":NOSSO_NUM_COM_BRANCOS"), QStringLiteral("'00000054321'"))
-      .replace(QStringLiteral(":NOSSO_NUM"), QStringLiteral("'00000054321'"))
-      .replace(QStringLiteral(":CONTA"), QStringLiteral("'BRD01'"));
-  QProcess isql;
-  isql.setProcessChannelMode(QProcess::MergedChannels);
-  isql.start(QStringLiteral("isql-fb"),
-             {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
-  ASSERT_TRUE(isql.waitForStarted(30000));
-  isql.write(QStringLiteral("SET PLANONLY ON;\n%1;\nEXIT;\n").arg(sql).toUtf8());
-  isql.closeWriteChannel();
-  ASSERT_TRUE(isql.waitForFinished(60000));
-  const QString saida = QString::fromUtf8(isql.readAll());
-  const QString plano = saida.section(QStringLiteral("PLAN"), 1).simplified();
-  ASSERT_FALSE(plano.isEmpty()) << saida.toStdString();
-  EXPECT_TRUE(plano.contains(QStringLiteral("INDEX (IX_DUPLICATAS_NUMDUPBANCO"))) << saida.toStdString();
-  EXPECT_FALSE(plano.contains(QStringLiteral("NATURAL"))) << saida.toStdString();
+  for (const Caso& c : casos) {
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
+    ASSERT_TRUE(isql.waitForStarted(30000)) << c.nome;
+    isql.write(QStringLiteral("SET PLANONLY ON;\n%1;\nEXIT;\n").arg(c.sql).toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000)) << c.nome;
+    const QString saida = QString::fromUtf8(isql.readAll());
+    const QString plano = saida.section(QStringLiteral("PLAN"), 1).simplified();
+    ASSERT_FALSE(plano.isEmpty()) << c.nome << ": " << saida.toStdString();
+    EXPECT_TRUE(plano.contains(QString::fromLatin1(c.indice))) << c.nome << ": " << saida.toStdString();
+    EXPECT_FALSE(plano.contains(QStringLiteral("NATURAL"))) << c.nome << ": " << saida.toStdString();
+  }
 }
 
 // A file followed by megabytes of empty lines (a transfer that padded it)
