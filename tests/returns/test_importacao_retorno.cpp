@@ -639,7 +639,10 @@ std::string Bytes(const QList<QByteArray>& linhas, const char* fim = "\r\n") {
 
 // A damaged return is refused by the reader with a message naming the line,
 // and nothing of it reaches the import: no occurrence, no irregular row, no
-// fee, no new bank occurrence code.
+// fee, no new bank occurrence code. The import walks each title as it is
+// read, and the file's checks come after the titles: a file damaged after
+// its titles has had them walked (the first one registering its bank code)
+// before it is refused, and that is undone.
 TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
   const std::string inteiro = Retorno400Bradesco(
       {Detalhe400("000101,A,1,1,2", "06").Pago(151075).Tarifa(210), Detalhe400("000102,A,1,3,2", "77").Tarifa(150)});
@@ -655,6 +658,8 @@ TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
          l.last().truncate(200);
        }, "Linha 3: arquivo de retorno incompleto"},
       {"type byte damaged", [](QList<QByteArray>& l) { l[2][0] = 'X'; }, "Linha 3: registro de tipo \"X\" desconhecido"},
+      {"trailer damaged after the titles", [](QList<QByteArray>& l) { l.last()[0] = 'X'; },
+       "Linha 4: arquivo de retorno incompleto"},
   };
   for (const Caso& c : casos) {
     QList<QByteArray> linhas = LinhasDe(inteiro);
@@ -674,8 +679,12 @@ TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
     EXPECT_EQ(boleto_.ListadeBoletos().Count(), 0) << c.nome;
   }
   EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("2")}));
-  // The whole file is read.
-  Importacao().Importar(&*conta_, Arquivo({}));
+  // The whole file is read, and its payment registers the bank's code.
+  const QString inteiroArquivo = QDir(dir_.path()).filePath(QStringLiteral("CB160325.RET"));
+  Gravar(inteiroArquivo, inteiro);
+  Importacao().Importar(&*conta_, inteiroArquivo);
+  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;CodigoOcorrencia")), ElementsAre("000101|06"));
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("3")}));
 }
 
 // The error segments W of a CNAB 240 return become irregular rows with their
