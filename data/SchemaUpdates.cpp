@@ -614,6 +614,29 @@ const Script kScripts[] = {
      "    EXECUTE STATEMENT 'ALTER TABLE DUPLICATAS ALTER REMESSA_DP TYPE VARCHAR(' || LARGURA_RC || ')';"
      "\n"
      "END"},
+    // The updated boletos' log by receivable: the return import looks up
+    // each paid receivable's latest update there, and the log keeps every
+    // update a site ever issued; without an index each lookup reads all of
+    // it. Created only when no active index of the table starts with that
+    // column and none has that name.
+    {142, "2.1.90",
+     "EXECUTE BLOCK AS"
+     "\n"
+     "BEGIN"
+     "\n"
+     "  IF (NOT EXISTS (SELECT 1 FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S"
+     "\n"
+     "        ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME"
+     "\n"
+     "      WHERE I.RDB$RELATION_NAME = 'COBRANCA_BOLETO_ATUALIZ_LOG' AND S.RDB$FIELD_NAME = 'DUPLICATA_CB'"
+     "\n"
+     "        AND S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0)"
+     "\n"
+     "      AND NOT EXISTS (SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_COBRANCA_BOLETO_ATUALIZ_DUPL')) THEN"
+     "\n"
+     "    EXECUTE STATEMENT 'CREATE INDEX IX_COBRANCA_BOLETO_ATUALIZ_DUPL ON COBRANCA_BOLETO_ATUALIZ_LOG (DUPLICATA_CB)';"
+     "\n"
+     "END"},
 };
 
 }  // namespace

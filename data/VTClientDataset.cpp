@@ -148,7 +148,7 @@ void TVTClientDataSet::Open() {
     nextId_ = 1;
     while (!query_.Eof()) {
       Row row;
-      row.values = query_.TakeRow();
+      row.values = TCompactRow(query_.TakeRow());
       row.id = nextId_++;
       rows_.push_back(std::move(row));
       query_.Next();
@@ -343,14 +343,29 @@ std::vector<int> TVTClientDataSet::IndexFields(const QString& names) const {
 
 // Sorts by the fields, then by read order: the result depends only on the
 // rows' values, so setting an order back gives back exactly the old one.
+// The values compared are read out of the rows once, not at every
+// comparison.
 void TVTClientDataSet::SortRows(const std::vector<int>& fields) {
-  std::sort(rows_.begin(), rows_.end(), [&fields](const Row& x, const Row& y) {
-    for (int f : fields) {
-      const int c = CompareForIndex(x.values.value(f), y.values.value(f));
+  const std::size_t n = rows_.size();
+  const std::size_t k = fields.size();
+  std::vector<QVariant> keys;
+  keys.reserve(n * k);
+  for (const Row& row : rows_)
+    for (int f : fields) keys.push_back(row.values.value(f));
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+    for (std::size_t f = 0; f < k; ++f) {
+      const int c = CompareForIndex(keys[x * k + f], keys[y * k + f]);
       if (c != 0) return c < 0;
     }
-    return x.id < y.id;
+    return rows_[x].id < rows_[y].id;
   });
+  std::vector<QVariant>().swap(keys);
+  std::vector<Row> sorted;
+  sorted.reserve(n);
+  for (std::size_t i : order) sorted.push_back(std::move(rows_[i]));
+  rows_ = std::move(sorted);
 }
 
 void TVTClientDataSet::SetIndexFieldNames(const QString& names) {
@@ -388,7 +403,7 @@ bool TVTClientDataSet::Locate(const QString& fieldNames, const QVariantList& val
   for (size_t r = 0; r < rows_.size(); ++r) {
     bool match = true;
     for (size_t k = 0; k < idx.size() && match; ++k) {
-      const QVariant& have = rows_[r].values[idx[k]];
+      const QVariant have = rows_[r].values.value(idx[k]);
       if (have.isNull() || wanted[k].isNull())
         match = have.isNull() && wanted[k].isNull();
       else if (caseInsensitive && have.typeId() == QMetaType::QString)
@@ -422,7 +437,7 @@ void TVTClientDataSet::SaveBookmark() {
   }
   bookmark_ = std::make_unique<Bookmark>();
   bookmark_->id = rows_[cur_].id;
-  bookmark_->keys = KeyValues(rows_[cur_].values);
+  bookmark_->keys = KeyValues(rows_[cur_].values.ToList());
 }
 
 void TVTClientDataSet::LoadBookmark() {
@@ -455,12 +470,6 @@ TField& TVTClientDataSet::FieldByName(const QString& name) const {
   return *f;
 }
 
-const QVariantList* TVTClientDataSet::CurrentValues() const {
-  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return &buffer_;
-  if (cur_ >= 0 && cur_ < static_cast<int>(rows_.size())) return &rows_[cur_].values;
-  return nullptr;
-}
-
 QVariant TVTClientDataSet::RowValue(int row, int field) const {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || field < 0 || field >= FieldCount()) return QVariant();
   if (row == cur_ && state_ == TDataSetState::dsEdit) return buffer_.value(field);
@@ -468,8 +477,9 @@ QVariant TVTClientDataSet::RowValue(int row, int field) const {
 }
 
 QVariant TVTClientDataSet::CurrentValue(int field) const {
-  const QVariantList* values = CurrentValues();
-  return values ? values->value(field) : QVariant();
+  if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return buffer_.value(field);
+  if (cur_ >= 0 && cur_ < static_cast<int>(rows_.size())) return rows_[cur_].values.value(field);
+  return QVariant();
 }
 
 QVariant TVTClientDataSet::OriginalValue(int field) const {
@@ -500,7 +510,7 @@ void TVTClientDataSet::Edit() {
     return;
   }
   if (BeforeEdit) BeforeEdit(*this);
-  buffer_ = rows_[cur_].values;
+  buffer_ = rows_[cur_].values.ToList();
   bufferAssigned_ = QBitArray(FieldCount());
   SetState(TDataSetState::dsEdit);
   DoAfterEdit();
@@ -540,23 +550,23 @@ void TVTClientDataSet::Post() {
   if (BeforePost) BeforePost(*this);
   if (state_ == TDataSetState::dsEdit) {
     Row& row = rows_[cur_];
-    if (buffer_ != row.values) {
+    if (buffer_ != row.values.ToList()) {
       if (row.status == TUpdateStatus::usUnmodified) {
         row.original = row.values;
         row.status = TUpdateStatus::usModified;
         row.changeSeq = nextChangeSeq_++;
       }
-      if (row.status == TUpdateStatus::usInserted) row.assigned |= bufferAssigned_;
-      row.values = buffer_;
+      row.values = TCompactRow(buffer_, row.status == TUpdateStatus::usInserted
+                                            ? row.values.AssignedBits() | bufferAssigned_
+                                            : QBitArray());
     }
     buffer_.clear();
     SetState(TDataSetState::dsBrowse);
     emit rowChanged(cur_);
   } else {
     Row row;
-    row.values = buffer_;
+    row.values = TCompactRow(buffer_, bufferAssigned_);
     row.status = TUpdateStatus::usInserted;
-    row.assigned = bufferAssigned_;
     row.changeSeq = nextChangeSeq_++;
     row.id = nextId_++;
     rows_.insert(rows_.begin() + insertPos_, std::move(row));
@@ -645,13 +655,13 @@ std::vector<TRowChange> TVTClientDataSet::PendingChanges() const {
   for (const Row* r : pending) {
     switch (r->status) {
       case TUpdateStatus::usInserted:
-        changes.push_back({r->status, {}, r->values});
+        changes.push_back({r->status, {}, r->values.ToList()});
         break;
       case TUpdateStatus::usModified:
-        changes.push_back({r->status, r->original, r->values});
+        changes.push_back({r->status, r->original.ToList(), r->values.ToList()});
         break;
       case TUpdateStatus::usDeleted:
-        changes.push_back({r->status, r->original, {}});
+        changes.push_back({r->status, r->original.ToList(), {}});
         break;
       case TUpdateStatus::usUnmodified:
         break;
@@ -669,7 +679,7 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
     for (int i = 0; i < n; ++i) {
       const TField& f = *fields_[i];
       if (!ctx.writable[i] || !(f.ProviderFlags() & pfInKey)) continue;
-      const QVariant& v = row.original.value(i);
+      const QVariant v = row.original.value(i);
       if (v.isNull()) {
         where << QuoteIdentifier(f.FieldName()) + QStringLiteral(" IS NULL");
       } else {
@@ -684,11 +694,11 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
     QVariantList values;
     for (int i = 0; i < n; ++i) {
       const TField& f = *fields_[i];
-      if (!ctx.writable[i] || !(f.ProviderFlags() & (pfInUpdate | pfInKey)) || !row.assigned.testBit(i))
+      if (!ctx.writable[i] || !(f.ProviderFlags() & (pfInUpdate | pfInKey)) || !row.values.Assigned(i))
         continue;
       columns << QuoteIdentifier(f.FieldName());
       markers << TApplyContext::Marker(f);
-      values << TApplyContext::Bound(row.values[i]);
+      values << TApplyContext::Bound(row.values.value(i));
     }
     const QString sql = columns.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -706,7 +716,7 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
       if (!ctx.writable[i] || !(f.ProviderFlags() & pfInUpdate) || (f.ProviderFlags() & pfInKey)) continue;
       if (row.original.value(i) == row.values.value(i)) continue;
       sets << QuoteIdentifier(f.FieldName()) + QStringLiteral(" = ") + TApplyContext::Marker(f);
-      values << TApplyContext::Bound(row.values[i]);
+      values << TApplyContext::Bound(row.values.value(i));
     }
     if (sets.isEmpty()) return;
     addKeys();
@@ -765,8 +775,7 @@ void TVTClientDataSet::ApplyUpdates() {
 void TVTClientDataSet::CommitUpdates() {
   for (Row& r : rows_) {
     r.status = TUpdateStatus::usUnmodified;
-    r.original.clear();
-    r.assigned.clear();
+    r.original = TCompactRow();
     r.changeSeq = 0;
   }
   deleted_.clear();
@@ -778,16 +787,16 @@ void TVTClientDataSet::CancelUpdates() {
   std::vector<Row> kept;
   for (Row& r : rows_) {
     if (r.status == TUpdateStatus::usInserted) continue;
-    if (r.status == TUpdateStatus::usModified) r.values = r.original;
+    if (r.status == TUpdateStatus::usModified) r.values = std::move(r.original);
     kept.push_back(std::move(r));
   }
   for (Row& r : deleted_) {
-    r.values = r.original;
+    r.values = std::move(r.original);
     kept.push_back(std::move(r));
   }
   for (Row& r : kept) {
     r.status = TUpdateStatus::usUnmodified;
-    r.original.clear();
+    r.original = TCompactRow();
     r.changeSeq = 0;
   }
   rows_ = std::move(kept);

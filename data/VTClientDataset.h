@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "CompactRow.h"
 #include "DataError.h"
 #include "FbValues.h"
 #include "VTSQLQuery.h"
@@ -281,11 +282,12 @@ class TVTClientDataSet : public QObject {
 
  private:
   friend class TField;
+  // Rows are held compact (CompactRow.h): a dataset may hold 100,000 rows of
+  // tens of fields.
   struct Row {
-    QVariantList values;
-    QVariantList original;  // as read; empty while the row is unmodified or inserted
+    TCompactRow values;     // inserted rows: with the fields given a value
+    TCompactRow original;   // as read; empty while the row is unmodified or inserted
     TUpdateStatus status = TUpdateStatus::usUnmodified;
-    QBitArray assigned;     // inserted rows: the fields given a value
     quint64 changeSeq = 0;  // order of the change log
     quint64 id = 0;         // read order; identifies the row for bookmarks
   };
@@ -300,7 +302,6 @@ class TVTClientDataSet : public QObject {
   void ApplyKeyFlags();
   void GoTo(int index);
   void StartInsert(int position);
-  const QVariantList* CurrentValues() const;
   QVariant CurrentValue(int field) const;
   QVariant OriginalValue(int field) const;
   void SetFieldValue(int field, const QVariant& value);

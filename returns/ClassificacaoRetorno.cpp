@@ -270,14 +270,18 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
   return r;
 }
 
+QString SqlEncargosAtualizacao() {
+  return QStringLiteral(
+      "SELECT FIRST 1 VRMULTA_CB, DIAS_CB, VRJUROS_DIA_CB, (C.VRATUALIZADO_CB - C.VRRECEBER_CB) DIFF "
+      "FROM COBRANCA_BOLETO_ATUALIZ_LOG C WHERE (C.DUPLICATA_CB = :ID) AND (C.VRATUALIZADO_CB = :DIFF) "
+      "ORDER BY DATA_CB DESC");
+}
+
 void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, Money principalPago, Money& juros,
                               Money& multa) {
   TVTSQLQuery q;
   q.SetSQLConnection(conexao);
-  q.SetSQL(QStringLiteral(
-      "SELECT FIRST 1 VRMULTA_CB, DIAS_CB, VRJUROS_DIA_CB, (C.VRATUALIZADO_CB - C.VRRECEBER_CB) DIFF "
-      "FROM COBRANCA_BOLETO_ATUALIZ_LOG C WHERE (C.DUPLICATA_CB = :ID) AND (C.VRATUALIZADO_CB = :DIFF) "
-      "ORDER BY DATA_CB DESC"));
+  q.SetSQL(SqlEncargosAtualizacao());
   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q.ParamByName(QStringLiteral("DIFF")).SetAsMoney(principalPago);
   q.Open();

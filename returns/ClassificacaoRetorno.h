@@ -176,6 +176,9 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
 // its fine to `multa`. Runs on `conexao`.
 void SomarEncargosAtualizacao(const QSqlDatabase& conexao, int id, bol::Money principalPago,
                               bol::Money& juros, bol::Money& multa);
+// Its lookup (parameters ID: the receivable; DIFF: the paid principal),
+// served by the index on DUPLICATA_CB that the schema updates create.
+QString SqlEncargosAtualizacao();
 
 // ---- CNAB 240 error segments ----
 

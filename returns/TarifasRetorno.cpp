@@ -52,25 +52,40 @@ QString TextoChave(const QVariantList& valores) {
   return texto;
 }
 
+// The key columns' values of row `r` (0-based) as one text.
+QString TextoDaLinha(const TVTClientDataSet& ds, const std::vector<const TField*>& campos, int r) {
+  QVariantList valores;
+  for (const TField* f : campos) valores << ds.RowValue(r, f->Index());
+  return TextoChave(valores);
+}
+
+std::vector<const TField*> CamposChave(const TVTClientDataSet& ds) {
+  std::vector<const TField*> campos;
+  for (const QString& nome : kCamposChave.split(QLatin1Char(';'))) campos.push_back(&ds.FieldByName(nome));
+  return campos;
+}
+
 // The RecNo of the first row holding the key's values, or 0; the index is
 // brought up to the dataset's rows first.
 int LinhaDaChave(TVTClientDataSet& ds, const QVariantList& chave, TIndiceTarifas& indice) {
-  std::vector<const TField*> campos;
-  for (const QString& nome : kCamposChave.split(QLatin1Char(';'))) campos.push_back(&ds.FieldByName(nome));
+  const std::vector<const TField*> campos = CamposChave(ds);
   if (indice.Conhecidas != ds.RecordCount()) {
-    // Backwards, so that a key held by several rows names the first.
     indice.Linhas.clear();
-    for (int r = ds.RecordCount() - 1; r >= 0; --r) {
-      QVariantList valores;
-      for (const TField* f : campos) valores << ds.RowValue(r, f->Index());
-      indice.Linhas.insert(TextoChave(valores), r + 1);
-    }
+    for (int r = 0; r < ds.RecordCount(); ++r) indice.Linhas.insert(qHash(TextoDaLinha(ds, campos, r)), r + 1);
     indice.Conhecidas = ds.RecordCount();
   }
   QVariantList procurados;
   for (int k = 0; k < static_cast<int>(campos.size()); ++k)
     procurados << CoerceValue(chave[k], campos[k]->DataType(), campos[k]->Scale(), campos[k]->FieldName());
-  return indice.Linhas.value(TextoChave(procurados), 0);
+  const QString texto = TextoChave(procurados);
+  // Rows of the same hash are compared by their text; of those that hold the
+  // key, the first is named.
+  int primeira = 0;
+  const auto [de, ate] = indice.Linhas.equal_range(qHash(texto));
+  for (auto it = de; it != ate; ++it)
+    if ((primeira == 0 || it.value() < primeira) && TextoDaLinha(ds, campos, it.value() - 1) == texto)
+      primeira = it.value();
+  return primeira;
 }
 }  // namespace
 
@@ -162,10 +177,7 @@ void RegistrarTarifa(TVTClientDataSet& ds, const TTarifaOcorrencia& t, const QDa
     ds.Post();
     // An unsorted dataset keeps its rows in place and appends at the end.
     if (indice && indice->Conhecidas + 1 == ds.RecordCount() && ds.IndexFieldNames().isEmpty()) {
-      QVariantList valores;
-      for (const QString& nome : kCamposChave.split(QLatin1Char(';'))) valores << ds.FieldByName(nome).Value();
-      const QString texto = TextoChave(valores);
-      if (!indice->Linhas.contains(texto)) indice->Linhas.insert(texto, ds.RecNo());
+      indice->Linhas.insert(qHash(TextoDaLinha(ds, CamposChave(ds), ds.RecNo() - 1)), ds.RecNo());
       indice->Conhecidas = ds.RecordCount();
     }
   }

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <cstddef>
 
 #include "boleto/BolMoney.h"
 #include "data/uClasses.h"
@@ -56,9 +57,11 @@ struct TTotaisTarifas {
 // `indice`, when given, finds that row without walking the dataset: it is
 // kept across the calls of one import and rebuilt whenever the dataset holds
 // rows it has not seen.
+// The index holds a hash of each row's key, not the key's text: 100,000 fee
+// rows would otherwise hold their keys twice.
 struct TIndiceTarifas {
-  QHash<QString, int> Linhas;  // the key columns' values -> RecNo of the first row holding them
-  int Conhecidas = -1;         // the rows indexed
+  QMultiHash<std::size_t, int> Linhas;  // a hash of the key columns' values -> RecNo of the rows holding them
+  int Conhecidas = -1;                  // the rows indexed
 };
 void RegistrarTarifa(TVTClientDataSet& cdsTarifas, const TTarifaOcorrencia& t, const QDate& hoje,
                      TTotaisTarifas& totais, TIndiceTarifas* indice = nullptr);

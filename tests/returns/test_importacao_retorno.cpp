@@ -639,7 +639,10 @@ std::string Bytes(const QList<QByteArray>& linhas, const char* fim = "\r\n") {
 
 // A damaged return is refused by the reader with a message naming the line,
 // and nothing of it reaches the import: no occurrence, no irregular row, no
-// fee, no new bank occurrence code.
+// fee, no new bank occurrence code. The import walks each title as it is
+// read, and the file's checks come after the titles: a file damaged after
+// its titles has had them walked (the first one registering its bank code)
+// before it is refused, and that is undone.
 TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
   const std::string inteiro = Retorno400Bradesco(
       {Detalhe400("000101,A,1,1,2", "06").Pago(151075).Tarifa(210), Detalhe400("000102,A,1,3,2", "77").Tarifa(150)});
@@ -655,6 +658,8 @@ TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
          l.last().truncate(200);
        }, "Linha 3: arquivo de retorno incompleto"},
       {"type byte damaged", [](QList<QByteArray>& l) { l[2][0] = 'X'; }, "Linha 3: registro de tipo \"X\" desconhecido"},
+      {"trailer damaged after the titles", [](QList<QByteArray>& l) { l.last()[0] = 'X'; },
+       "Linha 4: arquivo de retorno incompleto"},
   };
   for (const Caso& c : casos) {
     QList<QByteArray> linhas = LinhasDe(inteiro);
@@ -674,8 +679,12 @@ TEST_F(ImportacaoRetornoTest, RetornoDanificadoRecusadoSemNadaImportado) {
     EXPECT_EQ(boleto_.ListadeBoletos().Count(), 0) << c.nome;
   }
   EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("2")}));
-  // The whole file is read.
-  Importacao().Importar(&*conta_, Arquivo({}));
+  // The whole file is read, and its payment registers the bank's code.
+  const QString inteiroArquivo = QDir(dir_.path()).filePath(QStringLiteral("CB160325.RET"));
+  Gravar(inteiroArquivo, inteiro);
+  Importacao().Importar(&*conta_, inteiroArquivo);
+  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;CodigoOcorrencia")), ElementsAre("000101|06"));
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("3")}));
 }
 
 // The error segments W of a CNAB 240 return become irregular rows with their
@@ -734,28 +743,45 @@ TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
   }
 }
 
-// The nosso número lookup is served by the index on NUMDUPBANCO_DP (the
-// plan isql gives for it on the updated ERP database): a lookup that wraps
-// the column in a function reads every receivable instead.
-TEST(ImportacaoRetornoNossoNumero, ConsultaUsaOIndice) {
+// The lookups the import makes for each occurrence in tables that grow with
+// the site's history are served by an index (the plan isql gives for them on
+// the updated ERP database): a lookup that wraps the column in a function,
+// or a table without the index, reads every row for each occurrence.
+TEST(ImportacaoRetornoConsultas, UsamOIndice) {
+  struct Caso {
+    const char* nome;
+    QString sql;
+    const char* indice;
+  };
+  const Caso casos[] = {
+      {"receivables by nosso número",
+       SqlDuplicatasPorNossoNumero()
+           .replace(QStringLiteral(":NOSSO_NUM_COM_BRANCOS"), QStringLiteral("'00000054321'"))
+           .replace(QStringLiteral(":NOSSO_NUM"), QStringLiteral("'00000054321'"))
+           .replace(QStringLiteral(":CONTA"), QStringLiteral("'BRD01'")),
+       "INDEX (IX_DUPLICATAS_NUMDUPBANCO"},
+      {"updated boletos of a receivable",
+       SqlEncargosAtualizacao()
+           .replace(QStringLiteral(":ID"), QStringLiteral("1"))
+           .replace(QStringLiteral(":DIFF"), QStringLiteral("150.75")),
+       "INDEX (IX_COBRANCA_BOLETO_ATUALIZ_DUPL"},
+  };
   testdb::TestDatabase db;
-  QString sql = SqlDuplicatasPorNossoNumero();
-  sql.replace(QStringLiteral(":NOSSO_NUM_COM_BRANCOS"), QStringLiteral("'00000054321'"))
-      .replace(QStringLiteral(":NOSSO_NUM"), QStringLiteral("'00000054321'"))
-      .replace(QStringLiteral(":CONTA"), QStringLiteral("'BRD01'"));
-  QProcess isql;
-  isql.setProcessChannelMode(QProcess::MergedChannels);
-  isql.start(QStringLiteral("isql-fb"),
-             {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
-  ASSERT_TRUE(isql.waitForStarted(30000));
-  isql.write(QStringLiteral("SET PLANONLY ON;\n%1;\nEXIT;\n").arg(sql).toUtf8());
-  isql.closeWriteChannel();
-  ASSERT_TRUE(isql.waitForFinished(60000));
-  const QString saida = QString::fromUtf8(isql.readAll());
-  const QString plano = saida.section(QStringLiteral("PLAN"), 1).simplified();
-  ASSERT_FALSE(plano.isEmpty()) << saida.toStdString();
-  EXPECT_TRUE(plano.contains(QStringLiteral("INDEX (IX_DUPLICATAS_NUMDUPBANCO"))) << saida.toStdString();
-  EXPECT_FALSE(plano.contains(QStringLiteral("NATURAL"))) << saida.toStdString();
+  for (const Caso& c : casos) {
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), db.Path()});
+    ASSERT_TRUE(isql.waitForStarted(30000)) << c.nome;
+    isql.write(QStringLiteral("SET PLANONLY ON;\n%1;\nEXIT;\n").arg(c.sql).toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000)) << c.nome;
+    const QString saida = QString::fromUtf8(isql.readAll());
+    const QString plano = saida.section(QStringLiteral("PLAN"), 1).simplified();
+    ASSERT_FALSE(plano.isEmpty()) << c.nome << ": " << saida.toStdString();
+    EXPECT_TRUE(plano.contains(QString::fromLatin1(c.indice))) << c.nome << ": " << saida.toStdString();
+    EXPECT_FALSE(plano.contains(QStringLiteral("NATURAL"))) << c.nome << ": " << saida.toStdString();
+  }
 }
 
 // A file followed by megabytes of empty lines (a transfer that padded it)
