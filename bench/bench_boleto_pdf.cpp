@@ -26,7 +26,7 @@
 // were written and start as a PDF.
 //
 // With --frio=CASE [--pix] the program draws one round of a case (PorBoleto,
-// EmLote, UmArquivo) and ends: timed as a whole process (farm-bench), that
+// EmLote, UmArquivo) and ends: timed as a whole process (start to exit), that
 // is the figure of a first run, the caches empty; --frio=Nada sets up the
 // same scene and draws nothing, the part of those times that is not the run.
 // With --rodadas=N after it, N rounds of new titles in that process: the
