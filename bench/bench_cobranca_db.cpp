@@ -12,7 +12,8 @@
 // The import also reports the read of its file alone (the component and the
 // bank's reader on the same file, `leitura_ms`) and the peak memory of the
 // import beyond what the process held before it (`pico_MiB`, and per MiB of
-// the file).
+// the file), the memory the earlier steps freed given back to the system
+// first.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,7 +350,10 @@ void BM_ImportacaoRetorno(benchmark::State& state) {
   if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
   c.Retorno();
   // The peak is the process's high-water mark, set back to the present use
-  // just before the import.
+  // just before the import. The memory the earlier steps freed is given
+  // back to the system first: otherwise the import could fill it again
+  // without the process growing, and its own need would not show.
+  malloc_trim(0);
   const double antes = StatusKiB("VmRSS");
   { std::ofstream("/proc/self/clear_refs") << "5"; }
   for (auto _ : state) c.Importar();
