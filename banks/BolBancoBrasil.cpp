@@ -22,7 +22,20 @@ TBolBancoBrasil::TBolBancoBrasil(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
 // ---------------------------------------------------------------------------
 // Nosso número
 
-int TBolBancoBrasil::TamanhoConvenio() { return static_cast<int>(Utf8Length(Cedente().Convenio)); }
+namespace {
+
+// The characters of a text: its bytes when they are all ASCII (a convenio,
+// the digits of a number), else its UTF-8 characters. Every title read from
+// a return asks for the maximum width, with both texts.
+std::size_t Caracteres(std::string_view s) {
+  for (const char ch : s)
+    if (static_cast<unsigned char>(ch) >= 0x80) return Utf8Length(s);
+  return s.size();
+}
+
+}  // namespace
+
+int TBolBancoBrasil::TamanhoConvenio() { return static_cast<int>(Caracteres(Cedente().Convenio)); }
 
 int TBolBancoBrasil::CalcularTamMaximoNossoNumero(std::string_view Carteira, std::string_view NossoNumero,
                                                   std::string_view Convenio) {
@@ -31,7 +44,7 @@ int TBolBancoBrasil::CalcularTamMaximoNossoNumero(std::string_view Carteira, std
   if (convenio.empty()) throw EBolError(fNome + " requer que o Convênio do Cedente seja informado.");
   if (Carteira.empty()) throw EBolError(fNome + " requer que a carteira seja informada antes do Nosso Número.");
 
-  const std::size_t c = Utf8Length(convenio);
+  const std::size_t c = Caracteres(convenio);
   // The bank's agreements have at most 7 digits: a longer one would give a
   // barcode without its 25-digit free field and garbled remittance records.
   if (c > 7)
@@ -39,10 +52,16 @@ int TBolBancoBrasil::CalcularTamMaximoNossoNumero(std::string_view Carteira, std
                     "\").");
 
   const std::string_view k = Trim(Carteira);
-  const std::size_t n = Utf8Length(Trim(NossoNumero));
-  if (n > 10 && ((c == 6 && (k == "16" || k == "18")) || (c == 7 && (k == "17" || k == "18")))) return 17;
-  // A CNAB 240 return carries the free number with a one-digit carteira code.
-  if (fLendoNossoNumeroLivre && c == 6 && n > 10) return 17;
+  // The free number: more than 10 digits with a 6-digit convenio and
+  // carteira 16 or 18 (or any carteira while a CNAB 240 return, which
+  // carries it with a one-digit carteira code, is read), or with a 7-digit
+  // convenio and carteira 17 or 18. The number's length is counted only
+  // then, and only past 10 bytes (it has no more characters than bytes).
+  const bool livre = c == 6 ? (k == "16" || k == "18" || fLendoNossoNumeroLivre) : c == 7 && (k == "17" || k == "18");
+  if (livre) {
+    const std::string_view n = Trim(NossoNumero);
+    if (n.size() > 10 && Caracteres(n) > 10) return 17;
+  }
   if (c <= 4) return 7;
   if (c == 5) return 5;
   if (c == 6) return (k == "12" || k == "15" || k == "17" || k == "18") ? 5 : 11;

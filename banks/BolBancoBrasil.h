@@ -16,6 +16,7 @@
 // BolBancoBrasilRetorno.cpp (return readers).
 //
 // Not thread-safe, as every layout: one component, one thread at a time.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,9 @@ namespace reg {
 class LineReader;
 }
 
-// Banco do Brasil, bank 001.
-class TBolBancoBrasil : public TBolBancoClass {
+// Banco do Brasil, bank 001. Final: its readers look its tables up
+// directly instead of through its own overrides.
+class TBolBancoBrasil final : public TBolBancoClass {
  public:
   explicit TBolBancoBrasil(TBolBanco* AOwner);
 
@@ -125,7 +127,19 @@ class TBolBancoBrasil : public TBolBancoClass {
   };
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7, TamanhoPorCarteira& tamanhos);
   // Keeps the file's own occurrence code on the title, so that a code of no
-  // table (read as toRetornoOutrasOcorrencias) can be told from a real one.
+  // table (read as toRetornoOutrasOcorrencias) can be told from a real one:
+  // GuardarCodigoOcorrencia, with the usual case (two digits, the code of
+  // the type read from them) decided without making the type's code.
+  void GuardarCodigo(TBolTitulo& ATitulo, std::string_view codigo);
+
+  // The tables of the component's LayoutRemessa, as the overrides above
+  // give them, without making texts: the type's code (2 for a type without
+  // one), its description, and a motive's description when a table has it
+  // (empty for a number its group does not list; no value for a type of no
+  // group, whose motive reads "NN - Outros Motivos").
+  int CodigoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const;
+  std::string_view DescricaoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const;
+  std::optional<std::string_view> DescricaoDoMotivo(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) const;
 
   int fQtMsg = 0;
   // While a CNAB 240 segment T with the free 17-digit number is read: its

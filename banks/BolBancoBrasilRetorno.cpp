@@ -104,6 +104,8 @@ void ExigirLinhas(const TBolLinhasRetorno& ARetorno) {
   if (ARetorno.empty()) throw EBolError("Linha 1: o arquivo de retorno está vazio");
 }
 
+bool DigitoDecimal(char c) { return c >= '0' && c <= '9'; }
+
 // Leading zeros removed, never the last character.
 std::string_view SemZerosAEsquerda(std::string_view s) {
   s = Trim(s);
@@ -345,10 +347,21 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   esvaziar.Concluir();
 }
 
+void TBolBancoBrasil::GuardarCodigo(TBolTitulo& t, std::string_view codigo) {
+  // Two digits, as the bank writes every code: the title keeps them only
+  // when its type's code is another one.
+  if (codigo.size() == 2 && DigitoDecimal(codigo[0]) && DigitoDecimal(codigo[1]) &&
+      CodigoDoTipo(t.OcorrenciaOriginal.Tipo) == (codigo[0] - '0') * 10 + (codigo[1] - '0')) {
+    t.OcorrenciaOriginal.CodigoOriginal.clear();
+    return;
+  }
+  GuardarCodigoOcorrencia(t, codigo);
+}
+
 void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, bool convenio7,
                                     TamanhoPorCarteira& tamanhos) {
-  t.SeuNumero = convenio7 ? r.Raw(39, 63, "número de controle do participante")
-                          : r.Raw(38, 62, "número de controle do participante");
+  Atribuir(t.SeuNumero, convenio7 ? r.Raw(39, 63, "número de controle do participante")
+                                  : r.Raw(38, 62, "número de controle do participante"));
   // The carteira first: the nosso número's width depends on it.
   t.SetCarteira(r.Raw(107, 108, "carteira"));
   if (convenio7) {
@@ -362,9 +375,9 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
 
   const int64_t codigo = cnab::Numero(r, 109, 110, "comando");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
-  GuardarCodigoOcorrencia(t, r.Raw(109, 110, "comando"));
+  GuardarCodigo(t, r.Raw(109, 110, "comando"));
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data de entrada/liquidação");
-  t.NumeroDocumento = r.Raw(117, 126, "seu número");
+  Atribuir(t.NumeroDocumento, r.Raw(117, 126, "seu número"));
   if (const TDate v = cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(v);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
   if (const auto d = cnab::DataInformada(r, 176, 181, "ddmmyy", "data do crédito")) t.DataCredito = *d;
@@ -380,8 +393,14 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
   const bool liquidacao =
       codigo == 5 || codigo == 6 || codigo == 7 || codigo == 8 || codigo == 15 || codigo == 46;
   if (liquidacao) {
-    t.CodigoLiquidacao = convenio7 ? std::string(r.Raw(109, 110, "comando")) : IntToStr(codigo);
-    t.CodigoLiquidacaoDescricao = TipoOcorrenciaToDescricao(t.OcorrenciaOriginal.Tipo);
+    if (convenio7) {
+      Atribuir(t.CodigoLiquidacao, r.Raw(109, 110, "comando"));
+    } else {
+      // The code without its leading zero.
+      const char texto[2] = {static_cast<char>('0' + codigo / 10), static_cast<char>('0' + codigo % 10)};
+      Atribuir(t.CodigoLiquidacao, codigo < 10 ? std::string_view(texto + 1, 1) : std::string_view(texto, 2));
+    }
+    Atribuir(t.CodigoLiquidacaoDescricao, DescricaoDoTipo(t.OcorrenciaOriginal.Tipo));
   }
 
   const bool comMotivo = (codigo >= 2 && codigo <= 10) || (!convenio7 && codigo >= 85);
@@ -390,10 +409,18 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
       convenio7 ? r.Raw(87, 88, "natureza do recebimento") : r.Raw(81, 82, "natureza do recebimento");
   // A blank motive is no motive.
   if (Trim(motivo).empty()) return;
-  const int numero = convenio7 ? static_cast<int>(r.IntOr(87, 88, 0, "natureza do recebimento"))
-                               : static_cast<int>(r.Int(81, 82, "natureza do recebimento"));
+  int numero;
+  if (convenio7)
+    numero = static_cast<int>(r.IntOr(87, 88, 0, "natureza do recebimento"));
+  else if (DigitoDecimal(motivo[0]) && DigitoDecimal(motivo[1]))  // the usual motive; anything else as Int reads it
+    numero = (motivo[0] - '0') * 10 + (motivo[1] - '0');
+  else
+    numero = static_cast<int>(r.Int(81, 82, "natureza do recebimento"));
   t.MotivoRejeicaoComando.emplace_back(motivo);
-  t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+  if (const auto texto = DescricaoDoMotivo(t.OcorrenciaOriginal.Tipo, numero))
+    t.DescricaoMotivoRejeicaoComando.emplace_back(*texto);
+  else
+    t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
 }
 
 }  // namespace bol

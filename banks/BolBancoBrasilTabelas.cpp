@@ -110,7 +110,7 @@ constexpr CodeIndex<CodigoTipo> kIndice240(kDeCodigo, kDeTipo, kCodigos240, kCod
 constexpr CodeIndex<CodigoTipo> kIndice400(kDeCodigo, kDeTipo, kCodigos400, kCodigosComuns);
 
 // The code of a type; 2 (entry confirmed) for a type without one.
-int CodigoDoTipo(bool c240, TO tipo) {
+int CodigoNaTabela(bool c240, TO tipo) {
   const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorTipo(tipo);
   return r ? r->codigo : 2;
 }
@@ -559,26 +559,40 @@ TBolTipoOcorrencia TBolBancoBrasil::CodOcorrenciaToTipo(int CodOcorrencia) {
   return r ? r->tipo : TO::toRetornoOutrasOcorrencias;
 }
 
+int TBolBancoBrasil::CodigoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const {
+  return CodigoNaTabela(Boleto().LayoutRemessa == TBolLayoutRemessa::c240, TipoOcorrencia);
+}
+
 std::string TBolBancoBrasil::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
+  return CodigoDoisDigitos(CodigoDoTipo(TipoOcorrencia));
+}
+
+std::string_view TBolBancoBrasil::DescricaoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const {
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  return CodigoDoisDigitos(CodigoDoTipo(c240, TipoOcorrencia));
+  const int codigo = CodigoNaTabela(c240, TipoOcorrencia);
+  return c240 ? Procurar(kDescricoes240, codigo) : Procurar(kDescricoes400, codigo);
 }
 
 std::string TBolBancoBrasil::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {
+  return std::string(DescricaoDoTipo(TipoOcorrencia));
+}
+
+std::optional<std::string_view> TBolBancoBrasil::DescricaoDoMotivo(TBolTipoOcorrencia TipoOcorrencia,
+                                                                  int CodMotivo) const {
   const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  const int codigo = CodigoDoTipo(c240, TipoOcorrencia);
-  return std::string(c240 ? Procurar(kDescricoes240, codigo) : Procurar(kDescricoes400, codigo));
+  // CNAB 240's second stage: a number it lists replaces the first stage's text.
+  if (c240) {
+    const GrupoMotivos* segundo = GrupoDe(kGrupos240Segundos, TipoOcorrencia);
+    if (segundo && ListadoNoGrupo(*segundo, CodMotivo)) return Procurar(segundo->motivos, CodMotivo);
+  }
+  const GrupoMotivos* grupo = GrupoDe(c240 ? std::span(kGrupos240) : std::span(kGrupos400), TipoOcorrencia);
+  if (!grupo) return std::nullopt;
+  return Procurar(grupo->motivos, CodMotivo);
 }
 
 std::string TBolBancoBrasil::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) {
-  const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  const GrupoMotivos* grupo = GrupoDe(c240 ? std::span(kGrupos240) : std::span(kGrupos400), TipoOcorrencia);
-  std::string texto = grupo ? std::string(Procurar(grupo->motivos, CodMotivo)) : OutrosMotivos(CodMotivo);
-  if (c240) {
-    const GrupoMotivos* segundo = GrupoDe(kGrupos240Segundos, TipoOcorrencia);
-    if (segundo && ListadoNoGrupo(*segundo, CodMotivo)) texto = Procurar(segundo->motivos, CodMotivo);
-  }
-  return texto;
+  if (const auto texto = DescricaoDoMotivo(TipoOcorrencia, CodMotivo)) return std::string(*texto);
+  return OutrosMotivos(CodMotivo);
 }
 
 }  // namespace bol
