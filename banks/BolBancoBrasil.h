@@ -125,21 +125,33 @@ class TBolBancoBrasil final : public TBolBancoClass {
     int tamanho_ = 0;
     bool valido_ = false;
   };
-  void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, bool convenio7, TamanhoPorCarteira& tamanhos);
+  // What the details of one file share: the kind of agreement, the layout of
+  // the occurrence tables and the nosso número's width by carteira.
+  struct Leitura400 {
+    bool convenio7;
+    bool c240;
+    TamanhoPorCarteira tamanhos;
+  };
+  void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, Leitura400& leitura);
   // Keeps the file's own occurrence code on the title, so that a code of no
   // table (read as toRetornoOutrasOcorrencias) can be told from a real one:
   // GuardarCodigoOcorrencia, with the usual case (two digits, the code of
   // the type read from them) decided without making the type's code.
-  void GuardarCodigo(TBolTitulo& ATitulo, std::string_view codigo);
+  void GuardarCodigo(TBolTitulo& ATitulo, std::string_view codigo, bool c240);
 
-  // The tables of the component's LayoutRemessa, as the overrides above
-  // give them, without making texts: the type's code (2 for a type without
+  // The tables of a layout (c240: CNAB 240, else CNAB 400), as the
+  // overrides above give them for the component's LayoutRemessa, without
+  // making texts: the code's type, the type's code (2 for a type without
   // one), its description, and a motive's description when a table has it
   // (empty for a number its group does not list; no value for a type of no
-  // group, whose motive reads "NN - Outros Motivos").
-  int CodigoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const;
-  std::string_view DescricaoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const;
-  std::optional<std::string_view> DescricaoDoMotivo(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) const;
+  // group, whose motive reads "NN - Outros Motivos"). A reader takes the
+  // layout once for its file.
+  static TBolTipoOcorrencia TipoDoCodigo(bool c240, int CodOcorrencia);
+  static int CodigoDoTipo(bool c240, TBolTipoOcorrencia TipoOcorrencia);
+  static std::string_view DescricaoDoTipo(bool c240, TBolTipoOcorrencia TipoOcorrencia);
+  static std::optional<std::string_view> DescricaoDoMotivo(bool c240, TBolTipoOcorrencia TipoOcorrencia,
+                                                           int CodMotivo);
+  bool Layout240() const;
 
   int fQtMsg = 0;
   // While a CNAB 240 segment T with the free 17-digit number is read: its

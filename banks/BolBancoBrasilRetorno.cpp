@@ -328,16 +328,18 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   ListaVaziaSeFalhar esvaziar(lista);
   TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
-  TamanhoPorCarteira tamanhos;
+  Leitura400 leitura{convenio7, Layout240(), {}};
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
+    const std::string_view linha = ARetorno[i];
+    // A line that starts with anything but a blank is no blank line.
+    if ((linha.empty() || linha[0] == ' ' || linha[0] == '\x1A') && cnab::LinhaVazia(linha)) continue;
     const int numero = static_cast<int>(i) + 1;
-    const LineReader r(ARetorno[i], numero, ARetorno.Ascii());
+    const LineReader r(linha, numero, ARetorno.Ascii());
     NaLinha(numero, [&] {
       const std::string_view tipo = r.Raw(1, 1, "tipo de registro");
       if (!(tipo == "1" || (convenio7 && tipo == "7"))) return;
       TBolTitulo& t = boleto.CriarTituloNaLista();
-      LerDetalhe400(r, t, convenio7, tamanhos);
+      LerDetalhe400(r, t, leitura);
     });
   }
 
@@ -347,19 +349,19 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   esvaziar.Concluir();
 }
 
-void TBolBancoBrasil::GuardarCodigo(TBolTitulo& t, std::string_view codigo) {
+void TBolBancoBrasil::GuardarCodigo(TBolTitulo& t, std::string_view codigo, bool c240) {
   // Two digits, as the bank writes every code: the title keeps them only
   // when its type's code is another one.
   if (codigo.size() == 2 && DigitoDecimal(codigo[0]) && DigitoDecimal(codigo[1]) &&
-      CodigoDoTipo(t.OcorrenciaOriginal.Tipo) == (codigo[0] - '0') * 10 + (codigo[1] - '0')) {
+      CodigoDoTipo(c240, t.OcorrenciaOriginal.Tipo) == (codigo[0] - '0') * 10 + (codigo[1] - '0')) {
     t.OcorrenciaOriginal.CodigoOriginal.clear();
     return;
   }
   GuardarCodigoOcorrencia(t, codigo);
 }
 
-void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, bool convenio7,
-                                    TamanhoPorCarteira& tamanhos) {
+void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Leitura400& leitura) {
+  const bool convenio7 = leitura.convenio7;
   Atribuir(t.SeuNumero, convenio7 ? r.Raw(39, 63, "número de controle do participante")
                                   : r.Raw(38, 62, "número de controle do participante"));
   // The carteira first: the nosso número's width depends on it.
@@ -369,13 +371,13 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
   } else {
     // Positions 63-73 hold the full number (convenio and sequence); the
     // sequence is its rightmost digits, as many as the title keeps.
-    const int maximo = tamanhos.De(t.Carteira(), [&] { return CalcularTamMaximoNossoNumero(t.Carteira()); });
+    const int maximo = leitura.tamanhos.De(t.Carteira(), [&] { return CalcularTamMaximoNossoNumero(t.Carteira()); });
     t.SetNossoNumero(cnab::Digitos(r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"), "nosso número"));
   }
 
   const int64_t codigo = cnab::Numero(r, 109, 110, "comando");
-  t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(codigo));
-  GuardarCodigo(t, r.Raw(109, 110, "comando"));
+  t.OcorrenciaOriginal.Tipo = TipoDoCodigo(leitura.c240, static_cast<int>(codigo));
+  GuardarCodigo(t, r.Raw(109, 110, "comando"), leitura.c240);
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data de entrada/liquidação");
   Atribuir(t.NumeroDocumento, r.Raw(117, 126, "seu número"));
   if (const TDate v = cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(v);
@@ -400,7 +402,7 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
       const char texto[2] = {static_cast<char>('0' + codigo / 10), static_cast<char>('0' + codigo % 10)};
       Atribuir(t.CodigoLiquidacao, codigo < 10 ? std::string_view(texto + 1, 1) : std::string_view(texto, 2));
     }
-    Atribuir(t.CodigoLiquidacaoDescricao, DescricaoDoTipo(t.OcorrenciaOriginal.Tipo));
+    Atribuir(t.CodigoLiquidacaoDescricao, DescricaoDoTipo(leitura.c240, t.OcorrenciaOriginal.Tipo));
   }
 
   const bool comMotivo = (codigo >= 2 && codigo <= 10) || (!convenio7 && codigo >= 85);
@@ -417,7 +419,7 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, boo
   else
     numero = static_cast<int>(r.Int(81, 82, "natureza do recebimento"));
   t.MotivoRejeicaoComando.emplace_back(motivo);
-  if (const auto texto = DescricaoDoMotivo(t.OcorrenciaOriginal.Tipo, numero))
+  if (const auto texto = DescricaoDoMotivo(leitura.c240, t.OcorrenciaOriginal.Tipo, numero))
     t.DescricaoMotivoRejeicaoComando.emplace_back(*texto);
   else
     t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));

@@ -109,12 +109,6 @@ constexpr auto kDeTipo = [](const CodigoTipo& r) { return r.sentido != Sentido::
 constexpr CodeIndex<CodigoTipo> kIndice240(kDeCodigo, kDeTipo, kCodigos240, kCodigosComuns);
 constexpr CodeIndex<CodigoTipo> kIndice400(kDeCodigo, kDeTipo, kCodigos400, kCodigosComuns);
 
-// The code of a type; 2 (entry confirmed) for a type without one.
-int CodigoNaTabela(bool c240, TO tipo) {
-  const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorTipo(tipo);
-  return r ? r->codigo : 2;
-}
-
 // ---------------------------------------------------------------------------
 // Occurrence descriptions by code
 
@@ -553,33 +547,37 @@ std::string OutrosMotivos(int motivo) {
 
 }  // namespace
 
-TBolTipoOcorrencia TBolBancoBrasil::CodOcorrenciaToTipo(int CodOcorrencia) {
-  const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
+bool TBolBancoBrasil::Layout240() const { return Boleto().LayoutRemessa == TBolLayoutRemessa::c240; }
+
+TBolTipoOcorrencia TBolBancoBrasil::TipoDoCodigo(bool c240, int CodOcorrencia) {
   const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorCodigo(CodOcorrencia);
   return r ? r->tipo : TO::toRetornoOutrasOcorrencias;
 }
 
-int TBolBancoBrasil::CodigoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const {
-  return CodigoNaTabela(Boleto().LayoutRemessa == TBolLayoutRemessa::c240, TipoOcorrencia);
+TBolTipoOcorrencia TBolBancoBrasil::CodOcorrenciaToTipo(int CodOcorrencia) {
+  return TipoDoCodigo(Layout240(), CodOcorrencia);
+}
+
+int TBolBancoBrasil::CodigoDoTipo(bool c240, TBolTipoOcorrencia TipoOcorrencia) {
+  const CodigoTipo* r = (c240 ? kIndice240 : kIndice400).PorTipo(TipoOcorrencia);
+  return r ? r->codigo : 2;
 }
 
 std::string TBolBancoBrasil::TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) {
-  return CodigoDoisDigitos(CodigoDoTipo(TipoOcorrencia));
+  return CodigoDoisDigitos(CodigoDoTipo(Layout240(), TipoOcorrencia));
 }
 
-std::string_view TBolBancoBrasil::DescricaoDoTipo(TBolTipoOcorrencia TipoOcorrencia) const {
-  const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
-  const int codigo = CodigoNaTabela(c240, TipoOcorrencia);
+std::string_view TBolBancoBrasil::DescricaoDoTipo(bool c240, TBolTipoOcorrencia TipoOcorrencia) {
+  const int codigo = CodigoDoTipo(c240, TipoOcorrencia);
   return c240 ? Procurar(kDescricoes240, codigo) : Procurar(kDescricoes400, codigo);
 }
 
 std::string TBolBancoBrasil::TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) {
-  return std::string(DescricaoDoTipo(TipoOcorrencia));
+  return std::string(DescricaoDoTipo(Layout240(), TipoOcorrencia));
 }
 
-std::optional<std::string_view> TBolBancoBrasil::DescricaoDoMotivo(TBolTipoOcorrencia TipoOcorrencia,
-                                                                  int CodMotivo) const {
-  const bool c240 = Boleto().LayoutRemessa == TBolLayoutRemessa::c240;
+std::optional<std::string_view> TBolBancoBrasil::DescricaoDoMotivo(bool c240, TBolTipoOcorrencia TipoOcorrencia,
+                                                                  int CodMotivo) {
   // CNAB 240's second stage: a number it lists replaces the first stage's text.
   if (c240) {
     const GrupoMotivos* segundo = GrupoDe(kGrupos240Segundos, TipoOcorrencia);
@@ -591,7 +589,7 @@ std::optional<std::string_view> TBolBancoBrasil::DescricaoDoMotivo(TBolTipoOcorr
 }
 
 std::string TBolBancoBrasil::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) {
-  if (const auto texto = DescricaoDoMotivo(TipoOcorrencia, CodMotivo)) return std::string(*texto);
+  if (const auto texto = DescricaoDoMotivo(Layout240(), TipoOcorrencia, CodMotivo)) return std::string(*texto);
   return OutrosMotivos(CodMotivo);
 }
 
