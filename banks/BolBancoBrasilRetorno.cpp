@@ -418,6 +418,11 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
     numero = (motivo[0] - '0') * 10 + (motivo[1] - '0');
   else
     numero = static_cast<int>(r.Int(81, 82, "natureza do recebimento"));
+  // The title's first motive (a CNAB 400 detail has one): room for exactly
+  // one, which is what growing an empty list gives, made without the
+  // general growth's path.
+  if (t.MotivoRejeicaoComando.capacity() == 0) t.MotivoRejeicaoComando.reserve(1);
+  if (t.DescricaoMotivoRejeicaoComando.capacity() == 0) t.DescricaoMotivoRejeicaoComando.reserve(1);
   t.MotivoRejeicaoComando.emplace_back(motivo);
   if (const auto texto = DescricaoDoMotivo(leitura.c240, t.OcorrenciaOriginal.Tipo, numero))
     t.DescricaoMotivoRejeicaoComando.emplace_back(*texto);
