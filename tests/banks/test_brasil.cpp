@@ -88,6 +88,12 @@ TEST_F(BrasilTest, TamanhoMaximoPorConvenioECarteira) {
       {"1234567", "18", "12345678901", 17},
       {"1234567", "11", "12345678901234567", 10},
       {" 123456 ", "16", "12345678901234567", 17},  // trimmed
+      // Characters are counted, not bytes: a six-character convenio in
+      // seven bytes, and a number of ten characters in eleven bytes (not
+      // the free form) or of ten digits between blanks.
+      {"12345\u00e9", "16", "12345678901", 17},
+      {"123456", "16", "123456789\u00e9", 11},
+      {"123456", "18", " 1234567890 ", 5},
   };
   for (const auto& c : casos) {
     Cedente().Convenio = c.convenio;

@@ -297,6 +297,65 @@ TEST_F(BrasilRetorno, Retorno400Convenio6Titulos) {
   EXPECT_EQ(BB().TamanhoMaximoNossoNum(), 10);
 }
 
+// What a detail's command (109-110) and motive (81-82) give a title, one
+// detail of the fixture per case: the type; the file's code kept only when
+// the type's own code is another one (a code of no table, a blank one read
+// as "00"); a liquidation's code without its leading zero and its
+// description; the motive with its group's text, "" for a number the group
+// does not list, or "NN - Outros Motivos" for a type of no group.
+TEST_F(BrasilRetorno, Retorno400ComandosEMotivos) {
+  struct Caso {
+    const char* comando;
+    const char* motivo;
+    TO tipo;
+    const char* codigoOriginal;
+    const char* codigoLiquidacao;
+    const char* descricaoLiquidacao;
+    TBolLinhas motivos, descricoes;
+  };
+  const Caso casos[] = {
+      {"06", "01", TO::toRetornoLiquidado, "", "6", "06-Liquidação Normal", {"01"}, {"01-Liquidação normal"}},
+      {"06", "98", TO::toRetornoLiquidado, "", "6", "06-Liquidação Normal", {"98"}, {""}},
+      {"05", "02", TO::toRetornoLiquidadoSemRegistro, "", "5", "05-Liquidado sem registro", {"02"},
+       {"02-Liquidação parcial"}},
+      {"15", "  ", TO::toRetornoLiquidadoEmCartorio, "", "15", "15-Liquidação em Cartório", {}, {}},
+      // Codes 11 to 84 carry no motive, whatever the field holds.
+      {"46", "01", TO::toRetornoChequePendenteCompensacao, "", "46",
+       "46-Título pago com cheque, aguardando compensação", {}, {}},
+      {"72", "01", TO::toRetornoTipoCobrancaAlterado, "", "", "", {}, {}},
+      {"02", "05", TO::toRetornoRegistroConfirmado, "", "", "", {"05"}, {"05 - Outros Motivos"}},
+      {"09", "99", TO::toRetornoBaixaAutomatica, "", "", "", {"99"}, {"99 - Outros Motivos"}},
+      {"10", "00", TO::toRetornoBaixaSolicitada, "", "", "", {"00"}, {"00 - Outros Motivos"}},
+      {"03", "21", TO::toRetornoComandoRecusado, "", "", "", {"21"}, {"21-Carteira inválida"}},
+      {"85", "02", TO::toRetornoInclusaoNegativacao, "", "", "", {"02"},
+       {"02-Negativação aceita no agente negativador"}},
+      {"86", "  ", TO::toRetornoExclusaoNegativacao, "", "", "", {}, {}},
+      // 21 is the code of two types: the one it reads as gives it back.
+      {"21", "  ", TO::toRetornoRecebimentoInstrucaoAlterarNomeSacado, "", "", "", {}, {}},
+      {"77", "  ", TO::toRetornoOutrasOcorrencias, "77", "", "", {}, {}},
+      {"00", "  ", TO::toRetornoOutrasOcorrencias, "00", "", "", {}, {}},
+      {"  ", "  ", TO::toRetornoOutrasOcorrencias, "00", "", "", {}, {}},
+  };
+  const TBolLinhas boas = LinhasDoFixture("001", "retorno400convenio6.ret");
+  TBolLinhas l = {boas[0]};
+  for (const auto& c : casos) l.push_back(Trocar(Trocar(boas[1], 109, c.comando), 81, c.motivo));
+  l.push_back(boas.back());
+  Cedente().Convenio = "123456";
+  Ler400(l);
+  ASSERT_EQ(Titulos(), static_cast<int>(std::size(casos)));
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const Caso& c = casos[i];
+    const TBolTitulo& t = T(static_cast<int>(i));
+    const std::string nome = std::string("comando \"") + c.comando + "\" motivo \"" + c.motivo + "\"";
+    EXPECT_EQ(t.OcorrenciaOriginal.Tipo, c.tipo) << nome;
+    EXPECT_EQ(t.OcorrenciaOriginal.CodigoOriginal, c.codigoOriginal) << nome;
+    EXPECT_EQ(t.CodigoLiquidacao, c.codigoLiquidacao) << nome;
+    EXPECT_EQ(t.CodigoLiquidacaoDescricao, c.descricaoLiquidacao) << nome;
+    EXPECT_EQ(t.MotivoRejeicaoComando, c.motivos) << nome;
+    EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, c.descricoes) << nome;
+  }
+}
+
 // Positions 63-73 hold the convenio and the sequence: the sequence is as many
 // rightmost digits as the title keeps for its carteira (a 4-digit convenio
 // keeps seven, so a sequence above 99999 comes back whole).
