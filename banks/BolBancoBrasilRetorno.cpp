@@ -106,6 +106,16 @@ void ExigirLinhas(const TBolLinhasRetorno& ARetorno) {
 
 bool DigitoDecimal(char c) { return c >= '0' && c <= '9'; }
 
+// A title's text field made `texto`: in the room it has when the text fits
+// (a title read again), else as a new text of the text's own size, as a
+// title made for this file gets it.
+void Copiar(std::string& campo, std::string_view texto) {
+  if (texto.size() <= campo.capacity())
+    campo.assign(texto);
+  else
+    campo = std::string(texto);
+}
+
 // Leading zeros removed, never the last character.
 std::string_view SemZerosAEsquerda(std::string_view s) {
   s = Trim(s);
@@ -362,7 +372,7 @@ void TBolBancoBrasil::GuardarCodigo(TBolTitulo& t, std::string_view codigo, bool
 
 void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Leitura400& leitura) {
   const bool convenio7 = leitura.convenio7;
-  Atribuir(t.SeuNumero, convenio7 ? r.Raw(39, 63, "número de controle do participante")
+  Copiar(t.SeuNumero, convenio7 ? r.Raw(39, 63, "número de controle do participante")
                                   : r.Raw(38, 62, "número de controle do participante"));
   // The carteira first: the nosso número's width depends on it.
   t.SetCarteira(r.Raw(107, 108, "carteira"));
@@ -402,7 +412,7 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
       const char texto[2] = {static_cast<char>('0' + codigo / 10), static_cast<char>('0' + codigo % 10)};
       Atribuir(t.CodigoLiquidacao, codigo < 10 ? std::string_view(texto + 1, 1) : std::string_view(texto, 2));
     }
-    Atribuir(t.CodigoLiquidacaoDescricao, DescricaoDoTipo(leitura.c240, t.OcorrenciaOriginal.Tipo));
+    Copiar(t.CodigoLiquidacaoDescricao, DescricaoDoTipo(leitura.c240, t.OcorrenciaOriginal.Tipo));
   }
 
   const bool comMotivo = (codigo >= 2 && codigo <= 10) || (!convenio7 && codigo >= 85);
