@@ -109,9 +109,9 @@ bool DigitoDecimal(char c) { return c >= '0' && c <= '9'; }
 // A title's text field made `texto`: in the room it has when the text fits
 // (a title read again), else as a new text of the text's own size, as a
 // title made for this file gets it.
-void Copiar(std::string& campo, std::string_view texto) {
+[[gnu::always_inline]] inline void Copiar(std::string& campo, std::string_view texto) {
   if (texto.size() <= campo.capacity())
-    campo.assign(texto);
+    Atribuir(campo, texto);
   else
     campo = std::string(texto);
 }
