@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "boleto/BolData.h"
 #include "report/ReportDataSet.h"
@@ -220,6 +222,21 @@ bool IsTruthy(const QVariant& value) {
   if (value.typeId() == QMetaType::Bool) return value.toBool();
   if (value.typeId() == qMetaTypeId<bol::Money>()) return !value.value<bol::Money>().IsZero();
   if (IsIntegral(value) || IsFloating(value)) return value.toDouble() != 0;
+  if (value.typeId() == QMetaType::QString) {
+    // A text in ASCII read as it is, without copies: no word for false is
+    // longer than five letters, and ASCII letters lower one for one.
+    const QStringView given = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
+    if (std::all_of(given.begin(), given.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+      if (given.size() > 5) return true;
+      char lower[5];
+      for (qsizetype k = 0; k < given.size(); ++k) {
+        const char c = static_cast<char>(given[k].unicode());
+        lower[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+      }
+      const std::string_view word(lower, static_cast<size_t>(given.size()));
+      return !(word.empty() || word == "0" || word == "n" || word == "nao" || word == "false" || word == "f");
+    }
+  }
   const QString text = value.toString().trimmed().toLower();
   static const QStringList kFalse = {"", "0", "n", "não", "nao", "false", "f"};
   return !kFalse.contains(text);

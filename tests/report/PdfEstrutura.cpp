@@ -58,7 +58,6 @@ TPdfEstrutura LerEstruturaPdf(const char* dados, std::size_t tamanho) {
   QPDF doc;
   doc.processMemoryFile("t.pdf", dados, tamanho);
   TPdfEstrutura e;
-  e.avisos = !doc.getWarnings().empty();
   QPDFObjectHandle info = doc.getTrailer().getKey("/Info");
   if (info.isDictionary()) {
     auto texto = [&info](const char* chave) {
@@ -119,6 +118,9 @@ TPdfEstrutura LerEstruturaPdf(const char* dados, std::size_t tamanho) {
     }
     e.paginas.push_back(std::move(pg));
   }
+  // After everything was read: libqpdf reads an object, and finds it is
+  // not where the cross-reference table says, only when it is asked for.
+  e.avisos = !doc.getWarnings().empty();
   return e;
 }
 

@@ -253,6 +253,10 @@ struct MomentCase {
   QStringList texts;  // when there is none
 };
 
+// A QR code of 3,000 bytes: more than a symbol holds at any level.
+const QByteArray kLongQr =
+    R"({"type": "qrcode", "name": "Pix", "width": 20, "value": ")" + QByteArray(3000, 'x') + R"("})";
+
 TEST_F(ReportEngine, FailuresComeWhenTheirObjectIsShownAndNameIt) {
   report::TReportMemoryDataSet rows({"Nome", "Mostrar"});
   rows.AddRow(QVariantList{"a", false});
@@ -281,6 +285,16 @@ TEST_F(ReportEngine, FailuresComeWhenTheirObjectIsShownAndNameIt) {
       {"an unknown field of a barcode",
        R"({"type": "title", "name": "T", "objects": [{"type": "barcode", "name": "B", "value": "[Linhas.Nada]"}]})",
        "Campo \"Linhas.Nada\" não encontrado (objeto \"B\").", {}},
+      // QR codes are encoded after the layout; the first failure is still
+      // the first in the order of the objects.
+      {"a QR code too long for any symbol before an unknown field",
+       R"({"type": "data", "name": "D", "dataset": "Linhas", "height": 5, "objects": [)" + kLongQr +
+           R"(, {"name": "Nome", "text": "[Linhas.Nome] [Linhas.Nada]", "visibleIf": "[Linhas.Mostrar]"}]})",
+       "Não foi possível gerar o QR code: texto longo demais.", {}},
+      {"an unknown field before a QR code too long",
+       R"({"type": "title", "name": "T", "objects": [{"name": "Nome", "text": "[Linhas.Nada]"}, )" + kLongQr +
+           "]}",
+       "Campo \"Linhas.Nada\" não encontrado (objeto \"Nome\").", {}},
   };
   TReportData data;
   data.AddDataSet("Linhas", &rows);

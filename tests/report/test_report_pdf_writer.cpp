@@ -403,8 +403,27 @@ struct FormCase {
   std::vector<std::pair<QPointF, bool>> ink{};
 };
 
+// Thirty pages of one document, each with from one to six texts of its
+// own: page streams of many sizes, compressed apart from one another.
+FormCase ManyPages() {
+  FormCase c{"thirty pages of streams of many sizes", {{}}, {{}}, {1}};
+  for (int p = 0; p < 30; ++p) {
+    std::vector<TPreparedItem> page{Caption("Vencimento")};
+    QString text = "Vencimento";
+    for (int k = 0; k <= p % 6; ++k) {
+      const QString own = QString("%1-%2").arg(p).arg(k);
+      page.push_back(Data(own, 30 + 10 * k));
+      text += " " + own;
+    }
+    c.documents[0].push_back(page);
+    c.texts[0].push_back(text);
+  }
+  return c;
+}
+
 std::vector<FormCase> FormCases() {
   return {
+      ManyPages(),
       {"same captions, new data on every page",
        {{{Caption("Vencimento"), Data("10/03/2025")},
          {Caption("Vencimento"), Data("28/02/2025")},

@@ -83,4 +83,21 @@ TEST(ReportValue, Truthiness) {
   EXPECT_FALSE(report::IsTruthy(M(0)));
 }
 
+TEST(ReportValue, TextsForFalseInAnyCaseAndBlanks) {
+  struct Case {
+    const char* text;
+    bool truthy;
+  };
+  const Case cases[] = {
+      {"", false},      {"\t \n", false}, {"0", false},      {" 0 ", false},     {"n", false},
+      {"N", false},     {"nao", false},   {" NAO\t", false}, {"não", false},     {"NÃO", false},
+      {"Não ", false},  {"false", false}, {"FALSE", false},  {" False ", false}, {"f", false},
+      {"F", false},     {"00", true},     {"0.0", true},     {"no", true},       {"na", true},
+      {"naos", true},   {"fals", true},   {"falsee", true},  {"FALSE!", true},   {"ff", true},
+      {"S", true},      {"sim", true},    {"nã", true},      {"NÃOS", true},     {"x", true},
+      {"verdadeiro", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(report::IsTruthy(QString::fromUtf8(c.text)), c.truthy) << '"' << c.text << '"';
+}
+
 }  // namespace
