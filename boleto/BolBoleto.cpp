@@ -188,7 +188,11 @@ template <class V>
 [[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
   const std::size_t n = padrao.size();
   if (texto.size() == n && (n == 0 || std::memcmp(texto.data(), padrao.data(), n) == 0)) return;
-  texto.assign(padrao);
+  // Most fields are empty in a new title: cleared, without a copy.
+  if (n == 0)
+    texto.clear();
+  else
+    texto.assign(padrao);
 }
 [[gnu::always_inline]] inline void Igualar(TBolLinhas& linhas, const TBolLinhas&) {
   if (!linhas.empty()) linhas.clear();  // empty in a new title
@@ -200,12 +204,41 @@ void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
   Igualar(l.FormaPagto, padrao.FormaPagto);
 }
 
-// Fields of a title set back to a new title's values (`padrao`).
-template <auto... Membros>
-struct Campos {
-  static constexpr std::size_t kBytes = (sizeof(std::declval<TBolTitulo&>().*Membros) + ... + 0);
-  static void Reiniciar(TBolTitulo& titulo, const TBolTitulo& padrao) { (Igualar(titulo.*Membros, padrao.*Membros), ...); }
+// Fields of a title (or of one of its parts, of class C) set back to a new
+// one's values (`padrao`).
+template <class C, auto... Membros>
+struct CamposDe {
+  static constexpr std::size_t kBytes = (sizeof(std::declval<C&>().*Membros) + ... + 0);
+  static void Reiniciar(C& objeto, const C& padrao) { (Igualar(objeto.*Membros, padrao.*Membros), ...); }
 };
+template <auto... Membros>
+using Campos = CamposDe<TBolTitulo, Membros...>;
+
+// The guarantor and the payer set back to a new one's values field by field,
+// as the title is: a field already at its value (every one, for a payer
+// that a return did not fill) is only looked at.
+using CamposAvalista =
+    CamposDe<TBolSacadoAvalista, &TBolSacadoAvalista::Pessoa, &TBolSacadoAvalista::NomeAvalista,
+             &TBolSacadoAvalista::CNPJCPF, &TBolSacadoAvalista::Logradouro, &TBolSacadoAvalista::Numero,
+             &TBolSacadoAvalista::Complemento, &TBolSacadoAvalista::Bairro, &TBolSacadoAvalista::Cidade,
+             &TBolSacadoAvalista::UF, &TBolSacadoAvalista::CEP, &TBolSacadoAvalista::Email, &TBolSacadoAvalista::Fone,
+             &TBolSacadoAvalista::InscricaoNr>;
+using CamposSacado =
+    CamposDe<TBolSacado, &TBolSacado::Pessoa, &TBolSacado::NomeSacado, &TBolSacado::CNPJCPF, &TBolSacado::Logradouro,
+             &TBolSacado::Numero, &TBolSacado::Complemento, &TBolSacado::Bairro, &TBolSacado::Cidade, &TBolSacado::UF,
+             &TBolSacado::CEP, &TBolSacado::Email, &TBolSacado::Fone, &TBolSacado::Mensagem>;
+// As in TBolTitulo::Reiniciar, a field missing from a list shows as bytes
+// the lists do not count (the only others are the padding after Pessoa).
+constexpr std::size_t kAposPessoa = alignof(std::string) - sizeof(TBolPessoa);
+static_assert(sizeof(TBolSacadoAvalista) - CamposAvalista::kBytes == kAposPessoa,
+              "a field of TBolSacadoAvalista is missing from CamposAvalista");
+static_assert(sizeof(TBolSacado) - CamposSacado::kBytes - sizeof(TBolSacadoAvalista) == kAposPessoa,
+              "a field of TBolSacado is missing from CamposSacado");
+
+void Igualar(TBolSacado& sacado, const TBolSacado& padrao) {
+  CamposSacado::Reiniciar(sacado, padrao);
+  CamposAvalista::Reiniciar(sacado.SacadoAvalista, padrao.SacadoAvalista);
+}
 
 }  // namespace
 
@@ -243,7 +276,7 @@ void TBolTitulo::Reiniciar() {
 
   const TBolTitulo& padrao = Padrao();
   Todos::Reiniciar(*this, padrao);
-  Sacado.Esvaziar();
+  if (TBolSacado* sacado = Sacado.Feito()) Igualar(*sacado, *padrao.Sacado);
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
   Igualar(OcorrenciaOriginal.CodigoOriginal, padrao.OcorrenciaOriginal.CodigoOriginal);
@@ -590,6 +623,7 @@ void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& l
   std::optional<TBolLinhasRetorno> ateOTrailer;
   if (fim != ARetorno.size()) ateOTrailer = ARetorno.Primeiras(fim);
   const TBolLinhasRetorno& linhas = ateOTrailer ? *ateOTrailer : ARetorno;
+  boleto.Banco().BancoClass().EsquecerTextosDoRetorno();
   ler(linhas);
   try {
     conferir(linhas);

@@ -155,6 +155,8 @@ class SobDemanda {
   const T* operator->() const { return p_ ? p_.get() : &Vazio(); }
   T& operator*() { return Obter(); }
   const T& operator*() const { return p_ ? *p_ : Vazio(); }
+  // The part when it has been made, else null (nothing is made).
+  T* Feito() { return p_.get(); }
   // A part already made goes back to every field at its default (keeping
   // the memory of its texts when it can be copied; else it goes).
   void Esvaziar() {
