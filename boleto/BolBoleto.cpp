@@ -167,7 +167,9 @@ const TBolTitulo& TBolTitulo::Padrao() {
 
 void TBolTitulo::Iniciar() {
   const TBolCedente& cedente = bolBoleto_->Cedente();
-  LocalPagamento = bolBoleto_->Banco().LocalPagamento();
+  // A reused title mostly holds the same place already: only looked at.
+  if (const std::string& local = bolBoleto_->Banco().LocalPagamento(); LocalPagamento != local)
+    LocalPagamento = local;
   CarteiraEnvio =
       cedente.ResponEmissao == TBolResponEmissao::tbCliEmite ? TBolCarteiraEnvio::tceCedente : TBolCarteiraEnvio::tceBanco;
   CaracTitulo = cedente.CaracTitulo;
@@ -214,6 +216,20 @@ struct CamposDe {
 template <auto... Membros>
 using Campos = CamposDe<TBolTitulo, Membros...>;
 
+// Texts and lists of a title that a new title holds empty: emptied (their
+// memory kept) when they are not.
+template <class V>
+[[gnu::always_inline]] inline void Esvaziar(V& texto) {
+  if (!texto.empty()) texto.clear();
+}
+template <auto... Membros>
+struct TextosVazios {
+  static constexpr std::size_t kBytes = (sizeof(std::declval<TBolTitulo&>().*Membros) + ... + 0);
+  [[gnu::always_inline]] static void Reiniciar(TBolTitulo& titulo) {
+    (Esvaziar(titulo.*Membros), ...);
+  }
+};
+
 // The guarantor and the payer set back to a new one's values field by field,
 // as the title is: a field already at its value (every one, for a payer
 // that a return did not fill) is only looked at.
@@ -247,35 +263,45 @@ void TBolTitulo::Reiniciar() {
   // Every field of the title, parts first (those made on first use and the
   // occurrence are set back below). A field missing here would keep the
   // previous title's value: the size check after the list counts them.
-  using Todos = Campos<
+  // Every field of the title, parts first (those made on first use and the
+  // occurrence are set back below): the texts and lists that are empty in a
+  // new title, cleared without a look at the new title's; the other fields,
+  // made the new title's values; the payment place, which Iniciar gives its
+  // value (TituloTest.TituloReaproveitadoComoNovo holds a reused title to a
+  // new one field by field). A field missing here would keep the previous
+  // title's value: the size check after the lists counts them.
+  using Vazios = TextosVazios<
       &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::DescricaoMotivoRejeicaoComando,
-      &T::LocalPagamento, &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::CarteiraEnvio,
-      &T::EspecieDoc, &T::EspecieMod, &T::Aceite, &T::UsoBanco, &T::DataDocumento, &T::DataProcessamento, &T::Parcela,
-      &T::TotalParcelas, &T::CaracTitulo, &T::TipoImpressao, &T::CodigoGeracao, &T::Instrucao1, &T::Instrucao2,
-      &T::Instrucao3, &T::Liquidacao, &T::CodigoMoraJuros, &T::ValorMoraJuros, &T::DataMoraJuros, &T::CodigoMulta,
-      &T::PercentualMulta, &T::MultaValorFixo, &T::DataMulta, &T::CodigoDesconto, &T::TipoDesconto, &T::TipoDesconto2,
-      &T::TipoDesconto3, &T::ValorDesconto, &T::ValorDesconto2, &T::ValorDesconto3, &T::DataDesconto,
-      &T::DataDesconto2, &T::DataDesconto3, &T::ValorDescontoAntDia, &T::ValorAbatimento, &T::DataAbatimento,
-      &T::DataLimitePagto, &T::CodigoNegativacao, &T::DataNegativacao, &T::DiasDeNegativacao,
-      &T::TipoDiasNegativacao, &T::OrgaoNegativador, &T::TipoPagamento, &T::QtdePagamentoParcial, &T::QtdeParcelas,
-      &T::ValorMinPagamento, &T::ValorMaxPagamento, &T::PercentualMinPagamento, &T::PercentualMaxPagamento,
-      &T::DataOcorrencia, &T::DataCredito, &T::DataBaixa, &T::HoraBaixa, &T::ValorDespesaCobranca, &T::ValorIOF,
-      &T::ValorOutrasDespesas, &T::ValorOutrosCreditos, &T::ValorRecebido, &T::ValorPago, &T::CodigoLiquidacao,
-      &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre,
-      &T::ArquivoLogoEmp, &T::Verso, &T::nossoNumero_, &T::carteira_, &T::codigoMora_, &T::vencimento_,
-      &T::valorDocumento_, &T::dataProtesto_, &T::diasDeProtesto_, &T::tipoDiasProtesto_>;
-  // The bytes of the fields listed and of the rest of the parts (payer,
-  // occurrence, component, invoices, PIX), against the title's size: what is
-  // left is the padding between fields of different alignments, 66 bytes
-  // with 8-byte pointers. A field added to the title and not to the list
-  // shows here, unless it fits into that padding.
-  constexpr std::size_t kOutrasPartes = sizeof(Sacado) + sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) +
-                                        sizeof(listaDadosNFe_) + sizeof(qrCode_);
-  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Todos::kBytes - kOutrasPartes == 66,
-                "a field of TBolTitulo is missing from Reiniciar's list (or the list has one twice)");
+      &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
+      &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::CodigoLiquidacao,
+      &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp,
+      &T::nossoNumero_, &T::carteira_, &T::codigoMora_>;
+  using Valores = Campos<
+      &T::CarteiraEnvio, &T::EspecieDoc, &T::Aceite, &T::DataDocumento, &T::DataProcessamento, &T::Parcela,
+      &T::TotalParcelas, &T::CaracTitulo, &T::TipoImpressao, &T::CodigoGeracao, &T::Liquidacao, &T::CodigoMoraJuros,
+      &T::ValorMoraJuros, &T::DataMoraJuros, &T::CodigoMulta, &T::PercentualMulta, &T::MultaValorFixo, &T::DataMulta,
+      &T::CodigoDesconto, &T::TipoDesconto, &T::TipoDesconto2, &T::TipoDesconto3, &T::ValorDesconto,
+      &T::ValorDesconto2, &T::ValorDesconto3, &T::DataDesconto, &T::DataDesconto2, &T::DataDesconto3,
+      &T::ValorDescontoAntDia, &T::ValorAbatimento, &T::DataAbatimento, &T::DataLimitePagto, &T::CodigoNegativacao,
+      &T::DataNegativacao, &T::DiasDeNegativacao, &T::TipoDiasNegativacao, &T::TipoPagamento,
+      &T::QtdePagamentoParcial, &T::QtdeParcelas, &T::ValorMinPagamento, &T::ValorMaxPagamento,
+      &T::PercentualMinPagamento, &T::PercentualMaxPagamento, &T::DataOcorrencia, &T::DataCredito, &T::DataBaixa,
+      &T::ValorDespesaCobranca, &T::ValorIOF, &T::ValorOutrasDespesas, &T::ValorOutrosCreditos, &T::ValorRecebido,
+      &T::ValorPago, &T::Verso, &T::vencimento_, &T::valorDocumento_, &T::dataProtesto_, &T::diasDeProtesto_,
+      &T::tipoDiasProtesto_>;
+  // The bytes of the fields listed and of the rest of the parts (payment
+  // place, payer, occurrence, component, invoices, PIX), against the title's
+  // size: what is left is the padding between fields of different
+  // alignments, 66 bytes with 8-byte pointers. A field added to the title
+  // and not to a list shows here, unless it fits into that padding.
+  constexpr std::size_t kOutrasPartes = sizeof(LocalPagamento) + sizeof(Sacado) + sizeof(OcorrenciaOriginal) +
+                                        sizeof(bolBoleto_) + sizeof(listaDadosNFe_) + sizeof(qrCode_);
+  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Vazios::kBytes - Valores::kBytes - kOutrasPartes == 66,
+                "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();
-  Todos::Reiniciar(*this, padrao);
+  Vazios::Reiniciar(*this);
+  Valores::Reiniciar(*this, padrao);
   if (TBolSacado* sacado = Sacado.Feito()) Igualar(*sacado, *padrao.Sacado);
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
