@@ -153,8 +153,52 @@ void TBolBoletoPIXQRCode::PIXQRCodeDinamico(std::string_view url, std::string_vi
   this->txId = txId;
 }
 
+namespace {
+
+// The arena's first region, for a short list (a few dozen payers), is
+// memory of its own; the next ones are huge pages, as the titles' blocks.
+constexpr std::size_t kPrimeiraRegiaoDePartes = 64 * 1024;
+constexpr std::size_t kRegiaoDePartes = 2 * kHugePage;
+
+}  // namespace
+
+TBolArenaPartes::~TBolArenaPartes() {
+  for (const Regiao& r : regioes_) {
+    if (r.bytes == 0)
+      ::operator delete(r.p, std::align_val_t{64});
+    else
+      UnmapHugePages(r.p, r.bytes);
+  }
+}
+
+void* TBolArenaPartes::Tomar(std::size_t bytes, std::size_t alinhamento) {
+  const auto ajuste = [&] { return (alinhamento - reinterpret_cast<std::uintptr_t>(livre_) % alinhamento) % alinhamento; };
+  if (livre_ == nullptr || ajuste() + bytes > restantes_) {
+    const bool primeira = regioes_.empty();
+    // A region starts on a boundary of 64 bytes, so any part fits in one of
+    // its size.
+    const std::size_t tamanho = primeira ? std::max(kPrimeiraRegiaoDePartes, bytes)
+                                         : std::max(kRegiaoDePartes, WholeHugePages(bytes));
+    regioes_.reserve(regioes_.size() + 1);  // room first: once a region is taken, nothing below can fail
+    void* p = primeira ? ::operator new(tamanho, std::align_val_t{64}) : MapHugePages(tamanho);
+    regioes_.push_back({p, primeira ? 0 : tamanho});
+    livre_ = static_cast<char*>(p);
+    restantes_ = tamanho;
+  }
+  const std::size_t a = ajuste();
+  void* lugar = livre_ + a;
+  livre_ += a + bytes;
+  restantes_ -= a + bytes;
+  return lugar;
+}
+
 // ---------------------------------------------------------------------------
 // The title
+
+TBolTituloPartes::TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto)
+    : Sacado(bolBoleto ? &bolBoleto->ListadeBoletos().ArenaPartes() : nullptr),
+      OcorrenciaOriginal(titulo),
+      bolBoleto_(bolBoleto) {}
 
 TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : TBolTituloPartes(this, bolBoleto) { Iniciar(); }
 
