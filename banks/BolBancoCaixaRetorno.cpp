@@ -63,6 +63,19 @@ class ListaVaziaSeFalhar {
 // Date of three pairs of positions read as "dd/mm/yy"; none when the pairs
 // read "00/00/00" (the field is then left as it was).
 bool LerDataEmPares(const reg::LineReader& l, int dd, int mm, int yy, std::string_view campo, TDate& data) {
+  // Three pairs of digits (the usual date) are read here; anything else
+  // below, as the text of the pairs.
+  const std::string_view dia = l.Raw(dd, dd + 1, campo), mes = l.Raw(mm, mm + 1, campo), ano = l.Raw(yy, yy + 1, campo);
+  const auto doisDigitos = [](std::string_view par, int& v) {
+    const unsigned a = static_cast<unsigned char>(par[0]) - '0', b = static_cast<unsigned char>(par[1]) - '0';
+    v = static_cast<int>(a * 10 + b);
+    return a <= 9 && b <= 9;
+  };
+  if (int d, m, y; doisDigitos(dia, d) && doisDigitos(mes, m) && doisDigitos(ano, y)) {
+    if ((d | m | y) == 0) return false;
+    data = cnab::detail::DataDoSeculo(y, m, d);  // ParseDate's "ddmmyy": the year 20yy, 0 for no calendar day
+    return true;
+  }
   std::string texto;
   texto.append(l.Raw(dd, dd + 1, campo)).append(l.Raw(mm, mm + 1, campo)).append(l.Raw(yy, yy + 1, campo));
   if (texto == "000000") return false;
