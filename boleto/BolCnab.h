@@ -553,9 +553,13 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
   if (!(curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data))) {
     if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
       const auto n = static_cast<int>(numero);
-      data = numero == 0 ? detail::kSemData
-             : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
-                         : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+      // ddmmyy (yy is 20yy) or ddmmyyyy; DataDoSeculo is EncodeDate's value
+      // for the years 2000 to 2099.
+      const int ano = curta ? 2000 + n % 100 : n % 10000;
+      const int mes = curta ? n / 100 % 100 : n / 10000 % 100, dia = curta ? n / 10000 : n / 1000000;
+      data = numero == 0                  ? detail::kSemData
+             : ano >= 2000 && ano <= 2099 ? detail::DataDoSeculo(ano - 2000, mes, dia)
+                                          : EncodeDate(ano, mes, dia);
     } else {
       data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
     }
