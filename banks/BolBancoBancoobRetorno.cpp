@@ -216,8 +216,8 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
 }
 
 void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
-  t.SeuNumero = r.Text(106, 130, "identificação do título na empresa");
-  t.NumeroDocumento = r.Raw(59, 73, "número do documento de cobrança");
+  Atribuir(t.SeuNumero, r.Text(106, 130, "identificação do título na empresa"));
+  Atribuir(t.NumeroDocumento, r.Raw(59, 73, "número do documento de cobrança"));
   const std::string_view codigo = r.Raw(16, 17, "código de movimento retorno");
   LerOcorrencia(t, codigo);
   t.SetVencimento(cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento do título"));
@@ -228,16 +228,17 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
   if (pessoa == "1") {
     t.Sacado->Pessoa = TBolPessoa::pFisica;
-    t.Sacado->CNPJCPF = r.Raw(138, 148, "número de inscrição do pagador");
+    Atribuir(t.Sacado->CNPJCPF, r.Raw(138, 148, "número de inscrição do pagador"));
   } else if (pessoa == "2") {
     t.Sacado->Pessoa = TBolPessoa::pJuridica;
-    t.Sacado->CNPJCPF = r.Raw(135, 148, "número de inscrição do pagador");
+    Atribuir(t.Sacado->CNPJCPF, r.Raw(135, 148, "número de inscrição do pagador"));
   } else {
     t.Sacado->Pessoa = TBolPessoa::pOutras;
   }
-  t.Sacado->NomeSacado = r.Text(149, 188, "nome do pagador");
+  Atribuir(t.Sacado->NomeSacado, r.Text(149, 188, "nome do pagador"));
   // A liquidation or write-off names its channel in the first motive.
-  if (codigo == "06" || codigo == "09" || codigo == "17") t.CodigoLiquidacao = r.Raw(214, 215, "canal de liquidação");
+  if (codigo == "06" || codigo == "09" || codigo == "17")
+    Atribuir(t.CodigoLiquidacao, r.Raw(214, 215, "canal de liquidação"));
   for (int pos = 214; pos <= 222; pos += 2) {
     const std::int64_t motivo = r.IntOr(pos, pos + 1, 0, "motivo da ocorrência");
     if (motivo <= 0) continue;  // "00", blanks or no number: no motive
@@ -334,8 +335,8 @@ void TBolBancoob::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
 }
 
 void TBolBancoob::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
-  t.SeuNumero = r.Raw(38, 62, "número de controle do participante");
-  t.NumeroDocumento = r.Raw(117, 126, "seu número");
+  Atribuir(t.SeuNumero, r.Raw(38, 62, "número de controle do participante"));
+  Atribuir(t.NumeroDocumento, r.Raw(117, 126, "seu número"));
   LerOcorrencia(t, r.Raw(109, 110, "comando/movimento"));
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência");
   t.SetVencimento(cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento"));

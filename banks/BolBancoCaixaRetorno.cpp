@@ -63,6 +63,19 @@ class ListaVaziaSeFalhar {
 // Date of three pairs of positions read as "dd/mm/yy"; none when the pairs
 // read "00/00/00" (the field is then left as it was).
 bool LerDataEmPares(const reg::LineReader& l, int dd, int mm, int yy, std::string_view campo, TDate& data) {
+  // Three pairs of digits (the usual date) are read here; anything else
+  // below, as the text of the pairs.
+  const std::string_view dia = l.Raw(dd, dd + 1, campo), mes = l.Raw(mm, mm + 1, campo), ano = l.Raw(yy, yy + 1, campo);
+  const auto doisDigitos = [](std::string_view par, int& v) {
+    const unsigned a = static_cast<unsigned char>(par[0]) - '0', b = static_cast<unsigned char>(par[1]) - '0';
+    v = static_cast<int>(a * 10 + b);
+    return a <= 9 && b <= 9;
+  };
+  if (int d, m, y; doisDigitos(dia, d) && doisDigitos(mes, m) && doisDigitos(ano, y)) {
+    if ((d | m | y) == 0) return false;
+    data = cnab::detail::DataDoSeculo(y, m, d);  // ParseDate's "ddmmyy": the year 20yy, 0 for no calendar day
+    return true;
+  }
   std::string texto;
   texto.append(l.Raw(dd, dd + 1, campo)).append(l.Raw(mm, mm + 1, campo)).append(l.Raw(yy, yy + 1, campo));
   if (texto == "000000") return false;
@@ -223,16 +236,16 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
 }
 
 void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
-  t.SeuNumero = l.Text(106, 130, "identificação do título na empresa");
-  t.NumeroDocumento = l.Raw(59, 69, "número do documento de cobrança");
+  Atribuir(t.SeuNumero, l.Text(106, 130, "identificação do título na empresa"));
+  Atribuir(t.NumeroDocumento, l.Raw(59, 69, "número do documento de cobrança"));
   const std::string_view codigoArquivo = l.Raw(16, 17, "código de movimento");
   LerOcorrencia(t, codigoArquivo, static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
   const std::string_view pessoa = l.Raw(133, 133, "tipo de inscrição do sacado");
   if (pessoa == "0") t.Sacado->Pessoa = TBolPessoa::pOutras;
   if (pessoa == "1") t.Sacado->Pessoa = TBolPessoa::pFisica;
   if (pessoa == "2") t.Sacado->Pessoa = TBolPessoa::pJuridica;
-  t.Sacado->CNPJCPF = l.Raw(134, 148, "número de inscrição do sacado");
-  t.Sacado->NomeSacado = l.Raw(149, 188, "nome do sacado");
+  Atribuir(t.Sacado->CNPJCPF, l.Raw(134, 148, "número de inscrição do sacado"));
+  Atribuir(t.Sacado->NomeSacado, l.Raw(149, 188, "nome do sacado"));
   TDate vencimento = 0;
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
   t.SetValorDocumento(cnab::Valor(l, 82, 96, "valor nominal do título"));
@@ -244,11 +257,11 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   int64_t bancoCobrador = l.IntOr(97, 99, -1, "banco cobrador/recebedor");
   if (bancoCobrador == 0) bancoCobrador = fNumero;
   t.Liquidacao.Banco = static_cast<int>(bancoCobrador);
-  t.Liquidacao.Agencia = l.Raw(100, 104, "agência cobradora/recebedora");
+  Atribuir(t.Liquidacao.Agencia, l.Raw(100, 104, "agência cobradora/recebedora"));
   t.Liquidacao.Origem.clear();
 
   if (codigoArquivo == "06" || codigoArquivo == "09" || codigoArquivo == "17") {
-    t.CodigoLiquidacao = l.Raw(214, 215, "canal de liquidação");
+    Atribuir(t.CodigoLiquidacao, l.Raw(214, 215, "canal de liquidação"));
     t.CodigoLiquidacaoDescricao =
         CodigoLiquidacao_Descricao(static_cast<int>(cnab::Numero(l, 214, 215, "canal de liquidação")));
     const int64_t forma = l.IntOr(216, 217, 0, "forma de pagamento");
@@ -327,8 +340,8 @@ void TBolCaixaEconomica::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
 }
 
 void TBolCaixaEconomica::LerDetalhe400(const reg::LineReader& l, TBolTitulo& t) {
-  t.SeuNumero = l.Raw(32, 56, "identificação do título na empresa");
-  t.NumeroDocumento = l.Raw(117, 126, "número do documento");
+  Atribuir(t.SeuNumero, l.Raw(32, 56, "identificação do título na empresa"));
+  Atribuir(t.NumeroDocumento, l.Raw(117, 126, "número do documento"));
   LerOcorrencia(t, l.Raw(109, 110, "código de ocorrência"),
                 static_cast<int>(cnab::Numero(l, 109, 110, "código de ocorrência")));
   TDate data = 0;

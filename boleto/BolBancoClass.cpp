@@ -528,10 +528,38 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
   std::string_view codigo = Trim(CodigoArquivo);
   if (codigo.empty()) codigo = "00";
   std::string& original = ATitulo.OcorrenciaOriginal.CodigoOriginal;
-  if (TipoOcorrenciaToCod(ATitulo.OcorrenciaOriginal.Tipo) == codigo)
+  if (CodigoOcorrenciaDoRetorno(ATitulo.OcorrenciaOriginal.Tipo) == codigo)
     original.clear();
   else
     Atribuir(original, codigo);
+}
+
+template <class Calcular>
+const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo,
+                                                          std::string_view codigo, Calcular&& calcular) {
+  const TBolLayoutRemessa layout = Boleto().LayoutRemessa;
+  if (codigo.size() > sizeof(TextoDoRetorno::codigo)) return textoAvulso_ = calcular();
+  for (const TextoDoRetorno& t : textosDoRetorno_)
+    if (t.tipo == tipo && t.motivo == motivo && t.layout == layout && t.tamanho == codigo.size() &&
+        std::memcmp(t.codigo, codigo.data(), codigo.size()) == 0)
+      return t.texto;
+  if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
+  // Room for all of them at once: a text kept never moves while it is kept.
+  if (textosDoRetorno_.capacity() < kTextosDoRetorno) textosDoRetorno_.reserve(kTextosDoRetorno);
+  TextoDoRetorno& novo = textosDoRetorno_.emplace_back(
+      TextoDoRetorno{layout, tipo, motivo, static_cast<std::uint8_t>(codigo.size()), {}, calcular()});
+  std::memcpy(novo.codigo, codigo.data(), codigo.size());
+  return novo.texto;
+}
+
+const std::string& TBolBancoClass::CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia) {
+  return TextoDoRetornoLembrado(TipoOcorrencia, false, {}, [&] { return TipoOcorrenciaToCod(TipoOcorrencia); });
+}
+
+const std::string& TBolBancoClass::DescricaoMotivoDoRetorno(TBolTipoOcorrencia TipoOcorrencia,
+                                                            std::string_view CodMotivo) {
+  return TextoDoRetornoLembrado(TipoOcorrencia, true, CodMotivo,
+                                [&] { return CodMotivoRejeicaoToDescricao(TipoOcorrencia, CodMotivo); });
 }
 
 void TBolBancoClass::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) {

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolValidador.h"
@@ -274,6 +275,16 @@ class TBolBancoClass {
   // calls it (through LerCodigoOcorrencia, or after setting Tipo in its own
   // way), so the import always sees the bank's code.
   void GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_view CodigoArquivo);
+  // What the tables give a return's titles over and over (an occurrence
+  // type's code, a motive code's description), worked out once for each
+  // type, code and file layout (LayoutRemessa), the only things the tables
+  // answer by, and kept for the read: the facade forgets them before each
+  // read (EsquecerTextosDoRetorno). The reference lives until then; a
+  // motive code of more than two characters is not kept, and its reference
+  // lives until the next call.
+  const std::string& CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia);
+  const std::string& DescricaoMotivoDoRetorno(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo);
+  void EsquecerTextosDoRetorno() { textosDoRetorno_.clear(); }
   // Every layout writes its own details: the base appends nothing to the
   // list and returns an empty text.
   virtual void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa);
@@ -343,6 +354,24 @@ class TBolBancoClass {
 
  private:
   TBolBanco* bolBanco_;
+  // The texts kept for the return being read (CodigoOcorrenciaDoRetorno):
+  // a code of up to two characters, or the occurrence code itself (motivo
+  // false). A file has few of them; past kTextosDoRetorno they are asked
+  // of the tables each time.
+  struct TextoDoRetorno {
+    TBolLayoutRemessa layout;
+    TBolTipoOcorrencia tipo;
+    bool motivo;
+    std::uint8_t tamanho;
+    char codigo[2];
+    std::string texto;
+  };
+  static constexpr std::size_t kTextosDoRetorno = 64;
+  template <class Calcular>
+  const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
+                                            Calcular&& calcular);
+  std::vector<TextoDoRetorno> textosDoRetorno_;
+  std::string textoAvulso_;  // a text not kept, until the next call
 };
 
 }  // namespace bol

@@ -153,8 +153,52 @@ void TBolBoletoPIXQRCode::PIXQRCodeDinamico(std::string_view url, std::string_vi
   this->txId = txId;
 }
 
+namespace {
+
+// The arena's first region, for a short list (a few dozen payers), is
+// memory of its own; the next ones are huge pages, as the titles' blocks.
+constexpr std::size_t kPrimeiraRegiaoDePartes = 64 * 1024;
+constexpr std::size_t kRegiaoDePartes = 2 * kHugePage;
+
+}  // namespace
+
+TBolArenaPartes::~TBolArenaPartes() {
+  for (const Regiao& r : regioes_) {
+    if (r.bytes == 0)
+      ::operator delete(r.p, std::align_val_t{64});
+    else
+      UnmapHugePages(r.p, r.bytes);
+  }
+}
+
+void* TBolArenaPartes::Tomar(std::size_t bytes, std::size_t alinhamento) {
+  const auto ajuste = [&] { return (alinhamento - reinterpret_cast<std::uintptr_t>(livre_) % alinhamento) % alinhamento; };
+  if (livre_ == nullptr || ajuste() + bytes > restantes_) {
+    const bool primeira = regioes_.empty();
+    // A region starts on a boundary of 64 bytes, so any part fits in one of
+    // its size.
+    const std::size_t tamanho = primeira ? std::max(kPrimeiraRegiaoDePartes, bytes)
+                                         : std::max(kRegiaoDePartes, WholeHugePages(bytes));
+    regioes_.reserve(regioes_.size() + 1);  // room first: once a region is taken, nothing below can fail
+    void* p = primeira ? ::operator new(tamanho, std::align_val_t{64}) : MapHugePages(tamanho);
+    regioes_.push_back({p, primeira ? 0 : tamanho});
+    livre_ = static_cast<char*>(p);
+    restantes_ = tamanho;
+  }
+  const std::size_t a = ajuste();
+  void* lugar = livre_ + a;
+  livre_ += a + bytes;
+  restantes_ -= a + bytes;
+  return lugar;
+}
+
 // ---------------------------------------------------------------------------
 // The title
+
+TBolTituloPartes::TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto)
+    : Sacado(bolBoleto ? &bolBoleto->ListadeBoletos().ArenaPartes() : nullptr),
+      OcorrenciaOriginal(titulo),
+      bolBoleto_(bolBoleto) {}
 
 TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : TBolTituloPartes(this, bolBoleto) { Iniciar(); }
 
@@ -167,7 +211,9 @@ const TBolTitulo& TBolTitulo::Padrao() {
 
 void TBolTitulo::Iniciar() {
   const TBolCedente& cedente = bolBoleto_->Cedente();
-  LocalPagamento = bolBoleto_->Banco().LocalPagamento();
+  // A reused title mostly holds the same place already: only looked at.
+  if (const std::string& local = bolBoleto_->Banco().LocalPagamento(); LocalPagamento != local)
+    LocalPagamento = local;
   CarteiraEnvio =
       cedente.ResponEmissao == TBolResponEmissao::tbCliEmite ? TBolCarteiraEnvio::tceCedente : TBolCarteiraEnvio::tceBanco;
   CaracTitulo = cedente.CaracTitulo;
@@ -188,7 +234,11 @@ template <class V>
 [[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
   const std::size_t n = padrao.size();
   if (texto.size() == n && (n == 0 || std::memcmp(texto.data(), padrao.data(), n) == 0)) return;
-  texto.assign(padrao);
+  // Most fields are empty in a new title: cleared, without a copy.
+  if (n == 0)
+    texto.clear();
+  else
+    texto.assign(padrao);
 }
 [[gnu::always_inline]] inline void Igualar(TBolLinhas& linhas, const TBolLinhas&) {
   if (!linhas.empty()) linhas.clear();  // empty in a new title
@@ -200,12 +250,55 @@ void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
   Igualar(l.FormaPagto, padrao.FormaPagto);
 }
 
-// Fields of a title set back to a new title's values (`padrao`).
-template <auto... Membros>
-struct Campos {
-  static constexpr std::size_t kBytes = (sizeof(std::declval<TBolTitulo&>().*Membros) + ... + 0);
-  static void Reiniciar(TBolTitulo& titulo, const TBolTitulo& padrao) { (Igualar(titulo.*Membros, padrao.*Membros), ...); }
+// Fields of a title (or of one of its parts, of class C) set back to a new
+// one's values (`padrao`).
+template <class C, auto... Membros>
+struct CamposDe {
+  static constexpr std::size_t kBytes = (sizeof(std::declval<C&>().*Membros) + ... + 0);
+  static void Reiniciar(C& objeto, const C& padrao) { (Igualar(objeto.*Membros, padrao.*Membros), ...); }
 };
+template <auto... Membros>
+using Campos = CamposDe<TBolTitulo, Membros...>;
+
+// Texts and lists of a title that a new title holds empty: emptied (their
+// memory kept) when they are not.
+template <class V>
+[[gnu::always_inline]] inline void Esvaziar(V& texto) {
+  if (!texto.empty()) texto.clear();
+}
+template <auto... Membros>
+struct TextosVazios {
+  static constexpr std::size_t kBytes = (sizeof(std::declval<TBolTitulo&>().*Membros) + ... + 0);
+  [[gnu::always_inline]] static void Reiniciar(TBolTitulo& titulo) {
+    (Esvaziar(titulo.*Membros), ...);
+  }
+};
+
+// The guarantor and the payer set back to a new one's values field by field,
+// as the title is: a field already at its value (every one, for a payer
+// that a return did not fill) is only looked at.
+using CamposAvalista =
+    CamposDe<TBolSacadoAvalista, &TBolSacadoAvalista::Pessoa, &TBolSacadoAvalista::NomeAvalista,
+             &TBolSacadoAvalista::CNPJCPF, &TBolSacadoAvalista::Logradouro, &TBolSacadoAvalista::Numero,
+             &TBolSacadoAvalista::Complemento, &TBolSacadoAvalista::Bairro, &TBolSacadoAvalista::Cidade,
+             &TBolSacadoAvalista::UF, &TBolSacadoAvalista::CEP, &TBolSacadoAvalista::Email, &TBolSacadoAvalista::Fone,
+             &TBolSacadoAvalista::InscricaoNr>;
+using CamposSacado =
+    CamposDe<TBolSacado, &TBolSacado::Pessoa, &TBolSacado::NomeSacado, &TBolSacado::CNPJCPF, &TBolSacado::Logradouro,
+             &TBolSacado::Numero, &TBolSacado::Complemento, &TBolSacado::Bairro, &TBolSacado::Cidade, &TBolSacado::UF,
+             &TBolSacado::CEP, &TBolSacado::Email, &TBolSacado::Fone, &TBolSacado::Mensagem>;
+// As in TBolTitulo::Reiniciar, a field missing from a list shows as bytes
+// the lists do not count (the only others are the padding after Pessoa).
+constexpr std::size_t kAposPessoa = alignof(std::string) - sizeof(TBolPessoa);
+static_assert(sizeof(TBolSacadoAvalista) - CamposAvalista::kBytes == kAposPessoa,
+              "a field of TBolSacadoAvalista is missing from CamposAvalista");
+static_assert(sizeof(TBolSacado) - CamposSacado::kBytes - sizeof(TBolSacadoAvalista) == kAposPessoa,
+              "a field of TBolSacado is missing from CamposSacado");
+
+void Igualar(TBolSacado& sacado, const TBolSacado& padrao) {
+  CamposSacado::Reiniciar(sacado, padrao);
+  CamposAvalista::Reiniciar(sacado.SacadoAvalista, padrao.SacadoAvalista);
+}
 
 }  // namespace
 
@@ -214,36 +307,46 @@ void TBolTitulo::Reiniciar() {
   // Every field of the title, parts first (those made on first use and the
   // occurrence are set back below). A field missing here would keep the
   // previous title's value: the size check after the list counts them.
-  using Todos = Campos<
+  // Every field of the title, parts first (those made on first use and the
+  // occurrence are set back below): the texts and lists that are empty in a
+  // new title, cleared without a look at the new title's; the other fields,
+  // made the new title's values; the payment place, which Iniciar gives its
+  // value (TituloTest.TituloReaproveitadoComoNovo holds a reused title to a
+  // new one field by field). A field missing here would keep the previous
+  // title's value: the size check after the lists counts them.
+  using Vazios = TextosVazios<
       &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::DescricaoMotivoRejeicaoComando,
-      &T::LocalPagamento, &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::CarteiraEnvio,
-      &T::EspecieDoc, &T::EspecieMod, &T::Aceite, &T::UsoBanco, &T::DataDocumento, &T::DataProcessamento, &T::Parcela,
-      &T::TotalParcelas, &T::CaracTitulo, &T::TipoImpressao, &T::CodigoGeracao, &T::Instrucao1, &T::Instrucao2,
-      &T::Instrucao3, &T::Liquidacao, &T::CodigoMoraJuros, &T::ValorMoraJuros, &T::DataMoraJuros, &T::CodigoMulta,
-      &T::PercentualMulta, &T::MultaValorFixo, &T::DataMulta, &T::CodigoDesconto, &T::TipoDesconto, &T::TipoDesconto2,
-      &T::TipoDesconto3, &T::ValorDesconto, &T::ValorDesconto2, &T::ValorDesconto3, &T::DataDesconto,
-      &T::DataDesconto2, &T::DataDesconto3, &T::ValorDescontoAntDia, &T::ValorAbatimento, &T::DataAbatimento,
-      &T::DataLimitePagto, &T::CodigoNegativacao, &T::DataNegativacao, &T::DiasDeNegativacao,
-      &T::TipoDiasNegativacao, &T::OrgaoNegativador, &T::TipoPagamento, &T::QtdePagamentoParcial, &T::QtdeParcelas,
-      &T::ValorMinPagamento, &T::ValorMaxPagamento, &T::PercentualMinPagamento, &T::PercentualMaxPagamento,
-      &T::DataOcorrencia, &T::DataCredito, &T::DataBaixa, &T::HoraBaixa, &T::ValorDespesaCobranca, &T::ValorIOF,
-      &T::ValorOutrasDespesas, &T::ValorOutrosCreditos, &T::ValorRecebido, &T::ValorPago, &T::CodigoLiquidacao,
-      &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre,
-      &T::ArquivoLogoEmp, &T::Verso, &T::nossoNumero_, &T::carteira_, &T::codigoMora_, &T::vencimento_,
-      &T::valorDocumento_, &T::dataProtesto_, &T::diasDeProtesto_, &T::tipoDiasProtesto_>;
-  // The bytes of the fields listed and of the rest of the parts (payer,
-  // occurrence, component, invoices, PIX), against the title's size: what is
-  // left is the padding between fields of different alignments, 66 bytes
-  // with 8-byte pointers. A field added to the title and not to the list
-  // shows here, unless it fits into that padding.
-  constexpr std::size_t kOutrasPartes = sizeof(Sacado) + sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) +
-                                        sizeof(listaDadosNFe_) + sizeof(qrCode_);
-  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Todos::kBytes - kOutrasPartes == 66,
-                "a field of TBolTitulo is missing from Reiniciar's list (or the list has one twice)");
+      &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
+      &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::CodigoLiquidacao,
+      &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp,
+      &T::nossoNumero_, &T::carteira_, &T::codigoMora_>;
+  using Valores = Campos<
+      &T::CarteiraEnvio, &T::EspecieDoc, &T::Aceite, &T::DataDocumento, &T::DataProcessamento, &T::Parcela,
+      &T::TotalParcelas, &T::CaracTitulo, &T::TipoImpressao, &T::CodigoGeracao, &T::Liquidacao, &T::CodigoMoraJuros,
+      &T::ValorMoraJuros, &T::DataMoraJuros, &T::CodigoMulta, &T::PercentualMulta, &T::MultaValorFixo, &T::DataMulta,
+      &T::CodigoDesconto, &T::TipoDesconto, &T::TipoDesconto2, &T::TipoDesconto3, &T::ValorDesconto,
+      &T::ValorDesconto2, &T::ValorDesconto3, &T::DataDesconto, &T::DataDesconto2, &T::DataDesconto3,
+      &T::ValorDescontoAntDia, &T::ValorAbatimento, &T::DataAbatimento, &T::DataLimitePagto, &T::CodigoNegativacao,
+      &T::DataNegativacao, &T::DiasDeNegativacao, &T::TipoDiasNegativacao, &T::TipoPagamento,
+      &T::QtdePagamentoParcial, &T::QtdeParcelas, &T::ValorMinPagamento, &T::ValorMaxPagamento,
+      &T::PercentualMinPagamento, &T::PercentualMaxPagamento, &T::DataOcorrencia, &T::DataCredito, &T::DataBaixa,
+      &T::ValorDespesaCobranca, &T::ValorIOF, &T::ValorOutrasDespesas, &T::ValorOutrosCreditos, &T::ValorRecebido,
+      &T::ValorPago, &T::Verso, &T::vencimento_, &T::valorDocumento_, &T::dataProtesto_, &T::diasDeProtesto_,
+      &T::tipoDiasProtesto_>;
+  // The bytes of the fields listed and of the rest of the parts (payment
+  // place, payer, occurrence, component, invoices, PIX), against the title's
+  // size: what is left is the padding between fields of different
+  // alignments, 66 bytes with 8-byte pointers. A field added to the title
+  // and not to a list shows here, unless it fits into that padding.
+  constexpr std::size_t kOutrasPartes = sizeof(LocalPagamento) + sizeof(Sacado) + sizeof(OcorrenciaOriginal) +
+                                        sizeof(bolBoleto_) + sizeof(listaDadosNFe_) + sizeof(qrCode_);
+  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Vazios::kBytes - Valores::kBytes - kOutrasPartes == 66,
+                "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();
-  Todos::Reiniciar(*this, padrao);
-  Sacado.Esvaziar();
+  Vazios::Reiniciar(*this);
+  Valores::Reiniciar(*this, padrao);
+  if (TBolSacado* sacado = Sacado.Feito()) Igualar(*sacado, *padrao.Sacado);
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
   Igualar(OcorrenciaOriginal.CodigoOriginal, padrao.OcorrenciaOriginal.CodigoOriginal);
@@ -590,6 +693,7 @@ void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& l
   std::optional<TBolLinhasRetorno> ateOTrailer;
   if (fim != ARetorno.size()) ateOTrailer = ARetorno.Primeiras(fim);
   const TBolLinhasRetorno& linhas = ateOTrailer ? *ateOTrailer : ARetorno;
+  boleto.Banco().BancoClass().EsquecerTextosDoRetorno();
   ler(linhas);
   try {
     conferir(linhas);

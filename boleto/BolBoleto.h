@@ -27,6 +27,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -144,38 +145,99 @@ class TBolSacado {
   const std::string& Avalista() const { return SacadoAvalista.NomeAvalista; }
 };
 
+// Memory for the parts of a list's titles that are made on first use (the
+// payers of a CNAB 240 return): cut in order from regions the list keeps
+// (after a small first one, regions of huge pages, as the titles' blocks),
+// never given back one by one; all of it goes with the list, after its
+// titles. A return of 100,000 titles then takes a few page faults for its
+// payers instead of a heap grown, page by page, by as many allocations (and
+// given back to the system when the list goes, to be faulted in again by
+// the next list).
+class TBolArenaPartes {
+ public:
+  TBolArenaPartes() = default;
+  TBolArenaPartes(const TBolArenaPartes&) = delete;
+  TBolArenaPartes& operator=(const TBolArenaPartes&) = delete;
+  ~TBolArenaPartes();
+
+  // `bytes` aligned to `alinhamento` (at most 64); std::bad_alloc when there
+  // is no room.
+  void* Tomar(std::size_t bytes, std::size_t alinhamento);
+
+ private:
+  struct Regiao {
+    void* p;
+    std::size_t bytes;  // 0 for the first region, its own allocation
+  };
+  std::vector<Regiao> regioes_;
+  char* livre_ = nullptr;
+  std::size_t restantes_ = 0;
+};
+
 // An owned part that many titles never fill (a return fills no payer): it
 // is made on first use through the non-const access, so that a title without
 // it costs a pointer instead of the part's memory. Read through a const
-// access before that, it is a part with every field at its default.
-template <class T>
+// access before that, it is a part with every field at its default. With
+// kNaArena, the part is made in the memory of an arena given at construction
+// (a list's TBolArenaPartes, which must outlive the part) when there is one.
+template <class T, bool kNaArena = false>
 class SobDemanda {
  public:
+  SobDemanda() = default;
+  explicit SobDemanda(TBolArenaPartes* arena) requires kNaArena : arena_(arena) {}
+  SobDemanda(const SobDemanda&) = delete;
+  SobDemanda& operator=(const SobDemanda&) = delete;
+  ~SobDemanda() { Liberar(); }
+
   T* operator->() { return &Obter(); }
-  const T* operator->() const { return p_ ? p_.get() : &Vazio(); }
+  const T* operator->() const { return p_ ? p_ : &Vazio(); }
   T& operator*() { return Obter(); }
   const T& operator*() const { return p_ ? *p_ : Vazio(); }
+  // The part when it has been made, else null (nothing is made).
+  T* Feito() { return p_; }
   // A part already made goes back to every field at its default (keeping
   // the memory of its texts when it can be copied; else it goes).
   void Esvaziar() {
     if constexpr (std::is_copy_assignable_v<T>) {
       if (p_) *p_ = Vazio();
     } else {
-      p_.reset();
+      Liberar();
     }
   }
 
  private:
+  struct SemArena {};
   T& Obter() {
-    if (!p_) p_ = std::make_unique<T>();
+    if (!p_) {
+      if constexpr (kNaArena) {
+        if (arena_) {
+          p_ = new (arena_->Tomar(sizeof(T), alignof(T))) T();
+          return *p_;
+        }
+      }
+      p_ = new T();
+    }
     return *p_;
+  }
+  void Liberar() noexcept {
+    if (!p_) return;
+    if constexpr (kNaArena) {
+      if (arena_) {
+        p_->~T();  // its memory is the arena's
+        p_ = nullptr;
+        return;
+      }
+    }
+    delete p_;
+    p_ = nullptr;
   }
   static const T& Vazio() {
     static const T vazio{};
     return vazio;
   }
 
-  std::unique_ptr<T> p_;
+  T* p_ = nullptr;
+  [[no_unique_address]] std::conditional_t<kNaArena, TBolArenaPartes*, SemArena> arena_{};
 };
 
 // Where and how a return says the title was paid.
@@ -272,13 +334,13 @@ class TBolTituloPartes {
   TBolLinhas Mensagem;
   TBolLinhas Informativo;
   TBolLinhas Detalhamento;
-  SobDemanda<TBolSacado> Sacado;  // the payer
+  SobDemanda<TBolSacado, true> Sacado;  // the payer, in the list's arena
   TBolOcorrencia OcorrenciaOriginal;
   TBolLinhas MotivoRejeicaoComando;
   TBolLinhas DescricaoMotivoRejeicaoComando;
 
  protected:
-  TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto) : OcorrenciaOriginal(titulo), bolBoleto_(bolBoleto) {}
+  TBolTituloPartes(TBolTitulo* titulo, TBolBoleto* bolBoleto);
   ~TBolTituloPartes() = default;
 
   TBolBoleto* bolBoleto_;
@@ -512,6 +574,14 @@ class TListadeBoletos {
   std::size_t pendentesDe_ = 0;
   std::size_t pendentesAte_ = 0;
   std::vector<std::unique_ptr<TBolTitulo>> avulsos_;  // titles given to Add
+
+ public:
+  // Where the parts of the titles the component creates in the list are
+  // made (SobDemanda): destroyed after them, with the list.
+  TBolArenaPartes& ArenaPartes() { return arenaPartes_; }
+
+ private:
+  TBolArenaPartes arenaPartes_;
 };
 
 // ---------------------------------------------------------------------------

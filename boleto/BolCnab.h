@@ -31,6 +31,10 @@
 #include <string_view>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
@@ -413,6 +417,43 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   // 36526 is 2000-01-01; of the years before yy, (yy + 3) / 4 are leap years.
   return 36526 + 365 * yy + (yy + 3) / 4 + kAntes[mes - 1] + (mes > 2 && bissexto) + dia - 1;
 }
+#if defined(__SSE2__)
+// The n digits (1 to 16) that end at `fim` into `v`, all at once: the 16
+// bytes before `fim` (which must all be in the line) are read as one, those
+// before the field taken as '0'. False when one of the n is not a digit.
+// Digits16's value and verdict, in a third of its instructions.
+[[gnu::always_inline]] inline bool Digitos16Juntos(const char* fim, std::size_t n, std::uint64_t& v) {
+  const __m128i zeros = _mm_set1_epi8('0');
+  const __m128i posicao = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i antes = _mm_cmplt_epi8(posicao, _mm_set1_epi8(static_cast<char>(16 - n)));
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fim - 16));
+  const __m128i d = _mm_sub_epi8(_mm_or_si128(_mm_and_si128(antes, zeros), _mm_andnot_si128(antes, x)), zeros);
+  // Every byte 0 to 9 (as unsigned bytes: anything below '0' wrapped above 9).
+  const __m128i nove = _mm_set1_epi8(9);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nove), nove)) != 0xFFFF) return false;
+  // Pairs, groups of four, groups of eight: each a multiply-add of 16-bit
+  // lanes (the first digit is the most significant).
+  const __m128i nada = _mm_setzero_si128();
+  const __m128i dezUm = _mm_set1_epi32(0x0001000A);
+  const __m128i pares = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, nada), dezUm),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, nada), dezUm));
+  const __m128i quatro = _mm_madd_epi16(pares, _mm_set1_epi32(0x00010064));
+  const __m128i oito = _mm_madd_epi16(_mm_packs_epi32(quatro, quatro), _mm_set1_epi32(0x00012710));
+  const auto alto = static_cast<std::uint32_t>(_mm_cvtsi128_si32(oito));
+  const auto baixo = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(oito, 4)));
+  v = std::uint64_t{alto} * 100000000ULL + baixo;
+  return true;
+}
+#endif
+// Digits16 of a field of `linha`: a field with 16 bytes of its line up to
+// its end (past the first few positions) read at once.
+[[gnu::always_inline]] inline bool DigitosDoCampo(const reg::LineReader& linha, std::string_view s, std::uint64_t& v) {
+#if defined(__SSE2__)
+  if (!s.empty() && s.size() <= 16 && s.data() + s.size() - linha.Line().data() >= 16)
+    return Digitos16Juntos(s.data() + s.size(), s.size(), v);
+#endif
+  return reg::detail::Digits16(s.data(), s.size(), v);
+}
 }  // namespace detail
 // The usual fields, digits from end to end or blanks from end to end, are
 // read inline (a return reads nine amounts a title); anything else takes the
@@ -421,7 +462,7 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   const std::string_view s = linha.Raw(first, last, campo);
   if (s.size() >= 8 && s.size() <= 16) {
     std::uint64_t centavos = 0;
-    if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
+    if (detail::DigitosDoCampo(linha, s, centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
     constexpr std::uint64_t kBrancos = 0x2020202020202020ULL;
     if (reg::detail::Load8(s.data()) == kBrancos && reg::detail::Load8(s.data() + s.size() - 8) == kBrancos)
       return Money();
@@ -512,9 +553,13 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
   if (!(curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data))) {
     if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
       const auto n = static_cast<int>(numero);
-      data = numero == 0 ? detail::kSemData
-             : curta     ? detail::DataDoSeculo(n % 100, n / 100 % 100, n / 10000)  // yy is 20yy
-                         : EncodeDate(n % 10000, n / 10000 % 100, n / 1000000);
+      // ddmmyy (yy is 20yy) or ddmmyyyy; DataDoSeculo is EncodeDate's value
+      // for the years 2000 to 2099.
+      const int ano = curta ? 2000 + n % 100 : n % 10000;
+      const int mes = curta ? n / 100 % 100 : n / 10000 % 100, dia = curta ? n / 10000 : n / 1000000;
+      data = numero == 0                  ? detail::kSemData
+             : ano >= 2000 && ano <= 2099 ? detail::DataDoSeculo(ano - 2000, mes, dia)
+                                          : EncodeDate(ano, mes, dia);
     } else {
       data = detail::DataInformadaCompleta(linha, first, last, formato, campo);
     }

@@ -194,7 +194,7 @@ void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& 
   // the codes one by one below would.
   if (const std::string_view todos = r.Raw(319, 328, "motivo da ocorrência"); SoZerosOuBrancos(todos)) {
     if (PrimeiroMotivoSempre(codigoOcorrencia))
-      adicionar("00", CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, std::string_view("00")));
+      adicionar("00", DescricaoMotivoDoRetorno(t.OcorrenciaOriginal.Tipo, std::string_view("00")));
     else
       adicionar("00", "Sem Motivo");
     return;
@@ -210,7 +210,7 @@ void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& 
       continue;
     }
     if (n > 0 && zero) continue;
-    adicionar(codigo, CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, codigo));
+    adicionar(codigo, DescricaoMotivoDoRetorno(t.OcorrenciaOriginal.Tipo, codigo));
   }
 }
 

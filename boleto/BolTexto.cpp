@@ -250,6 +250,17 @@ std::string_view TrimLeft(std::string_view s) {
 
 std::string_view TrimRight(std::string_view s) {
   std::size_t n = s.size();
+  // Eight bytes at a time while they are all blanks or control characters
+  // (a name padded to its field's width): a word has a byte above ' ' when
+  // adding 0x5F to each byte (or the byte itself) sets its high bit. A carry
+  // into the next byte comes only from a byte whose high bit is already set.
+  constexpr std::uint64_t kUns = 0x0101010101010101ULL, kAltos = 0x8080808080808080ULL;
+  while (n >= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, s.data() + n - 8, 8);
+    if (((x + (0x7F - ' ') * kUns) | x) & kAltos) break;
+    n -= 8;
+  }
   while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
   return s.substr(0, n);
 }

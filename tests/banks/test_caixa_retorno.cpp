@@ -199,6 +199,46 @@ TEST_F(CaixaRetornoTest, Retorno240Recusas) {
             "Linha 2: o arquivo de retorno termina no header (linha 1); falta o header de lote");
 }
 
+TEST_F(CaixaRetornoTest, Retorno240DataDeVencimentoEmPares) {
+  // The due date of segment T (positions 74 to 81, ddmmyyyy) is read as the
+  // pairs dd, mm and the year's last two digits: a date of 20yy; zeros leave
+  // the title's own (none); digits that form no calendar day, or blanks,
+  // read as no date; anything else is refused naming the line and field.
+  struct Caso {
+    std::string campo;
+    TDate vencimento;
+    std::string mensagem;  // empty: read
+  };
+  const Caso casos[] = {
+      {"10032025", EncodeDate(2025, 3, 10), ""},
+      {"29022024", EncodeDate(2024, 2, 29), ""},
+      {"31129999", EncodeDate(2099, 12, 31), ""},
+      {"01011900", EncodeDate(2000, 1, 1), ""},
+      {"00000000", 0, ""},
+      {"00000025", 0, ""},
+      {"29022025", 0, ""},
+      {"31042025", 0, ""},
+      {"10132025", 0, ""},
+      {"        ", 0, ""},
+      {"  032025", 0, ""},
+      {"1O032025", 0, "Linha 3, campo data de vencimento (posições 74 a 75): \"1O\" não é um número"},
+      {"10/32025", 0, "Linha 3, campo data de vencimento (posições 76 a 77): \"/3\" não é um número"},
+      {"1003202:", 0, "Linha 3, campo data de vencimento (posições 80 a 81): \"2:\" não é um número"},
+  };
+  const TBolLinhas base = LinhasDoFixture("104", "retorno240.ret");
+  for (const Caso& c : casos) {
+    TBolLinhas linhas = base;
+    linhas[2] = Trocar(linhas[2], 74, c.campo);
+    if (!c.mensagem.empty()) {
+      EXPECT_EQ(Mensagem([&] { Ler240(linhas); }), c.mensagem) << c.campo;
+      continue;
+    }
+    Ler240(linhas);
+    ASSERT_GT(boleto.ListadeBoletos().Count(), 0) << c.campo;
+    EXPECT_EQ(T(0).Vencimento(), c.vencimento) << c.campo;
+  }
+}
+
 // ===========================================================================
 // CNAB 400
 

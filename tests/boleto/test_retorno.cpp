@@ -655,6 +655,15 @@ TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
           ASSERT_EQ(cnab::Data(depois, 3, 8, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << linha;
         }
       }
+  // Eight-digit fields of years around and inside 2000 to 2099: EncodeDate's
+  // date of every day and month (and those just outside), or none.
+  for (const int ano : {1899, 1999, 2000, 2024, 2025, 2099, 2100, 2400})
+    for (int mes = 0; mes <= 13; ++mes)
+      for (int dia = 0; dia <= 32; ++dia) {
+        const std::string campo = PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') + IntToStr(ano);
+        const reg::LineReader r(campo, 1, true);
+        ASSERT_EQ(cnab::Data(r, 1, 8, "ddmmyyyy", "data"), EncodeDate(ano, mes, dia)) << campo;
+      }
   // Fields with a byte that is no digit, after other bytes: refused as at the
   // start of a line.
   for (const char* campo : {"0102A5", "01/225", "0102:5", "\xFA" "10225"}) {
@@ -681,15 +690,42 @@ TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
       {"000000001234A", std::nullopt},
       {"-000000001234", std::nullopt},
   };
-  for (const Caso& c : casos) {
-    const reg::LineReader r(c.campo, 3, true);
-    const int ultima = static_cast<int>(c.campo.size());
-    if (c.valor) {
-      EXPECT_EQ(cnab::Valor(r, 1, ultima, "valor"), *c.valor) << '"' << c.campo << '"';
-    } else {
-      EXPECT_THROW(cnab::Valor(r, 1, ultima, "valor"), EBolError) << '"' << c.campo << '"';
+  // Each field at the start of its line, and after other bytes of the line
+  // (enough of them for the field's last 16 bytes to be read at once, the
+  // bytes before the field not being part of it, whatever they are).
+  for (const Caso& c : casos)
+    for (const std::string antes : {"", "99999999999999999", "\xFF\xFA AZ:/00000000000000"}) {
+      const std::string linha = antes + c.campo;
+      const reg::LineReader r(linha, 3, true);
+      const int primeira = static_cast<int>(antes.size()) + 1, ultima = static_cast<int>(linha.size());
+      if (c.valor) {
+        EXPECT_EQ(cnab::Valor(r, primeira, ultima, "valor"), *c.valor) << '"' << linha << '"';
+      } else {
+        EXPECT_THROW(cnab::Valor(r, primeira, ultima, "valor"), EBolError) << '"' << linha << '"';
+      }
     }
-  }
+  // Every width of 8 to 16 digits, with each of its digits in turn the
+  // largest, and then replaced by the bytes just outside '0'..'9' (or by a
+  // byte outside ASCII): the value of its digits, or refused.
+  for (int largura = 8; largura <= 16; ++largura)
+    for (int i = 0; i < largura; ++i) {
+      std::string campo(static_cast<std::size_t>(largura), '1');
+      campo[static_cast<std::size_t>(i)] = '9';
+      std::int64_t esperado = 0;
+      for (const char d : campo) esperado = esperado * 10 + (d - '0');
+      for (const std::string antes : {"", "98765432109876543"}) {
+        const std::string linha = antes + campo;
+        const reg::LineReader r(linha, 3, true);
+        const int primeira = static_cast<int>(antes.size()) + 1, ultima = static_cast<int>(linha.size());
+        EXPECT_EQ(cnab::Valor(r, primeira, ultima, "valor"), Money::FromCents(esperado)) << linha;
+        for (const char fora : {'/', ':', 'A', '\xB0'}) {
+          std::string danificada = linha;
+          danificada[antes.size() + static_cast<std::size_t>(i)] = fora;
+          EXPECT_THROW(cnab::Valor(reg::LineReader(danificada, 3, true), primeira, ultima, "valor"), EBolError)
+              << danificada;
+        }
+      }
+    }
 }
 
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {

@@ -77,6 +77,18 @@ TEST(Texto, DigitsCaseAndTrim) {
   for (const auto& [texto, aparado] : std::vector<std::pair<std::string, std::string>>{
            {"a b", "a b"}, {"", ""}, {" ", ""}, {"a ", "a"}, {"\x01" "a", "a"}, {"\xC3\xA7 ", "\xC3\xA7"}})
     EXPECT_EQ(Trim(texto), aparado) << texto;
+  // A name padded to its field: blanks and control characters taken off the
+  // right in runs of any length, up to the last byte above ' ', whatever its
+  // place in a run of eight (a byte outside ASCII, or '!', just above ' ').
+  for (const std::string fim : {"a", "!", "\xC3\xA7", "\x80", "\xFF", "Z\x7F"})
+    for (std::size_t brancos = 0; brancos <= 20; ++brancos)
+      for (const char branco : {' ', '\t', '\x01', '\x20'}) {
+        const std::string nome = "JOSE " + fim;
+        const std::string campo = nome + std::string(brancos, branco);
+        EXPECT_EQ(TrimRight(campo), nome) << '"' << campo << '"';
+        EXPECT_EQ(TrimRight(std::string(brancos, ' ') + campo), std::string(brancos, ' ') + nome) << brancos;
+      }
+  EXPECT_EQ(TrimRight(std::string(20, ' ')), "");
   EXPECT_EQ(StrToIntDef(" 012 ", -1), 12);
   EXPECT_EQ(StrToIntDef("1234-5", -1), -1);
   EXPECT_EQ(StrToIntDef("", 0), 0);
