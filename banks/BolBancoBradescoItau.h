@@ -3,8 +3,8 @@
 // banks/BolBancoComum.h: the start of their CNAB 240 detail segments and the
 // remittance movement code of a command taken from a per-layout table.
 // Internal to banks/; no other layout includes it.
+#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,13 +41,63 @@ struct CodigoMovimento {
   std::string_view cnab400;
 };
 
-// The code of `tipo` for the component's LayoutRemessa; "01" (register) for a
-// command the table does not list.
-inline std::string CodigoMovimentoRemessa(std::span<const CodigoMovimento> tabela, TBolTipoOcorrencia tipo,
-                                          TBolLayoutRemessa layout) {
-  for (const CodigoMovimento& m : tabela)
-    if (m.tipo == tipo) return std::string(layout == TBolLayoutRemessa::c240 ? m.cnab240 : m.cnab400);
-  return "01";
+// A movement-code table as two arrays indexed by the command, one per layout,
+// built at compile time: a command the table does not list is "01"
+// (register), and of two rows for the same command the first one counts.
+struct IndiceMovimentos {
+  std::array<std::string_view, EnumCount<TBolTipoOcorrencia>()> cnab240{}, cnab400{};
+
+  template <std::size_t N>
+  constexpr explicit IndiceMovimentos(const CodigoMovimento (&tabela)[N]) {
+    cnab240.fill("01");
+    cnab400.fill("01");
+    for (std::size_t i = N; i-- > 0;) {
+      const auto k = static_cast<std::size_t>(Ord(tabela[i].tipo));
+      cnab240[k] = tabela[i].cnab240;
+      cnab400[k] = tabela[i].cnab400;
+    }
+  }
+
+  // The code of `tipo` for the component's LayoutRemessa.
+  constexpr std::string_view Codigo(TBolTipoOcorrencia tipo, TBolLayoutRemessa layout) const {
+    const auto k = static_cast<std::size_t>(Ord(tipo));
+    if (k >= cnab400.size()) return "01";
+    return layout == TBolLayoutRemessa::c240 ? cnab240[k] : cnab400[k];
+  }
+};
+
+// The last value computed from a text, kept while the text stays the same:
+// the values a remittance takes from the beneficiary or from settings most
+// titles share (carteira, document kind) are computed once per file instead
+// of once per title. `calcular` may throw; the kept value is then left as it
+// was, for its own text.
+template <class V>
+class PorTexto {
+ public:
+  template <class F>
+  const V& Obter(std::string_view texto, F&& calcular) {
+    if (!valido_ || texto != chave_) {
+      V v = calcular();
+      chave_.assign(texto);
+      valor_ = std::move(v);
+      valido_ = true;
+    }
+    return valor_;
+  }
+
+ private:
+  std::string chave_;
+  V valor_{};
+  bool valido_ = false;
+};
+
+// The characters 0 to 9 of `texto` in `destino` (emptied first; its memory
+// kept from title to title): OnlyNumbers without an allocation per title.
+inline std::string_view DigitosEm(std::string& destino, std::string_view texto) {
+  destino.clear();
+  for (const char c : texto)
+    if (c >= '0' && c <= '9') destino.push_back(c);
+  return destino;
 }
 
 }  // namespace bol::banco_comum

@@ -55,6 +55,7 @@ constexpr banco_comum::CodigoMovimento kMovimentos[] = {
     {TO::toRemessaOutrasAlteracoes, "01", "31"},
     {TO::toRemessaHibrido, "01", "71"},
 };
+constexpr banco_comum::IndiceMovimentos kIndiceMovimentos(kMovimentos);
 
 }  // namespace
 
@@ -181,7 +182,11 @@ int TBolBancoItau::DiasProtestoNegativacaoImpressos(const TBolTitulo& ATitulo) c
 }
 
 std::string TBolBancoItau::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) {
-  return banco_comum::CodigoMovimentoRemessa(kMovimentos, TipoOcorrencia, Boleto().LayoutRemessa);
+  return std::string(CodigoMovimento(TipoOcorrencia));
+}
+
+std::string_view TBolBancoItau::CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia) const {
+  return kIndiceMovimentos.Codigo(TipoOcorrencia, Boleto().LayoutRemessa);
 }
 
 }  // namespace bol

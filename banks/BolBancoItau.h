@@ -30,7 +30,9 @@ class LineReader;
 
 namespace bol {
 
-class TBolBancoItau : public TBolBancoClass {
+// Itaú, bank 341. Final: the remittance calls its own check digit and codes
+// directly, not through the virtual hooks.
+class TBolBancoItau final : public TBolBancoClass {
  public:
   explicit TBolBancoItau(TBolBanco* AOwner);
 
@@ -64,6 +66,8 @@ class TBolBancoItau : public TBolBancoClass {
   std::string DefineInstrucoesProtesto(const TBolTitulo& ATitulo) override;
   // Movement code of a remittance command for the selected LayoutRemessa.
   std::string TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) override;
+  // The same code as a view of the table.
+  std::string_view CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia) const;
 
   // Stores DefineInstrucoesProtesto into the title's Instrucao1 when that is
   // empty, "0" or "00" and the code is not empty; a title that carries a first
