@@ -1,6 +1,7 @@
 // Bradesco (237): identity, "nosso número" check digit, barcode free field
 // and printed "nosso número".
 #include "banks/BolBancoBradesco.h"
+#include "banks/BolBancoBradescoItau.h"
 
 #include <algorithm>
 
@@ -40,16 +41,13 @@ char DigitoDoModulo(const TBolCalcDigito& m) {
 std::string TBolBancoBradesco::FormatarDigitoNossoNumero() { return std::string(1, DigitoDoModulo(fModulo)); }
 
 char TBolBancoBradesco::DigitoNossoNumero(const TBolTitulo& ATitulo) {
-  fModulo.CalculoPadrao();
-  if (fModuloMultiplicadorInicial > 0) fModulo.MultiplicadorInicial = fModuloMultiplicadorInicial;
-  if (fModuloMultiplicadorFinal > 0) fModulo.MultiplicadorFinal = fModuloMultiplicadorFinal;
-  if (fModuloMultiplicadorAtual > 0) fModulo.MultiplicadorAtual = fModuloMultiplicadorAtual;
   // The document built in the calculator's own buffer, which keeps its
   // memory from title to title.
-  fModulo.Documento.assign(ATitulo.Carteira());
-  fModulo.Documento.append(ATitulo.NossoNumero());
-  fModulo.Calcular();
-  return DigitoDoModulo(fModulo);
+  TBolCalcDigito& modulo = banco_comum::ModuloDoNossoNumero(*this);
+  modulo.Documento.assign(ATitulo.Carteira());
+  modulo.Documento.append(ATitulo.NossoNumero());
+  modulo.Calcular();
+  return DigitoDoModulo(modulo);
 }
 
 std::string TBolBancoBradesco::CalcularDigitoVerificador(const TBolTitulo& ATitulo) {

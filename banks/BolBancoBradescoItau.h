@@ -33,6 +33,18 @@ inline constexpr reg::Field<Ctx> kSegmentoComum[] = {
     {"dados do segmento", 18, 240, reg::Alpha, reg::Blanks},
 };
 
+// The layout's calculator set for the nosso número's check digit as the base
+// CalcularDigitoVerificador sets it: the standard values, then the layout's
+// own weights where it has them.
+inline TBolCalcDigito& ModuloDoNossoNumero(TBolBancoClass& layout) {
+  TBolCalcDigito& m = layout.Modulo();
+  m.CalculoPadrao();
+  if (layout.ModuloMultiplicadorInicial() > 0) m.MultiplicadorInicial = layout.ModuloMultiplicadorInicial();
+  if (layout.ModuloMultiplicadorFinal() > 0) m.MultiplicadorFinal = layout.ModuloMultiplicadorFinal();
+  if (layout.ModuloMultiplicadorAtual() > 0) m.MultiplicadorAtual = layout.ModuloMultiplicadorAtual();
+  return m;
+}
+
 // One row of a movement-code table: the code a command is written with in a
 // CNAB 240 and in a CNAB 400 remittance.
 struct CodigoMovimento {

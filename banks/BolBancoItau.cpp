@@ -86,14 +86,39 @@ std::string TBolBancoItau::NossoNumero8(const TBolTitulo& ATitulo) {
 // ---------------------------------------------------------------------------
 // Numbering, barcode, printed fields
 
-std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) {
+void TBolBancoItau::DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo) {
   fModulo.FormulaDigito = TBolCalcDigFormula::frModulo10;
   const std::string& carteira = ATitulo.Carteira();
   const bool semConta = std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
                         std::end(kCarteirasSemConta);
-  if (semConta) return carteira + NossoNumero8(ATitulo);
-  const TBolCedente& c = Cedente();
-  return c.Agencia() + c.Conta() + carteira + NossoNumero8(ATitulo);
+  documento.clear();
+  if (!semConta) documento.append(Cedente().Agencia()).append(Cedente().Conta());
+  documento.append(carteira);
+  // NossoNumero8 zero-filled in place for a plain number.
+  const std::string& nosso = ATitulo.NossoNumero();
+  if (nosso.size() <= 8 && IsAllDigits(nosso))
+    documento.append(8 - nosso.size(), '0').append(nosso);
+  else
+    documento.append(NossoNumero8(ATitulo));
+}
+
+std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) {
+  std::string documento;
+  DocumentoNossoNumero(documento, ATitulo);
+  return documento;
+}
+
+char TBolBancoItau::DigitoNossoNumero(const TBolTitulo& ATitulo) {
+  // The document built in the calculator's own buffer, which keeps its
+  // memory from title to title.
+  TBolCalcDigito& modulo = banco_comum::ModuloDoNossoNumero(*this);
+  DocumentoNossoNumero(modulo.Documento, ATitulo);
+  modulo.Calcular();
+  return static_cast<char>('0' + modulo.DigitoFinal);
+}
+
+std::string TBolBancoItau::CalcularDigitoVerificador(const TBolTitulo& ATitulo) {
+  return std::string(1, DigitoNossoNumero(ATitulo));
 }
 
 std::string TBolBancoItau::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) {

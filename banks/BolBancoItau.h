@@ -42,6 +42,9 @@ class TBolBancoItau final : public TBolBancoClass {
   // NossoNumero. Switches Modulo to modulo 10 (weights 2, 1, 2, 1 ... from the
   // right come from the construction values).
   std::string MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) override;
+  // That document weighed in the calculator's own buffer, as the base does;
+  // the digit as FormatarDigitoNossoNumero gives it.
+  std::string CalcularDigitoVerificador(const TBolTitulo& ATitulo) override;
   // Carteira, NossoNumero (8), check digit, digits of Agencia + Conta +
   // ContaDigito, "000": 25 digits with the usual widths.
   std::string DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) override;
@@ -149,6 +152,10 @@ class TBolBancoItau final : public TBolBancoClass {
  private:
   // "nosso número" zero-filled to eight digits; longer raises EBolError.
   static std::string NossoNumero8(const TBolTitulo& ATitulo);
+  // MontarDocumentoNossoNumero into `documento` (emptied first).
+  void DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo);
+  // The check digit of CalcularDigitoVerificador as a character.
+  char DigitoNossoNumero(const TBolTitulo& ATitulo);
   bool Cnab240() const;
   // One CNAB 400 detail of type "1" into a new title, and its motives.
   void LerDetalhe400(const reg::LineReader& r, TBolTitulo& t);
