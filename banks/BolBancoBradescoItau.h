@@ -12,6 +12,7 @@
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol::banco_comum {
 
@@ -106,10 +107,23 @@ class PorTexto {
 // The characters 0 to 9 of `texto` in `destino` (emptied first; its memory
 // kept from title to title): OnlyNumbers without an allocation per title.
 inline std::string_view DigitosEm(std::string& destino, std::string_view texto) {
-  destino.clear();
+  destino.resize(texto.size());
+  std::size_t n = 0;
   for (const char c : texto)
-    if (c >= '0' && c <= '9') destino.push_back(c);
+    if (c >= '0' && c <= '9') destino[n++] = c;
+  destino.resize(n);
   return destino;
+}
+
+// A text for a field of an Upper record (a message line most titles share):
+// one outside printable ASCII goes as its MaiusculasSemAcentos form, which
+// the line writer would make before fitting it into the field, converted once
+// while the text stays the same instead of once per title. The writer then
+// fits it as it fits the converted text. A plain text goes as it is.
+inline std::string_view TextoDoRegistro(PorTexto<std::string>& convertido, std::string_view texto) {
+  if (reg::detail::PlainAscii(texto.data(), texto.size())) return texto;
+  const std::string& c = convertido.Obter(texto, [&] { return MaiusculasSemAcentos(texto); });
+  return reg::detail::PlainAscii(c.data(), c.size()) ? std::string_view(c) : texto;
 }
 
 }  // namespace bol::banco_comum

@@ -14,6 +14,7 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol {
 
@@ -52,7 +53,7 @@ using banco_comum::Positivo;
 // line writer.
 struct Valores400 {
   banco_comum::PorTexto<int64_t> agencia, conta, carteira;
-  banco_comum::PorTexto<std::string> especie;
+  banco_comum::PorTexto<std::string> especie, mensagem;
   std::string zeros, cnpjcpf, endereco, cep, avalistaDocumento;
 };
 
@@ -412,7 +413,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   d.endereco = banco_comum::JuntarEm(v.endereco, {sacado.Logradouro, sacado.Numero, sacado.Complemento, sacado.Bairro});
   // A postal code goes as its digits ("01001-000" is 01001000).
   d.cep = banco_comum::DigitosEm(v.cep, sacado.CEP);
-  if (!ATitulo.Mensagem.empty()) d.mensagem1 = ATitulo.Mensagem.front();
+  if (!ATitulo.Mensagem.empty()) d.mensagem1 = banco_comum::TextoDoRegistro(v.mensagem, ATitulo.Mensagem.front());
   d.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
   d.avalistaDocumento = banco_comum::DigitosEm(v.avalistaDocumento, avalista.CNPJCPF);
   d.sequencia = jaEscritas + 1;
