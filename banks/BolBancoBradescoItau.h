@@ -108,10 +108,14 @@ class PorTexto {
 // kept from title to title): OnlyNumbers without an allocation per title.
 inline std::string_view DigitosEm(std::string& destino, std::string_view texto) {
   destino.resize(texto.size());
-  std::size_t n = 0;
-  for (const char c : texto)
-    if (c >= '0' && c <= '9') destino[n++] = c;
-  destino.resize(n);
+  // Every character is stored; only a digit moves the end on.
+  char* const inicio = destino.data();
+  char* p = inicio;
+  for (const char c : texto) {
+    *p = c;
+    p += static_cast<unsigned char>(c - '0') <= 9;
+  }
+  destino.resize(static_cast<std::size_t>(p - inicio));  // shorter: the digits stay
   return destino;
 }
 

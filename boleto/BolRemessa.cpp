@@ -91,12 +91,24 @@ constexpr TabelaSemAcento kSemAcento;
 std::size_t FimDoAscii(const char* p, std::size_t n) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i espaco = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
+  // A byte b is printable when b + 1, as a signed byte, is above 32: 127
+  // becomes -128, bytes outside ASCII become -127 to 0, and those below 32
+  // stay at or below 32. The mask has a bit set for every printable byte.
+  const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
+  const auto imprimiveis = [&](std::size_t k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    return _mm_cmpgt_epi8(_mm_add_epi8(v, um), trinta2);
+  };
+  // Sixty-four bytes at a time while all are printable (a record is 240 or
+  // 400), then sixteen to find the first that is not.
+  for (; i + 64 <= n; i += 64) {
+    const __m128i todos = _mm_and_si128(_mm_and_si128(imprimiveis(i), imprimiveis(i + 16)),
+                                        _mm_and_si128(imprimiveis(i + 32), imprimiveis(i + 48)));
+    if (_mm_movemask_epi8(todos) != 0xFFFF) break;
+  }
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Signed bytes: those outside ASCII are negative, below 32 too.
-    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, espaco), _mm_cmpeq_epi8(v, del)));
-    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(imprimiveis(i))) & 0xFFFFu;
+    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctz(m));
   }
 #endif
   for (; i < n; ++i) {
