@@ -422,15 +422,20 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   // takes those already appended out again.
   LineWriter& w = cnab::Escritor();
   cnab::RegistrosDoTitulo linhas(aRemessa);
-  std::string& detalhe =
-      aRemessa.emplace_back(Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d));
+  const std::string_view detalhe =
+      Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d);
   if (ATitulo.ListaDadosNFe().Count() > 0) {
-    const std::string_view chave = ATitulo.ListaDadosNFe()[0].ChaveNFe;
-    detalhe += w.Write<kRegChaveNFe>(chave);
+    // The key goes on the same line: the detail is copied before the writer
+    // makes the key.
+    std::string linha(detalhe);
+    linha += w.Write<kRegChaveNFe>(std::string_view(ATitulo.ListaDadosNFe()[0].ChaveNFe));
+    cnab::AcrescentarRegistro(aRemessa, linha);
+  } else {
+    cnab::AcrescentarRegistro(aRemessa, detalhe);
   }
 
-  std::string mensagem = MontaInstrucoesCNAB400(ATitulo, jaEscritas + 1);
-  if (!mensagem.empty()) aRemessa.push_back(std::move(mensagem));
+  const std::string mensagem = MontaInstrucoesCNAB400(ATitulo, jaEscritas + 1);
+  if (!mensagem.empty()) cnab::AcrescentarRegistro(aRemessa, mensagem);
 
   if (Preenchido(avalista.NomeAvalista)) {
     Avalista400 a;
@@ -442,7 +447,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     a.nossoNumero.NossoNumero = std::string(d.nossoNumero);
     a.nossoNumero.Digito = std::string(1, d.digitoNossoNumero);
     a.sequencia = static_cast<int>(aRemessa.size()) + 1;
-    aRemessa.emplace_back(w.Write<kRegAvalista7>(a));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegAvalista7>(a));
   }
   linhas.Concluir();
 }

@@ -538,15 +538,15 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
                           std::end(kCarteirasRegistro61);
   if (registro61) {
     c.sequencia = proximo();
-    aRemessa.emplace_back(w.Write<kRegDetalhe61>(c));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe61>(c));
     std::string mensagem = MontaInstrucoesCNAB400(ATitulo, static_cast<int>(proximo() - 1));
-    if (!mensagem.empty()) aRemessa.push_back(std::move(mensagem));
+    if (!mensagem.empty()) cnab::AcrescentarRegistro(aRemessa, mensagem);
   } else {
     c.sequencia = proximo();
-    aRemessa.emplace_back(w.Write<kRegDetalhe1>(c));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe1>(c));
     if (ATitulo.PercentualMulta > 0) {
       c.sequencia = proximo();
-      aRemessa.emplace_back(w.Write<kRegMulta2>(c));
+      cnab::AcrescentarRegistro(aRemessa, w.Write<kRegMulta2>(c));
     }
     // Record "5" also carries the second and third discounts: a title with
     // them gets it even without an e-mail or a guarantor document.
@@ -554,12 +554,12 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
     if (!sacado.Email.empty() || !sacado.SacadoAvalista.CNPJCPF.empty() || ATitulo.ValorDesconto2 > Money() ||
         ATitulo.ValorDesconto3 > Money()) {
       c.sequencia = proximo();
-      aRemessa.emplace_back(w.Write<kRegComplemento5>(c));
+      cnab::AcrescentarRegistro(aRemessa, w.Write<kRegComplemento5>(c));
     }
   }
   if (!c.ced->PIX.Chave.empty()) {
     c.sequencia = proximo();
-    aRemessa.emplace_back(w.Write<kRegPix3>(c));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegPix3>(c));
   }
   registros.Concluir();
 }

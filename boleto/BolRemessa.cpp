@@ -30,6 +30,7 @@
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -507,6 +508,36 @@ namespace {
 // call returns and its text released, an empty entry keeping its place in
 // the count: one record's memory serves the next, instead of the records of
 // the whole file being held, freed, and faulted in again by the next one.
+// The list of lines of the file being made on this thread, the file, and how
+// many of the lines are in it (AcrescentarRegistro).
+struct Destino {
+  TBolLinhas* linhas;
+  ArquivoRemessa* arquivo;
+  std::size_t* convertidas;
+
+  // Every line not yet in the file converted into it, in order, and its
+  // text released (an empty entry keeps its place in the count).
+  void Converter() const {
+    for (; *convertidas < linhas->size(); ++*convertidas) {
+      arquivo->Item((*linhas)[*convertidas]);
+      std::string().swap((*linhas)[*convertidas]);
+    }
+  }
+};
+thread_local const Destino* tDestino = nullptr;
+
+// tDestino for as long as it lives.
+class DestinoAtivo {
+ public:
+  explicit DestinoAtivo(const Destino& d) : anterior_(tDestino) { tDestino = &d; }
+  ~DestinoAtivo() { tDestino = anterior_; }
+  DestinoAtivo(const DestinoAtivo&) = delete;
+  DestinoAtivo& operator=(const DestinoAtivo&) = delete;
+
+ private:
+  const Destino* anterior_;
+};
+
 void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, ArquivoRemessa& arquivo) {
   caminho.clear();
   if (boleto.ListadeBoletos().Count() == 0) throw EBolError("Lista de Boletos está vazia");
@@ -522,12 +553,9 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
   TBolLinhas linhas;
   linhas.reserve(n + 2);
   std::size_t convertidas = 0;
-  auto converter = [&] {
-    for (; convertidas < linhas.size(); ++convertidas) {
-      arquivo.Item(linhas[convertidas]);
-      std::string().swap(linhas[convertidas]);
-    }
-  };
+  const Destino destino{&linhas, &arquivo, &convertidas};
+  const DestinoAtivo ativo(destino);
+  auto converter = [&] { destino.Converter(); };
   // Room for the whole file and its list of lines, from the size of the
   // header and first title (a title of several records would otherwise
   // move the list a few times).
@@ -565,6 +593,18 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
 }
 
 }  // namespace
+
+void cnab::AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro) {
+  const Destino* d = tDestino;
+  if (!d || d->linhas != &linhas) {
+    linhas.emplace_back(registro);
+    return;
+  }
+  d->Converter();
+  d->arquivo->Item(registro);
+  linhas.emplace_back();
+  ++*d->convertidas;
+}
 
 std::string TBolBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string caminho;
