@@ -89,17 +89,26 @@ std::string TBolBancoItau::NossoNumero8(const TBolTitulo& ATitulo) {
 void TBolBancoItau::DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo) {
   fModulo.FormulaDigito = TBolCalcDigFormula::frModulo10;
   const std::string& carteira = ATitulo.Carteira();
-  const bool semConta = std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
-                        std::end(kCarteirasSemConta);
-  documento.clear();
-  if (!semConta) documento.append(Cedente().Agencia()).append(Cedente().Conta());
-  documento.append(carteira);
-  // NossoNumero8 zero-filled in place for a plain number.
+  // Most titles of a file share their carteira: it is looked up once.
+  thread_local banco_comum::PorTexto<bool> semContaDaCarteira;
+  const bool semConta = semContaDaCarteira.Obter(carteira, [&] {
+    return std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
+           std::end(kCarteirasSemConta);
+  });
+  const std::string_view agencia = semConta ? std::string_view() : std::string_view(Cedente().Agencia());
+  const std::string_view conta = semConta ? std::string_view() : std::string_view(Cedente().Conta());
   const std::string& nosso = ATitulo.NossoNumero();
-  if (nosso.size() <= 8 && IsAllDigits(nosso))
-    documento.append(8 - nosso.size(), '0').append(nosso);
-  else
-    documento.append(NossoNumero8(ATitulo));
+  if (nosso.size() > 8 || !IsAllDigits(nosso)) {  // NossoNumero8 pads it or refuses it
+    documento.assign(agencia).append(conta).append(carteira).append(NossoNumero8(ATitulo));
+    return;
+  }
+  // A plain number zero-filled to eight in place: the parts copied once.
+  documento.resize(agencia.size() + conta.size() + carteira.size() + 8);
+  char* p = documento.data();
+  for (const std::string_view parte : {agencia, conta, std::string_view(carteira)})
+    p = std::copy(parte.begin(), parte.end(), p);
+  p = std::fill_n(p, 8 - nosso.size(), '0');
+  std::copy(nosso.begin(), nosso.end(), p);
 }
 
 std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) {
