@@ -153,13 +153,15 @@ TEST_F(BradescoRemessaTest, Detalhe1CampoACampo) {
   EXPECT_EQ(Campo(r, 335, 394), "PRIMEIRA LINHA" + std::string(46, ' '));
 }
 
+// A change to the component or the title, and a field of detail "1" it gives.
+struct CasoDetalhe {
+  const char* nome;
+  std::function<void(TBolBoleto&, TBolTitulo&)> preparar;
+  Posicao campo;
+};
+
 TEST_F(BradescoRemessaTest, Detalhe1Variantes) {
-  struct Caso {
-    const char* nome;
-    std::function<void(TBolBoleto&, TBolTitulo&)> preparar;
-    Posicao campo;
-  };
-  const Caso casos[] = {
+  const CasoDetalhe casos[] = {
       {"multa em valor: 3,00 de 150,00 é 2%",
        [](TBolBoleto&, TBolTitulo& t) {
          t.MultaValorFixo = true;
@@ -233,12 +235,7 @@ TEST_F(BradescoRemessaTest, Detalhe1Variantes) {
 // titles share follow a change from one title to the next (a file after
 // another from the same component, or another component on the thread).
 TEST_F(BradescoRemessaTest, Detalhe1SegueValoresQueMudam) {
-  struct Caso {
-    const char* nome;
-    std::function<void(TBolBoleto&, TBolTitulo&)> mudar;
-    Posicao campo;
-  };
-  const Caso casos[] = {
+  const CasoDetalhe casos[] = {
       {"outra agência", [](TBolBoleto& b, TBolTitulo&) { b.Cedente().SetAgencia("9876"); },
        {25, 29, "09876", "agência"}},
       {"outra conta", [](TBolBoleto& b, TBolTitulo&) { b.Cedente().SetConta("0004321"); },
@@ -266,7 +263,7 @@ TEST_F(BradescoRemessaTest, Detalhe1SegueValoresQueMudam) {
     ASSERT_FALSE(primeiro.empty()) << c.nome;
     EXPECT_EQ(Campo(primeiro[0], 335, 358), "NAO RECEBER APOS 30 DIAS") << c.nome;
     TBolTitulo& t = Titulo();
-    c.mudar(boleto, t);
+    c.preparar(boleto, t);
     const auto linhas = Cnab400(t);
     ASSERT_FALSE(linhas.empty()) << c.nome;
     Conferir(linhas[0], {c.campo}, c.nome);
