@@ -54,7 +54,8 @@ using banco_comum::Positivo;
 struct Valores400 {
   banco_comum::PorTexto<int64_t> agencia, conta, carteira;
   banco_comum::PorTexto<std::string> especie, mensagem;
-  std::string zeros, cnpjcpf, endereco, cep, avalistaDocumento;
+  std::string zeros, endereco;
+  banco_comum::Digitos cnpjcpf, cep, avalistaDocumento;
 };
 
 Valores400& Valores() {
@@ -409,13 +410,13 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     d.especie = especie = DefineEspecieDoc(ATitulo);
   d.instrucoes = DefineInstrucoesProtesto(ATitulo);
   d.tipoInscricao = DefineTipoInscricaoSacado(ATitulo);
-  d.cnpjcpf = banco_comum::DigitosEm(v.cnpjcpf, sacado.CNPJCPF);
+  d.cnpjcpf = v.cnpjcpf.De(sacado.CNPJCPF);
   d.endereco = banco_comum::JuntarEm(v.endereco, {sacado.Logradouro, sacado.Numero, sacado.Complemento, sacado.Bairro});
   // A postal code goes as its digits ("01001-000" is 01001000).
-  d.cep = banco_comum::DigitosEm(v.cep, sacado.CEP);
+  d.cep = v.cep.De(sacado.CEP);
   if (!ATitulo.Mensagem.empty()) d.mensagem1 = banco_comum::TextoDoRegistro(v.mensagem, ATitulo.Mensagem.front());
   d.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
-  d.avalistaDocumento = banco_comum::DigitosEm(v.avalistaDocumento, avalista.CNPJCPF);
+  d.avalistaDocumento = v.avalistaDocumento.De(avalista.CNPJCPF);
   d.sequencia = jaEscritas + 1;
 
   // The title's lines are appended as they are written; a line that fails
