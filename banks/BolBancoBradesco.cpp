@@ -1,6 +1,7 @@
 // Bradesco (237): identity, "nosso número" check digit, barcode free field
 // and printed "nosso número".
 #include "banks/BolBancoBradesco.h"
+#include "banks/BolBancoBradescoItau.h"
 
 #include <algorithm>
 
@@ -27,11 +28,30 @@ TBolBancoBradesco::TBolBancoBradesco(TBolBanco* AOwner) : TBolBancoClass(AOwner)
 // ---------------------------------------------------------------------------
 // Numbering and barcode
 
-std::string TBolBancoBradesco::FormatarDigitoNossoNumero() {
-  // Modulo 11 gives the digit 0 for both remainders 0 and 1; the bank writes
-  // remainder 1 as the letter P.
-  if (fModulo.ModuloFinal == 1) return "P";
-  return IntToStr(fModulo.DigitoFinal);
+namespace {
+
+// Modulo 11 gives the digit 0 for both remainders 0 and 1; the bank writes
+// remainder 1 as the letter P.
+char DigitoDoModulo(const TBolCalcDigito& m) {
+  return m.ModuloFinal == 1 ? 'P' : static_cast<char>('0' + m.DigitoFinal);
+}
+
+}  // namespace
+
+std::string TBolBancoBradesco::FormatarDigitoNossoNumero() { return std::string(1, DigitoDoModulo(fModulo)); }
+
+char TBolBancoBradesco::DigitoNossoNumero(const TBolTitulo& ATitulo) {
+  // The document built in the calculator's own buffer, which keeps its
+  // memory from title to title.
+  TBolCalcDigito& modulo = banco_comum::ModuloDoNossoNumero(*this);
+  modulo.Documento.assign(ATitulo.Carteira());
+  modulo.Documento.append(ATitulo.NossoNumero());
+  modulo.Calcular();
+  return DigitoDoModulo(modulo);
+}
+
+std::string TBolBancoBradesco::CalcularDigitoVerificador(const TBolTitulo& ATitulo) {
+  return std::string(1, DigitoNossoNumero(ATitulo));
 }
 
 std::string TBolBancoBradesco::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) {
@@ -48,22 +68,32 @@ std::string TBolBancoBradesco::DefineCampoLivreCodigoBarras(const TBolTitulo& AT
   return livre;
 }
 
+std::string_view TBolBancoBradesco::NossoNumeroRemessa(const TBolTitulo& ATitulo, std::string& zeros, char& digito) {
+  const std::string& nossoNumero = ATitulo.NossoNumero();
+  digito = '0';
+  if (Cedente().ResponEmissao == TBolResponEmissao::tbBancoEmite) {
+    // A number of as many zeros as the layout's width is no number.
+    const bool semNumero = nossoNumero.empty() ||
+                           (nossoNumero.size() == static_cast<std::size_t>(std::max(fTamanhoMaximoNossoNum, 0)) &&
+                            nossoNumero.find_first_not_of('0') == std::string::npos);
+    if (!semNumero) {
+      digito = DigitoNossoNumero(ATitulo);
+      return nossoNumero;
+    }
+    const int tamanho = CalcularTamMaximoNossoNumero(ATitulo.Carteira(), nossoNumero, "");
+    zeros.assign(static_cast<std::size_t>(std::max(tamanho, 0)), '0');
+    return zeros;
+  }
+  if (!nossoNumero.empty()) digito = DigitoNossoNumero(ATitulo);
+  return nossoNumero;
+}
+
 TBolNossoNumeroRemessa TBolBancoBradesco::DefineNossoNumeroRemessa(const TBolTitulo& ATitulo) {
   TBolNossoNumeroRemessa r;
-  const std::string& nossoNumero = ATitulo.NossoNumero();
-  if (Cedente().ResponEmissao == TBolResponEmissao::tbBancoEmite) {
-    const std::string semNumero(static_cast<std::size_t>(std::max(fTamanhoMaximoNossoNum, 0)), '0');
-    if (!nossoNumero.empty() && nossoNumero != semNumero) {
-      r.NossoNumero = nossoNumero;
-      r.Digito = CalcularDigitoVerificador(ATitulo);
-    } else {
-      const int tamanho = CalcularTamMaximoNossoNumero(ATitulo.Carteira(), nossoNumero, "");
-      r.NossoNumero = std::string(static_cast<std::size_t>(std::max(tamanho, 0)), '0');
-    }
-    return r;
-  }
-  r.NossoNumero = nossoNumero;
-  if (!nossoNumero.empty()) r.Digito = CalcularDigitoVerificador(ATitulo);
+  std::string zeros;
+  char digito = '0';
+  r.NossoNumero = std::string(NossoNumeroRemessa(ATitulo, zeros, digito));
+  r.Digito = std::string(1, digito);
   return r;
 }
 

@@ -17,8 +17,9 @@
 
 namespace bol {
 
-// Bradesco, bank 237.
-class TBolBancoBradesco : public TBolBancoClass {
+// Bradesco, bank 237. Final: the remittance calls its own check digit and
+// codes directly, not through the virtual hooks.
+class TBolBancoBradesco final : public TBolBancoClass {
  public:
   explicit TBolBancoBradesco(TBolBanco* AOwner);
 
@@ -26,6 +27,9 @@ class TBolBancoBradesco : public TBolBancoClass {
   // "P" for remainder 1 of the modulo 11 (weights 2 to 7 over Carteira +
   // NossoNumero), otherwise the digit.
   std::string FormatarDigitoNossoNumero() override;
+  // Carteira + NossoNumero weighed in the calculator, as the base does, and
+  // the digit of FormatarDigitoNossoNumero.
+  std::string CalcularDigitoVerificador(const TBolTitulo& ATitulo) override;
   // Agency (4 digits), Carteira (2), NossoNumero (11), the last seven
   // characters of Conta zero-filled to 7, "0".
   std::string DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) override;
@@ -53,6 +57,8 @@ class TBolBancoBradesco : public TBolBancoClass {
   TBolTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia) override;
   // The movement code of the current layout; "01" (register) for the rest.
   std::string TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) override;
+  // The same code as a view of the table.
+  std::string_view CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia) const;
 
   // ---- Records (BolBancoBradescoRemessa.cpp) ------------------------------
   // Message record "2": lines 2 to 5 of Mensagem, the second and third
@@ -79,6 +85,13 @@ class TBolBancoBradesco : public TBolBancoClass {
   // give it back (an unknown code, or 20 of CNAB 240).
   void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
+
+ private:
+  // The check digit of CalcularDigitoVerificador as a character.
+  char DigitoNossoNumero(const TBolTitulo& ATitulo);
+  // DefineNossoNumeroRemessa without allocating: the number (a view into the
+  // title, or into `zeros` when it goes as zeros) and its digit.
+  std::string_view NossoNumeroRemessa(const TBolTitulo& ATitulo, std::string& zeros, char& digito);
 };
 
 }  // namespace bol

@@ -3,8 +3,8 @@
 // banks/BolBancoComum.h: the start of their CNAB 240 detail segments and the
 // remittance movement code of a command taken from a per-layout table.
 // Internal to banks/; no other layout includes it.
+#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +12,7 @@
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol::banco_comum {
 
@@ -33,6 +34,18 @@ inline constexpr reg::Field<Ctx> kSegmentoComum[] = {
     {"dados do segmento", 18, 240, reg::Alpha, reg::Blanks},
 };
 
+// The layout's calculator set for the nosso número's check digit as the base
+// CalcularDigitoVerificador sets it: the standard values, then the layout's
+// own weights where it has them.
+inline TBolCalcDigito& ModuloDoNossoNumero(TBolBancoClass& layout) {
+  TBolCalcDigito& m = layout.Modulo();
+  m.CalculoPadrao();
+  if (layout.ModuloMultiplicadorInicial() > 0) m.MultiplicadorInicial = layout.ModuloMultiplicadorInicial();
+  if (layout.ModuloMultiplicadorFinal() > 0) m.MultiplicadorFinal = layout.ModuloMultiplicadorFinal();
+  if (layout.ModuloMultiplicadorAtual() > 0) m.MultiplicadorAtual = layout.ModuloMultiplicadorAtual();
+  return m;
+}
+
 // One row of a movement-code table: the code a command is written with in a
 // CNAB 240 and in a CNAB 400 remittance.
 struct CodigoMovimento {
@@ -41,13 +54,88 @@ struct CodigoMovimento {
   std::string_view cnab400;
 };
 
-// The code of `tipo` for the component's LayoutRemessa; "01" (register) for a
-// command the table does not list.
-inline std::string CodigoMovimentoRemessa(std::span<const CodigoMovimento> tabela, TBolTipoOcorrencia tipo,
-                                          TBolLayoutRemessa layout) {
-  for (const CodigoMovimento& m : tabela)
-    if (m.tipo == tipo) return std::string(layout == TBolLayoutRemessa::c240 ? m.cnab240 : m.cnab400);
-  return "01";
+// A movement-code table as two arrays indexed by the command, one per layout,
+// built at compile time: a command the table does not list is "01"
+// (register), and of two rows for the same command the first one counts.
+struct IndiceMovimentos {
+  std::array<std::string_view, EnumCount<TBolTipoOcorrencia>()> cnab240{}, cnab400{};
+
+  template <std::size_t N>
+  constexpr explicit IndiceMovimentos(const CodigoMovimento (&tabela)[N]) {
+    cnab240.fill("01");
+    cnab400.fill("01");
+    for (std::size_t i = N; i-- > 0;) {
+      const auto k = static_cast<std::size_t>(Ord(tabela[i].tipo));
+      cnab240[k] = tabela[i].cnab240;
+      cnab400[k] = tabela[i].cnab400;
+    }
+  }
+
+  // The code of `tipo` for the component's LayoutRemessa.
+  constexpr std::string_view Codigo(TBolTipoOcorrencia tipo, TBolLayoutRemessa layout) const {
+    const auto k = static_cast<std::size_t>(Ord(tipo));
+    if (k >= cnab400.size()) return "01";
+    return layout == TBolLayoutRemessa::c240 ? cnab240[k] : cnab400[k];
+  }
+};
+
+// The last value computed from a text, kept while the text stays the same:
+// the values a remittance takes from the beneficiary or from settings most
+// titles share (carteira, document kind) are computed once per file instead
+// of once per title. `calcular` may throw; the kept value is then left as it
+// was, for its own text.
+template <class V>
+class PorTexto {
+ public:
+  template <class F>
+  const V& Obter(std::string_view texto, F&& calcular) {
+    if (!valido_ || texto != chave_) {
+      V v = calcular();
+      chave_.assign(texto);
+      valor_ = std::move(v);
+      valido_ = true;
+    }
+    return valor_;
+  }
+
+ private:
+  std::string chave_;
+  V valor_{};
+  bool valido_ = false;
+};
+
+// The characters 0 to 9 of a text (OnlyNumbers) without an allocation per
+// title: a document or postal code in a buffer of its own, a longer text in
+// memory kept from title to title. The view lasts until the next call.
+class Digitos {
+ public:
+  std::string_view De(std::string_view texto) {
+    if (texto.size() > sizeof curto_) {
+      longo_.clear();
+      for (const char c : texto)
+        if (c >= '0' && c <= '9') longo_.push_back(c);
+      return longo_;
+    }
+    std::size_t n = 0;
+    for (const char c : texto)
+      if (c >= '0' && c <= '9') curto_[n++] = c;
+    return {curto_, n};
+  }
+
+ private:
+  char curto_[64];
+  std::string longo_;
+};
+
+// A text for a field of an Upper record (a message line most titles share):
+// one outside printable ASCII goes as its MaiusculasSemAcentos form, which
+// the line writer would make before fitting it into the field, converted once
+// while the text stays the same instead of once per title. The writer then
+// fits it as it fits the converted text. A plain text goes as it is.
+inline std::string_view TextoDoRegistro(PorTexto<std::string>& convertido, std::string_view texto) {
+  if (reg::detail::PlainAscii(texto.data(), texto.size())) return texto;
+  const std::string& c = convertido.Obter(texto, [&] { return MaiusculasSemAcentos(texto); });
+  return reg::detail::PlainAscii(c.data(), c.size()) ? std::string_view(c) : texto;
 }
 
 }  // namespace bol::banco_comum

@@ -14,6 +14,7 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol {
 
@@ -46,14 +47,32 @@ using banco_comum::Positivo;
 // ---------------------------------------------------------------------------
 // CNAB 400 detail record "1"
 
+// What the detail takes from the beneficiary and from settings most titles
+// share, computed again only when its text changes, and the memory of the
+// texts the detail builds, kept from title to title. One per thread, as the
+// line writer.
+struct Valores400 {
+  banco_comum::PorTexto<int64_t> agencia, conta, carteira;
+  banco_comum::PorTexto<std::string> especie, mensagem;
+  std::string zeros, endereco;
+  banco_comum::Digitos cnpjcpf, cep, avalistaDocumento;
+};
+
+Valores400& Valores() {
+  thread_local Valores400 v;
+  return v;
+}
+
 struct Detalhe400 {
   const TBolTitulo* titulo = nullptr;
   int64_t carteira = 0, agencia = 0, conta = 0;
   std::string_view contaDigito;
-  TBolNossoNumeroRemessa nossoNumero;
+  std::string_view nossoNumero;
+  char digitoNossoNumero = '0';
   int64_t multa = 0;
-  std::string carteiraEnvio, ocorrencia, especie, instrucoes, tipoInscricao;
-  std::string cnpjcpf, endereco, cep, mensagem1, avalistaDocumento;
+  std::string_view carteiraEnvio, ocorrencia, especie;
+  std::string instrucoes, tipoInscricao;
+  std::string_view cnpjcpf, endereco, cep, mensagem1, avalistaDocumento;
   TDate dataDesconto = 0;
   int64_t sequencia = 0;
 };
@@ -71,10 +90,9 @@ constexpr Field<Detalhe400> kDetalhe1[] = {
     {"código do banco", 63, 65, Num, Lit("000")},
     {"campo de multa", 66, 66, Num, [](const Detalhe400& c) { return c.titulo->PercentualMulta > 0 ? '2' : '0'; }},
     {"percentual de multa", 67, 70, Num, cnab::Membro<&Detalhe400::multa>},
-    {"nosso número", 71, 81, Num,
-     [](const Detalhe400& c) -> std::string_view { return c.nossoNumero.NossoNumero; }, Fail},
+    {"nosso número", 71, 81, Num, cnab::Membro<&Detalhe400::nossoNumero>, Fail},
     {"dígito do nosso número", 82, 82, Alpha,
-     [](const Detalhe400& c) -> std::string_view { return c.nossoNumero.Digito; }},
+     [](const Detalhe400& c) { return std::string_view(&c.digitoNossoNumero, 1); }},
     {"desconto por dia", 83, 92, Num(2), [](const Detalhe400& c) { return c.titulo->ValorDescontoAntDia; }},
     {"emissão do boleto", 93, 93, Alpha, cnab::Membro<&Detalhe400::carteiraEnvio>},
     {"débito automático em conta", 94, 94, Alpha, Blanks},
@@ -372,42 +390,53 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   const TBolSacado& sacado = *ATitulo.Sacado;
   const TBolSacadoAvalista& avalista = sacado.SacadoAvalista;
   const int jaEscritas = static_cast<int>(aRemessa.size());
+  Valores400& v = Valores();
 
   Detalhe400 d;
   d.titulo = &ATitulo;
-  d.carteira = ValorInteiro(ATitulo.Carteira(), "Carteira");
-  d.agencia = ValorInteiro(OnlyNumbers(cedente.Agencia()), "Agência");
-  d.conta = ValorInteiro(OnlyNumbers(cedente.Conta()), "Conta");
+  d.carteira = v.carteira.Obter(ATitulo.Carteira(), [&] { return ValorInteiro(ATitulo.Carteira(), "Carteira"); });
+  d.agencia = v.agencia.Obter(cedente.Agencia(), [&] { return ValorInteiro(OnlyNumbers(cedente.Agencia()), "Agência"); });
+  d.conta = v.conta.Obter(cedente.Conta(), [&] { return ValorInteiro(OnlyNumbers(cedente.Conta()), "Conta"); });
   d.contaDigito = Trim(cedente.ContaDigito);
-  d.nossoNumero = DefineNossoNumeroRemessa(ATitulo);
+  d.nossoNumero = NossoNumeroRemessa(ATitulo, v.zeros, d.digitoNossoNumero);
   d.multa = MultaPercentualCentesimos(ATitulo);
-  d.carteiraEnvio = DefineCarteiraEnvio(ATitulo);
-  d.ocorrencia = TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo);
-  d.especie = DefineEspecieDoc(ATitulo);
+  d.carteiraEnvio = ATitulo.CarteiraEnvio == TBolCarteiraEnvio::tceCedente ? "2" : "1";  // DefineCarteiraEnvio
+  d.ocorrencia = CodigoMovimento(ATitulo.OcorrenciaOriginal.Tipo);
+  // The kind's code depends on the layout too: kept for the CNAB 400 one.
+  std::string especie;
+  if (Boleto().LayoutRemessa == TBolLayoutRemessa::c400)
+    d.especie = v.especie.Obter(ATitulo.EspecieDoc, [&] { return DefineEspecieDoc(ATitulo); });
+  else
+    d.especie = especie = DefineEspecieDoc(ATitulo);
   d.instrucoes = DefineInstrucoesProtesto(ATitulo);
   d.tipoInscricao = DefineTipoInscricaoSacado(ATitulo);
-  d.cnpjcpf = OnlyNumbers(sacado.CNPJCPF);
-  d.endereco = EnderecoSacado(sacado);
+  d.cnpjcpf = v.cnpjcpf.De(sacado.CNPJCPF);
+  d.endereco = banco_comum::JuntarEm(v.endereco, {sacado.Logradouro, sacado.Numero, sacado.Complemento, sacado.Bairro});
   // A postal code goes as its digits ("01001-000" is 01001000).
-  d.cep = OnlyNumbers(sacado.CEP);
-  if (!ATitulo.Mensagem.empty()) d.mensagem1 = ATitulo.Mensagem.front();
+  d.cep = v.cep.De(sacado.CEP);
+  if (!ATitulo.Mensagem.empty()) d.mensagem1 = banco_comum::TextoDoRegistro(v.mensagem, ATitulo.Mensagem.front());
   d.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
-  d.avalistaDocumento = OnlyNumbers(avalista.CNPJCPF);
+  d.avalistaDocumento = v.avalistaDocumento.De(avalista.CNPJCPF);
   d.sequencia = jaEscritas + 1;
 
   // The title's lines are appended as they are written; a line that fails
   // takes those already appended out again.
   LineWriter& w = cnab::Escritor();
   cnab::RegistrosDoTitulo linhas(aRemessa);
-  std::string& detalhe =
-      aRemessa.emplace_back(Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d));
+  const std::string_view detalhe =
+      Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d);
   if (ATitulo.ListaDadosNFe().Count() > 0) {
-    const std::string_view chave = ATitulo.ListaDadosNFe()[0].ChaveNFe;
-    detalhe += w.Write<kRegChaveNFe>(chave);
+    // The key goes on the same line: the detail is copied before the writer
+    // makes the key.
+    std::string linha(detalhe);
+    linha += w.Write<kRegChaveNFe>(std::string_view(ATitulo.ListaDadosNFe()[0].ChaveNFe));
+    cnab::AcrescentarRegistro(aRemessa, linha);
+  } else {
+    cnab::AcrescentarRegistro(aRemessa, detalhe);
   }
 
-  std::string mensagem = MontaInstrucoesCNAB400(ATitulo, jaEscritas + 1);
-  if (!mensagem.empty()) aRemessa.push_back(std::move(mensagem));
+  const std::string mensagem = MontaInstrucoesCNAB400(ATitulo, jaEscritas + 1);
+  if (!mensagem.empty()) cnab::AcrescentarRegistro(aRemessa, mensagem);
 
   if (Preenchido(avalista.NomeAvalista)) {
     Avalista400 a;
@@ -416,9 +445,10 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     a.cep = OnlyNumbers(avalista.CEP);
     a.agencia = OnlyNumbers(cedente.Agencia());
     a.conta = OnlyNumbers(cedente.Conta());
-    a.nossoNumero = d.nossoNumero;
+    a.nossoNumero.NossoNumero = std::string(d.nossoNumero);
+    a.nossoNumero.Digito = std::string(1, d.digitoNossoNumero);
     a.sequencia = static_cast<int>(aRemessa.size()) + 1;
-    aRemessa.emplace_back(w.Write<kRegAvalista7>(a));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegAvalista7>(a));
   }
   linhas.Concluir();
 }

@@ -183,6 +183,8 @@ constexpr banco_comum::CodigoMovimento kMovimentosEnviados[] = {
     {TO::toRemessaBaixaTituloNegativadoSemProtesto, "46", "01"},
 };
 
+constexpr banco_comum::IndiceMovimentos kIndiceMovimentosEnviados(kMovimentosEnviados);
+
 // ---------------------------------------------------------------------------
 // Motive texts of CNAB 400 returns, by occurrence
 
@@ -601,7 +603,11 @@ TBolTipoOcorrencia TBolBancoBradesco::CodOcorrenciaToTipoRemessa(int CodOcorrenc
 }
 
 std::string TBolBancoBradesco::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) {
-  return banco_comum::CodigoMovimentoRemessa(kMovimentosEnviados, TipoOcorrencia, Boleto().LayoutRemessa);
+  return std::string(CodigoMovimento(TipoOcorrencia));
+}
+
+std::string_view TBolBancoBradesco::CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia) const {
+  return kIndiceMovimentosEnviados.Codigo(TipoOcorrencia, Boleto().LayoutRemessa);
 }
 
 }  // namespace bol

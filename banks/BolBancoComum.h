@@ -71,15 +71,21 @@ inline int64_t ValorInteiro(std::string_view texto, std::string_view campo) {
 }
 
 // The parts of an address joined by single blanks, as the layouts print them
-// (an empty part still takes its blank).
-inline std::string Juntar(std::initializer_list<std::string_view> partes) {
-  std::string s;
+// (an empty part still takes its blank); JuntarEm writes them into `destino`
+// (emptied first), whose memory a caller keeps from title to title.
+inline std::string_view JuntarEm(std::string& destino, std::initializer_list<std::string_view> partes) {
+  destino.clear();
   bool primeira = true;
   for (const std::string_view p : partes) {
-    if (!primeira) s += ' ';
+    if (!primeira) destino += ' ';
     primeira = false;
-    s += p;
+    destino += p;
   }
+  return destino;
+}
+inline std::string Juntar(std::initializer_list<std::string_view> partes) {
+  std::string s;
+  JuntarEm(s, partes);
   return s;
 }
 

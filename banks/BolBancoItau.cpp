@@ -55,6 +55,7 @@ constexpr banco_comum::CodigoMovimento kMovimentos[] = {
     {TO::toRemessaOutrasAlteracoes, "01", "31"},
     {TO::toRemessaHibrido, "01", "71"},
 };
+constexpr banco_comum::IndiceMovimentos kIndiceMovimentos(kMovimentos);
 
 }  // namespace
 
@@ -85,14 +86,48 @@ std::string TBolBancoItau::NossoNumero8(const TBolTitulo& ATitulo) {
 // ---------------------------------------------------------------------------
 // Numbering, barcode, printed fields
 
-std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) {
+void TBolBancoItau::DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo) {
   fModulo.FormulaDigito = TBolCalcDigFormula::frModulo10;
   const std::string& carteira = ATitulo.Carteira();
-  const bool semConta = std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
-                        std::end(kCarteirasSemConta);
-  if (semConta) return carteira + NossoNumero8(ATitulo);
-  const TBolCedente& c = Cedente();
-  return c.Agencia() + c.Conta() + carteira + NossoNumero8(ATitulo);
+  // Most titles of a file share their carteira: it is looked up once.
+  thread_local banco_comum::PorTexto<bool> semContaDaCarteira;
+  const bool semConta = semContaDaCarteira.Obter(carteira, [&] {
+    return std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
+           std::end(kCarteirasSemConta);
+  });
+  const std::string_view agencia = semConta ? std::string_view() : std::string_view(Cedente().Agencia());
+  const std::string_view conta = semConta ? std::string_view() : std::string_view(Cedente().Conta());
+  const std::string& nosso = ATitulo.NossoNumero();
+  if (nosso.size() > 8 || !IsAllDigits(nosso)) {  // NossoNumero8 pads it or refuses it
+    documento.assign(agencia).append(conta).append(carteira).append(NossoNumero8(ATitulo));
+    return;
+  }
+  // A plain number zero-filled to eight in place: the parts copied once.
+  documento.resize(agencia.size() + conta.size() + carteira.size() + 8);
+  char* p = documento.data();
+  for (const std::string_view parte : {agencia, conta, std::string_view(carteira)})
+    p = std::copy(parte.begin(), parte.end(), p);
+  p = std::fill_n(p, 8 - nosso.size(), '0');
+  std::copy(nosso.begin(), nosso.end(), p);
+}
+
+std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) {
+  std::string documento;
+  DocumentoNossoNumero(documento, ATitulo);
+  return documento;
+}
+
+char TBolBancoItau::DigitoNossoNumero(const TBolTitulo& ATitulo) {
+  // The document built in the calculator's own buffer, which keeps its
+  // memory from title to title.
+  TBolCalcDigito& modulo = banco_comum::ModuloDoNossoNumero(*this);
+  DocumentoNossoNumero(modulo.Documento, ATitulo);
+  modulo.Calcular();
+  return static_cast<char>('0' + modulo.DigitoFinal);
+}
+
+std::string TBolBancoItau::CalcularDigitoVerificador(const TBolTitulo& ATitulo) {
+  return std::string(1, DigitoNossoNumero(ATitulo));
 }
 
 std::string TBolBancoItau::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) {
@@ -181,7 +216,11 @@ int TBolBancoItau::DiasProtestoNegativacaoImpressos(const TBolTitulo& ATitulo) c
 }
 
 std::string TBolBancoItau::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) {
-  return banco_comum::CodigoMovimentoRemessa(kMovimentos, TipoOcorrencia, Boleto().LayoutRemessa);
+  return std::string(CodigoMovimento(TipoOcorrencia));
+}
+
+std::string_view TBolBancoItau::CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia) const {
+  return kIndiceMovimentos.Codigo(TipoOcorrencia, Boleto().LayoutRemessa);
 }
 
 }  // namespace bol

@@ -30,7 +30,9 @@ class LineReader;
 
 namespace bol {
 
-class TBolBancoItau : public TBolBancoClass {
+// Itaú, bank 341. Final: the remittance calls its own check digit and codes
+// directly, not through the virtual hooks.
+class TBolBancoItau final : public TBolBancoClass {
  public:
   explicit TBolBancoItau(TBolBanco* AOwner);
 
@@ -40,6 +42,9 @@ class TBolBancoItau : public TBolBancoClass {
   // NossoNumero. Switches Modulo to modulo 10 (weights 2, 1, 2, 1 ... from the
   // right come from the construction values).
   std::string MontarDocumentoNossoNumero(const TBolTitulo& ATitulo) override;
+  // That document weighed in the calculator's own buffer, as the base does;
+  // the digit as FormatarDigitoNossoNumero gives it.
+  std::string CalcularDigitoVerificador(const TBolTitulo& ATitulo) override;
   // Carteira, NossoNumero (8), check digit, digits of Agencia + Conta +
   // ContaDigito, "000": 25 digits with the usual widths.
   std::string DefineCampoLivreCodigoBarras(const TBolTitulo& ATitulo) override;
@@ -64,6 +69,8 @@ class TBolBancoItau : public TBolBancoClass {
   std::string DefineInstrucoesProtesto(const TBolTitulo& ATitulo) override;
   // Movement code of a remittance command for the selected LayoutRemessa.
   std::string TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia) override;
+  // The same code as a view of the table.
+  std::string_view CodigoMovimento(TBolTipoOcorrencia TipoOcorrencia) const;
 
   // Stores DefineInstrucoesProtesto into the title's Instrucao1 when that is
   // empty, "0" or "00" and the code is not empty; a title that carries a first
@@ -145,6 +152,10 @@ class TBolBancoItau : public TBolBancoClass {
  private:
   // "nosso número" zero-filled to eight digits; longer raises EBolError.
   static std::string NossoNumero8(const TBolTitulo& ATitulo);
+  // MontarDocumentoNossoNumero into `documento` (emptied first).
+  void DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo);
+  // The check digit of CalcularDigitoVerificador as a character.
+  char DigitoNossoNumero(const TBolTitulo& ATitulo);
   bool Cnab240() const;
   // One CNAB 400 detail of type "1" into a new title, and its motives.
   void LerDetalhe400(const reg::LineReader& r, TBolTitulo& t);

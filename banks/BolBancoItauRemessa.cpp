@@ -48,12 +48,33 @@ struct TituloItau {
   std::string tipoAvalista;      // DefineTipoInscricaoAvalista
   std::string tipoEmpresa;       // DefineTipoInscricaoEmpresa (CNAB 400)
   std::string_view docEmpresa;   // the document of that kind (CNAB 400)
+  std::string_view agencia, conta;  // the digits of the beneficiary's
 };
+
+// The digits of the beneficiary's agency and account, made again only when
+// its texts change, and whether a carteira writes records "61": once per
+// file instead of once per record. One per thread, as the line writer.
+struct ValoresItau {
+  banco_comum::PorTexto<std::string> agencia, conta;
+  banco_comum::PorTexto<bool> registro61;
+};
+
+ValoresItau& Valores() {
+  thread_local ValoresItau v;
+  return v;
+}
+
+// The beneficiary's digits into the context.
+void Beneficiario(TituloItau& c) {
+  ValoresItau& v = Valores();
+  c.agencia = v.agencia.Obter(c.ced->Agencia(), [&] { return OnlyNumbers(c.ced->Agencia()); });
+  c.conta = v.conta.Obter(c.ced->Conta(), [&] { return OnlyNumbers(c.ced->Conta()); });
+}
 
 // ---- Sources shared by the tables ------------------------------------------
 
-std::string_view AgenciaDigitos(const TituloItau& c, Scratch& s) { return s.Digits(c.ced->Agencia()); }
-std::string_view ContaDigitos(const TituloItau& c, Scratch& s) { return s.Digits(c.ced->Conta()); }
+std::string_view AgenciaDigitos(const TituloItau& c) { return c.agencia; }
+std::string_view ContaDigitos(const TituloItau& c) { return c.conta; }
 std::string_view ContaDigito(const TituloItau& c) { return c.ced->ContaDigito; }
 std::string_view Carteira(const TituloItau& c) { return c.t->Carteira(); }
 std::string_view NossoNumero(const TituloItau& c) { return c.t->NossoNumero(); }
@@ -448,6 +469,7 @@ std::string TBolBancoItau::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   TituloItau c;
   c.t = &ATitulo;
   c.ced = &Cedente();
+  Beneficiario(c);
   c.movimento = TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo);
   fTipoOcorrenciaRemessa = c.movimento;
   c.digito = CalcularDigitoVerificador(ATitulo);
@@ -512,6 +534,7 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   TituloItau c;
   c.t = &ATitulo;
   c.ced = &Cedente();
+  Beneficiario(c);
   c.movimento = TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo);
   c.aceite = DefineAceite(ATitulo);
   c.especie = DefineEspecieDoc(ATitulo);
@@ -534,19 +557,21 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   cnab::RegistrosDoTitulo registros(aRemessa);
   const auto proximo = [&] { return static_cast<std::int64_t>(aRemessa.size()) + 1; };
   const std::string_view carteira = Trim(ATitulo.Carteira());
-  const bool registro61 = std::find(std::begin(kCarteirasRegistro61), std::end(kCarteirasRegistro61), carteira) !=
-                          std::end(kCarteirasRegistro61);
+  const bool registro61 = Valores().registro61.Obter(carteira, [&] {
+    return std::find(std::begin(kCarteirasRegistro61), std::end(kCarteirasRegistro61), carteira) !=
+           std::end(kCarteirasRegistro61);
+  });
   if (registro61) {
     c.sequencia = proximo();
-    aRemessa.emplace_back(w.Write<kRegDetalhe61>(c));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe61>(c));
     std::string mensagem = MontaInstrucoesCNAB400(ATitulo, static_cast<int>(proximo() - 1));
-    if (!mensagem.empty()) aRemessa.push_back(std::move(mensagem));
+    if (!mensagem.empty()) cnab::AcrescentarRegistro(aRemessa, mensagem);
   } else {
     c.sequencia = proximo();
-    aRemessa.emplace_back(w.Write<kRegDetalhe1>(c));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe1>(c));
     if (ATitulo.PercentualMulta > 0) {
       c.sequencia = proximo();
-      aRemessa.emplace_back(w.Write<kRegMulta2>(c));
+      cnab::AcrescentarRegistro(aRemessa, w.Write<kRegMulta2>(c));
     }
     // Record "5" also carries the second and third discounts: a title with
     // them gets it even without an e-mail or a guarantor document.
@@ -554,12 +579,12 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
     if (!sacado.Email.empty() || !sacado.SacadoAvalista.CNPJCPF.empty() || ATitulo.ValorDesconto2 > Money() ||
         ATitulo.ValorDesconto3 > Money()) {
       c.sequencia = proximo();
-      aRemessa.emplace_back(w.Write<kRegComplemento5>(c));
+      cnab::AcrescentarRegistro(aRemessa, w.Write<kRegComplemento5>(c));
     }
   }
   if (!c.ced->PIX.Chave.empty()) {
     c.sequencia = proximo();
-    aRemessa.emplace_back(w.Write<kRegPix3>(c));
+    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegPix3>(c));
   }
   registros.Concluir();
 }

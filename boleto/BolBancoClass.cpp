@@ -110,6 +110,21 @@ std::string FormatarCodigo(std::string_view codigo, std::size_t largura, std::st
   return PadLeft(codigo, largura, '0');
 }
 
+// FormatarCodigo(codigo, 2, campo) into `destino`: a code of up to two
+// printable ASCII characters zero-filled there without allocating, any other
+// text (longer, or outside ASCII) as FormatarCodigo gives or refuses it, in
+// `longo`. Returns the code.
+static std::string_view Codigo2(char (&destino)[2], std::string_view codigo, std::string_view campo,
+                                std::string& longo) {
+  if (codigo.size() <= 2 && std::all_of(codigo.begin(), codigo.end(), [](char c) { return c >= 32 && c < 127; })) {
+    destino[0] = codigo.size() == 2 ? codigo[0] : '0';
+    destino[1] = codigo.empty() ? '0' : codigo.back();
+    return {destino, 2};
+  }
+  longo = FormatarCodigo(codigo, 2, campo);
+  return longo;
+}
+
 void RecusarNoLayout(std::string_view mensagem) { throw EBolError(std::string(mensagem)); }
 
 // ---------------------------------------------------------------------------
@@ -211,15 +226,29 @@ std::string TBolBancoClass::DefineCarteiraEnvio(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoClass::DefineInstrucoesProtesto(const TBolTitulo& ATitulo) {
-  const std::string i1 = FormatarCodigo(Trim(ATitulo.Instrucao1), 2, "Instrução 1");
-  const std::string i2 = FormatarCodigo(Trim(ATitulo.Instrucao2), 2, "Instrução 2");
+  // Two two-character parts: the result never allocates.
+  std::string r;
+  const auto juntar = [&r](std::string_view a, std::string_view b) -> std::string& {
+    r.reserve(a.size() + b.size());
+    r.append(a).append(b);
+    return r;
+  };
+  char i1[2], i2[2];
+  std::string longo1, longo2;
+  const std::string_view c1 = Codigo2(i1, Trim(ATitulo.Instrucao1), "Instrução 1", longo1);
+  const std::string_view c2 = Codigo2(i2, Trim(ATitulo.Instrucao2), "Instrução 2", longo2);
   const TDate vencimento = ATitulo.Vencimento();
-  if (ATitulo.DataProtesto() > 0 && ATitulo.DataProtesto() > vencimento)
-    return (i1 == "00" ? "06" : i1) + FormatarNumero(ATitulo.DataProtesto() - vencimento, 2, "Dias de protesto");
+  char dias[2];
+  if (ATitulo.DataProtesto() > 0 && ATitulo.DataProtesto() > vencimento) {
+    FormatarNumero(dias, ATitulo.DataProtesto() - vencimento, 2, "Dias de protesto");
+    return juntar(c1 == "00" ? "06" : c1, {dias, 2});
+  }
   if (TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo) == "31") return "9999";
-  if (ATitulo.DataBaixa > 0 && ATitulo.DataBaixa > vencimento)
-    return i2 + FormatarNumero(ATitulo.DataBaixa - vencimento, 2, "Dias para baixa");
-  return i1 + i2;
+  if (ATitulo.DataBaixa > 0 && ATitulo.DataBaixa > vencimento) {
+    FormatarNumero(dias, ATitulo.DataBaixa - vencimento, 2, "Dias para baixa");
+    return juntar(c2, {dias, 2});
+  }
+  return juntar(c1, c2);
 }
 
 std::string TBolBancoClass::DefineCaracteristicaTitulo(const TBolTitulo& ATitulo) {

@@ -69,9 +69,19 @@ reg::LineWriter& Escritor();
 // GerarRegistroTrailler240).
 void JuntarRegistro(std::string& texto, std::string_view registro);
 
+// Appends a record of a CNAB 400 title to the remittance `linhas`. While
+// GerarRemessa or GerarRemessaStream makes a file from that very list, the
+// record goes into the file at once, after the lines appended before it, and
+// an empty entry keeps its place in the count (the sequence numbers and the
+// trailer read only how many lines there are): no line of its own is
+// allocated and copied. Any other list receives the record as a line.
+void AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro);
+
 // A CNAB 400 title's records appended straight to the remittance as they
 // are written: destroyed before Concluir (a record of the title refused),
 // it takes the title's records out again, leaving the remittance as it was.
+// (A file being made ends with the refusal, and no file is left: the records
+// already in it are never written out.)
 class RegistrosDoTitulo {
  public:
   explicit RegistrosDoTitulo(TBolLinhas& remessa) : remessa_(remessa), antes_(remessa.size()) {}

@@ -30,6 +30,7 @@
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -91,12 +92,24 @@ constexpr TabelaSemAcento kSemAcento;
 std::size_t FimDoAscii(const char* p, std::size_t n) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  const __m128i espaco = _mm_set1_epi8(32), del = _mm_set1_epi8(127);
+  // A byte b is printable when b + 1, as a signed byte, is above 32: 127
+  // becomes -128, bytes outside ASCII become -127 to 0, and those below 32
+  // stay at or below 32. The mask has a bit set for every printable byte.
+  const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
+  const auto imprimiveis = [&](std::size_t k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+    return _mm_cmpgt_epi8(_mm_add_epi8(v, um), trinta2);
+  };
+  // Sixty-four bytes at a time while all are printable (a record is 240 or
+  // 400), then sixteen to find the first that is not.
+  for (; i + 64 <= n; i += 64) {
+    const __m128i todos = _mm_and_si128(_mm_and_si128(imprimiveis(i), imprimiveis(i + 16)),
+                                        _mm_and_si128(imprimiveis(i + 32), imprimiveis(i + 48)));
+    if (_mm_movemask_epi8(todos) != 0xFFFF) break;
+  }
   for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // Signed bytes: those outside ASCII are negative, below 32 too.
-    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, espaco), _mm_cmpeq_epi8(v, del)));
-    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    const unsigned m = ~static_cast<unsigned>(_mm_movemask_epi8(imprimiveis(i))) & 0xFFFFu;
+    if (m != 0) return i + static_cast<std::size_t>(__builtin_ctz(m));
   }
 #endif
   for (; i < n; ++i) {
@@ -495,6 +508,36 @@ namespace {
 // call returns and its text released, an empty entry keeping its place in
 // the count: one record's memory serves the next, instead of the records of
 // the whole file being held, freed, and faulted in again by the next one.
+// The list of lines of the file being made on this thread, the file, and how
+// many of the lines are in it (AcrescentarRegistro).
+struct Destino {
+  TBolLinhas* linhas;
+  ArquivoRemessa* arquivo;
+  std::size_t* convertidas;
+
+  // Every line not yet in the file converted into it, in order, and its
+  // text released (an empty entry keeps its place in the count).
+  void Converter() const {
+    for (; *convertidas < linhas->size(); ++*convertidas) {
+      arquivo->Item((*linhas)[*convertidas]);
+      std::string().swap((*linhas)[*convertidas]);
+    }
+  }
+};
+thread_local const Destino* tDestino = nullptr;
+
+// tDestino for as long as it lives.
+class DestinoAtivo {
+ public:
+  explicit DestinoAtivo(const Destino& d) : anterior_(tDestino) { tDestino = &d; }
+  ~DestinoAtivo() { tDestino = anterior_; }
+  DestinoAtivo(const DestinoAtivo&) = delete;
+  DestinoAtivo& operator=(const DestinoAtivo&) = delete;
+
+ private:
+  const Destino* anterior_;
+};
+
 void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, ArquivoRemessa& arquivo) {
   caminho.clear();
   if (boleto.ListadeBoletos().Count() == 0) throw EBolError("Lista de Boletos está vazia");
@@ -510,12 +553,9 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
   TBolLinhas linhas;
   linhas.reserve(n + 2);
   std::size_t convertidas = 0;
-  auto converter = [&] {
-    for (; convertidas < linhas.size(); ++convertidas) {
-      arquivo.Item(linhas[convertidas]);
-      std::string().swap(linhas[convertidas]);
-    }
-  };
+  const Destino destino{&linhas, &arquivo, &convertidas};
+  const DestinoAtivo ativo(destino);
+  auto converter = [&] { destino.Converter(); };
   // Room for the whole file and its list of lines, from the size of the
   // header and first title (a title of several records would otherwise
   // move the list a few times).
@@ -553,6 +593,18 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
 }
 
 }  // namespace
+
+void cnab::AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro) {
+  const Destino* d = tDestino;
+  if (!d || d->linhas != &linhas) {
+    linhas.emplace_back(registro);
+    return;
+  }
+  d->Converter();
+  d->arquivo->Item(registro);
+  linhas.emplace_back();
+  ++*d->convertidas;
+}
 
 std::string TBolBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string caminho;

@@ -20,20 +20,25 @@ void TBolCalcDigito::Calcular() {
   const bool modulo10 = FormulaDigito == TBolCalcDigFormula::frModulo10;
   int peso = (inicial <= MultiplicadorAtual && MultiplicadorAtual <= final_) ? MultiplicadorAtual : inicial;
 
+  // One loop per kind of cycle, with nothing to decide per character but
+  // whether it is a digit.
   int soma = 0;
-  for (auto it = Documento.rbegin(); it != Documento.rend(); ++it) {
-    const char c = *it;
-    const int valor = (c >= '0' && c <= '9') ? c - '0' : 0;
-    int produto = valor * peso;
-    // Modulo 10 adds the digits of a two-digit product (9 x 2 counts 1 + 8).
-    if (modulo10 && produto > 9) produto = produto / 10 + produto % 10;
-    soma += produto;
-    if (crescente) {
-      if (++peso > final_) peso = inicial;
-    } else {
-      if (--peso < final_) peso = inicial;
+  const auto pesar = [&](auto proximo, auto produto) {
+    for (auto it = Documento.rbegin(); it != Documento.rend(); ++it) {
+      const unsigned d = static_cast<unsigned char>(*it) - unsigned{'0'};
+      soma += produto(d <= 9 ? static_cast<int>(d) * peso : 0);
+      peso = proximo(peso);
     }
-  }
+  };
+  const auto crescendo = [&](int p) { return p >= final_ ? inicial : p + 1; };
+  const auto decrescendo = [&](int p) { return p <= final_ ? inicial : p - 1; };
+  const auto simples = [](int p) { return p; };
+  // Modulo 10 adds the digits of a two-digit product (9 x 2 counts 1 + 8).
+  const auto somaDosDigitos = [](int p) { return p > 9 ? p / 10 + p % 10 : p; };
+  if (crescente)
+    modulo10 ? pesar(crescendo, somaDosDigitos) : pesar(crescendo, simples);
+  else
+    modulo10 ? pesar(decrescendo, somaDosDigitos) : pesar(decrescendo, simples);
   SomaDigitos = soma;
 
   switch (FormulaDigito) {

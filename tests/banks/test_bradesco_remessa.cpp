@@ -153,13 +153,15 @@ TEST_F(BradescoRemessaTest, Detalhe1CampoACampo) {
   EXPECT_EQ(Campo(r, 335, 394), "PRIMEIRA LINHA" + std::string(46, ' '));
 }
 
+// A change to the component or the title, and a field of detail "1" it gives.
+struct CasoDetalhe {
+  const char* nome;
+  std::function<void(TBolBoleto&, TBolTitulo&)> preparar;
+  Posicao campo;
+};
+
 TEST_F(BradescoRemessaTest, Detalhe1Variantes) {
-  struct Caso {
-    const char* nome;
-    std::function<void(TBolBoleto&, TBolTitulo&)> preparar;
-    Posicao campo;
-  };
-  const Caso casos[] = {
+  const CasoDetalhe casos[] = {
       {"multa em valor: 3,00 de 150,00 é 2%",
        [](TBolBoleto&, TBolTitulo& t) {
          t.MultaValorFixo = true;
@@ -226,6 +228,47 @@ TEST_F(BradescoRemessaTest, Detalhe1Variantes) {
     Conferir(linhas[0], {c.campo}, c.nome);
     boleto.Cedente().ResponEmissao = TBolResponEmissao::tbCliEmite;
     boleto.Cedente().ContaDigito = "6";
+  }
+}
+
+// The values the detail takes from the beneficiary and from settings most
+// titles share follow a change from one title to the next (a file after
+// another from the same component, or another component on the thread).
+TEST_F(BradescoRemessaTest, Detalhe1SegueValoresQueMudam) {
+  const CasoDetalhe casos[] = {
+      {"outra agência", [](TBolBoleto& b, TBolTitulo&) { b.Cedente().SetAgencia("9876"); },
+       {25, 29, "09876", "agência"}},
+      {"outra conta", [](TBolBoleto& b, TBolTitulo&) { b.Cedente().SetConta("0004321"); },
+       {30, 36, "0004321", "conta"}},
+      {"outra carteira e o dígito que ela dá", [](TBolBoleto&, TBolTitulo& t) { t.SetCarteira("06"); },
+       {22, 82, "0060123400012346SEU-123                  00020250000000000029", "carteira a dígito"}},
+      {"outra espécie", [](TBolBoleto&, TBolTitulo& t) { t.EspecieDoc = "xy"; }, {148, 149, "XY", "espécie"}},
+      {"outra mensagem com acentos",
+       [](TBolBoleto&, TBolTitulo& t) { t.Mensagem = {"Protestar após 5 dias úteis"}; },
+       {335, 394, "PROTESTAR APOS 5 DIAS UTEIS                                 ", "mensagem"}},
+      // ß takes two positions, a combining accent none; then the text is cut.
+      {"mensagem que a conversão alonga e encurta",
+       [](TBolBoleto&, TBolTitulo& t) {
+         t.Mensagem = {"Pagável na Straße Sa\xCC\x83o Jose\xCC\x81 até o vencimento, após só no banco emissor"};
+       },
+       {335, 394, "PAGAVEL NA STRASSE SAO JOSE ATE O VENCIMENTO, APOS SO NO BAN", "mensagem"}},
+      {"mensagem sem acentos depois de uma com",
+       [](TBolBoleto&, TBolTitulo& t) { t.Mensagem = {"Linha simples"}; },
+       {335, 394, "LINHA SIMPLES                                               ", "mensagem"}},
+  };
+  for (const auto& c : casos) {
+    TBolTitulo& antes = Titulo();
+    antes.Mensagem = {"Não receber após 30 dias"};
+    const auto primeiro = Cnab400(antes);
+    ASSERT_FALSE(primeiro.empty()) << c.nome;
+    EXPECT_EQ(Campo(primeiro[0], 335, 358), "NAO RECEBER APOS 30 DIAS") << c.nome;
+    TBolTitulo& t = Titulo();
+    c.preparar(boleto, t);
+    const auto linhas = Cnab400(t);
+    ASSERT_FALSE(linhas.empty()) << c.nome;
+    Conferir(linhas[0], {c.campo}, c.nome);
+    boleto.Cedente().SetAgencia("1234");
+    boleto.Cedente().SetConta("0001234");
   }
 }
 

@@ -252,6 +252,8 @@ TEST_F(BancoClassTest, InstrucoesDeProtesto) {
       {"movimento 31", "01", "02", 0, 30, TO::toRemessaAlterarOutrosDados, "9999"},
       {"baixa 30 dias depois", "01", "44", 0, 30, TO::toRemessaRegistrar, "4430"},
       {"só instruções", "1", "2", 0, 0, TO::toRemessaRegistrar, "0102"},
+      {"instruções de duas letras e vazia", "AB", " ", 0, 0, TO::toRemessaRegistrar, "AB00"},
+      {"instrução fora do ASCII zerada à esquerda", "é", "12", 0, 0, TO::toRemessaRegistrar, "0é12"},
   };
   for (const auto& c : casos) {
     auto& t = boleto.CriarTituloNaLista();

@@ -42,6 +42,9 @@ const CalcCase kCalc[] = {
     {"PIS: resto 5 dá 6", "123", 2, 9, 0, PIS, 16, 5, 6},
     {"atual dentro da faixa inicia o ciclo", "111", 2, 9, 9, M11, 9 + 2 + 3, 3, 8},
     {"ciclo volta ao inicial depois do final", "1111111111", 2, 9, 0, M11, 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 2 + 3, 5, 6},
+    {"modulo 10 com pesos decrescentes 2, 1: 9 x 2 conta 1 + 8", "99", 2, 1, 0, M10, 9 + 9, 8, 2},
+    {"pesos decrescentes voltam ao inicial depois do final", "1111", 3, 2, 0, M11, 3 + 2 + 3 + 2, 10, 1},
+    {"bytes fora do ASCII valem 0 e ocupam o peso", "1\xC3\xA9", 2, 9, 0, M11, 4, 4, 7},
 };
 
 TEST(TBolCalcDigito, Vetores) {

@@ -13,6 +13,7 @@
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolCnab.h"
+#include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
 #include "tests/boleto/CnabTeste.h"
@@ -633,6 +634,71 @@ TEST_F(RemessaTest, Itens240ViramLinhas) {
   ASSERT_EQ(bytes.size(), 4u * 242u + 2u);
   EXPECT_EQ(bytes.substr(2 * 242, 2), "\r\n");  // the title's empty line
   EXPECT_EQ(bytes.substr(2 * 242 + 2 + 7, 1), "5");
+}
+
+// A layout whose titles append lines to the list and records through
+// cnab::AcrescentarRegistro, in turns, each numbered by the list's count;
+// the title whose document is `falharNoTitulo` fails after its first record.
+class LayoutMisto : public LayoutCnabTeste {
+ public:
+  explicit LayoutMisto(TBolBanco* b) : LayoutCnabTeste(b) {}
+  std::string falharNoTitulo;
+
+  static std::string Registro(char tipo, std::string_view texto, std::size_t sequencia) {
+    std::string r(1, tipo);
+    r += texto;
+    r.append(394 - Utf8Length(r), ' ');  // 394 characters
+    const std::string n = std::to_string(sequencia);
+    return r + std::string(6 - n.size(), '0') + n;
+  }
+  void GerarRegistroTransacao400(TBolTitulo& t, TBolLinhas& remessa) override {
+    cnab::RegistrosDoTitulo registros(remessa);
+    remessa.push_back(Registro('A', t.NumeroDocumento, remessa.size() + 1));
+    cnab::AcrescentarRegistro(remessa, Registro('B', t.Sacado->NomeSacado, remessa.size() + 1));
+    if (t.NumeroDocumento == falharNoTitulo) throw EBolError("falha no título " + falharNoTitulo);
+    remessa.push_back(Registro('C', "linha", remessa.size() + 1));
+    cnab::AcrescentarRegistro(remessa, Registro('D', "registro", remessa.size() + 1));
+    registros.Concluir();
+  }
+};
+
+// Records given to the file as they are made and lines appended to the list
+// keep the order they were given in, their numbers and the trailer's count,
+// and go through the same conversion; outside a file being made, the records
+// are lines of the list. A title that fails after a record went to the file
+// still leaves no file.
+TEST_F(RemessaTest, RegistrosAcrescentadosNaOrdemDaLista) {
+  auto misto = std::make_unique<LayoutMisto>(&boleto.Banco());
+  LayoutMisto& l = *misto;
+  boleto.Banco().SetBancoClass(std::move(misto));
+  NovoTitulo("1001", "100.50", EncodeDate(2025, 1, 10)).Sacado->NomeSacado = "Conceição";
+  NovoTitulo("1002", "200.25", EncodeDate(2025, 1, 20));
+  const auto linhas = Linhas(1);
+  ASSERT_EQ(linhas.size(), 10u);
+  const char* const esperadas[] = {"A1001", "BConceição", "Clinha", "Dregistro",
+                                   "A1002", "BSacado 1002", "Clinha", "Dregistro"};
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(Pos(linhas[i + 1], 1, 394).substr(0, std::string_view(esperadas[i]).size()), esperadas[i]) << i;
+    EXPECT_EQ(Pos(linhas[i + 1], 395, 400), Zeros(5) + std::to_string(i + 2)) << i;
+  }
+  EXPECT_EQ(Pos(linhas[9], 395, 400), "000010");  // the trailer counts every line
+
+  TBolLinhas lista{"header"};
+  boleto.Banco().GerarRegistroTransacao400(boleto.ListadeBoletos()[1], lista);
+  ASSERT_EQ(lista.size(), 5u);
+  EXPECT_EQ(lista[2], LayoutMisto::Registro('B', "Sacado 1002", 3));
+  EXPECT_EQ(lista[4], LayoutMisto::Registro('D', "registro", 5));
+
+  PastaTemporaria pasta;
+  boleto.DirArqRemessa = pasta.Caminho().string();
+  boleto.NomeArqRemessa = "remessa.rem";
+  l.falharNoTitulo = "1002";
+  EXPECT_EQ(Erro([&] { boleto.GerarRemessa(1); }), "falha no título 1002");
+  EXPECT_TRUE(Arquivos(pasta.Caminho()).empty());
+  l.falharNoTitulo.clear();
+  std::ostringstream s;
+  boleto.GerarRemessaStream(1, s);
+  EXPECT_TRUE(LerBytes(boleto.GerarRemessa(1)) == s.str());
 }
 
 }  // namespace
