@@ -570,14 +570,15 @@ const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tip
   if (codigo.size() > sizeof(TextoDoRetorno::codigo)) return textoAvulso_ = calcular();
   for (const TextoDoRetorno& t : textosDoRetorno_)
     if (t.tipo == tipo && t.motivo == motivo && t.layout == layout && t.tamanho == codigo.size() &&
-        std::memcmp(t.codigo, codigo.data(), codigo.size()) == 0)
+        (codigo.empty() || std::memcmp(t.codigo, codigo.data(), codigo.size()) == 0))
       return t.texto;
   if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
   // Room for all of them at once: a text kept never moves while it is kept.
   if (textosDoRetorno_.capacity() < kTextosDoRetorno) textosDoRetorno_.reserve(kTextosDoRetorno);
   TextoDoRetorno& novo = textosDoRetorno_.emplace_back(
       TextoDoRetorno{layout, tipo, motivo, static_cast<std::uint8_t>(codigo.size()), {}, calcular()});
-  std::memcpy(novo.codigo, codigo.data(), codigo.size());
+  // An empty code's data may be null, which memcpy must not be given.
+  if (!codigo.empty()) std::memcpy(novo.codigo, codigo.data(), codigo.size());
   return novo.texto;
 }
 
