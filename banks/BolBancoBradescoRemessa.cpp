@@ -400,7 +400,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   d.contaDigito = Trim(cedente.ContaDigito);
   d.nossoNumero = NossoNumeroRemessa(ATitulo, v.zeros, d.digitoNossoNumero);
   d.multa = MultaPercentualCentesimos(ATitulo);
-  d.carteiraEnvio = ATitulo.CarteiraEnvio == TBolCarteiraEnvio::tceCedente ? "2" : "1";  // DefineCarteiraEnvio
+  d.carteiraEnvio = CodigoCarteiraEnvio(ATitulo);
   d.ocorrencia = CodigoMovimento(ATitulo.OcorrenciaOriginal.Tipo);
   // The kind's code depends on the layout too: kept for the CNAB 400 one.
   std::string especie;

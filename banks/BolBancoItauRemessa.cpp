@@ -52,11 +52,10 @@ struct TituloItau {
 };
 
 // The digits of the beneficiary's agency and account, made again only when
-// its texts change, and whether a carteira writes records "61": once per
-// file instead of once per record. One per thread, as the line writer.
+// its texts change: once per file instead of once per record. One per
+// thread, as the line writer.
 struct ValoresItau {
   banco_comum::PorTexto<std::string> agencia, conta;
-  banco_comum::PorTexto<bool> registro61;
 };
 
 ValoresItau& Valores() {
@@ -557,10 +556,8 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   cnab::RegistrosDoTitulo registros(aRemessa);
   const auto proximo = [&] { return static_cast<std::int64_t>(aRemessa.size()) + 1; };
   const std::string_view carteira = Trim(ATitulo.Carteira());
-  const bool registro61 = Valores().registro61.Obter(carteira, [&] {
-    return std::find(std::begin(kCarteirasRegistro61), std::end(kCarteirasRegistro61), carteira) !=
-           std::end(kCarteirasRegistro61);
-  });
+  const bool registro61 = std::find(std::begin(kCarteirasRegistro61), std::end(kCarteirasRegistro61), carteira) !=
+                          std::end(kCarteirasRegistro61);
   if (registro61) {
     c.sequencia = proximo();
     cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe61>(c));

@@ -221,8 +221,12 @@ std::string TBolBancoClass::DefineTipoInscricaoAvalista(const TBolTitulo& ATitul
   }
 }
 
-std::string TBolBancoClass::DefineCarteiraEnvio(const TBolTitulo& ATitulo) {
+std::string_view TBolBancoClass::CodigoCarteiraEnvio(const TBolTitulo& ATitulo) {
   return ATitulo.CarteiraEnvio == TBolCarteiraEnvio::tceCedente ? "2" : "1";
+}
+
+std::string TBolBancoClass::DefineCarteiraEnvio(const TBolTitulo& ATitulo) {
+  return std::string(CodigoCarteiraEnvio(ATitulo));
 }
 
 std::string TBolBancoClass::DefineInstrucoesProtesto(const TBolTitulo& ATitulo) {

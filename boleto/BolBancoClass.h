@@ -170,6 +170,8 @@ class TBolBancoClass {
   virtual std::string DefineTipoInscricaoSacado(const TBolTitulo& ATitulo);    // "01", "02", "99"
   virtual std::string DefineTipoInscricaoAvalista(const TBolTitulo& ATitulo);  // "1", "2", "9", "0"
   virtual std::string DefineCarteiraEnvio(const TBolTitulo& ATitulo);          // "2" cedente, "1" bank
+  // The base DefineCarteiraEnvio's code, as a view of a constant.
+  static std::string_view CodigoCarteiraEnvio(const TBolTitulo& ATitulo);
   // Four characters: the first and second instruction, or an instruction and
   // the days to the protest or write-off date.
   virtual std::string DefineInstrucoesProtesto(const TBolTitulo& ATitulo);
