@@ -104,29 +104,6 @@ class PorTexto {
   bool valido_ = false;
 };
 
-// The characters 0 to 9 of a text (OnlyNumbers) without an allocation per
-// title: a document or postal code in a buffer of its own, a longer text in
-// memory kept from title to title. The view lasts until the next call.
-class Digitos {
- public:
-  std::string_view De(std::string_view texto) {
-    if (texto.size() > sizeof curto_) {
-      longo_.clear();
-      for (const char c : texto)
-        if (c >= '0' && c <= '9') longo_.push_back(c);
-      return longo_;
-    }
-    std::size_t n = 0;
-    for (const char c : texto)
-      if (c >= '0' && c <= '9') curto_[n++] = c;
-    return {curto_, n};
-  }
-
- private:
-  char curto_[64];
-  std::string longo_;
-};
-
 // A text for a field of an Upper record (a message line most titles share):
 // one outside printable ASCII goes as its MaiusculasSemAcentos form, which
 // the line writer would make before fitting it into the field, converted once

@@ -55,7 +55,7 @@ struct Valores400 {
   banco_comum::PorTexto<int64_t> agencia, conta, carteira;
   banco_comum::PorTexto<std::string> especie, mensagem;
   std::string zeros, endereco;
-  banco_comum::Digitos cnpjcpf, cep, avalistaDocumento;
+  Scratch cnpjcpf, cep, avalistaDocumento;  // digits of the payer's texts
 };
 
 Valores400& Valores() {
@@ -410,13 +410,13 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     d.especie = especie = DefineEspecieDoc(ATitulo);
   d.instrucoes = DefineInstrucoesProtesto(ATitulo);
   d.tipoInscricao = DefineTipoInscricaoSacado(ATitulo);
-  d.cnpjcpf = v.cnpjcpf.De(sacado.CNPJCPF);
+  d.cnpjcpf = v.cnpjcpf.Digits(sacado.CNPJCPF);
   d.endereco = banco_comum::JuntarEm(v.endereco, {sacado.Logradouro, sacado.Numero, sacado.Complemento, sacado.Bairro});
   // A postal code goes as its digits ("01001-000" is 01001000).
-  d.cep = v.cep.De(sacado.CEP);
+  d.cep = v.cep.Digits(sacado.CEP);
   if (!ATitulo.Mensagem.empty()) d.mensagem1 = banco_comum::TextoDoRegistro(v.mensagem, ATitulo.Mensagem.front());
   d.dataDesconto = banco_comum::DesteSeculo(ATitulo.DataDesconto);
-  d.avalistaDocumento = v.avalistaDocumento.De(avalista.CNPJCPF);
+  d.avalistaDocumento = v.avalistaDocumento.Digits(avalista.CNPJCPF);
   d.sequencia = jaEscritas + 1;
 
   // The title's lines are appended as they are written; a line that fails
