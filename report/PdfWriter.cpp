@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -110,7 +111,11 @@ void Hex4(std::string& s, quint32 v) {
 // A stream's bytes compressed as FlateDecode reads them (a zlib stream), by
 // libdeflate at its fastest level, which is faster than zlib's. One
 // compressor per thread, kept: setting one up takes memory the C library
-// would otherwise hand back and take again for every stream.
+// would otherwise hand back and take again for every stream. So is the
+// buffer it compresses into: a page's stream is compressed there and copied
+// straight into the document, without a block of the bound's size (which the
+// C library would clear and, being large, take apart from the small blocks)
+// for every page.
 class TDeflater {
  public:
   TDeflater() : c_(libdeflate_alloc_compressor(1)) {
@@ -120,22 +125,31 @@ class TDeflater {
   TDeflater(const TDeflater&) = delete;
   TDeflater& operator=(const TDeflater&) = delete;
 
-  std::string Pack(const char* data, size_t size) {
-    std::string s(libdeflate_zlib_compress_bound(c_, size), '\0');
-    const size_t n = libdeflate_zlib_compress(c_, data, size, s.data(), s.size());
+  // The compressed bytes, valid until the next call on this thread.
+  std::string_view Pack(const char* data, size_t size) {
+    const size_t bound = libdeflate_zlib_compress_bound(c_, size);
+    if (bound > capacity_) {
+      capacity_ = std::max(bound, 2 * capacity_);
+      buffer_.reset(new char[capacity_]);
+    }
+    const size_t n = libdeflate_zlib_compress(c_, data, size, buffer_.get(), capacity_);
     if (n == 0) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
-    s.resize(n);
-    return s;
+    return {buffer_.get(), n};
   }
 
  private:
   libdeflate_compressor* c_;
+  std::unique_ptr<char[]> buffer_;
+  size_t capacity_ = 0;
 };
 
-std::string Deflate(const char* data, size_t size) {
+// The compressed bytes of `data`, valid until the next call on this thread.
+std::string_view DeflateView(std::string_view data) {
   thread_local TDeflater deflater;
-  return deflater.Pack(data, size);
+  return deflater.Pack(data.data(), data.size());
 }
+
+std::string Deflate(const char* data, size_t size) { return std::string(DeflateView({data, size})); }
 
 // ---- fonts --------------------------------------------------------------------
 
@@ -487,55 +501,86 @@ struct TGlyphRunOut {
 // A glyph id as the two bytes of a literal string (Identity-H codes are the
 // glyph ids, high byte first): half the bytes of a hex string. The string's
 // delimiters and its escape are escaped, and so are the line end bytes (a
-// reader reads a bare carriage return in a string as a line feed).
-void GlyphCode(std::string& s, quint16 gid) {
+// reader reads a bare carriage return in a string as a line feed). Writes at
+// most four bytes at `p`; returns the end.
+char* GlyphCode(char* p, quint16 gid) {
   for (const unsigned char b : {static_cast<unsigned char>(gid >> 8), static_cast<unsigned char>(gid & 0xff)}) {
     switch (b) {
       case '(':
       case ')':
       case '\\':
-        s += '\\';
-        s += static_cast<char>(b);
+        *p++ = '\\';
+        *p++ = static_cast<char>(b);
         break;
       case '\r':
-        s += "\\r";
+        *p++ = '\\';
+        *p++ = 'r';
         break;
       case '\n':
-        s += "\\n";
+        *p++ = '\\';
+        *p++ = 'n';
         break;
       default:
-        s += static_cast<char>(b);
+        *p++ = static_cast<char>(b);
     }
   }
+  return p;
+}
+
+// A scratch block of at least `size` bytes for this thread, kept from one
+// call to the next (its bytes are not kept).
+char* Scratch(size_t size) {
+  thread_local std::unique_ptr<char[]> block;
+  thread_local size_t capacity = 0;
+  if (size > capacity) {
+    capacity = std::max(size, 2 * capacity);
+    block.reset(new char[capacity]);
+  }
+  return block.get();
 }
 
 // The run's lines as TJ arrays, each from its first glyph's origin: the
 // gaps between Qt's positions and the font's advances are put in as
-// adjustments, in thousandths of the size.
+// adjustments, in thousandths of the size. Each array is written in a
+// scratch block (a glyph takes at most its code's four bytes and an
+// adjustment's ") -n (") and copied into its line once.
 void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::vector<QPointF>& positions) {
+  constexpr size_t kPerGlyph = 4 + 4 + 20;
+  char* const start = Scratch(glyphs.size() * kPerGlyph + 16);
+  char* p = start;
+  const auto close = [&r, start, &p] {
+    std::memcpy(p, ")] TJ\n", 6);
+    p += 6;
+    r.lines.back().show.assign(start, static_cast<size_t>(p - start));
+    p = start;
+  };
   const double upem = r.face->unitsPerEm;
   double penX = 0, lineY = 0;
   for (size_t g = 0; g < glyphs.size(); ++g) {
     const double x = positions[g].x() * kPtPerPx;
     const double y = positions[g].y() * kPtPerPx;
     if (g == 0 || std::abs(y - lineY) > 1e-6) {
-      if (g != 0) r.lines.back().show += ")] TJ\n";
-      r.lines.push_back({positions[g], "[("});
+      if (g != 0) close();
+      r.lines.push_back({positions[g], std::string()});
+      *p++ = '[';
+      *p++ = '(';
       lineY = y;
       penX = x;
     } else {
       const long adjust = std::lround((penX - x) * 1000 / r.size);
       if (adjust != 0) {
-        r.lines.back().show += ") ";
-        Int(r.lines.back().show, adjust);
-        r.lines.back().show += " (";
+        *p++ = ')';
+        *p++ = ' ';
+        p = std::to_chars(p, p + 20, adjust).ptr;
+        *p++ = ' ';
+        *p++ = '(';
       }
       penX -= adjust * r.size / 1000;
     }
-    GlyphCode(r.lines.back().show, glyphs[g]);
+    p = GlyphCode(p, glyphs[g]);
     penX += r.face->Advance(glyphs[g]) / upem * r.size;
   }
-  if (!r.lines.empty()) r.lines.back().show += ")] TJ\n";
+  if (!r.lines.empty()) close();
 }
 
 struct TTextOut {
@@ -617,6 +662,31 @@ double Place(TTextOut& out, const TTextKey& key, double width, double height) {
   return yoff;
 }
 
+// Marks of glyph ids for one pass over a run, without clearing 65,536
+// entries each time: an entry is set when its stamp is the pass's.
+class TGlyphMarks {
+ public:
+  TGlyphMarks() : stamp_(65536, 0), value_(65536, 0) {}
+  // A new pass: no glyph marked.
+  void Clear() {
+    if (++now_ == 0) {
+      std::fill(stamp_.begin(), stamp_.end(), 0);
+      now_ = 1;
+    }
+  }
+  bool Has(quint16 g) const { return stamp_[g] == now_; }
+  void Set(quint16 g, qsizetype v = 0) {
+    stamp_[g] = now_;
+    value_[g] = v;
+  }
+  qsizetype Value(quint16 g) const { return value_[g]; }
+
+ private:
+  std::vector<quint32> stamp_;
+  std::vector<qsizetype> value_;
+  quint32 now_ = 0;
+};
+
 // Adds a run of glyphs of `face` as laid out: the glyph ids, their
 // positions in the box (pixels), and for each character of the line's text
 // (at its first UTF-16 unit) the glyph the face's character map gives it,
@@ -631,29 +701,34 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
   r.fakeBold = style.bold && !face->boldFile;
   r.fakeItalic = style.italic && !face->italicFile;
   ShowLines(r, ids, at);
-  thread_local std::vector<std::pair<quint16, qsizetype>> first;  // glyph, where its character starts
-  first.clear();
-  const auto firstOf = [](quint16 g) {
-    return std::find_if(first.begin(), first.end(), [g](const auto& f) { return f.first == g; });
-  };
+  thread_local TGlyphMarks first;     // glyph: where its character starts
+  thread_local TGlyphMarks distinct;  // glyph: shown already
+  thread_local std::vector<quint16> glyphs;
+  thread_local std::vector<TGlyphText> chars;
+  first.Clear();
+  distinct.Clear();
+  glyphs.clear();
+  chars.clear();
   for (qsizetype c = 0; c < lineText.size();) {
     const qsizetype n = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
     const quint16 g = charGlyph[static_cast<size_t>(c)];
-    if (g != 0 && firstOf(g) == first.end()) first.emplace_back(g, c);
+    if (g != 0 && !first.Has(g)) first.Set(g, c);
     c += n;
   }
   for (quint16 g : ids) {
-    if (std::find(r.distinct.begin(), r.distinct.end(), g) != r.distinct.end()) continue;
-    r.distinct.push_back(g);
-    const auto it = firstOf(g);
-    if (it == first.end()) continue;
+    if (distinct.Has(g)) continue;
+    distinct.Set(g);
+    glyphs.push_back(g);
+    if (!first.Has(g)) continue;
     TGlyphText t;
     t.glyph = g;
-    const qsizetype c = it->second;
+    const qsizetype c = first.Value(g);
     t.length = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
     for (int k = 0; k < t.length; ++k) t.units[k] = lineText[c + k].unicode();
-    r.chars.push_back(t);
+    chars.push_back(t);
   }
+  r.distinct.assign(glyphs.begin(), glyphs.end());
+  r.chars.assign(chars.begin(), chars.end());
   out.runs.push_back(std::move(r));
 }
 
@@ -1953,7 +2028,7 @@ class TPdfDocument {
 
     const size_t start = out_.size();
     const int contents = Begin();
-    const std::string packed = Deflate(page_.Data().data(), page_.Data().size());
+    const std::string_view packed = DeflateView(page_.Data());
     out_ += "<< /Length ";
     Int(out_, static_cast<long long>(packed.size()));
     out_ += " /Filter /FlateDecode >>\nstream\n";
@@ -2171,7 +2246,7 @@ class TPdfDocument {
     return obj;
   }
 
-  void WriteStream(const std::string& dict, const std::string& data) {
+  void WriteStream(const std::string& dict, std::string_view data) {
     out_ += "<< ";
     out_ += dict;
     out_ += " >>\nstream\n";
@@ -2270,7 +2345,7 @@ class TPdfDocument {
       cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const std::string packedMap = Deflate(cmap.data(), cmap.size());
+    const std::string_view packedMap = DeflateView(cmap);
     Begin(font.object + 4);
     dict = "/Length ";
     Int(dict, static_cast<long long>(packedMap.size()));
