@@ -1247,16 +1247,26 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
 
 // Laid-out texts by what decides their layout, for the life of the process
 // (emptied when it grows large): the captions of a template come out the
-// same on every page.
+// same on every page. A text is kept from the second time it is asked for:
+// most of a boleto's data (the payer, the amounts, the numbers) is drawn
+// once, and keeping it would only fill the cache, empty it sooner and drop
+// what recurs with it. The texts asked for once are known by their hashes
+// alone, in a small table where a newer one takes an older one's place.
 class TTextCache {
  public:
   std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
+    bool keep = false;
     {
       std::lock_guard lock(mutex_);
       auto it = map_.find(key);
       if (it != map_.end()) return it->second;
+      const size_t hash = TTextKeyHash()(key);
+      size_t& seen = seen_[hash % kSeen];
+      keep = seen == hash;
+      seen = hash;
     }
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
+    if (!keep) return out;
     std::lock_guard lock(mutex_);
     if (map_.size() > 20000) map_.clear();
     map_.emplace(key, out);
@@ -1264,8 +1274,10 @@ class TTextCache {
   }
 
  private:
+  static constexpr size_t kSeen = 4096;
   std::mutex mutex_;
   std::unordered_map<TTextKey, std::shared_ptr<const TTextOut>, TTextKeyHash> map_;
+  std::vector<size_t> seen_ = std::vector<size_t>(kSeen, 0);
 };
 
 TTextCache& Texts() {
