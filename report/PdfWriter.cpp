@@ -555,6 +555,9 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
     p = start;
   };
   const double upem = r.face->unitsPerEm;
+  // A gap below this is well under half a thousandth of the size: its
+  // adjustment rounds to none, known without dividing.
+  const double noAdjustment = 0.49 * r.size / 1000;
   double penX = 0, lineY = 0;
   for (size_t g = 0; g < glyphs.size(); ++g) {
     const double x = positions[g].x() * kPtPerPx;
@@ -566,7 +569,7 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
       *p++ = '(';
       lineY = y;
       penX = x;
-    } else {
+    } else if (std::abs(penX - x) >= noAdjustment) {
       const long adjust = std::lround((penX - x) * 1000 / r.size);
       if (adjust != 0) {
         *p++ = ')';
