@@ -102,6 +102,18 @@ void Int(std::string& s, long long v) {
     Digits(s, static_cast<unsigned long long>(v));
   }
 }
+// A number of 0 to 999 (a QR code's module counts) written at `p`; returns
+// the end.
+char* SmallInt(char* p, int v) {
+  if (v >= 100) {
+    *p++ = static_cast<char>('0' + v / 100);
+    *p++ = static_cast<char>('0' + v / 10 % 10);
+  } else if (v >= 10) {
+    *p++ = static_cast<char>('0' + v / 10);
+  }
+  *p++ = static_cast<char>('0' + v % 10);
+  return p;
+}
 void Hex4(std::string& s, quint32 v) {
   static const char kHex[] = "0123456789ABCDEF";
   const char digits[4] = {kHex[v >> 12 & 0xf], kHex[v >> 8 & 0xf], kHex[v >> 4 & 0xf], kHex[v & 0xf]};
@@ -1721,51 +1733,54 @@ class TContent {
 
   // The dark modules as one path of runs, in module units (the rows down
   // from the symbol's top left corner), filled at once so no seam shows
-  // between neighbouring runs.
+  // between neighbouring runs. The runs are written in a scratch block and
+  // copied into the stream once.
   void Qr(const TPreparedItem& i) {
     const int modules = i.qr.size + 2 * i.quietZone;
     if (modules <= 0) return;
     const QRectF& r = i.rect;
     Fill(r, Qt::white);
     const double m = r.width() / modules * kPtPerMm;
-    bool any = false;
-    for (int y = 0; y < i.qr.size; ++y) {
+    const int size = i.qr.size;
+    const unsigned char* dark = i.qr.dark.data();
+    // A run takes at most "xxx yyy www 1 re f\n"; a row holds at most
+    // (size + 1) / 2 runs.
+    char* const start = Scratch(static_cast<size_t>(size) * static_cast<size_t>((size + 1) / 2 + 1) * 24 + 16);
+    char* p = start;
+    for (int y = 0; y < size; ++y, dark += size) {
       int x = 0;
-      while (x < i.qr.size) {
-        if (!i.qr.Dark(x, y)) {
+      while (x < size) {
+        if (!dark[x]) {
           ++x;
           continue;
         }
         int end = x;
-        while (end < i.qr.size && i.qr.Dark(end, y)) ++end;
-        if (!any) {
-          Paint(Qt::black, false);
-          EndText();
-          data_ += "q ";
-          FineNum(data_, m);
-          data_ += " 0 0 ";
-          FineNum(data_, -m);
-          data_ += ' ';
-          FineNum(data_, X(r.x()) + i.quietZone * m);
-          data_ += ' ';
-          FineNum(data_, Y(r.y()) - i.quietZone * m);
-          data_ += " cm\n";
-          any = true;
-        }
+        while (end < size && dark[end]) ++end;
         // "x y w 1 re f", written at once.
-        char line[48];
-        char* p = line;
-        p = std::to_chars(p, line + 16, x).ptr;
+        p = SmallInt(p, x);
         *p++ = ' ';
-        p = std::to_chars(p, line + 32, y).ptr;
+        p = SmallInt(p, y);
         *p++ = ' ';
-        p = std::to_chars(p, line + 40, end - x).ptr;
+        p = SmallInt(p, end - x);
         std::memcpy(p, " 1 re f\n", 8);
-        data_.append(line, static_cast<size_t>(p + 8 - line));
+        p += 8;
         x = end;
       }
     }
-    if (any) data_ += "Q\n";
+    if (p == start) return;
+    Paint(Qt::black, false);
+    EndText();
+    data_ += "q ";
+    FineNum(data_, m);
+    data_ += " 0 0 ";
+    FineNum(data_, -m);
+    data_ += ' ';
+    FineNum(data_, X(r.x()) + i.quietZone * m);
+    data_ += ' ';
+    FineNum(data_, Y(r.y()) - i.quietZone * m);
+    data_ += " cm\n";
+    data_.append(start, static_cast<size_t>(p - start));
+    data_ += "Q\n";
   }
 
   void Image(const TPreparedItem& i) {
