@@ -74,19 +74,29 @@ void Digits(std::string& s, unsigned long long v) {
 }
 
 // A number as PDF writes it: at most three decimals, no trailing zeros.
-// Rounded half away from zero, as llround does.
+// Rounded half away from zero, as llround does. Written in a small buffer
+// and appended once: a page holds thousands of them.
 void Num(std::string& s, double v) {
   const bool negative = v < 0;
   const auto m = static_cast<unsigned long long>((negative ? -v : v) * 1000 + 0.5);
-  if (negative && m != 0) s += '-';
-  Digits(s, m / 1000);
-  int frac = static_cast<int>(m % 1000);
-  if (frac == 0) return;
-  char digits[4] = {'.', static_cast<char>('0' + frac / 100), static_cast<char>('0' + frac / 10 % 10),
-                    static_cast<char>('0' + frac % 10)};
-  size_t n = 4;
-  while (digits[n - 1] == '0') --n;
-  s.append(digits, n);
+  char buf[32];
+  char* const end = buf + 24;
+  char* p = end;
+  unsigned long long whole = m / 1000;
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative && m != 0) *--p = '-';
+  char* q = end;
+  if (const int frac = static_cast<int>(m % 1000); frac != 0) {
+    *q++ = '.';
+    *q++ = static_cast<char>('0' + frac / 100);
+    *q++ = static_cast<char>('0' + frac / 10 % 10);
+    *q++ = static_cast<char>('0' + frac % 10);
+    while (q[-1] == '0') --q;
+  }
+  s.append(p, static_cast<size_t>(q - p));
 }
 // The same with six decimals, for scales that multiply.
 void FineNum(std::string& s, double v) {
