@@ -526,6 +526,13 @@ struct TGlyphRunOut {
 // reader reads a bare carriage return in a string as a line feed). Writes at
 // most four bytes at `p`; returns the end.
 char* GlyphCode(char* p, quint16 gid) {
+  // Most glyphs of a Latin text: a high byte of 0 and a low byte that needs
+  // no escape.
+  if (gid < 256 && gid != '(' && gid != ')' && gid != '\\' && gid != '\r' && gid != '\n') {
+    *p++ = '\0';
+    *p++ = static_cast<char>(gid);
+    return p;
+  }
   for (const unsigned char b : {static_cast<unsigned char>(gid >> 8), static_cast<unsigned char>(gid & 0xff)}) {
     switch (b) {
       case '(':
@@ -657,6 +664,12 @@ const TLayoutDevice& LayoutDevice() {
 // separator, tabs and carriage returns as blanks, new lines as line
 // separators.
 QString TextToLayOut(const QString& given) {
+  // Most texts hold none of these: shared as they are, not copied.
+  if (std::none_of(given.begin(), given.end(), [](QChar c) {
+        return c == QChar(0x9c) || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+      })) {
+    return given;
+  }
   QString text = given;
   const qsizetype variant = text.indexOf(QChar(0x9c));
   if (variant >= 0) text.truncate(variant);
@@ -882,7 +895,7 @@ class TQuickFont {
           advance = 0;
           continue;
         }
-        if (!Handled(u) || !Known(u, qt)) return nullptr;
+        if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
         ids.push_back(chars_[u].glyph);
         xs.push_back(advance);
         advance += chars_[u].advance;
