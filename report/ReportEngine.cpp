@@ -594,6 +594,11 @@ class Layout {
     const TText& t = texts_[static_cast<size_t>(text)];
     // A text without expressions is its one literal run, shared, not copied.
     if (t.segments.size() == 1 && t.segments.front().kind == TSegment::Literal) return t.segments.front().literal;
+    // A text that is one value is that value, shared, not copied.
+    if (t.segments.size() == 1 && t.segments.front().kind == TSegment::Value) {
+      QString value = FormatValue(Value(t.segments.front().ref), t.segments.front().format);
+      return value.isNull() ? QStringLiteral("") : value;
+    }
     // Empty but not null, as any text with something in it expands to.
     QString out = t.segments.empty() ? QString() : QStringLiteral("");
     for (const TSegment& p : t.segments) {
