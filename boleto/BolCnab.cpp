@@ -128,14 +128,14 @@ class TitulosDoArquivo {
                                       [](const TBolRegraRetorno& r) { return r.Obrigatorio; })) {}
   // A refusal names the record by the prefix and its type ("registro tipo
   // 4", "segmento U"), and the title record it lacks by `titulo`.
-  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
+  [[gnu::always_inline]] void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
     switch (regra.Papel) {
       case TBolPapelRetorno::Titulo:
         Encerrar();
         temTitulo_ = true;
         linhaTitulo_ = numero;
         tipoTitulo_ = regra.Tipo;
-        complementos_.clear();
+        if (!complementos_.empty()) complementos_.clear();
         return;
       case TBolPapelRetorno::Complemento:
         if (!temTitulo_ || complementos_.find(regra.Tipo) != std::string::npos)
@@ -149,13 +149,8 @@ class TitulosDoArquivo {
   }
   // The current title ends (another starts, its batch or the file ends):
   // it must have every completing record the grammar demands.
-  void Encerrar() {
-    if (!temTitulo_ || !exigeComplemento_) return;
-    for (const TBolRegraRetorno& r : gramatica_) {
-      if (!r.Obrigatorio || complementos_.find(r.Tipo) != std::string::npos) continue;
-      throw EBolError(Linha(linhaTitulo_) + prefixo_ + std::string(1, tipoTitulo_) + " sem o seu " + prefixo_ +
-                      std::string(1, r.Tipo) + "; o arquivo de retorno perdeu um registro ou está danificado");
-    }
+  [[gnu::always_inline]] void Encerrar() {
+    if (temTitulo_ && exigeComplemento_) ConferirComplementos();
   }
   void Reiniciar() {
     Encerrar();
@@ -164,6 +159,14 @@ class TitulosDoArquivo {
   }
 
  private:
+  void ConferirComplementos() {
+    for (const TBolRegraRetorno& r : gramatica_) {
+      if (!r.Obrigatorio || complementos_.find(r.Tipo) != std::string::npos) continue;
+      throw EBolError(Linha(linhaTitulo_) + prefixo_ + std::string(1, tipoTitulo_) + " sem o seu " + prefixo_ +
+                      std::string(1, r.Tipo) + "; o arquivo de retorno perdeu um registro ou está danificado");
+    }
+  }
+
   TBolGramaticaRetorno gramatica_;
   std::string prefixo_;  // how a record is named: "segmento ", "registro tipo "
   bool exigeComplemento_;  // some title must have a completing record
