@@ -9,7 +9,7 @@
 // The component keeps its titles (set back for the next file) between
 // files; the file's blocks and the lines (views over them) are the read's
 // own and freed once its titles are read. Reading is bound by memory
-// traffic: the file's bytes and the titles (about 1.4 KB each) are each
+// traffic: the file's bytes and the titles (about 1.3 KB each) are each
 // written once per file. BM_Retorno400LeitorMinimo is the baseline the
 // component's read is compared with, BM_Retorno400Processo the read as a
 // whole process (see bench/README.md).

@@ -572,9 +572,10 @@ const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tip
                                                           std::string_view codigo, Calcular&& calcular) {
   const TBolLayoutRemessa layout = Boleto().LayoutRemessa;
   if (codigo.size() > sizeof(TextoDoRetorno::codigo)) return textoAvulso_ = calcular();
+  // The code's (at most two) bytes compared where they are, without a call.
   for (const TextoDoRetorno& t : textosDoRetorno_)
     if (t.tipo == tipo && t.motivo == motivo && t.layout == layout && t.tamanho == codigo.size() &&
-        (codigo.empty() || std::memcmp(t.codigo, codigo.data(), codigo.size()) == 0))
+        (codigo.empty() || t.codigo[0] == codigo[0]) && (codigo.size() < 2 || t.codigo[1] == codigo[1]))
       return t.texto;
   if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
   // Room for all of them at once: a text kept never moves while it is kept.

@@ -305,45 +305,34 @@ void Igualar(TBolSacado& sacado, const TBolSacado& padrao) {
 void TBolTitulo::Reiniciar() {
   using T = TBolTitulo;
   // Every field of the title, parts first (those made on first use and the
-  // occurrence are set back below). A field missing here would keep the
-  // previous title's value: the size check after the list counts them.
-  // Every field of the title, parts first (those made on first use and the
-  // occurrence are set back below): the texts and lists that are empty in a
-  // new title, cleared without a look at the new title's; the other fields,
-  // made the new title's values; the payment place, which Iniciar gives its
-  // value (TituloTest.TituloReaproveitadoComoNovo holds a reused title to a
-  // new one field by field). A field missing here would keep the previous
-  // title's value: the size check after the lists counts them.
+  // occurrence are set back below): the plain values, copied from the new
+  // title's at once (TBolTituloValores); the texts and lists that are empty
+  // in a new title, cleared without a look at the new title's; the other
+  // fields, made the new title's values; the payment place, which Iniciar
+  // gives its value (TituloTest.TituloReaproveitadoComoNovo holds a reused
+  // title to a new one field by field). A field missing here would keep the
+  // previous title's value: the size check after the lists counts them.
   using Vazios = TextosVazios<
       &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::DescricaoMotivoRejeicaoComando,
       &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
       &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::CodigoLiquidacao,
       &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp,
       &T::nossoNumero_, &T::carteira_, &T::codigoMora_>;
-  using Valores = Campos<
-      &T::CarteiraEnvio, &T::EspecieDoc, &T::Aceite, &T::DataDocumento, &T::DataProcessamento, &T::Parcela,
-      &T::TotalParcelas, &T::CaracTitulo, &T::TipoImpressao, &T::CodigoGeracao, &T::Liquidacao, &T::CodigoMoraJuros,
-      &T::ValorMoraJuros, &T::DataMoraJuros, &T::CodigoMulta, &T::PercentualMulta, &T::MultaValorFixo, &T::DataMulta,
-      &T::CodigoDesconto, &T::TipoDesconto, &T::TipoDesconto2, &T::TipoDesconto3, &T::ValorDesconto,
-      &T::ValorDesconto2, &T::ValorDesconto3, &T::DataDesconto, &T::DataDesconto2, &T::DataDesconto3,
-      &T::ValorDescontoAntDia, &T::ValorAbatimento, &T::DataAbatimento, &T::DataLimitePagto, &T::CodigoNegativacao,
-      &T::DataNegativacao, &T::DiasDeNegativacao, &T::TipoDiasNegativacao, &T::TipoPagamento,
-      &T::QtdePagamentoParcial, &T::QtdeParcelas, &T::ValorMinPagamento, &T::ValorMaxPagamento,
-      &T::PercentualMinPagamento, &T::PercentualMaxPagamento, &T::DataOcorrencia, &T::DataCredito, &T::DataBaixa,
-      &T::ValorDespesaCobranca, &T::ValorIOF, &T::ValorOutrasDespesas, &T::ValorOutrosCreditos, &T::ValorRecebido,
-      &T::ValorPago, &T::Verso, &T::vencimento_, &T::valorDocumento_, &T::dataProtesto_, &T::diasDeProtesto_,
-      &T::tipoDiasProtesto_>;
-  // The bytes of the fields listed and of the rest of the parts (payment
-  // place, payer, occurrence, component, invoices, PIX), against the title's
-  // size: what is left is the padding between fields of different
-  // alignments, 66 bytes with 8-byte pointers. A field added to the title
-  // and not to a list shows here, unless it fits into that padding.
-  constexpr std::size_t kOutrasPartes = sizeof(LocalPagamento) + sizeof(Sacado) + sizeof(OcorrenciaOriginal) +
-                                        sizeof(bolBoleto_) + sizeof(listaDadosNFe_) + sizeof(qrCode_);
-  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Vazios::kBytes - Valores::kBytes - kOutrasPartes == 66,
+  using Valores = Campos<&T::EspecieDoc, &T::CodigoGeracao, &T::Liquidacao, &T::vencimento_, &T::valorDocumento_,
+                         &T::dataProtesto_, &T::diasDeProtesto_, &T::tipoDiasProtesto_>;
+  // The bytes of the plain values, of the fields listed and of the rest of
+  // the parts (payment place, payer, occurrence, component, invoices, PIX),
+  // against the title's size: what is left is the padding between fields of
+  // different alignments, 10 bytes with 8-byte pointers. A field added to the
+  // title and not to a list shows here, unless it fits into that padding.
+  constexpr std::size_t kOutrasPartes = sizeof(TBolTituloValores) + sizeof(LocalPagamento) + sizeof(Sacado) +
+                                        sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) + sizeof(listaDadosNFe_) +
+                                        sizeof(qrCode_);
+  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Vazios::kBytes - Valores::kBytes - kOutrasPartes == 10,
                 "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();
+  static_cast<TBolTituloValores&>(*this) = padrao;
   Vazios::Reiniciar(*this);
   Valores::Reiniciar(*this, padrao);
   if (TBolSacado* sacado = Sacado.Feito()) Igualar(*sacado, *padrao.Sacado);

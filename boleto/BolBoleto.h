@@ -348,36 +348,20 @@ class TBolTituloPartes {
   SobDemanda<TBolBoletoPIXQRCode> qrCode_;
 };
 
-// A field added to a title is added to Reiniciar's lists too
-// (boleto/BolBoleto.cpp), so that a reused title does not keep it.
-class TBolTitulo : public TBolTituloPartes {
+// The plain values of a title (codes, numbers, dates, amounts), apart from
+// its texts and parts so that a title set back to a new one's values
+// (TBolTitulo::Reiniciar) copies them from the new one at once. They are
+// the title's own public fields: titulo.ValorPago, titulo.DataCredito.
+class TBolTituloValores {
  public:
-  TBolTitulo(const TBolTitulo&) = delete;
-  TBolTitulo& operator=(const TBolTitulo&) = delete;
-
-  // The component that created the title (gives Banco and Cedente).
-  TBolBoleto* BolBoleto() const { return bolBoleto_; }
-
-  std::string LocalPagamento;  // the facade's LocalPagamento at creation
-  std::string NumeroDocumento;
-  std::string SeuNumero;
-  std::string NossoNumeroCorrespondente;
   TBolCarteiraEnvio CarteiraEnvio = TBolCarteiraEnvio::tceBanco;
-  std::string EspecieDoc = "DM";
-  std::string EspecieMod;
   TBolAceiteTitulo Aceite = TBolAceiteTitulo::atNao;
-  std::string UsoBanco;
   TDate DataDocumento = 0;
   TDateTime DataProcessamento = 0;  // local date and time at creation
   int Parcela = 0;
   int TotalParcelas = 0;
   TBolCaracTitulo CaracTitulo = TBolCaracTitulo::tcSimples;
   TBolTipoImpressao TipoImpressao = TBolTipoImpressao::tipNormal;
-  std::string CodigoGeracao = "2";
-  std::string Instrucao1;
-  std::string Instrucao2;
-  std::string Instrucao3;
-  TBolTituloLiquidacao Liquidacao;
   TBolCodigoJuros CodigoMoraJuros = TBolCodigoJuros::cjValorDia;
   Money ValorMoraJuros;  // interest per day, or the monthly rate
   TDate DataMoraJuros = 0;
@@ -405,7 +389,6 @@ class TBolTitulo : public TBolTituloPartes {
   TDate DataNegativacao = 0;
   int DiasDeNegativacao = 0;
   TBolTipoDiasIntrucao TipoDiasNegativacao = TBolTipoDiasIntrucao::diCorridos;
-  std::string OrgaoNegativador;
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0;
   int QtdeParcelas = 0;
@@ -416,13 +399,42 @@ class TBolTitulo : public TBolTituloPartes {
   TDate DataOcorrencia = 0;
   TDate DataCredito = 0;
   TDate DataBaixa = 0;
-  std::string HoraBaixa;
   Money ValorDespesaCobranca;
   Money ValorIOF;
   Money ValorOutrasDespesas;
   Money ValorOutrosCreditos;
   Money ValorRecebido;
   Money ValorPago;
+  bool Verso = false;
+};
+
+static_assert(std::is_trivially_copyable_v<TBolTituloValores>, "TBolTituloValores holds plain values only");
+
+// A text or a part added to a title is added to Reiniciar's lists too
+// (boleto/BolBoleto.cpp), so that a reused title does not keep it; a plain
+// value goes to TBolTituloValores.
+class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
+ public:
+  TBolTitulo(const TBolTitulo&) = delete;
+  TBolTitulo& operator=(const TBolTitulo&) = delete;
+
+  // The component that created the title (gives Banco and Cedente).
+  TBolBoleto* BolBoleto() const { return bolBoleto_; }
+
+  std::string LocalPagamento;  // the facade's LocalPagamento at creation
+  std::string NumeroDocumento;
+  std::string SeuNumero;
+  std::string NossoNumeroCorrespondente;
+  std::string EspecieDoc = "DM";
+  std::string EspecieMod;
+  std::string UsoBanco;
+  std::string CodigoGeracao = "2";
+  std::string Instrucao1;
+  std::string Instrucao2;
+  std::string Instrucao3;
+  TBolTituloLiquidacao Liquidacao;
+  std::string OrgaoNegativador;
+  std::string HoraBaixa;
   std::string CodigoLiquidacao;
   std::string CodigoLiquidacaoDescricao;
   std::string Referencia;
@@ -430,7 +442,6 @@ class TBolTitulo : public TBolTituloPartes {
   std::string Competencia;
   std::string TextoLivre;
   std::string ArquivoLogoEmp;
-  bool Verso = false;
 
   // Invoices covered by the title (the list itself is fixed).
   TBolListadeNFes& ListaDadosNFe() { return *listaDadosNFe_; }

@@ -3,6 +3,7 @@
 #include "boleto/BolCnab.h"
 
 #include <algorithm>
+#include <array>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolTexto.h"
@@ -121,17 +122,20 @@ const TBolRegraRetorno* Regra(TBolGramaticaRetorno gramatica, char tipo) {
 class TitulosDoArquivo {
  public:
   TitulosDoArquivo(TBolGramaticaRetorno gramatica, std::string_view prefixo)
-      : gramatica_(gramatica), prefixo_(prefixo) {}
+      : gramatica_(gramatica),
+        prefixo_(prefixo),
+        exigeComplemento_(std::any_of(gramatica.begin(), gramatica.end(),
+                                      [](const TBolRegraRetorno& r) { return r.Obrigatorio; })) {}
   // A refusal names the record by the prefix and its type ("registro tipo
   // 4", "segmento U"), and the title record it lacks by `titulo`.
-  void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
+  [[gnu::always_inline]] void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
     switch (regra.Papel) {
       case TBolPapelRetorno::Titulo:
         Encerrar();
         temTitulo_ = true;
         linhaTitulo_ = numero;
         tipoTitulo_ = regra.Tipo;
-        complementos_.clear();
+        if (!complementos_.empty()) complementos_.clear();
         return;
       case TBolPapelRetorno::Complemento:
         if (!temTitulo_ || complementos_.find(regra.Tipo) != std::string::npos)
@@ -145,13 +149,8 @@ class TitulosDoArquivo {
   }
   // The current title ends (another starts, its batch or the file ends):
   // it must have every completing record the grammar demands.
-  void Encerrar() {
-    if (!temTitulo_) return;
-    for (const TBolRegraRetorno& r : gramatica_) {
-      if (!r.Obrigatorio || complementos_.find(r.Tipo) != std::string::npos) continue;
-      throw EBolError(Linha(linhaTitulo_) + prefixo_ + std::string(1, tipoTitulo_) + " sem o seu " + prefixo_ +
-                      std::string(1, r.Tipo) + "; o arquivo de retorno perdeu um registro ou está danificado");
-    }
+  [[gnu::always_inline]] void Encerrar() {
+    if (temTitulo_ && exigeComplemento_) ConferirComplementos();
   }
   void Reiniciar() {
     Encerrar();
@@ -160,8 +159,17 @@ class TitulosDoArquivo {
   }
 
  private:
+  void ConferirComplementos() {
+    for (const TBolRegraRetorno& r : gramatica_) {
+      if (!r.Obrigatorio || complementos_.find(r.Tipo) != std::string::npos) continue;
+      throw EBolError(Linha(linhaTitulo_) + prefixo_ + std::string(1, tipoTitulo_) + " sem o seu " + prefixo_ +
+                      std::string(1, r.Tipo) + "; o arquivo de retorno perdeu um registro ou está danificado");
+    }
+  }
+
   TBolGramaticaRetorno gramatica_;
   std::string prefixo_;  // how a record is named: "segmento ", "registro tipo "
+  bool exigeComplemento_;  // some title must have a completing record
   bool temTitulo_ = false;
   int linhaTitulo_ = 0;
   char tipoTitulo_ = 0;
@@ -190,11 +198,25 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   ConferirLargura(trailer, 400, 401, "trailer CNAB 400");
 
   TitulosDoArquivo titulos(gramatica, "registro tipo ");
+  // The rule of each record type, by the type's byte: most lines are
+  // settled by their first byte and their length (an ASCII line of 400
+  // bytes is of the record's width), without a reader of the line. A type
+  // that a blank line may start with is left to the full path.
+  std::array<const TBolRegraRetorno*, 256> regras{};
+  for (const TBolRegraRetorno& r : gramatica) {
+    const auto tipo = static_cast<unsigned char>(r.Tipo);
+    if (!regras[tipo] && r.Tipo != ' ' && r.Tipo != '\x1A') regras[tipo] = &r;
+  }
   for (std::size_t i = 1; i + 1 < fim; ++i) {
-    // Only a line that starts with a blank (or is empty) can be blank.
     const char primeiro = ARetorno.Primeiro(i);
-    if ((primeiro == '\0' || primeiro == ' ' || primeiro == '\x1A') && LinhaVazia(ARetorno[i])) continue;
     const int numero = static_cast<int>(i) + 1;
+    if (const TBolRegraRetorno* regra = regras[static_cast<unsigned char>(primeiro)];
+        regra && ARetorno.Ascii() && ARetorno[i].size() == 400) {
+      titulos.Tomar(*regra, numero, "registro de título");
+      continue;
+    }
+    // Only a line that starts with a blank (or is empty) can be blank.
+    if ((primeiro == '\0' || primeiro == ' ' || primeiro == '\x1A') && LinhaVazia(ARetorno[i])) continue;
     const reg::LineReader r(ARetorno[i], numero, ARetorno.Ascii());
     ConferirLargura(r, 400, 401, "registro CNAB 400");
     const std::string_view tipo = r.Raw(1, 1);

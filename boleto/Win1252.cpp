@@ -137,7 +137,8 @@ bool SemTexto(std::string_view l) {
 }
 }  // namespace
 
-void LineSplitter::Line(std::string_view l, bool noPedaco, bool ascii) {
+// Line and Keep, for each line of the file, are made part of Add.
+[[gnu::always_inline]] inline void LineSplitter::Line(std::string_view l, bool noPedaco, bool ascii) {
   if (porByte_ == 0) {
     Keep(l, noPedaco, ascii);
     return;
@@ -150,7 +151,7 @@ void LineSplitter::Line(std::string_view l, bool noPedaco, bool ascii) {
   Keep(l, noPedaco, ascii);
 }
 
-void LineSplitter::Keep(std::string_view l, bool noPedaco, bool ascii) {
+[[gnu::always_inline]] inline void LineSplitter::Keep(std::string_view l, bool noPedaco, bool ascii) {
   // The limit counts a line as a string of its own whichever way it is kept,
   // so that the same files are refused either way.
   if (porByte_ != 0 && (n_ + 1) * sizeof(std::string) > porByte_ * bytes_ + 64 * 1024)
@@ -224,6 +225,19 @@ std::size_t FimPorByte(const char* p, std::size_t i, std::size_t n, bool& foraAs
   }
   return FimPorByte(p, i, n, foraAscii);
 }
+// Whether the l bytes at q (l >= 32) are all ASCII at or above 0x0E (so
+// none is a CR or an LF): their least value as signed bytes, a byte
+// outside ASCII being negative. One instruction a load, one test at the end
+// (the last load ends with the line, over bytes already taken).
+[[gnu::target("avx2")]] bool SoAsciiSemControleAvx2(const char* q, std::size_t l) {
+  __m256i menor = _mm256_set1_epi8(0x7F);
+  std::size_t i = 0;
+#pragma GCC unroll 4
+  for (; i + 32 <= l; i += 32)
+    menor = _mm256_min_epi8(menor, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i)));
+  menor = _mm256_min_epi8(menor, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + l - 32)));
+  return _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x0E), menor)) == 0;
+}
 // Asked when the program starts (the processor's features read first, as
 // this may run before the runtime's own start-up code has read them).
 const bool kTemAvx2 = [] {
@@ -259,6 +273,36 @@ std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraA
   return FimPorByte(p, i, n, foraAscii);
 }
 
+// Whether p[de, de + l) is all ASCII at or above 0x0E, so that a line that
+// starts at `de` and has a CR or an LF at de + l ends there and is ASCII.
+// (A line with a control character or a byte outside ASCII is looked at
+// by FimDaLinha.)
+bool SoAsciiSemControle(const char* p, std::size_t de, std::size_t l) {
+  const char* q = p + de;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (l >= 32 && gComAvx2.load(std::memory_order_relaxed)) return SoAsciiSemControleAvx2(q, l);
+#endif
+#if defined(__SSE2__)
+  if (l >= 16) {
+    // Without a signed byte minimum: the least and the greatest as unsigned.
+    __m128i menor = _mm_set1_epi8(0x7F), maior = _mm_setzero_si128();
+    auto juntar = [&](const char* at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      menor = _mm_min_epu8(menor, a);
+      maior = _mm_max_epu8(maior, a);
+    };
+    for (std::size_t i = 0; i + 16 <= l; i += 16) juntar(q + i);
+    juntar(q + l - 16);
+    const __m128i baixo = _mm_cmpeq_epi8(_mm_max_epu8(menor, _mm_set1_epi8(0x0E)), menor);  // menor >= 0x0E
+    const __m128i alto = _mm_cmpeq_epi8(_mm_min_epu8(maior, _mm_set1_epi8(0x7F)), maior);   // maior <= 0x7F
+    return _mm_movemask_epi8(_mm_and_si128(baixo, alto)) == 0xFFFF;
+  }
+#endif
+  for (std::size_t i = 0; i < l; ++i)
+    if (static_cast<unsigned char>(q[i]) < 0x0E || static_cast<unsigned char>(q[i]) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 bool LinhasComAvx2() {
@@ -288,7 +332,14 @@ void LineSplitter::Add(std::string_view piece) {
   }
   while (start < tamanho) {
     bool foraAscii = false;
-    const std::size_t fim = FimDaLinha(p, start, tamanho, foraAscii);
+    // A file of records has lines of one width: a line that starts in this
+    // piece is first taken to end where the previous one's width puts it,
+    // and its bytes checked at once; else its end is looked for.
+    const std::size_t l = largura_;
+    const bool mesmaLargura = l > 0 && partial_.empty() && l < tamanho - start &&
+                              (p[start + l] == '\r' || p[start + l] == '\n') && SoAsciiSemControle(p, start, l);
+    const std::size_t fim = mesmaLargura ? start + l : FimDaLinha(p, start, tamanho, foraAscii);
+    if (partial_.empty() && fim < tamanho) largura_ = fim - start;
     if (fim == tamanho) {  // the line goes on in the next piece
       partial_.append(p + start, tamanho - start);
       partialAscii_ = partialAscii_ && !foraAscii;

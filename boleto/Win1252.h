@@ -84,6 +84,7 @@ class LineSplitter {
   std::string partial_;     // the start of a line whose end has not arrived
   bool partialAscii_ = true;  // partial_ holds no byte outside ASCII
   bool crPending_ = false;  // the last piece ended with a CR: an LF that starts the next one is its pair
+  std::size_t largura_ = 0;  // bytes of the last line that started in its piece
   bool todasAscii_ = true;
 };
 

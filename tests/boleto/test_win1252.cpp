@@ -125,7 +125,10 @@ TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
   };
   // Pseudo-random texts (a fixed sequence): lines of 0 to 140 bytes ended
   // by CR, LF or CR LF, some with one or two bytes outside ASCII, the last
-  // sometimes without a terminator.
+  // sometimes without a terminator. Half the texts are records of one width
+  // (the splitter then looks for each line's end where the previous line's
+  // width puts it first), some with a terminator or another control
+  // character inside a record, which must end it or be kept as it is.
   std::uint32_t semente = 12345;
   auto sorteio = [&](std::uint32_t n) {
     semente = semente * 1103515245u + 12345u;
@@ -142,9 +145,13 @@ TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
     UsarAvx2NasLinhas(avx2 && caso % 2 == 0);
     std::string texto;
     const std::uint32_t linhas = 1 + sorteio(12);
+    const bool registros = sorteio(2) == 0;
+    const std::uint32_t largura = sorteio(141);
     for (std::uint32_t l = 0; l < linhas; ++l) {
-      std::string linha(sorteio(4) == 0 ? sorteio(8) : sorteio(141), 'a');
+      std::string linha(registros ? largura : sorteio(4) == 0 ? sorteio(8) : sorteio(141), 'a');
       for (std::size_t i = 0; i < linha.size(); ++i) linha[i] = static_cast<char>('0' + sorteio(40));
+      if (!linha.empty() && sorteio(6) == 0)
+        linha[sorteio(static_cast<std::uint32_t>(linha.size()))] = "\r\n\t\x01"[sorteio(4)];
       for (std::uint32_t k = sorteio(5) == 0 ? 1 + sorteio(2) : 0; k > 0 && !linha.empty(); --k)
         linha[sorteio(static_cast<std::uint32_t>(linha.size()))] = static_cast<char>(0x80 + sorteio(128));
       texto += linha;
