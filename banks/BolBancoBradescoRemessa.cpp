@@ -7,6 +7,7 @@
 // text); the tables' sources are views into it, so no field allocates.
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "banks/BolBancoBradesco.h"
 #include "banks/BolBancoBradescoItau.h"
@@ -71,7 +72,8 @@ struct Detalhe400 {
   char digitoNossoNumero = '0';
   int64_t multa = 0;
   std::string_view carteiraEnvio, ocorrencia, especie;
-  std::string instrucoes, tipoInscricao;
+  std::string_view instrucoes, tipoInscricao;
+  char bufInstrucoes[16];  // where instrucoes is written
   std::string_view cnpjcpf, endereco, cep, mensagem1, avalistaDocumento;
   TDate dataDesconto = 0;
   int64_t sequencia = 0;
@@ -408,8 +410,10 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     d.especie = v.especie.Obter(ATitulo.EspecieDoc, [&] { return DefineEspecieDoc(ATitulo); });
   else
     d.especie = especie = DefineEspecieDoc(ATitulo);
-  d.instrucoes = DefineInstrucoesProtesto(ATitulo);
-  d.tipoInscricao = DefineTipoInscricaoSacado(ATitulo);
+  // The base rules of DefineInstrucoesProtesto and DefineTipoInscricaoSacado,
+  // which Bradesco keeps, without a text made per title.
+  d.instrucoes = InstrucoesProtesto(ATitulo, d.ocorrencia, d.bufInstrucoes);
+  d.tipoInscricao = CodigoTipoInscricaoSacado(ATitulo);
   d.cnpjcpf = v.cnpjcpf.Digits(sacado.CNPJCPF);
   d.endereco = banco_comum::JuntarEm(v.endereco, {sacado.Logradouro, sacado.Numero, sacado.Complemento, sacado.Bairro});
   // A postal code goes as its digits ("01001-000" is 01001000).
@@ -425,11 +429,14 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   cnab::RegistrosDoTitulo linhas(aRemessa);
   const std::string_view detalhe =
       Preenchido(avalista.CNPJCPF) ? w.Write<kRegDetalhe1Avalista>(d) : w.Write<kRegDetalhe1>(d);
-  if (ATitulo.ListaDadosNFe().Count() > 0) {
+  // Read through the constant title: asking the title for its list would
+  // make an empty one for every title without invoices.
+  const TBolListadeNFes& notas = std::as_const(ATitulo).ListaDadosNFe();
+  if (notas.Count() > 0) {
     // The key goes on the same line: the detail is copied before the writer
     // makes the key.
     std::string linha(detalhe);
-    linha += w.Write<kRegChaveNFe>(std::string_view(ATitulo.ListaDadosNFe()[0].ChaveNFe));
+    linha += w.Write<kRegChaveNFe>(std::string_view(notas[0].ChaveNFe));
     cnab::AcrescentarRegistro(aRemessa, linha);
   } else {
     cnab::AcrescentarRegistro(aRemessa, detalhe);

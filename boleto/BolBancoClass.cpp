@@ -205,6 +205,10 @@ std::string TBolBancoClass::DefineEspecieDoc(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoClass::DefineTipoInscricaoSacado(const TBolTitulo& ATitulo) {
+  return std::string(CodigoTipoInscricaoSacado(ATitulo));
+}
+
+std::string_view TBolBancoClass::CodigoTipoInscricaoSacado(const TBolTitulo& ATitulo) {
   switch (ATitulo.Sacado->Pessoa) {
     case TBolPessoa::pFisica: return "01";
     case TBolPessoa::pJuridica: return "02";
@@ -230,12 +234,18 @@ std::string TBolBancoClass::DefineCarteiraEnvio(const TBolTitulo& ATitulo) {
 }
 
 std::string TBolBancoClass::DefineInstrucoesProtesto(const TBolTitulo& ATitulo) {
-  // Two two-character parts: the result never allocates.
-  std::string r;
-  const auto juntar = [&r](std::string_view a, std::string_view b) -> std::string& {
-    r.reserve(a.size() + b.size());
-    r.append(a).append(b);
-    return r;
+  char destino[16];
+  return std::string(
+      InstrucoesProtesto(ATitulo, TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo), destino));
+}
+
+std::string_view TBolBancoClass::InstrucoesProtesto(const TBolTitulo& ATitulo, std::string_view movimento,
+                                                    char (&destino)[16]) const {
+  // Two parts of two characters each (up to eight bytes each outside ASCII).
+  const auto juntar = [&destino](std::string_view a, std::string_view b) {
+    std::memcpy(destino, a.data(), a.size());
+    std::memcpy(destino + a.size(), b.data(), b.size());
+    return std::string_view(destino, a.size() + b.size());
   };
   char i1[2], i2[2];
   std::string longo1, longo2;
@@ -247,7 +257,7 @@ std::string TBolBancoClass::DefineInstrucoesProtesto(const TBolTitulo& ATitulo) 
     FormatarNumero(dias, ATitulo.DataProtesto() - vencimento, 2, "Dias de protesto");
     return juntar(c1 == "00" ? "06" : c1, {dias, 2});
   }
-  if (TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo) == "31") return "9999";
+  if (movimento == "31") return "9999";
   if (ATitulo.DataBaixa > 0 && ATitulo.DataBaixa > vencimento) {
     FormatarNumero(dias, ATitulo.DataBaixa - vencimento, 2, "Dias para baixa");
     return juntar(c2, {dias, 2});

@@ -168,6 +168,8 @@ class TBolBancoClass {
   // The document kind code of the title's EspecieDoc for LayoutRemessa.
   virtual std::string DefineEspecieDoc(const TBolTitulo& ATitulo);
   virtual std::string DefineTipoInscricaoSacado(const TBolTitulo& ATitulo);    // "01", "02", "99"
+  // The base DefineTipoInscricaoSacado's code, as a view of a constant.
+  static std::string_view CodigoTipoInscricaoSacado(const TBolTitulo& ATitulo);
   virtual std::string DefineTipoInscricaoAvalista(const TBolTitulo& ATitulo);  // "1", "2", "9", "0"
   virtual std::string DefineCarteiraEnvio(const TBolTitulo& ATitulo);          // "2" cedente, "1" bank
   // The base DefineCarteiraEnvio's code, as a view of a constant.
@@ -175,6 +177,12 @@ class TBolBancoClass {
   // Four characters: the first and second instruction, or an instruction and
   // the days to the protest or write-off date.
   virtual std::string DefineInstrucoesProtesto(const TBolTitulo& ATitulo);
+  // The base DefineInstrucoesProtesto written into `destino`, for a layout
+  // that keeps the base rule: `movimento` is the title's
+  // TipoOcorrenciaToCodRemessa. The view is of `destino` (or of a constant);
+  // the same refusals.
+  std::string_view InstrucoesProtesto(const TBolTitulo& ATitulo, std::string_view movimento,
+                                      char (&destino)[16]) const;
   virtual std::string DefineCaracteristicaTitulo(const TBolTitulo& ATitulo);
   virtual std::string DefineCodigoProtesto(const TBolTitulo& ATitulo);
   virtual std::string DefineTipoDiasProtesto(const TBolTitulo& ATitulo);

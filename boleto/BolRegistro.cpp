@@ -214,8 +214,16 @@ Scratch& Scratch::AppendDigits(std::string_view s) {
   // The count is kept in a local: stores into buf_ could alias n_, which
   // would otherwise be written back and read again for every character.
   std::size_t n = n_;
-  for (const char c : s)
-    if (c >= '0' && c <= '9' && n < kCapacity) buf_[n++] = c;
+  if (s.size() <= kCapacity - n) {
+    // Room for every character: each is stored, and kept when it is a digit.
+    for (const char c : s) {
+      buf_[n] = c;
+      n += static_cast<unsigned char>(c - '0') < 10 ? 1 : 0;
+    }
+  } else {
+    for (const char c : s)
+      if (c >= '0' && c <= '9' && n < kCapacity) buf_[n++] = c;
+  }
   n_ = n;
   return *this;
 }
@@ -284,7 +292,7 @@ void ThrowMoney(const FieldPlace& f, bol::Money v) {
 
 char* PutDate(char* p, TDate d, std::string_view fmt) {
   int y = 0, m = 0, day = 0;
-  if (d != 0) DecodeDate(d, y, m, day);
+  if (d != 0) SplitDate(d, y, m, day);
   if (y < 0) y = -y;
   if (fmt == "ddmmyy") return Put2(Put2(Put2(p, day), m), y % 100);
   if (fmt == "ddmmyyyy") return Put2(Put2(Put2(Put2(p, day), m), y / 100 % 100), y % 100);

@@ -802,8 +802,62 @@ inline void CopyUpper(char* p, const char* s, std::size_t n) {
   if (i < n) Store8(p + n - 8, Upper8(Load8(s + n - 8)));
 }
 
+// The bytes of x that are not printable ASCII (32..126) have their high bit
+// set in the result (the test of PlainAscii).
+inline std::uint64_t NotPlain8(std::uint64_t x) {
+  const std::uint64_t low = x & ~kHigh;
+  return (x | (low + kOnes) | ~(low + 0x60 * kOnes)) & kHigh;
+}
+
+// Copies n bytes (a..z made A..Z with kUpper) and tells whether they were
+// all printable ASCII, in one pass of eight bytes at a time. Stores only
+// inside [p, p + n); what it stored for a value that was not plain is to be
+// written again.
+template <bool kUpper>
+[[gnu::always_inline]] inline bool CopyPlain(char* p, const char* s, std::size_t n) {
+  const auto conv = [](std::uint64_t x) { return kUpper ? Upper8(x) : x; };
+  if (n >= 8) {
+    std::uint64_t bad = 0;
+    std::size_t i = 0;
+    for (; i + 8 < n; i += 8) {
+      const std::uint64_t x = Load8(s + i);
+      bad |= NotPlain8(x);
+      Store8(p + i, conv(x));
+    }
+    const std::uint64_t x = Load8(s + n - 8);  // the last eight, overlapping
+    bad |= NotPlain8(x);
+    Store8(p + n - 8, conv(x));
+    return bad == 0;
+  }
+  if (n >= 4) {  // the first four and the last four, overlapping
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    const std::uint64_t x = a | (std::uint64_t{b} << 32);
+    if (NotPlain8(x) != 0) return false;
+    const std::uint64_t y = conv(x);
+    a = static_cast<std::uint32_t>(y);
+    b = static_cast<std::uint32_t>(y >> 32);
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+    return true;
+  }
+  if (n == 0) return true;
+  // One to three bytes: the first, the middle and the last, the other five
+  // bytes of the word blanks.
+  const std::uint64_t x = static_cast<unsigned char>(s[0]) |
+                          (std::uint64_t{static_cast<unsigned char>(s[n / 2])} << 8) |
+                          (std::uint64_t{static_cast<unsigned char>(s[n - 1])} << 16) | 0x2020202020000000ULL;
+  if (NotPlain8(x) != 0) return false;
+  const std::uint64_t y = conv(x);
+  p[0] = static_cast<char>(y);
+  p[n / 2] = static_cast<char>(y >> 8);
+  p[n - 1] = static_cast<char>(y >> 16);
+  return true;
+}
+
 // Fills [p, p + n) with c; may store up to 7 bytes past the end.
-inline char* Fill(char* p, char c, std::size_t n) {
+[[gnu::always_inline]] inline char* Fill(char* p, char c, std::size_t n) {
   if (n > 64) {
     std::memset(p, c, n);
     return p + n;
@@ -818,8 +872,25 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Zero-filled digits of m in [p, p + w); false when m has more than w digits.
-inline bool PutDigits(char* p, std::uint64_t m, std::size_t w) {
+// The eight zero-filled ASCII digits of v < 10^8, the first in the lowest
+// byte: the number split into two groups of four, each group into two pairs,
+// each pair into two digits, every split done on all the groups at once with
+// a multiplication (x * 10486 >> 20 is x / 100 below 10,000, x * 103 >> 10
+// is x / 10 below 100).
+[[gnu::always_inline]] inline std::uint64_t Ascii8(std::uint32_t v) {
+  const std::uint64_t x = v;
+  const std::uint64_t quatros = (x / 10000) | ((x % 10000) << 32);
+  const std::uint64_t centenas = ((quatros * 10486) >> 20) & 0x0000007F0000007FULL;
+  const std::uint64_t pares = ((quatros - 100 * centenas) << 16) | centenas;
+  const std::uint64_t dezenas = ((pares * 103) >> 10) & 0x000F000F000F000FULL;
+  return (((pares - 10 * dezenas) << 8) | dezenas) + 0x3030303030303030ULL;
+}
+
+inline constexpr std::uint32_t kPow10Digits[] = {1,      10,      100,      1000,     10000,
+                                                 100000, 1000000, 10000000, 100000000};
+
+// PutDigits of a number of more than eight digits: a pair at a time.
+[[gnu::noinline]] inline bool PutLongDigits(char* p, std::uint64_t m, std::size_t w) {
   Fill(p, '0', w);
   char* q = p + w;
   while (m >= 100 && q - p >= 2) {
@@ -836,7 +907,41 @@ inline bool PutDigits(char* p, std::uint64_t m, std::size_t w) {
   return m == 0;
 }
 
-inline char* Put2(char* p, int v) {
+// Zero-filled digits of m in [p, p + w); false when m has more than w digits.
+// Up to eight digits in one store of eight bytes (for a field narrower than
+// eight, its digits and zero bytes past its end).
+[[gnu::always_inline]] inline bool PutDigits(char* p, std::uint64_t m, std::size_t w) {
+  if (m >= kPow10Digits[8] || w == 0) return PutLongDigits(p, m, w);
+  const std::uint64_t x = Ascii8(static_cast<std::uint32_t>(m));
+  if (w >= 8) {
+    Fill(p, '0', w - 8);
+    Store8(p + w - 8, x);
+    return true;
+  }
+  if (m >= kPow10Digits[w]) return false;
+  Store8(p, x >> (64 - 8 * w));
+  return true;
+}
+
+// DecodeDate of the dates from 1 March 1900 to 28 February 2100 (day counts
+// 61 to 73109), whose leap years are every fourth one: counted in years that
+// start on 1 March, so that the leap day ends a year. Other dates go to
+// DecodeDate.
+inline void SplitDate(bol::TDate dt, int& y, int& m, int& d) {
+  if (dt < 61 || dt > 73109) {
+    bol::DecodeDate(dt, y, m, d);
+    return;
+  }
+  const auto n = static_cast<std::uint32_t>(dt - 61);
+  const std::uint32_t anos = (4 * n + 3) / 1461;
+  const std::uint32_t dia = n - 1461 * anos / 4;  // of the year from 1 March
+  const std::uint32_t mes = (5 * dia + 2) / 153;  // 0 is March
+  d = static_cast<int>(dia - (153 * mes + 2) / 5 + 1);
+  m = static_cast<int>(mes < 10 ? mes + 3 : mes - 9);
+  y = static_cast<int>(1900 + anos + (m <= 2));
+}
+
+[[gnu::always_inline]] inline char* Put2(char* p, int v) {
   p[0] = static_cast<char>('0' + v / 10 % 10);
   p[1] = static_cast<char>('0' + v % 10);
   return p + 2;
@@ -874,8 +979,10 @@ constexpr std::array<char, W> RenderLiteral(std::string_view text, PicKind kind,
 // and source are constants, so the common cases compile to a few stores; the
 // rest goes to the routines above, with the same output and errors.
 template <const auto& R, std::size_t I, class Ctx>
-inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
-  constexpr Field<Ctx> f = R.fields[I];
+[[gnu::always_inline]] inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
+  // Static: a field passed by reference to the routines (its picture) is
+  // read from the table, not copied to the stack for every record.
+  static constexpr Field<Ctx> f = R.fields[I];
   constexpr int w = f.last - f.first + 1;
   constexpr auto uw = static_cast<std::size_t>(w);
   constexpr Opt o = FieldOpt(f.opt, R.opt);
@@ -905,22 +1012,19 @@ inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
     const std::size_t n = v.size() < uw ? v.size() : uw;
     // A plain value that fits is written alike whatever the field does with
     // a longer one; a longer one keeps its first characters here only when
-    // the field says so.
+    // the field says so. The value is copied and looked at in one pass; one
+    // that is not printable ASCII is written again by PutText.
     constexpr bool keepLeft = fit == 0 || fit == KeepLeft.bits;
     const bool fits = v.size() <= uw;
-    if (f.pic.kind == PicKind::Alpha && (keepLeft || fits) && PlainAscii(v.data(), n)) {
-      if constexpr (o.Has(Upper))
-        CopyUpper(p, v.data(), n);
-      else
-        CopyBytes(p, v.data(), n);
-      Fill(p + n, ' ', uw - n);
-      q = p + w;
-    } else if (f.pic.kind != PicKind::Alpha && fits && PlainAscii(v.data(), n)) {
+    bool plain = false;
+    if (f.pic.kind == PicKind::Alpha && (keepLeft || fits)) {
+      plain = CopyPlain<o.Has(Upper)>(p, v.data(), n);
+      if (plain) Fill(p + n, ' ', uw - n);
+    } else if (f.pic.kind != PicKind::Alpha && fits) {
       Fill(p, f.pic.kind == PicKind::Num ? '0' : ' ', uw - n);  // right-aligned
-      if constexpr (o.Has(Upper))
-        CopyUpper(p + (uw - n), v.data(), n);
-      else
-        CopyBytes(p + (uw - n), v.data(), n);
+      plain = CopyPlain<o.Has(Upper)>(p + (uw - n), v.data(), n);
+    }
+    if (plain) {
       q = p + w;
     } else {
       q = PutText(p, v, w, f.pic, o);
@@ -934,7 +1038,7 @@ inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
       q = p + w;
     } else if constexpr (f.pic.kind == PicKind::Date && (fmt == "ddmmyy" || fmt == "ddmmyyyy")) {
       int y = 0, m = 0, d = 0;
-      if (v != 0) bol::DecodeDate(static_cast<bol::TDate>(v), y, m, d);
+      if (v != 0) SplitDate(static_cast<bol::TDate>(v), y, m, d);
       if (y < 0) y = -y;
       q = Put2(Put2(p, d), m);
       if constexpr (fmt.size() == 8) q = Put2(q, y / 100 % 100);

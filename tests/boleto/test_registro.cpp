@@ -227,6 +227,20 @@ constexpr TextCase kTextCases[] = {
     {"palavras inteiras em maiúsculas", Alpha, KeepWords | Upper, 10, "Não receber após", "NAO       "},
     {"texto que cabe com Fail", Alpha, Fail, 5, "ABCDE", "ABCDE"},
     {"texto UTF-8 que cabe com Fail", Alpha, Fail, 4, "Ação", "Ação"},
+    // Values of each length the writer copies in words (1 to 3 bytes, 4 to
+    // 7, 8 and more), with the byte that is not plain ASCII where each kind
+    // of copy looks last.
+    {"um byte fora do ASCII", Alpha, {}, 3, "\xC3", "?  "},
+    {"três bytes, controle no meio", Alpha, {}, 4, "a\tb", "a b "},
+    {"seis bytes, controle no quinto", Alpha, Upper, 7,
+     "abcd\x01"
+     "f",
+     "ABCD F "},
+    {"oito bytes em maiúsculas", Alpha, Upper, 8, "abcdefgh", "ABCDEFGH"},
+    {"dez bytes, acento no fim", Alpha, Upper, 10, "abcdefgé", "ABCDEFGE  "},
+    {"dezessete bytes, controle no nono", Alpha, {}, 18, "abcdefgh\x7fijklmnop", "abcdefgh ijklmnop "},
+    {"cinco bytes à direita em maiúsculas", AlphaRight, Upper, 7, "xyz12", "  XYZ12"},
+    {"texto numérico de nove com controle", Num, {}, 10, "1234\r6789", "01234 6789"},
 };
 
 constexpr NumCase kNumCases[] = {
@@ -244,6 +258,11 @@ constexpr NumCase kNumCases[] = {
     {"inteiro em campo alfa", Alpha, {}, 5, 42, "42   "},
     {"inteiro em campo alfa à direita", AlphaRight, {}, 5, 42, "   42"},
     {"negativo em campo alfa", Alpha, {}, 4, -7, "-7  "},
+    {"oito dígitos em oito", Num, {}, 8, 99999999, "99999999"},
+    {"oito dígitos em campo largo", Num, {}, 15, 12345678, "000000012345678"},
+    {"nove dígitos", Num, {}, 10, 100000000, "0100000000"},
+    {"campo estreito cheio", Num, {}, 5, 99999, "99999"},
+    {"dez dígitos guardam os últimos", Num, KeepRight, 6, 1234567890, "567890"},
 };
 
 constexpr MoneyCase kMoneyCases[] = {
@@ -275,6 +294,14 @@ constexpr DateCase kDateCases[] = {
     {"data zero ddmmyyyy", "ddmmyyyy", 0, 0, 0, "00000000"},
     {"data zero com barras", "dd/mm/yyyy", 0, 0, 0, "00/00/0000"},
     {"século anterior", "ddmmyyyy", 1999, 12, 31, "31121999"},
+    // Around the range whose leap years are every fourth one (1 March 1900
+    // to 28 February 2100), decoded inline.
+    {"fim de fevereiro de 1900", "ddmmyyyy", 1900, 2, 28, "28021900"},
+    {"primeiro de março de 1900", "ddmmyyyy", 1900, 3, 1, "01031900"},
+    {"dia bissexto de 2000", "ddmmyy", 2000, 2, 29, "290200"},
+    {"fim de fevereiro de 2100", "ddmmyyyy", 2100, 2, 28, "28022100"},
+    {"primeiro de março de 2100", "ddmmyy", 2100, 3, 1, "010300"},
+    {"dia seguinte ao zero", "ddmmyyyy", 1899, 12, 31, "31121899"},
 };
 
 constexpr LiteralCase kLiteralCases[] = {
@@ -515,6 +542,11 @@ TEST(Registro, NumberThatDoesNotFitNamesRecordFieldAndPositions) {
   EXPECT_EQ(ErrorBoth<kRegWide>(Remessa{12345678, {}, ""}),
             "Registro header CNAB 400, campo número da remessa (posições 111 a 117): "
             "o valor 12345678 não cabe em 7 dígitos");
+  EXPECT_EQ(ErrorBoth<kRegWide>(Remessa{10000000, {}, ""}),
+            "Registro header CNAB 400, campo número da remessa (posições 111 a 117): "
+            "o valor 10000000 não cabe em 7 dígitos");
+  EXPECT_EQ(ErrorBoth<kRegOverflow>(Remessa{10, {}, ""}),
+            "Registro header CNAB 400, campo tipo (posição 8): o valor 10 não cabe em 1 dígito");
   EXPECT_EQ(ErrorBoth<kRegWide>(Remessa{-5, {}, ""}),
             "Registro header CNAB 400, campo número da remessa (posições 111 a 117): "
             "o valor -5 é negativo e o campo não aceita sinal");
