@@ -46,6 +46,20 @@ inline TBolCalcDigito& ModuloDoNossoNumero(TBolBancoClass& layout) {
   return m;
 }
 
+// Whether `s` is one of the codes of `lista` (a carteira among a layout's
+// few), compared character by character inline: for codes of a few
+// characters a library call per entry costs more than the comparison.
+template <std::size_t N>
+bool UmDosCodigos(const std::string_view (&lista)[N], std::string_view s) {
+  for (const std::string_view e : lista) {
+    if (e.size() != s.size()) continue;
+    std::size_t i = 0;
+    while (i < e.size() && e[i] == s[i]) ++i;
+    if (i == e.size()) return true;
+  }
+  return false;
+}
+
 // One row of a movement-code table: the code a command is written with in a
 // CNAB 240 and in a CNAB 400 remittance.
 struct CodigoMovimento {

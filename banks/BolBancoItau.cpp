@@ -89,8 +89,7 @@ std::string TBolBancoItau::NossoNumero8(const TBolTitulo& ATitulo) {
 void TBolBancoItau::DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo) {
   fModulo.FormulaDigito = TBolCalcDigFormula::frModulo10;
   const std::string& carteira = ATitulo.Carteira();
-  const bool semConta = std::find(std::begin(kCarteirasSemConta), std::end(kCarteirasSemConta), carteira) !=
-                        std::end(kCarteirasSemConta);
+  const bool semConta = banco_comum::UmDosCodigos(kCarteirasSemConta, carteira);
   const std::string_view agencia = semConta ? std::string_view() : std::string_view(Cedente().Agencia());
   const std::string_view conta = semConta ? std::string_view() : std::string_view(Cedente().Conta());
   const std::string& nosso = ATitulo.NossoNumero();

@@ -556,8 +556,7 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   cnab::RegistrosDoTitulo registros(aRemessa);
   const auto proximo = [&] { return static_cast<std::int64_t>(aRemessa.size()) + 1; };
   const std::string_view carteira = Trim(ATitulo.Carteira());
-  const bool registro61 = std::find(std::begin(kCarteirasRegistro61), std::end(kCarteirasRegistro61), carteira) !=
-                          std::end(kCarteirasRegistro61);
+  const bool registro61 = banco_comum::UmDosCodigos(kCarteirasRegistro61, carteira);
   if (registro61) {
     c.sequencia = proximo();
     cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe61>(c));
