@@ -1754,10 +1754,10 @@ class TContent {
     data_ += "f Q\n";
   }
 
-  // The dark modules as one path of runs, in module units (the rows down
-  // from the symbol's top left corner), filled at once so no seam shows
-  // between neighbouring runs. The runs are written in a scratch block and
-  // copied into the stream once.
+  // The dark modules as runs of a row, in module units (the rows down from
+  // the symbol's top left corner), each run filled as a rectangle of its
+  // own ("x y w 1 re f"). The runs are written in a scratch block and copied
+  // into the stream once.
   void Qr(const TPreparedItem& i) {
     const int modules = i.qr.size + 2 * i.quietZone;
     if (modules <= 0) return;
