@@ -749,21 +749,25 @@ inline char Upper1(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// The bytes of x that are not printable ASCII (32..126) have their high bit
+// set in the result. Each byte is looked at through its low seven bits, so
+// no carry crosses into the next byte.
+inline std::uint64_t NotPlain8(std::uint64_t x) {
+  const std::uint64_t low = x & ~kHigh;
+  return (x | (low + kOnes) | ~(low + 0x60 * kOnes)) & kHigh;
+}
+
 // True when s[0..n) is printable ASCII (32..126): each byte is one character
-// and nothing needs blanking. Each byte is looked at through its low seven
-// bits, so no carry crosses into the next byte.
+// and nothing needs blanking.
 inline bool PlainAscii(const char* s, std::size_t n) {
   std::uint64_t bad = 0;
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint64_t x = Load8(s + i), low = x & ~kHigh;
-    bad |= x | (low + kOnes) | ~(low + 0x60 * kOnes);
-  }
+  for (; i + 8 <= n; i += 8) bad |= NotPlain8(Load8(s + i));
   for (; i < n; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 32 || c >= 127) return false;
   }
-  return (bad & kHigh) == 0;
+  return bad == 0;
 }
 
 // Copies n bytes without a library call for the short values of most fields.
@@ -800,13 +804,6 @@ inline void CopyUpper(char* p, const char* s, std::size_t n) {
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) Store8(p + i, Upper8(Load8(s + i)));
   if (i < n) Store8(p + n - 8, Upper8(Load8(s + n - 8)));
-}
-
-// The bytes of x that are not printable ASCII (32..126) have their high bit
-// set in the result (the test of PlainAscii).
-inline std::uint64_t NotPlain8(std::uint64_t x) {
-  const std::uint64_t low = x & ~kHigh;
-  return (x | (low + kOnes) | ~(low + 0x60 * kOnes)) & kHigh;
 }
 
 // Copies n bytes (a..z made A..Z with kUpper) and tells whether they were
