@@ -12,11 +12,8 @@
 #include <mutex>
 #include <optional>
 
+#include "report/ReportQr.h"
 #include "report/ReportTemplate.h"
-
-// libqrencode's encoder under a mask given by the caller (-1: its own
-// choice). Exported by the library (4.x) but missing from its header.
-extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 
 namespace report {
 namespace {
@@ -90,16 +87,18 @@ TQrCache& QrCache() {
   return cache;
 }
 
-// libqrencode builds the symbol; only the choice of its mask is ours. The
-// library's own choice builds and scans eight full frames, which cost more
-// than everything else the engine does for a boleto. Here the library gives
-// the symbol under mask 0, its data modules are unmasked again, and the
-// eight masks are scored on bit rows and bit columns: the penalty of each
-// line (QrLinePenalty), of the 2x2 blocks and of the dark proportion, with
-// the format information of each mask written in. The score follows the
-// library in every detail that decides between masks, so the modules are
-// the very ones the library would give; where a detail could not be settled
-// by comparing with the library, the library decides (see ChooseQrMask).
+// The symbol is encoded under mask 0 (ReportQr.h, the same modules as
+// libqrencode's under that mask) and only then is its mask chosen, as the
+// library would choose it: its own choice builds and scans eight full
+// frames, which cost more than everything else the engine does for a
+// boleto. The data modules are unmasked again, and the eight masks are
+// scored on bit rows and bit columns: the penalty of each line
+// (QrLinePenalty), of the 2x2 blocks and of the dark proportion, with the
+// format information of each mask written in. The score follows the library
+// in every detail that decides between masks, so the modules are the very
+// ones the library would give; where a detail could not be settled by
+// comparing with the library, the library encodes and decides (see
+// ChooseQrMask).
 //
 // A line of up to 177 modules fits in three 64-bit words. The scoring is
 // instantiated for 1, 2 and 3 words, so the PIX codes of the boletos
@@ -281,27 +280,6 @@ void Transpose(const TQrLine<W> (&rows)[kQrMaxWidth], TQrLine<W> (&cols)[kQrMaxW
   }
 }
 
-// The 15 bits of format information: level and mask, their BCH(15,5) code,
-// XOR 0x5412. Level bits: L 01, M 00, Q 11, H 10.
-int QrFormatBits(int levelBits, int mask) {
-  const int data = levelBits << 3 | mask;
-  int rem = data;
-  for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
-  return ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
-}
-
-// Calls f(x, y, bit) for both copies of the format information.
-template <class F>
-void ForEachQrFormatModule(int size, F f) {
-  for (int i = 0; i <= 5; ++i) f(8, i, i);
-  f(8, 7, 6);
-  f(8, 8, 7);
-  f(7, 8, 8);
-  for (int i = 9; i < 15; ++i) f(14 - i, 8, i);
-  for (int i = 0; i < 8; ++i) f(size - 1 - i, 8, i);
-  for (int i = 8; i < 15; ++i) f(8, size - 15 + i, i);
-}
-
 // Finder-like sequences at scale u starting at module i: runs of u dark,
 // u light, 3u dark, u light, u dark modules, with 4u light modules (or
 // light up to the edge of the symbol) before or after. Inlined, so that the
@@ -408,12 +386,12 @@ QR_POPCOUNT_CLONES void ScoreQrMasks(const TQrUnmasked<W>& u, int levelBits, TQr
   }
 }
 
-// Chooses the mask of the symbol the library encoded under mask 0 (`code`)
-// and puts that symbol together. Empty when two masks come too close to
-// tell apart with certainty (see below): the library then chooses.
+// Chooses the mask of a symbol encoded under mask 0 and puts that symbol
+// together. Empty when two masks come too close to tell apart with
+// certainty (see below): the library then chooses.
 template <int W>
-std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
-  const int size = code.width;
+std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
+  const int size = code.size;
   auto unmasked = std::make_unique<TQrUnmasked<W>>();
   TQrPlanes<W>& fixed = unmasked->fixed;
   TQrPlanes<W>& data = unmasked->data;
@@ -421,7 +399,7 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   // Row by row, 8 modules at a time: bit 0 of each byte is dark, bit 7 is
   // set outside the data modules. Mask 0 is taken off the data modules.
   const TQrMaskLines& masks = QrMaskLines();
-  const unsigned char* bytes = code.data;
+  const unsigned char* bytes = code.modules.data();
   const size_t end = static_cast<size_t>(size) * static_cast<size_t>(size);
   for (int y = 0; y < size; ++y) {
     TQrLine<W> dark, outside;
@@ -511,28 +489,24 @@ struct TQrCodeFree {
 using TQrCodePtr = std::unique_ptr<QRcode, TQrCodeFree>;
 
 TQrMatrix Encode(const QString& text, QChar level) {
-  const QRecLevel lv = level == QLatin1Char('L') ? QR_ECLEVEL_L : level == QLatin1Char('Q') ? QR_ECLEVEL_Q
-                       : level == QLatin1Char('H') ? QR_ECLEVEL_H : QR_ECLEVEL_M;
-  const int levelBits = lv == QR_ECLEVEL_L ? 1 : lv == QR_ECLEVEL_Q ? 3 : lv == QR_ECLEVEL_H ? 2 : 0;
+  const char letter = level.toLatin1();
   const QByteArray utf8 = text.toUtf8();
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.constData());
   const int n = static_cast<int>(utf8.size());
-  const QString tooLong = QStringLiteral("Não foi possível gerar o QR code: texto longo demais.");
-  // Byte mode, the smallest version that holds the text: as
-  // QRcode_encodeData(n, bytes, 0, level), under mask 0.
-  TQrCodePtr code;
-  if (QRinput* input = QRinput_new2(0, lv)) {
-    if (QRinput_append(input, QR_MODE_8, n, bytes) == 0) code.reset(QRcode_encodeMask(input, 0));
-    QRinput_free(input);
+  if (const std::optional<TQrMask0> code = EncodeQrMask0(bytes, n, letter)) {
+    const int levelBits = QrLevelBits(letter);
+    const int words = (code->size + 63) / 64;
+    std::optional<TQrMatrix> m = words == 1   ? ChooseQrMask<1>(*code, levelBits)
+                                 : words == 2 ? ChooseQrMask<2>(*code, levelBits)
+                                              : ChooseQrMask<3>(*code, levelBits);
+    if (m) return std::move(*m);
   }
-  if (!code) throw TReportError(tooLong);
-  const int words = (code->width + 63) / 64;
-  std::optional<TQrMatrix> m = words == 1   ? ChooseQrMask<1>(*code, levelBits)
-                               : words == 2 ? ChooseQrMask<2>(*code, levelBits)
-                                            : ChooseQrMask<3>(*code, levelBits);
-  if (m) return std::move(*m);
-  code.reset(QRcode_encodeData(n, bytes, 0, lv));
-  if (!code) throw TReportError(tooLong);
+  // Where the masks come too close to call, and for what does not fit (or
+  // is empty), the library encodes: its symbol, or its refusal.
+  const QRecLevel lv = letter == 'L' ? QR_ECLEVEL_L : letter == 'Q' ? QR_ECLEVEL_Q
+                       : letter == 'H' ? QR_ECLEVEL_H : QR_ECLEVEL_M;
+  TQrCodePtr code(QRcode_encodeData(n, bytes, 0, lv));
+  if (!code) throw TReportError(QStringLiteral("Não foi possível gerar o QR code: texto longo demais."));
   return FromQrCode(*code);
 }
 
