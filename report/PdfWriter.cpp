@@ -16,6 +16,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -112,18 +113,56 @@ void Int(std::string& s, long long v) {
     Digits(s, static_cast<unsigned long long>(v));
   }
 }
-// A number of 0 to 999 (a QR code's module counts) written at `p`; returns
-// the end.
-char* SmallInt(char* p, int v) {
-  if (v >= 100) {
-    *p++ = static_cast<char>('0' + v / 100);
-    *p++ = static_cast<char>('0' + v / 10 % 10);
-  } else if (v >= 10) {
-    *p++ = static_cast<char>('0' + v / 10);
+// The numbers 0 to 255 as text (a QR code's module counts), each in four
+// bytes: its digits, a space, and what may follow. Written by copying the
+// four bytes and moving on by the digits (and the space where it is wanted).
+struct TSmallNumbers {
+  char text[256][4];
+  unsigned char digits[256];
+  TSmallNumbers() {
+    for (int v = 0; v < 256; ++v) {
+      char* p = text[v];
+      if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+      if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+      *p++ = static_cast<char>('0' + v % 10);
+      digits[v] = static_cast<unsigned char>(p - text[v]);
+      while (p < text[v] + 4) *p++ = ' ';
+    }
   }
-  *p++ = static_cast<char>('0' + v % 10);
-  return p;
+};
+const TSmallNumbers kSmallNumbers;
+
+// Writes v (0 to 255) at `p`, and a space after it when `space`; four bytes
+// at `p` must be free. Returns the end.
+char* SmallInt(char* p, int v, bool space) {
+  std::memcpy(p, kSmallNumbers.text[v], 4);
+  return p + kSmallNumbers.digits[v] + (space ? 1 : 0);
 }
+
+// From module x of a row of QR modules (a byte each, 0 or 1) of `size`,
+// the first module that is `value` (size if none). Eight modules at a time
+// where the matrix has eight more bytes from x (`left` of them at x).
+int NextQrModule(const unsigned char* row, int x, int size, size_t left, unsigned char value) {
+  const uint64_t flip = value ? 0x0101010101010101 : 0;
+  while (x < size) {
+    if (left >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, row + x, 8);
+      eight ^= ~flip & 0x0101010101010101;
+      if (eight == 0) {
+        x += 8;
+        left -= 8;
+        continue;
+      }
+      return std::min(size, x + std::countr_zero(eight) / 8);
+    }
+    if (row[x] == value) return x;
+    ++x;
+    --left;
+  }
+  return size;
+}
+
 void Hex4(std::string& s, quint32 v) {
   static const char kHex[] = "0123456789ABCDEF";
   const char digits[4] = {kHex[v >> 12 & 0xf], kHex[v >> 8 & 0xf], kHex[v >> 4 & 0xf], kHex[v & 0xf]};
@@ -1770,24 +1809,19 @@ class TContent {
     // (size + 1) / 2 runs.
     char* const start = Scratch(static_cast<size_t>(size) * static_cast<size_t>((size + 1) / 2 + 1) * 24 + 16);
     char* p = start;
+    const size_t total = static_cast<size_t>(size) * static_cast<size_t>(size);
     for (int y = 0; y < size; ++y, dark += size) {
-      int x = 0;
-      while (x < size) {
-        if (!dark[x]) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < size && dark[end]) ++end;
+      // The bytes of the matrix from this row's start on.
+      const size_t left = total - static_cast<size_t>(y) * static_cast<size_t>(size);
+      for (int x = NextQrModule(dark, 0, size, left, 1); x < size;) {
+        const int end = NextQrModule(dark, x, size, left - static_cast<size_t>(x), 0);
         // "x y w 1 re f", written at once.
-        p = SmallInt(p, x);
-        *p++ = ' ';
-        p = SmallInt(p, y);
-        *p++ = ' ';
-        p = SmallInt(p, end - x);
+        p = SmallInt(p, x, true);
+        p = SmallInt(p, y, true);
+        p = SmallInt(p, end - x, false);
         std::memcpy(p, " 1 re f\n", 8);
         p += 8;
-        x = end;
+        x = end < size ? NextQrModule(dark, end, size, left - static_cast<size_t>(end), 1) : size;
       }
     }
     if (p == start) return;

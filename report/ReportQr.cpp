@@ -199,45 +199,55 @@ struct TGalois {
 };
 constexpr TGalois kGf;
 
-// The generator polynomial of `degree` codewords of error correction, the
-// product of (x - a^i) for i from 0 to degree - 1, as the logs of its
-// coefficients from x^(degree - 1) down to x^0 (the leading 1 left out).
-struct TGenerator {
-  int logs[30];
+// The products of each byte with the coefficients of the generator
+// polynomial of `degree` codewords of error correction (the product of
+// (x - a^i) for i from 0 to degree - 1), from x^(degree - 1) down to x^0,
+// the leading 1 left out: row f is what a feedback byte f adds to the
+// remainder. Rows are 32 bytes, zero beyond the degree, so that the
+// remainder is updated 8 bytes at a time.
+struct TEccProducts {
+  unsigned char row[256][32] = {};
 };
 
-const TGenerator& Generator(int degree) {
-  static const std::array<TGenerator, 31> generators = [] {
-    std::array<TGenerator, 31> all{};
-    for (int d = 1; d <= 30; ++d) {
-      // c[0..d], c[0] the leading coefficient.
-      unsigned char c[31] = {1};
-      for (int i = 0; i < d; ++i) {
-        // Multiply by (x + a^i): each coefficient gains the next one times a^i.
-        for (int j = i + 1; j >= 1; --j) {
-          const unsigned char prev = c[j - 1];
-          c[j] ^= prev == 0 ? 0 : kGf.exp[kGf.log[prev] + i];
-        }
-      }
-      for (int j = 0; j < d; ++j) all[static_cast<size_t>(d)].logs[j] = kGf.log[c[j + 1]];
-    }
-    return all;
-  }();
-  return generators[static_cast<size_t>(degree)];
+std::unique_ptr<TEccProducts> MakeEccProducts(int degree) {
+  unsigned char c[31] = {1};  // c[0] the leading coefficient
+  for (int i = 0; i < degree; ++i) {
+    // Multiply by (x + a^i): each coefficient gains the one before it times a^i.
+    for (int j = i + 1; j >= 1; --j) c[j] ^= kGf.exp[kGf.log[c[j - 1]] + i];
+  }
+  auto t = std::make_unique<TEccProducts>();
+  for (int f = 1; f < 256; ++f) {
+    for (int j = 0; j < degree; ++j) t->row[f][j] = kGf.exp[kGf.log[f] + kGf.log[c[j + 1]]];
+  }
+  return t;
+}
+
+const TEccProducts& EccProducts(int degree) {
+  static std::once_flag once[31];
+  static std::unique_ptr<TEccProducts> tables[31];
+  std::call_once(once[degree], [degree] { tables[degree] = MakeEccProducts(degree); });
+  return *tables[degree];
 }
 
 // The error correction codewords of one block: the remainder of the data
-// times x^degree divided by the generator.
+// times x^degree divided by the generator, kept as the shift register that
+// divides: each data byte shifts it by one and adds its feedback's row.
 void BlockEcc(const unsigned char* data, int length, int degree, unsigned char* ecc) {
-  const int* g = Generator(degree).logs;
-  std::memset(ecc, 0, static_cast<size_t>(degree));
+  const TEccProducts& t = EccProducts(degree);
+  // Zero beyond the degree, and one word more to shift in zeros.
+  unsigned char r[40] = {};
+  const int words = (degree + 7) / 8;
   for (int i = 0; i < length; ++i) {
-    const int factor = kGf.log[data[i] ^ ecc[0]];
-    std::memmove(ecc, ecc + 1, static_cast<size_t>(degree - 1));
-    ecc[degree - 1] = 0;
-    if (factor == kZeroLog) continue;
-    for (int j = 0; j < degree; ++j) ecc[j] ^= kGf.exp[factor + g[j]];
+    const unsigned char* row = t.row[data[i] ^ r[0]];
+    for (int w = 0; w < words; ++w) {
+      uint64_t a, b;
+      std::memcpy(&a, r + 8 * w + 1, 8);
+      std::memcpy(&b, row + 8 * w, 8);
+      a ^= b;
+      std::memcpy(r + 8 * w, &a, 8);
+    }
   }
+  std::memcpy(ecc, r, static_cast<size_t>(degree));
 }
 
 // The data codewords of a byte-mode segment: mode 0100, the count, the
