@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <forward_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,29 +76,36 @@ void Digits(std::string& s, unsigned long long v) {
 }
 
 // A number as PDF writes it: at most three decimals, no trailing zeros.
-// Rounded half away from zero, as llround does. Written in a small buffer
-// and appended once: a page holds thousands of them.
-void Num(std::string& s, double v) {
+// Rounded half away from zero, as llround does. Written at `p` (at most 25
+// bytes); returns the end.
+char* NumAt(char* p, double v) {
   const bool negative = v < 0;
   const auto m = static_cast<unsigned long long>((negative ? -v : v) * 1000 + 0.5);
-  char buf[32];
-  char* const end = buf + 24;
-  char* p = end;
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  char* q = end;
   unsigned long long whole = m / 1000;
   do {
-    *--p = static_cast<char>('0' + whole % 10);
+    *--q = static_cast<char>('0' + whole % 10);
     whole /= 10;
   } while (whole != 0);
-  if (negative && m != 0) *--p = '-';
-  char* q = end;
+  if (negative && m != 0) *p++ = '-';
+  std::memcpy(p, q, static_cast<size_t>(end - q));
+  p += end - q;
   if (const int frac = static_cast<int>(m % 1000); frac != 0) {
-    *q++ = '.';
-    *q++ = static_cast<char>('0' + frac / 100);
-    *q++ = static_cast<char>('0' + frac / 10 % 10);
-    *q++ = static_cast<char>('0' + frac % 10);
-    while (q[-1] == '0') --q;
+    *p++ = '.';
+    *p++ = static_cast<char>('0' + frac / 100);
+    *p++ = static_cast<char>('0' + frac / 10 % 10);
+    *p++ = static_cast<char>('0' + frac % 10);
+    while (p[-1] == '0') --p;
   }
-  s.append(p, static_cast<size_t>(q - p));
+  return p;
+}
+// The same at the end of `s`: a page holds thousands of them, each written
+// in a small buffer and appended once.
+void Num(std::string& s, double v) {
+  char buf[32];
+  s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
 // The same with six decimals, for scales that multiply.
 void FineNum(std::string& s, double v) {
@@ -1333,11 +1341,12 @@ class TTextCache {
  public:
   std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
     bool keep = false;
+    // Hashed once, for the map and for the texts seen once.
+    const size_t hash = TTextKeyHash()(key);
     {
       std::lock_guard lock(mutex_);
-      auto it = map_.find(key);
+      auto it = map_.find(THashedKey{&key, hash});
       if (it != map_.end()) return it->second;
-      const size_t hash = TTextKeyHash()(key);
       size_t& seen = seen_[hash % kSeen];
       keep = seen == hash;
       seen = hash;
@@ -1345,15 +1354,30 @@ class TTextCache {
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
     if (!keep) return out;
     std::lock_guard lock(mutex_);
-    if (map_.size() > 20000) map_.clear();
-    map_.emplace(key, out);
+    if (map_.size() > 20000) {
+      map_.clear();
+      keys_.clear();
+    }
+    const TTextKey& kept = keys_.emplace_front(key);
+    map_.emplace(THashedKey{&kept, hash}, out);
     return out;
   }
 
  private:
+  // A key with its hash, pointing at the key kept in keys_ (or, to look
+  // one up, at the caller's).
+  struct THashedKey {
+    const TTextKey* key;
+    size_t hash;
+    bool operator==(const THashedKey& o) const { return hash == o.hash && *key == *o.key; }
+  };
+  struct THashOf {
+    size_t operator()(const THashedKey& k) const { return k.hash; }
+  };
   static constexpr size_t kSeen = 4096;
   std::mutex mutex_;
-  std::unordered_map<TTextKey, std::shared_ptr<const TTextOut>, TTextKeyHash> map_;
+  std::forward_list<TTextKey> keys_;
+  std::unordered_map<THashedKey, std::shared_ptr<const TTextOut>, THashOf> map_;
   std::vector<size_t> seen_ = std::vector<size_t>(kSeen, 0);
 };
 
@@ -1779,17 +1803,22 @@ class TContent {
     data_ += ' ';
     FineNum(data_, Y(i.rect.y() + i.rect.height()));
     data_ += " cm\n";
+    // The bars ("x 0 w 1 re"), written in a scratch block and appended once.
+    char* const start = Scratch(i.bars.size() * 64 + 16);
+    char* p = start;
     double x = 0;
     for (size_t k = 0; k < i.bars.size(); ++k) {
       const double w = i.bars[k] ? i.ratio : 1;
       if (k % 2 == 0) {
-        Num(data_, x);
-        data_ += " 0 ";
-        Num(data_, w);
-        data_ += " 1 re\n";
+        p = NumAt(p, x);
+        std::memcpy(p, " 0 ", 3);
+        p = NumAt(p + 3, w);
+        std::memcpy(p, " 1 re\n", 6);
+        p += 6;
       }
       x += w;
     }
+    data_.append(start, static_cast<size_t>(p - start));
     data_ += "f Q\n";
   }
 
