@@ -30,6 +30,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "report/ReportQr.h"
+
 namespace report {
 namespace {
 
@@ -147,28 +149,17 @@ char* SmallInt(char* p, int v, bool space) {
   return p + kSmallNumbers.digits[v] + (space ? 1 : 0);
 }
 
-// From module x of a row of QR modules (a byte each, 0 or 1) of `size`,
-// the first module that is `value` (size if none). Eight modules at a time
-// where the matrix has eight more bytes from x (`left` of them at x).
-int NextQrModule(const unsigned char* row, int x, int size, size_t left, unsigned char value) {
-  const uint64_t flip = value ? 0x0101010101010101 : 0;
-  while (x < size) {
-    if (left >= 8) {
-      uint64_t eight;
-      std::memcpy(&eight, row + x, 8);
-      eight ^= ~flip & 0x0101010101010101;
-      if (eight == 0) {
-        x += 8;
-        left -= 8;
-        continue;
-      }
-      return std::min(size, x + std::countr_zero(eight) / 8);
-    }
-    if (row[x] == value) return x;
-    ++x;
-    --left;
+// The first x >= from where bit x of a row of QR modules (`words` words of
+// 64 bits, bit x dark) is `dark`; `limit` when none is before it.
+int NextQrModule(const uint64_t* bits, int words, int from, bool dark, int limit) {
+  int i = from >> 6;
+  if (i >= words) return limit;
+  uint64_t w = (dark ? bits[i] : ~bits[i]) & (~uint64_t{0} << (from & 63));
+  while (w == 0) {
+    if (++i >= words) return limit;
+    w = dark ? bits[i] : ~bits[i];
   }
-  return size;
+  return std::min(limit, i * 64 + std::countr_zero(w));
 }
 
 void Hex4(std::string& s, quint32 v) {
@@ -1839,18 +1830,29 @@ class TContent {
     char* const start = Scratch(static_cast<size_t>(size) * static_cast<size_t>((size + 1) / 2 + 1) * 24 + 16);
     char* p = start;
     const size_t total = static_cast<size_t>(size) * static_cast<size_t>(size);
-    for (int y = 0; y < size; ++y, dark += size) {
-      // The bytes of the matrix from this row's start on.
-      const size_t left = total - static_cast<size_t>(y) * static_cast<size_t>(size);
-      for (int x = NextQrModule(dark, 0, size, left, 1); x < size;) {
-        const int end = NextQrModule(dark, x, size, left - static_cast<size_t>(x), 0);
+    const int words = (size + 63) / 64;
+    for (int y = 0; y < size; ++y) {
+      // The row as bits, 8 modules at a time; bits past its end cleared.
+      uint64_t bits[3] = {};
+      for (int x = 0; x < size; x += 8) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+        uint64_t eight = 0;
+        if (at + 8 <= total)
+          std::memcpy(&eight, dark + at, 8);
+        else
+          std::memcpy(&eight, dark + at, total - at);
+        bits[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
+      }
+      if (size & 63) bits[words - 1] &= (uint64_t{1} << (size & 63)) - 1;
+      for (int x = NextQrModule(bits, words, 0, true, size); x < size;) {
+        const int end = NextQrModule(bits, words, x, false, size);
         // "x y w 1 re f", written at once.
         p = SmallInt(p, x, true);
         p = SmallInt(p, y, true);
         p = SmallInt(p, end - x, false);
         std::memcpy(p, " 1 re f\n", 8);
         p += 8;
-        x = end < size ? NextQrModule(dark, end, size, left - static_cast<size_t>(end), 1) : size;
+        x = NextQrModule(bits, words, end, true, size);
       }
     }
     if (p == start) return;

@@ -3,6 +3,7 @@
 // correction and every module of the symbol under mask 0. ReportSymbols.h
 // chooses the mask and hands out the finished symbol; this is the part that
 // encodes.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -41,5 +42,9 @@ void ForEachQrFormatModule(int size, F f) {
   for (int i = 0; i < 8; ++i) f(size - 1 - i, 8, i);
   for (int i = 8; i < 15; ++i) f(8, size - 15 + i, i);
 }
+
+// Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i:
+// eight modules of a byte each as bits.
+inline uint64_t GatherBytesBit0(uint64_t v) { return ((v & 0x0101010101010101) * 0x0102040810204080) >> 56; }
 
 }  // namespace report
