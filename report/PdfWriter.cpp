@@ -151,7 +151,7 @@ char* SmallInt(char* p, int v, bool space) {
 
 // The first x >= from where bit x of a row of QR modules (`words` words of
 // 64 bits, bit x dark) is `dark`; `limit` when none is before it.
-int NextQrModule(const uint64_t* bits, int words, int from, bool dark, int limit) {
+[[gnu::always_inline]] inline int NextQrModule(const uint64_t* bits, int words, int from, bool dark, int limit) {
   int i = from >> 6;
   if (i >= words) return limit;
   uint64_t w = (dark ? bits[i] : ~bits[i]) & (~uint64_t{0} << (from & 63));
