@@ -767,10 +767,11 @@ class TGlyphMarks {
 // positions in the box (pixels), and for each character of the line's text
 // (at its first UTF-16 unit) the glyph the face's character map gives it,
 // 0 for none. Each glyph shown stands for the first character of the line
-// that maps to it.
+// that maps to it. A null `charGlyph` says that glyph c is character c's
+// (one glyph, never 0, for each character of one UTF-16 unit).
 void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const TFontFace>& face, double pixelSize,
             const std::vector<quint16>& ids, const std::vector<QPointF>& at, QStringView lineText,
-            const std::vector<quint16>& charGlyph) {
+            const std::vector<quint16>* charGlyph) {
   TGlyphRunOut r;
   r.face = face;
   r.size = pixelSize * kPtPerPx;
@@ -781,13 +782,32 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
   thread_local TGlyphMarks distinct;  // glyph: shown already
   thread_local std::vector<quint16> glyphs;
   thread_local std::vector<TGlyphText> chars;
-  first.Clear();
   distinct.Clear();
   glyphs.clear();
   chars.clear();
+  if (!charGlyph) {
+    // One glyph per character: each glyph stands for the character it is
+    // first shown for.
+    for (size_t c = 0; c < ids.size(); ++c) {
+      const quint16 g = ids[c];
+      if (distinct.Has(g)) continue;
+      distinct.Set(g);
+      glyphs.push_back(g);
+      TGlyphText t;
+      t.glyph = g;
+      t.length = 1;
+      t.units[0] = lineText[static_cast<qsizetype>(c)].unicode();
+      chars.push_back(t);
+    }
+    r.distinct.assign(glyphs.begin(), glyphs.end());
+    r.chars.assign(chars.begin(), chars.end());
+    out.runs.push_back(std::move(r));
+    return;
+  }
+  first.Clear();
   for (qsizetype c = 0; c < lineText.size();) {
     const qsizetype n = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
-    const quint16 g = charGlyph[static_cast<size_t>(c)];
+    const quint16 g = (*charGlyph)[static_cast<size_t>(c)];
     if (g != 0 && !first.Has(g)) first.Set(g, c);
     c += n;
   }
@@ -960,7 +980,7 @@ class TQuickFont {
       if (height >= key.height) break;
     }
     const double yoff = Place(*out, key, width, height);
-    thread_local std::vector<quint16> lineIds, charGlyph;
+    thread_local std::vector<quint16> lineIds;
     thread_local std::vector<QPointF> at;
     for (size_t k = 0; k < laid; ++k) {
       const TLine& line = lines[k];
@@ -971,13 +991,8 @@ class TQuickFont {
       for (size_t g = line.first; g < line.first + static_cast<size_t>(line.length); ++g) {
         at.push_back(QPointF(xs[g] / 64.0, line.y + m.baseline) + QPointF(x, yoff));
       }
-      // The line's text holds the separator that ends it, which shows no
-      // glyph: no glyph's text comes from it.
-      const qsizetype withSeparator = line.length + (k + 1 < lines.size() ? 1 : 0);
-      charGlyph.assign(lineIds.begin(), lineIds.end());
-      charGlyph.resize(static_cast<size_t>(withSeparator), 0);
-      AddRun(*out, style, m.face, m.pixelSize, lineIds, at, QStringView(text).mid(line.start, withSeparator),
-             charGlyph);
+      // Each character its glyph.
+      AddRun(*out, style, m.face, m.pixelSize, lineIds, at, QStringView(text).mid(line.start, line.length), nullptr);
       if (style.underline && line.natural > 0) {
         const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
         const double w = std::max(1.0, m.underlineWidth);
@@ -1250,7 +1265,7 @@ std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontSty
           charGlyph[static_cast<size_t>(c)] = static_cast<quint16>(gid);
         c += n;
       }
-      AddRun(*out, style, face, raw.pixelSize(), ids, at, lineText, charGlyph);
+      AddRun(*out, style, face, raw.pixelSize(), ids, at, lineText, &charGlyph);
       if (runs.size() == 1) {
         // The line checks the quick path's characters (the separator
         // that ends it left out).
@@ -1844,14 +1859,28 @@ class TContent {
         bits[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
       }
       if (size & 63) bits[words - 1] &= (uint64_t{1} << (size & 63)) - 1;
-      for (int x = NextQrModule(bits, words, 0, true, size); x < size;) {
-        const int end = NextQrModule(bits, words, x, false, size);
-        // "x y w 1 re f", written at once.
+      // "x y w 1 re f", written at once.
+      const auto run = [&p, y](int x, int end) {
         p = SmallInt(p, x, true);
         p = SmallInt(p, y, true);
         p = SmallInt(p, end - x, false);
         std::memcpy(p, " 1 re f\n", 8);
         p += 8;
+      };
+      if (words == 1) {
+        // The boletos' codes: a row in one word, its runs taken off it one
+        // by one.
+        for (uint64_t b = bits[0]; b != 0;) {
+          const int x = std::countr_zero(b);
+          const int end = std::countr_zero(~(b | ((uint64_t{1} << x) - 1)));
+          run(x, end);
+          b = end >= 64 ? 0 : b & (~uint64_t{0} << end);
+        }
+        continue;
+      }
+      for (int x = NextQrModule(bits, words, 0, true, size); x < size;) {
+        const int end = NextQrModule(bits, words, x, false, size);
+        run(x, end);
         x = NextQrModule(bits, words, end, true, size);
       }
     }

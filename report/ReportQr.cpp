@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -330,9 +331,10 @@ std::optional<TQrMask0> EncodeQrMask0(const unsigned char* bytes, int count, cha
   symbol.modules = frame.modules;
   unsigned char* m = symbol.modules.data();
   const uint16_t* order = frame.order.data();
+  // Only the set bits change a module: bit b of a codeword (from its top)
+  // goes to order[b].
   for (int i = 0; i < total; ++i, order += 8) {
-    const unsigned w = words[i];
-    for (int b = 0; b < 8; ++b) m[order[b]] ^= static_cast<unsigned char>(w >> (7 - b) & 1);
+    for (unsigned w = words[i]; w != 0; w &= w - 1) m[order[7 - std::countr_zero(w)]] ^= 1;
   }
   const int format = QrFormatBits(QrLevelBits(level), 0);
   ForEachQrFormatModule(symbol.size, [&](int x, int y, int bit) {
