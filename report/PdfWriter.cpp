@@ -77,31 +77,60 @@ void Digits(std::string& s, unsigned long long v) {
   s.append(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
+// The numbers 0 to 999 as text (a QR code's module counts, the whole part
+// of most numbers on a page), each in four bytes: its digits, a space, and
+// what may follow; and the thousandths 1 to 999 as a point and their digits
+// without trailing zeros. Written by copying four bytes and moving on by
+// the digits (and the space where it is wanted).
+struct TSmallNumbers {
+  char text[1000][4];
+  unsigned char digits[1000];
+  char fraction[1000][4];
+  unsigned char fractionLength[1000];
+  TSmallNumbers() {
+    for (int v = 0; v < 1000; ++v) {
+      char* p = text[v];
+      if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+      if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+      *p++ = static_cast<char>('0' + v % 10);
+      digits[v] = static_cast<unsigned char>(p - text[v]);
+      while (p < text[v] + 4) *p++ = ' ';
+      char* f = fraction[v];
+      *f++ = '.';
+      *f++ = static_cast<char>('0' + v / 100);
+      *f++ = static_cast<char>('0' + v / 10 % 10);
+      *f++ = static_cast<char>('0' + v % 10);
+      int length = 4;
+      while (length > 1 && fraction[v][length - 1] == '0') --length;
+      fractionLength[v] = static_cast<unsigned char>(v == 0 ? 0 : length);
+    }
+  }
+};
+const TSmallNumbers kSmallNumbers;
+
 // A number as PDF writes it: at most three decimals, no trailing zeros.
 // Rounded half away from zero, as llround does. Written at `p` (at most 25
-// bytes); returns the end.
+// bytes, of which 4 may be written past the end); returns the end.
 char* NumAt(char* p, double v) {
   const bool negative = v < 0;
   const auto m = static_cast<unsigned long long>((negative ? -v : v) * 1000 + 0.5);
-  char buf[24];
-  char* const end = buf + sizeof buf;
-  char* q = end;
-  unsigned long long whole = m / 1000;
-  do {
-    *--q = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
   if (negative && m != 0) *p++ = '-';
-  std::memcpy(p, q, static_cast<size_t>(end - q));
-  p += end - q;
-  if (const int frac = static_cast<int>(m % 1000); frac != 0) {
-    *p++ = '.';
-    *p++ = static_cast<char>('0' + frac / 100);
-    *p++ = static_cast<char>('0' + frac / 10 % 10);
-    *p++ = static_cast<char>('0' + frac % 10);
-    while (p[-1] == '0') --p;
+  const unsigned long long whole = m / 1000;
+  if (whole < 1000) {
+    // Most numbers of a page.
+    std::memcpy(p, kSmallNumbers.text[whole], 4);
+    p += kSmallNumbers.digits[whole];
+  } else {
+    char buf[24];
+    char* const end = buf + sizeof buf;
+    char* q = end;
+    for (unsigned long long w = whole; w != 0; w /= 10) *--q = static_cast<char>('0' + w % 10);
+    std::memcpy(p, q, static_cast<size_t>(end - q));
+    p += end - q;
   }
-  return p;
+  const auto frac = static_cast<size_t>(m % 1000);
+  std::memcpy(p, kSmallNumbers.fraction[frac], 4);
+  return p + kSmallNumbers.fractionLength[frac];
 }
 // The same at the end of `s`: a page holds thousands of them, each written
 // in a small buffer and appended once.
@@ -123,26 +152,7 @@ void Int(std::string& s, long long v) {
     Digits(s, static_cast<unsigned long long>(v));
   }
 }
-// The numbers 0 to 255 as text (a QR code's module counts), each in four
-// bytes: its digits, a space, and what may follow. Written by copying the
-// four bytes and moving on by the digits (and the space where it is wanted).
-struct TSmallNumbers {
-  char text[256][4];
-  unsigned char digits[256];
-  TSmallNumbers() {
-    for (int v = 0; v < 256; ++v) {
-      char* p = text[v];
-      if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
-      if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
-      *p++ = static_cast<char>('0' + v % 10);
-      digits[v] = static_cast<unsigned char>(p - text[v]);
-      while (p < text[v] + 4) *p++ = ' ';
-    }
-  }
-};
-const TSmallNumbers kSmallNumbers;
-
-// Writes v (0 to 255) at `p`, and a space after it when `space`; four bytes
+// Writes v (0 to 999) at `p`, and a space after it when `space`; four bytes
 // at `p` must be free. Returns the end.
 char* SmallInt(char* p, int v, bool space) {
   std::memcpy(p, kSmallNumbers.text[v], 4);
