@@ -243,6 +243,11 @@ struct TFontFace {
     if (numHMetrics <= 0) return 0;
     return U16(hmtx, 4 * std::min(gid, numHMetrics - 1));
   }
+  // Each glyph's advance over the units per em, worked out once.
+  std::vector<double> advanceEm;
+  double AdvanceEm(quint16 gid) const {
+    return gid < advanceEm.size() ? advanceEm[gid] : Advance(gid) / static_cast<double>(unitsPerEm);
+  }
   int Lsb(int gid) const {
     if (gid < numHMetrics) return I16(hmtx, 4 * gid + 2);
     return I16(hmtx, 4 * numHMetrics + 2 * (gid - numHMetrics));
@@ -332,6 +337,10 @@ std::shared_ptr<const TFontFace> ReadFace(const QRawFont& raw) {
   if (post.size() >= 8) f->italicAngle = static_cast<qint32>(U32(post, 4)) / 65536.0;
   f->italicFile = (U16(f->head, 44) & 2) || f->italicAngle != 0;
   f->psName = PostScriptName(raw.fontTable("name"), raw);
+  f->advanceEm.resize(static_cast<size_t>(f->numGlyphs));
+  for (int g = 0; g < f->numGlyphs; ++g) {
+    f->advanceEm[static_cast<size_t>(g)] = f->Advance(g) / static_cast<double>(f->unitsPerEm);
+  }
   f->usable = true;
   return f;
 }
@@ -631,7 +640,7 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
     r.lines.back().show.assign(start, static_cast<size_t>(p - start));
     p = start;
   };
-  const double upem = r.face->unitsPerEm;
+  const TFontFace& face = *r.face;
   // A gap below this is well under half a thousandth of the size: its
   // adjustment rounds to none, known without dividing.
   const double noAdjustment = 0.49 * r.size / 1000;
@@ -658,7 +667,7 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
       penX -= adjust * r.size / 1000;
     }
     p = GlyphCode(p, glyphs[g]);
-    penX += r.face->Advance(glyphs[g]) / upem * r.size;
+    penX += face.AdvanceEm(glyphs[g]) * r.size;
   }
   if (!r.lines.empty()) close();
 }
