@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -630,7 +631,7 @@ char* Scratch(size_t size) {
 // adjustments, in thousandths of the size. Each array is written in a
 // scratch block (a glyph takes at most its code's four bytes and an
 // adjustment's ") -n (") and copied into its line once.
-void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::vector<QPointF>& positions) {
+void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const QPointF> positions) {
   constexpr size_t kPerGlyph = 4 + 4 + 20;
   char* const start = Scratch(glyphs.size() * kPerGlyph + 16);
   char* p = start;
@@ -789,7 +790,7 @@ class TGlyphMarks {
 // that maps to it. A null `charGlyph` says that glyph c is character c's
 // (one glyph, never 0, for each character of one UTF-16 unit).
 void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const TFontFace>& face, double pixelSize,
-            const std::vector<quint16>& ids, const std::vector<QPointF>& at, QStringView lineText,
+            std::span<const quint16> ids, std::span<const QPointF> at, QStringView lineText,
             const std::vector<quint16>* charGlyph) {
   TGlyphRunOut r;
   r.face = face;
@@ -943,9 +944,11 @@ class TQuickFont {
     thread_local std::vector<quint16> ids;
     thread_local std::vector<qint64> xs;
     thread_local std::vector<TLine> lines;
-    ids.clear();
-    xs.clear();
     lines.clear();
+    // A glyph and its position per character at most, written in place.
+    ids.resize(static_cast<size_t>(text.size()));
+    xs.resize(static_cast<size_t>(text.size()));
+    size_t glyphCount = 0;
     TMetrics m;
     {
       std::lock_guard lock(mutex_);
@@ -968,13 +971,14 @@ class TQuickFont {
           lines.push_back(line);
           line = TLine{};
           line.start = i + 1;
-          line.first = ids.size();
+          line.first = glyphCount;
           advance = 0;
           continue;
         }
         if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
-        ids.push_back(chars_[u].glyph);
-        xs.push_back(advance);
+        ids[glyphCount] = chars_[u].glyph;
+        xs[glyphCount] = advance;
+        ++glyphCount;
         advance += chars_[u].advance;
       }
     }
@@ -999,19 +1003,18 @@ class TQuickFont {
       if (height >= key.height) break;
     }
     const double yoff = Place(*out, key, width, height);
-    thread_local std::vector<quint16> lineIds;
     thread_local std::vector<QPointF> at;
     for (size_t k = 0; k < laid; ++k) {
       const TLine& line = lines[k];
       const double x = LineX(key.flags, key.width, line.advance / 64.0);
-      const auto first = static_cast<std::ptrdiff_t>(line.first);
-      lineIds.assign(ids.begin() + first, ids.begin() + first + line.length);
-      at.clear();
-      for (size_t g = line.first; g < line.first + static_cast<size_t>(line.length); ++g) {
-        at.push_back(QPointF(xs[g] / 64.0, line.y + m.baseline) + QPointF(x, yoff));
+      const auto length = static_cast<size_t>(line.length);
+      at.resize(length);
+      for (size_t g = 0; g < length; ++g) {
+        at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
       }
       // Each character its glyph.
-      AddRun(*out, style, m.face, m.pixelSize, lineIds, at, QStringView(text).mid(line.start, line.length), nullptr);
+      AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
+             QStringView(text).mid(line.start, line.length), nullptr);
       if (style.underline && line.natural > 0) {
         const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
         const double w = std::max(1.0, m.underlineWidth);
