@@ -807,20 +807,22 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
   chars.clear();
   if (!charGlyph) {
     // One glyph per character: each glyph stands for the character it is
-    // first shown for.
+    // first shown for. Written straight into the run.
+    r.distinct.resize(ids.size());
+    r.chars.resize(ids.size());
+    size_t n = 0;
     for (size_t c = 0; c < ids.size(); ++c) {
       const quint16 g = ids[c];
       if (distinct.Has(g)) continue;
       distinct.Set(g);
-      glyphs.push_back(g);
-      TGlyphText t;
+      r.distinct[n] = g;
+      TGlyphText& t = r.chars[n++];
       t.glyph = g;
       t.length = 1;
       t.units[0] = lineText[static_cast<qsizetype>(c)].unicode();
-      chars.push_back(t);
     }
-    r.distinct.assign(glyphs.begin(), glyphs.end());
-    r.chars.assign(chars.begin(), chars.end());
+    r.distinct.resize(n);
+    r.chars.resize(n);
     out.runs.push_back(std::move(r));
     return;
   }
