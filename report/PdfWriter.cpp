@@ -16,17 +16,22 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <forward_list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "report/ReportQr.h"
 
 namespace report {
 namespace {
@@ -73,30 +78,66 @@ void Digits(std::string& s, unsigned long long v) {
   s.append(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
+// The numbers 0 to 999 as text (a QR code's module counts, the whole part
+// of most numbers on a page), each in four bytes: its digits, a space, and
+// what may follow; and the thousandths 1 to 999 as a point and their digits
+// without trailing zeros. Written by copying four bytes and moving on by
+// the digits (and the space where it is wanted).
+struct TSmallNumbers {
+  char text[1000][4];
+  unsigned char digits[1000];
+  char fraction[1000][4];
+  unsigned char fractionLength[1000];
+  TSmallNumbers() {
+    for (int v = 0; v < 1000; ++v) {
+      char* p = text[v];
+      if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+      if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+      *p++ = static_cast<char>('0' + v % 10);
+      digits[v] = static_cast<unsigned char>(p - text[v]);
+      while (p < text[v] + 4) *p++ = ' ';
+      char* f = fraction[v];
+      *f++ = '.';
+      *f++ = static_cast<char>('0' + v / 100);
+      *f++ = static_cast<char>('0' + v / 10 % 10);
+      *f++ = static_cast<char>('0' + v % 10);
+      int length = 4;
+      while (length > 1 && fraction[v][length - 1] == '0') --length;
+      fractionLength[v] = static_cast<unsigned char>(v == 0 ? 0 : length);
+    }
+  }
+};
+const TSmallNumbers kSmallNumbers;
+
 // A number as PDF writes it: at most three decimals, no trailing zeros.
-// Rounded half away from zero, as llround does. Written in a small buffer
-// and appended once: a page holds thousands of them.
-void Num(std::string& s, double v) {
+// Rounded half away from zero, as llround does. Written at `p` (at most 25
+// bytes, of which 4 may be written past the end); returns the end.
+char* NumAt(char* p, double v) {
   const bool negative = v < 0;
   const auto m = static_cast<unsigned long long>((negative ? -v : v) * 1000 + 0.5);
-  char buf[32];
-  char* const end = buf + 24;
-  char* p = end;
-  unsigned long long whole = m / 1000;
-  do {
-    *--p = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  if (negative && m != 0) *--p = '-';
-  char* q = end;
-  if (const int frac = static_cast<int>(m % 1000); frac != 0) {
-    *q++ = '.';
-    *q++ = static_cast<char>('0' + frac / 100);
-    *q++ = static_cast<char>('0' + frac / 10 % 10);
-    *q++ = static_cast<char>('0' + frac % 10);
-    while (q[-1] == '0') --q;
+  if (negative && m != 0) *p++ = '-';
+  const unsigned long long whole = m / 1000;
+  if (whole < 1000) {
+    // Most numbers of a page.
+    std::memcpy(p, kSmallNumbers.text[whole], 4);
+    p += kSmallNumbers.digits[whole];
+  } else {
+    char buf[24];
+    char* const end = buf + sizeof buf;
+    char* q = end;
+    for (unsigned long long w = whole; w != 0; w /= 10) *--q = static_cast<char>('0' + w % 10);
+    std::memcpy(p, q, static_cast<size_t>(end - q));
+    p += end - q;
   }
-  s.append(p, static_cast<size_t>(q - p));
+  const auto frac = static_cast<size_t>(m % 1000);
+  std::memcpy(p, kSmallNumbers.fraction[frac], 4);
+  return p + kSmallNumbers.fractionLength[frac];
+}
+// The same at the end of `s`: a page holds thousands of them, each written
+// in a small buffer and appended once.
+void Num(std::string& s, double v) {
+  char buf[32];
+  s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
 // The same with six decimals, for scales that multiply.
 void FineNum(std::string& s, double v) {
@@ -112,18 +153,26 @@ void Int(std::string& s, long long v) {
     Digits(s, static_cast<unsigned long long>(v));
   }
 }
-// A number of 0 to 999 (a QR code's module counts) written at `p`; returns
-// the end.
-char* SmallInt(char* p, int v) {
-  if (v >= 100) {
-    *p++ = static_cast<char>('0' + v / 100);
-    *p++ = static_cast<char>('0' + v / 10 % 10);
-  } else if (v >= 10) {
-    *p++ = static_cast<char>('0' + v / 10);
-  }
-  *p++ = static_cast<char>('0' + v % 10);
-  return p;
+// Writes v (0 to 999) at `p`, and a space after it when `space`; four bytes
+// at `p` must be free. Returns the end.
+char* SmallInt(char* p, int v, bool space) {
+  std::memcpy(p, kSmallNumbers.text[v], 4);
+  return p + kSmallNumbers.digits[v] + (space ? 1 : 0);
 }
+
+// The first x >= from where bit x of a row of QR modules (`words` words of
+// 64 bits, bit x dark) is `dark`; `limit` when none is before it.
+[[gnu::always_inline]] inline int NextQrModule(const uint64_t* bits, int words, int from, bool dark, int limit) {
+  int i = from >> 6;
+  if (i >= words) return limit;
+  uint64_t w = (dark ? bits[i] : ~bits[i]) & (~uint64_t{0} << (from & 63));
+  while (w == 0) {
+    if (++i >= words) return limit;
+    w = dark ? bits[i] : ~bits[i];
+  }
+  return std::min(limit, i * 64 + std::countr_zero(w));
+}
+
 void Hex4(std::string& s, quint32 v) {
   static const char kHex[] = "0123456789ABCDEF";
   const char digits[4] = {kHex[v >> 12 & 0xf], kHex[v >> 8 & 0xf], kHex[v >> 4 & 0xf], kHex[v & 0xf]};
@@ -194,6 +243,11 @@ struct TFontFace {
   int Advance(int gid) const {
     if (numHMetrics <= 0) return 0;
     return U16(hmtx, 4 * std::min(gid, numHMetrics - 1));
+  }
+  // Each glyph's advance over the units per em, worked out once.
+  std::vector<double> advanceEm;
+  double AdvanceEm(quint16 gid) const {
+    return gid < advanceEm.size() ? advanceEm[gid] : Advance(gid) / static_cast<double>(unitsPerEm);
   }
   int Lsb(int gid) const {
     if (gid < numHMetrics) return I16(hmtx, 4 * gid + 2);
@@ -284,6 +338,10 @@ std::shared_ptr<const TFontFace> ReadFace(const QRawFont& raw) {
   if (post.size() >= 8) f->italicAngle = static_cast<qint32>(U32(post, 4)) / 65536.0;
   f->italicFile = (U16(f->head, 44) & 2) || f->italicAngle != 0;
   f->psName = PostScriptName(raw.fontTable("name"), raw);
+  f->advanceEm.resize(static_cast<size_t>(f->numGlyphs));
+  for (int g = 0; g < f->numGlyphs; ++g) {
+    f->advanceEm[static_cast<size_t>(g)] = f->Advance(g) / static_cast<double>(f->unitsPerEm);
+  }
   f->usable = true;
   return f;
 }
@@ -573,7 +631,7 @@ char* Scratch(size_t size) {
 // adjustments, in thousandths of the size. Each array is written in a
 // scratch block (a glyph takes at most its code's four bytes and an
 // adjustment's ") -n (") and copied into its line once.
-void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::vector<QPointF>& positions) {
+void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const QPointF> positions) {
   constexpr size_t kPerGlyph = 4 + 4 + 20;
   char* const start = Scratch(glyphs.size() * kPerGlyph + 16);
   char* p = start;
@@ -583,7 +641,7 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
     r.lines.back().show.assign(start, static_cast<size_t>(p - start));
     p = start;
   };
-  const double upem = r.face->unitsPerEm;
+  const TFontFace& face = *r.face;
   // A gap below this is well under half a thousandth of the size: its
   // adjustment rounds to none, known without dividing.
   const double noAdjustment = 0.49 * r.size / 1000;
@@ -610,7 +668,7 @@ void ShowLines(TGlyphRunOut& r, const std::vector<quint16>& glyphs, const std::v
       penX -= adjust * r.size / 1000;
     }
     p = GlyphCode(p, glyphs[g]);
-    penX += r.face->Advance(glyphs[g]) / upem * r.size;
+    penX += face.AdvanceEm(glyphs[g]) * r.size;
   }
   if (!r.lines.empty()) close();
 }
@@ -729,10 +787,11 @@ class TGlyphMarks {
 // positions in the box (pixels), and for each character of the line's text
 // (at its first UTF-16 unit) the glyph the face's character map gives it,
 // 0 for none. Each glyph shown stands for the first character of the line
-// that maps to it.
+// that maps to it. A null `charGlyph` says that glyph c is character c's
+// (one glyph, never 0, for each character of one UTF-16 unit).
 void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const TFontFace>& face, double pixelSize,
-            const std::vector<quint16>& ids, const std::vector<QPointF>& at, QStringView lineText,
-            const std::vector<quint16>& charGlyph) {
+            std::span<const quint16> ids, std::span<const QPointF> at, QStringView lineText,
+            const std::vector<quint16>* charGlyph) {
   TGlyphRunOut r;
   r.face = face;
   r.size = pixelSize * kPtPerPx;
@@ -743,13 +802,34 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
   thread_local TGlyphMarks distinct;  // glyph: shown already
   thread_local std::vector<quint16> glyphs;
   thread_local std::vector<TGlyphText> chars;
-  first.Clear();
   distinct.Clear();
   glyphs.clear();
   chars.clear();
+  if (!charGlyph) {
+    // One glyph per character: each glyph stands for the character it is
+    // first shown for. Written straight into the run.
+    r.distinct.resize(ids.size());
+    r.chars.resize(ids.size());
+    size_t n = 0;
+    for (size_t c = 0; c < ids.size(); ++c) {
+      const quint16 g = ids[c];
+      if (distinct.Has(g)) continue;
+      distinct.Set(g);
+      r.distinct[n] = g;
+      TGlyphText& t = r.chars[n++];
+      t.glyph = g;
+      t.length = 1;
+      t.units[0] = lineText[static_cast<qsizetype>(c)].unicode();
+    }
+    r.distinct.resize(n);
+    r.chars.resize(n);
+    out.runs.push_back(std::move(r));
+    return;
+  }
+  first.Clear();
   for (qsizetype c = 0; c < lineText.size();) {
     const qsizetype n = lineText[c].isHighSurrogate() && c + 1 < lineText.size() ? 2 : 1;
-    const quint16 g = charGlyph[static_cast<size_t>(c)];
+    const quint16 g = (*charGlyph)[static_cast<size_t>(c)];
     if (g != 0 && !first.Has(g)) first.Set(g, c);
     c += n;
   }
@@ -866,9 +946,11 @@ class TQuickFont {
     thread_local std::vector<quint16> ids;
     thread_local std::vector<qint64> xs;
     thread_local std::vector<TLine> lines;
-    ids.clear();
-    xs.clear();
     lines.clear();
+    // A glyph and its position per character at most, written in place.
+    ids.resize(static_cast<size_t>(text.size()));
+    xs.resize(static_cast<size_t>(text.size()));
+    size_t glyphCount = 0;
     TMetrics m;
     {
       std::lock_guard lock(mutex_);
@@ -891,13 +973,14 @@ class TQuickFont {
           lines.push_back(line);
           line = TLine{};
           line.start = i + 1;
-          line.first = ids.size();
+          line.first = glyphCount;
           advance = 0;
           continue;
         }
         if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
-        ids.push_back(chars_[u].glyph);
-        xs.push_back(advance);
+        ids[glyphCount] = chars_[u].glyph;
+        xs[glyphCount] = advance;
+        ++glyphCount;
         advance += chars_[u].advance;
       }
     }
@@ -922,24 +1005,18 @@ class TQuickFont {
       if (height >= key.height) break;
     }
     const double yoff = Place(*out, key, width, height);
-    thread_local std::vector<quint16> lineIds, charGlyph;
     thread_local std::vector<QPointF> at;
     for (size_t k = 0; k < laid; ++k) {
       const TLine& line = lines[k];
       const double x = LineX(key.flags, key.width, line.advance / 64.0);
-      const auto first = static_cast<std::ptrdiff_t>(line.first);
-      lineIds.assign(ids.begin() + first, ids.begin() + first + line.length);
-      at.clear();
-      for (size_t g = line.first; g < line.first + static_cast<size_t>(line.length); ++g) {
-        at.push_back(QPointF(xs[g] / 64.0, line.y + m.baseline) + QPointF(x, yoff));
+      const auto length = static_cast<size_t>(line.length);
+      at.resize(length);
+      for (size_t g = 0; g < length; ++g) {
+        at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
       }
-      // The line's text holds the separator that ends it, which shows no
-      // glyph: no glyph's text comes from it.
-      const qsizetype withSeparator = line.length + (k + 1 < lines.size() ? 1 : 0);
-      charGlyph.assign(lineIds.begin(), lineIds.end());
-      charGlyph.resize(static_cast<size_t>(withSeparator), 0);
-      AddRun(*out, style, m.face, m.pixelSize, lineIds, at, QStringView(text).mid(line.start, withSeparator),
-             charGlyph);
+      // Each character its glyph.
+      AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
+             QStringView(text).mid(line.start, line.length), nullptr);
       if (style.underline && line.natural > 0) {
         const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
         const double w = std::max(1.0, m.underlineWidth);
@@ -1212,7 +1289,7 @@ std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontSty
           charGlyph[static_cast<size_t>(c)] = static_cast<quint16>(gid);
         c += n;
       }
-      AddRun(*out, style, face, raw.pixelSize(), ids, at, lineText, charGlyph);
+      AddRun(*out, style, face, raw.pixelSize(), ids, at, lineText, &charGlyph);
       if (runs.size() == 1) {
         // The line checks the quick path's characters (the separator
         // that ends it left out).
@@ -1294,11 +1371,12 @@ class TTextCache {
  public:
   std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
     bool keep = false;
+    // Hashed once, for the map and for the texts seen once.
+    const size_t hash = TTextKeyHash()(key);
     {
       std::lock_guard lock(mutex_);
-      auto it = map_.find(key);
+      auto it = map_.find(THashedKey{&key, hash});
       if (it != map_.end()) return it->second;
-      const size_t hash = TTextKeyHash()(key);
       size_t& seen = seen_[hash % kSeen];
       keep = seen == hash;
       seen = hash;
@@ -1306,15 +1384,30 @@ class TTextCache {
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
     if (!keep) return out;
     std::lock_guard lock(mutex_);
-    if (map_.size() > 20000) map_.clear();
-    map_.emplace(key, out);
+    if (map_.size() > 20000) {
+      map_.clear();
+      keys_.clear();
+    }
+    const TTextKey& kept = keys_.emplace_front(key);
+    map_.emplace(THashedKey{&kept, hash}, out);
     return out;
   }
 
  private:
+  // A key with its hash, pointing at the key kept in keys_ (or, to look
+  // one up, at the caller's).
+  struct THashedKey {
+    const TTextKey* key;
+    size_t hash;
+    bool operator==(const THashedKey& o) const { return hash == o.hash && *key == *o.key; }
+  };
+  struct THashOf {
+    size_t operator()(const THashedKey& k) const { return k.hash; }
+  };
   static constexpr size_t kSeen = 4096;
   std::mutex mutex_;
-  std::unordered_map<TTextKey, std::shared_ptr<const TTextOut>, TTextKeyHash> map_;
+  std::forward_list<TTextKey> keys_;
+  std::unordered_map<THashedKey, std::shared_ptr<const TTextOut>, THashOf> map_;
   std::vector<size_t> seen_ = std::vector<size_t>(kSeen, 0);
 };
 
@@ -1740,17 +1833,22 @@ class TContent {
     data_ += ' ';
     FineNum(data_, Y(i.rect.y() + i.rect.height()));
     data_ += " cm\n";
+    // The bars ("x 0 w 1 re"), written in a scratch block and appended once.
+    char* const start = Scratch(i.bars.size() * 64 + 16);
+    char* p = start;
     double x = 0;
     for (size_t k = 0; k < i.bars.size(); ++k) {
       const double w = i.bars[k] ? i.ratio : 1;
       if (k % 2 == 0) {
-        Num(data_, x);
-        data_ += " 0 ";
-        Num(data_, w);
-        data_ += " 1 re\n";
+        p = NumAt(p, x);
+        std::memcpy(p, " 0 ", 3);
+        p = NumAt(p + 3, w);
+        std::memcpy(p, " 1 re\n", 6);
+        p += 6;
       }
       x += w;
     }
+    data_.append(start, static_cast<size_t>(p - start));
     data_ += "f Q\n";
   }
 
@@ -1770,24 +1868,44 @@ class TContent {
     // (size + 1) / 2 runs.
     char* const start = Scratch(static_cast<size_t>(size) * static_cast<size_t>((size + 1) / 2 + 1) * 24 + 16);
     char* p = start;
-    for (int y = 0; y < size; ++y, dark += size) {
-      int x = 0;
-      while (x < size) {
-        if (!dark[x]) {
-          ++x;
-          continue;
-        }
-        int end = x;
-        while (end < size && dark[end]) ++end;
-        // "x y w 1 re f", written at once.
-        p = SmallInt(p, x);
-        *p++ = ' ';
-        p = SmallInt(p, y);
-        *p++ = ' ';
-        p = SmallInt(p, end - x);
+    const size_t total = static_cast<size_t>(size) * static_cast<size_t>(size);
+    const int words = (size + 63) / 64;
+    for (int y = 0; y < size; ++y) {
+      // The row as bits, 8 modules at a time; bits past its end cleared.
+      uint64_t bits[3] = {};
+      for (int x = 0; x < size; x += 8) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+        uint64_t eight = 0;
+        if (at + 8 <= total)
+          std::memcpy(&eight, dark + at, 8);
+        else
+          std::memcpy(&eight, dark + at, total - at);
+        bits[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
+      }
+      if (size & 63) bits[words - 1] &= (uint64_t{1} << (size & 63)) - 1;
+      // "x y w 1 re f", written at once.
+      const auto run = [&p, y](int x, int end) {
+        p = SmallInt(p, x, true);
+        p = SmallInt(p, y, true);
+        p = SmallInt(p, end - x, false);
         std::memcpy(p, " 1 re f\n", 8);
         p += 8;
-        x = end;
+      };
+      if (words == 1) {
+        // The boletos' codes: a row in one word, its runs taken off it one
+        // by one.
+        for (uint64_t b = bits[0]; b != 0;) {
+          const int x = std::countr_zero(b);
+          const int end = std::countr_zero(~(b | ((uint64_t{1} << x) - 1)));
+          run(x, end);
+          b = end >= 64 ? 0 : b & (~uint64_t{0} << end);
+        }
+        continue;
+      }
+      for (int x = NextQrModule(bits, words, 0, true, size); x < size;) {
+        const int end = NextQrModule(bits, words, x, false, size);
+        run(x, end);
+        x = NextQrModule(bits, words, end, true, size);
       }
     }
     if (p == start) return;

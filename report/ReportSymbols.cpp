@@ -12,11 +12,8 @@
 #include <mutex>
 #include <optional>
 
+#include "report/ReportQr.h"
 #include "report/ReportTemplate.h"
-
-// libqrencode's encoder under a mask given by the caller (-1: its own
-// choice). Exported by the library (4.x) but missing from its header.
-extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 
 namespace report {
 namespace {
@@ -90,16 +87,18 @@ TQrCache& QrCache() {
   return cache;
 }
 
-// libqrencode builds the symbol; only the choice of its mask is ours. The
-// library's own choice builds and scans eight full frames, which cost more
-// than everything else the engine does for a boleto. Here the library gives
-// the symbol under mask 0, its data modules are unmasked again, and the
-// eight masks are scored on bit rows and bit columns: the penalty of each
-// line (QrLinePenalty), of the 2x2 blocks and of the dark proportion, with
-// the format information of each mask written in. The score follows the
-// library in every detail that decides between masks, so the modules are
-// the very ones the library would give; where a detail could not be settled
-// by comparing with the library, the library decides (see ChooseQrMask).
+// The symbol is encoded under mask 0 (ReportQr.h, the same modules as
+// libqrencode's under that mask) and only then is its mask chosen, as the
+// library would choose it: its own choice builds and scans eight full
+// frames, which cost more than everything else the engine does for a
+// boleto. The data modules are unmasked again, and the eight masks are
+// scored on bit rows and bit columns: the penalty of each line
+// (QrLinePenalty), of the 2x2 blocks and of the dark proportion, with the
+// format information of each mask written in. The score follows the library
+// in every detail that decides between masks, so the modules are the very
+// ones the library would give; where a detail could not be settled by
+// comparing with the library, the library encodes and decides (see
+// ChooseQrMask).
 //
 // A line of up to 177 modules fits in three 64-bit words. The scoring is
 // instantiated for 1, 2 and 3 words, so the PIX codes of the boletos
@@ -111,18 +110,15 @@ TQrCache& QrCache() {
 // the version the CPU can run being picked when the program loads.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define QR_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
+#define QR_LANES_CLONES [[gnu::target_clones("arch=x86-64-v3", "popcnt", "default")]]
 #else
 #define QR_POPCOUNT_CLONES
+#define QR_LANES_CLONES
 #endif
 
 // The modules are read and written 8 bytes to a 64-bit word.
 static_assert(std::endian::native == std::endian::little,
               "the QR module bytes are packed for little-endian words");
-
-// Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i.
-inline uint64_t GatherBytesBit0(uint64_t v) {
-  return ((v & 0x0101010101010101) * 0x0102040810204080) >> 56;
-}
 
 // The reverse: bit i of a byte to byte i (0 or 1) of a little-endian word.
 inline uint64_t SpreadBitsToBytes(uint64_t bits) {
@@ -132,6 +128,7 @@ inline uint64_t SpreadBitsToBytes(uint64_t bits) {
 
 template <int W>
 struct TQrLine {
+  using TCount = int;
   uint64_t w[W] = {};
 
   void Set(int i) { w[i >> 6] |= uint64_t{1} << (i & 63); }
@@ -200,6 +197,66 @@ struct TQrLine {
       const int b = n - 64 * i;
       r.w[i] = b >= 64 ? ~uint64_t{0} : b > 0 ? (uint64_t{1} << b) - 1 : 0;
     }
+    return r;
+  }
+};
+
+// Four lines of up to 64 modules side by side, the same line under four
+// masks: each operation scores four masks at once, in the CPU's vector
+// registers where it has them. The same interface as TQrLine, counts per
+// lane.
+typedef uint64_t TQrWords4 __attribute__((vector_size(32)));
+typedef int TQrCounts4 __attribute__((vector_size(16)));
+
+struct TQrLanes {
+  using TCount = TQrCounts4;
+  TQrWords4 v = {};
+
+  [[gnu::always_inline]] TCount Count() const {
+    return TCount{std::popcount(v[0]), std::popcount(v[1]), std::popcount(v[2]), std::popcount(v[3])};
+  }
+  [[gnu::always_inline]] bool Any() const { return (v[0] | v[1] | v[2] | v[3]) != 0; }
+  [[gnu::always_inline]] friend TQrLanes operator&(const TQrLanes& a, const TQrLanes& b) {
+    TQrLanes r;
+    r.v = a.v & b.v;
+    return r;
+  }
+  [[gnu::always_inline]] friend TQrLanes operator|(const TQrLanes& a, const TQrLanes& b) {
+    TQrLanes r;
+    r.v = a.v | b.v;
+    return r;
+  }
+  [[gnu::always_inline]] friend TQrLanes operator^(const TQrLanes& a, const TQrLanes& b) {
+    TQrLanes r;
+    r.v = a.v ^ b.v;
+    return r;
+  }
+  [[gnu::always_inline]] friend TQrLanes operator~(const TQrLanes& a) {
+    TQrLanes r;
+    r.v = ~a.v;
+    return r;
+  }
+  // As TQrLine::At.
+  [[gnu::always_inline]] TQrLanes At(int k) const {
+    TQrLanes r;
+    if (k >= 64 || k <= -64) return r;
+    r.v = k >= 0 ? v >> k : v << -k;
+    return r;
+  }
+  [[gnu::always_inline]] TQrLanes AllDark(int from, int n) const {
+    TQrLanes r = At(from);
+    for (int j = 1; j < n; ++j) r = r & At(from + j);
+    return r;
+  }
+  [[gnu::always_inline]] TQrLanes AllLight(int from, int n) const {
+    TQrLanes r = At(from);
+    for (int j = 1; j < n; ++j) r = r | At(from + j);
+    return ~r;
+  }
+  static TQrLanes First(int n) {
+    TQrLanes r;
+    const uint64_t first = n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+    r.v = TQrWords4{first, first, first, first};
     return r;
   }
 };
@@ -281,36 +338,15 @@ void Transpose(const TQrLine<W> (&rows)[kQrMaxWidth], TQrLine<W> (&cols)[kQrMaxW
   }
 }
 
-// The 15 bits of format information: level and mask, their BCH(15,5) code,
-// XOR 0x5412. Level bits: L 01, M 00, Q 11, H 10.
-int QrFormatBits(int levelBits, int mask) {
-  const int data = levelBits << 3 | mask;
-  int rem = data;
-  for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
-  return ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
-}
-
-// Calls f(x, y, bit) for both copies of the format information.
-template <class F>
-void ForEachQrFormatModule(int size, F f) {
-  for (int i = 0; i <= 5; ++i) f(8, i, i);
-  f(8, 7, 6);
-  f(8, 8, 7);
-  f(7, 8, 8);
-  for (int i = 9; i < 15; ++i) f(14 - i, 8, i);
-  for (int i = 0; i < 8; ++i) f(size - 1 - i, 8, i);
-  for (int i = 8; i < 15; ++i) f(8, size - 15 + i, i);
-}
-
 // Finder-like sequences at scale u starting at module i: runs of u dark,
 // u light, 3u dark, u light, u dark modules, with 4u light modules (or
 // light up to the edge of the symbol) before or after. Inlined, so that the
 // shifts of a constant u are constants.
-template <int W>
-[[gnu::always_inline]] inline int FinderLike(const TQrLine<W>& d, int u) {
-  TQrLine<W> found = d.AllDark(0, u) & d.AllDark(2 * u, 3 * u) & d.AllDark(6 * u, u) & d.AllLight(-1, 1) &
+template <class L>
+[[gnu::always_inline]] inline typename L::TCount FinderLike(const L& d, int u) {
+  L found = d.AllDark(0, u) & d.AllDark(2 * u, 3 * u) & d.AllDark(6 * u, u) & d.AllLight(-1, 1) &
                      d.AllLight(u, u) & d.AllLight(5 * u, u) & d.AllLight(7 * u, 1);
-  if (!found.Any()) return 0;
+  if (!found.Any()) return typename L::TCount{};
   found = found & (d.AllLight(-4 * u, 4 * u) | d.AllLight(7 * u, 4 * u));
   return found.Count();
 }
@@ -319,21 +355,21 @@ template <int W>
 // of 5 or more modules of one colour, and 40 for each finder-like sequence
 // at any scale u (see FinderLike). As in the library, the 4u light modules
 // beside may be fewer when they reach the edge of the symbol.
-template <int W>
-[[gnu::always_inline]] inline int QrLinePenalty(const TQrLine<W>& d, const TQrLine<W>& pairs, int size) {
-  int penalty = 0;
+template <class L>
+[[gnu::always_inline]] inline typename L::TCount QrLinePenalty(const L& d, const L& pairs, int size) {
+  typename L::TCount penalty{};
   // Runs: same[i] when modules i and i + 1 have one colour; five[i] when
   // modules i .. i + 4 have; a run of n >= 5 modules sets n - 4 bits of
   // five, n - 2 being its penalty.
-  const TQrLine<W> same = ~(d ^ d.At(1)) & pairs;
-  const TQrLine<W> same2 = same & same.At(1);
-  const TQrLine<W> five = same2 & same2.At(2);
+  const L same = ~(d ^ d.At(1)) & pairs;
+  const L same2 = same & same.At(1);
+  const L five = same2 & same2.At(2);
   if (five.Any()) penalty += five.Count() + 2 * (five & ~five.At(-1)).Count();
   // Scale u needs a dark run of 3u modules: scales 1 to 3 are written out
   // (constant shifts), the larger ones are rare.
   penalty += 40 * FinderLike(d, 1);
-  const TQrLine<W> dark3 = d.AllDark(0, 3);
-  const TQrLine<W> dark6 = dark3 & dark3.At(3);
+  const L dark3 = d.AllDark(0, 3);
+  const L dark6 = dark3 & dark3.At(3);
   if (!dark6.Any()) return penalty;
   penalty += 40 * FinderLike(d, 2);
   if (!(dark6 & dark3.At(6)).Any()) return penalty;
@@ -377,25 +413,54 @@ void ApplyQrMask(const TQrUnmasked<W>& u, int levelBits, int mask, TQrPlanes<W>&
   });
 }
 
-// Penalty of a masked symbol without its dark proportion; returns the count
-// of dark modules in `dark`.
-template <int W>
-[[gnu::always_inline]] inline int QrPenalty(const TQrPlanes<W>& p, int& dark) {
-  const int size = p.size;
-  const TQrLine<W> pairs = TQrLine<W>::First(size - 1);
-  int penalty = 0;
-  dark = 0;
+// Penalty of a masked symbol (its rows and columns) without its dark
+// proportion; returns the count of dark modules in `dark`.
+template <class L>
+[[gnu::always_inline]] inline typename L::TCount QrPenalty(const L* rows, const L* cols, int size,
+                                                           typename L::TCount& dark) {
+  const L pairs = L::First(size - 1);
+  typename L::TCount penalty{};
+  dark = typename L::TCount{};
   for (int i = 0; i < size; ++i) {
-    penalty += QrLinePenalty(p.rows[i], pairs, size) + QrLinePenalty(p.cols[i], pairs, size);
-    dark += p.rows[i].Count();
+    penalty += QrLinePenalty(rows[i], pairs, size) + QrLinePenalty(cols[i], pairs, size);
+    dark += rows[i].Count();
   }
   // 3 for each 2x2 block of one colour.
   for (int y = 0; y + 1 < size; ++y) {
-    const TQrLine<W>& a = p.rows[y];
-    const TQrLine<W> same = ~(a ^ p.rows[y + 1]);
+    const L& a = rows[y];
+    const L same = ~(a ^ rows[y + 1]);
     penalty += 3 * (same & same.At(1) & ~(a ^ a.At(1)) & pairs).Count();
   }
   return penalty;
+}
+
+// A symbol of up to 64 modules a side under four masks, mask k in lane k.
+struct TQrLanePlanes {
+  TQrLanes rows[64];
+  TQrLanes cols[64];
+};
+
+// As ApplyQrMask, for masks first to first + 3.
+void ApplyQrMasks4(const TQrUnmasked<1>& u, int levelBits, int first, TQrLanePlanes& out) {
+  const TQrMaskLines& m = QrMaskLines();
+  const int size = u.fixed.size;
+  for (int i = 0; i < size; ++i) {
+    const uint64_t fixedRow = u.fixed.rows[i].w[0], dataRow = u.data.rows[i].w[0];
+    const uint64_t fixedCol = u.fixed.cols[i].w[0], dataCol = u.data.cols[i].w[0];
+    for (int k = 0; k < 4; ++k) {
+      out.rows[i].v[k] = fixedRow ^ (m.rows[first + k][i % 12].w[0] & dataRow);
+      out.cols[i].v[k] = fixedCol ^ (m.cols[first + k][i % 12].w[0] & dataCol);
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    const int format = QrFormatBits(levelBits, first + k);
+    ForEachQrFormatModule(size, [&](int x, int y, int bit) {
+      if ((format >> bit) & 1) {
+        out.rows[y].v[k] |= uint64_t{1} << x;
+        out.cols[x].v[k] |= uint64_t{1} << y;
+      }
+    });
+  }
 }
 
 // Penalty and dark modules of the symbol under each mask.
@@ -404,16 +469,32 @@ QR_POPCOUNT_CLONES void ScoreQrMasks(const TQrUnmasked<W>& u, int levelBits, TQr
                                      int (&penalty)[8], int (&dark)[8]) {
   for (int mask = 0; mask < 8; ++mask) {
     ApplyQrMask(u, levelBits, mask, planes);
-    penalty[mask] = QrPenalty(planes, dark[mask]);
+    penalty[mask] = QrPenalty(planes.rows, planes.cols, planes.size, dark[mask]);
   }
 }
 
-// Chooses the mask of the symbol the library encoded under mask 0 (`code`)
-// and puts that symbol together. Empty when two masks come too close to
-// tell apart with certainty (see below): the library then chooses.
+// Symbols of up to 64 modules a side (the boletos' PIX codes), four masks
+// at a time.
+QR_LANES_CLONES void ScoreQrMasks(const TQrUnmasked<1>& u, int levelBits, TQrPlanes<1>&, int (&penalty)[8],
+                                  int (&dark)[8]) {
+  TQrLanePlanes planes;
+  for (int first = 0; first < 8; first += 4) {
+    ApplyQrMasks4(u, levelBits, first, planes);
+    TQrCounts4 darkModules;
+    const TQrCounts4 p = QrPenalty(planes.rows, planes.cols, u.fixed.size, darkModules);
+    for (int k = 0; k < 4; ++k) {
+      penalty[first + k] = p[k];
+      dark[first + k] = darkModules[k];
+    }
+  }
+}
+
+// Chooses the mask of a symbol encoded under mask 0 and puts that symbol
+// together. Empty when two masks come too close to tell apart with
+// certainty (see below): the library then chooses.
 template <int W>
-std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
-  const int size = code.width;
+std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
+  const int size = code.size;
   auto unmasked = std::make_unique<TQrUnmasked<W>>();
   TQrPlanes<W>& fixed = unmasked->fixed;
   TQrPlanes<W>& data = unmasked->data;
@@ -421,7 +502,7 @@ std::optional<TQrMatrix> ChooseQrMask(const QRcode& code, int levelBits) {
   // Row by row, 8 modules at a time: bit 0 of each byte is dark, bit 7 is
   // set outside the data modules. Mask 0 is taken off the data modules.
   const TQrMaskLines& masks = QrMaskLines();
-  const unsigned char* bytes = code.data;
+  const unsigned char* bytes = code.modules.data();
   const size_t end = static_cast<size_t>(size) * static_cast<size_t>(size);
   for (int y = 0; y < size; ++y) {
     TQrLine<W> dark, outside;
@@ -511,28 +592,24 @@ struct TQrCodeFree {
 using TQrCodePtr = std::unique_ptr<QRcode, TQrCodeFree>;
 
 TQrMatrix Encode(const QString& text, QChar level) {
-  const QRecLevel lv = level == QLatin1Char('L') ? QR_ECLEVEL_L : level == QLatin1Char('Q') ? QR_ECLEVEL_Q
-                       : level == QLatin1Char('H') ? QR_ECLEVEL_H : QR_ECLEVEL_M;
-  const int levelBits = lv == QR_ECLEVEL_L ? 1 : lv == QR_ECLEVEL_Q ? 3 : lv == QR_ECLEVEL_H ? 2 : 0;
+  const char letter = level.toLatin1();
   const QByteArray utf8 = text.toUtf8();
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.constData());
   const int n = static_cast<int>(utf8.size());
-  const QString tooLong = QStringLiteral("Não foi possível gerar o QR code: texto longo demais.");
-  // Byte mode, the smallest version that holds the text: as
-  // QRcode_encodeData(n, bytes, 0, level), under mask 0.
-  TQrCodePtr code;
-  if (QRinput* input = QRinput_new2(0, lv)) {
-    if (QRinput_append(input, QR_MODE_8, n, bytes) == 0) code.reset(QRcode_encodeMask(input, 0));
-    QRinput_free(input);
+  if (const std::optional<TQrMask0> code = EncodeQrMask0(bytes, n, letter)) {
+    const int levelBits = QrLevelBits(letter);
+    const int words = (code->size + 63) / 64;
+    std::optional<TQrMatrix> m = words == 1   ? ChooseQrMask<1>(*code, levelBits)
+                                 : words == 2 ? ChooseQrMask<2>(*code, levelBits)
+                                              : ChooseQrMask<3>(*code, levelBits);
+    if (m) return std::move(*m);
   }
-  if (!code) throw TReportError(tooLong);
-  const int words = (code->width + 63) / 64;
-  std::optional<TQrMatrix> m = words == 1   ? ChooseQrMask<1>(*code, levelBits)
-                               : words == 2 ? ChooseQrMask<2>(*code, levelBits)
-                                            : ChooseQrMask<3>(*code, levelBits);
-  if (m) return std::move(*m);
-  code.reset(QRcode_encodeData(n, bytes, 0, lv));
-  if (!code) throw TReportError(tooLong);
+  // Where the masks come too close to call, and for what does not fit (or
+  // is empty), the library encodes: its symbol, or its refusal.
+  const QRecLevel lv = letter == 'L' ? QR_ECLEVEL_L : letter == 'Q' ? QR_ECLEVEL_Q
+                       : letter == 'H' ? QR_ECLEVEL_H : QR_ECLEVEL_M;
+  TQrCodePtr code(QRcode_encodeData(n, bytes, 0, lv));
+  if (!code) throw TReportError(QStringLiteral("Não foi possível gerar o QR code: texto longo demais."));
   return FromQrCode(*code);
 }
 

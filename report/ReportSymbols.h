@@ -1,8 +1,9 @@
 #pragma once
 // Machine-readable symbols drawn by the engine: Interleaved 2 of 5 barcodes
-// (the boleto's 44-digit barcode) and QR codes (the PIX BR Code) through
-// libqrencode. Both produce plain data that the painter scales; nothing here
-// paints.
+// (the boleto's 44-digit barcode) and QR codes (the PIX BR Code), encoded
+// here (ReportQr.h) to the modules libqrencode gives, the library deciding
+// where two masks score too close to call. Both produce plain data that the
+// painter scales; nothing here paints.
 #include <QString>
 #include <vector>
 

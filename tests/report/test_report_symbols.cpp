@@ -2,9 +2,15 @@
 #include <qrencode.h>
 
 #include <random>
+#include <string>
 
+#include "report/ReportQr.h"
 #include "report/ReportSymbols.h"
 #include "report/ReportTemplate.h"
+
+// libqrencode's encoder under a mask given by the caller. Exported by the
+// library (4.x) but missing from its header.
+extern "C" QRcode* QRcode_encodeMask(QRinput* input, int mask);
 
 namespace {
 
@@ -192,6 +198,114 @@ TEST(ReportSymbols, QrModulesAreTheLibrarysForPseudoRandomTexts) {
     const char level = kQrLevels[random() % 4];
     const std::string differs = QrDiffersFromLibrary(text, QLatin1Char(level));
     ASSERT_EQ(differs, "") << "text " << i;
+  }
+}
+
+// Our encoder draws a symbol under mask 0 before the mask is chosen; the
+// symbol must be libqrencode's under that mask, module for module, and with
+// the same modules marked as holding no data (bit 7). Empty when they agree
+// (or both refuse the bytes), else what differs.
+std::string Mask0DiffersFromLibrary(const std::string& bytes, char level) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int n = static_cast<int>(bytes.size());
+  QRcode* code = nullptr;
+  if (QRinput* input = QRinput_new2(0, LibraryLevel(QLatin1Char(level)))) {
+    if (QRinput_append(input, QR_MODE_8, n, data) == 0) code = QRcode_encodeMask(input, 0);
+    QRinput_free(input);
+  }
+  const std::optional<report::TQrMask0> ours = report::EncodeQrMask0(data, n, level);
+  std::string what;
+  if (!code || !ours) {
+    if (code) what = "refused, the library encodes it";
+    if (ours) what = "encoded, the library refuses it";
+  } else if (ours->size != code->width) {
+    what = "size " + std::to_string(ours->size) + " instead of " + std::to_string(code->width);
+  } else {
+    for (int i = 0; i < ours->size * ours->size && what.empty(); ++i) {
+      if ((ours->modules[static_cast<size_t>(i)] & 0x81) != (code->data[i] & 0x81)) {
+        what = "module " + std::to_string(i % ours->size) + "," + std::to_string(i / ours->size) + " of " +
+               std::to_string(ours->size);
+      }
+    }
+  }
+  if (code) QRcode_free(code);
+  if (!what.empty()) what += " (level " + std::string(1, level) + ", " + std::to_string(n) + " bytes)";
+  return what;
+}
+
+std::string RandomBytes(std::mt19937& random, int n) {
+  std::string s(static_cast<size_t>(n), '\0');
+  for (char& c : s) c = static_cast<char>(random() & 0xFF);
+  return s;
+}
+
+// The bytes each version holds in byte mode at L, M, Q and H, as the
+// standard's table of capacities gives them.
+constexpr int kByteCapacity[40][4] = {
+    {17, 14, 11, 7},         {32, 26, 20, 14},        {53, 42, 32, 24},        {78, 62, 46, 34},
+    {106, 84, 60, 44},       {134, 106, 74, 58},      {154, 122, 86, 64},      {192, 152, 108, 84},
+    {230, 180, 130, 98},     {271, 213, 151, 119},    {321, 251, 177, 137},    {367, 287, 203, 155},
+    {425, 331, 241, 177},    {458, 362, 258, 194},    {520, 412, 292, 220},    {586, 450, 322, 250},
+    {644, 504, 364, 280},    {718, 560, 394, 310},    {792, 624, 442, 338},    {858, 666, 482, 382},
+    {929, 711, 509, 403},    {1003, 779, 565, 439},   {1091, 857, 611, 461},   {1171, 911, 661, 511},
+    {1273, 997, 715, 535},   {1367, 1059, 751, 593},  {1465, 1125, 805, 625},  {1528, 1190, 868, 658},
+    {1628, 1264, 908, 698},  {1732, 1370, 982, 742},  {1840, 1452, 1030, 790}, {1952, 1538, 1112, 842},
+    {2068, 1628, 1168, 898}, {2188, 1722, 1228, 958}, {2303, 1809, 1283, 983}, {2431, 1911, 1351, 1051},
+    {2563, 1989, 1423, 1093}, {2699, 2099, 1499, 1139}, {2809, 2213, 1579, 1219}, {2953, 2331, 1663, 1273},
+};
+
+// At every version and level: the most bytes the version holds, which must
+// give that version, and one byte more, which must give the next (or be
+// refused after version 40); the shortest texts besides.
+TEST(ReportSymbols, QrMask0IsTheLibrarysAtEveryVersionsCapacity) {
+  std::mt19937 random(4711);
+  for (int v = 1; v <= 40; ++v) {
+    for (int l = 0; l < 4; ++l) {
+      const char level = kQrLevels[l];
+      const int capacity = kByteCapacity[v - 1][l];
+      for (const int n : {capacity, capacity + 1}) {
+        const std::string bytes = RandomBytes(random, n);
+        ASSERT_EQ(Mask0DiffersFromLibrary(bytes, level), "") << "version " << v;
+        const std::optional<report::TQrMask0> m =
+            report::EncodeQrMask0(reinterpret_cast<const unsigned char*>(bytes.data()), n, level);
+        const int version = n == capacity ? v : v + 1;
+        if (version > 40) {
+          EXPECT_FALSE(m) << n << " bytes at " << level;
+        } else {
+          ASSERT_TRUE(m) << n << " bytes at " << level;
+          EXPECT_EQ(m->size, 17 + 4 * version) << n << " bytes at " << level;
+        }
+      }
+    }
+  }
+  for (char level : kQrLevels) {
+    for (const std::string& bytes : {std::string("\0", 1), std::string("1"), std::string(2, '\xFF')}) {
+      EXPECT_EQ(Mask0DiffersFromLibrary(bytes, level), "");
+    }
+    EXPECT_EQ(Mask0DiffersFromLibrary(std::string(), level), "");
+  }
+}
+
+TEST(ReportSymbols, QrMask0IsTheLibrarysForPixCodesAndRandomBytes) {
+  const QString pix[] = {
+      PixText(QStringLiteral("qrcodepix.bb.com.br/pix/v2/cobv/0000000000000000000000000000000000000"),
+              QStringLiteral("EMPRESA EXEMPLO LTDA"), QStringLiteral("BRASILIA"), QStringLiteral("ABCD")),
+      PixText(QStringLiteral("pix.example.com.br/qr/v2/cobv/9d36b84fc70b478fb95c12729b90ca25"),
+              QStringLiteral("COMERCIO DE PECAS SAO JOAO"), QStringLiteral("SAO PAULO"), QStringLiteral("1D3F")),
+      PixText(QStringLiteral("api.banco.com.br/pix/qr/v2/") + QString(120, QLatin1Char('7')),
+              QStringLiteral("INDUSTRIA E COMERCIO DE ALIMENTOS DO NORTE"), QStringLiteral("BELO HORIZONTE"),
+              QStringLiteral("0F9A")),
+  };
+  for (const QString& text : pix) {
+    for (char level : kQrLevels) EXPECT_EQ(Mask0DiffersFromLibrary(text.toStdString(), level), "");
+  }
+  // Any bytes, of any length up to the largest symbol: mostly the sizes of
+  // the boletos' codes, every tenth anywhere up to version 40.
+  std::mt19937 random(20261214);
+  for (int i = 0; i < 3000; ++i) {
+    const int n = i % 10 == 9 ? 1 + static_cast<int>(random() % 2953) : 1 + static_cast<int>(random() % 400);
+    const std::string bytes = RandomBytes(random, n);
+    ASSERT_EQ(Mask0DiffersFromLibrary(bytes, kQrLevels[random() % 4]), "") << "text " << i;
   }
 }
 
