@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -330,8 +331,18 @@ std::string TBolBancoClass::DefineDataMulta(const TBolTitulo& ATitulo, std::stri
 }
 
 std::string_view TBolBancoClass::DefineNossoNumeroRetorno(std::string_view Retorno) {
+  // A line not known to be ASCII anywhere: read by characters.
+  return NossoNumeroDoRetorno(reg::LineReader(Retorno, 0));
+}
+
+std::string_view TBolBancoClass::NossoNumeroDoRetorno(const reg::LineReader& Retorno) {
   const int tamanho = Boleto().LerNossoNumeroCompleto ? fTamanhoMaximoNossoNum : DefineTamanhoNossoNumeroRetorno();
-  return Trecho(Retorno, DefinePosicaoNossoNumeroRetorno(), tamanho);
+  const int pos = DefinePosicaoNossoNumeroRetorno();
+  // Characters are bytes there: Trecho's text, without a look at the line's
+  // start for characters of more than one byte.
+  if (pos >= 1 && tamanho > 0 && Retorno.AsciiThrough(pos + tamanho - 1))
+    return Retorno.Line().substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(tamanho));
+  return Trecho(Retorno.Line(), pos, tamanho);
 }
 
 int TBolBancoClass::DefineTamanhoContaRetorno() { return fTamanhoConta; }

@@ -348,9 +348,14 @@ TBolBanco& TBolTitulo::Banco() const { return bolBoleto_->Banco(); }
 
 void TBolTitulo::SetNossoNumero(std::string_view valor) {
   // A value of digits only (as a return gives it) is used as it is.
-  const bool soDigitos = IsAllDigits(valor);
-  const std::string limpo = soDigitos ? std::string() : OnlyNumbers(valor);
-  const std::string_view digitos = soDigitos ? valor : std::string_view(limpo);
+  if (IsAllDigits(valor)) {
+    SetNossoNumeroDigitos(valor);
+    return;
+  }
+  SetNossoNumeroDigitos(OnlyNumbers(valor));
+}
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
   const int maximo = Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio);
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));

@@ -455,6 +455,10 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   // beneficiary's Convenio). Longer: "Tamanho Máximo do Nosso Número é: N".
   const std::string& NossoNumero() const { return nossoNumero_; }
   void SetNossoNumero(std::string_view valor);
+  // SetNossoNumero of a value the caller knows to hold only the digits 0 to
+  // 9 (a return's field it has checked): the same rule and refusal, without
+  // looking for anything else in it.
+  void SetNossoNumeroDigitos(std::string_view digitos);
 
   // Carteira: a value that reads as a positive integer is zero-filled to the
   // layout's TamanhoCarteira ("9" gives "09"); any other value ("RG") is kept

@@ -516,6 +516,16 @@ std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::s
   if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v)) return valor;
   return detail::DigitosCompleto(numeroLinha, valor, campo);
 }
+// The title's nosso número from a return's field: Digitos' check and
+// refusal ("Linha 7, campo nosso número: ..."), then SetNossoNumero. A field
+// of digits only (the usual one) goes to the title as it is, without the
+// title looking at its characters again.
+[[gnu::always_inline]] inline void NossoNumero(TBolTitulo& titulo, int numeroLinha, std::string_view valor) {
+  if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v))
+    titulo.SetNossoNumeroDigitos(valor);
+  else
+    titulo.SetNossoNumero(detail::DigitosCompleto(numeroLinha, valor, "nosso número"));
+}
 namespace detail {
 // No date, for the paths of DataInformada (a date may be negative: before
 // 30 Dec 1899).

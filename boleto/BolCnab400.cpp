@@ -167,7 +167,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros créditos");
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor pago");
   t.ValorPago = t.ValorRecebido;
-  t.SetNossoNumero(cnab::Digitos(r.Number(), DefineNossoNumeroRetorno(r.Line()), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), NossoNumeroDoRetorno(r));
   const int posCarteira = DefinePosicaoCarteiraRetorno();
   t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
   t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");

@@ -1173,6 +1173,12 @@ class LineReader {
   std::string_view Line() const { return line_; }
   std::size_t Length() const;        // in characters
   bool Reaches(int position) const;  // the line holds this position
+  // The line is known to be ASCII as far as `position`, so that positions
+  // up to it are bytes: a line read as ASCII, or one whose fields read so
+  // far reached that far. False does not say the line is not ASCII there.
+  bool AsciiThrough(int position) const {
+    return position >= 1 && static_cast<std::size_t>(position) <= asciiPrefix_;
+  }
 
   // The characters first..last as they are. Throws EBolError naming the line,
   // the field and the positions when the line ends before last.
