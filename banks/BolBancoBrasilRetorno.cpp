@@ -433,11 +433,12 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
   // general growth's path.
   if (t.MotivoRejeicaoComando.capacity() == 0) t.MotivoRejeicaoComando.reserve(1);
   if (t.DescricaoMotivoRejeicaoComando.capacity() == 0) t.DescricaoMotivoRejeicaoComando.reserve(1);
-  t.MotivoRejeicaoComando.emplace_back(motivo);
-  if (const auto texto = DescricaoDoMotivo(leitura.c240, t.OcorrenciaOriginal.Tipo, numero))
-    t.DescricaoMotivoRejeicaoComando.emplace_back(*texto);
-  else
+  if (const auto texto = DescricaoDoMotivo(leitura.c240, t.OcorrenciaOriginal.Tipo, numero)) {
+    t.AcrescentarMotivo(motivo, *texto);
+  } else {
+    t.MotivoRejeicaoComando.emplace_back(motivo);
     t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+  }
 }
 
 }  // namespace bol

@@ -473,6 +473,13 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   const std::string& CodigoMora() const { return codigoMora_; }
   void SetCodigoMora(std::string_view valor);
 
+  // Appends a motive: its code to MotivoRejeicaoComando and its text to
+  // DescricaoMotivoRejeicaoComando. A text too long for a string's own room
+  // takes, when it fits, the memory that the last title of the component's
+  // list set back (Reiniciar) gave up, instead of asking the system for it:
+  // a return's titles mostly carry the same long text.
+  void AcrescentarMotivo(std::string_view codigo, std::string_view descricao);
+
   // Due date. A new date recomputes the protest and negativation date or days.
   TDate Vencimento() const { return vencimento_; }
   void SetVencimento(TDate valor);
@@ -594,9 +601,14 @@ class TListadeBoletos {
   // Where the parts of the titles the component creates in the list are
   // made (SobDemanda): destroyed after them, with the list.
   TBolArenaPartes& ArenaPartes() { return arenaPartes_; }
+  // The memory of a motive text that a title set back (Reiniciar) gave up,
+  // for the next title's (TBolTitulo::AcrescentarMotivo): one text, passed
+  // from a title to the next as a return's titles are set back and read.
+  std::string& DescricaoLivre() { return descricaoLivre_; }
 
  private:
   TBolArenaPartes arenaPartes_;
+  std::string descricaoLivre_;
 };
 
 // ---------------------------------------------------------------------------

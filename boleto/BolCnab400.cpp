@@ -179,11 +179,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
 }
 
 void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t codigoOcorrencia) {
-  // Each text is made in its place in the list.
-  auto adicionar = [&](std::string_view codigo, auto&& descricao) {
-    t.MotivoRejeicaoComando.emplace_back(codigo);
-    t.DescricaoMotivoRejeicaoComando.emplace_back(std::forward<decltype(descricao)>(descricao));
-  };
+  auto adicionar = [&](std::string_view codigo, std::string_view descricao) { t.AcrescentarMotivo(codigo, descricao); };
   if (codigoOcorrencia == 19) {  // answer to a protest instruction
     const std::string_view resposta = r.Raw(295, 295, "confirmação da instrução de protesto");
     adicionar(resposta, resposta == "A" ? "A - Aceito" : "D - Desprezado");
