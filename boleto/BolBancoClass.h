@@ -387,6 +387,9 @@ class TBolBancoClass {
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
                                             Calcular&& calcular);
   std::vector<TextoDoRetorno> textosDoRetorno_;
+  // The one found last for an occurrence code [0] and a motive [1], looked
+  // at first: a file's titles mostly ask for the same ones in turn.
+  std::size_t ultimoTexto_[2] = {0, 0};
   std::string textoAvulso_;  // a text not kept, until the next call
 };
 
