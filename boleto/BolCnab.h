@@ -574,12 +574,19 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
 // back whole, which stalls).
 [[gnu::always_inline]] inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
                                                                  std::string_view formato, std::string_view campo) {
-  const std::string_view s = linha.Raw(first, last, campo);
+  // As Valor: a field inside the line's known ASCII start is taken where
+  // its positions put it, so that its width and place fold when the reader
+  // is compiled; the same reading either way.
+  const bool ascii = first >= 1 && last >= first && linha.AsciiThrough(last);
+  const std::string_view s = ascii ? std::string_view(linha.Line().data() + (first - 1),
+                                                      static_cast<std::size_t>(last - first + 1))
+                                   : linha.Raw(first, last, campo);
+  const std::ptrdiff_t antes = ascii ? first - 1 : s.data() - linha.Line().data();
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
   std::int64_t data;
   // A six-digit field past the line's first two bytes is read as one word.
-  if (!(curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data))) {
+  if (!(curta && antes >= 2 && detail::DataCurta(s.data(), data))) {
     if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
       const auto n = static_cast<int>(numero);
       // ddmmyy (yy is 20yy) or ddmmyyyy; DataDoSeculo is EncodeDate's value
