@@ -313,7 +313,8 @@ void TBolTitulo::Reiniciar() {
   // title to a new one field by field). A field missing here would keep the
   // previous title's value: the size check after the lists counts them.
   using Vazios = TextosVazios<
-      &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
+      &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::NumeroDocumento,
+      &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
       &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::CodigoLiquidacao,
       &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp,
       &T::nossoNumero_, &T::carteira_, &T::codigoMora_>;

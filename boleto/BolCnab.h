@@ -465,11 +465,11 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
 }  // namespace detail
 // The usual fields, digits from end to end or blanks from end to end, are
 // read inline (a return reads nine amounts a title); anything else takes the
-// full path.
-// A field inside the line's known ASCII start is taken from where its
-// positions (constants, in a reader's calls) put it, so that its width and
-// whether 16 bytes of the line end with it are settled when the reader is
-// compiled; any other line goes to the full path, which gives the same.
+// full path. The field is taken from where its positions (constants, in a
+// reader's calls) put it inside the line's known ASCII start, so that its
+// width and whether 16 bytes of the line end with it are settled when the
+// reader is compiled; any other line goes to the full path, which gives the
+// same.
 [[gnu::always_inline]] inline Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
   if (first < 1 || last < first || !linha.AsciiThrough(last)) return detail::ValorCompleto(linha, first, last, campo);
   const std::string_view s(linha.Line().data() + (first - 1), static_cast<std::size_t>(last - first + 1));
