@@ -19,7 +19,7 @@ namespace {
 void LerDetalhe(TBolBancoBS2& layout, const reg::LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(35, 59, "identificação do título na empresa");
   t.NumeroDocumento = r.Raw(120, 129, "número do documento");
-  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(60, 70, "nosso número"), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), r.Raw(60, 70, "nosso número"));
   t.SetCarteira(r.Raw(108, 109, "carteira"));
   t.OcorrenciaOriginal.Tipo =
       layout.CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 110, 111, "código de ocorrência")));

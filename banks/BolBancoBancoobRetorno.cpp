@@ -223,7 +223,7 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   t.SetVencimento(cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento do título"));
   t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
   t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa/custas");
-  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(40, 47, "nosso número"), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), r.Raw(40, 47, "nosso número"));
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
   if (pessoa == "1") {

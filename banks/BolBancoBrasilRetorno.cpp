@@ -243,7 +243,7 @@ void TBolBancoBrasil::LerSegmentoT(const reg::LineReader& r, TBolTitulo& t) {
   const std::string nossoNumero = ExtrairNossoNumeroRetorno(r);
   fLendoNossoNumeroLivre = TamanhoConvenio() == 6 && Utf8Length(Trim(nossoNumero)) == 17;
   try {
-    t.SetNossoNumero(cnab::Digitos(r.Number(), nossoNumero, "nosso número"));
+    cnab::NossoNumero(t, r.Number(), nossoNumero);
   } catch (...) {
     fLendoNossoNumeroLivre = false;
     throw;
@@ -377,12 +377,12 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
   // The carteira first: the nosso número's width depends on it.
   t.SetCarteira(r.Raw(107, 108, "carteira"));
   if (convenio7) {
-    t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(71, 80, "nosso número"), "nosso número"));
+    cnab::NossoNumero(t, r.Number(), r.Raw(71, 80, "nosso número"));
   } else {
     // Positions 63-73 hold the full number (convenio and sequence); the
     // sequence is its rightmost digits, as many as the title keeps.
     const int maximo = leitura.tamanhos.De(t.Carteira(), [&] { return CalcularTamMaximoNossoNumero(t.Carteira()); });
-    t.SetNossoNumero(cnab::Digitos(r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"), "nosso número"));
+    cnab::NossoNumero(t, r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"));
   }
 
   const int64_t codigo = cnab::Numero(r, 109, 110, "comando");
@@ -433,11 +433,12 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
   // general growth's path.
   if (t.MotivoRejeicaoComando.capacity() == 0) t.MotivoRejeicaoComando.reserve(1);
   if (t.DescricaoMotivoRejeicaoComando.capacity() == 0) t.DescricaoMotivoRejeicaoComando.reserve(1);
-  t.MotivoRejeicaoComando.emplace_back(motivo);
-  if (const auto texto = DescricaoDoMotivo(leitura.c240, t.OcorrenciaOriginal.Tipo, numero))
-    t.DescricaoMotivoRejeicaoComando.emplace_back(*texto);
-  else
+  if (const auto texto = DescricaoDoMotivo(leitura.c240, t.OcorrenciaOriginal.Tipo, numero)) {
+    t.AcrescentarMotivo(motivo, *texto);
+  } else {
+    t.MotivoRejeicaoComando.emplace_back(motivo);
     t.DescricaoMotivoRejeicaoComando.push_back(CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, numero));
+  }
 }
 
 }  // namespace bol

@@ -250,7 +250,7 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
   t.SetValorDocumento(cnab::Valor(l, 82, 96, "valor nominal do título"));
   t.ValorDespesaCobranca = cnab::Valor(l, 199, 213, "valor da tarifa/custas");
-  t.SetNossoNumero(cnab::Digitos(l.Number(), l.Raw(42, 56, "identificação do título no banco"), "nosso número"));
+  cnab::NossoNumero(t, l.Number(), l.Raw(42, 56, "identificação do título no banco"));
   const int64_t modalidade = l.IntOr(40, 41, -1, "modalidade da carteira");
   t.SetCarteira(modalidade == 0 ? std::string() : ModalidadeToCarteira(static_cast<int>(modalidade)));
 
@@ -356,7 +356,7 @@ void TBolCaixaEconomica::LerDetalhe400(const reg::LineReader& l, TBolTitulo& t) 
   t.ValorOutrosCreditos = cnab::Valor(l, 280, 292, "valor da multa");
   const int64_t modalidade = l.IntOr(57, 58, -1, "modalidade de identificação");
   t.SetCarteira(modalidade == 0 ? std::string() : ModalidadeToCarteira(static_cast<int>(modalidade)));
-  t.SetNossoNumero(cnab::Digitos(l.Number(), l.Raw(59, 73, "identificação do título na CAIXA"), "nosso número"));
+  cnab::NossoNumero(t, l.Number(), l.Raw(59, 73, "identificação do título na CAIXA"));
   t.ValorDespesaCobranca = cnab::Valor(l, 176, 188, "valor da tarifa");
   if (LerDataEmPares(l, 294, 296, 298, "data do crédito", data)) t.DataCredito = data;
 

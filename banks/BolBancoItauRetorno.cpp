@@ -144,7 +144,7 @@ void TBolBancoItau::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t) {
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor principal");
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "juros de mora/multa");
   t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "outros créditos");
-  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(63, 70, "nosso número"), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), r.Raw(63, 70, "nosso número"));
   t.CodigoLiquidacao = r.Raw(393, 394, "código de liquidação");
   t.CodigoLiquidacaoDescricao = CodigoLiquidacao_Descricao(t.CodigoLiquidacao);
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));

@@ -109,7 +109,7 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
   t.ValorRecebido = cnab::Valor(r, 306, 318, "valor recebido");
   t.ValorPago = cnab::Valor(r, 254, 266, "valor pago");
-  t.SetNossoNumero(cnab::Digitos(r.Number(), r.Raw(46, 62, "nosso número"), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), r.Raw(46, 62, "nosso número"));
   t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "tarifa de cobrança");
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco recebedor"));
   t.Liquidacao.Agencia = r.Raw(169, 172, "agência recebedora");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -330,8 +331,18 @@ std::string TBolBancoClass::DefineDataMulta(const TBolTitulo& ATitulo, std::stri
 }
 
 std::string_view TBolBancoClass::DefineNossoNumeroRetorno(std::string_view Retorno) {
+  // A line not known to be ASCII anywhere: read by characters.
+  return NossoNumeroDoRetorno(reg::LineReader(Retorno, 0));
+}
+
+std::string_view TBolBancoClass::NossoNumeroDoRetorno(const reg::LineReader& Retorno) {
   const int tamanho = Boleto().LerNossoNumeroCompleto ? fTamanhoMaximoNossoNum : DefineTamanhoNossoNumeroRetorno();
-  return Trecho(Retorno, DefinePosicaoNossoNumeroRetorno(), tamanho);
+  const int pos = DefinePosicaoNossoNumeroRetorno();
+  // Characters are bytes there: Trecho's text, without a look at the line's
+  // start for characters of more than one byte.
+  if (pos >= 1 && tamanho > 0 && Retorno.AsciiThrough(pos + tamanho - 1))
+    return Retorno.Line().substr(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(tamanho));
+  return Trecho(Retorno.Line(), pos, tamanho);
 }
 
 int TBolBancoClass::DefineTamanhoContaRetorno() { return fTamanhoConta; }
@@ -583,10 +594,17 @@ const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tip
   const TBolLayoutRemessa layout = Boleto().LayoutRemessa;
   if (codigo.size() > sizeof(TextoDoRetorno::codigo)) return textoAvulso_ = calcular();
   // The code's (at most two) bytes compared where they are, without a call.
-  for (const TextoDoRetorno& t : textosDoRetorno_)
-    if (t.tipo == tipo && t.motivo == motivo && t.layout == layout && t.tamanho == codigo.size() &&
-        (codigo.empty() || t.codigo[0] == codigo[0]) && (codigo.size() < 2 || t.codigo[1] == codigo[1]))
-      return t.texto;
+  const auto eh = [&](const TextoDoRetorno& t) {
+    return t.tipo == tipo && t.motivo == motivo && t.layout == layout && t.tamanho == codigo.size() &&
+           (codigo.empty() || t.codigo[0] == codigo[0]) && (codigo.size() < 2 || t.codigo[1] == codigo[1]);
+  };
+  std::size_t& ultimo = ultimoTexto_[motivo];
+  if (ultimo < textosDoRetorno_.size() && eh(textosDoRetorno_[ultimo])) return textosDoRetorno_[ultimo].texto;
+  for (std::size_t i = 0; i < textosDoRetorno_.size(); ++i)
+    if (eh(textosDoRetorno_[i])) {
+      ultimo = i;
+      return textosDoRetorno_[i].texto;
+    }
   if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
   // Room for all of them at once: a text kept never moves while it is kept.
   if (textosDoRetorno_.capacity() < kTextosDoRetorno) textosDoRetorno_.reserve(kTextosDoRetorno);
@@ -594,6 +612,7 @@ const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tip
       TextoDoRetorno{layout, tipo, motivo, static_cast<std::uint8_t>(codigo.size()), {}, calcular()});
   // An empty code's data may be null, which memcpy must not be given.
   if (!codigo.empty()) std::memcpy(novo.codigo, codigo.data(), codigo.size());
+  ultimo = textosDoRetorno_.size() - 1;
   return novo.texto;
 }
 

@@ -194,8 +194,14 @@ class TBolBancoClass {
   virtual std::string DefineCodigoMulta(const TBolTitulo& ATitulo);
   virtual std::string DefineDataMulta(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
   // Return hooks. Positions are 1-based; a line shorter than a field gives
-  // what there is. DefineNossoNumeroRetorno gives a view into Retorno.
-  virtual std::string_view DefineNossoNumeroRetorno(std::string_view Retorno);
+  // what there is. DefineNossoNumeroRetorno gives a view into Retorno, the
+  // field that DefinePosicaoNossoNumeroRetorno and
+  // DefineTamanhoNossoNumeroRetorno (or the layout's maximum, with
+  // LerNossoNumeroCompleto) say; those two are the hooks a layout overrides.
+  // NossoNumeroDoRetorno is the same text of a line being read, taken
+  // straight from it where the line is known to be ASCII that far.
+  std::string_view DefineNossoNumeroRetorno(std::string_view Retorno);
+  std::string_view NossoNumeroDoRetorno(const reg::LineReader& Retorno);
   virtual int DefineTamanhoContaRetorno();
   virtual int DefineTamanhoAgenciaRetorno();
   virtual int DefinePosicaoNossoNumeroRetorno();
@@ -381,6 +387,9 @@ class TBolBancoClass {
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
                                             Calcular&& calcular);
   std::vector<TextoDoRetorno> textosDoRetorno_;
+  // The one found last for an occurrence code [0] and a motive [1], looked
+  // at first: a file's titles mostly ask for the same ones in turn.
+  std::size_t ultimoTexto_[2] = {0, 0};
   std::string textoAvulso_;  // a text not kept, until the next call
 };
 

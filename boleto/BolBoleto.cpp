@@ -313,8 +313,8 @@ void TBolTitulo::Reiniciar() {
   // title to a new one field by field). A field missing here would keep the
   // previous title's value: the size check after the lists counts them.
   using Vazios = TextosVazios<
-      &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::DescricaoMotivoRejeicaoComando,
-      &T::NumeroDocumento, &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
+      &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::NumeroDocumento,
+      &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
       &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::CodigoLiquidacao,
       &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp,
       &T::nossoNumero_, &T::carteira_, &T::codigoMora_>;
@@ -327,13 +327,22 @@ void TBolTitulo::Reiniciar() {
   // title and not to a list shows here, unless it fits into that padding.
   constexpr std::size_t kOutrasPartes = sizeof(TBolTituloValores) + sizeof(LocalPagamento) + sizeof(Sacado) +
                                         sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) + sizeof(listaDadosNFe_) +
-                                        sizeof(qrCode_);
+                                        sizeof(qrCode_) + sizeof(DescricaoMotivoRejeicaoComando);
   static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Vazios::kBytes - Valores::kBytes - kOutrasPartes == 10,
                 "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();
   static_cast<TBolTituloValores&>(*this) = padrao;
   Vazios::Reiniciar(*this);
+  if (!DescricaoMotivoRejeicaoComando.empty()) {
+    // The last text's memory, when it has more than the list keeps, goes to
+    // the list for the next title (AcrescentarMotivo) rather than back to
+    // the system.
+    std::string& livre = bolBoleto_->ListadeBoletos().DescricaoLivre();
+    if (std::string& ultima = DescricaoMotivoRejeicaoComando.back(); ultima.capacity() > livre.capacity())
+      livre = std::move(ultima);
+    DescricaoMotivoRejeicaoComando.clear();
+  }
   Valores::Reiniciar(*this, padrao);
   if (TBolSacado* sacado = Sacado.Feito()) Igualar(*sacado, *padrao.Sacado);
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
@@ -348,9 +357,14 @@ TBolBanco& TBolTitulo::Banco() const { return bolBoleto_->Banco(); }
 
 void TBolTitulo::SetNossoNumero(std::string_view valor) {
   // A value of digits only (as a return gives it) is used as it is.
-  const bool soDigitos = IsAllDigits(valor);
-  const std::string limpo = soDigitos ? std::string() : OnlyNumbers(valor);
-  const std::string_view digitos = soDigitos ? valor : std::string_view(limpo);
+  if (IsAllDigits(valor)) {
+    SetNossoNumeroDigitos(valor);
+    return;
+  }
+  SetNossoNumeroDigitos(OnlyNumbers(valor));
+}
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
   const int maximo = Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio);
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
@@ -363,6 +377,20 @@ void TBolTitulo::SetNossoNumero(std::string_view valor) {
 void TBolTitulo::SetCarteira(std::string_view valor) {
   if (valor == carteira_) return;
   PreencherNumero(carteira_, valor, Banco().TamanhoCarteira(), "Carteira");
+}
+
+void TBolTitulo::AcrescentarMotivo(std::string_view codigo, std::string_view descricao) {
+  MotivoRejeicaoComando.emplace_back(codigo);
+  constexpr std::size_t kNoProprioTexto = std::string().capacity();  // kept without memory of its own
+  if (descricao.size() > kNoProprioTexto && bolBoleto_) {
+    if (std::string& livre = bolBoleto_->ListadeBoletos().DescricaoLivre(); livre.capacity() >= descricao.size()) {
+      livre.clear();
+      livre.append(descricao);
+      DescricaoMotivoRejeicaoComando.push_back(std::move(livre));
+      return;
+    }
+  }
+  DescricaoMotivoRejeicaoComando.emplace_back(descricao);
 }
 
 void TBolTitulo::SetCodigoMora(std::string_view valor) {

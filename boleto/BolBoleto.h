@@ -455,6 +455,10 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   // beneficiary's Convenio). Longer: "Tamanho Máximo do Nosso Número é: N".
   const std::string& NossoNumero() const { return nossoNumero_; }
   void SetNossoNumero(std::string_view valor);
+  // SetNossoNumero of a value the caller knows to hold only the digits 0 to
+  // 9 (a return's field it has checked): the same rule and refusal, without
+  // looking for anything else in it.
+  void SetNossoNumeroDigitos(std::string_view digitos);
 
   // Carteira: a value that reads as a positive integer is zero-filled to the
   // layout's TamanhoCarteira ("9" gives "09"); any other value ("RG") is kept
@@ -468,6 +472,13 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   // este banco!"); the empty text never does. The stored value again: nothing.
   const std::string& CodigoMora() const { return codigoMora_; }
   void SetCodigoMora(std::string_view valor);
+
+  // Appends a motive: its code to MotivoRejeicaoComando and its text to
+  // DescricaoMotivoRejeicaoComando. A text too long for a string's own room
+  // takes, when it fits, the memory that the last title of the component's
+  // list set back (Reiniciar) gave up, instead of asking the system for it:
+  // a return's titles mostly carry the same long text.
+  void AcrescentarMotivo(std::string_view codigo, std::string_view descricao);
 
   // Due date. A new date recomputes the protest and negativation date or days.
   TDate Vencimento() const { return vencimento_; }
@@ -590,9 +601,14 @@ class TListadeBoletos {
   // Where the parts of the titles the component creates in the list are
   // made (SobDemanda): destroyed after them, with the list.
   TBolArenaPartes& ArenaPartes() { return arenaPartes_; }
+  // The memory of a motive text that a title set back (Reiniciar) gave up,
+  // for the next title's (TBolTitulo::AcrescentarMotivo): one text, passed
+  // from a title to the next as a return's titles are set back and read.
+  std::string& DescricaoLivre() { return descricaoLivre_; }
 
  private:
   TBolArenaPartes arenaPartes_;
+  std::string descricaoLivre_;
 };
 
 // ---------------------------------------------------------------------------

@@ -306,7 +306,8 @@ void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde
                   IntToStr(largura));
 }
 
-void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro) {
+namespace detail {
+void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::string_view registro) {
   // Reading the last position also tells the reader how far the line is
   // ASCII, which the fields read next use; a line of fewer bytes is short.
   if (largura >= 1 && linha.Line().size() >= static_cast<std::size_t>(largura)) {
@@ -322,6 +323,7 @@ void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view r
                   (n == 1 ? " caractere; o " : " caracteres; o ") + std::string(registro) + " tem " +
                   IntToStr(largura));
 }
+}  // namespace detail
 
 namespace {
 

@@ -404,8 +404,15 @@ void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde
 
 // A detail that the reader takes must reach the record's width: else
 // EBolError "Linha 7: registro com 120 caracteres; o registro de detalhe
-// CNAB 400 tem 400".
-void ExigirLargura(const reg::LineReader& linha, int largura, std::string_view registro);
+// CNAB 400 tem 400". A line known ASCII as far as the width (a line read as
+// ASCII) is settled inline.
+namespace detail {
+void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::string_view registro);
+}
+[[gnu::always_inline]] inline void ExigirLargura(const reg::LineReader& linha, int largura,
+                                                 std::string_view registro) {
+  if (!linha.AsciiThrough(largura)) detail::ExigirLarguraCompleta(linha, largura, registro);
+}
 
 // An amount in cents (2 decimals) or a date of a return field. Blanks read
 // as 0 or no date, and digits that form no calendar date as no date, as the
@@ -455,24 +462,26 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   return true;
 }
 #endif
-// Digits16 of a field of `linha`: a field with 16 bytes of its line up to
-// its end (past the first few positions) read at once.
-[[gnu::always_inline]] inline bool DigitosDoCampo(const reg::LineReader& linha, std::string_view s, std::uint64_t& v) {
-#if defined(__SSE2__)
-  if (!s.empty() && s.size() <= 16 && s.data() + s.size() - linha.Line().data() >= 16)
-    return Digitos16Juntos(s.data() + s.size(), s.size(), v);
-#endif
-  return reg::detail::Digits16(s.data(), s.size(), v);
-}
 }  // namespace detail
 // The usual fields, digits from end to end or blanks from end to end, are
 // read inline (a return reads nine amounts a title); anything else takes the
-// full path.
+// full path. The field is taken from where its positions (constants, in a
+// reader's calls) put it inside the line's known ASCII start, so that its
+// width and whether 16 bytes of the line end with it are settled when the
+// reader is compiled; any other line goes to the full path, which gives the
+// same.
 [[gnu::always_inline]] inline Money Valor(const reg::LineReader& linha, int first, int last, std::string_view campo) {
-  const std::string_view s = linha.Raw(first, last, campo);
+  if (first < 1 || last < first || !linha.AsciiThrough(last)) return detail::ValorCompleto(linha, first, last, campo);
+  const std::string_view s(linha.Line().data() + (first - 1), static_cast<std::size_t>(last - first + 1));
   if (s.size() >= 8 && s.size() <= 16) {
     std::uint64_t centavos = 0;
-    if (detail::DigitosDoCampo(linha, s, centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
+#if defined(__SSE2__)
+    if (last >= 16 ? detail::Digitos16Juntos(s.data() + s.size(), s.size(), centavos)
+                   : reg::detail::Digits16(s.data(), s.size(), centavos))
+      return Money::FromCents(static_cast<std::int64_t>(centavos));
+#else
+    if (reg::detail::Digits16(s.data(), s.size(), centavos)) return Money::FromCents(static_cast<std::int64_t>(centavos));
+#endif
     constexpr std::uint64_t kBrancos = 0x2020202020202020ULL;
     if (reg::detail::Load8(s.data()) == kBrancos && reg::detail::Load8(s.data() + s.size() - 8) == kBrancos)
       return Money();
@@ -481,7 +490,7 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
     // up to its end: the word that ends with it, the bytes before it taken
     // as '0'.
     const std::size_t antes = 8 - s.size();
-    if (!s.empty() && static_cast<std::size_t>(s.data() - linha.Line().data()) >= antes) {
+    if (!s.empty() && static_cast<std::size_t>(first - 1) >= antes) {
       const std::uint64_t outros = (std::uint64_t{1} << (8 * antes)) - 1;
       std::uint64_t centavos = 0;
       if (reg::detail::Digits8((reg::detail::Load8(s.data() + s.size() - 8) & ~outros) | (0x3030303030303030ULL & outros),
@@ -515,6 +524,16 @@ std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::s
                                                        std::string_view campo) {
   if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v)) return valor;
   return detail::DigitosCompleto(numeroLinha, valor, campo);
+}
+// The title's nosso número from a return's field: Digitos' check and
+// refusal ("Linha 7, campo nosso número: ..."), then SetNossoNumero. A field
+// of digits only (the usual one) goes to the title as it is, without the
+// title looking at its characters again.
+[[gnu::always_inline]] inline void NossoNumero(TBolTitulo& titulo, int numeroLinha, std::string_view valor) {
+  if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v))
+    titulo.SetNossoNumeroDigitos(valor);
+  else
+    titulo.SetNossoNumero(detail::DigitosCompleto(numeroLinha, valor, "nosso número"));
 }
 namespace detail {
 // No date, for the paths of DataInformada (a date may be negative: before
@@ -555,12 +574,19 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
 // back whole, which stalls).
 [[gnu::always_inline]] inline std::optional<TDate> DataInformada(const reg::LineReader& linha, int first, int last,
                                                                  std::string_view formato, std::string_view campo) {
-  const std::string_view s = linha.Raw(first, last, campo);
+  // As Valor: a field inside the line's known ASCII start is taken where
+  // its positions put it, so that its width and place fold when the reader
+  // is compiled; the same reading either way.
+  const bool ascii = first >= 1 && last >= first && linha.AsciiThrough(last);
+  const std::string_view s = ascii ? std::string_view(linha.Line().data() + (first - 1),
+                                                      static_cast<std::size_t>(last - first + 1))
+                                   : linha.Raw(first, last, campo);
+  const std::ptrdiff_t antes = ascii ? first - 1 : s.data() - linha.Line().data();
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
   std::int64_t data;
   // A six-digit field past the line's first two bytes is read as one word.
-  if (!(curta && s.data() - linha.Line().data() >= 2 && detail::DataCurta(s.data(), data))) {
+  if (!(curta && antes >= 2 && detail::DataCurta(s.data(), data))) {
     if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
       const auto n = static_cast<int>(numero);
       // ddmmyy (yy is 20yy) or ddmmyyyy; DataDoSeculo is EncodeDate's value

@@ -165,7 +165,7 @@ void TBolBancoClass::LerRetorno240SegmentoT(const reg::LineReader& r, TBolTitulo
   if (const TDate d = cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento"); r.Raw(74, 81) != "00000000")
     t.SetVencimento(d);
   t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
-  t.SetNossoNumero(cnab::Digitos(r.Number(), DefineNossoNumeroRetorno(linha), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), NossoNumeroDoRetorno(r));
   t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa");
   t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 16, 17, "código de movimento")));
   GuardarCodigoOcorrencia(t, r.Raw(16, 17, "código de movimento"));

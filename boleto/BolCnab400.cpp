@@ -167,7 +167,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros créditos");
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor pago");
   t.ValorPago = t.ValorRecebido;
-  t.SetNossoNumero(cnab::Digitos(r.Number(), DefineNossoNumeroRetorno(r.Line()), "nosso número"));
+  cnab::NossoNumero(t, r.Number(), NossoNumeroDoRetorno(r));
   const int posCarteira = DefinePosicaoCarteiraRetorno();
   t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
   t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
@@ -179,11 +179,7 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
 }
 
 void TBolBancoClass::LerRetorno400Motivos(const reg::LineReader& r, TBolTitulo& t, int64_t codigoOcorrencia) {
-  // Each text is made in its place in the list.
-  auto adicionar = [&](std::string_view codigo, auto&& descricao) {
-    t.MotivoRejeicaoComando.emplace_back(codigo);
-    t.DescricaoMotivoRejeicaoComando.emplace_back(std::forward<decltype(descricao)>(descricao));
-  };
+  auto adicionar = [&](std::string_view codigo, std::string_view descricao) { t.AcrescentarMotivo(codigo, descricao); };
   if (codigoOcorrencia == 19) {  // answer to a protest instruction
     const std::string_view resposta = r.Raw(295, 295, "confirmação da instrução de protesto");
     adicionar(resposta, resposta == "A" ? "A - Aceito" : "D - Desprezado");

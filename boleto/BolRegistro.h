@@ -1173,12 +1173,21 @@ class LineReader {
   std::string_view Line() const { return line_; }
   std::size_t Length() const;        // in characters
   bool Reaches(int position) const;  // the line holds this position
+  // The line is known to be ASCII as far as `position`, so that positions
+  // up to it are bytes: a line read as ASCII, or one whose fields read so
+  // far reached that far. False does not say the line is not ASCII there.
+  bool AsciiThrough(int position) const {
+    return position >= 1 && static_cast<std::size_t>(position) <= asciiPrefix_;
+  }
 
   // The characters first..last as they are. Throws EBolError naming the line,
   // the field and the positions when the line ends before last.
   std::string_view Raw(int first, int last, std::string_view field = {}) const {
+    // Inside the known ASCII start (never past the line's end) the field is
+    // there whole: a view made without substr's checks, which a reader of
+    // twenty fields a record would pay for every one of them.
     if (first >= 1 && last >= first && static_cast<std::size_t>(last) <= asciiPrefix_)
-      return line_.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+      return std::string_view(line_.data() + (first - 1), static_cast<std::size_t>(last - first + 1));
     return SlowRaw(first, last, field);
   }
   // Raw without blanks (and control characters) on both sides.

@@ -13,6 +13,7 @@
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/CodeIndex.h"
 
 namespace {
@@ -490,6 +491,34 @@ TEST_F(BancoClassTest, NossoNumeroDoRetornoCompleto) {
   EXPECT_EQ(l.DefineNossoNumeroRetorno(linha), "12345678");
   boleto.LerNossoNumeroCompleto = true;
   EXPECT_EQ(l.DefineNossoNumeroRetorno(linha), "1234567890");
+}
+
+TEST_F(BancoClassTest, NossoNumeroDaLinhaLida) {
+  // The reader's view of the field is the hook's text for every line: taken
+  // by bytes only where the line is known to be ASCII that far, by
+  // characters past a character of two bytes, cut short with the line.
+  std::string ascii(400, ' ');
+  ascii.replace(70, 11, "12345678901");
+  std::string acento = ascii;
+  acento.replace(9, 1, "\xC3\xA9");  // "é" at position 10: the field starts a byte later
+  struct Caso {
+    const char* nome;
+    std::string linha;
+    bool lidaComoAscii;
+    std::string_view esperado;
+  } casos[] = {
+      {"ASCII, lida como tal", ascii, true, "1234567890"},
+      {"ASCII, sem o saber", ascii, false, "1234567890"},
+      {"acento antes do campo", acento, false, "1234567890"},
+      {"termina dentro do campo", ascii.substr(0, 75), true, "12345"},
+      {"termina antes do campo", ascii.substr(0, 60), true, ""},
+  };
+  boleto.LayoutRemessa = TBolLayoutRemessa::c400;
+  for (const Caso& c : casos) {
+    const reg::LineReader r(c.linha, 2, c.lidaComoAscii);
+    EXPECT_EQ(layout.NossoNumeroDoRetorno(r), c.esperado) << c.nome;
+    EXPECT_EQ(layout.DefineNossoNumeroRetorno(c.linha), c.esperado) << c.nome;
+  }
 }
 
 TEST_F(BancoClassTest, ValidarDadosDoRetorno) {

@@ -632,6 +632,45 @@ TEST_F(TituloTest, TituloReaproveitadoComoNovo) {
   EXPECT_EQ(reaproveitado.BolBoleto(), &boleto);
 }
 
+TEST_F(TituloTest, MotivosDeTitulosReaproveitados) {
+  // A long motive text takes the memory a title set back gave up: every
+  // title, new or reused, in any order, holds exactly the motives it was
+  // given, and none of an earlier title's.
+  const std::string longo = "06 - Liquidação normal, título pago em dinheiro";
+  const std::string medio = "09 - Baixado automaticamente";
+  const std::string maior(90, 'x');
+  struct Motivo {
+    std::string codigo, texto;
+  };
+  const std::vector<std::vector<Motivo>> titulos = {
+      {{"06", longo}},
+      {{"00", medio}, {"09", "Sem Motivo"}},
+      {{"03", maior}, {"04", longo}},
+      {},
+      {{"05", medio}, {"A1", ""}},
+  };
+  auto ler = [&](const std::vector<std::size_t>& ordem) {
+    boleto.ListadeBoletos().Clear();
+    for (const std::size_t i : ordem) {
+      TBolTitulo& t = boleto.CriarTituloNaLista();
+      for (const Motivo& m : titulos[i]) t.AcrescentarMotivo(m.codigo, m.texto);
+    }
+    for (std::size_t k = 0; k < ordem.size(); ++k) {
+      TBolLinhas codigos, textos;
+      for (const Motivo& m : titulos[ordem[k]]) {
+        codigos.push_back(m.codigo);
+        textos.push_back(m.texto);
+      }
+      const TBolTitulo& t = boleto.ListadeBoletos()[static_cast<int>(k)];
+      EXPECT_EQ(t.MotivoRejeicaoComando, codigos) << "title " << ordem[k];
+      EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, textos) << "title " << ordem[k];
+    }
+  };
+  ler({0, 1, 2, 3, 4});
+  ler({4, 3, 2, 1, 0});  // reused titles, each given another one's motives
+  ler({2, 0, 0, 1});
+}
+
 TEST_F(TituloTest, SacadoEAvalista) {
   auto& t = NovoTitulo(TC::cobNenhum);
   t.Sacado->SacadoAvalista.NomeAvalista = "Avalista S.A.";
