@@ -178,10 +178,23 @@ class ArquivoRemessa {
         Texto();
       }
     }
-    if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
-      escritos_ += buf_.size();
-      buf_.clear();
+    EntregarBloco();
+  }
+
+  // An item the line writer made of printable ASCII only
+  // (reg::LineWriter::PlainAscii): its bytes go as they are, as Item would
+  // copy them after looking at them.
+  void ItemAscii(std::string_view item) {
+    if (!primeiro_) {
+      Quebra('\r');
+      Quebra('\n');
     }
+    primeiro_ = false;
+    if (!item.empty()) {
+      buf_.append(item.data(), item.size());
+      Texto();
+    }
+    EntregarBloco();
   }
 
   // The bytes not yet given to the sink (all of them without one), valid
@@ -193,6 +206,14 @@ class ArquivoRemessa {
   }
 
  private:
+  // A full block to the sink.
+  void EntregarBloco() {
+    if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
+      escritos_ += buf_.size();
+      buf_.clear();
+    }
+  }
+
   void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
 
   // Text after the last line end.
@@ -683,7 +704,10 @@ void cnab::AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro) {
     return;
   }
   d->Converter();
-  d->arquivo->Item(registro);
+  if (cnab::Escritor().PlainAscii(registro))
+    d->arquivo->ItemAscii(registro);
+  else
+    d->arquivo->Item(registro);
   linhas.emplace_back();
   ++*d->convertidas;
 }
