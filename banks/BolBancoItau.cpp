@@ -86,12 +86,20 @@ std::string TBolBancoItau::NossoNumero8(const TBolTitulo& ATitulo) {
 // ---------------------------------------------------------------------------
 // Numbering, barcode, printed fields
 
+// The agency, account and carteira the nosso número is weighed after (the
+// carteiras without account weigh the carteira alone).
+std::array<std::string_view, 3> TBolBancoItau::PrefixoNossoNumero(const TBolTitulo& ATitulo) {
+  const std::string& carteira = ATitulo.Carteira();
+  // Looked up again only when the carteira changes: most titles share it.
+  thread_local banco_comum::PorTexto<bool> semConta;
+  if (semConta.Obter(carteira, [&] { return banco_comum::UmDosCodigos(kCarteirasSemConta, carteira); }))
+    return {std::string_view(), std::string_view(), carteira};
+  return {Cedente().Agencia(), Cedente().Conta(), carteira};
+}
+
 void TBolBancoItau::DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo) {
   fModulo.FormulaDigito = TBolCalcDigFormula::frModulo10;
-  const std::string& carteira = ATitulo.Carteira();
-  const bool semConta = banco_comum::UmDosCodigos(kCarteirasSemConta, carteira);
-  const std::string_view agencia = semConta ? std::string_view() : std::string_view(Cedente().Agencia());
-  const std::string_view conta = semConta ? std::string_view() : std::string_view(Cedente().Conta());
+  const auto [agencia, conta, carteira] = PrefixoNossoNumero(ATitulo);
   const std::string& nosso = ATitulo.NossoNumero();
   if (nosso.size() > 8 || !IsAllDigits(nosso)) {  // NossoNumero8 pads it or refuses it
     documento.assign(agencia).append(conta).append(carteira).append(NossoNumero8(ATitulo));
@@ -100,8 +108,7 @@ void TBolBancoItau::DocumentoNossoNumero(std::string& documento, const TBolTitul
   // A plain number zero-filled to eight in place: the parts copied once.
   documento.resize(agencia.size() + conta.size() + carteira.size() + 8);
   char* p = documento.data();
-  for (const std::string_view parte : {agencia, conta, std::string_view(carteira)})
-    p = std::copy(parte.begin(), parte.end(), p);
+  for (const std::string_view parte : {agencia, conta, carteira}) p = std::copy(parte.begin(), parte.end(), p);
   p = std::fill_n(p, 8 - nosso.size(), '0');
   std::copy(nosso.begin(), nosso.end(), p);
 }
@@ -113,11 +120,20 @@ std::string TBolBancoItau::MontarDocumentoNossoNumero(const TBolTitulo& ATitulo)
 }
 
 char TBolBancoItau::DigitoNossoNumero(const TBolTitulo& ATitulo) {
-  // The document built in the calculator's own buffer, which keeps its
-  // memory from title to title.
   TBolCalcDigito& modulo = banco_comum::ModuloDoNossoNumero(*this);
-  DocumentoNossoNumero(modulo.Documento, ATitulo);
-  modulo.Calcular();
+  const std::string& nosso = ATitulo.NossoNumero();
+  if (nosso.size() > 8 || !IsAllDigits(nosso)) {
+    // The document built in the calculator's own buffer (NossoNumero8
+    // refuses what is not a number).
+    DocumentoNossoNumero(modulo.Documento, ATitulo);
+    modulo.Calcular();
+  } else {
+    // The beneficiary's part weighed once per file, the eight digits of the
+    // number looked up.
+    modulo.FormulaDigito = TBolCalcDigFormula::frModulo10;
+    const auto [agencia, conta, carteira] = PrefixoNossoNumero(ATitulo);
+    fDigitoNossoNumero.Calcular(modulo, {agencia, conta, carteira}, nosso, 8);
+  }
   return static_cast<char>('0' + modulo.DigitoFinal);
 }
 

@@ -19,6 +19,7 @@
 // two-digit field, a "nosso número" longer than eight digits, a postal code of
 // more than eight digits) raise EBolError naming the field; they are never cut.
 // Not thread-safe, like every layout: one boleto component, one thread.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -154,12 +155,15 @@ class TBolBancoItau final : public TBolBancoClass {
   static std::string NossoNumero8(const TBolTitulo& ATitulo);
   // MontarDocumentoNossoNumero into `documento` (emptied first).
   void DocumentoNossoNumero(std::string& documento, const TBolTitulo& ATitulo);
+  std::array<std::string_view, 3> PrefixoNossoNumero(const TBolTitulo& ATitulo);
   // The check digit of CalcularDigitoVerificador as a character.
   char DigitoNossoNumero(const TBolTitulo& ATitulo);
   bool Cnab240() const;
   // One CNAB 400 detail of type "1" into a new title, and its motives.
   void LerDetalhe400(const reg::LineReader& r, TBolTitulo& t);
   void LerMotivos400(const reg::LineReader& r, TBolTitulo& t);
+
+  TBolDigitoComPrefixo fDigitoNossoNumero;  // the nosso número's check digit, by DigitoNossoNumero
 };
 
 }  // namespace bol

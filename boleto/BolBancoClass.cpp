@@ -67,7 +67,7 @@ std::string DataNoFormato(TDate d, std::string_view formato) {
   const bool curta = formato == "ddmmyy";
   if (!curta && formato != "ddmmyyyy") return FormatDate(d, formato);
   int ano = 0, mes = 0, dia = 0;
-  DecodeDate(d, ano, mes, dia);
+  reg::detail::SplitDate(d, ano, mes, dia);  // DecodeDate, inline for 1900 to 2100
   if (ano < 1000 || ano > 9999) return FormatDate(d, formato);
   char t[8];
   const int partes[] = {dia, mes, ano / 100, ano % 100};

@@ -420,6 +420,7 @@ char* LineWriter::Begin(int width) {
   // end: a whole record fits without checks.
   const std::size_t need = static_cast<std::size_t>(width) * 4 + 32;
   if (buf_.size() < need) buf_.resize(need);
+  plain_ = false;  // until a Write<R> finishes the record
   return buf_.data();
 }
 

@@ -975,8 +975,11 @@ constexpr std::array<char, W> RenderLiteral(std::string_view text, PicKind kind,
 // One field of a compiled record (LineWriter::Write<R>): its picture, width
 // and source are constants, so the common cases compile to a few stores; the
 // rest goes to the routines above, with the same output and errors.
+// `plain` is cleared when what the field wrote may hold a byte that is not
+// printable ASCII: the inline cases write digits, blanks and plain text
+// only; what the routines wrote is looked at.
 template <const auto& R, std::size_t I, class Ctx>
-[[gnu::always_inline]] inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch) {
+[[gnu::always_inline]] inline char* WriteFixedField(char* p, const Ctx& ctx, Scratch& scratch, bool& plain) {
   // Static: a field passed by reference to the routines (its picture) is
   // read from the table, not copied to the stack for every record.
   static constexpr Field<Ctx> f = R.fields[I];
@@ -991,12 +994,14 @@ template <const auto& R, std::size_t I, class Ctx>
     if constexpr (f.src.lit.fill != 0) {
       Fill(p, f.src.lit.fill, uw);
       q = p + w;
+      if constexpr (!PlainAscii(std::string_view(&f.src.lit.fill, 1))) plain = false;
     } else if constexpr (PlainAscii(f.src.lit.text)) {
       static constexpr auto kBytes = RenderLiteral<uw>(f.src.lit.text, f.pic.kind, o.Has(Upper));
       CopyBytes(p, kBytes.data(), uw);
       q = p + w;
     } else {
       q = PutLiteral(p, f.src.lit, w, f.pic, o);
+      plain = plain && PlainAscii(p, static_cast<std::size_t>(q - p));
     }
   } else if constexpr (f.src.kind == SrcKind::Text || f.src.kind == SrcKind::Scratch) {
     std::string_view v;
@@ -1013,19 +1018,20 @@ template <const auto& R, std::size_t I, class Ctx>
     // that is not printable ASCII is written again by PutText.
     constexpr bool keepLeft = fit == 0 || fit == KeepLeft.bits;
     const bool fits = v.size() <= uw;
-    bool plain = false;
+    bool copied = false;
     if (f.pic.kind == PicKind::Alpha && (keepLeft || fits)) {
-      plain = CopyPlain<o.Has(Upper)>(p, v.data(), n);
-      if (plain) Fill(p + n, ' ', uw - n);
+      copied = CopyPlain<o.Has(Upper)>(p, v.data(), n);
+      if (copied) Fill(p + n, ' ', uw - n);
     } else if (f.pic.kind != PicKind::Alpha && fits) {
       Fill(p, f.pic.kind == PicKind::Num ? '0' : ' ', uw - n);  // right-aligned
-      plain = CopyPlain<o.Has(Upper)>(p + (uw - n), v.data(), n);
+      copied = CopyPlain<o.Has(Upper)>(p + (uw - n), v.data(), n);
     }
-    if (plain) {
+    if (copied) {
       q = p + w;
     } else {
       q = PutText(p, v, w, f.pic, o);
       if (!q) ThrowText({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+      plain = plain && PlainAscii(p, static_cast<std::size_t>(q - p));
     }
   } else if constexpr (f.src.kind == SrcKind::Int) {
     const std::int64_t v = f.src.integer(ctx);
@@ -1042,9 +1048,11 @@ template <const auto& R, std::size_t I, class Ctx>
       q = Put2(q, y % 100);
     } else if constexpr (f.pic.kind == PicKind::Date) {
       q = PutDate(p, static_cast<bol::TDate>(v), fmt);
+      plain = plain && PlainAscii(p, static_cast<std::size_t>(q - p));
     } else {
       q = PutInt(p, v, w, f.pic, o);
       if (!q) ThrowInt({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+      plain = plain && PlainAscii(p, static_cast<std::size_t>(q - p));
     }
   } else if constexpr (f.src.kind == SrcKind::Money) {
     const bol::Money v = f.src.money(ctx);
@@ -1055,6 +1063,7 @@ template <const auto& R, std::size_t I, class Ctx>
     } else {  // a negative amount may still round to zero: scaled first
       q = PutMoney(p, v, w, f.pic, o);
       if (!q) ThrowMoney({R.name, f.name, f.first, f.last, f.pic, f.opt}, v);
+      plain = plain && PlainAscii(p, static_cast<std::size_t>(q - p));
     }
   } else {
     q = p;  // no source: refused by the Record's check
@@ -1063,8 +1072,8 @@ template <const auto& R, std::size_t I, class Ctx>
 }
 
 template <const auto& R, class Ctx, std::size_t... I>
-inline char* WriteFixedFields(char* p, const Ctx& ctx, Scratch& scratch, std::index_sequence<I...>) {
-  ((p = WriteFixedField<R, I>(p, ctx, scratch)), ...);
+inline char* WriteFixedFields(char* p, const Ctx& ctx, Scratch& scratch, bool& plain, std::index_sequence<I...>) {
+  ((p = WriteFixedField<R, I>(p, ctx, scratch, plain)), ...);
   return p;
 }
 
@@ -1095,12 +1104,21 @@ class LineWriter {
     out.append(Write<R>(ctx));
   }
 
+  // Whether `line` is the record this writer wrote last, with Write<R>, and
+  // it holds only printable ASCII (32..126): a file can take its bytes as
+  // they are, without looking at them again.
+  bool PlainAscii(std::string_view line) const {
+    return plain_ && line.data() == buf_.data() && line.size() == size_;
+  }
+
  private:
   char* Begin(int width);
   std::string_view Finish(char* end);
 
   std::string buf_;
   Scratch scratch_;
+  bool plain_ = false;    // the last record, if written by Write<R>, is printable ASCII
+  std::size_t size_ = 0;  // its size
 };
 
 template <class Ctx>
@@ -1153,8 +1171,12 @@ std::string_view LineWriter::Write(const Ctx& ctx) {
   static_assert(std::is_same_v<std::remove_cvref_t<decltype(R)>, Record<Ctx>>,
                 "Write<R>(ctx): R is a constexpr Record<Ctx> of static storage");
   char* p = Begin(R.width);
-  p = detail::WriteFixedFields<R>(p, ctx, scratch_, std::make_index_sequence<R.fields.size()>());
-  return Finish(p);
+  bool plain = true;
+  p = detail::WriteFixedFields<R>(p, ctx, scratch_, plain, std::make_index_sequence<R.fields.size()>());
+  const std::string_view line = Finish(p);
+  plain_ = plain;
+  size_ = line.size();
+  return line;
 }
 
 // ------------------------------------------------------------------ reader

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -25,8 +26,11 @@
 #include <istream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
@@ -174,10 +178,23 @@ class ArquivoRemessa {
         Texto();
       }
     }
-    if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
-      escritos_ += buf_.size();
-      buf_.clear();
+    EntregarBloco();
+  }
+
+  // An item the line writer made of printable ASCII only
+  // (reg::LineWriter::PlainAscii): its bytes go as they are, as Item would
+  // copy them after looking at them.
+  void ItemAscii(std::string_view item) {
+    if (!primeiro_) {
+      Quebra('\r');
+      Quebra('\n');
     }
+    primeiro_ = false;
+    if (!item.empty()) {
+      buf_.append(item.data(), item.size());
+      Texto();
+    }
+    EntregarBloco();
   }
 
   // The bytes not yet given to the sink (all of them without one), valid
@@ -189,6 +206,14 @@ class ArquivoRemessa {
   }
 
  private:
+  // A full block to the sink.
+  void EntregarBloco() {
+    if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
+      escritos_ += buf_.size();
+      buf_.clear();
+    }
+  }
+
   void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
 
   // Text after the last line end.
@@ -247,6 +272,74 @@ class ArquivoRemessa {
 // ---------------------------------------------------------------------------
 // Files
 
+// The blocks already written, flushed to the disk while the next ones are
+// made. sync_file_range only hands the pages to the device; the device's own
+// cache is emptied by an fsync alone, and one fsync at the end would wait for
+// the whole file to leave it (some 20 ms for 40 MB here, proportional to the
+// size). A thread of its own calls fdatasync whenever blocks were written
+// since its last call, so the final fsync finds little left. A failure is
+// kept for Concluir: the kernel reports a write-back error once per open
+// file, to whichever call comes first, and that may be this thread's.
+class DescargaEmSegundoPlano {
+ public:
+  explicit DescargaEmSegundoPlano(int fd) : fd_(fd) {
+    try {
+      thread_ = std::thread([this] { Rodar(); });
+    } catch (const std::system_error&) {
+      // No thread: the final fsync does it all.
+    }
+  }
+  ~DescargaEmSegundoPlano() { Parar(); }
+  DescargaEmSegundoPlano(const DescargaEmSegundoPlano&) = delete;
+  DescargaEmSegundoPlano& operator=(const DescargaEmSegundoPlano&) = delete;
+
+  // More blocks were written.
+  void Pedir() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      ++pedidos_;
+    }
+    cv_.notify_one();
+  }
+
+  // Waits for the flush under way, if any, and ends the thread. Returns the
+  // error of a flush that failed (0 if none did).
+  int Parar() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard<std::mutex> l(m_);
+        fim_ = true;
+      }
+      cv_.notify_one();
+      thread_.join();
+    }
+    return erro_;
+  }
+
+ private:
+  void Rodar() {
+    std::unique_lock<std::mutex> l(m_);
+    for (;;) {
+      cv_.wait(l, [this] { return fim_ || pedidos_ != feitos_; });
+      if (fim_) return;
+      const std::size_t pedidos = pedidos_;
+      l.unlock();
+      const int erro = ::fdatasync(fd_) == 0 ? 0 : errno;
+      l.lock();
+      feitos_ = pedidos;
+      if (erro != 0 && erro_ == 0) erro_ = erro;
+    }
+  }
+
+  int fd_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t pedidos_ = 0, feitos_ = 0;
+  bool fim_ = false;
+  int erro_ = 0;  // the first flush that failed, read after the join
+  std::thread thread_;
+};
+
 // The remittance file under a temporary name in its folder, renamed over the
 // final name by Concluir once complete (an existing file is replaced only
 // then); destroyed before that, it removes the temporary file.
@@ -263,6 +356,7 @@ class ArquivoTemporario {
     if (fd_ < 0) Falhar(errno, "criar");
   }
   ~ArquivoTemporario() {
+    descarga_.reset();  // no flush left on the descriptor
     if (fd_ >= 0) ::close(fd_);
     if (!concluido_) ::unlink(temporario_.c_str());
   }
@@ -276,16 +370,24 @@ class ArquivoTemporario {
       if (n <= 0) Falhar(n < 0 ? errno : EIO, "gravar");
       feito += static_cast<std::size_t>(n);
     }
-    // The disk starts on these bytes while the next ones are made, so that
-    // the fsync of Concluir waits for little more than the last block. Only
-    // a start: a failure shows in the fsync.
+    // The disk starts on these bytes while the next ones are made. Only a
+    // start: a failure shows in the fsync.
 #if defined(SYNC_FILE_RANGE_WRITE)
     ::sync_file_range(fd_, static_cast<off_t>(tamanho_), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
 #endif
     tamanho_ += bytes.size();
   }
 
+  // A block of a file that goes on: written, and flushed in the background.
+  void EscreverBloco(std::string_view bytes) {
+    Escrever(bytes);
+    if (!descarga_) descarga_.emplace(fd_);
+    descarga_->Pedir();
+  }
+
   void Concluir() {
+    const int erro = descarga_ ? descarga_->Parar() : 0;
+    if (erro != 0) Falhar(erro, "gravar");
     if (::fsync(fd_) != 0) Falhar(errno, "gravar");
     const int fd = fd_;
     fd_ = -1;
@@ -305,6 +407,7 @@ class ArquivoTemporario {
   int fd_ = -1;
   std::size_t tamanho_ = 0;  // bytes written
   bool concluido_ = false;
+  std::optional<DescargaEmSegundoPlano> descarga_;
 };
 
 // The remittance goes to its file in blocks of this size: small enough to
@@ -601,7 +704,10 @@ void cnab::AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro) {
     return;
   }
   d->Converter();
-  d->arquivo->Item(registro);
+  if (cnab::Escritor().PlainAscii(registro))
+    d->arquivo->ItemAscii(registro);
+  else
+    d->arquivo->Item(registro);
   linhas.emplace_back();
   ++*d->convertidas;
 }
@@ -635,7 +741,7 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
   arquivo.Descarregar(kBlocoRemessa, [&](std::string_view bytes) {
     if (caminho.empty()) return false;
     if (!temporario) temporario.emplace(caminho);
-    temporario->Escrever(bytes);
+    temporario->EscreverBloco(bytes);
     return true;
   });
   MontarArquivo(*this, NumeroRemessa, caminho, arquivo);

@@ -1,5 +1,7 @@
 #include "boleto/BolValidador.h"
 
+#include <iterator>
+
 namespace bol {
 
 void TBolCalcDigito::CalculoPadrao() {
@@ -39,8 +41,13 @@ void TBolCalcDigito::Calcular() {
     modulo10 ? pesar(crescendo, somaDosDigitos) : pesar(crescendo, simples);
   else
     modulo10 ? pesar(decrescendo, somaDosDigitos) : pesar(decrescendo, simples);
-  SomaDigitos = soma;
+  Concluir(soma);
+}
 
+void TBolCalcDigito::Concluir(int soma) {
+  SomaDigitos = soma;
+  ModuloFinal = 0;
+  DigitoFinal = 0;
   switch (FormulaDigito) {
     case TBolCalcDigFormula::frModulo11:
       ModuloFinal = soma % 11;
@@ -57,6 +64,82 @@ void TBolCalcDigito::Calcular() {
       if (DigitoFinal >= 10) DigitoFinal = 0;
       break;
   }
+}
+
+bool TBolDigitoComPrefixo::MesmosAjustes(const TBolCalcDigito& m) const {
+  return m.MultiplicadorInicial == calc_.MultiplicadorInicial && m.MultiplicadorFinal == calc_.MultiplicadorFinal &&
+         m.MultiplicadorAtual == calc_.MultiplicadorAtual && m.FormulaDigito == calc_.FormulaDigito;
+}
+
+bool TBolDigitoComPrefixo::MesmoPrefixo(std::initializer_list<std::string_view> prefixo) const {
+  if (!prefixoValido_ || prefixo.size() != nPartes_) return false;
+  std::size_t de = 0, k = 0;
+  for (const std::string_view parte : prefixo) {
+    if (parte.size() != partes_[k++] || std::string_view(prefixo_).substr(de, parte.size()) != parte) return false;
+    de += parte.size();
+  }
+  return true;
+}
+
+void TBolDigitoComPrefixo::Calcular(TBolCalcDigito& m, std::initializer_list<std::string_view> prefixo,
+                                    std::string_view numero, std::size_t largura) {
+  if (numero.size() > largura || largura > kMaximo || prefixo.size() > std::size(partes_) ||
+      !Somar(m, prefixo, numero, largura)) {
+    m.Documento.clear();
+    for (const std::string_view parte : prefixo) m.Documento.append(parte);
+    m.Documento.append(largura > numero.size() ? largura - numero.size() : 0, '0').append(numero);
+    m.Calcular();
+  }
+}
+
+void TBolDigitoComPrefixo::Tabelas(const TBolCalcDigito& m) {
+  if (tabelas_ && MesmosAjustes(m)) return;
+  // The sum is one term per position: a digit's term depends only on its
+  // weight, that is on its position from the right.
+  calc_.MultiplicadorInicial = m.MultiplicadorInicial;
+  calc_.MultiplicadorFinal = m.MultiplicadorFinal;
+  calc_.MultiplicadorAtual = m.MultiplicadorAtual;
+  calc_.FormulaDigito = m.FormulaDigito;
+  for (std::size_t j = 0; j < kMaximo; ++j) {
+    for (int d = 0; d < 10; ++d) {
+      calc_.Documento.assign(1, static_cast<char>('0' + d)).append(j, '0');
+      calc_.Calcular();
+      valor_[j][d] = calc_.SomaDigitos;
+    }
+  }
+  tabelas_ = true;
+  prefixoValido_ = false;
+}
+
+bool TBolDigitoComPrefixo::Somar(TBolCalcDigito& m, std::initializer_list<std::string_view> prefixo,
+                                 std::string_view numero, std::size_t largura) {
+  Tabelas(m);
+  int soma = 0;
+  const char* p = numero.data() + numero.size();
+  for (const int(*valor)[10] = valor_; p != numero.data(); ++valor) {
+    const unsigned d = static_cast<unsigned char>(*--p) - unsigned{'0'};
+    if (d > 9) return false;  // weighed whole by Calcular
+    soma += (*valor)[d];
+  }
+  if (!MesmoPrefixo(prefixo)) {
+    prefixo_.clear();
+    nPartes_ = 0;
+    for (const std::string_view parte : prefixo) {
+      prefixo_.append(parte);
+      partes_[nPartes_++] = parte.size();
+    }
+    for (int& s : somaPrefixo_) s = -1;
+    prefixoValido_ = true;
+  }
+  int& somaPrefixo = somaPrefixo_[largura];
+  if (somaPrefixo < 0) {
+    // The prefix's terms, with the number's positions after it weighing zeros.
+    calc_.Documento.assign(prefixo_).append(largura, '0');
+    calc_.Calcular();
+    somaPrefixo = calc_.SomaDigitos;
+  }
+  m.Concluir(somaPrefixo + soma);
+  return true;
 }
 
 namespace {

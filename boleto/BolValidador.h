@@ -1,6 +1,8 @@
 #pragma once
 // The weighted-sum check-digit engine of the boleto model and the CPF/CNPJ
 // validator.
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,46 @@ class TBolCalcDigito {
   // Weights 2 to 9 from the right, modulo 11; Documento and results stay.
   void CalculoPadrao();
   void Calcular();
+  // The results of the weighted sum `soma`, as Calcular sets them.
+  void Concluir(int soma);
+};
+
+// The check digit of documents made of a prefix most of them share (the
+// beneficiary's agency, account, carteira) and a short number of their own
+// (a nosso número), with the results Calcular gives over the whole text: the
+// prefix's share of the sum is weighed once while the prefix, the number's
+// width and the calculator's settings stay the same, and each digit of the
+// number is looked up in a table of what its position's weight makes of it,
+// made once per settings. Nothing is built per document.
+class TBolDigitoComPrefixo {
+ public:
+  // m's results as m.Calcular() gives them for Documento = the parts of
+  // `prefixo` one after the other, then `numero` zero-filled on the left to
+  // `largura` characters. m.Documento is assigned that text only when the
+  // number is not digits or is wider than the tables (then it is weighed
+  // by Calcular itself); otherwise it is left as it was.
+  void Calcular(TBolCalcDigito& m, std::initializer_list<std::string_view> prefixo, std::string_view numero,
+                std::size_t largura);
+
+ private:
+  static constexpr std::size_t kMaximo = 16;  // the widest number the tables take
+
+  bool MesmosAjustes(const TBolCalcDigito& m) const;
+  // The lookup tables for m's settings (made again when they changed).
+  void Tabelas(const TBolCalcDigito& m);
+  // m's results from the tables; false, m untouched, when the number is not digits.
+  bool Somar(TBolCalcDigito& m, std::initializer_list<std::string_view> prefixo, std::string_view numero,
+             std::size_t largura);
+  bool MesmoPrefixo(std::initializer_list<std::string_view> prefixo) const;
+
+  TBolCalcDigito calc_;  // its settings are those the tables were made with
+  bool tabelas_ = false;
+  int valor_[kMaximo][10] = {};  // [position from the right][digit]
+  std::string prefixo_;
+  std::size_t partes_[4] = {};
+  std::size_t nPartes_ = 0;
+  bool prefixoValido_ = false;
+  int somaPrefixo_[kMaximo + 1] = {};  // by the number's width; -1 not yet weighed
 };
 
 // Validation of a CPF or CNPJ. The characters ".", "/" and "-" are ignored;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "boleto/BolValidador.h"
 
@@ -103,6 +104,47 @@ TEST(TBolCalcDigito, TodosOsDocumentosDeQuatroDigitos) {
     calc.Documento = doc;
     calc.Calcular();
     ASSERT_EQ(calc.DigitoFinal, Modulo11Independente(doc)) << doc;
+  }
+}
+
+// The prefix's share kept from one document to the next gives what the whole
+// text gives: the settings of every case of kCalc, prefixes that change and
+// come back, numbers of every width zero-filled or not, with a letter, or
+// wider than the lookup tables.
+TEST(TBolDigitoComPrefixo, IgualAoDocumentoInteiro) {
+  struct Prefixo {
+    std::string_view partes[3];
+  };
+  const Prefixo prefixos[] = {
+      {{"0057", "12345", "109"}}, {{"", "", "116"}}, {{"09"}}, {{"0057", "12345", "109"}},
+      {{"12a3", "", "9"}},        {{"0057", "1234", "5109"}}, {{}},  {{"1\xC3\xA9", "7", ""}},
+  };
+  const std::string_view numeros[] = {"", "0", "7", "12345678", "99999999", "00000001", "1234567890123456",
+                                      "12345678901234567", "12x4", "98765"};
+  bol::TBolDigitoComPrefixo digito;
+  TBolCalcDigito m, inteiro;
+  for (const auto& c : kCalc) {
+    for (const Prefixo& p : prefixos) {
+      for (const std::string_view numero : numeros) {
+        for (const std::size_t largura : {numero.size(), std::size_t{8}, std::size_t{16}}) {
+          for (TBolCalcDigito* calc : {&m, &inteiro}) {
+            calc->MultiplicadorInicial = c.inicial;
+            calc->MultiplicadorFinal = c.final_;
+            calc->MultiplicadorAtual = c.atual;
+            calc->FormulaDigito = c.formula;
+          }
+          inteiro.Documento.clear();
+          for (const std::string_view parte : p.partes) inteiro.Documento.append(parte);
+          inteiro.Documento.append(largura > numero.size() ? largura - numero.size() : 0, '0').append(numero);
+          inteiro.Calcular();
+          digito.Calcular(m, {p.partes[0], p.partes[1], p.partes[2]}, numero, largura);
+          const std::string onde = std::string(c.nome) + ", documento " + inteiro.Documento;
+          ASSERT_EQ(m.SomaDigitos, inteiro.SomaDigitos) << onde;
+          ASSERT_EQ(m.ModuloFinal, inteiro.ModuloFinal) << onde;
+          ASSERT_EQ(m.DigitoFinal, inteiro.DigitoFinal) << onde;
+        }
+      }
+    }
   }
 }
 

@@ -360,6 +360,53 @@ TEST(Registro, RecordOptionsApplyToTheWholeRecord) {
   EXPECT_EQ(WriteBoth<kUpperEmail>(Two{"joão", "jo@ex.com"}), "JOAO jo@ex.com");
 }
 
+// Whether the record just written is printable ASCII, which lets a file take
+// its bytes without looking at them again: every way a byte outside it can
+// come out of a field says no, a text made plain by Upper says yes, and only
+// the writer's last record (of the compiled form) is vouched for.
+TEST(Registro, PlainAsciiOfTheLastRecord) {
+  struct Two {
+    std::string_view a, b;
+  };
+  static constexpr Field<Two> kTable[] = {
+      {"a", 1, 5, Alpha, [](const Two& t) { return t.a; }},
+      {"b", 6, 14, AlphaRight, [](const Two& t) { return t.b; }, KeepCase},
+  };
+  static constexpr Record kUpper{"maiúsculas", 14, kTable, Upper};
+  static constexpr Record kAsIs{"como está", 14, kTable};
+  struct Case {
+    const char* name;
+    Two values;
+    bool upper, plain;
+  } const cases[] = {
+      {"plain text", {"ab", "cd"}, false, true},
+      {"accent kept as UTF-8", {"ação", "cd"}, false, false},
+      {"accent removed by Upper", {"ação", "cd"}, true, true},
+      {"accent in a field outside Upper", {"ab", "são"}, true, false},
+      {"control character blanked", {"a\tb", "cd"}, false, true},
+      {"invalid byte written as ?", {"a\xFF", "cd"}, true, true},
+      {"a sign Upper writes in ASCII", {"1º", "cd"}, true, true},
+      {"the same sign as it is", {"1º", "cd"}, false, false},
+      {"over-long plain text cut", {"abcdefgh", "cd"}, false, true},
+  };
+  LineWriter w;
+  for (const Case& c : cases) {
+    const std::string_view line = c.upper ? w.Write<kUpper>(c.values) : w.Write<kAsIs>(c.values);
+    bool ascii = true;
+    for (const char ch : line) ascii = ascii && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
+    EXPECT_EQ(ascii, c.plain) << c.name;  // the case says what the bytes are
+    EXPECT_EQ(w.PlainAscii(line), c.plain) << c.name;
+    const std::string copy(line);
+    EXPECT_FALSE(w.PlainAscii(copy)) << c.name << ": not the writer's record";
+  }
+  const std::string_view plain = w.Write<kAsIs>(Two{"ab", "cd"});
+  ASSERT_TRUE(w.PlainAscii(plain));
+  // The loop form does not look at its record; nor is a record vouched for
+  // once the next one is begun.
+  const std::string_view loop = w.Write(kAsIs, Two{"ab", "cd"});
+  EXPECT_FALSE(w.PlainAscii(loop));
+}
+
 // --------------------------------------------------------- lambda sources
 
 struct Titulo {
