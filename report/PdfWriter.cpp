@@ -1875,12 +1875,7 @@ class TContent {
       uint64_t bits[3] = {};
       for (int x = 0; x < size; x += 8) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
-        uint64_t eight = 0;
-        if (at + 8 <= total)
-          std::memcpy(&eight, dark + at, 8);
-        else
-          std::memcpy(&eight, dark + at, total - at);
-        bits[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
+        bits[x >> 6] |= GatherBytesBit0(EightModules(dark, at, total)) << (x & 63);
       }
       if (size & 63) bits[words - 1] &= (uint64_t{1} << (size & 63)) - 1;
       // "x y w 1 re f", written at once.

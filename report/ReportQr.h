@@ -3,7 +3,9 @@
 // correction and every module of the symbol under mask 0. ReportSymbols.h
 // chooses the mask and hands out the finished symbol; this is the part that
 // encodes.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -46,5 +48,13 @@ void ForEachQrFormatModule(int size, F f) {
 // Bit 0 of each of the 8 bytes of a little-endian word, byte i to bit i:
 // eight modules of a byte each as bits.
 inline uint64_t GatherBytesBit0(uint64_t v) { return ((v & 0x0101010101010101) * 0x0102040810204080) >> 56; }
+
+// The eight module bytes of a symbol's row-by-row bytes from `at` on, as a
+// little-endian word; past the last of the `total` modules, zero bytes.
+inline uint64_t EightModules(const unsigned char* modules, size_t at, size_t total) {
+  uint64_t eight = 0;
+  std::memcpy(&eight, modules + at, at + 8 <= total ? 8 : total - at);
+  return eight;
+}
 
 }  // namespace report

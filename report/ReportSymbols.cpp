@@ -508,11 +508,7 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
     TQrLine<W> dark, outside;
     for (int x = 0; x < size; x += 8) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
-      uint64_t eight = 0;
-      if (at + 8 <= end)
-        std::memcpy(&eight, bytes + at, 8);
-      else
-        std::memcpy(&eight, bytes + at, end - at);
+      const uint64_t eight = EightModules(bytes, at, end);
       dark.w[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
       outside.w[x >> 6] |= GatherBytesBit0(eight >> 7) << (x & 63);
     }
