@@ -154,11 +154,7 @@ class ArquivoRemessa {
   }
 
   void Item(std::string_view item) {
-    if (!primeiro_) {
-      Quebra('\r');
-      Quebra('\n');
-    }
-    primeiro_ = false;
+    NovoItem();
     // Runs of printable ASCII are copied whole; line breaks end a line, and
     // anything else is converted a character at a time.
     while (!item.empty()) {
@@ -185,11 +181,7 @@ class ArquivoRemessa {
   // (reg::LineWriter::PlainAscii): its bytes go as they are, as Item would
   // copy them after looking at them.
   void ItemAscii(std::string_view item) {
-    if (!primeiro_) {
-      Quebra('\r');
-      Quebra('\n');
-    }
-    primeiro_ = false;
+    NovoItem();
     if (!item.empty()) {
       buf_.append(item.data(), item.size());
       Texto();
@@ -206,6 +198,15 @@ class ArquivoRemessa {
   }
 
  private:
+  // An item after the first starts on a line of its own.
+  void NovoItem() {
+    if (!primeiro_) {
+      Quebra('\r');
+      Quebra('\n');
+    }
+    primeiro_ = false;
+  }
+
   // A full block to the sink.
   void EntregarBloco() {
     if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
