@@ -376,7 +376,26 @@ void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
 
 void TBolTitulo::SetCarteira(std::string_view valor) {
   if (valor == carteira_) return;
-  PreencherNumero(carteira_, valor, Banco().TamanhoCarteira(), "Carteira");
+  const int largura = Banco().TamanhoCarteira();
+  if (!bolBoleto_) {
+    PreencherNumero(carteira_, valor, largura, "Carteira");
+    return;
+  }
+  // The value is a function of the value given and the width alone: the
+  // list's last one is taken again without a look at its characters.
+  TListadeBoletos::CarteiraLembrada& ultima = bolBoleto_->ListadeBoletos().UltimaCarteira();
+  if (ultima.largura == largura && valor == ultima.dada) {
+    Atribuir(carteira_, ultima.mantida);
+    return;
+  }
+  PreencherNumero(carteira_, valor, largura, "Carteira");
+  // Only a short value (kept without memory of its own) is remembered.
+  constexpr std::size_t kNoProprioTexto = std::string().capacity();
+  if (valor.size() <= kNoProprioTexto && carteira_.size() <= kNoProprioTexto) {
+    ultima.largura = largura;
+    ultima.dada.assign(valor);
+    ultima.mantida.assign(carteira_);
+  }
 }
 
 void TBolTitulo::AcrescentarMotivo(std::string_view codigo, std::string_view descricao) {

@@ -24,12 +24,14 @@
 // Allocation: the contexts hold the texts that the layout's hooks return
 // (once per file for headers and trailers); the detail paths of a layout
 // should hold views into the title instead.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -435,6 +437,18 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   return 36526 + 365 * yy + (yy + 3) / 4 + kAntes[mes - 1] + (mes > 2 && bissexto) + dia - 1;
 }
 #if defined(__SSE2__)
+// Sixteen digit values (0 to 9, one a byte) as two numbers of eight digits,
+// the first eight's in the lowest 32 bits, the last eight's in the next 32:
+// pairs, groups of four, groups of eight, each a multiply-add of 16-bit
+// lanes (the first digit is the most significant).
+[[gnu::always_inline]] inline __m128i DuasVezesOito(__m128i d) {
+  const __m128i nada = _mm_setzero_si128();
+  const __m128i dezUm = _mm_set1_epi32(0x0001000A);
+  const __m128i pares = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, nada), dezUm),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, nada), dezUm));
+  const __m128i quatro = _mm_madd_epi16(pares, _mm_set1_epi32(0x00010064));
+  return _mm_madd_epi16(_mm_packs_epi32(quatro, quatro), _mm_set1_epi32(0x00012710));
+}
 // The n digits (1 to 16) that end at `fim` into `v`, all at once: the 16
 // bytes before `fim` (which must all be in the line) are read as one, those
 // before the field taken as '0'. False when one of the n is not a digit.
@@ -448,14 +462,7 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   // Every byte 0 to 9 (as unsigned bytes: anything below '0' wrapped above 9).
   const __m128i nove = _mm_set1_epi8(9);
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nove), nove)) != 0xFFFF) return false;
-  // Pairs, groups of four, groups of eight: each a multiply-add of 16-bit
-  // lanes (the first digit is the most significant).
-  const __m128i nada = _mm_setzero_si128();
-  const __m128i dezUm = _mm_set1_epi32(0x0001000A);
-  const __m128i pares = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, nada), dezUm),
-                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, nada), dezUm));
-  const __m128i quatro = _mm_madd_epi16(pares, _mm_set1_epi32(0x00010064));
-  const __m128i oito = _mm_madd_epi16(_mm_packs_epi32(quatro, quatro), _mm_set1_epi32(0x00012710));
+  const __m128i oito = DuasVezesOito(d);
   const auto alto = static_cast<std::uint32_t>(_mm_cvtsi128_si32(oito));
   const auto baixo = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(oito, 4)));
   v = std::uint64_t{alto} * 100000000ULL + baixo;
@@ -499,6 +506,46 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
     }
   }
   return detail::ValorCompleto(linha, first, last, campo);
+}
+// Two amount fields of the same width, 9 to 16 (a detail's amounts of 13
+// digits), read as Valor reads each, the first before the second. The usual
+// pair, digits whose first ones (all but the last eight) are zeros (any
+// amount under a million), is checked and converted at once, the last eight
+// digits of both in one vector; any other goes to Valor field by field, in
+// order, so a refusal names the same field.
+struct CampoValor {
+  int first, last;
+  std::string_view campo;
+};
+[[gnu::always_inline]] inline std::pair<Money, Money> DoisValores(const reg::LineReader& linha, CampoValor a,
+                                                                  CampoValor b) {
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    const int n = a.last - a.first + 1;
+    if (n > 8 && n <= 16 && b.last - b.first + 1 == n && a.first >= 1 && b.first >= 1 &&
+        linha.AsciiThrough(std::max(a.last, b.last))) {
+      const char* pa = linha.Line().data() + (a.first - 1);
+      const char* pb = linha.Line().data() + (b.first - 1);
+      const auto resto = static_cast<std::size_t>(n - 8);  // the leading digits that must be zeros
+      constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+      const std::uint64_t lidos = resto >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * resto)) - 1;
+      if ((((reg::detail::Load8(pa) ^ kZeros) | (reg::detail::Load8(pb) ^ kZeros)) & lidos) == 0) {
+        const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + resto)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + resto)));
+        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+        // Every byte 0 to 9 (as unsigned bytes: anything below '0' wrapped above 9).
+        const __m128i nove = _mm_set1_epi8(9);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nove), nove)) == 0xFFFF) {
+          const __m128i oito = detail::DuasVezesOito(d);
+          return {Money::FromCents(static_cast<std::uint32_t>(_mm_cvtsi128_si32(oito))),
+                  Money::FromCents(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(oito, 4))))};
+        }
+      }
+    }
+  }
+#endif
+  const Money primeiro = Valor(linha, a.first, a.last, a.campo);
+  return {primeiro, Valor(linha, b.first, b.last, b.campo)};
 }
 // A number field (an occurrence code, a count, a sequence): its digits, 0
 // when it is blank, as the layouts write "none"; anything else refused as

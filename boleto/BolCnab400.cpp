@@ -1,5 +1,6 @@
 // The generic CNAB 400 records of the layout base class: header, trailer, message record "2" and the return reader.
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "boleto/BolBancoClass.h"
@@ -160,18 +161,19 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   if (const auto d = cnab::DataInformada(r, 111, 116, "ddmmyy", "data da ocorrência")) t.DataOcorrencia = *d;
   if (const auto d = cnab::DataInformada(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(*d);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
-  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
-  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
-  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
-  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
-  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros créditos");
-  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor pago");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorIOF, t.ValorAbatimento) =
+      cnab::DoisValores(r, {215, 227, "valor do IOF"}, {228, 240, "valor do abatimento"});
+  std::tie(t.ValorDesconto, t.ValorMoraJuros) =
+      cnab::DoisValores(r, {241, 253, "valor do desconto"}, {267, 279, "valor dos juros de mora"});
+  std::tie(t.ValorOutrosCreditos, t.ValorRecebido) =
+      cnab::DoisValores(r, {280, 292, "valor de outros créditos"}, {254, 266, "valor pago"});
   t.ValorPago = t.ValorRecebido;
   cnab::NossoNumero(t, r.Number(), NossoNumeroDoRetorno(r));
   const int posCarteira = DefinePosicaoCarteiraRetorno();
   t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
-  t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
-  t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
+  std::tie(t.ValorDespesaCobranca, t.ValorOutrasDespesas) =
+      cnab::DoisValores(r, {176, 188, "despesas de cobrança"}, {189, 201, "outras despesas"});
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
   Atribuir(t.Liquidacao.Agencia, r.Raw(169, 172, "agência cobradora"));
   t.Liquidacao.Origem.clear();

@@ -728,6 +728,39 @@ TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
     }
 }
 
+// Two amounts read together give what each gives alone, and a refusal
+// names the first field refused, as the two read one after the other would.
+TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
+  const std::string campos[] = {
+      "0000000012345", "0000099999999", "0000100000000", "9999999999999", "             ",
+      "   0000012345", "0000000012 45", "00000000A2345", "0000/00012345", "00000:0012345", "0000000\xB0" "2345",
+  };
+  const auto resultado = [](auto&& ler) -> std::string {
+    try {
+      const std::pair<Money, Money> v = ler();
+      return std::to_string(v.first.ToCents()) + " " + std::to_string(v.second.ToCents());
+    } catch (const EBolError& e) {
+      return e.what();
+    }
+  };
+  for (const std::string& a : campos)
+    for (const std::string& b : campos)
+      // The two fields next to each other, and apart with other bytes between.
+      for (const std::string entre : {"", "1A 9"}) {
+        const std::string linha = "X" + a + entre + b;
+        const reg::LineReader r(linha, 3, true);
+        const int fimA = 1 + static_cast<int>(a.size()), inicioB = fimA + 1 + static_cast<int>(entre.size());
+        const int fimB = static_cast<int>(linha.size());
+        const cnab::CampoValor ca{2, fimA, "primeiro"}, cb{inicioB, fimB, "segundo"};
+        const std::string juntos = resultado([&] { return cnab::DoisValores(r, ca, cb); });
+        const std::string umAUm = resultado([&] {
+          const Money primeiro = cnab::Valor(r, ca.first, ca.last, ca.campo);
+          return std::pair<Money, Money>(primeiro, cnab::Valor(r, cb.first, cb.last, cb.campo));
+        });
+        EXPECT_EQ(juntos, umAUm) << '"' << linha << '"';
+      }
+}
+
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
   // A damaged amount or date names its line and field, and no title is kept:
   // read as 0 it would settle the title with the wrong value.
