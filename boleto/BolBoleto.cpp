@@ -233,7 +233,15 @@ template <class V>
 }
 [[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
   const std::size_t n = padrao.size();
-  if (texto.size() == n && (n == 0 || std::memcmp(texto.data(), padrao.data(), n) == 0)) return;
+  // A new title's texts are a few characters ("DM", "2"): compared here,
+  // without a call.
+  const auto iguais = [&] {
+    if (n > 16) return std::memcmp(texto.data(), padrao.data(), n) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (texto[i] != padrao[i]) return false;
+    return true;
+  };
+  if (texto.size() == n && iguais()) return;
   // Most fields are empty in a new title: cleared, without a copy.
   if (n == 0)
     texto.clear();

@@ -1,10 +1,13 @@
 // The generic CNAB 400 records of the layout base class: header, trailer, message record "2" and the return reader.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolCnab.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -28,8 +31,23 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
   }
 }
 
-// Every two-character code of `codigos` is "00" or two blanks.
+// Every two-character code of `codigos` is "00" or two blanks. Eight
+// bytes (four codes) at a time where there are eight: each byte is '0' or a
+// blank, and each code's two bytes are the same.
 bool SoZerosOuBrancos(std::string_view codigos) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (codigos.size() >= 8 && codigos.size() % 2 == 0) {
+      const auto quatro = [](std::uint64_t x) {
+        constexpr std::uint64_t kSemBit4 = ~0x1010101010101010ULL, kBrancos = 0x2020202020202020ULL;
+        return (x & kSemBit4) == kBrancos && ((x ^ (x >> 8)) & 0x0010001000100010ULL) == 0;
+      };
+      // The words at 0, 8, ... and the one that ends the text: each starts
+      // on a code.
+      for (std::size_t i = 0; i + 8 < codigos.size(); i += 8)
+        if (!quatro(reg::detail::Load8(codigos.data() + i))) return false;
+      return quatro(reg::detail::Load8(codigos.data() + codigos.size() - 8));
+    }
+  }
   for (std::size_t i = 0; i + 1 < codigos.size(); i += 2) {
     const std::string_view par = codigos.substr(i, 2);
     if (par != "00" && par != "  ") return false;
