@@ -222,6 +222,16 @@ void TBolTitulo::Iniciar() {
 
 namespace {
 
+// The n bytes at a and at b are the same. A new title's texts and a
+// carteira are a few characters ("DM", "2", "009"): compared here, without
+// a call.
+[[gnu::always_inline]] inline bool MesmosBytes(const char* a, const char* b, std::size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // A field of a title set back to a new title's value. A text is written
 // only when it differs: an empty one is cleared, keeping its memory, and one
 // that already holds a new title's value (most of them, in a title read from
@@ -233,15 +243,7 @@ template <class V>
 }
 [[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
   const std::size_t n = padrao.size();
-  // A new title's texts are a few characters ("DM", "2"): compared here,
-  // without a call.
-  const auto iguais = [&] {
-    if (n > 16) return std::memcmp(texto.data(), padrao.data(), n) == 0;
-    for (std::size_t i = 0; i < n; ++i)
-      if (texto[i] != padrao[i]) return false;
-    return true;
-  };
-  if (texto.size() == n && iguais()) return;
+  if (texto.size() == n && MesmosBytes(texto.data(), padrao.data(), n)) return;
   // Most fields are empty in a new title: cleared, without a copy.
   if (n == 0)
     texto.clear();
@@ -392,7 +394,8 @@ void TBolTitulo::SetCarteira(std::string_view valor) {
   // The value is a function of the value given and the width alone: the
   // list's last one is taken again without a look at its characters.
   TListadeBoletos::CarteiraLembrada& ultima = bolBoleto_->ListadeBoletos().UltimaCarteira();
-  if (ultima.largura == largura && valor == ultima.dada) {
+  if (ultima.largura == largura && valor.size() == ultima.dada.size() &&
+      MesmosBytes(valor.data(), ultima.dada.data(), valor.size())) {
     Atribuir(carteira_, ultima.mantida);
     return;
   }
