@@ -425,16 +425,33 @@ void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::strin
 namespace detail {
 Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo);
 // A date of the years 2000 to 2099 (those of a six-digit date), 0 when
-// there is no such day: EncodeDate's value, by a shorter way.
+// there is no such day: EncodeDate's value, by a shorter way. The first
+// day of each month of the century and the days of the months come from
+// tables made when the program is compiled.
+struct MesesDoSeculo {
+  int primeiro[100 * 12];  // the 1st of month m (0 to 11) of year 2000 + yy, at [12 * yy + m]
+  unsigned char dias[2][12];  // the days of each month: [0] a common year, [1] a leap year
+};
+inline constexpr MesesDoSeculo kMesesDoSeculo = [] {
+  MesesDoSeculo t{};
+  constexpr int kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int dia = 36526;  // 2000-01-01
+  for (int yy = 0; yy < 100; ++yy)
+    for (int m = 0; m < 12; ++m) {
+      t.primeiro[12 * yy + m] = dia;
+      dia += kDias[m] + (m == 1 && yy % 4 == 0);  // 2000 is a leap year, and 2100 is out of range
+    }
+  for (int m = 0; m < 12; ++m) {
+    t.dias[0][m] = static_cast<unsigned char>(kDias[m]);
+    t.dias[1][m] = static_cast<unsigned char>(kDias[m] + (m == 1));
+  }
+  return t;
+}();
 [[gnu::always_inline]] inline TDate DataDoSeculo(int yy, int mes, int dia) {
-  // Days before each month in a common year.
-  static constexpr int kAntes[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-  if (yy < 0 || yy > 99 || mes < 1 || mes > 12 || dia < 1) return 0;
-  const bool bissexto = yy % 4 == 0;  // 2000 is one, and 2100 is out of range
-  const int noMes = kAntes[mes] - kAntes[mes - 1] + (mes == 2 && bissexto);
-  if (dia > noMes) return 0;
-  // 36526 is 2000-01-01; of the years before yy, (yy + 3) / 4 are leap years.
-  return 36526 + 365 * yy + (yy + 3) / 4 + kAntes[mes - 1] + (mes > 2 && bissexto) + dia - 1;
+  const auto m = static_cast<unsigned>(mes - 1);
+  if (static_cast<unsigned>(yy) > 99 || m > 11 || dia < 1) return 0;
+  if (dia > kMesesDoSeculo.dias[yy % 4 == 0][m]) return 0;
+  return kMesesDoSeculo.primeiro[12 * yy + static_cast<int>(m)] + dia - 1;
 }
 #if defined(__SSE2__)
 // Sixteen digit values (0 to 9, one a byte) as two numbers of eight digits,

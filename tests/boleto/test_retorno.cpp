@@ -730,6 +730,17 @@ TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
     }
 }
 
+// Every day, month and year of a six-digit date, and those just outside
+// them: the calendar's date or 0, as EncodeDate gives it.
+TEST(CamposDoRetorno, DataDoSeculoComoOCalendario) {
+  for (int yy = -1; yy <= 100; ++yy)
+    for (int mes = -1; mes <= 13; ++mes)
+      for (int dia = -1; dia <= 32; ++dia)
+        ASSERT_EQ(cnab::detail::DataDoSeculo(yy, mes, dia),
+                  yy < 0 || yy > 99 ? 0 : EncodeDate(2000 + yy, mes, dia))
+            << yy << '-' << mes << '-' << dia;
+}
+
 // Two amounts read together give what each gives alone, and a refusal
 // names the first field refused, as the two read one after the other would.
 TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
