@@ -243,7 +243,7 @@ template <class V>
 }
 [[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
   const std::size_t n = padrao.size();
-  if (texto.size() == n && MesmosBytes(texto.data(), padrao.data(), n)) return;
+  if (texto.size() == n && (n == 0 || MesmosBytes(texto.data(), padrao.data(), n))) return;
   // Most fields are empty in a new title: cleared, without a copy.
   if (n == 0)
     texto.clear();
