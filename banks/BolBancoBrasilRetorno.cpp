@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "banks/BolBancoBrasil.h"
 #include "banks/BolBancoComum.h"
@@ -395,12 +396,13 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
   if (const auto d = cnab::DataInformada(r, 176, 181, "ddmmyy", "data do crédito")) t.DataCredito = *d;
   t.ValorDespesaCobranca = cnab::Valor(r, 182, 188, "valor da tarifa");
   t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
-  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
-  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
-  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
-  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor recebido");
-  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "juros de mora");
-  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "outros recebimentos");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorIOF, t.ValorAbatimento) =
+      cnab::DoisValores(r, {215, 227, "valor do IOF"}, {228, 240, "valor do abatimento"});
+  std::tie(t.ValorDesconto, t.ValorRecebido) =
+      cnab::DoisValores(r, {241, 253, "valor do desconto"}, {254, 266, "valor recebido"});
+  std::tie(t.ValorMoraJuros, t.ValorOutrosCreditos) =
+      cnab::DoisValores(r, {267, 279, "juros de mora"}, {280, 292, "outros recebimentos"});
 
   const bool liquidacao =
       codigo == 5 || codigo == 6 || codigo == 7 || codigo == 8 || codigo == 15 || codigo == 46;

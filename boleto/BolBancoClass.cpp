@@ -582,7 +582,15 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
   std::string_view codigo = Trim(CodigoArquivo);
   if (codigo.empty()) codigo = "00";
   std::string& original = ATitulo.OcorrenciaOriginal.CodigoOriginal;
-  if (CodigoOcorrenciaDoRetorno(ATitulo.OcorrenciaOriginal.Tipo) == codigo)
+  // A code is two characters: compared here, without a call.
+  const std::string& daTabela = CodigoOcorrenciaDoRetorno(ATitulo.OcorrenciaOriginal.Tipo);
+  const auto mesmo = [&] {
+    if (daTabela.size() != codigo.size()) return false;
+    for (std::size_t i = 0; i < codigo.size(); ++i)
+      if (daTabela[i] != codigo[i]) return false;
+    return true;
+  };
+  if (mesmo())
     original.clear();
   else
     Atribuir(original, codigo);

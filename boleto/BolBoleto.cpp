@@ -222,6 +222,16 @@ void TBolTitulo::Iniciar() {
 
 namespace {
 
+// The n bytes at a and at b are the same. A new title's texts and a
+// carteira are a few characters ("DM", "2", "009"): compared here, without
+// a call.
+[[gnu::always_inline]] inline bool MesmosBytes(const char* a, const char* b, std::size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // A field of a title set back to a new title's value. A text is written
 // only when it differs: an empty one is cleared, keeping its memory, and one
 // that already holds a new title's value (most of them, in a title read from
@@ -233,7 +243,7 @@ template <class V>
 }
 [[gnu::always_inline]] inline void Igualar(std::string& texto, const std::string& padrao) {
   const std::size_t n = padrao.size();
-  if (texto.size() == n && (n == 0 || std::memcmp(texto.data(), padrao.data(), n) == 0)) return;
+  if (texto.size() == n && (n == 0 || MesmosBytes(texto.data(), padrao.data(), n))) return;
   // Most fields are empty in a new title: cleared, without a copy.
   if (n == 0)
     texto.clear();
@@ -376,7 +386,27 @@ void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
 
 void TBolTitulo::SetCarteira(std::string_view valor) {
   if (valor == carteira_) return;
-  PreencherNumero(carteira_, valor, Banco().TamanhoCarteira(), "Carteira");
+  const int largura = Banco().TamanhoCarteira();
+  if (!bolBoleto_) {
+    PreencherNumero(carteira_, valor, largura, "Carteira");
+    return;
+  }
+  // The value is a function of the value given and the width alone: the
+  // list's last one is taken again without a look at its characters.
+  TListadeBoletos::CarteiraLembrada& ultima = bolBoleto_->ListadeBoletos().UltimaCarteira();
+  if (ultima.largura == largura && valor.size() == ultima.dada.size() &&
+      MesmosBytes(valor.data(), ultima.dada.data(), valor.size())) {
+    Atribuir(carteira_, ultima.mantida);
+    return;
+  }
+  PreencherNumero(carteira_, valor, largura, "Carteira");
+  // Only a short value (kept without memory of its own) is remembered.
+  constexpr std::size_t kNoProprioTexto = std::string().capacity();
+  if (valor.size() <= kNoProprioTexto && carteira_.size() <= kNoProprioTexto) {
+    ultima.largura = largura;
+    ultima.dada.assign(valor);
+    ultima.mantida.assign(carteira_);
+  }
 }
 
 void TBolTitulo::AcrescentarMotivo(std::string_view codigo, std::string_view descricao) {

@@ -605,10 +605,20 @@ class TListadeBoletos {
   // for the next title's (TBolTitulo::AcrescentarMotivo): one text, passed
   // from a title to the next as a return's titles are set back and read.
   std::string& DescricaoLivre() { return descricaoLivre_; }
+  // The last carteira a title of the list was given and what it kept of it
+  // (TBolTitulo::SetCarteira): a return's titles mostly give the same one,
+  // and its value for the same width is the same every time.
+  struct CarteiraLembrada {
+    int largura = -1;    // the layout's TamanhoCarteira it was made for; -1: none yet
+    std::string dada;    // the value given
+    std::string mantida; // the value the title kept
+  };
+  CarteiraLembrada& UltimaCarteira() { return ultimaCarteira_; }
 
  private:
   TBolArenaPartes arenaPartes_;
   std::string descricaoLivre_;
+  CarteiraLembrada ultimaCarteira_;
 };
 
 // ---------------------------------------------------------------------------

@@ -24,12 +24,14 @@
 // Allocation: the contexts hold the texts that the layout's hooks return
 // (once per file for headers and trailers); the detail paths of a layout
 // should hold views into the title instead.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -423,18 +425,47 @@ void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::strin
 namespace detail {
 Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo);
 // A date of the years 2000 to 2099 (those of a six-digit date), 0 when
-// there is no such day: EncodeDate's value, by a shorter way.
+// there is no such day: EncodeDate's value, by a shorter way. The first
+// day of each month of the century and the days of the months come from
+// tables made when the program is compiled.
+struct MesesDoSeculo {
+  int primeiro[100 * 12];  // the 1st of month m (0 to 11) of year 2000 + yy, at [12 * yy + m]
+  unsigned char dias[2][12];  // the days of each month: [0] a common year, [1] a leap year
+};
+inline constexpr MesesDoSeculo kMesesDoSeculo = [] {
+  MesesDoSeculo t{};
+  constexpr int kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  int dia = 36526;  // 2000-01-01
+  for (int yy = 0; yy < 100; ++yy)
+    for (int m = 0; m < 12; ++m) {
+      t.primeiro[12 * yy + m] = dia;
+      dia += kDias[m] + (m == 1 && yy % 4 == 0);  // 2000 is a leap year, and 2100 is out of range
+    }
+  for (int m = 0; m < 12; ++m) {
+    t.dias[0][m] = static_cast<unsigned char>(kDias[m]);
+    t.dias[1][m] = static_cast<unsigned char>(kDias[m] + (m == 1));
+  }
+  return t;
+}();
 [[gnu::always_inline]] inline TDate DataDoSeculo(int yy, int mes, int dia) {
-  // Days before each month in a common year.
-  static constexpr int kAntes[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-  if (yy < 0 || yy > 99 || mes < 1 || mes > 12 || dia < 1) return 0;
-  const bool bissexto = yy % 4 == 0;  // 2000 is one, and 2100 is out of range
-  const int noMes = kAntes[mes] - kAntes[mes - 1] + (mes == 2 && bissexto);
-  if (dia > noMes) return 0;
-  // 36526 is 2000-01-01; of the years before yy, (yy + 3) / 4 are leap years.
-  return 36526 + 365 * yy + (yy + 3) / 4 + kAntes[mes - 1] + (mes > 2 && bissexto) + dia - 1;
+  const auto m = static_cast<unsigned>(mes - 1);
+  if (static_cast<unsigned>(yy) > 99 || m > 11 || dia < 1) return 0;
+  if (dia > kMesesDoSeculo.dias[yy % 4 == 0][m]) return 0;
+  return kMesesDoSeculo.primeiro[12 * yy + static_cast<int>(m)] + dia - 1;
 }
 #if defined(__SSE2__)
+// Sixteen digit values (0 to 9, one a byte) as two numbers of eight digits,
+// the first eight's in the lowest 32 bits, the last eight's in the next 32:
+// pairs, groups of four, groups of eight, each a multiply-add of 16-bit
+// lanes (the first digit is the most significant).
+[[gnu::always_inline]] inline __m128i DuasVezesOito(__m128i d) {
+  const __m128i nada = _mm_setzero_si128();
+  const __m128i dezUm = _mm_set1_epi32(0x0001000A);
+  const __m128i pares = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, nada), dezUm),
+                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, nada), dezUm));
+  const __m128i quatro = _mm_madd_epi16(pares, _mm_set1_epi32(0x00010064));
+  return _mm_madd_epi16(_mm_packs_epi32(quatro, quatro), _mm_set1_epi32(0x00012710));
+}
 // The n digits (1 to 16) that end at `fim` into `v`, all at once: the 16
 // bytes before `fim` (which must all be in the line) are read as one, those
 // before the field taken as '0'. False when one of the n is not a digit.
@@ -448,14 +479,7 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
   // Every byte 0 to 9 (as unsigned bytes: anything below '0' wrapped above 9).
   const __m128i nove = _mm_set1_epi8(9);
   if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nove), nove)) != 0xFFFF) return false;
-  // Pairs, groups of four, groups of eight: each a multiply-add of 16-bit
-  // lanes (the first digit is the most significant).
-  const __m128i nada = _mm_setzero_si128();
-  const __m128i dezUm = _mm_set1_epi32(0x0001000A);
-  const __m128i pares = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(d, nada), dezUm),
-                                        _mm_madd_epi16(_mm_unpackhi_epi8(d, nada), dezUm));
-  const __m128i quatro = _mm_madd_epi16(pares, _mm_set1_epi32(0x00010064));
-  const __m128i oito = _mm_madd_epi16(_mm_packs_epi32(quatro, quatro), _mm_set1_epi32(0x00012710));
+  const __m128i oito = DuasVezesOito(d);
   const auto alto = static_cast<std::uint32_t>(_mm_cvtsi128_si32(oito));
   const auto baixo = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(oito, 4)));
   v = std::uint64_t{alto} * 100000000ULL + baixo;
@@ -499,6 +523,46 @@ Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::stri
     }
   }
   return detail::ValorCompleto(linha, first, last, campo);
+}
+// Two amount fields of the same width, 9 to 16 (a detail's amounts of 13
+// digits), read as Valor reads each, the first before the second. The usual
+// pair, digits whose first ones (all but the last eight) are zeros (any
+// amount under a million), is checked and converted at once, the last eight
+// digits of both in one vector; any other goes to Valor field by field, in
+// order, so a refusal names the same field.
+struct CampoValor {
+  int first, last;
+  std::string_view campo;
+};
+[[gnu::always_inline]] inline std::pair<Money, Money> DoisValores(const reg::LineReader& linha, CampoValor a,
+                                                                  CampoValor b) {
+#if defined(__SSE2__)
+  if constexpr (std::endian::native == std::endian::little) {
+    const int n = a.last - a.first + 1;
+    if (n > 8 && n <= 16 && b.last - b.first + 1 == n && a.first >= 1 && b.first >= 1 &&
+        linha.AsciiThrough(std::max(a.last, b.last))) {
+      const char* pa = linha.Line().data() + (a.first - 1);
+      const char* pb = linha.Line().data() + (b.first - 1);
+      const auto resto = static_cast<std::size_t>(n - 8);  // the leading digits that must be zeros
+      constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+      const std::uint64_t lidos = resto >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * resto)) - 1;
+      if ((((reg::detail::Load8(pa) ^ kZeros) | (reg::detail::Load8(pb) ^ kZeros)) & lidos) == 0) {
+        const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pa + resto)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pb + resto)));
+        const __m128i d = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+        // Every byte 0 to 9 (as unsigned bytes: anything below '0' wrapped above 9).
+        const __m128i nove = _mm_set1_epi8(9);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(d, nove), nove)) == 0xFFFF) {
+          const __m128i oito = detail::DuasVezesOito(d);
+          return {Money::FromCents(static_cast<std::uint32_t>(_mm_cvtsi128_si32(oito))),
+                  Money::FromCents(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(oito, 4))))};
+        }
+      }
+    }
+  }
+#endif
+  const Money primeiro = Valor(linha, a.first, a.last, a.campo);
+  return {primeiro, Valor(linha, b.first, b.last, b.campo)};
 }
 // A number field (an occurrence code, a count, a sequence): its digits, 0
 // when it is blank, as the layouts write "none"; anything else refused as

@@ -1,9 +1,13 @@
 // The generic CNAB 400 records of the layout base class: header, trailer, message record "2" and the return reader.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <tuple>
 #include <utility>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolCnab.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
 namespace bol {
@@ -27,8 +31,23 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
   }
 }
 
-// Every two-character code of `codigos` is "00" or two blanks.
+// Every two-character code of `codigos` is "00" or two blanks. Eight
+// bytes (four codes) at a time where there are eight: each byte is '0' or a
+// blank, and each code's two bytes are the same.
 bool SoZerosOuBrancos(std::string_view codigos) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (codigos.size() >= 8 && codigos.size() % 2 == 0) {
+      const auto quatro = [](std::uint64_t x) {
+        constexpr std::uint64_t kSemBit4 = ~0x1010101010101010ULL, kBrancos = 0x2020202020202020ULL;
+        return (x & kSemBit4) == kBrancos && ((x ^ (x >> 8)) & 0x0010001000100010ULL) == 0;
+      };
+      // The words at 0, 8, ... and the one that ends the text: each starts
+      // on a code.
+      for (std::size_t i = 0; i + 8 < codigos.size(); i += 8)
+        if (!quatro(reg::detail::Load8(codigos.data() + i))) return false;
+      return quatro(reg::detail::Load8(codigos.data() + codigos.size() - 8));
+    }
+  }
   for (std::size_t i = 0; i + 1 < codigos.size(); i += 2) {
     const std::string_view par = codigos.substr(i, 2);
     if (par != "00" && par != "  ") return false;
@@ -160,18 +179,19 @@ void TBolBancoClass::LerRetorno400Transacao1(const reg::LineReader& r, TBolTitul
   if (const auto d = cnab::DataInformada(r, 111, 116, "ddmmyy", "data da ocorrência")) t.DataOcorrencia = *d;
   if (const auto d = cnab::DataInformada(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(*d);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
-  t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
-  t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
-  t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
-  t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
-  t.ValorOutrosCreditos = cnab::Valor(r, 280, 292, "valor de outros créditos");
-  t.ValorRecebido = cnab::Valor(r, 254, 266, "valor pago");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorIOF, t.ValorAbatimento) =
+      cnab::DoisValores(r, {215, 227, "valor do IOF"}, {228, 240, "valor do abatimento"});
+  std::tie(t.ValorDesconto, t.ValorMoraJuros) =
+      cnab::DoisValores(r, {241, 253, "valor do desconto"}, {267, 279, "valor dos juros de mora"});
+  std::tie(t.ValorOutrosCreditos, t.ValorRecebido) =
+      cnab::DoisValores(r, {280, 292, "valor de outros créditos"}, {254, 266, "valor pago"});
   t.ValorPago = t.ValorRecebido;
   cnab::NossoNumero(t, r.Number(), NossoNumeroDoRetorno(r));
   const int posCarteira = DefinePosicaoCarteiraRetorno();
   t.SetCarteira(r.Raw(posCarteira, posCarteira + 2, "carteira"));
-  t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
-  t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
+  std::tie(t.ValorDespesaCobranca, t.ValorOutrasDespesas) =
+      cnab::DoisValores(r, {176, 188, "despesas de cobrança"}, {189, 201, "outras despesas"});
   t.Liquidacao.Banco = static_cast<int>(r.IntOr(166, 168, -1, "banco cobrador"));
   Atribuir(t.Liquidacao.Agencia, r.Raw(169, 172, "agência cobradora"));
   t.Liquidacao.Origem.clear();

@@ -130,10 +130,12 @@ void SplitLines(std::string_view t, std::vector<std::string>& lines) {
 }
 
 namespace {
-bool SemTexto(std::string_view l) {
-  // A record starts with its type: most lines are settled by their first byte.
+// A record starts with its type: most lines are settled by their first
+// byte, inline (it is looked at for every line of the file).
+bool SemTextoCompleto(std::string_view l) { return l.find_first_not_of(" \x1A") == std::string_view::npos; }
+[[gnu::always_inline]] inline bool SemTexto(std::string_view l) {
   if (!l.empty() && l[0] != ' ' && l[0] != '\x1A') return false;
-  return l.find_first_not_of(" \x1A") == std::string_view::npos;
+  return SemTextoCompleto(l);
 }
 }  // namespace
 

@@ -479,6 +479,8 @@ TEST_F(RetornoTest, Retorno400MotivosZerosEBrancos) {
       {"06", "00  00    ", {"00"}, {liq + "00"}},
       {"06", "  00000003", {"00", "03"}, {liq + "00", liq + "03"}},
       {"06", "0 00000000", {"0 "}, {liq + "0 "}},
+      {"06", "00000000:0", {"00", ":0"}, {liq + "00", liq + ":0"}},
+      {"06", "0000p00000", {"00", "p0"}, {liq + "00", liq + "p0"}},
       {"05", "0000000000", {"00"}, {"Sem Motivo"}},
       {"05", "          ", {"00"}, {"Sem Motivo"}},
       {"05", "00    0000", {"00"}, {"Sem Motivo"}},
@@ -726,6 +728,50 @@ TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
         }
       }
     }
+}
+
+// Every day, month and year of a six-digit date, and those just outside
+// them: the calendar's date or 0, as EncodeDate gives it.
+TEST(CamposDoRetorno, DataDoSeculoComoOCalendario) {
+  for (int yy = -1; yy <= 100; ++yy)
+    for (int mes = -1; mes <= 13; ++mes)
+      for (int dia = -1; dia <= 32; ++dia)
+        ASSERT_EQ(cnab::detail::DataDoSeculo(yy, mes, dia),
+                  yy < 0 || yy > 99 ? 0 : EncodeDate(2000 + yy, mes, dia))
+            << yy << '-' << mes << '-' << dia;
+}
+
+// Two amounts read together give what each gives alone, and a refusal
+// names the first field refused, as the two read one after the other would.
+TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
+  const std::string campos[] = {
+      "0000000012345", "0000099999999", "0000100000000", "9999999999999", "             ",
+      "   0000012345", "0000000012 45", "00000000A2345", "0000/00012345", "00000:0012345", "0000000\xB0" "2345",
+  };
+  const auto resultado = [](auto&& ler) -> std::string {
+    try {
+      const std::pair<Money, Money> v = ler();
+      return std::to_string(v.first.ToCents()) + " " + std::to_string(v.second.ToCents());
+    } catch (const EBolError& e) {
+      return e.what();
+    }
+  };
+  for (const std::string& a : campos)
+    for (const std::string& b : campos)
+      // The two fields next to each other, and apart with other bytes between.
+      for (const std::string entre : {"", "1A 9"}) {
+        const std::string linha = "X" + a + entre + b;
+        const reg::LineReader r(linha, 3, true);
+        const int fimA = 1 + static_cast<int>(a.size()), inicioB = fimA + 1 + static_cast<int>(entre.size());
+        const int fimB = static_cast<int>(linha.size());
+        const cnab::CampoValor ca{2, fimA, "primeiro"}, cb{inicioB, fimB, "segundo"};
+        const std::string juntos = resultado([&] { return cnab::DoisValores(r, ca, cb); });
+        const std::string umAUm = resultado([&] {
+          const Money primeiro = cnab::Valor(r, ca.first, ca.last, ca.campo);
+          return std::pair<Money, Money>(primeiro, cnab::Valor(r, cb.first, cb.last, cb.campo));
+        });
+        EXPECT_EQ(juntos, umAUm) << '"' << linha << '"';
+      }
 }
 
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {

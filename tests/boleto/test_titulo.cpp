@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
@@ -101,6 +102,27 @@ TEST_F(TituloTest, Carteira) {
   EXPECT_EQ(Mensagem([&] { base.SetCarteira("1"); }), "Carteira: o valor 1 não cabe em 0 dígitos");
   base.SetCarteira("SR");
   EXPECT_EQ(base.Carteira(), "SR");
+}
+
+// A list's titles given the same carteira one after another (as a return's
+// are) keep what a title of a new component keeps, whatever came before:
+// another value, another layout's width, a refusal.
+TEST_F(TituloTest, CarteiraRepetidaEmTitulosSeguidos) {
+  const std::pair<TC, const char*> casos[] = {
+      {TC::cobBradesco, "009"}, {TC::cobBradesco, "009"}, {TC::cobBradesco, "9"},  {TC::cobBradesco, "009"},
+      {TC::cobBancoob, "009"},  {TC::cobBancoob, "009"},  {TC::cobBradesco, "009"}, {TC::cobBradesco, "109"},
+      {TC::cobBradesco, "109"}, {TC::cobBradesco, "RG"},  {TC::cobBradesco, "RG"},  {TC::cobNenhum, "1"},
+      {TC::cobNenhum, "1"},     {TC::cobBradesco, "1"},   {TC::cobBradesco, "00"},  {TC::cobBradesco, "00"},
+  };
+  for (const auto& [banco, valor] : casos) {
+    TBolBoleto novo;
+    novo.Banco().SetTipoCobranca(banco);
+    TBolTitulo& sozinho = novo.CriarTituloNaLista();
+    const std::string esperada = Mensagem([&] { sozinho.SetCarteira(valor); });
+    TBolTitulo& t = NovoTitulo(banco);
+    EXPECT_EQ(Mensagem([&] { t.SetCarteira(valor); }), esperada) << valor;
+    EXPECT_EQ(t.Carteira(), sozinho.Carteira()) << valor;
+  }
 }
 
 TEST_F(TituloTest, NossoNumeroDependeDaCarteiraJaGravada) {
