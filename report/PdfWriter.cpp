@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -978,6 +979,7 @@ class TQuickFont {
           continue;
         }
         if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
+        line.hash = line.hash * 31 + u;
         ids[glyphCount] = chars_[u].glyph;
         xs[glyphCount] = advance;
         ++glyphCount;
@@ -1010,13 +1012,18 @@ class TQuickFont {
       const TLine& line = lines[k];
       const double x = LineX(key.flags, key.width, line.advance / 64.0);
       const auto length = static_cast<size_t>(line.length);
-      at.resize(length);
-      for (size_t g = 0; g < length; ++g) {
-        at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
+      const QStringView lineText = QStringView(text).mid(line.start, line.length);
+      const QPointF origin = QPointF(xs[line.first] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
+      if (!Recall(line.hash, lineText, x, origin, *out)) {
+        at.resize(length);
+        for (size_t g = 0; g < length; ++g) {
+          at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
+        }
+        // Each character its glyph.
+        AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
+               lineText, nullptr);
+        Remember(line.hash, lineText, x, out->runs.back());
       }
-      // Each character its glyph.
-      AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
-             QStringView(text).mid(line.start, line.length), nullptr);
       if (style.underline && line.natural > 0) {
         const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
         const double w = std::max(1.0, m.underlineWidth);
@@ -1046,6 +1053,7 @@ class TQuickFont {
     size_t first = 0;                 // its first glyph
     qint64 advance = 0, natural = 0;  // 1/64 pixel
     double y = 0;
+    size_t hash = 0;  // of its characters
   };
   // One text laid out by Qt on one unbroken line.
   struct TQtLine {
@@ -1178,7 +1186,45 @@ class TQuickFont {
     return true;
   }
 
+  // A line's run as the quick path writes it depends on its characters and
+  // where it starts across the box alone (its glyphs, their positions, the
+  // TJ array from its first glyph's origin): a line drawn again (the
+  // instructions of both parts of a boleto, the lines every boleto of a run
+  // shows among its own) is taken from the last few lines written, its
+  // origin set, instead of written anew.
+  struct TKeptLine {
+    QString text;
+    double x = 0;
+    TGlyphRunOut run;
+  };
+  static constexpr size_t kKeptLines = 128;  // KeptSlot's 7 bits
+  // The place of a line by the hash of its characters (TLine::hash) and its
+  // start.
+  static size_t KeptSlot(size_t hash, double x) {
+    return ((hash ^ std::bit_cast<quint64>(x)) * 0x9e3779b97f4a7c15ULL) >> 57;
+  }
+
+  // Adds the run of a line kept with these characters and start, placed at
+  // `origin`; false when none is kept.
+  bool Recall(size_t hash, QStringView text, double x, const QPointF& origin, TTextOut& out) {
+    std::lock_guard lock(mutex_);
+    const TKeptLine& kept = kept_[KeptSlot(hash, x)];
+    if (kept.run.lines.empty() || kept.x != x || kept.text != text) return false;
+    out.runs.push_back(kept.run);
+    out.runs.back().lines.front().origin = origin;
+    return true;
+  }
+  void Remember(size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
+    if (run.lines.size() != 1) return;
+    std::lock_guard lock(mutex_);
+    TKeptLine& kept = kept_[KeptSlot(hash, x)];
+    kept.text = text.toString();
+    kept.x = x;
+    kept.run = run;
+  }
+
   std::mutex mutex_;
+  std::array<TKeptLine, kKeptLines> kept_;
   bool ready_ = false;   // metrics known, probe passed
   bool broken_ = false;  // left to Qt
   TMetrics m_;
