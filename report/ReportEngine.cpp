@@ -79,13 +79,6 @@ struct TSegment {
 
 struct TText {
   std::vector<TSegment> segments;
-  // The last expansion of a text whose values are fields of in-memory
-  // datasets, variables or the run's date and time, and the rows of those
-  // fields' datasets it was made at (in the order of its values): a text of
-  // the beneficiary or the bank comes out the same for every title of a run.
-  bool kept = false;
-  QString keptText;
-  std::vector<int> keptRows;
 };
 
 // A visibleIf: a single [reference] tested as a value, or else a text.
@@ -598,59 +591,9 @@ class Layout {
   }
 
   QString Expand(int text) {
-    TText& t = texts_[static_cast<size_t>(text)];
+    const TText& t = texts_[static_cast<size_t>(text)];
     // A text without expressions is its one literal run, shared, not copied.
     if (t.segments.size() == 1 && t.segments.front().kind == TSegment::Literal) return t.segments.front().literal;
-    if (t.kept && AtKeptRows(t)) return t.keptText;
-    QString out = ExpandSegments(t);
-    Keep(t, out);
-    return out;
-  }
-
-  // Whether the fields of a kept text are at the rows it was expanded at.
-  bool AtKeptRows(const TText& t) const {
-    size_t k = 0;
-    for (const TSegment& p : t.segments) {
-      if (p.kind != TSegment::Value) continue;
-      const TRef& r = refs_[static_cast<size_t>(p.ref)];
-      if (r.kind == TRef::Field && slots_[static_cast<size_t>(r.slot)].current != t.keptRows[k++]) return false;
-    }
-    return true;
-  }
-
-  // Keeps an expansion whose values cannot change while the rows of its
-  // fields stay: fields of in-memory datasets (their rows are fixed for the
-  // run), variables (read once) and the run's date and time. A page
-  // number, a line number or a sum is never kept.
-  void Keep(TText& t, const QString& out) {
-    t.kept = false;
-    t.keptRows.clear();
-    for (const TSegment& p : t.segments) {
-      if (p.kind != TSegment::Value) continue;
-      const TRef& r = refs_[static_cast<size_t>(p.ref)];
-      switch (r.kind) {
-        case TRef::Field:
-          if (!r.resolved || !dynamic_cast<const TReportMemoryDataSet*>(r.ds)) return;
-          t.keptRows.push_back(slots_[static_cast<size_t>(r.slot)].current);
-          break;
-        case TRef::Name:
-          if (!r.resolved) return;
-          break;
-        case TRef::Date:
-        case TRef::Time:
-        case TRef::Now:
-          break;
-        case TRef::Page:
-        case TRef::Line:
-        case TRef::Aggregate:
-          return;
-      }
-    }
-    t.keptText = out;
-    t.kept = true;
-  }
-
-  QString ExpandSegments(const TText& t) {
     // A text that is one value is that value, shared, not copied.
     if (t.segments.size() == 1 && t.segments.front().kind == TSegment::Value) {
       QString value = FormatValue(Value(t.segments.front().ref), t.segments.front().format);

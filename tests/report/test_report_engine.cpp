@@ -217,37 +217,6 @@ TEST_F(ReportEngine, EveryRowReadsItsOwnValues) {
   }
 }
 
-// Texts that come out the same while the rows they read stay where they
-// are (the beneficiary's, the bank's) and texts that change with every row,
-// page or line, side by side over the rows of a run: each row shows its own.
-TEST_F(ReportEngine, TextsRepeatedOverRowsFollowTheirRows) {
-  report::TReportMemoryDataSet banco({"Nome", "Numero"});
-  banco.AddRow(QVariantList{"Banco Exemplo", "756"});
-  report::TReportMemoryDataSet titulo({"Doc", "Valor"});
-  titulo.AddRow(QVariantList{"A-1", QVariant::fromValue(bol::Money::FromCents(1050))});
-  titulo.AddRow(QVariantList{"A-1", QVariant::fromValue(bol::Money::FromCents(990))});
-  titulo.AddRow(QVariantList{"C-3", QVariant::fromValue(bol::Money::FromCents(990))});
-  const QByteArray doc = Doc(R"({"type": "data", "dataset": "Titulo", "height": 40, "pageBreakAfterRow": true,
-      "objects": [
-        {"width": 100, "height": 5, "text": "[Banco.Nome] - [Banco.Numero]"},
-        {"y": 5, "width": 100, "height": 5, "text": "[Titulo.Doc]"},
-        {"y": 10, "width": 100, "height": 5, "text": "[Titulo.Valor|money] [EMPRESA] [DATE]"},
-        {"y": 15, "width": 100, "height": 5, "text": "[LINE] [PAGE]"},
-        {"y": 20, "width": 100, "height": 5, "text": "[SUM(Titulo.Valor)|money] [Banco.Nome]"}]})");
-  TReportData data;
-  data.AddDataSet("Banco", &banco);
-  data.AddDataSet("Titulo", &titulo);
-  const QString hoje = QStringLiteral("06/05/2025");
-  const QStringList expected[] = {
-      {"Banco Exemplo - 756", "A-1", "R$ 10,50 Padrão " + hoje, "1 1", "R$ 30,30 Banco Exemplo"},
-      {"Banco Exemplo - 756", "A-1", "R$ 9,90 Padrão " + hoje, "2 2", "R$ 30,30 Banco Exemplo"},
-      {"Banco Exemplo - 756", "C-3", "R$ 9,90 Padrão " + hoje, "3 3", "R$ 30,30 Banco Exemplo"},
-  };
-  const auto r = report::PrepareReport(report::ParseTemplate(doc), data);
-  ASSERT_EQ(r.PageCount(), 3);
-  for (int p = 0; p < 3; ++p) EXPECT_EQ(r.Texts(p), expected[p]) << p;
-}
-
 TEST_F(ReportEngine, OneTemplateLaidOutOverDifferentDataGivesEachItsValues) {
   // Parsed once and laid out three times; the datasets differ in the order
   // of their fields, and the variable comes from the data, then from the
