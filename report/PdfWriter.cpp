@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -696,9 +697,37 @@ struct TTextKey {
            width == o.width && height == o.height;
   }
 };
+// A text's UTF-16 units folded into `h` four at a time: the text cache
+// hashes every text drawn, most of them a boleto's own, and Qt's string
+// hash takes several times as long.
+size_t HashUnits(QStringView s, size_t h) {
+  constexpr quint64 kMix = 0x9e3779b97f4a7c15ULL;
+  const auto mix = [&h](quint64 w) {
+    h = (h ^ w) * kMix;
+    h ^= h >> 29;
+  };
+  const char16_t* p = s.utf16();
+  qsizetype n = s.size();
+  for (; n >= 4; p += 4, n -= 4) {
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+  }
+  quint64 tail = static_cast<quint64>(n) << 48;
+  std::memcpy(&tail, p, static_cast<size_t>(n) * 2);
+  mix(tail);
+  return h;
+}
 struct TTextKeyHash {
   size_t operator()(const TTextKey& k) const {
-    return qHashMulti(0, k.text, k.family, k.size, k.style, k.flags, k.width, k.height);
+    size_t h = HashUnits(k.text, static_cast<size_t>(k.text.size()));
+    h = HashUnits(k.family, h);
+    for (const quint64 v : {std::bit_cast<quint64>(k.size), static_cast<quint64>(k.style) << 32 | static_cast<quint32>(k.flags),
+                            std::bit_cast<quint64>(k.width), std::bit_cast<quint64>(k.height)}) {
+      h = (h ^ v) * 0x9e3779b97f4a7c15ULL;
+      h ^= h >> 29;
+    }
+    return h;
   }
 };
 
@@ -722,7 +751,23 @@ const TLayoutDevice& LayoutDevice() {
 // separator, tabs and carriage returns as blanks, new lines as line
 // separators.
 QString TextToLayOut(const QString& given) {
-  // Most texts hold none of these: shared as they are, not copied.
+  // Most texts hold none of these, nor any other unit below a blank: shared
+  // as they are, not copied. Looked for four units at a time, for a unit
+  // below 0x20 or equal to 0x9c (a unit that only might be one is looked at
+  // one by one below).
+  const char16_t* p = QStringView(given).utf16();
+  const qsizetype n = given.size();
+  constexpr quint64 kOnes = 0x0001000100010001ULL, kHigh = 0x8000800080008000ULL;
+  quint64 maybe = 0;
+  qsizetype k = 0;
+  for (; k + 4 <= n; k += 4) {
+    quint64 w;
+    std::memcpy(&w, p + k, 8);
+    const quint64 x = w ^ (0x9c * kOnes);
+    maybe |= ((w - 0x20 * kOnes) & ~w & kHigh) | ((x - kOnes) & ~x & kHigh);
+  }
+  for (; k < n; ++k) maybe |= p[k] < 0x20 || p[k] == 0x9c;
+  if (maybe == 0) return given;
   if (std::none_of(given.begin(), given.end(), [](QChar c) {
         return c == QChar(0x9c) || c == QLatin1Char('\r') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
       })) {
@@ -978,6 +1023,7 @@ class TQuickFont {
           continue;
         }
         if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
+        line.hash = line.hash * 31 + u;
         ids[glyphCount] = chars_[u].glyph;
         xs[glyphCount] = advance;
         ++glyphCount;
@@ -1010,13 +1056,18 @@ class TQuickFont {
       const TLine& line = lines[k];
       const double x = LineX(key.flags, key.width, line.advance / 64.0);
       const auto length = static_cast<size_t>(line.length);
-      at.resize(length);
-      for (size_t g = 0; g < length; ++g) {
-        at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
+      const QStringView lineText = QStringView(text).mid(line.start, line.length);
+      const QPointF origin = QPointF(xs[line.first] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
+      if (!Recall(line.hash, lineText, x, origin, *out)) {
+        at.resize(length);
+        for (size_t g = 0; g < length; ++g) {
+          at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
+        }
+        // Each character its glyph.
+        AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
+               lineText, nullptr);
+        Remember(line.hash, lineText, x, out->runs.back());
       }
-      // Each character its glyph.
-      AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
-             QStringView(text).mid(line.start, line.length), nullptr);
       if (style.underline && line.natural > 0) {
         const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
         const double w = std::max(1.0, m.underlineWidth);
@@ -1046,6 +1097,7 @@ class TQuickFont {
     size_t first = 0;                 // its first glyph
     qint64 advance = 0, natural = 0;  // 1/64 pixel
     double y = 0;
+    size_t hash = 0;  // of its characters
   };
   // One text laid out by Qt on one unbroken line.
   struct TQtLine {
@@ -1178,7 +1230,45 @@ class TQuickFont {
     return true;
   }
 
+  // A line's run as the quick path writes it depends on its characters and
+  // where it starts across the box alone (its glyphs, their positions, the
+  // TJ array from its first glyph's origin): a line drawn again (the
+  // instructions of both parts of a boleto, the lines every boleto of a run
+  // shows among its own) is taken from the last few lines written, its
+  // origin set, instead of written anew.
+  struct TKeptLine {
+    QString text;
+    double x = 0;
+    TGlyphRunOut run;
+  };
+  static constexpr size_t kKeptLines = 128;  // KeptSlot's 7 bits
+  // The place of a line by the hash of its characters (TLine::hash) and its
+  // start.
+  static size_t KeptSlot(size_t hash, double x) {
+    return ((hash ^ std::bit_cast<quint64>(x)) * 0x9e3779b97f4a7c15ULL) >> 57;
+  }
+
+  // Adds the run of a line kept with these characters and start, placed at
+  // `origin`; false when none is kept.
+  bool Recall(size_t hash, QStringView text, double x, const QPointF& origin, TTextOut& out) {
+    std::lock_guard lock(mutex_);
+    const TKeptLine& kept = kept_[KeptSlot(hash, x)];
+    if (kept.run.lines.empty() || kept.x != x || kept.text != text) return false;
+    out.runs.push_back(kept.run);
+    out.runs.back().lines.front().origin = origin;
+    return true;
+  }
+  void Remember(size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
+    if (run.lines.size() != 1) return;
+    std::lock_guard lock(mutex_);
+    TKeptLine& kept = kept_[KeptSlot(hash, x)];
+    kept.text = text.toString();
+    kept.x = x;
+    kept.run = run;
+  }
+
   std::mutex mutex_;
+  std::array<TKeptLine, kKeptLines> kept_;
   bool ready_ = false;   // metrics known, probe passed
   bool broken_ = false;  // left to Qt
   TMetrics m_;
@@ -1190,13 +1280,27 @@ class TQuickFonts {
  public:
   TQuickFont& Of(const TFontStyle& style) {
     const TKey key{style.family, style.size, style.bold | style.italic << 1 | style.underline << 2};
+    // The few fonts of a template, asked for text after text, found again
+    // without a lock or a hash (the fonts live as long as the process).
+    thread_local std::array<std::pair<TKey, TQuickFont*>, 8> recent;
+    thread_local size_t next = 0;
+    for (const auto& [k, font] : recent) {
+      if (font && k == key) return *font;
+    }
+    TQuickFont& font = Find(key);
+    recent[next++ % recent.size()] = {key, &font};
+    return font;
+  }
+
+ private:
+  struct TKey;
+  TQuickFont& Find(const TKey& key) {
     std::lock_guard lock(mutex_);
     std::unique_ptr<TQuickFont>& font = fonts_[key];
     if (!font) font = std::make_unique<TQuickFont>();
     return *font;
   }
 
- private:
   struct TKey {
     QString family;
     double size;

@@ -599,20 +599,35 @@ class Layout {
       QString value = FormatValue(Value(t.segments.front().ref), t.segments.front().format);
       return value.isNull() ? QStringLiteral("") : value;
     }
-    // Empty but not null, as any text with something in it expands to.
-    QString out = t.segments.empty() ? QString() : QStringLiteral("");
+    // The values first, in order, then the text at its length at once
+    // (appended piece by piece it grew a few times).
+    thread_local std::vector<QString> values;
+    values.clear();
+    qsizetype length = 0;
     for (const TSegment& p : t.segments) {
       switch (p.kind) {
         case TSegment::Literal:
-          out += p.literal;
+          length += p.literal.size();
           break;
         case TSegment::Value:
-          out += FormatValue(Value(p.ref), p.format);
+          values.push_back(FormatValue(Value(p.ref), p.format));
+          length += values.back().size();
           break;
         case TSegment::Unclosed:
           throw TReportError(QStringLiteral("\"[\" sem \"]\" em \"%1\" (%2).").arg(p.literal, Place()));
       }
     }
+    // Empty but not null, as any text with something in it expands to.
+    QString out = t.segments.empty() ? QString() : QStringLiteral("");
+    if (length > 0) {
+      out = QString();
+      out.reserve(length);
+    }
+    size_t value = 0;
+    for (const TSegment& p : t.segments) {
+      out += p.kind == TSegment::Literal ? p.literal : values[value++];
+    }
+    values.clear();
     return out;
   }
 

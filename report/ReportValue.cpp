@@ -95,17 +95,22 @@ std::optional<QDateTime> ToDateTime(const QVariant& v) {
   return std::nullopt;
 }
 
+// CHAR columns come back blank-padded from Firebird; trailing blanks never print.
+QString WithoutTrailingBlanks(const QString& text) {
+  qsizetype size = text.size();
+  while (size > 0 && text.at(size - 1) == QLatin1Char(' ')) --size;
+  return size == text.size() ? text : text.left(size);
+}
+
 QString DefaultText(const QVariant& v) {
+  // Most values of a report: the text itself, shared, without a conversion.
+  if (v.typeId() == QMetaType::QString) return WithoutTrailingBlanks(*static_cast<const QString*>(v.constData()));
   if (v.typeId() == qMetaTypeId<bol::Money>()) return BrazilianNumber(v.value<bol::Money>(), 2);
   if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
   if (v.typeId() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
   if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
   if (IsFloating(v)) return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-  // CHAR columns come back blank-padded from Firebird; trailing blanks never print.
-  const QString text = v.toString();
-  qsizetype size = text.size();
-  while (size > 0 && text.at(size - 1) == QLatin1Char(' ')) --size;
-  return size == text.size() ? text : text.left(size);
+  return WithoutTrailingBlanks(v.toString());
 }
 
 // Splits "name:argument".

@@ -639,6 +639,41 @@ TEST(ReportPdfWriterQuickLayout, EveryPairOfCharactersAsQt) {
   }
 }
 
+// A line the quick path has written before is shown again, in another box,
+// at another height, with another alignment, beside other lines: each
+// time placed where Qt places it, and never a line of other characters or
+// of another start across the box.
+TEST(ReportPdfWriterQuickLayout, LinesShownAgainAsQt) {
+  reporttest::EnsureApp();
+  const QString lines[] = {QStringLiteral("Referente à NF-1201"), QStringLiteral("Não receber após 30 dias do vencimento."),
+                           QStringLiteral("Cobrar juros de R$ 0,04 por dia de atraso."), QStringLiteral("R$ 313,46"),
+                           QStringLiteral("R$ 313,4")};
+  const QString texts[] = {lines[0] + '\n' + lines[1] + '\n' + lines[2], lines[1] + '\n' + lines[0],
+                           QStringLiteral("Referente à NF-1202\n") + lines[1], lines[3], lines[4],
+                           lines[3] + '\n' + lines[4]};
+  struct Box {
+    int flags;
+    double width, height;
+  };
+  const Box boxes[] = {{Qt::AlignLeft | Qt::AlignTop, 6954, 1984},    {Qt::AlignLeft | Qt::AlignVCenter, 6718, 1653},
+                       {Qt::AlignLeft | Qt::AlignBottom, 6954, 150},  {Qt::AlignRight | Qt::AlignVCenter, 6954, 1984},
+                       {Qt::AlignRight | Qt::AlignVCenter, 2088, 302}, {Qt::AlignRight | Qt::AlignVCenter, 1615, 302},
+                       {Qt::AlignHCenter | Qt::AlignBottom, 6954, 600}};
+  for (const report::TFontStyle& font : {Font(7), Font(8, true)}) {
+    for (int round = 0; round < 2; ++round) {
+      for (const QString& text : texts) {
+        for (const Box& box : boxes) {
+          const report::TTextLayouts laid = report::LayOutTextBothWays(text, font, box.flags, box.width, box.height);
+          SCOPED_TRACE(testing::Message() << text.toStdString() << ", flags " << box.flags << ", " << box.width
+                                          << " x " << box.height << ", size " << font.size);
+          ASSERT_FALSE(laid.quick.empty());
+          ASSERT_EQ(laid.quick, laid.qt) << FirstDifference(laid.quick, laid.qt);
+        }
+      }
+    }
+  }
+}
+
 struct QuickCase {
   const char* name;
   QString text;
