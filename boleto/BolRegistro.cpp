@@ -358,6 +358,12 @@ char* PutText(char* p, std::string_view v, int width, const Picture& pic, Opt op
   // Upper outside ASCII: the whole text converted first (ß takes two
   // positions, a combining accent none), then fitted as printable ASCII.
   if (upper && !PlainAscii(v.data(), v.size())) {
+    // Left-aligned and cut on the right (the common case): the conversion's
+    // first w bytes written in place, as it is printable ASCII.
+    if (k == PicKind::Alpha && fit == KeepLeft.bits) {
+      const auto n = static_cast<std::size_t>(MaiusculasSemAcentos(v, p, p + w) - p);
+      return n >= w ? p + w : Fill(p + n, ' ', w - n);
+    }
     thread_local std::string convertido;
     MaiusculasSemAcentos(v, convertido);
     v = convertido;

@@ -1,6 +1,8 @@
 #include "boleto/BolTexto.h"
 #include "boleto/BolTextoBanco.h"
 
+#include "boleto/BolRegistro.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -336,24 +338,45 @@ std::string_view MaiusculaSemAcento(char32_t cp) {
 
 }  // namespace
 
-void MaiusculasSemAcentos(std::string_view s, std::string& out) {
-  out.clear();
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
+char* MaiusculasSemAcentos(std::string_view s, char* out, const char* fim) {
+  using reg::detail::Load8;
+  using reg::detail::Store8;
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && out < fim) {
+    // Eight printable ASCII bytes at a time: they only change case. The
+    // result has no more bytes than the text, so out + 8 stays within its
+    // room as s + i + 8 does within s.
+    if (i + 8 <= n) {
+      const std::uint64_t x = Load8(s.data() + i);
+      if (reg::detail::NotPlain8(x) == 0) {
+        Store8(out, reg::detail::Upper8(x));
+        out += 8;
+        i += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
-                    : (c < 32 || c == 127) ? ' '
-                                           : static_cast<char>(c));
+      *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : (c < 32 || c == 127) ? ' ' : static_cast<char>(c);
       ++i;
       continue;
     }
     char32_t cp = 0;
-    if (DecodificarUtf8(s, i, cp))
-      out.append(MaiusculaSemAcento(cp));
-    else
-      out.push_back('?');
+    if (DecodificarUtf8(s, i, cp)) {
+      const std::string_view f = MaiusculaSemAcento(cp);
+      std::memcpy(out, f.data(), f.size());
+      out += f.size();
+    } else {
+      *out++ = '?';
+    }
   }
+  return out;
+}
+
+void MaiusculasSemAcentos(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  out.resize(static_cast<std::size_t>(MaiusculasSemAcentos(s, out.data(), out.data() + s.size()) - out.data()));
 }
 
 std::string MaiusculasSemAcentos(std::string_view s) {

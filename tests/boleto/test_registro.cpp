@@ -240,6 +240,15 @@ constexpr TextCase kTextCases[] = {
     {"dez bytes, acento no fim", Alpha, Upper, 10, "abcdefgé", "ABCDEFGE  "},
     {"dezessete bytes, controle no nono", Alpha, {}, 18, "abcdefgh\x7fijklmnop", "abcdefgh ijklmnop "},
     {"cinco bytes à direita em maiúsculas", AlphaRight, Upper, 7, "xyz12", "  XYZ12"},
+    // Upper outside ASCII, left-aligned: the conversion written in place,
+    // cut where the field ends, also inside what one character became.
+    {"maiúsculas, ß cortado no meio", Alpha, Upper, 5, "ßßß", "SSSSS"},
+    {"maiúsculas, reticências cortadas", Alpha, Upper, 4, "ab…cd", "AB.."},
+    {"maiúsculas, acento depois de oito ASCII", Alpha, Upper, 12, "rua das flõres", "RUA DAS FLOR"},
+    {"maiúsculas, controle e acento em texto longo", Alpha, Upper, 20, "avenida\tsão joão, 1\r\n",
+     "AVENIDA SAO JOAO, 1 "},
+    {"maiúsculas, exatamente a largura", Alpha, Upper, 4, "Ação", "ACAO"},
+    {"maiúsculas, vazio depois da conversão", Alpha, Upper, 3, "\u00AD\u0301", "   "},
     {"texto numérico de nove com controle", Num, {}, 10, "1234\r6789", "01234 6789"},
 };
 
