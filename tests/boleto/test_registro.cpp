@@ -469,6 +469,40 @@ TEST(Registro, ScratchCutsOnACodePointBoundary) {
   EXPECT_EQ(s.AppendInt(-42).Append(' ').AppendDigits("a1b2").View(), "-42 12");
 }
 
+// The digits of a text, whatever stands between them: a byte above ASCII
+// whose low seven bits are a digit's is no digit, nor are '/' and ':'.
+TEST(Registro, ScratchDigits) {
+  const struct {
+    const char* nome;
+    std::string in;
+    const char* out;
+  } casos[] = {
+      {"vazio", "", ""},
+      {"oito dígitos", "12345678", "12345678"},
+      {"dezesseis dígitos", "1234567890123456", "1234567890123456"},
+      {"CPF formatado", "123.456.789-09", "12345678909"},
+      {"CNPJ formatado", "12.345.678/0001-90", "12345678000190"},
+      {"CEP", "01001-000", "01001000"},
+      {"bytes acima do ASCII com dígitos nos sete bits", "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9" "7", "7"},
+      {"vizinhos dos dígitos", "/0123456789:", "0123456789"},
+      {"letras entre dígitos", "a1b2c3d4e5f6g7h8i9", "123456789"},
+      {"acentos entre dígitos", "1é2ç3ã4õ5", "12345"},
+      {"dígitos depois de nove letras", "abcdefghi12", "12"},
+  };
+  Scratch s;
+  for (const auto& c : casos) {
+    EXPECT_EQ(s.Digits(c.in), c.out) << c.nome;
+    s.Set("x");
+    EXPECT_EQ(s.AppendDigits(c.in).View(), std::string("x") + c.out) << c.nome << ", depois de um byte";
+  }
+  // Eight digits into the last eight bytes of room, and more digits than fit.
+  s.Set(std::string(Scratch::kCapacity - 8, 'x'));
+  EXPECT_EQ(s.AppendDigits("1.2.3.4.5.6.7.8").View().substr(Scratch::kCapacity - 8), "12345678");
+  s.Set(std::string(Scratch::kCapacity - 10, 'x'));
+  EXPECT_EQ(s.AppendDigits("1234567890123456").View().substr(Scratch::kCapacity - 10), "1234567890");
+  EXPECT_EQ(s.View().size(), Scratch::kCapacity);
+}
+
 // ------------------------------------------------------------ real tables
 
 // CNAB 400 remittance header, as a bank layout would write it.
