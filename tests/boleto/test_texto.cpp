@@ -97,6 +97,29 @@ TEST(Texto, DigitsCaseAndTrim) {
   EXPECT_TRUE(SameText("dm", "DM"));
 }
 
+// The UTF-8 bytes of a code point (a surrogate too, as its own three bytes).
+namespace {
+std::string BytesUtf8(char32_t cp) {
+  std::string r;
+  if (cp < 0x80) {
+    r += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    r += static_cast<char>(0xC0 | (cp >> 6));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    r += static_cast<char>(0xE0 | (cp >> 12));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    r += static_cast<char>(0xF0 | (cp >> 18));
+    r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return r;
+}
+}  // namespace
+
 // Every letter of Windows-1252, the signs that have an ASCII form, and what
 // falls outside the code page.
 TEST(Texto, MaiusculasSemAcentos) {
@@ -128,29 +151,10 @@ TEST(Texto, MaiusculasSemAcentos) {
 // Whatever the character, the result is printable ASCII and never has more
 // bytes than the text: a field is fitted after the conversion.
 TEST(Texto, MaiusculasSemAcentosDeTodoCaractere) {
-  auto utf8 = [](char32_t cp) {
-    std::string r;
-    if (cp < 0x80) {
-      r += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      r += static_cast<char>(0xC0 | (cp >> 6));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      r += static_cast<char>(0xE0 | (cp >> 12));
-      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      r += static_cast<char>(0xF0 | (cp >> 18));
-      r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return r;
-  };
   std::string saida;
   for (char32_t cp = 0; cp < 0x30000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const std::string in = utf8(cp);
+    const std::string in = BytesUtf8(cp);
     MaiusculasSemAcentos(in, saida);
     ASSERT_LE(saida.size(), in.size()) << std::hex << static_cast<unsigned>(cp);
     for (const char c : saida)
@@ -165,31 +169,12 @@ TEST(Texto, MaiusculasSemAcentosDeTodoCaractere) {
 // as its own three bytes, as a lenient encoder does), some surrogate pairs,
 // and bytes that are not UTF-8.
 TEST(Texto, MaiusculasSemAcentosEmQualquerPosicao) {
-  auto utf8 = [](char32_t cp) {
-    std::string r;
-    if (cp < 0x80) {
-      r += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      r += static_cast<char>(0xC0 | (cp >> 6));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      r += static_cast<char>(0xE0 | (cp >> 12));
-      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      r += static_cast<char>(0xF0 | (cp >> 18));
-      r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return r;
-  };
   std::vector<std::string> caracteres;
-  for (char32_t u = 0; u <= 0xFFFF; ++u) caracteres.push_back(utf8(u));
+  for (char32_t u = 0; u <= 0xFFFF; ++u) caracteres.push_back(BytesUtf8(u));
   for (char32_t cp : {0x10000u, 0x1D11Eu, 0x1F600u, 0x10FFFFu}) {
-    caracteres.push_back(utf8(cp));
+    caracteres.push_back(BytesUtf8(cp));
     const char32_t alto = 0xD800 + ((cp - 0x10000) >> 10), baixo = 0xDC00 + ((cp - 0x10000) & 0x3FF);
-    caracteres.push_back(utf8(alto) + utf8(baixo));
+    caracteres.push_back(BytesUtf8(alto) + BytesUtf8(baixo));
   }
   for (const char* b : {"\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\x80", "\xC3\xC3"}) caracteres.push_back(b);
   // ASCII around it, of lengths that put it before, inside and after a run
