@@ -297,8 +297,9 @@ void BM_Remessa400Arquivo(benchmark::State& state) {
 // A bank's own CNAB 400 layout, as the remittance screen writes it: the
 // component set up by the bank's remittance case of tests/fixtures, whose
 // first title is repeated 100,000 times, every title with its own nosso
-// número, document, amount, due date and payer, new in every round (the
-// titles are applied outside the time), and GerarRemessa writing the file.
+// número, document, amount, due date and payer (kind, CPF or CNPJ, name,
+// address, CEP, city), new in every round (the titles are applied outside
+// the time), and GerarRemessa writing the file.
 
 // The text of `obj` with the string value of `chave` replaced by `valor`.
 std::string ComValor(std::string obj, std::string_view chave, std::string_view valor) {
@@ -308,6 +309,41 @@ std::string ComValor(std::string obj, std::string_view chave, std::string_view v
   const std::size_t inicio = de + marca.size();
   return obj.replace(inicio, obj.find('"', inicio) - inicio, valor);
 }
+
+// A valid CPF or CNPJ made from `n`: its base digits and both check digits.
+std::string Documento(std::int64_t n, bool cnpj) {
+  std::string d = cnpj ? std::to_string(10000000 + n % 90000000) + "0001" : std::to_string(100000000 + n % 900000000);
+  for (int dv = 0; dv < 2; ++dv) {
+    int soma = 0;
+    if (cnpj) {
+      int peso = static_cast<int>(d.size()) - 7;
+      for (char ch : d) {
+        soma += (ch - '0') * peso;
+        peso = peso == 2 ? 9 : peso - 1;
+      }
+      const int r = soma % 11;
+      d += static_cast<char>('0' + (r < 2 ? 0 : 11 - r));
+    } else {
+      int peso = static_cast<int>(d.size()) + 1;
+      for (char ch : d) soma += (ch - '0') * peso--;
+      const int r = soma * 10 % 11;
+      d += static_cast<char>('0' + (r == 10 ? 0 : r));
+    }
+  }
+  return cnpj ? d.substr(0, 2) + "." + d.substr(2, 3) + "." + d.substr(5, 3) + "/" + d.substr(8, 4) + "-" + d.substr(12)
+              : d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9);
+}
+
+// The payers' places, drawn per title (the next title's is another one).
+constexpr std::string_view kNomes[] = {"Pagador", "José da Silva", "Maria das Graças", "Comércio de Peças",
+                                       "Ângela Müller", "ana souza", "Ótica Exemplo & Cia", "Loja 123"};
+constexpr std::string_view kRuas[] = {"Rua das Flores", "Avenida Brasil", "Travessa São João", "Praça da Sé",
+                                      "Rodovia BR-101 Km 203", "rua a", "Alameda Santos", "Estrada Velha"};
+constexpr std::string_view kBairros[] = {"Centro", "Jardim Europa", "Vila São José", "Asa Norte", "Boa Vista"};
+constexpr std::string_view kCidades[][2] = {
+    {"São Paulo", "SP"}, {"Brasília", "DF"},  {"Rio de Janeiro", "RJ"}, {"Goiânia", "GO"},
+    {"Florianópolis", "SC"}, {"Macapá", "AP"}, {"belo horizonte", "MG"}, {"Salvador", "BA"},
+    {"Curitiba", "PR"}, {"Cuiabá", "MT"}, {"Maceió", "AL"}, {"Porto Alegre", "RS"}};
 
 // The case's text with its list of titles made of `n` titles of round `rodada`.
 std::string CasoComTitulos(const std::string& caso, int rodada, int n) {
@@ -331,7 +367,21 @@ std::string CasoComTitulos(const std::string& caso, int rodada, int n) {
     titulo = ComValor(titulo, "NumeroDocumento", "NF-" + IntToStr(k + 1));
     titulo = ComValor(titulo, "ValorDocumento", Money::FromCents(1000 + 37 * k).ToString());
     titulo = ComValor(titulo, "Vencimento", FormatDate(EncodeDate(2025, 3, 10) + static_cast<int>(k % 300), "yyyy-mm-dd"));
-    titulo = ComValor(titulo, "NomeSacado", "Pagador " + IntToStr(k + 1));
+    // The payer: a document, name and place of its own (one in four a company).
+    const std::uint64_t h = static_cast<std::uint64_t>(k + 1) * 0x9E3779B97F4A7C15ull;
+    const auto escolha = [h](int bits, std::size_t n) { return static_cast<std::size_t>(h >> bits) % n; };
+    const bool empresa = escolha(60, 4) == 0;
+    const auto& cidade = kCidades[escolha(8, std::size(kCidades))];
+    titulo = ComValor(titulo, "Pessoa", empresa ? "pJuridica" : "pFisica");
+    titulo = ComValor(titulo, "CNPJCPF", Documento(static_cast<std::int64_t>(h >> 20), empresa));
+    titulo = ComValor(titulo, "NomeSacado", std::string(kNomes[escolha(16, std::size(kNomes))]) + " " + IntToStr(k + 1));
+    titulo = ComValor(titulo, "Logradouro", kRuas[escolha(24, std::size(kRuas))]);
+    titulo = ComValor(titulo, "Numero", IntToStr(static_cast<int64_t>(h >> 32) % 9999 + 1));
+    titulo = ComValor(titulo, "Bairro", kBairros[escolha(28, std::size(kBairros))]);
+    titulo = ComValor(titulo, "CEP", IntToStr(10000 + static_cast<int64_t>(h >> 36) % 89999) + "-" +
+                                         IntToStr(100 + static_cast<int64_t>(h >> 44) % 899));
+    titulo = ComValor(titulo, "Cidade", cidade[0]);
+    titulo = ComValor(titulo, "UF", cidade[1]);
     if (i > 0) t += ",\n    ";
     t += titulo;
   }

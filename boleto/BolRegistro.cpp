@@ -182,26 +182,18 @@ bool ScaleMoney(bol::Money v, int decimals, std::int64_t& scaled) {
 
 // ----------------------------------------------------------------- scratch
 
-Scratch& Scratch::Append(std::string_view s) {
-  std::size_t room = kCapacity - n_;
-  if (s.size() > room) {
-    // Cut on a code-point boundary: drop a sequence the buffer cannot hold whole.
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < room;) {
-      std::size_t len = CharBytes(s.data(), i, s.size());
-      if (i + len > room) break;
-      i += len;
-      keep = i;
-    }
-    s = s.substr(0, keep);
+Scratch& Scratch::AppendCut(std::string_view s) {
+  // Cut on a code-point boundary: drop a sequence the buffer cannot hold whole.
+  const std::size_t room = kCapacity - n_;
+  std::size_t keep = 0;
+  for (std::size_t i = 0; i < room;) {
+    std::size_t len = CharBytes(s.data(), i, s.size());
+    if (i + len > room) break;
+    i += len;
+    keep = i;
   }
-  std::memcpy(buf_ + n_, s.data(), s.size());
-  n_ += s.size();
-  return *this;
-}
-
-Scratch& Scratch::Append(char c) {
-  if (n_ < kCapacity) buf_[n_++] = c;
+  std::memcpy(buf_ + n_, s.data(), keep);
+  n_ += keep;
   return *this;
 }
 
@@ -358,6 +350,12 @@ char* PutText(char* p, std::string_view v, int width, const Picture& pic, Opt op
   // Upper outside ASCII: the whole text converted first (ß takes two
   // positions, a combining accent none), then fitted as printable ASCII.
   if (upper && !PlainAscii(v.data(), v.size())) {
+    // Left-aligned and cut on the right (the common case): the conversion's
+    // first w bytes written in place, as it is printable ASCII.
+    if (k == PicKind::Alpha && fit == KeepLeft.bits) {
+      const auto n = static_cast<std::size_t>(MaiusculasSemAcentos(v, p, p + w) - p);
+      return n >= w ? p + w : Fill(p + n, ' ', w - n);
+    }
     thread_local std::string convertido;
     MaiusculasSemAcentos(v, convertido);
     v = convertido;

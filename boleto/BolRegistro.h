@@ -204,8 +204,16 @@ class Scratch {
 
   void Clear() { n_ = 0; }
   std::string_view View() const { return {buf_, n_}; }
-  Scratch& Append(std::string_view s);
-  Scratch& Append(char c);
+  Scratch& Append(std::string_view s) {
+    if (s.size() > kCapacity - n_) return AppendCut(s);
+    std::memcpy(buf_ + n_, s.data(), s.size());
+    n_ += s.size();
+    return *this;
+  }
+  Scratch& Append(char c) {
+    if (n_ < kCapacity) buf_[n_++] = c;
+    return *this;
+  }
   Scratch& AppendInt(std::int64_t v);
   Scratch& AppendDigits(std::string_view s);  // only the characters 0 to 9 of s
 
@@ -214,6 +222,9 @@ class Scratch {
   std::string_view Digits(std::string_view s) { return (Clear(), AppendDigits(s).View()); }
 
  private:
+  // Append of a text the buffer cannot hold whole.
+  Scratch& AppendCut(std::string_view s);
+
   char buf_[kCapacity];
   std::size_t n_ = 0;
 };

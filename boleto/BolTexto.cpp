@@ -1,6 +1,9 @@
 #include "boleto/BolTexto.h"
 #include "boleto/BolTextoBanco.h"
 
+#include "boleto/BolRegistro.h"
+
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -336,24 +339,58 @@ std::string_view MaiusculaSemAcento(char32_t cp) {
 
 }  // namespace
 
-void MaiusculasSemAcentos(std::string_view s, std::string& out) {
-  out.clear();
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
+char* MaiusculasSemAcentos(std::string_view s, char* out, const char* fim) {
+  using reg::detail::Load8;
+  using reg::detail::Store8;
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n && out < fim) {
+    // Printable ASCII eight bytes at a time: it only changes case. All eight
+    // are stored and those before the first other byte kept. The result has
+    // no more bytes than the text, so out + 8 stays within its room as
+    // s + i + 8 does within s.
+    if (std::endian::native == std::endian::little && i + 8 <= n) {
+      const std::uint64_t x = Load8(s.data() + i);
+      const std::uint64_t outros = reg::detail::NotPlain8(x);
+      Store8(out, reg::detail::Upper8(x));
+      const std::size_t k = outros == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(outros)) / 8;
+      out += k;
+      i += k;
+      if (k == 8 || out >= fim) continue;
+    }
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A')
-                    : (c < 32 || c == 127) ? ' '
-                                           : static_cast<char>(c));
+      *out++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : (c < 32 || c == 127) ? ' ' : static_cast<char>(c);
       ++i;
       continue;
     }
     char32_t cp = 0;
-    if (DecodificarUtf8(s, i, cp))
-      out.append(MaiusculaSemAcento(cp));
-    else
-      out.push_back('?');
+    // Two bytes (Latin-1 and the rest up to U+07FF: the accented letters)
+    // decoded here; longer sequences and bytes that are not UTF-8 by
+    // DecodificarUtf8.
+    const bool dois = (c & 0xE0) == 0xC0 && i + 1 < n && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80;
+    if (dois) {
+      cp = static_cast<char32_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+      i += 2;
+    }
+    if (dois || DecodificarUtf8(s, i, cp)) {
+      const std::string_view f = MaiusculaSemAcento(cp);
+      if (f.size() == 1)
+        *out++ = f[0];
+      else {
+        std::memcpy(out, f.data(), f.size());
+        out += f.size();
+      }
+    } else {
+      *out++ = '?';
+    }
   }
+  return out;
+}
+
+void MaiusculasSemAcentos(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  out.resize(static_cast<std::size_t>(MaiusculasSemAcentos(s, out.data(), out.data() + s.size()) - out.data()));
 }
 
 std::string MaiusculasSemAcentos(std::string_view s) {

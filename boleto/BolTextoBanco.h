@@ -22,6 +22,11 @@ namespace bol {
 std::string MaiusculasSemAcentos(std::string_view s);
 // The same into `out` (emptied first, its memory reused).
 void MaiusculasSemAcentos(std::string_view s, std::string& out);
+// The same written at `out`, stopping once it has written up to `fim` or
+// past it: returns the end of what it wrote, every byte of which is the
+// result's (up to 7 past `fim`; room for s.size() bytes from `out` is
+// always enough).
+char* MaiusculasSemAcentos(std::string_view s, char* out, const char* fim);
 
 // The longest start of s of at most `largura` characters that ends with a
 // whole word, without the blanks after it: a line of text cut where it does

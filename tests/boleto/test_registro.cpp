@@ -240,6 +240,15 @@ constexpr TextCase kTextCases[] = {
     {"dez bytes, acento no fim", Alpha, Upper, 10, "abcdefgé", "ABCDEFGE  "},
     {"dezessete bytes, controle no nono", Alpha, {}, 18, "abcdefgh\x7fijklmnop", "abcdefgh ijklmnop "},
     {"cinco bytes à direita em maiúsculas", AlphaRight, Upper, 7, "xyz12", "  XYZ12"},
+    // Upper outside ASCII, left-aligned: the conversion written in place,
+    // cut where the field ends, also inside what one character became.
+    {"maiúsculas, ß cortado no meio", Alpha, Upper, 5, "ßßß", "SSSSS"},
+    {"maiúsculas, reticências cortadas", Alpha, Upper, 4, "ab…cd", "AB.."},
+    {"maiúsculas, acento depois de oito ASCII", Alpha, Upper, 12, "rua das flõres", "RUA DAS FLOR"},
+    {"maiúsculas, controle e acento em texto longo", Alpha, Upper, 20, "avenida\tsão joão, 1\r\n",
+     "AVENIDA SAO JOAO, 1 "},
+    {"maiúsculas, exatamente a largura", Alpha, Upper, 4, "Ação", "ACAO"},
+    {"maiúsculas, vazio depois da conversão", Alpha, Upper, 3, "\u00AD\u0301", "   "},
     {"texto numérico de nove com controle", Num, {}, 10, "1234\r6789", "01234 6789"},
 };
 
@@ -458,6 +467,40 @@ TEST(Registro, ScratchCutsOnACodePointBoundary) {
   EXPECT_EQ(s.Digits("12.345-6/x9"), "1234569");
   s.Clear();
   EXPECT_EQ(s.AppendInt(-42).Append(' ').AppendDigits("a1b2").View(), "-42 12");
+}
+
+// The digits of a text, whatever stands between them: a byte above ASCII
+// whose low seven bits are a digit's is no digit, nor are '/' and ':'.
+TEST(Registro, ScratchDigits) {
+  const struct {
+    const char* nome;
+    std::string in;
+    const char* out;
+  } casos[] = {
+      {"vazio", "", ""},
+      {"oito dígitos", "12345678", "12345678"},
+      {"dezesseis dígitos", "1234567890123456", "1234567890123456"},
+      {"CPF formatado", "123.456.789-09", "12345678909"},
+      {"CNPJ formatado", "12.345.678/0001-90", "12345678000190"},
+      {"CEP", "01001-000", "01001000"},
+      {"bytes acima do ASCII com dígitos nos sete bits", "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9" "7", "7"},
+      {"vizinhos dos dígitos", "/0123456789:", "0123456789"},
+      {"letras entre dígitos", "a1b2c3d4e5f6g7h8i9", "123456789"},
+      {"acentos entre dígitos", "1é2ç3ã4õ5", "12345"},
+      {"dígitos depois de nove letras", "abcdefghi12", "12"},
+  };
+  Scratch s;
+  for (const auto& c : casos) {
+    EXPECT_EQ(s.Digits(c.in), c.out) << c.nome;
+    s.Set("x");
+    EXPECT_EQ(s.AppendDigits(c.in).View(), std::string("x") + c.out) << c.nome << ", depois de um byte";
+  }
+  // Eight digits into the last eight bytes of room, and more digits than fit.
+  s.Set(std::string(Scratch::kCapacity - 8, 'x'));
+  EXPECT_EQ(s.AppendDigits("1.2.3.4.5.6.7.8").View().substr(Scratch::kCapacity - 8), "12345678");
+  s.Set(std::string(Scratch::kCapacity - 10, 'x'));
+  EXPECT_EQ(s.AppendDigits("1234567890123456").View().substr(Scratch::kCapacity - 10), "1234567890");
+  EXPECT_EQ(s.View().size(), Scratch::kCapacity);
 }
 
 // ------------------------------------------------------------ real tables

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -95,6 +97,29 @@ TEST(Texto, DigitsCaseAndTrim) {
   EXPECT_TRUE(SameText("dm", "DM"));
 }
 
+// The UTF-8 bytes of a code point (a surrogate too, as its own three bytes).
+namespace {
+std::string BytesUtf8(char32_t cp) {
+  std::string r;
+  if (cp < 0x80) {
+    r += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    r += static_cast<char>(0xC0 | (cp >> 6));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    r += static_cast<char>(0xE0 | (cp >> 12));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    r += static_cast<char>(0xF0 | (cp >> 18));
+    r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return r;
+}
+}  // namespace
+
 // Every letter of Windows-1252, the signs that have an ASCII form, and what
 // falls outside the code page.
 TEST(Texto, MaiusculasSemAcentos) {
@@ -126,33 +151,59 @@ TEST(Texto, MaiusculasSemAcentos) {
 // Whatever the character, the result is printable ASCII and never has more
 // bytes than the text: a field is fitted after the conversion.
 TEST(Texto, MaiusculasSemAcentosDeTodoCaractere) {
-  auto utf8 = [](char32_t cp) {
-    std::string r;
-    if (cp < 0x80) {
-      r += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      r += static_cast<char>(0xC0 | (cp >> 6));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      r += static_cast<char>(0xE0 | (cp >> 12));
-      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      r += static_cast<char>(0xF0 | (cp >> 18));
-      r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      r += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return r;
-  };
   std::string saida;
   for (char32_t cp = 0; cp < 0x30000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    const std::string in = utf8(cp);
+    const std::string in = BytesUtf8(cp);
     MaiusculasSemAcentos(in, saida);
     ASSERT_LE(saida.size(), in.size()) << std::hex << static_cast<unsigned>(cp);
     for (const char c : saida)
       ASSERT_TRUE(c >= 32 && c <= 126 && !(c >= 'a' && c <= 'z')) << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+// A text's conversion is its characters' conversions one after the other,
+// wherever a character falls between the runs of ASCII the conversion takes
+// eight bytes at a time, and written into a buffer of limited room it is the
+// same conversion's start: for every UTF-16 unit (a surrogate alone written
+// as its own three bytes, as a lenient encoder does), some surrogate pairs,
+// and bytes that are not UTF-8.
+TEST(Texto, MaiusculasSemAcentosEmQualquerPosicao) {
+  std::vector<std::string> caracteres;
+  for (char32_t u = 0; u <= 0xFFFF; ++u) caracteres.push_back(BytesUtf8(u));
+  for (char32_t cp : {0x10000u, 0x1D11Eu, 0x1F600u, 0x10FFFFu}) {
+    caracteres.push_back(BytesUtf8(cp));
+    const char32_t alto = 0xD800 + ((cp - 0x10000) >> 10), baixo = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+    caracteres.push_back(BytesUtf8(alto) + BytesUtf8(baixo));
+  }
+  for (const char* b : {"\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\x80", "\xC3\xC3"}) caracteres.push_back(b);
+  // ASCII around it, of lengths that put it before, inside and after a run
+  // of eight, with lower case, a control character and DEL.
+  const std::string ascii = "ab\tc de\x7f f-g;h.ij\x01k";
+  auto asciiConvertido = [](std::string_view a) {
+    std::string r;
+    for (const char c : a) r += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : (c < 32 || c == 127) ? ' ' : c;
+    return r;
+  };
+  char saida[64];
+  for (const std::string& ch : caracteres) {
+    const std::string sozinho = MaiusculasSemAcentos(ch);
+    for (std::size_t antes : {0, 1, 7, 8, 9, 16}) {
+      for (std::size_t depois : {0, 3, 8}) {
+        const std::string texto = ascii.substr(0, antes) + ch + ascii.substr(ascii.size() - depois);
+        const std::string esperado = asciiConvertido(ascii.substr(0, antes)) + sozinho +
+                                     asciiConvertido(ascii.substr(ascii.size() - depois));
+        ASSERT_EQ(MaiusculasSemAcentos(texto), esperado) << texto;
+        // Every limit from just before the character's conversion to just after it.
+        const std::size_t de = antes > 0 ? antes - 1 : 0;
+        for (std::size_t limite = de; limite <= std::min(antes + sozinho.size() + 1, esperado.size()); ++limite) {
+          const auto n = static_cast<std::size_t>(MaiusculasSemAcentos(texto, saida, saida + limite) - saida);
+          ASSERT_GE(n, limite) << texto;
+          ASSERT_EQ(std::string_view(saida, std::min(n, esperado.size())), std::string_view(esperado).substr(0, n))
+              << texto << " limite " << limite;
+        }
+      }
+    }
   }
 }
 
