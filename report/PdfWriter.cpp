@@ -636,10 +636,13 @@ void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const
   constexpr size_t kPerGlyph = 4 + 4 + 20;
   char* const start = Scratch(glyphs.size() * kPerGlyph + 16);
   char* p = start;
-  const auto close = [&r, start, &p] {
+  // The run's lines are written over those it holds, their blocks kept
+  // (a run taken again from SpareRuns).
+  size_t lines = 0;
+  const auto close = [&r, &lines, start, &p] {
     std::memcpy(p, ")] TJ\n", 6);
     p += 6;
-    r.lines.back().show.assign(start, static_cast<size_t>(p - start));
+    r.lines[lines - 1].show.assign(start, static_cast<size_t>(p - start));
     p = start;
   };
   const TFontFace& face = *r.face;
@@ -652,7 +655,9 @@ void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const
     const double y = positions[g].y() * kPtPerPx;
     if (g == 0 || std::abs(y - lineY) > 1e-6) {
       if (g != 0) close();
-      r.lines.push_back({positions[g], std::string()});
+      if (lines < r.lines.size()) r.lines[lines].origin = positions[g];
+      else r.lines.push_back({positions[g], std::string()});
+      ++lines;
       *p++ = '[';
       *p++ = '(';
       lineY = y;
@@ -671,7 +676,8 @@ void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const
     p = GlyphCode(p, glyphs[g]);
     penX += face.AdvanceEm(glyphs[g]) * r.size;
   }
-  if (!r.lines.empty()) close();
+  if (lines != 0) close();
+  r.lines.resize(lines);
 }
 
 struct TTextOut {
@@ -684,6 +690,35 @@ struct TTextOut {
   // document showed it last, so another document only ever finds another id.
   mutable std::atomic<quint64> markedIn{0};
 };
+
+// Runs of texts drawn once (TTextCache), given back when the thread lays
+// out its next such text, so that their lines, TJ arrays and glyph lists are
+// written again into the blocks they hold instead of new ones.
+std::vector<TGlyphRunOut>& SpareRuns() {
+  thread_local std::vector<TGlyphRunOut> spare;
+  return spare;
+}
+
+// A run added at the end of `out`: a spare one when there is one (its
+// contents are stale; whoever takes it sets every member).
+TGlyphRunOut& NewRun(TTextOut& out) {
+  std::vector<TGlyphRunOut>& spare = SpareRuns();
+  if (spare.empty()) return out.runs.emplace_back();
+  out.runs.push_back(std::move(spare.back()));
+  spare.pop_back();
+  return out.runs.back();
+}
+
+// `out` emptied to be laid out again, its runs given to SpareRuns.
+void Empty(TTextOut& out) {
+  out.usable = true;
+  out.clip = false;
+  out.markedIn.store(0, std::memory_order_relaxed);
+  out.underlines.clear();
+  std::vector<TGlyphRunOut>& spare = SpareRuns();
+  for (TGlyphRunOut& r : out.runs) spare.push_back(std::move(r));
+  out.runs.clear();
+}
 
 struct TTextKey {
   QString text;
@@ -837,7 +872,7 @@ class TGlyphMarks {
 void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const TFontFace>& face, double pixelSize,
             std::span<const quint16> ids, std::span<const QPointF> at, QStringView lineText,
             const std::vector<quint16>* charGlyph) {
-  TGlyphRunOut r;
+  TGlyphRunOut& r = NewRun(out);
   r.face = face;
   r.size = pixelSize * kPtPerPx;
   r.fakeBold = style.bold && !face->boldFile;
@@ -865,10 +900,10 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
       t.glyph = g;
       t.length = 1;
       t.units[0] = lineText[static_cast<qsizetype>(c)].unicode();
+      t.units[1] = 0;
     }
     r.distinct.resize(n);
     r.chars.resize(n);
-    out.runs.push_back(std::move(r));
     return;
   }
   first.Clear();
@@ -892,7 +927,6 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
   }
   r.distinct.assign(glyphs.begin(), glyphs.end());
   r.chars.assign(chars.begin(), chars.end());
-  out.runs.push_back(std::move(r));
 }
 
 // ---- quick layout -------------------------------------------------------------
@@ -984,8 +1018,10 @@ class TQuickFont {
   }
 
   // `text` (as TextToLayOut gives it, not empty) laid out as the Qt path
-  // would; null when the text or the font is left to Qt.
-  std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text) {
+  // would; null when the text or the font is left to Qt. Laid out into
+  // `into` when one is given (emptied first), into a new text otherwise.
+  std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text,
+                                         std::shared_ptr<TTextOut> into = nullptr) {
     if (key.flags & Qt::AlignJustify) return nullptr;
     const bool wrap = key.flags & Qt::TextWordWrap;
     thread_local std::vector<quint16> ids;
@@ -1035,7 +1071,9 @@ class TQuickFont {
       if (wrap && line.natural / 64.0 + m.wrapMargin >= lineWidth) return nullptr;
     }
 
-    auto out = std::make_shared<TTextOut>();
+    std::shared_ptr<TTextOut> out = std::move(into);
+    if (out) Empty(*out);
+    else out = std::make_shared<TTextOut>();
     // The lines stacked as the Qt path stacks them, up to the first that
     // reaches the box's bottom.
     double height = -m.leading;
@@ -1237,7 +1275,7 @@ class TQuickFont {
   // shows among its own) is taken from the last few lines written, its
   // origin set, instead of written anew.
   struct TKeptLine {
-    QString text;
+    std::u16string text;
     double x = 0;
     TGlyphRunOut run;
   };
@@ -1253,16 +1291,17 @@ class TQuickFont {
   bool Recall(size_t hash, QStringView text, double x, const QPointF& origin, TTextOut& out) {
     std::lock_guard lock(mutex_);
     const TKeptLine& kept = kept_[KeptSlot(hash, x)];
-    if (kept.run.lines.empty() || kept.x != x || kept.text != text) return false;
-    out.runs.push_back(kept.run);
-    out.runs.back().lines.front().origin = origin;
+    if (kept.run.lines.empty() || kept.x != x || QStringView(kept.text) != text) return false;
+    TGlyphRunOut& run = NewRun(out);
+    run = kept.run;
+    run.lines.front().origin = origin;
     return true;
   }
   void Remember(size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
     if (run.lines.size() != 1) return;
     std::lock_guard lock(mutex_);
     TKeptLine& kept = kept_[KeptSlot(hash, x)];
-    kept.text = text.toString();
+    kept.text.assign(text.utf16(), static_cast<size_t>(text.size()));
     kept.x = x;
     kept.run = run;
   }
@@ -1456,11 +1495,13 @@ std::string Describe(const TTextOut& t) {
 
 // A text laid out for the writer: by the quick path when the font knows
 // all its characters, by Qt otherwise.
-std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style) {
+// A text drawn once is laid out by the quick path into `into`, when given.
+std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style,
+                                       std::shared_ptr<TTextOut> into = nullptr) {
   const QString text = TextToLayOut(key.text);
   if (text.isEmpty()) return std::make_shared<TTextOut>();
   TQuickFont& quick = QuickFonts().Of(style);
-  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text)) return out;
+  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into))) return out;
   return LayOutWithQt(key, style, text, quick);
 }
 
@@ -1485,8 +1526,8 @@ class TTextCache {
       keep = seen == hash;
       seen = hash;
     }
+    if (!keep) return LayOut(key, style, Scratch());
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
-    if (!keep) return out;
     std::lock_guard lock(mutex_);
     if (map_.size() > 20000) {
       map_.clear();
@@ -1508,6 +1549,15 @@ class TTextCache {
   struct THashOf {
     size_t operator()(const THashedKey& k) const { return k.hash; }
   };
+  // The text this thread lays out those asked for once into, while no one
+  // holds the last it was given (a text is drawn before the next is asked
+  // for): its runs and their blocks serve again.
+  static std::shared_ptr<TTextOut> Scratch() {
+    thread_local std::shared_ptr<TTextOut> text;
+    if (!text || text.use_count() != 1) text = std::make_shared<TTextOut>();
+    return text;
+  }
+
   static constexpr size_t kSeen = 4096;
   std::mutex mutex_;
   std::forward_list<TTextKey> keys_;
