@@ -141,6 +141,33 @@ void Num(std::string& s, double v) {
   s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
 // The same with six decimals, for scales that multiply.
+// The numbers and operators of one operation of a content stream, written
+// in a small buffer and appended at once: appending them one by one is a
+// call each. Holds at most eight numbers (NumAt writes at most 29 bytes)
+// and 64 bytes of operators.
+class TPieces {
+ public:
+  TPieces& operator<<(double v) {
+    p_ = NumAt(p_, v);
+    return *this;
+  }
+  template <size_t N>
+  TPieces& operator<<(const char (&text)[N]) {
+    static_assert(N - 1 <= 16, "an operator, not a text");
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
+    return *this;
+  }
+  TPieces& operator<<(char c) {
+    *p_++ = c;
+    return *this;
+  }
+  void AppendTo(std::string& s) const { s.append(buf_, static_cast<size_t>(p_ - buf_)); }
+
+ private:
+  char buf_[8 * 32 + 64];
+  char* p_ = buf_;
+};
 void FineNum(std::string& s, double v) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
@@ -1844,14 +1871,9 @@ class TContent {
   }
   void Rect(const QRectF& mm) {
     EndText();
-    Num(data_, X(mm.x()));
-    data_ += ' ';
-    Num(data_, Y(mm.y() + mm.height()));
-    data_ += ' ';
-    Num(data_, mm.width() * kPtPerMm);
-    data_ += ' ';
-    Num(data_, mm.height() * kPtPerMm);
-    data_ += " re\n";
+    (TPieces() << X(mm.x()) << ' ' << Y(mm.y() + mm.height()) << ' ' << mm.width() * kPtPerMm << ' '
+               << mm.height() * kPtPerMm << " re\n")
+        .AppendTo(data_);
   }
   void Fill(const QRectF& mm, const QColor& c) {
     if (!Paint(c, false)) return;
@@ -1882,14 +1904,7 @@ class TContent {
         data_ += "[] 0 d\n";
       }
     }
-    Num(data_, X(a.x()));
-    data_ += ' ';
-    Num(data_, Y(a.y()));
-    data_ += " m ";
-    Num(data_, X(b.x()));
-    data_ += ' ';
-    Num(data_, Y(b.y()));
-    data_ += " l S\n";
+    (TPieces() << X(a.x()) << ' ' << Y(a.y()) << " m " << X(b.x()) << ' ' << Y(b.y()) << " l S\n").AppendTo(data_);
   }
   void Frame(const TPreparedItem& i) {
     if (i.fill.isValid()) Fill(i.rect, i.fill);
@@ -1949,11 +1964,11 @@ class TContent {
         }
       }
       for (const TGlyphRunOut::TLine& line : run.lines) {
-        data_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
-        Num(data_, (left + line.origin.x()) * kPtPerPx);
-        data_ += ' ';
-        Num(data_, height_ - (top + line.origin.y()) * kPtPerPx);
-        data_ += " Tm ";
+        TPieces tm;
+        if (run.fakeItalic) tm << "1 0 0.2 1 ";
+        else tm << "1 0 0 1 ";
+        (tm << (left + line.origin.x()) * kPtPerPx << ' ' << height_ - (top + line.origin.y()) * kPtPerPx << " Tm ")
+            .AppendTo(data_);
         data_ += line.show;
       }
     }
