@@ -1069,29 +1069,40 @@ class TQuickFont {
       TLine line;
       qint64 advance = 0;
       const qsizetype size = text.size();
-      for (qsizetype i = 0; i <= size; ++i) {
-        const char16_t u = i < size ? text[i].unicode() : char16_t{QChar::LineSeparator};
-        if (u == QChar::LineSeparator) {
-          // A line: not empty, no blank at either end.
-          if (i == line.start || text[line.start] == QLatin1Char(' ') || text[i - 1] == QLatin1Char(' ')) return nullptr;
-          const TChar& last = chars_[text[i - 1].unicode()];
-          line.length = i - line.start;
-          line.advance = advance;
-          line.natural = advance + last.overhang;
-          lines.push_back(line);
-          line = TLine{};
-          line.start = i + 1;
-          line.first = glyphCount;
-          advance = 0;
-          continue;
+      const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
+      // Ends the line before unit i: false when it is empty or starts or
+      // ends with a blank.
+      const auto endLine = [&](qsizetype i) {
+        if (i == line.start || units[line.start] == u' ' || units[i - 1] == u' ') return false;
+        const TChar& last = chars_[units[i - 1]];
+        line.length = i - line.start;
+        line.advance = advance;
+        line.natural = advance + last.overhang;
+        lines.push_back(line);
+        line = TLine{};
+        line.start = i + 1;
+        line.first = glyphCount;
+        advance = 0;
+        return true;
+      };
+      for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        // A known character (only handled ones are) takes the short way.
+        if (u >= kChars || !chars_[u].known) [[unlikely]] {
+          if (u == QChar::LineSeparator) {
+            if (!endLine(i)) return nullptr;
+            continue;
+          }
+          if (!Handled(u) || !Known(u, qt)) return nullptr;
         }
-        if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
+        const TChar& c = chars_[u];
         line.hash = line.hash * 31 + u;
-        ids[glyphCount] = chars_[u].glyph;
+        ids[glyphCount] = c.glyph;
         xs[glyphCount] = advance;
         ++glyphCount;
-        advance += chars_[u].advance;
+        advance += c.advance;
       }
+      if (!endLine(size)) return nullptr;
     }
     const double lineWidth = std::max(0.0, key.width);
     for (const TLine& line : lines) {
