@@ -2198,15 +2198,52 @@ struct TMarks {
       colour = rgba;
     }
   }
-  // Whether this and `o` give the same picture drawn in either order: they
-  // share no point, or one of them paints nothing, or both paint with one
-  // and the same opaque colour (two coats of one opaque colour cover the
-  // same in either order, their smoothed edges too).
-  bool CommutesWith(const TMarks& o) const {
-    if (paint == kNothing || o.paint == kNothing) return true;
-    if (paint == kOneColour && o.paint == kOneColour && colour == o.colour) return true;
-    return !box.intersects(o.box);
+};
+
+// The marks of a page's own items so far, for the test of a fixed item
+// against all of them. Two marks give the same picture drawn in either
+// order when they share no point, or one of them paints nothing, or both
+// paint with one and the same opaque colour (two coats of one opaque colour
+// cover the same in either order, their smoothed edges too). The marks are
+// grouped by their one opaque colour: a fixed item of one colour is checked
+// against the boxes of the other groups alone. Marks of nothing are not
+// kept.
+class TOwnMarks {
+ public:
+  // No marks; the groups and their blocks are kept for the next page.
+  void Clear() {
+    for (TGroup& g : groups_) g.boxes.clear();
   }
+  void Add(const TMarks& m) {
+    if (m.paint == TMarks::kNothing) return;
+    const bool one = m.paint == TMarks::kOneColour;
+    for (TGroup& g : groups_) {
+      if (g.oneColour == one && (!one || g.colour == m.colour)) {
+        g.boxes.push_back(m.box);
+        return;
+      }
+    }
+    groups_.push_back({one, one ? m.colour : 0, {m.box}});
+  }
+  // Whether `m` commutes with every mark kept.
+  bool CommuteWith(const TMarks& m) const {
+    if (m.paint == TMarks::kNothing) return true;
+    for (const TGroup& g : groups_) {
+      if (m.paint == TMarks::kOneColour && g.oneColour && g.colour == m.colour) continue;
+      for (const QRectF& box : g.boxes) {
+        if (m.box.intersects(box)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct TGroup {
+    bool oneColour;  // else marks of several colours or not opaque
+    quint64 colour;
+    std::vector<QRectF> boxes;
+  };
+  std::vector<TGroup> groups_;
 };
 
 TMarks MarksOf(const TPreparedItem& i) {
@@ -2494,15 +2531,14 @@ class TPdfDocument {
   void Split(const TPreparedPage& page) {
     fixed_.clear();
     own_.clear();
-    ownMarks_.clear();
+    ownMarks_.Clear();
     for (const TPreparedItem& i : page.items) {
       const TMarks marks = MarksOf(i);
-      if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode &&
-          std::all_of(ownMarks_.begin(), ownMarks_.end(), [&marks](const TMarks& m) { return marks.CommutesWith(m); })) {
+      if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode && ownMarks_.CommuteWith(marks)) {
         fixed_.push_back(&i);
       } else {
         own_.push_back(&i);
-        ownMarks_.push_back(marks);
+        ownMarks_.Add(marks);
       }
     }
   }
@@ -2708,7 +2744,7 @@ class TPdfDocument {
 
   TContent page_;  // the page being written
   std::vector<const TPreparedItem*> fixed_, own_;
-  std::vector<TMarks> ownMarks_;
+  TOwnMarks ownMarks_;
 };
 
 
