@@ -1785,6 +1785,12 @@ struct TResources {
   }
 };
 
+// Frames, lines and bars are black: the colour made once.
+const QColor& Black() {
+  static const QColor black(Qt::black);
+  return black;
+}
+
 // The operators of one content stream, a page's own or a form's, from
 // items in millimetres from the page's top left corner; and the names of
 // the fonts, images and transparencies the stream uses. Texts that follow
@@ -1921,10 +1927,10 @@ class TContent {
     if (i.fill.isValid()) Fill(i.rect, i.fill);
     if (i.frame == 0 || i.frameWidth <= 0) return;
     const QRectF& r = i.rect;
-    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Qt::black);
-    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Qt::black);
-    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Qt::black);
-    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Qt::black);
+    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Black());
+    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Black());
+    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Black());
+    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Black());
   }
 
   bool Text(const TPreparedItem& i) {
@@ -2002,7 +2008,7 @@ class TContent {
   // the symbol's height up, so each is a few digits; filled at once.
   void Barcode(const TPreparedItem& i) {
     if (i.bars.empty() || i.narrow <= 0 || i.rect.height() <= 0) return;
-    Paint(Qt::black, false);
+    Paint(Black(), false);
     EndText();
     data_ += "q ";
     FineNum(data_, i.narrow * kPtPerMm);
@@ -2084,7 +2090,7 @@ class TContent {
       }
     }
     if (p == start) return;
-    Paint(Qt::black, false);
+    Paint(Black(), false);
     EndText();
     data_ += "q ";
     FineNum(data_, m);
@@ -2189,9 +2195,11 @@ struct TMarks {
   quint64 colour = 0;  // QRgba64, when one opaque colour
 
   void Add(const QColor& c) {
-    if (!c.isValid() || c.alpha() == 0) return;
+    if (!c.isValid()) return;
+    const int alpha = c.alpha();
+    if (alpha == 0) return;
     const quint64 rgba = c.rgba64();
-    if (c.alpha() != 255 || (paint == kOneColour && colour != rgba)) {
+    if (alpha != 255 || (paint == kOneColour && colour != rgba)) {
       paint = kColours;
     } else if (paint == kNothing) {
       paint = kOneColour;
@@ -2258,7 +2266,7 @@ TMarks MarksOf(const TPreparedItem& i) {
     case TObjectKind::Rect:
       m.Add(i.fill);
       if (framed) {
-        m.Add(Qt::black);
+        m.Add(Black());
         grow = pen;
       }
       if (i.kind == TObjectKind::Text && !i.text.isEmpty()) {
@@ -2277,7 +2285,7 @@ TMarks MarksOf(const TPreparedItem& i) {
       if (!i.image.isNull()) m.paint = TMarks::kColours;
       break;
     case TObjectKind::Barcode:
-      m.Add(Qt::black);
+      m.Add(Black());
       break;
     case TObjectKind::QrCode:
       m.paint = TMarks::kColours;  // white behind black modules
