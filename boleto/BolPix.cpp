@@ -5,12 +5,29 @@
 
 namespace bol {
 
+namespace {
+
+// What the CRC's top byte b adds once its eight bits are shifted out: the
+// register b << 8 run through eight steps of the polynomial 0x1021.
+struct TCrcTabela {
+  uint16_t passo[256] = {};
+  constexpr TCrcTabela() {
+    for (int b = 0; b < 256; ++b) {
+      uint16_t crc = static_cast<uint16_t>(b << 8);
+      for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
+      passo[b] = crc;
+    }
+  }
+};
+constexpr TCrcTabela kCrc;
+
+}  // namespace
+
+// A byte at a time: the byte joins the register's top byte, whose eight
+// steps come from the table.
 uint16_t CRC16BRCode(std::string_view dados) {
   uint16_t crc = 0xFFFF;
-  for (unsigned char c : dados) {
-    crc ^= static_cast<uint16_t>(c) << 8;
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-  }
+  for (unsigned char c : dados) crc = static_cast<uint16_t>(crc << 8) ^ kCrc.passo[(crc >> 8) ^ c];
   return crc;
 }
 

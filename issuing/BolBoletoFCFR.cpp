@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <future>
 #include <stdexcept>
+#include <string_view>
 
 #include "boleto/BolData.h"
 #include "issuing/PdfProtection.h"
@@ -142,10 +143,65 @@ QVariant Valor(bol::Money m) {
 }
 
 // Lines as one text, one line per line break.
+// Whether `s` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF) that does not start with a byte order mark (which
+// decoding drops at a text's start alone): such lines decode to the same
+// characters joined as one by one.
+bool Utf8Inteiro(std::string_view s) {
+  if (s.starts_with("\xEF\xBB\xBF")) return false;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // The bytes that follow, and the range of the first of them.
+    size_t n = 0;
+    unsigned char menor = 0x80, maior = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 1;
+    else if (c == 0xE0) n = 2, menor = 0xA0;
+    else if (c == 0xED) n = 2, maior = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) n = 2;
+    else if (c == 0xF0) n = 3, menor = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) n = 3;
+    else if (c == 0xF4) n = 3, maior = 0x8F;
+    else return false;
+    if (s.size() - i <= n) return false;
+    const auto c1 = static_cast<unsigned char>(s[i + 1]);
+    if (c1 < menor || c1 > maior) return false;
+    for (size_t k = 2; k <= n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n + 1;
+  }
+  return true;
+}
+
+// The lines one below the other, as the list of each one's text joined by
+// new lines gives them (null when that has no characters). Well-formed
+// lines are joined first and decoded once; any other line is decoded on its
+// own, as its replacement characters depend on where it ends.
 QString Linhas(const bol::TBolLinhas& linhas) {
-  QStringList l;
-  for (const std::string& s : linhas) l.append(Q(s));
-  return l.join(QLatin1Char('\n'));
+  if (linhas.empty()) return QString();
+  size_t tamanho = linhas.size() - 1;
+  bool inteiras = true;
+  for (const std::string& s : linhas) {
+    tamanho += s.size();
+    inteiras = inteiras && Utf8Inteiro(s);
+  }
+  if (!inteiras) {
+    QStringList l;
+    for (const std::string& s : linhas) l.append(Q(s));
+    return l.join(QLatin1Char('\n'));
+  }
+  if (tamanho == 0) return QString();
+  thread_local std::string juntas;
+  juntas.clear();
+  for (const std::string& s : linhas) {
+    if (&s != &linhas.front()) juntas += '\n';
+    juntas += s;
+  }
+  return QString::fromUtf8(juntas.data(), static_cast<qsizetype>(juntas.size()));
 }
 
 // The beneficiary's inscription as the boleto labels it.

@@ -141,6 +141,33 @@ void Num(std::string& s, double v) {
   s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
 // The same with six decimals, for scales that multiply.
+// The numbers and operators of one operation of a content stream, written
+// in a small buffer and appended at once: appending them one by one is a
+// call each. Holds at most eight numbers (NumAt writes at most 29 bytes)
+// and 64 bytes of operators.
+class TPieces {
+ public:
+  TPieces& operator<<(double v) {
+    p_ = NumAt(p_, v);
+    return *this;
+  }
+  template <size_t N>
+  TPieces& operator<<(const char (&text)[N]) {
+    static_assert(N - 1 <= 16, "an operator, not a text");
+    std::memcpy(p_, text, N - 1);
+    p_ += N - 1;
+    return *this;
+  }
+  TPieces& operator<<(char c) {
+    *p_++ = c;
+    return *this;
+  }
+  void AppendTo(std::string& s) const { s.append(buf_, static_cast<size_t>(p_ - buf_)); }
+
+ private:
+  char buf_[8 * 32 + 64];
+  char* p_ = buf_;
+};
 void FineNum(std::string& s, double v) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
@@ -636,10 +663,13 @@ void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const
   constexpr size_t kPerGlyph = 4 + 4 + 20;
   char* const start = Scratch(glyphs.size() * kPerGlyph + 16);
   char* p = start;
-  const auto close = [&r, start, &p] {
+  // The run's lines are written over those it holds, their blocks kept
+  // (a run taken again from SpareRuns).
+  size_t lines = 0;
+  const auto close = [&r, &lines, start, &p] {
     std::memcpy(p, ")] TJ\n", 6);
     p += 6;
-    r.lines.back().show.assign(start, static_cast<size_t>(p - start));
+    r.lines[lines - 1].show.assign(start, static_cast<size_t>(p - start));
     p = start;
   };
   const TFontFace& face = *r.face;
@@ -652,7 +682,9 @@ void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const
     const double y = positions[g].y() * kPtPerPx;
     if (g == 0 || std::abs(y - lineY) > 1e-6) {
       if (g != 0) close();
-      r.lines.push_back({positions[g], std::string()});
+      if (lines < r.lines.size()) r.lines[lines].origin = positions[g];
+      else r.lines.push_back({positions[g], std::string()});
+      ++lines;
       *p++ = '[';
       *p++ = '(';
       lineY = y;
@@ -671,7 +703,8 @@ void ShowLines(TGlyphRunOut& r, std::span<const quint16> glyphs, std::span<const
     p = GlyphCode(p, glyphs[g]);
     penX += face.AdvanceEm(glyphs[g]) * r.size;
   }
-  if (!r.lines.empty()) close();
+  if (lines != 0) close();
+  r.lines.resize(lines);
 }
 
 struct TTextOut {
@@ -684,6 +717,35 @@ struct TTextOut {
   // document showed it last, so another document only ever finds another id.
   mutable std::atomic<quint64> markedIn{0};
 };
+
+// Runs of texts drawn once (TTextCache), given back when the thread lays
+// out its next such text, so that their lines, TJ arrays and glyph lists are
+// written again into the blocks they hold instead of new ones.
+std::vector<TGlyphRunOut>& SpareRuns() {
+  thread_local std::vector<TGlyphRunOut> spare;
+  return spare;
+}
+
+// A run added at the end of `out`: a spare one when there is one (its
+// contents are stale; whoever takes it sets every member).
+TGlyphRunOut& NewRun(TTextOut& out) {
+  std::vector<TGlyphRunOut>& spare = SpareRuns();
+  if (spare.empty()) return out.runs.emplace_back();
+  out.runs.push_back(std::move(spare.back()));
+  spare.pop_back();
+  return out.runs.back();
+}
+
+// `out` emptied to be laid out again, its runs given to SpareRuns.
+void Empty(TTextOut& out) {
+  out.usable = true;
+  out.clip = false;
+  out.markedIn.store(0, std::memory_order_relaxed);
+  out.underlines.clear();
+  std::vector<TGlyphRunOut>& spare = SpareRuns();
+  for (TGlyphRunOut& r : out.runs) spare.push_back(std::move(r));
+  out.runs.clear();
+}
 
 struct TTextKey {
   QString text;
@@ -837,7 +899,7 @@ class TGlyphMarks {
 void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const TFontFace>& face, double pixelSize,
             std::span<const quint16> ids, std::span<const QPointF> at, QStringView lineText,
             const std::vector<quint16>* charGlyph) {
-  TGlyphRunOut r;
+  TGlyphRunOut& r = NewRun(out);
   r.face = face;
   r.size = pixelSize * kPtPerPx;
   r.fakeBold = style.bold && !face->boldFile;
@@ -865,10 +927,10 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
       t.glyph = g;
       t.length = 1;
       t.units[0] = lineText[static_cast<qsizetype>(c)].unicode();
+      t.units[1] = 0;
     }
     r.distinct.resize(n);
     r.chars.resize(n);
-    out.runs.push_back(std::move(r));
     return;
   }
   first.Clear();
@@ -892,7 +954,6 @@ void AddRun(TTextOut& out, const TFontStyle& style, const std::shared_ptr<const 
   }
   r.distinct.assign(glyphs.begin(), glyphs.end());
   r.chars.assign(chars.begin(), chars.end());
-  out.runs.push_back(std::move(r));
 }
 
 // ---- quick layout -------------------------------------------------------------
@@ -984,8 +1045,10 @@ class TQuickFont {
   }
 
   // `text` (as TextToLayOut gives it, not empty) laid out as the Qt path
-  // would; null when the text or the font is left to Qt.
-  std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text) {
+  // would; null when the text or the font is left to Qt. Laid out into
+  // `into` when one is given (emptied first), into a new text otherwise.
+  std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text,
+                                         std::shared_ptr<TTextOut> into = nullptr) {
     if (key.flags & Qt::AlignJustify) return nullptr;
     const bool wrap = key.flags & Qt::TextWordWrap;
     thread_local std::vector<quint16> ids;
@@ -1006,36 +1069,49 @@ class TQuickFont {
       TLine line;
       qint64 advance = 0;
       const qsizetype size = text.size();
-      for (qsizetype i = 0; i <= size; ++i) {
-        const char16_t u = i < size ? text[i].unicode() : char16_t{QChar::LineSeparator};
-        if (u == QChar::LineSeparator) {
-          // A line: not empty, no blank at either end.
-          if (i == line.start || text[line.start] == QLatin1Char(' ') || text[i - 1] == QLatin1Char(' ')) return nullptr;
-          const TChar& last = chars_[text[i - 1].unicode()];
-          line.length = i - line.start;
-          line.advance = advance;
-          line.natural = advance + last.overhang;
-          lines.push_back(line);
-          line = TLine{};
-          line.start = i + 1;
-          line.first = glyphCount;
-          advance = 0;
-          continue;
+      const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
+      // Ends the line before unit i: false when it is empty or starts or
+      // ends with a blank.
+      const auto endLine = [&](qsizetype i) {
+        if (i == line.start || units[line.start] == u' ' || units[i - 1] == u' ') return false;
+        const TChar& last = chars_[units[i - 1]];
+        line.length = i - line.start;
+        line.advance = advance;
+        line.natural = advance + last.overhang;
+        lines.push_back(line);
+        line = TLine{};
+        line.start = i + 1;
+        line.first = glyphCount;
+        advance = 0;
+        return true;
+      };
+      for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = units[i];
+        // A known character (only handled ones are) takes the short way.
+        if (u >= kChars || !chars_[u].known) [[unlikely]] {
+          if (u == QChar::LineSeparator) {
+            if (!endLine(i)) return nullptr;
+            continue;
+          }
+          if (!Handled(u) || !Known(u, qt)) return nullptr;
         }
-        if (!Handled(u) || (!chars_[u].known && !Known(u, qt))) return nullptr;
+        const TChar& c = chars_[u];
         line.hash = line.hash * 31 + u;
-        ids[glyphCount] = chars_[u].glyph;
+        ids[glyphCount] = c.glyph;
         xs[glyphCount] = advance;
         ++glyphCount;
-        advance += chars_[u].advance;
+        advance += c.advance;
       }
+      if (!endLine(size)) return nullptr;
     }
     const double lineWidth = std::max(0.0, key.width);
     for (const TLine& line : lines) {
       if (wrap && line.natural / 64.0 + m.wrapMargin >= lineWidth) return nullptr;
     }
 
-    auto out = std::make_shared<TTextOut>();
+    std::shared_ptr<TTextOut> out = std::move(into);
+    if (out) Empty(*out);
+    else out = std::make_shared<TTextOut>();
     // The lines stacked as the Qt path stacks them, up to the first that
     // reaches the box's bottom.
     double height = -m.leading;
@@ -1237,7 +1313,7 @@ class TQuickFont {
   // shows among its own) is taken from the last few lines written, its
   // origin set, instead of written anew.
   struct TKeptLine {
-    QString text;
+    std::u16string text;
     double x = 0;
     TGlyphRunOut run;
   };
@@ -1253,16 +1329,17 @@ class TQuickFont {
   bool Recall(size_t hash, QStringView text, double x, const QPointF& origin, TTextOut& out) {
     std::lock_guard lock(mutex_);
     const TKeptLine& kept = kept_[KeptSlot(hash, x)];
-    if (kept.run.lines.empty() || kept.x != x || kept.text != text) return false;
-    out.runs.push_back(kept.run);
-    out.runs.back().lines.front().origin = origin;
+    if (kept.run.lines.empty() || kept.x != x || QStringView(kept.text) != text) return false;
+    TGlyphRunOut& run = NewRun(out);
+    run = kept.run;
+    run.lines.front().origin = origin;
     return true;
   }
   void Remember(size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
     if (run.lines.size() != 1) return;
     std::lock_guard lock(mutex_);
     TKeptLine& kept = kept_[KeptSlot(hash, x)];
-    kept.text = text.toString();
+    kept.text.assign(text.utf16(), static_cast<size_t>(text.size()));
     kept.x = x;
     kept.run = run;
   }
@@ -1456,11 +1533,13 @@ std::string Describe(const TTextOut& t) {
 
 // A text laid out for the writer: by the quick path when the font knows
 // all its characters, by Qt otherwise.
-std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style) {
+// A text drawn once is laid out by the quick path into `into`, when given.
+std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style,
+                                       std::shared_ptr<TTextOut> into = nullptr) {
   const QString text = TextToLayOut(key.text);
   if (text.isEmpty()) return std::make_shared<TTextOut>();
   TQuickFont& quick = QuickFonts().Of(style);
-  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text)) return out;
+  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into))) return out;
   return LayOutWithQt(key, style, text, quick);
 }
 
@@ -1485,8 +1564,8 @@ class TTextCache {
       keep = seen == hash;
       seen = hash;
     }
+    if (!keep) return LayOut(key, style, Scratch());
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
-    if (!keep) return out;
     std::lock_guard lock(mutex_);
     if (map_.size() > 20000) {
       map_.clear();
@@ -1508,6 +1587,15 @@ class TTextCache {
   struct THashOf {
     size_t operator()(const THashedKey& k) const { return k.hash; }
   };
+  // The text this thread lays out those asked for once into, while no one
+  // holds the last it was given (a text is drawn before the next is asked
+  // for): its runs and their blocks serve again.
+  static std::shared_ptr<TTextOut> Scratch() {
+    thread_local std::shared_ptr<TTextOut> text;
+    if (!text || text.use_count() != 1) text = std::make_shared<TTextOut>();
+    return text;
+  }
+
   static constexpr size_t kSeen = 4096;
   std::mutex mutex_;
   std::forward_list<TTextKey> keys_;
@@ -1697,6 +1785,12 @@ struct TResources {
   }
 };
 
+// Frames, lines and bars are black: the colour made once.
+const QColor& Black() {
+  static const QColor black(Qt::black);
+  return black;
+}
+
 // The operators of one content stream, a page's own or a form's, from
 // items in millimetres from the page's top left corner; and the names of
 // the fonts, images and transparencies the stream uses. Texts that follow
@@ -1794,14 +1888,9 @@ class TContent {
   }
   void Rect(const QRectF& mm) {
     EndText();
-    Num(data_, X(mm.x()));
-    data_ += ' ';
-    Num(data_, Y(mm.y() + mm.height()));
-    data_ += ' ';
-    Num(data_, mm.width() * kPtPerMm);
-    data_ += ' ';
-    Num(data_, mm.height() * kPtPerMm);
-    data_ += " re\n";
+    (TPieces() << X(mm.x()) << ' ' << Y(mm.y() + mm.height()) << ' ' << mm.width() * kPtPerMm << ' '
+               << mm.height() * kPtPerMm << " re\n")
+        .AppendTo(data_);
   }
   void Fill(const QRectF& mm, const QColor& c) {
     if (!Paint(c, false)) return;
@@ -1832,23 +1921,16 @@ class TContent {
         data_ += "[] 0 d\n";
       }
     }
-    Num(data_, X(a.x()));
-    data_ += ' ';
-    Num(data_, Y(a.y()));
-    data_ += " m ";
-    Num(data_, X(b.x()));
-    data_ += ' ';
-    Num(data_, Y(b.y()));
-    data_ += " l S\n";
+    (TPieces() << X(a.x()) << ' ' << Y(a.y()) << " m " << X(b.x()) << ' ' << Y(b.y()) << " l S\n").AppendTo(data_);
   }
   void Frame(const TPreparedItem& i) {
     if (i.fill.isValid()) Fill(i.rect, i.fill);
     if (i.frame == 0 || i.frameWidth <= 0) return;
     const QRectF& r = i.rect;
-    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Qt::black);
-    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Qt::black);
-    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Qt::black);
-    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Qt::black);
+    if (i.frame & kFrameLeft) Stroke(r.topLeft(), r.bottomLeft(), i, Black());
+    if (i.frame & kFrameTop) Stroke(r.topLeft(), r.topRight(), i, Black());
+    if (i.frame & kFrameRight) Stroke(r.topRight(), r.bottomRight(), i, Black());
+    if (i.frame & kFrameBottom) Stroke(r.bottomLeft(), r.bottomRight(), i, Black());
   }
 
   bool Text(const TPreparedItem& i) {
@@ -1899,11 +1981,11 @@ class TContent {
         }
       }
       for (const TGlyphRunOut::TLine& line : run.lines) {
-        data_ += run.fakeItalic ? "1 0 0.2 1 " : "1 0 0 1 ";
-        Num(data_, (left + line.origin.x()) * kPtPerPx);
-        data_ += ' ';
-        Num(data_, height_ - (top + line.origin.y()) * kPtPerPx);
-        data_ += " Tm ";
+        TPieces tm;
+        if (run.fakeItalic) tm << "1 0 0.2 1 ";
+        else tm << "1 0 0 1 ";
+        (tm << (left + line.origin.x()) * kPtPerPx << ' ' << height_ - (top + line.origin.y()) * kPtPerPx << " Tm ")
+            .AppendTo(data_);
         data_ += line.show;
       }
     }
@@ -1926,7 +2008,7 @@ class TContent {
   // the symbol's height up, so each is a few digits; filled at once.
   void Barcode(const TPreparedItem& i) {
     if (i.bars.empty() || i.narrow <= 0 || i.rect.height() <= 0) return;
-    Paint(Qt::black, false);
+    Paint(Black(), false);
     EndText();
     data_ += "q ";
     FineNum(data_, i.narrow * kPtPerMm);
@@ -2008,7 +2090,7 @@ class TContent {
       }
     }
     if (p == start) return;
-    Paint(Qt::black, false);
+    Paint(Black(), false);
     EndText();
     data_ += "q ";
     FineNum(data_, m);
@@ -2113,24 +2195,63 @@ struct TMarks {
   quint64 colour = 0;  // QRgba64, when one opaque colour
 
   void Add(const QColor& c) {
-    if (!c.isValid() || c.alpha() == 0) return;
+    if (!c.isValid()) return;
+    const int alpha = c.alpha();
+    if (alpha == 0) return;
     const quint64 rgba = c.rgba64();
-    if (c.alpha() != 255 || (paint == kOneColour && colour != rgba)) {
+    if (alpha != 255 || (paint == kOneColour && colour != rgba)) {
       paint = kColours;
     } else if (paint == kNothing) {
       paint = kOneColour;
       colour = rgba;
     }
   }
-  // Whether this and `o` give the same picture drawn in either order: they
-  // share no point, or one of them paints nothing, or both paint with one
-  // and the same opaque colour (two coats of one opaque colour cover the
-  // same in either order, their smoothed edges too).
-  bool CommutesWith(const TMarks& o) const {
-    if (paint == kNothing || o.paint == kNothing) return true;
-    if (paint == kOneColour && o.paint == kOneColour && colour == o.colour) return true;
-    return !box.intersects(o.box);
+};
+
+// The marks of a page's own items so far, for the test of a fixed item
+// against all of them. Two marks give the same picture drawn in either
+// order when they share no point, or one of them paints nothing, or both
+// paint with one and the same opaque colour (two coats of one opaque colour
+// cover the same in either order, their smoothed edges too). The marks are
+// grouped by their one opaque colour: a fixed item of one colour is checked
+// against the boxes of the other groups alone. Marks of nothing are not
+// kept.
+class TOwnMarks {
+ public:
+  // No marks; the groups and their blocks are kept for the next page.
+  void Clear() {
+    for (TGroup& g : groups_) g.boxes.clear();
   }
+  void Add(const TMarks& m) {
+    if (m.paint == TMarks::kNothing) return;
+    const bool one = m.paint == TMarks::kOneColour;
+    for (TGroup& g : groups_) {
+      if (g.oneColour == one && (!one || g.colour == m.colour)) {
+        g.boxes.push_back(m.box);
+        return;
+      }
+    }
+    groups_.push_back({one, one ? m.colour : 0, {m.box}});
+  }
+  // Whether `m` commutes with every mark kept.
+  bool CommuteWith(const TMarks& m) const {
+    if (m.paint == TMarks::kNothing) return true;
+    for (const TGroup& g : groups_) {
+      if (m.paint == TMarks::kOneColour && g.oneColour && g.colour == m.colour) continue;
+      for (const QRectF& box : g.boxes) {
+        if (m.box.intersects(box)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  struct TGroup {
+    bool oneColour;  // else marks of several colours or not opaque
+    quint64 colour;
+    std::vector<QRectF> boxes;
+  };
+  std::vector<TGroup> groups_;
 };
 
 TMarks MarksOf(const TPreparedItem& i) {
@@ -2145,7 +2266,7 @@ TMarks MarksOf(const TPreparedItem& i) {
     case TObjectKind::Rect:
       m.Add(i.fill);
       if (framed) {
-        m.Add(Qt::black);
+        m.Add(Black());
         grow = pen;
       }
       if (i.kind == TObjectKind::Text && !i.text.isEmpty()) {
@@ -2164,7 +2285,7 @@ TMarks MarksOf(const TPreparedItem& i) {
       if (!i.image.isNull()) m.paint = TMarks::kColours;
       break;
     case TObjectKind::Barcode:
-      m.Add(Qt::black);
+      m.Add(Black());
       break;
     case TObjectKind::QrCode:
       m.paint = TMarks::kColours;  // white behind black modules
@@ -2418,15 +2539,14 @@ class TPdfDocument {
   void Split(const TPreparedPage& page) {
     fixed_.clear();
     own_.clear();
-    ownMarks_.clear();
+    ownMarks_.Clear();
     for (const TPreparedItem& i : page.items) {
       const TMarks marks = MarksOf(i);
-      if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode &&
-          std::all_of(ownMarks_.begin(), ownMarks_.end(), [&marks](const TMarks& m) { return marks.CommutesWith(m); })) {
+      if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode && ownMarks_.CommuteWith(marks)) {
         fixed_.push_back(&i);
       } else {
         own_.push_back(&i);
-        ownMarks_.push_back(marks);
+        ownMarks_.Add(marks);
       }
     }
   }
@@ -2632,7 +2752,7 @@ class TPdfDocument {
 
   TContent page_;  // the page being written
   std::vector<const TPreparedItem*> fixed_, own_;
-  std::vector<TMarks> ownMarks_;
+  TOwnMarks ownMarks_;
 };
 
 

@@ -53,7 +53,10 @@ inline uint64_t GatherBytesBit0(uint64_t v) { return ((v & 0x0101010101010101) *
 // little-endian word; past the last of the `total` modules, zero bytes.
 inline uint64_t EightModules(const unsigned char* modules, size_t at, size_t total) {
   uint64_t eight = 0;
-  std::memcpy(&eight, modules + at, at + 8 <= total ? 8 : total - at);
+  // Eight bytes at once but at the very end: a copy of a variable length is
+  // a call.
+  if (at + 8 <= total) std::memcpy(&eight, modules + at, 8);
+  else std::memcpy(&eight, modules + at, total - at);
   return eight;
 }
 

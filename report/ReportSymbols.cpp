@@ -34,18 +34,21 @@ std::vector<bool> EncodeI25(const QString& digits) {
       throw TReportError(QStringLiteral("Código de barras \"%1\": só dígitos são aceitos.").arg(digits));
     }
   }
-  std::vector<bool> e = {false, false, false, false};  // start: bar, space, bar, space
-  for (int i = 0; i < digits.size(); i += 2) {
-    const char* bars = kI25Digits[digits[i].digitValue()];
-    const char* spaces = kI25Digits[digits[i + 1].digitValue()];
+  // The start (bar, space, bar, space, all narrow), ten elements a pair of
+  // digits, the stop (wide bar, narrow space, narrow bar); written in place.
+  const auto* const d = reinterpret_cast<const char16_t*>(digits.constData());
+  const auto n = static_cast<size_t>(digits.size());
+  std::vector<bool> e(5 * n + 7, false);
+  size_t at = 4;
+  for (size_t i = 0; i < n; i += 2) {
+    const char* bars = kI25Digits[d[i] - u'0'];
+    const char* spaces = kI25Digits[d[i + 1] - u'0'];
     for (int k = 0; k < 5; ++k) {
-      e.push_back(bars[k] == 'w');
-      e.push_back(spaces[k] == 'w');
+      e[at++] = bars[k] == 'w';
+      e[at++] = spaces[k] == 'w';
     }
   }
-  e.push_back(true);  // stop: wide bar, narrow space, narrow bar
-  e.push_back(false);
-  e.push_back(false);
+  e[at] = true;
   return e;
 }
 

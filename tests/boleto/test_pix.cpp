@@ -17,6 +17,25 @@ using bol::TBolPixBRCode;
 TEST(BRCode, CRC16) {
   EXPECT_EQ(bol::CRC16BRCode("123456789"), 0x29B1);  // CRC-16/CCITT-FALSE check value
   EXPECT_EQ(bol::CRC16BRCode(""), 0xFFFF);
+  // Every pair of bytes against the definition, bit by bit: each byte value
+  // meets every register's top byte.
+  const auto porBit = [](std::string_view dados) {
+    uint16_t crc = 0xFFFF;
+    for (unsigned char c : dados) {
+      for (int i = 7; i >= 0; --i) {
+        const bool topo = ((crc >> 15) & 1) != ((c >> i) & 1);
+        crc = static_cast<uint16_t>(crc << 1);
+        if (topo) crc ^= 0x1021;
+      }
+    }
+    return crc;
+  };
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const char par[2] = {static_cast<char>(a), static_cast<char>(b)};
+      ASSERT_EQ(bol::CRC16BRCode(std::string_view(par, 2)), porBit(std::string_view(par, 2))) << a << ' ' << b;
+    }
+  }
 }
 
 TEST(BRCode, CodigoEstaticoDoManual) {

@@ -292,6 +292,42 @@ TEST_F(BoletoFCFR, DatasetsHoldTheBankTheBeneficiaryAndEachTitle) {
   EXPECT_EQ(fr_->MensagemPadrao().size(), padrao.size() + 1);
 }
 
+// Lines reach the report one below the other, each decoded as its own text
+// would be: a malformed line keeps its replacement characters where it
+// ends, and no lines (or one empty line) give a null text.
+TEST_F(BoletoFCFR, LinesAreJoinedAsEachDecodedAlone) {
+  struct Caso {
+    const char* nome;
+    TBolLinhas linhas;
+  };
+  const Caso casos[] = {
+      {"none", {}},
+      {"one empty", {""}},
+      {"two empty", {"", ""}},
+      {"accents and a four-byte character", {"Orientação 1", "Não receber após 30 dias \xF0\x9F\x98\x80", "fim"}},
+      {"a sequence cut at the line's end", {"a\xC3", "b"}},
+      {"three bytes cut", {"x\xE2\x82", "\xAC y"}},
+      {"a continuation byte first", {"a", "\x80" "b"}},
+      {"a byte order mark first", {"a", "\xEF\xBB\xBF" "b"}},
+      {"a byte order mark in the middle", {"a\xEF\xBB\xBF", "b"}},
+      {"an overlong form", {"\xC0\xAF", "c"}},
+      {"a surrogate", {"\xED\xA0\x80", "d"}},
+      {"past U+10FFFF", {"\xF4\x90\x80\x80", "e"}},
+      {"a byte that is never UTF-8", {"\xFF", ""}},
+  };
+  Titulo();
+  for (const Caso& c : casos) {
+    boleto_.Banco().SetOrientacoesBanco(c.linhas);
+    fr_->PreparedReport();
+    QStringList cada;
+    for (const std::string& l : c.linhas) cada.append(QString::fromStdString(l));
+    const QString esperado = cada.join(QLatin1Char('\n'));
+    const QVariant v = Valor(fr_->Banco(), 0, "OrientacoesBanco");
+    EXPECT_EQ(v.toString(), esperado) << c.nome;
+    EXPECT_EQ(v.toString().isNull(), esperado.isNull()) << c.nome;
+  }
+}
+
 TEST_F(BoletoFCFR, TipoDocFollowsTheBeneficiaryInscription) {
   Titulo();
   struct Caso {

@@ -526,6 +526,12 @@ std::vector<OrderCase> OrderCases() {
          return std::vector{q, Fixed(Rule(20.5))};
        },
        QPointF(40, 20.5), true, 0},
+      {"fixed dark box over an earlier white box stays above it, earlier marks of its colour aside",
+       [under] {
+         return std::vector{Data("Vencimento", 60), Box(QRectF(100, 20, 10, 10), Qt::black), Box(under, Qt::white),
+                            Fixed(Box(QRectF(30, 25, 10, 10), Qt::black))};
+       },
+       QPointF(35, 30), true, 0},
       {"fixed line over an earlier text of its colour goes into the form",
        [] { return std::vector{Data("Vencimento", 26), Fixed(Rule(30))}; }, QPointF(100, 30), true, 1},
       {"fixed box beside an earlier image goes into the form",
