@@ -38,8 +38,8 @@ struct TituloItau {
   std::string digito;            // "nosso número" check digit
   std::string especie;           // DefineEspecieDoc
   std::string aceite;            // DefineAceite
-  std::string dataMora;          // DefineDataMoraJuros
-  std::string dataDesconto;      // DefineDataDesconto
+  std::string dataMora;          // DefineDataMoraJuros (CNAB 240)
+  std::string dataDesconto;      // DefineDataDesconto (CNAB 240)
   std::string codigoProtesto;    // DefineCodigoProtesto
   std::int64_t diasProtesto = 0; // printed term of protest or negativation
   bool baixa = false;            // DataBaixa after the due date
@@ -290,7 +290,8 @@ constexpr Field<TituloItau> kDetalhe1[] = {
     {"instrução 1", 157, 158, Num, [](const TituloItau& c) { return Trim(c.t->Instrucao1); }, Fail},
     {"instrução 2", 159, 160, Num, [](const TituloItau& c) { return Trim(c.t->Instrucao2); }, Fail},
     {"juros de 1 dia", 161, 173, Num(2), [](const TituloItau& c) { return c.t->ValorMoraJuros; }},
-    {"desconto até", 174, 179, Num, [](const TituloItau& c) { return std::string_view(c.dataDesconto); }, Fail},
+    {"desconto até", 174, 179, Date("ddmmyy"),
+     [](const TituloItau& c) { return TBolBancoClass::DataDescontoRemessa(*c.t); }},
     {"valor do desconto", 180, 192, Num(2), [](const TituloItau& c) { return Positivo(c.t->ValorDesconto); }},
     {"valor do IOF", 193, 205, Num(2), [](const TituloItau& c) { return c.t->ValorIOF; }},
     {"abatimento", 206, 218, Num(2), [](const TituloItau& c) { return c.t->ValorAbatimento; }},
@@ -306,7 +307,8 @@ constexpr Field<TituloItau> kDetalhe1[] = {
     {"sacador/avalista", 352, 381, Alpha,
      [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"brancos", 382, 385, Alpha, Blanks},
-    {"data de mora", 386, 391, Num, [](const TituloItau& c) { return std::string_view(c.dataMora); }, Fail},
+    {"data de mora", 386, 391, Date("ddmmyy"),
+     [](const TituloItau& c) { return TBolBancoClass::DataMoraJurosRemessa(*c.t); }},
     {"prazo", 392, 393, Num, [](const TituloItau& c) { return c.diasProtesto; }},
     {"brancos", 394, 394, Alpha, Blanks},
     {"número sequencial", 395, 400, Num, &Sequencia},
@@ -537,8 +539,6 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   c.movimento = TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo);
   c.aceite = DefineAceite(ATitulo);
   c.especie = DefineEspecieDoc(ATitulo);
-  c.dataMora = DefineDataMoraJuros(ATitulo, "ddmmyy");
-  c.dataDesconto = DefineDataDesconto(ATitulo, "ddmmyy");
   c.tipoEmpresa = DefineTipoInscricaoEmpresa(ATitulo);
   c.docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4") ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)
                                                                  : std::string_view(c.ced->CNPJCPF());
