@@ -47,7 +47,7 @@ struct TituloItau {
   std::string tipoSacado;        // DefineTipoInscricaoSacado
   std::string tipoAvalista;      // DefineTipoInscricaoAvalista
   std::string tipoEmpresa;       // DefineTipoInscricaoEmpresa (CNAB 400)
-  std::string_view docEmpresa;   // the document of that kind (CNAB 400)
+  std::string_view docEmpresa;   // the digits of the document of that kind (CNAB 400)
   std::string_view agencia, conta;  // the digits of the beneficiary's
 };
 
@@ -56,6 +56,9 @@ struct TituloItau {
 // thread, as the line writer.
 struct ValoresItau {
   banco_comum::PorTexto<std::string> agencia, conta;
+  // The digits of the CNAB 400 detail's company document (the beneficiary's
+  // for most titles), as Scratch::Digits gives them.
+  banco_comum::PorTexto<std::string> docEmpresa;
 };
 
 ValoresItau& Valores() {
@@ -265,7 +268,7 @@ constexpr Record kRegHeader400{"header CNAB 400", 400, kHeader400, Upper};
 constexpr Field<TituloItau> kDetalhe1[] = {
     {"tipo de registro", 1, 1, Num, Lit("1")},
     {"código de inscrição", 2, 3, Num, [](const TituloItau& c) { return std::string_view(c.tipoEmpresa); }, Fail},
-    {"número de inscrição", 4, 17, Num, [](const TituloItau& c, Scratch& s) { return s.Digits(c.docEmpresa); }, Fail},
+    {"número de inscrição", 4, 17, Num, [](const TituloItau& c) { return c.docEmpresa; }, Fail},
     {"agência", 18, 21, Num, &AgenciaDigitos, Fail},
     {"zeros", 22, 23, Num, Lit("00")},
     {"conta", 24, 28, Num, &ContaDigitos, Fail},
@@ -540,8 +543,13 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   c.aceite = DefineAceite(ATitulo);
   c.especie = DefineEspecieDoc(ATitulo);
   c.tipoEmpresa = DefineTipoInscricaoEmpresa(ATitulo);
-  c.docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4") ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)
-                                                                 : std::string_view(c.ced->CNPJCPF());
+  const std::string_view docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4")
+                                           ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)
+                                           : std::string_view(c.ced->CNPJCPF());
+  c.docEmpresa = Valores().docEmpresa.Obter(docEmpresa, [&] {
+    Scratch digitos;
+    return std::string(digitos.Digits(docEmpresa));
+  });
   c.tipoSacado = DefineTipoInscricaoSacado(ATitulo);
   c.tipoAvalista = DefineTipoInscricaoAvalista(ATitulo);
   AplicarInstrucaoProtesto(ATitulo);

@@ -244,8 +244,8 @@ std::string_view TBolBancoClass::InstrucoesProtesto(const TBolTitulo& ATitulo, s
                                                     char (&destino)[16]) const {
   // Two parts of two characters each (up to eight bytes each outside ASCII).
   const auto juntar = [&destino](std::string_view a, std::string_view b) {
-    std::memcpy(destino, a.data(), a.size());
-    std::memcpy(destino + a.size(), b.data(), b.size());
+    reg::detail::CopyBytes(destino, a.data(), a.size());
+    reg::detail::CopyBytes(destino + a.size(), b.data(), b.size());
     return std::string_view(destino, a.size() + b.size());
   };
   char i1[2], i2[2];

@@ -208,12 +208,7 @@ class Scratch {
 
   void Clear() { n_ = 0; }
   std::string_view View() const { return {buf_, n_}; }
-  Scratch& Append(std::string_view s) {
-    if (s.size() > kCapacity - n_) return AppendCut(s);
-    std::memcpy(buf_ + n_, s.data(), s.size());
-    n_ += s.size();
-    return *this;
-  }
+  Scratch& Append(std::string_view s);
   Scratch& Append(char c) {
     if (n_ < kCapacity) buf_[n_++] = c;
     return *this;
@@ -777,6 +772,19 @@ inline std::uint64_t NotPlain8(std::uint64_t x) {
 inline bool PlainAscii(const char* s, std::size_t n) {
   std::uint64_t bad = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {  // sixteen at a time, the last sixteen overlapping (as in CopyPlain)
+    const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
+    __m128i ok = _mm_set1_epi8(-1);
+    const auto olhar = [&](std::size_t k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      ok = _mm_and_si128(ok, _mm_cmpgt_epi8(_mm_add_epi8(x, um), trinta2));
+    };
+    for (; i + 16 < n; i += 16) olhar(i);
+    olhar(n - 16);
+    return _mm_movemask_epi8(ok) == 0xFFFF;
+  }
+#endif
   for (; i + 8 <= n; i += 8) bad |= NotPlain8(Load8(s + i));
   for (; i < n; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -807,6 +815,19 @@ inline void CopyBytes(char* p, const char* s, std::size_t n) {
     p[n - 1] = s[n - 1];
   }
 }
+
+}  // namespace detail
+
+// A short text (most parts of an address) copied inline, not through a
+// library call.
+inline Scratch& Scratch::Append(std::string_view s) {
+  if (s.size() > kCapacity - n_) return AppendCut(s);
+  detail::CopyBytes(buf_ + n_, s.data(), s.size());
+  n_ += s.size();
+  return *this;
+}
+
+namespace detail {
 
 // CopyBytes upper-casing a..z on the way: the bytes are changed in registers,
 // never read back from the line (reading back bytes just stored in small

@@ -443,12 +443,14 @@ TEST(Registro, TextsAroundTheSixteenByteCopy) {
         if (k < n) u.v[k] = fora;
         const std::string onde = "n " + std::to_string(n) + ", byte " + std::to_string(k);
         const std::string maiusculas = WriteBoth<kUpper>(u);
-        WriteBoth<kAsIs>(u);
-        const std::string_view linha = w.Write<kUpper>(u);
-        EXPECT_EQ(linha, maiusculas) << onde;
-        bool ascii = true;
-        for (const char ch : linha) ascii = ascii && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
-        EXPECT_EQ(w.PlainAscii(linha), ascii) << onde;
+        const std::string comoEsta = WriteBoth<kAsIs>(u);
+        for (const bool upper : {true, false}) {
+          const std::string_view linha = upper ? w.Write<kUpper>(u) : w.Write<kAsIs>(u);
+          EXPECT_EQ(linha, upper ? maiusculas : comoEsta) << onde;
+          bool ascii = true;
+          for (const char ch : linha) ascii = ascii && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
+          EXPECT_EQ(w.PlainAscii(linha), ascii) << onde << (upper ? ", maiúsculas" : ", como está");
+        }
         if (k == n) {
           std::string esperado = limpo.substr(0, 40);
           for (char& ch : esperado) ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
