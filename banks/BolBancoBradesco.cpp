@@ -41,12 +41,11 @@ char DigitoDoModulo(const TBolCalcDigito& m) {
 std::string TBolBancoBradesco::FormatarDigitoNossoNumero() { return std::string(1, DigitoDoModulo(fModulo)); }
 
 char TBolBancoBradesco::DigitoNossoNumero(const TBolTitulo& ATitulo) {
-  // The document built in the calculator's own buffer, which keeps its
-  // memory from title to title.
+  // The document is the carteira and the number: the carteira's share of the
+  // sum weighed once while it stays the same, the number's digits looked up.
   TBolCalcDigito& modulo = banco_comum::ModuloDoNossoNumero(*this);
-  modulo.Documento.assign(ATitulo.Carteira());
-  modulo.Documento.append(ATitulo.NossoNumero());
-  modulo.Calcular();
+  const std::string& nosso = ATitulo.NossoNumero();
+  fDigitoNossoNumero.Calcular(modulo, {ATitulo.Carteira()}, nosso, nosso.size());
   return DigitoDoModulo(modulo);
 }
 

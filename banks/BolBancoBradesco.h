@@ -92,6 +92,8 @@ class TBolBancoBradesco final : public TBolBancoClass {
   // DefineNossoNumeroRemessa without allocating: the number (a view into the
   // title, or into `zeros` when it goes as zeros) and its digit.
   std::string_view NossoNumeroRemessa(const TBolTitulo& ATitulo, std::string& zeros, char& digito);
+
+  TBolDigitoComPrefixo fDigitoNossoNumero;  // the nosso número's check digit, by DigitoNossoNumero
 };
 
 }  // namespace bol

@@ -74,12 +74,17 @@ inline int64_t ValorInteiro(std::string_view texto, std::string_view campo) {
 // (an empty part still takes its blank); JuntarEm writes them into `destino`
 // (emptied first), whose memory a caller keeps from title to title.
 inline std::string_view JuntarEm(std::string& destino, std::initializer_list<std::string_view> partes) {
-  destino.clear();
+  // Sized once, the parts copied inline (most are a few bytes).
+  std::size_t total = partes.size() > 0 ? partes.size() - 1 : 0;
+  for (const std::string_view p : partes) total += p.size();
+  destino.resize(total);
+  char* q = destino.data();
   bool primeira = true;
   for (const std::string_view p : partes) {
-    if (!primeira) destino += ' ';
+    if (!primeira) *q++ = ' ';
     primeira = false;
-    destino += p;
+    reg::detail::CopyBytes(q, p.data(), p.size());
+    q += p.size();
   }
   return destino;
 }

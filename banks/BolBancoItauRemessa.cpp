@@ -38,8 +38,8 @@ struct TituloItau {
   std::string digito;            // "nosso número" check digit
   std::string especie;           // DefineEspecieDoc
   std::string aceite;            // DefineAceite
-  std::string dataMora;          // DefineDataMoraJuros
-  std::string dataDesconto;      // DefineDataDesconto
+  std::string dataMora;          // DefineDataMoraJuros (CNAB 240)
+  std::string dataDesconto;      // DefineDataDesconto (CNAB 240)
   std::string codigoProtesto;    // DefineCodigoProtesto
   std::int64_t diasProtesto = 0; // printed term of protest or negativation
   bool baixa = false;            // DataBaixa after the due date
@@ -47,7 +47,7 @@ struct TituloItau {
   std::string tipoSacado;        // DefineTipoInscricaoSacado
   std::string tipoAvalista;      // DefineTipoInscricaoAvalista
   std::string tipoEmpresa;       // DefineTipoInscricaoEmpresa (CNAB 400)
-  std::string_view docEmpresa;   // the document of that kind (CNAB 400)
+  std::string_view docEmpresa;   // the digits of the document of that kind (CNAB 400)
   std::string_view agencia, conta;  // the digits of the beneficiary's
 };
 
@@ -56,6 +56,9 @@ struct TituloItau {
 // thread, as the line writer.
 struct ValoresItau {
   banco_comum::PorTexto<std::string> agencia, conta;
+  // The digits of the CNAB 400 detail's company document (the beneficiary's
+  // for most titles), as Scratch::Digits gives them.
+  banco_comum::PorTexto<std::string> docEmpresa;
 };
 
 ValoresItau& Valores() {
@@ -265,7 +268,7 @@ constexpr Record kRegHeader400{"header CNAB 400", 400, kHeader400, Upper};
 constexpr Field<TituloItau> kDetalhe1[] = {
     {"tipo de registro", 1, 1, Num, Lit("1")},
     {"código de inscrição", 2, 3, Num, [](const TituloItau& c) { return std::string_view(c.tipoEmpresa); }, Fail},
-    {"número de inscrição", 4, 17, Num, [](const TituloItau& c, Scratch& s) { return s.Digits(c.docEmpresa); }, Fail},
+    {"número de inscrição", 4, 17, Num, [](const TituloItau& c) { return c.docEmpresa; }, Fail},
     {"agência", 18, 21, Num, &AgenciaDigitos, Fail},
     {"zeros", 22, 23, Num, Lit("00")},
     {"conta", 24, 28, Num, &ContaDigitos, Fail},
@@ -290,7 +293,8 @@ constexpr Field<TituloItau> kDetalhe1[] = {
     {"instrução 1", 157, 158, Num, [](const TituloItau& c) { return Trim(c.t->Instrucao1); }, Fail},
     {"instrução 2", 159, 160, Num, [](const TituloItau& c) { return Trim(c.t->Instrucao2); }, Fail},
     {"juros de 1 dia", 161, 173, Num(2), [](const TituloItau& c) { return c.t->ValorMoraJuros; }},
-    {"desconto até", 174, 179, Num, [](const TituloItau& c) { return std::string_view(c.dataDesconto); }, Fail},
+    {"desconto até", 174, 179, Date("ddmmyy"),
+     [](const TituloItau& c) { return TBolBancoClass::DataDescontoRemessa(*c.t); }},
     {"valor do desconto", 180, 192, Num(2), [](const TituloItau& c) { return Positivo(c.t->ValorDesconto); }},
     {"valor do IOF", 193, 205, Num(2), [](const TituloItau& c) { return c.t->ValorIOF; }},
     {"abatimento", 206, 218, Num(2), [](const TituloItau& c) { return c.t->ValorAbatimento; }},
@@ -306,7 +310,8 @@ constexpr Field<TituloItau> kDetalhe1[] = {
     {"sacador/avalista", 352, 381, Alpha,
      [](const TituloItau& c) { return std::string_view(c.t->Sacado->SacadoAvalista.NomeAvalista); }},
     {"brancos", 382, 385, Alpha, Blanks},
-    {"data de mora", 386, 391, Num, [](const TituloItau& c) { return std::string_view(c.dataMora); }, Fail},
+    {"data de mora", 386, 391, Date("ddmmyy"),
+     [](const TituloItau& c) { return TBolBancoClass::DataMoraJurosRemessa(*c.t); }},
     {"prazo", 392, 393, Num, [](const TituloItau& c) { return c.diasProtesto; }},
     {"brancos", 394, 394, Alpha, Blanks},
     {"número sequencial", 395, 400, Num, &Sequencia},
@@ -537,11 +542,14 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   c.movimento = TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo);
   c.aceite = DefineAceite(ATitulo);
   c.especie = DefineEspecieDoc(ATitulo);
-  c.dataMora = DefineDataMoraJuros(ATitulo, "ddmmyy");
-  c.dataDesconto = DefineDataDesconto(ATitulo, "ddmmyy");
   c.tipoEmpresa = DefineTipoInscricaoEmpresa(ATitulo);
-  c.docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4") ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)
-                                                                 : std::string_view(c.ced->CNPJCPF());
+  const std::string_view docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4")
+                                           ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)
+                                           : std::string_view(c.ced->CNPJCPF());
+  c.docEmpresa = Valores().docEmpresa.Obter(docEmpresa, [&] {
+    Scratch digitos;
+    return std::string(digitos.Digits(docEmpresa));
+  });
   c.tipoSacado = DefineTipoInscricaoSacado(ATitulo);
   c.tipoAvalista = DefineTipoInscricaoAvalista(ATitulo);
   AplicarInstrucaoProtesto(ATitulo);

@@ -244,8 +244,8 @@ std::string_view TBolBancoClass::InstrucoesProtesto(const TBolTitulo& ATitulo, s
                                                     char (&destino)[16]) const {
   // Two parts of two characters each (up to eight bytes each outside ASCII).
   const auto juntar = [&destino](std::string_view a, std::string_view b) {
-    std::memcpy(destino, a.data(), a.size());
-    std::memcpy(destino + a.size(), b.data(), b.size());
+    reg::detail::CopyBytes(destino, a.data(), a.size());
+    reg::detail::CopyBytes(destino + a.size(), b.data(), b.size());
     return std::string_view(destino, a.size() + b.size());
   };
   char i1[2], i2[2];
@@ -305,9 +305,13 @@ std::string TBolBancoClass::DefineCodigoMoraJuros(const TBolTitulo& ATitulo) {
   return "3";
 }
 
+TDate TBolBancoClass::DataMoraJurosRemessa(const TBolTitulo& ATitulo) {
+  return ATitulo.ValorMoraJuros > Money() && ATitulo.DataMoraJuros > 0 ? ATitulo.DataMoraJuros : 0;
+}
+
 std::string TBolBancoClass::DefineDataMoraJuros(const TBolTitulo& ATitulo, std::string_view AFormat) {
-  if (ATitulo.ValorMoraJuros > Money() && ATitulo.DataMoraJuros > 0) return DataNoFormato(ATitulo.DataMoraJuros, AFormat);
-  return ZerosDoFormato(AFormat);
+  const TDate data = DataMoraJurosRemessa(ATitulo);
+  return data > 0 ? DataNoFormato(data, AFormat) : ZerosDoFormato(AFormat);
 }
 
 std::string TBolBancoClass::DefineCodigoDesconto(const TBolTitulo& ATitulo) {
@@ -315,9 +319,13 @@ std::string TBolBancoClass::DefineCodigoDesconto(const TBolTitulo& ATitulo) {
   return ATitulo.TipoDesconto == TBolTipoDesconto::tdPercentualAteDataInformada ? "2" : "1";
 }
 
+TDate TBolBancoClass::DataDescontoRemessa(const TBolTitulo& ATitulo) {
+  return ATitulo.ValorDesconto > Money() && ATitulo.DataDesconto > 0 ? ATitulo.DataDesconto : 0;
+}
+
 std::string TBolBancoClass::DefineDataDesconto(const TBolTitulo& ATitulo, std::string_view AFormat) {
-  if (ATitulo.ValorDesconto > Money() && ATitulo.DataDesconto > 0) return DataNoFormato(ATitulo.DataDesconto, AFormat);
-  return ZerosDoFormato(AFormat);
+  const TDate data = DataDescontoRemessa(ATitulo);
+  return data > 0 ? DataNoFormato(data, AFormat) : ZerosDoFormato(AFormat);
 }
 
 std::string TBolBancoClass::DefineCodigoMulta(const TBolTitulo& ATitulo) {

@@ -191,6 +191,11 @@ class TBolBancoClass {
   virtual std::string DefineDataMoraJuros(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
   virtual std::string DefineCodigoDesconto(const TBolTitulo& ATitulo);
   virtual std::string DefineDataDesconto(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
+  // The dates the base DefineDataMoraJuros and DefineDataDesconto write, or 0
+  // where they write zeros: for a layout that keeps the base rules and writes
+  // the date into its field as a date (reg::Date), without a text per title.
+  static TDate DataMoraJurosRemessa(const TBolTitulo& ATitulo);
+  static TDate DataDescontoRemessa(const TBolTitulo& ATitulo);
   virtual std::string DefineCodigoMulta(const TBolTitulo& ATitulo);
   virtual std::string DefineDataMulta(const TBolTitulo& ATitulo, std::string_view AFormat = "ddmmyyyy");
   // Return hooks. Positions are 1-based; a line shorter than a field gives

@@ -76,7 +76,9 @@ void JuntarRegistro(std::string& texto, std::string_view registro);
 // record goes into the file at once, after the lines appended before it, and
 // an empty entry keeps its place in the count (the sequence numbers and the
 // trailer read only how many lines there are): no line of its own is
-// allocated and copied. Any other list receives the record as a line.
+// allocated and copied, and a record the thread's line writer has just
+// written (which it writes where the file goes on) is taken in where it
+// stands. Any other list receives the record as a line.
 void AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro);
 
 // A CNAB 400 title's records appended straight to the remittance as they

@@ -417,13 +417,14 @@ char* LineWriter::Begin(int width) {
   // Four bytes per character at most, and room for the stores past a field's
   // end: a whole record fits without checks.
   const std::size_t need = static_cast<std::size_t>(width) * 4 + 32;
-  if (buf_.size() < need) buf_.resize(need);
   plain_ = false;  // until a Write<R> finishes the record
-  return buf_.data();
+  if (target_) return begin_ = target_->Room(need);
+  if (buf_.size() < need) buf_.resize(need);
+  return begin_ = buf_.data();
 }
 
 std::string_view LineWriter::Finish(char* end) {
-  return std::string_view(buf_.data(), static_cast<std::size_t>(end - buf_.data()));
+  return std::string_view(begin_, static_cast<std::size_t>(end - begin_));
 }
 
 // ------------------------------------------------------------------ reader

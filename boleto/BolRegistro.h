@@ -137,6 +137,10 @@
 #include <type_traits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "boleto/BolData.h"
 #include "boleto/BolMoney.h"
 
@@ -204,12 +208,7 @@ class Scratch {
 
   void Clear() { n_ = 0; }
   std::string_view View() const { return {buf_, n_}; }
-  Scratch& Append(std::string_view s) {
-    if (s.size() > kCapacity - n_) return AppendCut(s);
-    std::memcpy(buf_ + n_, s.data(), s.size());
-    n_ += s.size();
-    return *this;
-  }
+  Scratch& Append(std::string_view s);
   Scratch& Append(char c) {
     if (n_ < kCapacity) buf_[n_++] = c;
     return *this;
@@ -773,6 +772,19 @@ inline std::uint64_t NotPlain8(std::uint64_t x) {
 inline bool PlainAscii(const char* s, std::size_t n) {
   std::uint64_t bad = 0;
   std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {  // sixteen at a time, the last sixteen overlapping (as in CopyPlain)
+    const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
+    __m128i ok = _mm_set1_epi8(-1);
+    const auto olhar = [&](std::size_t k) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+      ok = _mm_and_si128(ok, _mm_cmpgt_epi8(_mm_add_epi8(x, um), trinta2));
+    };
+    for (; i + 16 < n; i += 16) olhar(i);
+    olhar(n - 16);
+    return _mm_movemask_epi8(ok) == 0xFFFF;
+  }
+#endif
   for (; i + 8 <= n; i += 8) bad |= NotPlain8(Load8(s + i));
   for (; i < n; ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -804,6 +816,19 @@ inline void CopyBytes(char* p, const char* s, std::size_t n) {
   }
 }
 
+}  // namespace detail
+
+// A short text (most parts of an address) copied inline, not through a
+// library call.
+inline Scratch& Scratch::Append(std::string_view s) {
+  if (s.size() > kCapacity - n_) return AppendCut(s);
+  detail::CopyBytes(buf_ + n_, s.data(), s.size());
+  n_ += s.size();
+  return *this;
+}
+
+namespace detail {
+
 // CopyBytes upper-casing a..z on the way: the bytes are changed in registers,
 // never read back from the line (reading back bytes just stored in small
 // pieces stalls the processor).
@@ -824,6 +849,28 @@ inline void CopyUpper(char* p, const char* s, std::size_t n) {
 template <bool kUpper>
 [[gnu::always_inline]] inline bool CopyPlain(char* p, const char* s, std::size_t n) {
   const auto conv = [](std::uint64_t x) { return kUpper ? Upper8(x) : x; };
+#if defined(__SSE2__)
+  if (n >= 16) {  // sixteen bytes at a time, the last sixteen overlapping
+    // A byte b is printable when b + 1, as a signed byte, is above 32 (127
+    // becomes -128, bytes outside ASCII -127 to 0); a..z are the bytes above
+    // '`' and below '{' as signed bytes, made A..Z by clearing 0x20.
+    const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
+    const __m128i crase = _mm_set1_epi8('a' - 1), chave = _mm_set1_epi8('z' + 1), bit = _mm_set1_epi8(0x20);
+    __m128i ok = _mm_set1_epi8(-1);
+    const auto copy16 = [&](std::size_t i) {
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      ok = _mm_and_si128(ok, _mm_cmpgt_epi8(_mm_add_epi8(x, um), trinta2));
+      if constexpr (kUpper) {
+        const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi8(x, crase), _mm_cmpgt_epi8(chave, x));
+        x = _mm_xor_si128(x, _mm_and_si128(minuscula, bit));
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), x);
+    };
+    for (std::size_t i = 0; i + 16 < n; i += 16) copy16(i);
+    copy16(n - 16);
+    return _mm_movemask_epi8(ok) == 0xFFFF;
+  }
+#endif
   if (n >= 8) {
     std::uint64_t bad = 0;
     std::size_t i = 0;
@@ -1090,9 +1137,28 @@ inline char* WriteFixedFields(char* p, const Ctx& ctx, Scratch& scratch, bool& p
 
 }  // namespace detail
 
-// Writes records into one reused line buffer. Not thread-safe: one per thread.
+// Writes records into one reused line buffer, or where a target gives room.
+// Not thread-safe: one per thread.
 class LineWriter {
  public:
+  // Where records are written instead of the writer's own buffer: the end of
+  // a file being made, which can take a record where it was written.
+  class Target {
+   public:
+    // Room for `bytes` bytes, valid until the target's next change.
+    virtual char* Room(std::size_t bytes) = 0;
+
+   protected:
+    ~Target() = default;
+  };
+  // Records from now on written into `t` (nullptr: the writer's own buffer);
+  // returns the previous target.
+  Target* SetTarget(Target* t) {
+    Target* previous = target_;
+    target_ = t;
+    return previous;
+  }
+
   // The record written from ctx: exactly rec.width characters of UTF-8, no
   // line end. The view is valid until the next call. Throws EBolError when a
   // value does not fit; the writer stays usable.
@@ -1119,13 +1185,15 @@ class LineWriter {
   // it holds only printable ASCII (32..126): a file can take its bytes as
   // they are, without looking at them again.
   bool PlainAscii(std::string_view line) const {
-    return plain_ && line.data() == buf_.data() && line.size() == size_;
+    return plain_ && line.data() == begin_ && line.size() == size_;
   }
 
  private:
   char* Begin(int width);
   std::string_view Finish(char* end);
 
+  Target* target_ = nullptr;
+  char* begin_ = nullptr;  // where the last record was written
   std::string buf_;
   Scratch scratch_;
   bool plain_ = false;    // the last record, if written by Write<R>, is printable ASCII

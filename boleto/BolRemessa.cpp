@@ -131,7 +131,13 @@ std::size_t FimDoAscii(const char* p, std::size_t n) {
 // The bytes gather in `buf`; with a sink (Descarregar) every block of them
 // goes to it as soon as the block is full, and the buffer is reused for the
 // next one, so a large file is never held whole.
-class ArquivoRemessa {
+//
+// It is also the line writer's target while the file is made (reg::LineWriter
+// ::Target): a record is written straight after the file's bytes, where the
+// line end before it leaves room, and taken into the file where it stands
+// (ItemNoLugar) instead of being copied there. `buf` is used as a region:
+// its size is the room made so far, `usado_` the bytes of the file in it.
+class ArquivoRemessa final : public reg::LineWriter::Target {
  public:
   // Receives the next bytes of the file; false keeps them in the buffer
   // (the sink cannot take them yet).
@@ -141,13 +147,15 @@ class ArquivoRemessa {
   ArquivoRemessa(bool removerAcentos, std::string& buf) : buf_(buf), remover_(removerAcentos) {
     buf_.clear();
   }
+  ArquivoRemessa(const ArquivoRemessa&) = delete;
+  ArquivoRemessa& operator=(const ArquivoRemessa&) = delete;
 
   void Descarregar(std::size_t bloco, Sink sink) {
     bloco_ = bloco;
     sink_ = std::move(sink);
   }
 
-  std::size_t Tamanho() const { return escritos_ + buf_.size(); }
+  std::size_t Tamanho() const { return escritos_ + usado_; }
   // Room for `bytes` bytes of the file (no more than a block with a sink).
   void Reservar(std::size_t bytes) {
     buf_.reserve(sink_ ? std::min(bytes, bloco_ + 64 * 1024) : bytes);
@@ -160,7 +168,7 @@ class ArquivoRemessa {
     while (!item.empty()) {
       const std::size_t n = FimDoAscii(item.data(), item.size());
       if (n > 0) {
-        buf_.append(item.data(), n);
+        Acrescentar(item.data(), n);
         Texto();
         item.remove_prefix(n);
         if (item.empty()) break;
@@ -183,17 +191,37 @@ class ArquivoRemessa {
   void ItemAscii(std::string_view item) {
     NovoItem();
     if (!item.empty()) {
-      buf_.append(item.data(), item.size());
+      Acrescentar(item.data(), item.size());
       Texto();
     }
+    EntregarBloco();
+  }
+
+  // Room for a record of up to `bytes` bytes at the end of the file, after
+  // the line end that will come before it. Valid until the next item.
+  char* Room(std::size_t bytes) override { return Espaco(bytes + 2) + 2; }
+
+  // Whether `item` is where Room puts a record.
+  bool NaCauda(std::string_view item) const { return item.data() == buf_.data() + usado_ + 2; }
+
+  // The record of `bytes` bytes written where Room put it, printable ASCII
+  // (reg::LineWriter::PlainAscii), taken into the file where it stands: the
+  // same bytes and state as ItemAscii of a copy.
+  void ItemNoLugar(std::size_t bytes) {
+    const std::size_t registro = usado_ + 2;
+    NovoItem();  // the line end, in the room left before the record
+    if (usado_ != registro) std::memmove(buf_.data() + usado_, buf_.data() + registro, bytes);  // the first item
+    usado_ += bytes;
+    if (bytes > 0) Texto();
     EntregarBloco();
   }
 
   // The bytes not yet given to the sink (all of them without one), valid
   // while the object lives.
   std::string_view Concluir() {
-    if (aberta_) buf_ += "\r\n";
+    if (aberta_) Acrescentar("\r\n", 2);
     aberta_ = false;
+    buf_.resize(usado_);
     return buf_;
   }
 
@@ -209,13 +237,32 @@ class ArquivoRemessa {
 
   // A full block to the sink.
   void EntregarBloco() {
-    if (sink_ && buf_.size() >= bloco_ && sink_(buf_)) {
-      escritos_ += buf_.size();
-      buf_.clear();
+    if (sink_ && usado_ >= bloco_ && sink_(std::string_view(buf_.data(), usado_))) {
+      escritos_ += usado_;
+      usado_ = 0;
     }
   }
 
-  void Byte(unsigned char b) { buf_ += static_cast<char>(remover_ ? kSemAcento.byte[b] : b); }
+  // At least `bytes` of room after the file's bytes.
+  char* Espaco(std::size_t bytes) {
+    if (bytes > buf_.size() - usado_) Crescer(usado_ + bytes);
+    return buf_.data() + usado_;
+  }
+  // The region made `bytes` long or more: zero-filled only a little ahead of
+  // what is written (a reserved file's capacity is not filled at once).
+  [[gnu::noinline]] void Crescer(std::size_t bytes) {
+    constexpr std::size_t kPasso = 256 * 1024;
+    buf_.resize(std::max(bytes, std::min(buf_.size() + kPasso, std::max(buf_.capacity(), bytes))));
+  }
+  void Acrescentar(const char* p, std::size_t n) {
+    std::memcpy(Espaco(n), p, n);
+    usado_ += n;
+  }
+
+  void Byte(unsigned char b) {
+    *Espaco(1) = static_cast<char>(remover_ ? kSemAcento.byte[b] : b);
+    ++usado_;
+  }
 
   // Text after the last line end.
   void Texto() {
@@ -255,12 +302,13 @@ class ArquivoRemessa {
       crAnterior_ = false;
       return;
     }
-    buf_ += "\r\n";
+    Acrescentar("\r\n", 2);
     crAnterior_ = c == '\r';
     aberta_ = false;
   }
 
   std::string& buf_;
+  std::size_t usado_ = 0;  // the file's bytes in buf_ (not yet given to the sink)
   bool remover_;
   bool primeiro_ = true;
   bool crAnterior_ = false;  // the last line ended with a CR: an LF after it is its pair
@@ -630,16 +678,24 @@ struct Destino {
 };
 thread_local const Destino* tDestino = nullptr;
 
-// tDestino for as long as it lives.
+// tDestino, and the file as the target of the thread's line writer, for as
+// long as it lives.
 class DestinoAtivo {
  public:
-  explicit DestinoAtivo(const Destino& d) : anterior_(tDestino) { tDestino = &d; }
-  ~DestinoAtivo() { tDestino = anterior_; }
+  explicit DestinoAtivo(const Destino& d)
+      : anterior_(tDestino), alvoAnterior_(cnab::Escritor().SetTarget(d.arquivo)) {
+    tDestino = &d;
+  }
+  ~DestinoAtivo() {
+    tDestino = anterior_;
+    cnab::Escritor().SetTarget(alvoAnterior_);
+  }
   DestinoAtivo(const DestinoAtivo&) = delete;
   DestinoAtivo& operator=(const DestinoAtivo&) = delete;
 
  private:
   const Destino* anterior_;
+  reg::LineWriter::Target* alvoAnterior_;
 };
 
 void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, ArquivoRemessa& arquivo) {
@@ -704,11 +760,23 @@ void cnab::AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro) {
     linhas.emplace_back(registro);
     return;
   }
-  d->Converter();
-  if (cnab::Escritor().PlainAscii(registro))
-    d->arquivo->ItemAscii(registro);
-  else
-    d->arquivo->Item(registro);
+  ArquivoRemessa& arquivo = *d->arquivo;
+  const bool ascii = cnab::Escritor().PlainAscii(registro);
+  if (arquivo.NaCauda(registro)) {
+    // Written by the line writer where the file goes on: taken in where it
+    // stands, unless lines appended before it go first or it is to be
+    // converted, which would write over it; it is then copied out first.
+    if (ascii && *d->convertidas == linhas.size()) {
+      arquivo.ItemNoLugar(registro.size());
+    } else {
+      const std::string copia(registro);
+      d->Converter();
+      ascii ? arquivo.ItemAscii(copia) : arquivo.Item(copia);
+    }
+  } else {
+    d->Converter();
+    ascii ? arquivo.ItemAscii(registro) : arquivo.Item(registro);
+  }
   linhas.emplace_back();
   ++*d->convertidas;
 }

@@ -73,10 +73,14 @@ bool TBolDigitoComPrefixo::MesmosAjustes(const TBolCalcDigito& m) const {
 
 bool TBolDigitoComPrefixo::MesmoPrefixo(std::initializer_list<std::string_view> prefixo) const {
   if (!prefixoValido_ || prefixo.size() != nPartes_) return false;
-  std::size_t de = 0, k = 0;
+  // Compared byte by byte inline: the parts are a few characters each, for
+  // which a library call per part costs more than the comparison.
+  const char* kept = prefixo_.data();
+  std::size_t k = 0;
   for (const std::string_view parte : prefixo) {
-    if (parte.size() != partes_[k++] || std::string_view(prefixo_).substr(de, parte.size()) != parte) return false;
-    de += parte.size();
+    if (parte.size() != partes_[k++]) return false;
+    for (const char c : parte)
+      if (*kept++ != c) return false;
   }
   return true;
 }

@@ -416,6 +416,53 @@ TEST(Registro, PlainAsciiOfTheLastRecord) {
   EXPECT_FALSE(w.PlainAscii(loop));
 }
 
+// Texts copied sixteen bytes at a time: every length around the blocks'
+// ends, the letters a and z beside the bytes around them, and a byte that is
+// not printable ASCII at every position, in each kind of field, written as
+// the loop form writes them and vouched for as plain only when they are.
+TEST(Registro, TextsAroundTheSixteenByteCopy) {
+  struct Um {
+    std::string v;
+  };
+  static constexpr Field<Um> kCampos[] = {
+      {"alfa", 1, 40, Alpha, [](const Um& u) -> std::string_view { return u.v; }},
+      {"à direita", 41, 80, AlphaRight, [](const Um& u) -> std::string_view { return u.v; }},
+      {"numérico", 81, 120, Num, [](const Um& u) -> std::string_view { return u.v; }},
+      {"como está", 121, 160, Alpha, [](const Um& u) -> std::string_view { return u.v; }, KeepCase},
+  };
+  static constexpr Record kUpper{"maiúsculas", 160, kCampos, Upper};
+  static constexpr Record kAsIs{"como está", 160, kCampos};
+  const std::string_view letras = "`az{@AZ[09 ~!";
+  LineWriter w;
+  for (const std::size_t n : {15, 16, 17, 31, 32, 33, 40, 48}) {
+    std::string limpo;
+    for (std::size_t i = 0; i < n; ++i) limpo += letras[i % letras.size()];
+    for (const char fora : {'\x1F', '\x7F', '\xFF'}) {
+      for (std::size_t k = 0; k <= n; ++k) {  // k == n: none
+        Um u{limpo};
+        if (k < n) u.v[k] = fora;
+        const std::string onde = "n " + std::to_string(n) + ", byte " + std::to_string(k);
+        const std::string maiusculas = WriteBoth<kUpper>(u);
+        const std::string comoEsta = WriteBoth<kAsIs>(u);
+        for (const bool upper : {true, false}) {
+          const std::string_view linha = upper ? w.Write<kUpper>(u) : w.Write<kAsIs>(u);
+          EXPECT_EQ(linha, upper ? maiusculas : comoEsta) << onde;
+          bool ascii = true;
+          for (const char ch : linha) ascii = ascii && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
+          EXPECT_EQ(w.PlainAscii(linha), ascii) << onde << (upper ? ", maiúsculas" : ", como está");
+        }
+        if (k == n) {
+          std::string esperado = limpo.substr(0, 40);
+          for (char& ch : esperado) ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+          EXPECT_EQ(maiusculas.substr(0, 40), esperado + std::string(40 - esperado.size(), ' ')) << onde;
+          EXPECT_EQ(maiusculas.substr(120, 40), limpo.substr(0, 40) + std::string(40 - std::min<std::size_t>(n, 40), ' '))
+              << onde;
+        }
+      }
+    }
+  }
+}
+
 // --------------------------------------------------------- lambda sources
 
 struct Titulo {

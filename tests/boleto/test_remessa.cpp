@@ -636,9 +636,27 @@ TEST_F(RemessaTest, Itens240ViramLinhas) {
   EXPECT_EQ(bytes.substr(2 * 242 + 2 + 7, 1), "5");
 }
 
+// A record of the line writer with the lines' shape below (not upper-cased:
+// an accent stays outside ASCII, to be converted by the file).
+struct Misto {
+  char tipo;
+  std::string_view texto;
+  std::int64_t sequencia;
+};
+constexpr reg::Field<Misto> kCamposMisto[] = {
+    {"tipo", 1, 1, reg::Alpha, [](const Misto& m) { return std::string_view(&m.tipo, 1); }},
+    {"texto", 2, 394, reg::Alpha, [](const Misto& m) { return m.texto; }},
+    {"sequência", 395, 400, reg::Num, [](const Misto& m) { return m.sequencia; }},
+};
+constexpr reg::Record kRegMisto{"misto", 400, kCamposMisto};
+
 // A layout whose titles append lines to the list and records through
 // cnab::AcrescentarRegistro, in turns, each numbered by the list's count;
 // the title whose document is `falharNoTitulo` fails after its first record.
+// The records B, D and E come from the line writer, which writes them where
+// the file goes on: B and D after a line still to go first (B with the
+// payer's name, converted by the file when it has an accent), E straight
+// after D.
 class LayoutMisto : public LayoutCnabTeste {
  public:
   explicit LayoutMisto(TBolBanco* b) : LayoutCnabTeste(b) {}
@@ -653,11 +671,14 @@ class LayoutMisto : public LayoutCnabTeste {
   }
   void GerarRegistroTransacao400(TBolTitulo& t, TBolLinhas& remessa) override {
     cnab::RegistrosDoTitulo registros(remessa);
+    reg::LineWriter& w = cnab::Escritor();
+    const auto proximo = [&] { return static_cast<std::int64_t>(remessa.size()) + 1; };
     remessa.push_back(Registro('A', t.NumeroDocumento, remessa.size() + 1));
-    cnab::AcrescentarRegistro(remessa, Registro('B', t.Sacado->NomeSacado, remessa.size() + 1));
+    cnab::AcrescentarRegistro(remessa, w.Write<kRegMisto>(Misto{'B', t.Sacado->NomeSacado, proximo()}));
     if (t.NumeroDocumento == falharNoTitulo) throw EBolError("falha no título " + falharNoTitulo);
     remessa.push_back(Registro('C', "linha", remessa.size() + 1));
-    cnab::AcrescentarRegistro(remessa, Registro('D', "registro", remessa.size() + 1));
+    cnab::AcrescentarRegistro(remessa, w.Write<kRegMisto>(Misto{'D', "registro", proximo()}));
+    cnab::AcrescentarRegistro(remessa, w.Write<kRegMisto>(Misto{'E', "no lugar", proximo()}));
     registros.Concluir();
   }
 };
@@ -674,20 +695,21 @@ TEST_F(RemessaTest, RegistrosAcrescentadosNaOrdemDaLista) {
   NovoTitulo("1001", "100.50", EncodeDate(2025, 1, 10)).Sacado->NomeSacado = "Conceição";
   NovoTitulo("1002", "200.25", EncodeDate(2025, 1, 20));
   const auto linhas = Linhas(1);
-  ASSERT_EQ(linhas.size(), 10u);
-  const char* const esperadas[] = {"A1001", "BConceição", "Clinha", "Dregistro",
-                                   "A1002", "BSacado 1002", "Clinha", "Dregistro"};
-  for (std::size_t i = 0; i < 8; ++i) {
+  ASSERT_EQ(linhas.size(), 12u);
+  const char* const esperadas[] = {"A1001", "BConceição", "Clinha", "Dregistro", "Eno lugar",
+                                   "A1002", "BSacado 1002", "Clinha", "Dregistro", "Eno lugar"};
+  for (std::size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(Pos(linhas[i + 1], 1, 394).substr(0, std::string_view(esperadas[i]).size()), esperadas[i]) << i;
-    EXPECT_EQ(Pos(linhas[i + 1], 395, 400), Zeros(5) + std::to_string(i + 2)) << i;
+    EXPECT_EQ(Pos(linhas[i + 1], 395, 400), (i + 2 < 10 ? Zeros(5) : Zeros(4)) + std::to_string(i + 2)) << i;
   }
-  EXPECT_EQ(Pos(linhas[9], 395, 400), "000010");  // the trailer counts every line
+  EXPECT_EQ(Pos(linhas[11], 395, 400), "000012");  // the trailer counts every line
 
   TBolLinhas lista{"header"};
   boleto.Banco().GerarRegistroTransacao400(boleto.ListadeBoletos()[1], lista);
-  ASSERT_EQ(lista.size(), 5u);
+  ASSERT_EQ(lista.size(), 6u);
   EXPECT_EQ(lista[2], LayoutMisto::Registro('B', "Sacado 1002", 3));
   EXPECT_EQ(lista[4], LayoutMisto::Registro('D', "registro", 5));
+  EXPECT_EQ(lista[5], LayoutMisto::Registro('E', "no lugar", 6));
 
   PastaTemporaria pasta;
   boleto.DirArqRemessa = pasta.Caminho().string();
