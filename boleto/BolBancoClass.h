@@ -374,14 +374,13 @@ class TBolBancoClass {
   // a code of up to two characters, or the occurrence code itself (motivo
   // false). A file has few of them; past kTextosDoRetorno they are asked
   // of the tables each time.
+  // Its type, code and layout in one word (ChaveDoTexto), so that the one
+  // asked for again is told by a single comparison.
   struct TextoDoRetorno {
-    TBolLayoutRemessa layout;
-    TBolTipoOcorrencia tipo;
-    bool motivo;
-    std::uint8_t tamanho;
-    char codigo[2];
+    std::uint64_t chave;
     std::string texto;
   };
+  static constexpr std::size_t kCodigoDoTexto = 2;  // the longest code kept
   static constexpr std::size_t kTextosDoRetorno = 64;
   template <class Calcular>
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,

@@ -570,6 +570,16 @@ class TListadeBoletos {
   // cannot fail.
   TBolTitulo* Reservar(void*& lugar);
   int Confirmar(TBolTitulo* titulo) noexcept;
+  // The usual case of the two above, as a return's titles are read after the
+  // previous file's: the title waiting in the next slot, when the list has
+  // room for its entry, to be set back and given to TomarEsperando (which
+  // cannot fail); null otherwise, and Reservar takes the case. The title
+  // after it is asked for as Reservar asks for it.
+  TBolTitulo* ProximoEsperando();
+  void TomarEsperando(TBolTitulo* titulo) noexcept;
+  // Asks for the memory of the waiting title in `slot`, to be set back on
+  // a later call.
+  void PedirEsperando(std::size_t slot) const;
 
   TBolTitulo* Slot(std::size_t i) const;
   void DestruirSlots(std::size_t de, std::size_t ate) noexcept;
