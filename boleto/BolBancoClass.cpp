@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <type_traits>
 
 #include "boleto/BolErro.h"
@@ -621,20 +622,28 @@ std::uint64_t ChaveDoTexto(TBolLayoutRemessa layout, TBolTipoOcorrencia tipo, bo
 template <class Calcular>
 const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo,
                                                           std::string_view codigo, Calcular&& calcular) {
-  if (codigo.size() > kCodigoDoTexto) return textoAvulso_ = calcular();
+  if (codigo.size() > kCodigoDoTexto) return TextoDoRetornoProcurado(std::nullopt, motivo, calcular);
   const std::uint64_t chave = ChaveDoTexto(Boleto().LayoutRemessa, tipo, motivo, codigo);
-  std::size_t& ultimo = ultimoTexto_[motivo];
-  if (ultimo < textosDoRetorno_.size() && textosDoRetorno_[ultimo].chave == chave)
+  if (const std::size_t ultimo = ultimoTexto_[motivo];
+      ultimo < textosDoRetorno_.size() && textosDoRetorno_[ultimo].chave == chave)
     return textosDoRetorno_[ultimo].texto;
+  return TextoDoRetornoProcurado(chave, motivo, calcular);
+}
+
+template <class Calcular>
+const std::string& TBolBancoClass::TextoDoRetornoProcurado(std::optional<std::uint64_t> chave, bool motivo,
+                                                           Calcular& calcular) {
+  if (!chave) return textoAvulso_ = calcular();
+  std::size_t& ultimo = ultimoTexto_[motivo];
   for (std::size_t i = 0; i < textosDoRetorno_.size(); ++i)
-    if (textosDoRetorno_[i].chave == chave) {
+    if (textosDoRetorno_[i].chave == *chave) {
       ultimo = i;
       return textosDoRetorno_[i].texto;
     }
   if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
   // Room for all of them at once: a text kept never moves while it is kept.
   if (textosDoRetorno_.capacity() < kTextosDoRetorno) textosDoRetorno_.reserve(kTextosDoRetorno);
-  TextoDoRetorno& novo = textosDoRetorno_.emplace_back(TextoDoRetorno{chave, calcular()});
+  TextoDoRetorno& novo = textosDoRetorno_.emplace_back(TextoDoRetorno{*chave, calcular()});
   ultimo = textosDoRetorno_.size() - 1;
   return novo.texto;
 }

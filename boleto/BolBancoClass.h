@@ -18,6 +18,7 @@
 // Not thread-safe: the object belongs to one boleto component, and the
 // calculator `Modulo` keeps the settings of its last user.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -385,6 +386,12 @@ class TBolBancoClass {
   template <class Calcular>
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
                                             Calcular&& calcular);
+  // TextoDoRetornoLembrado past the one found last, apart so that the usual
+  // call stays short: the text of `chave` found or kept, or, without a key
+  // (a longer code) or past kTextosDoRetorno, calculated and not kept.
+  template <class Calcular>
+  [[gnu::noinline]] const std::string& TextoDoRetornoProcurado(std::optional<std::uint64_t> chave, bool motivo,
+                                                               Calcular& calcular);
   std::vector<TextoDoRetorno> textosDoRetorno_;
   // The one found last for an occurrence code [0] and a motive [1], looked
   // at first: a file's titles mostly ask for the same ones in turn.
