@@ -597,21 +597,6 @@ void TListadeBoletos::PedirEsperando(std::size_t slot) const {
   for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
 }
 
-TBolTitulo* TListadeBoletos::ProximoEsperando() {
-  const std::size_t slot = emBlocos_;
-  // The waiting titles start at the next slot (no free slot before them),
-  // and the entry needs no allocation.
-  if (slot != pendentesDe_ || slot >= pendentesAte_ || titulos_.size() == titulos_.capacity()) return nullptr;
-  PedirEsperando(slot + 1);
-  return Slot(slot);
-}
-
-void TListadeBoletos::TomarEsperando(TBolTitulo* titulo) noexcept {
-  ++pendentesDe_;
-  titulos_.push_back(titulo);  // ProximoEsperando found room
-  ++emBlocos_;
-}
-
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
   if (emBlocos_ == pendentesDe_ && pendentesDe_ < pendentesAte_) ++pendentesDe_;  // the waiting title taken
   titulos_.push_back(titulo);  // Reservar made room
