@@ -1,8 +1,11 @@
 #include "boleto/BolBancoClass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <type_traits>
 
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -604,30 +607,51 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
     Atribuir(original, codigo);
 }
 
+namespace {
+
+// A remembered text's type, code (at most two bytes) and layout in one word:
+// the layout's and the type's values, whether it is a motive, the code's
+// size and bytes, each in bytes of its own.
+std::uint64_t ChaveDoTexto(TBolLayoutRemessa layout, TBolTipoOcorrencia tipo, bool motivo,
+                           std::string_view codigo) {
+  using Layout = std::underlying_type_t<TBolLayoutRemessa>;
+  using Tipo = std::underlying_type_t<TBolTipoOcorrencia>;
+  static_assert(sizeof(Layout) <= 2 && sizeof(Tipo) <= 2);
+  std::uint64_t chave = static_cast<std::uint16_t>(static_cast<Layout>(layout)) |
+                        std::uint64_t{static_cast<std::uint16_t>(static_cast<Tipo>(tipo))} << 16 |
+                        std::uint64_t{motivo} << 32 | std::uint64_t{codigo.size()} << 40;
+  if (!codigo.empty()) chave |= std::uint64_t{static_cast<unsigned char>(codigo[0])} << 48;
+  if (codigo.size() > 1) chave |= std::uint64_t{static_cast<unsigned char>(codigo[1])} << 56;
+  return chave;
+}
+
+}  // namespace
+
 template <class Calcular>
 const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo,
                                                           std::string_view codigo, Calcular&& calcular) {
-  const TBolLayoutRemessa layout = Boleto().LayoutRemessa;
-  if (codigo.size() > sizeof(TextoDoRetorno::codigo)) return textoAvulso_ = calcular();
-  // The code's (at most two) bytes compared where they are, without a call.
-  const auto eh = [&](const TextoDoRetorno& t) {
-    return t.tipo == tipo && t.motivo == motivo && t.layout == layout && t.tamanho == codigo.size() &&
-           (codigo.empty() || t.codigo[0] == codigo[0]) && (codigo.size() < 2 || t.codigo[1] == codigo[1]);
-  };
+  if (codigo.size() > kCodigoDoTexto) return TextoDoRetornoProcurado(std::nullopt, motivo, calcular);
+  const std::uint64_t chave = ChaveDoTexto(Boleto().LayoutRemessa, tipo, motivo, codigo);
+  if (const std::size_t ultimo = ultimoTexto_[motivo];
+      ultimo < textosDoRetorno_.size() && textosDoRetorno_[ultimo].chave == chave)
+    return textosDoRetorno_[ultimo].texto;
+  return TextoDoRetornoProcurado(chave, motivo, calcular);
+}
+
+template <class Calcular>
+const std::string& TBolBancoClass::TextoDoRetornoProcurado(std::optional<std::uint64_t> chave, bool motivo,
+                                                           Calcular& calcular) {
+  if (!chave) return textoAvulso_ = calcular();
   std::size_t& ultimo = ultimoTexto_[motivo];
-  if (ultimo < textosDoRetorno_.size() && eh(textosDoRetorno_[ultimo])) return textosDoRetorno_[ultimo].texto;
   for (std::size_t i = 0; i < textosDoRetorno_.size(); ++i)
-    if (eh(textosDoRetorno_[i])) {
+    if (textosDoRetorno_[i].chave == *chave) {
       ultimo = i;
       return textosDoRetorno_[i].texto;
     }
   if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
   // Room for all of them at once: a text kept never moves while it is kept.
   if (textosDoRetorno_.capacity() < kTextosDoRetorno) textosDoRetorno_.reserve(kTextosDoRetorno);
-  TextoDoRetorno& novo = textosDoRetorno_.emplace_back(
-      TextoDoRetorno{layout, tipo, motivo, static_cast<std::uint8_t>(codigo.size()), {}, calcular()});
-  // An empty code's data may be null, which memcpy must not be given.
-  if (!codigo.empty()) std::memcpy(novo.codigo, codigo.data(), codigo.size());
+  TextoDoRetorno& novo = textosDoRetorno_.emplace_back(TextoDoRetorno{*chave, calcular()});
   ultimo = textosDoRetorno_.size() - 1;
   return novo.texto;
 }

@@ -18,6 +18,7 @@
 // Not thread-safe: the object belongs to one boleto component, and the
 // calculator `Modulo` keeps the settings of its last user.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -379,18 +380,23 @@ class TBolBancoClass {
   // a code of up to two characters, or the occurrence code itself (motivo
   // false). A file has few of them; past kTextosDoRetorno they are asked
   // of the tables each time.
+  // Its type, code and layout in one word (ChaveDoTexto), so that the one
+  // asked for again is told by a single comparison.
   struct TextoDoRetorno {
-    TBolLayoutRemessa layout;
-    TBolTipoOcorrencia tipo;
-    bool motivo;
-    std::uint8_t tamanho;
-    char codigo[2];
+    std::uint64_t chave;
     std::string texto;
   };
+  static constexpr std::size_t kCodigoDoTexto = 2;  // the longest code kept
   static constexpr std::size_t kTextosDoRetorno = 64;
   template <class Calcular>
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
                                             Calcular&& calcular);
+  // TextoDoRetornoLembrado past the one found last, apart so that the usual
+  // call stays short: the text of `chave` found or kept, or, without a key
+  // (a longer code) or past kTextosDoRetorno, calculated and not kept.
+  template <class Calcular>
+  [[gnu::noinline]] const std::string& TextoDoRetornoProcurado(std::optional<std::uint64_t> chave, bool motivo,
+                                                               Calcular& calcular);
   std::vector<TextoDoRetorno> textosDoRetorno_;
   // The one found last for an occurrence code [0] and a motive [1], looked
   // at first: a file's titles mostly ask for the same ones in turn.

@@ -305,6 +305,20 @@ static_assert(sizeof(TBolSacadoAvalista) - CamposAvalista::kBytes == kAposPessoa
 static_assert(sizeof(TBolSacado) - CamposSacado::kBytes - sizeof(TBolSacadoAvalista) == kAposPessoa,
               "a field of TBolSacado is missing from CamposSacado");
 
+// The plain values of a title made the new title's, 16 bytes a move. As one
+// assignment, a copy of this size is made a string instruction (rep movs),
+// whose start costs more than the copy itself.
+[[gnu::always_inline]] inline void CopiarValores(TBolTituloValores& destino,
+                                                 const TBolTituloValores& origem) {
+  constexpr std::size_t kBytes = sizeof(TBolTituloValores);
+  static_assert(kBytes >= 16);
+  auto* d = reinterpret_cast<unsigned char*>(&destino);
+  const auto* o = reinterpret_cast<const unsigned char*>(&origem);
+#pragma GCC unroll 32
+  for (std::size_t i = 0; i + 16 <= kBytes; i += 16) std::memcpy(d + i, o + i, 16);
+  if constexpr (kBytes % 16 != 0) std::memcpy(d + kBytes - 16, o + kBytes - 16, 16);  // the last, overlapping
+}
+
 void Igualar(TBolSacado& sacado, const TBolSacado& padrao) {
   CamposSacado::Reiniciar(sacado, padrao);
   CamposAvalista::Reiniciar(sacado.SacadoAvalista, padrao.SacadoAvalista);
@@ -342,7 +356,7 @@ void TBolTitulo::Reiniciar() {
                 "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();
-  static_cast<TBolTituloValores&>(*this) = padrao;
+  CopiarValores(*this, padrao);
   Vazios::Reiniciar(*this);
   if (!DescricaoMotivoRejeicaoComando.empty()) {
     // The last text's memory, when it has more than the list keeps, goes to
@@ -565,19 +579,22 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   if (bloco == blocos_.size()) AcrescentarBloco();
   lugar = blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
   if (slot < pendentesAte_) {
-    // The next waiting title is set back on the next call: ask for its
-    // memory now, so that it arrives while this title is being read.
-    if (slot + 1 < pendentesAte_) {
-      const char* proximo = reinterpret_cast<const char*>(Slot(slot + 1));
-#pragma GCC unroll 32
-      for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
-    }
+    PedirEsperando(slot + 1);
     // The slot holds a waiting title, unless a failed construction left it
     // free.
     return slot == pendentesDe_ ? Slot(slot) : nullptr;
   }
   pendentesDe_ = pendentesAte_ = slot + 1;
   return nullptr;
+}
+
+void TListadeBoletos::PedirEsperando(std::size_t slot) const {
+  // The next waiting title is set back on the next call: its memory is
+  // asked for now, so that it arrives while this title is being read.
+  if (slot >= pendentesAte_) return;
+  const char* proximo = reinterpret_cast<const char*>(Slot(slot));
+#pragma GCC unroll 32
+  for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
 }
 
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
@@ -808,6 +825,12 @@ void TBolBoleto::Notification(TBolComponent* removido) {
 TBolTitulo& TBolBoleto::CriarTituloNaLista() {
   if (entregarTitulo_) EntregarTituloLido();
   TListadeBoletos& lista = *listadeBoletos_;
+  if (TBolTitulo* esperando = lista.ProximoEsperando()) {
+    // A failure leaves it waiting, as below.
+    esperando->Reiniciar();
+    lista.TomarEsperando(esperando);
+    return *esperando;
+  }
   void* lugar = nullptr;
   TBolTitulo* titulo = lista.Reservar(lugar);
   // A failure leaves the waiting title waiting (in a state it can be

@@ -570,6 +570,28 @@ class TListadeBoletos {
   // cannot fail.
   TBolTitulo* Reservar(void*& lugar);
   int Confirmar(TBolTitulo* titulo) noexcept;
+  // The usual case of the two above, as a return's titles are read after the
+  // previous file's: the title waiting in the next slot, when the list has
+  // room for its entry, to be set back and given to TomarEsperando (which
+  // cannot fail); null otherwise, and Reservar takes the case. The title
+  // after it is asked for as Reservar asks for it.
+  TBolTitulo* ProximoEsperando() {
+    const std::size_t slot = emBlocos_;
+    // No title waiting (a first list) is settled by the first test. Else
+    // the waiting titles must start at the next slot (no free slot before
+    // them), and the entry need no allocation.
+    if (slot >= pendentesAte_ || slot != pendentesDe_ || titulos_.size() == titulos_.capacity()) return nullptr;
+    PedirEsperando(slot + 1);
+    return Slot(slot);
+  }
+  void TomarEsperando(TBolTitulo* titulo) noexcept {
+    ++pendentesDe_;
+    titulos_.push_back(titulo);  // ProximoEsperando found room
+    ++emBlocos_;
+  }
+  // Asks for the memory of the waiting title in `slot`, to be set back on
+  // a later call.
+  void PedirEsperando(std::size_t slot) const;
 
   TBolTitulo* Slot(std::size_t i) const;
   void DestruirSlots(std::size_t de, std::size_t ate) noexcept;

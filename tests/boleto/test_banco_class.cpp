@@ -479,6 +479,47 @@ TEST_F(BancoClassTest, GanchosDeRetorno) {
   EXPECT_EQ(titulo.MotivoRejeicaoComando.size(), 3u);
 }
 
+// The texts a read keeps (an occurrence type's code, a motive's text) are
+// told apart by all they depend on: occurrence or motive, the type (types
+// whose values share a low byte too), the code (none, one or two
+// characters, each byte; a longer one is never kept) and the file layout.
+// Asked twice in turn, each is the tables' own, including past the number
+// of texts kept.
+TEST_F(BancoClassTest, TextosDoRetornoLembradosNaoSeConfundem) {
+  class LayoutDosTextos : public LayoutTeste {
+   public:
+    using LayoutTeste::LayoutTeste;
+    std::string TipoOcorrenciaToCod(TO tipo) override {
+      return "ocorrência " + std::to_string(int(tipo)) + Layout();
+    }
+    std::string CodMotivoRejeicaoToDescricao(TO tipo, std::string_view codigo) override {
+      return "motivo " + std::to_string(int(tipo)) + " [" + std::string(codigo) + "]" + Layout();
+    }
+
+   private:
+    std::string Layout() const { return Boleto().LayoutRemessa == TBolLayoutRemessa::c240 ? " 240" : " 400"; }
+  } textos(&boleto.Banco());
+  const TO tipos[] = {TO::toRetornoLiquidado, TO::toTipoOcorrenciaNenhum,
+                      static_cast<TO>(static_cast<int>(TO::toTipoOcorrenciaNenhum) - 256),
+                      TO::toRetornoRegistroRecusado};
+  const std::string_view codigos[] = {
+      "", "0", "00", "0 ", " 0", "01", "10", "A", "\xC3", "000", std::string_view("0\0", 2)};
+  textos.EsquecerTextosDoRetorno();
+  for (int volta = 0; volta < 2; ++volta)
+    for (const TBolLayoutRemessa layout : {TBolLayoutRemessa::c400, TBolLayoutRemessa::c240})
+      for (const TO tipo : tipos) {
+        boleto.LayoutRemessa = layout;
+        const std::string ocorrencia =
+            "ocorrência " + std::to_string(int(tipo)) + (layout == TBolLayoutRemessa::c240 ? " 240" : " 400");
+        EXPECT_EQ(textos.CodigoOcorrenciaDoRetorno(tipo), ocorrencia) << volta;
+        for (const std::string_view codigo : codigos) {
+          const std::string esperado = "motivo " + std::to_string(int(tipo)) + " [" + std::string(codigo) +
+                                       "]" + (layout == TBolLayoutRemessa::c240 ? " 240" : " 400");
+          EXPECT_EQ(textos.DescricaoMotivoDoRetorno(tipo, codigo), esperado) << volta << " " << codigo.size();
+        }
+      }
+}
+
 TEST_F(BancoClassTest, NossoNumeroDoRetornoCompleto) {
   // A layout that reads 8 characters of the 10 unless told to read them all.
   class Layout8 : public LayoutTeste {
