@@ -141,6 +141,11 @@ void Num(std::string& s, double v) {
   s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
 // The same with six decimals, for scales that multiply.
+void FineNum(std::string& s, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+  s.append(buf, r.ptr);
+}
 // The numbers and operators of one operation of a content stream, written
 // in a small buffer and appended at once: appending them one by one is a
 // call each. Holds at most eight numbers (NumAt writes at most 29 bytes)
@@ -168,11 +173,6 @@ class TPieces {
   char buf_[8 * 32 + 64];
   char* p_ = buf_;
 };
-void FineNum(std::string& s, double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-  s.append(buf, r.ptr);
-}
 void Int(std::string& s, long long v) {
   if (v < 0) {
     s += '-';
