@@ -13,6 +13,7 @@
 // zeros, so a file of the same beneficiary written with other zero-padding
 // is read, and a file of another beneficiary is refused.
 #include <algorithm>
+#include <tuple>
 
 #include "banks/BolBancoBancoob.h"
 #include "boleto/BolCnab.h"
@@ -221,8 +222,11 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   const std::string_view codigo = r.Raw(16, 17, "código de movimento retorno");
   LerOcorrencia(t, codigo);
   t.SetVencimento(cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento do título"));
-  t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
-  t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa/custas");
+  // The amounts two by two, in the order they are checked.
+  const auto [valor, tarifa] =
+      cnab::DoisValores(r, {82, 96, "valor nominal do título"}, {199, 213, "valor da tarifa/custas"});
+  t.SetValorDocumento(valor);
+  t.ValorDespesaCobranca = tarifa;
   cnab::NossoNumero(t, r.Number(), r.Raw(40, 47, "nosso número"));
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
@@ -253,14 +257,15 @@ void TBolBancoob::LerSegmentoU(const LineReader& r, TBolTitulo& t) {
     t.DataOcorrencia = d;
   if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.IntOr(146, 151, 0) != 0)
     t.DataCredito = d;
-  t.ValorPago = cnab::Valor(r, 78, 92, "valor pago pelo pagador");
-  t.ValorMoraJuros = cnab::Valor(r, 18, 32, "juros/multa/encargos");
-  t.ValorDesconto = cnab::Valor(r, 33, 47, "valor do desconto concedido");
-  t.ValorAbatimento = cnab::Valor(r, 48, 62, "valor do abatimento concedido");
-  t.ValorIOF = cnab::Valor(r, 63, 77, "valor do IOF recolhido");
-  t.ValorRecebido = cnab::Valor(r, 93, 107, "valor líquido a ser creditado");
-  t.ValorOutrasDespesas = cnab::Valor(r, 108, 122, "valor de outras despesas");
-  t.ValorOutrosCreditos = cnab::Valor(r, 123, 137, "valor de outros créditos");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorPago, t.ValorMoraJuros) =
+      cnab::DoisValores(r, {78, 92, "valor pago pelo pagador"}, {18, 32, "juros/multa/encargos"});
+  std::tie(t.ValorDesconto, t.ValorAbatimento) =
+      cnab::DoisValores(r, {33, 47, "valor do desconto concedido"}, {48, 62, "valor do abatimento concedido"});
+  std::tie(t.ValorIOF, t.ValorRecebido) =
+      cnab::DoisValores(r, {63, 77, "valor do IOF recolhido"}, {93, 107, "valor líquido a ser creditado"});
+  std::tie(t.ValorOutrasDespesas, t.ValorOutrosCreditos) =
+      cnab::DoisValores(r, {108, 122, "valor de outras despesas"}, {123, 137, "valor de outros créditos"});
 }
 
 void TBolBancoob::LerSegmentoW(const LineReader& r, TBolTitulo& t) {

@@ -9,6 +9,7 @@
 // changed only after every title was read, so a failure leaves no half-filled
 // list and no half-changed beneficiary.
 #include <algorithm>
+#include <tuple>
 
 #include "banks/BolBancoCaixa.h"
 #include "boleto/BolCnab.h"
@@ -248,8 +249,11 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   Atribuir(t.Sacado->NomeSacado, l.Raw(149, 188, "nome do sacado"));
   TDate vencimento = 0;
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
-  t.SetValorDocumento(cnab::Valor(l, 82, 96, "valor nominal do título"));
-  t.ValorDespesaCobranca = cnab::Valor(l, 199, 213, "valor da tarifa/custas");
+  // The amounts two by two, in the order they are checked.
+  const auto [valor, tarifa] =
+      cnab::DoisValores(l, {82, 96, "valor nominal do título"}, {199, 213, "valor da tarifa/custas"});
+  t.SetValorDocumento(valor);
+  t.ValorDespesaCobranca = tarifa;
   cnab::NossoNumero(t, l.Number(), l.Raw(42, 56, "identificação do título no banco"));
   const int64_t modalidade = l.IntOr(40, 41, -1, "modalidade da carteira");
   t.SetCarteira(modalidade == 0 ? std::string() : ModalidadeToCarteira(static_cast<int>(modalidade)));
@@ -280,14 +284,15 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 void TBolCaixaEconomica::LerSegmentoU(const reg::LineReader& l, TBolTitulo& t) {
   if (const auto d = cnab::DataInformada(l, 138, 145, "ddmmyyyy", "data da ocorrência")) t.DataOcorrencia = *d;
   if (const auto d = cnab::DataInformada(l, 146, 153, "ddmmyyyy", "data do crédito")) t.DataCredito = *d;
-  t.ValorMoraJuros = cnab::Valor(l, 18, 32, "juros/multa/encargos");
-  t.ValorDesconto = cnab::Valor(l, 33, 47, "valor do desconto concedido");
-  t.ValorAbatimento = cnab::Valor(l, 48, 62, "valor do abatimento concedido");
-  t.ValorIOF = cnab::Valor(l, 63, 77, "valor do IOF recolhido");
-  t.ValorPago = cnab::Valor(l, 78, 92, "valor pago pelo sacado");
-  t.ValorRecebido = cnab::Valor(l, 93, 107, "valor líquido a ser creditado");
-  t.ValorOutrasDespesas = cnab::Valor(l, 108, 122, "valor de outras despesas");
-  t.ValorOutrosCreditos = cnab::Valor(l, 123, 137, "valor de outros créditos");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorMoraJuros, t.ValorDesconto) =
+      cnab::DoisValores(l, {18, 32, "juros/multa/encargos"}, {33, 47, "valor do desconto concedido"});
+  std::tie(t.ValorAbatimento, t.ValorIOF) =
+      cnab::DoisValores(l, {48, 62, "valor do abatimento concedido"}, {63, 77, "valor do IOF recolhido"});
+  std::tie(t.ValorPago, t.ValorRecebido) =
+      cnab::DoisValores(l, {78, 92, "valor pago pelo sacado"}, {93, 107, "valor líquido a ser creditado"});
+  std::tie(t.ValorOutrasDespesas, t.ValorOutrosCreditos) =
+      cnab::DoisValores(l, {108, 122, "valor de outras despesas"}, {123, 137, "valor de outros créditos"});
 }
 
 // ---------------------------------------------------------------------------
