@@ -436,7 +436,11 @@ void TBolTitulo::SetNossoNumero(std::string_view valor) {
 }
 
 void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
-  const int maximo = Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio);
+  SetNossoNumeroDigitos(digitos,
+                        Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio));
+}
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos, int maximo) {
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
   if (static_cast<int64_t>(digitos.size()) == maximo)

@@ -601,6 +601,17 @@ std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::s
   else
     titulo.SetNossoNumero(detail::DigitosCompleto(numeroLinha, valor, "nosso número"));
 }
+// NossoNumero for a reader that keeps the layout's maximum width:
+// `maximo(digitos)` gives the title's CalcularTamMaximoNossoNumero for a
+// field of digits only, asked for where the title would ask for it.
+template <class Maximo>
+[[gnu::always_inline]] inline void NossoNumero(TBolTitulo& titulo, int numeroLinha, std::string_view valor,
+                                               Maximo&& maximo) {
+  if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v))
+    titulo.SetNossoNumeroDigitos(valor, maximo(valor));
+  else
+    titulo.SetNossoNumero(detail::DigitosCompleto(numeroLinha, valor, "nosso número"));
+}
 namespace detail {
 // No date, for the paths of DataInformada (a date may be negative: before
 // 30 Dec 1899).
