@@ -230,16 +230,17 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   cnab::NossoNumero(t, r.Number(), r.Raw(40, 47, "nosso número"));
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
+  TBolSacado& sacado = *t.Sacado;  // made here, if it was not, as its fields are always read
   if (pessoa == "1") {
-    t.Sacado->Pessoa = TBolPessoa::pFisica;
-    Atribuir(t.Sacado->CNPJCPF, r.Raw(138, 148, "número de inscrição do pagador"));
+    sacado.Pessoa = TBolPessoa::pFisica;
+    Atribuir(sacado.CNPJCPF, r.Raw(138, 148, "número de inscrição do pagador"));
   } else if (pessoa == "2") {
-    t.Sacado->Pessoa = TBolPessoa::pJuridica;
-    Atribuir(t.Sacado->CNPJCPF, r.Raw(135, 148, "número de inscrição do pagador"));
+    sacado.Pessoa = TBolPessoa::pJuridica;
+    Atribuir(sacado.CNPJCPF, r.Raw(135, 148, "número de inscrição do pagador"));
   } else {
-    t.Sacado->Pessoa = TBolPessoa::pOutras;
+    sacado.Pessoa = TBolPessoa::pOutras;
   }
-  Atribuir(t.Sacado->NomeSacado, r.Text(149, 188, "nome do pagador"));
+  Atribuir(sacado.NomeSacado, r.Text(149, 188, "nome do pagador"));
   // A liquidation or write-off names its channel in the first motive.
   if (codigo == "06" || codigo == "09" || codigo == "17")
     Atribuir(t.CodigoLiquidacao, r.Raw(214, 215, "canal de liquidação"));

@@ -242,11 +242,12 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   const std::string_view codigoArquivo = l.Raw(16, 17, "código de movimento");
   LerOcorrencia(t, codigoArquivo, static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
   const std::string_view pessoa = l.Raw(133, 133, "tipo de inscrição do sacado");
-  if (pessoa == "0") t.Sacado->Pessoa = TBolPessoa::pOutras;
-  if (pessoa == "1") t.Sacado->Pessoa = TBolPessoa::pFisica;
-  if (pessoa == "2") t.Sacado->Pessoa = TBolPessoa::pJuridica;
-  Atribuir(t.Sacado->CNPJCPF, l.Raw(134, 148, "número de inscrição do sacado"));
-  Atribuir(t.Sacado->NomeSacado, l.Raw(149, 188, "nome do sacado"));
+  TBolSacado& sacado = *t.Sacado;  // made here, if it was not, as its fields are always read
+  if (pessoa == "0") sacado.Pessoa = TBolPessoa::pOutras;
+  if (pessoa == "1") sacado.Pessoa = TBolPessoa::pFisica;
+  if (pessoa == "2") sacado.Pessoa = TBolPessoa::pJuridica;
+  Atribuir(sacado.CNPJCPF, l.Raw(134, 148, "número de inscrição do sacado"));
+  Atribuir(sacado.NomeSacado, l.Raw(149, 188, "nome do sacado"));
   TDate vencimento = 0;
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
   // The amounts two by two, in the order they are checked.
@@ -269,7 +270,12 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
     t.CodigoLiquidacaoDescricao =
         CodigoLiquidacao_Descricao(static_cast<int>(cnab::Numero(l, 214, 215, "canal de liquidação")));
     const int64_t forma = l.IntOr(216, 217, 0, "forma de pagamento");
-    t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
+    // Mostly the text the title holds already (none, in a title set back).
+    if (const std::string_view texto = forma == 1   ? std::string_view("Dinheiro")
+                                       : forma == 2 ? std::string_view("Cheque")
+                                                    : std::string_view();
+        t.Liquidacao.FormaPagto != texto)
+      t.Liquidacao.FormaPagto.assign(texto);
   } else if (codigoArquivo == "02" || codigoArquivo == "03" || codigoArquivo == "26" ||
              codigoArquivo == "30") {
     const int64_t motivo = cnab::Numero(l, 214, 215, "motivo da ocorrência");

@@ -435,18 +435,27 @@ void TBolTitulo::SetNossoNumero(std::string_view valor) {
   SetNossoNumeroDigitos(OnlyNumbers(valor));
 }
 
-void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
-  SetNossoNumeroDigitos(digitos,
-                        Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio));
-}
+namespace {
 
-void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos, int maximo) {
+// The nosso número of `maximo` digits at most, zero-filled to them.
+[[gnu::always_inline]] inline void NossoNumeroAte(std::string& nossoNumero, std::string_view digitos, int maximo) {
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
   if (static_cast<int64_t>(digitos.size()) == maximo)
-    Atribuir(nossoNumero_, digitos);
+    Atribuir(nossoNumero, digitos);
   else
-    nossoNumero_ = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
+    nossoNumero = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
+}
+
+}  // namespace
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
+  NossoNumeroAte(nossoNumero_, digitos,
+                 Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio));
+}
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos, int maximo) {
+  NossoNumeroAte(nossoNumero_, digitos, maximo);
 }
 
 void TBolTitulo::SetCarteira(std::string_view valor) {
