@@ -427,12 +427,15 @@ void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::strin
 namespace detail {
 Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo);
 // A date of the years 2000 to 2099 (those of a six-digit date), 0 when
-// there is no such day: EncodeDate's value, by a shorter way. The first
-// day of each month of the century and the days of the months come from
-// tables made when the program is compiled.
+// there is no such day: EncodeDate's value, by a shorter way. Each month of
+// the century, from a table made when the program is compiled, gives its
+// first day and its number of days in one word: a date is one look-up and
+// one comparison (a day of 0 wraps above any month's days).
 struct MesesDoSeculo {
-  int primeiro[100 * 12];  // the 1st of month m (0 to 11) of year 2000 + yy, at [12 * yy + m]
-  unsigned char dias[2][12];  // the days of each month: [0] a common year, [1] a leap year
+  // Month m (0 to 11) of year 2000 + yy, at [12 * yy + m]: its 1st day
+  // shifted left by kBitsDias, and its days.
+  static constexpr int kBitsDias = 5;
+  std::uint32_t mes[100 * 12];
 };
 inline constexpr MesesDoSeculo kMesesDoSeculo = [] {
   MesesDoSeculo t{};
@@ -440,20 +443,20 @@ inline constexpr MesesDoSeculo kMesesDoSeculo = [] {
   int dia = 36526;  // 2000-01-01
   for (int yy = 0; yy < 100; ++yy)
     for (int m = 0; m < 12; ++m) {
-      t.primeiro[12 * yy + m] = dia;
-      dia += kDias[m] + (m == 1 && yy % 4 == 0);  // 2000 is a leap year, and 2100 is out of range
+      const int dias = kDias[m] + (m == 1 && yy % 4 == 0);  // 2000 is a leap year, and 2100 is out of range
+      t.mes[12 * yy + m] =
+          static_cast<std::uint32_t>(dia) << MesesDoSeculo::kBitsDias | static_cast<std::uint32_t>(dias);
+      dia += dias;
     }
-  for (int m = 0; m < 12; ++m) {
-    t.dias[0][m] = static_cast<unsigned char>(kDias[m]);
-    t.dias[1][m] = static_cast<unsigned char>(kDias[m] + (m == 1));
-  }
   return t;
 }();
 [[gnu::always_inline]] inline TDate DataDoSeculo(int yy, int mes, int dia) {
   const auto m = static_cast<unsigned>(mes - 1);
-  if (static_cast<unsigned>(yy) > 99 || m > 11 || dia < 1) return 0;
-  if (dia > kMesesDoSeculo.dias[yy % 4 == 0][m]) return 0;
-  return kMesesDoSeculo.primeiro[12 * yy + static_cast<int>(m)] + dia - 1;
+  if (static_cast<unsigned>(yy) > 99 || m > 11) return 0;
+  const std::uint32_t e = kMesesDoSeculo.mes[12 * yy + static_cast<int>(m)];
+  constexpr std::uint32_t kDias = (1u << MesesDoSeculo::kBitsDias) - 1;
+  if (static_cast<unsigned>(dia) - 1 >= (e & kDias)) return 0;
+  return static_cast<TDate>(e >> MesesDoSeculo::kBitsDias) + dia - 1;
 }
 #if defined(__SSE2__)
 // Sixteen digit values (0 to 9, one a byte) as two numbers of eight digits,
