@@ -742,7 +742,8 @@ TEST(CamposDoRetorno, DataDoSeculoComoOCalendario) {
 }
 
 // Two amounts read together give what each gives alone, and a refusal
-// names the first field refused, as the two read one after the other would.
+// names the first field refused, as the two read one after the other would:
+// the CNAB 400 amounts of 13 digits, and those of 15 of a CNAB 240 segment.
 TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
   const std::string campos[] = {
       "0000000012345", "0000099999999", "0000100000000", "9999999999999", "             ",
@@ -756,22 +757,24 @@ TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
       return e.what();
     }
   };
-  for (const std::string& a : campos)
-    for (const std::string& b : campos)
-      // The two fields next to each other, and apart with other bytes between.
-      for (const std::string entre : {"", "1A 9"}) {
-        const std::string linha = "X" + a + entre + b;
-        const reg::LineReader r(linha, 3, true);
-        const int fimA = 1 + static_cast<int>(a.size()), inicioB = fimA + 1 + static_cast<int>(entre.size());
-        const int fimB = static_cast<int>(linha.size());
-        const cnab::CampoValor ca{2, fimA, "primeiro"}, cb{inicioB, fimB, "segundo"};
-        const std::string juntos = resultado([&] { return cnab::DoisValores(r, ca, cb); });
-        const std::string umAUm = resultado([&] {
-          const Money primeiro = cnab::Valor(r, ca.first, ca.last, ca.campo);
-          return std::pair<Money, Money>(primeiro, cnab::Valor(r, cb.first, cb.last, cb.campo));
-        });
-        EXPECT_EQ(juntos, umAUm) << '"' << linha << '"';
-      }
+  for (const std::string largura : {"", "00"})  // 13 digits, or 15
+    for (const std::string& a : campos)
+      for (const std::string& b : campos)
+        // The two fields next to each other, and apart with other bytes between.
+        for (const std::string entre : {"", "1A 9"}) {
+          const std::string linha = "X" + largura + a + entre + largura + b;
+          const reg::LineReader r(linha, 3, true);
+          const int fimA = 1 + static_cast<int>(largura.size() + a.size());
+          const int inicioB = fimA + 1 + static_cast<int>(entre.size());
+          const int fimB = static_cast<int>(linha.size());
+          const cnab::CampoValor ca{2, fimA, "primeiro"}, cb{inicioB, fimB, "segundo"};
+          const std::string juntos = resultado([&] { return cnab::DoisValores(r, ca, cb); });
+          const std::string umAUm = resultado([&] {
+            const Money primeiro = cnab::Valor(r, ca.first, ca.last, ca.campo);
+            return std::pair<Money, Money>(primeiro, cnab::Valor(r, cb.first, cb.last, cb.campo));
+          });
+          EXPECT_EQ(juntos, umAUm) << '"' << linha << '"';
+        }
 }
 
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {
