@@ -641,6 +641,26 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
     return true;
   }
 }
+// Eight digits ddmmyyyy at s, read as one word: its digit pairs are dd, mm,
+// the century and yy, each in a byte of its own, with no division. False
+// when one of the eight is not a digit.
+[[gnu::always_inline]] inline bool DataLonga(const char* s, std::int64_t& data) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL;
+    const std::uint64_t x = reg::detail::Load8(s);
+    if ((x & kAltos) != kTres || ((x + 6 * reg::detail::kOnes) & kAltos) != kTres) return false;
+    const std::uint64_t d = x - kTres;
+    const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+    const auto dia = static_cast<int>(pares & 0xFF), mes = static_cast<int>((pares >> 16) & 0xFF),
+               seculo = static_cast<int>((pares >> 32) & 0xFF), yy = static_cast<int>(pares >> 48);
+    data = (dia | mes | seculo | yy) == 0 ? kSemData
+           : seculo == 20                 ? DataDoSeculo(yy, mes, dia)
+                                          : EncodeDate(100 * seculo + yy, mes, dia);
+    return true;
+  }
+}
 }  // namespace detail
 // A date field that may be left unfilled, read once: no value when the
 // field is blank or all zeros (the title keeps its own date), else Data's
@@ -665,8 +685,9 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
   std::int64_t data;
-  // A six-digit field past the line's first two bytes is read as one word.
-  if (!(curta && antes >= 2 && detail::DataCurta(s.data(), data))) {
+  // A six-digit field past the line's first two bytes, and an eight-digit
+  // one, is read as one word.
+  if (!(curta && antes >= 2 && detail::DataCurta(s.data(), data)) && !(longa && detail::DataLonga(s.data(), data))) {
     if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
       const auto n = static_cast<int>(numero);
       // ddmmyy (yy is 20yy) or ddmmyyyy; DataDoSeculo is EncodeDate's value

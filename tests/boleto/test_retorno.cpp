@@ -658,13 +658,16 @@ TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
         }
       }
   // Eight-digit fields of years around and inside 2000 to 2099: EncodeDate's
-  // date of every day and month (and those just outside), or none.
-  for (const int ano : {1899, 1999, 2000, 2024, 2025, 2099, 2100, 2400})
+  // date of every day and month (and those just outside), or none; only a
+  // field of zeros is left unfilled.
+  for (const int ano : {0, 1, 1899, 1999, 2000, 2024, 2025, 2099, 2100, 2400})
     for (int mes = 0; mes <= 13; ++mes)
       for (int dia = 0; dia <= 32; ++dia) {
-        const std::string campo = PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') + IntToStr(ano);
+        const std::string campo =
+            PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') + PadLeft(IntToStr(ano), 4, '0');
         const reg::LineReader r(campo, 1, true);
         ASSERT_EQ(cnab::Data(r, 1, 8, "ddmmyyyy", "data"), EncodeDate(ano, mes, dia)) << campo;
+        ASSERT_EQ(cnab::DataInformada(r, 1, 8, "ddmmyyyy", "data").has_value(), campo != "00000000") << campo;
       }
   // Fields with a byte that is no digit, after other bytes: refused as at the
   // start of a line.
