@@ -13,6 +13,7 @@
 // zeros, so a file of the same beneficiary written with other zero-padding
 // is read, and a file of another beneficiary is refused.
 #include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 #include "banks/BolBancoBancoob.h"
@@ -35,6 +36,18 @@ std::string_view SemZerosAEsquerda(std::string_view s) {
 }
 
 bool MesmoNumero(std::string_view a, std::string_view b) { return SemZerosAEsquerda(a) == SemZerosAEsquerda(b); }
+
+// The first six characters of the eight-digit date at `first` (day, month
+// and century) read as a number that is not 0: IntOr(first, first + 5, 0) !=
+// 0. A field of eight digits (the usual one) is read as one word: its first
+// six are not all zeros when its number is 100 or more.
+bool DiaOuMesInformado(const LineReader& r, int first) {
+  if (first >= 1 && r.AsciiThrough(first + 7)) {
+    const std::uint64_t campo = reg::detail::Load8(r.Line().data() + (first - 1));
+    if (std::uint64_t v = 0; reg::detail::Digits8(campo, v)) return v >= 100;
+  }
+  return r.IntOr(first, first + 5, 0) != 0;
+}
 
 // What the file says about the beneficiary, and the component's header
 // fields; applied only when the whole file has been read.
@@ -254,9 +267,9 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
 }
 
 void TBolBancoob::LerSegmentoU(const LineReader& r, TBolTitulo& t) {
-  if (const TDate d = cnab::Data(r, 138, 145, "ddmmyyyy", "data da ocorrência"); r.IntOr(138, 143, 0) != 0)
+  if (const TDate d = cnab::Data(r, 138, 145, "ddmmyyyy", "data da ocorrência"); DiaOuMesInformado(r, 138))
     t.DataOcorrencia = d;
-  if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.IntOr(146, 151, 0) != 0)
+  if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); DiaOuMesInformado(r, 146))
     t.DataCredito = d;
   // The amounts two by two, in the order they are checked.
   std::tie(t.ValorPago, t.ValorMoraJuros) =

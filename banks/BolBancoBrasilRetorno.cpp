@@ -390,8 +390,8 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
     // Positions 63-73 hold the full number (convenio and sequence); the
     // sequence is its rightmost digits, as many as the title keeps.
     const int maximo = leitura.tamanhos.De(t.Carteira(), [&] { return CalcularTamMaximoNossoNumero(t.Carteira()); });
-    cnab::NossoNumero(t, r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"),
-                      maximoDoNossoNumero);
+    const std::string_view campo = maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número");
+    cnab::NossoNumero(t, r.Number(), campo, maximoDoNossoNumero);
   }
 
   const int64_t codigo = cnab::Numero(r, 109, 110, "comando");
