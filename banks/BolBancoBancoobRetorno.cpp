@@ -13,6 +13,8 @@
 // zeros, so a file of the same beneficiary written with other zero-padding
 // is read, and a file of another beneficiary is refused.
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 
 #include "banks/BolBancoBancoob.h"
 #include "boleto/BolCnab.h"
@@ -34,6 +36,18 @@ std::string_view SemZerosAEsquerda(std::string_view s) {
 }
 
 bool MesmoNumero(std::string_view a, std::string_view b) { return SemZerosAEsquerda(a) == SemZerosAEsquerda(b); }
+
+// The first six characters of the eight-digit date at `first` (day, month
+// and century) read as a number that is not 0: IntOr(first, first + 5, 0) !=
+// 0. A field of eight digits (the usual one) is read as one word: its first
+// six are not all zeros when its number is 100 or more.
+bool DiaOuMesInformado(const LineReader& r, int first) {
+  if (first >= 1 && r.AsciiThrough(first + 7)) {
+    const std::uint64_t campo = reg::detail::Load8(r.Line().data() + (first - 1));
+    if (std::uint64_t v = 0; reg::detail::Digits8(campo, v)) return v >= 100;
+  }
+  return r.IntOr(first, first + 5, 0) != 0;
+}
 
 // What the file says about the beneficiary, and the component's header
 // fields; applied only when the whole file has been read.
@@ -221,21 +235,25 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
   const std::string_view codigo = r.Raw(16, 17, "código de movimento retorno");
   LerOcorrencia(t, codigo);
   t.SetVencimento(cnab::Data(r, 74, 81, "ddmmyyyy", "data de vencimento do título"));
-  t.SetValorDocumento(cnab::Valor(r, 82, 96, "valor nominal do título"));
-  t.ValorDespesaCobranca = cnab::Valor(r, 199, 213, "valor da tarifa/custas");
+  // The amounts two by two, in the order they are checked.
+  const auto [valor, tarifa] =
+      cnab::DoisValores(r, {82, 96, "valor nominal do título"}, {199, 213, "valor da tarifa/custas"});
+  t.SetValorDocumento(valor);
+  t.ValorDespesaCobranca = tarifa;
   cnab::NossoNumero(t, r.Number(), r.Raw(40, 47, "nosso número"));
   t.SetCarteira(r.Raw(58, 58, "código da carteira"));
   const std::string_view pessoa = r.Raw(133, 133, "tipo de inscrição do pagador");
+  TBolSacado& sacado = *t.Sacado;  // made here, if it was not, as its fields are always read
   if (pessoa == "1") {
-    t.Sacado->Pessoa = TBolPessoa::pFisica;
-    Atribuir(t.Sacado->CNPJCPF, r.Raw(138, 148, "número de inscrição do pagador"));
+    sacado.Pessoa = TBolPessoa::pFisica;
+    Atribuir(sacado.CNPJCPF, r.Raw(138, 148, "número de inscrição do pagador"));
   } else if (pessoa == "2") {
-    t.Sacado->Pessoa = TBolPessoa::pJuridica;
-    Atribuir(t.Sacado->CNPJCPF, r.Raw(135, 148, "número de inscrição do pagador"));
+    sacado.Pessoa = TBolPessoa::pJuridica;
+    Atribuir(sacado.CNPJCPF, r.Raw(135, 148, "número de inscrição do pagador"));
   } else {
-    t.Sacado->Pessoa = TBolPessoa::pOutras;
+    sacado.Pessoa = TBolPessoa::pOutras;
   }
-  Atribuir(t.Sacado->NomeSacado, r.Text(149, 188, "nome do pagador"));
+  Atribuir(sacado.NomeSacado, r.Text(149, 188, "nome do pagador"));
   // A liquidation or write-off names its channel in the first motive.
   if (codigo == "06" || codigo == "09" || codigo == "17")
     Atribuir(t.CodigoLiquidacao, r.Raw(214, 215, "canal de liquidação"));
@@ -249,18 +267,19 @@ void TBolBancoob::LerSegmentoT(const LineReader& r, TBolTitulo& t) {
 }
 
 void TBolBancoob::LerSegmentoU(const LineReader& r, TBolTitulo& t) {
-  if (const TDate d = cnab::Data(r, 138, 145, "ddmmyyyy", "data da ocorrência"); r.IntOr(138, 143, 0) != 0)
+  if (const TDate d = cnab::Data(r, 138, 145, "ddmmyyyy", "data da ocorrência"); DiaOuMesInformado(r, 138))
     t.DataOcorrencia = d;
-  if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.IntOr(146, 151, 0) != 0)
+  if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); DiaOuMesInformado(r, 146))
     t.DataCredito = d;
-  t.ValorPago = cnab::Valor(r, 78, 92, "valor pago pelo pagador");
-  t.ValorMoraJuros = cnab::Valor(r, 18, 32, "juros/multa/encargos");
-  t.ValorDesconto = cnab::Valor(r, 33, 47, "valor do desconto concedido");
-  t.ValorAbatimento = cnab::Valor(r, 48, 62, "valor do abatimento concedido");
-  t.ValorIOF = cnab::Valor(r, 63, 77, "valor do IOF recolhido");
-  t.ValorRecebido = cnab::Valor(r, 93, 107, "valor líquido a ser creditado");
-  t.ValorOutrasDespesas = cnab::Valor(r, 108, 122, "valor de outras despesas");
-  t.ValorOutrosCreditos = cnab::Valor(r, 123, 137, "valor de outros créditos");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorPago, t.ValorMoraJuros) =
+      cnab::DoisValores(r, {78, 92, "valor pago pelo pagador"}, {18, 32, "juros/multa/encargos"});
+  std::tie(t.ValorDesconto, t.ValorAbatimento) =
+      cnab::DoisValores(r, {33, 47, "valor do desconto concedido"}, {48, 62, "valor do abatimento concedido"});
+  std::tie(t.ValorIOF, t.ValorRecebido) =
+      cnab::DoisValores(r, {63, 77, "valor do IOF recolhido"}, {93, 107, "valor líquido a ser creditado"});
+  std::tie(t.ValorOutrasDespesas, t.ValorOutrosCreditos) =
+      cnab::DoisValores(r, {108, 122, "valor de outras despesas"}, {123, 137, "valor de outros créditos"});
 }
 
 void TBolBancoob::LerSegmentoW(const LineReader& r, TBolTitulo& t) {

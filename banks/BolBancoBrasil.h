@@ -104,16 +104,22 @@ class TBolBancoBrasil final : public TBolBancoClass {
   void LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, bool convenio7);
   void LerSegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
   void LerSegmentoU(const reg::LineReader& ALinha, TBolTitulo& ATitulo);
-  // The nosso número's maximum width of the latest carteira read: within a
-  // file it depends only on the carteira (the convenio is fixed for the
-  // read), and most files hold one carteira.
+  // The nosso número's maximum width of the latest carteira read (and, when
+  // given, of a number of digits only of the latest length): within a file
+  // it depends only on those (the convenio is fixed for the read), and most
+  // files hold one carteira and numbers of one length.
   class TamanhoPorCarteira {
    public:
     template <class F>
     int De(std::string_view carteira, F&& calcular) {
-      if (!valido_ || carteira != carteira_) {
+      return De(carteira, 0, calcular);
+    }
+    template <class F>
+    int De(std::string_view carteira, std::size_t digitos, F&& calcular) {
+      if (!valido_ || digitos != digitos_ || carteira != carteira_) {
         const int tamanho = calcular();  // may refuse: nothing is kept then
         carteira_.assign(carteira);
+        digitos_ = digitos;
         tamanho_ = tamanho;
         valido_ = true;
       }
@@ -122,6 +128,7 @@ class TBolBancoBrasil final : public TBolBancoClass {
 
    private:
     std::string carteira_;
+    std::size_t digitos_ = 0;
     int tamanho_ = 0;
     bool valido_ = false;
   };
@@ -131,6 +138,7 @@ class TBolBancoBrasil final : public TBolBancoClass {
     bool convenio7;
     bool c240;
     TamanhoPorCarteira tamanhos;
+    TamanhoPorCarteira nossoNumero;  // by carteira and the number's length
   };
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, Leitura400& leitura);
   // Keeps the file's own occurrence code on the title, so that a code of no

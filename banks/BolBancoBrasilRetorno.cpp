@@ -339,7 +339,7 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   ListaVaziaSeFalhar esvaziar(lista);
   TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
-  Leitura400 leitura{convenio7, Layout240(), {}};
+  Leitura400 leitura{convenio7, Layout240(), {}, {}};
   for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
     const std::string_view linha = ARetorno[i];
     // A line that starts with anything but a blank is no blank line.
@@ -377,13 +377,21 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
                                   : r.Raw(38, 62, "número de controle do participante"));
   // The carteira first: the nosso número's width depends on it.
   t.SetCarteira(r.Raw(107, 108, "carteira"));
+  // The title's width for its number, kept for the next title of the same
+  // carteira and length: the title would ask the layout for it every time.
+  const auto maximoDoNossoNumero = [&](std::string_view digitos) {
+    return leitura.nossoNumero.De(t.Carteira(), digitos.size(), [&] {
+      return CalcularTamMaximoNossoNumero(t.Carteira(), digitos, Cedente().Convenio);
+    });
+  };
   if (convenio7) {
-    cnab::NossoNumero(t, r.Number(), r.Raw(71, 80, "nosso número"));
+    cnab::NossoNumero(t, r.Number(), r.Raw(71, 80, "nosso número"), maximoDoNossoNumero);
   } else {
     // Positions 63-73 hold the full number (convenio and sequence); the
     // sequence is its rightmost digits, as many as the title keeps.
     const int maximo = leitura.tamanhos.De(t.Carteira(), [&] { return CalcularTamMaximoNossoNumero(t.Carteira()); });
-    cnab::NossoNumero(t, r.Number(), maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número"));
+    const std::string_view campo = maximo >= 11 ? r.Raw(63, 73, "nosso número") : r.Raw(74 - maximo, 73, "nosso número");
+    cnab::NossoNumero(t, r.Number(), campo, maximoDoNossoNumero);
   }
 
   const int64_t codigo = cnab::Numero(r, 109, 110, "comando");

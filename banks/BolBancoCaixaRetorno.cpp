@@ -9,6 +9,7 @@
 // changed only after every title was read, so a failure leaves no half-filled
 // list and no half-changed beneficiary.
 #include <algorithm>
+#include <tuple>
 
 #include "banks/BolBancoCaixa.h"
 #include "boleto/BolCnab.h"
@@ -241,15 +242,19 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
   const std::string_view codigoArquivo = l.Raw(16, 17, "código de movimento");
   LerOcorrencia(t, codigoArquivo, static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
   const std::string_view pessoa = l.Raw(133, 133, "tipo de inscrição do sacado");
-  if (pessoa == "0") t.Sacado->Pessoa = TBolPessoa::pOutras;
-  if (pessoa == "1") t.Sacado->Pessoa = TBolPessoa::pFisica;
-  if (pessoa == "2") t.Sacado->Pessoa = TBolPessoa::pJuridica;
-  Atribuir(t.Sacado->CNPJCPF, l.Raw(134, 148, "número de inscrição do sacado"));
-  Atribuir(t.Sacado->NomeSacado, l.Raw(149, 188, "nome do sacado"));
+  TBolSacado& sacado = *t.Sacado;  // made here, if it was not, as its fields are always read
+  if (pessoa == "0") sacado.Pessoa = TBolPessoa::pOutras;
+  if (pessoa == "1") sacado.Pessoa = TBolPessoa::pFisica;
+  if (pessoa == "2") sacado.Pessoa = TBolPessoa::pJuridica;
+  Atribuir(sacado.CNPJCPF, l.Raw(134, 148, "número de inscrição do sacado"));
+  Atribuir(sacado.NomeSacado, l.Raw(149, 188, "nome do sacado"));
   TDate vencimento = 0;
   if (LerDataEmPares(l, 74, 76, 80, "data de vencimento", vencimento)) t.SetVencimento(vencimento);
-  t.SetValorDocumento(cnab::Valor(l, 82, 96, "valor nominal do título"));
-  t.ValorDespesaCobranca = cnab::Valor(l, 199, 213, "valor da tarifa/custas");
+  // The amounts two by two, in the order they are checked.
+  const auto [valor, tarifa] =
+      cnab::DoisValores(l, {82, 96, "valor nominal do título"}, {199, 213, "valor da tarifa/custas"});
+  t.SetValorDocumento(valor);
+  t.ValorDespesaCobranca = tarifa;
   cnab::NossoNumero(t, l.Number(), l.Raw(42, 56, "identificação do título no banco"));
   const int64_t modalidade = l.IntOr(40, 41, -1, "modalidade da carteira");
   t.SetCarteira(modalidade == 0 ? std::string() : ModalidadeToCarteira(static_cast<int>(modalidade)));
@@ -265,7 +270,12 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
     t.CodigoLiquidacaoDescricao =
         CodigoLiquidacao_Descricao(static_cast<int>(cnab::Numero(l, 214, 215, "canal de liquidação")));
     const int64_t forma = l.IntOr(216, 217, 0, "forma de pagamento");
-    t.Liquidacao.FormaPagto = forma == 1 ? "Dinheiro" : forma == 2 ? "Cheque" : "";
+    // Mostly the text the title holds already (none, in a title set back).
+    if (const std::string_view texto = forma == 1   ? std::string_view("Dinheiro")
+                                       : forma == 2 ? std::string_view("Cheque")
+                                                    : std::string_view();
+        t.Liquidacao.FormaPagto != texto)
+      t.Liquidacao.FormaPagto.assign(texto);
   } else if (codigoArquivo == "02" || codigoArquivo == "03" || codigoArquivo == "26" ||
              codigoArquivo == "30") {
     const int64_t motivo = cnab::Numero(l, 214, 215, "motivo da ocorrência");
@@ -280,14 +290,15 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 void TBolCaixaEconomica::LerSegmentoU(const reg::LineReader& l, TBolTitulo& t) {
   if (const auto d = cnab::DataInformada(l, 138, 145, "ddmmyyyy", "data da ocorrência")) t.DataOcorrencia = *d;
   if (const auto d = cnab::DataInformada(l, 146, 153, "ddmmyyyy", "data do crédito")) t.DataCredito = *d;
-  t.ValorMoraJuros = cnab::Valor(l, 18, 32, "juros/multa/encargos");
-  t.ValorDesconto = cnab::Valor(l, 33, 47, "valor do desconto concedido");
-  t.ValorAbatimento = cnab::Valor(l, 48, 62, "valor do abatimento concedido");
-  t.ValorIOF = cnab::Valor(l, 63, 77, "valor do IOF recolhido");
-  t.ValorPago = cnab::Valor(l, 78, 92, "valor pago pelo sacado");
-  t.ValorRecebido = cnab::Valor(l, 93, 107, "valor líquido a ser creditado");
-  t.ValorOutrasDespesas = cnab::Valor(l, 108, 122, "valor de outras despesas");
-  t.ValorOutrosCreditos = cnab::Valor(l, 123, 137, "valor de outros créditos");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorMoraJuros, t.ValorDesconto) =
+      cnab::DoisValores(l, {18, 32, "juros/multa/encargos"}, {33, 47, "valor do desconto concedido"});
+  std::tie(t.ValorAbatimento, t.ValorIOF) =
+      cnab::DoisValores(l, {48, 62, "valor do abatimento concedido"}, {63, 77, "valor do IOF recolhido"});
+  std::tie(t.ValorPago, t.ValorRecebido) =
+      cnab::DoisValores(l, {78, 92, "valor pago pelo sacado"}, {93, 107, "valor líquido a ser creditado"});
+  std::tie(t.ValorOutrasDespesas, t.ValorOutrosCreditos) =
+      cnab::DoisValores(l, {108, 122, "valor de outras despesas"}, {123, 137, "valor de outros créditos"});
 }
 
 // ---------------------------------------------------------------------------

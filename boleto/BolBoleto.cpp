@@ -204,7 +204,8 @@ TBolTitulo::TBolTitulo(TBolBoleto* bolBoleto) : TBolTituloPartes(this, bolBoleto
 
 TBolTitulo::TBolTitulo() : TBolTituloPartes(this, nullptr) {}
 
-const TBolTitulo& TBolTitulo::Padrao() {
+// Inline: its only callers are here, and a reused title asks for it every time.
+inline const TBolTitulo& TBolTitulo::Padrao() {
   static const TBolTitulo padrao;
   return padrao;
 }
@@ -270,6 +271,34 @@ struct CamposDe {
 template <auto... Membros>
 using Campos = CamposDe<TBolTitulo, Membros...>;
 
+// The size of a text; 0 for any other field.
+template <class V>
+[[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const V&) {
+  return 0;
+}
+[[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const std::string& texto) { return texto.size(); }
+// Igualar of a field that is not a text.
+template <class V>
+[[gnu::always_inline]] inline void IgualarValor(V& campo, const V& padrao) {
+  Igualar(campo, padrao);
+}
+[[gnu::always_inline]] inline void IgualarValor(std::string&, const std::string&) {}
+
+// Fields as CamposDe's that are mostly at a new one's values already, their
+// texts empty in both (a payer's address, which a return does not fill):
+// the sizes of all the texts are read together, and when every one is 0
+// only the other fields are set; else each field is set as CamposDe sets it.
+template <class C, auto... Membros>
+struct CamposRarosDe {
+  static constexpr std::size_t kBytes = CamposDe<C, Membros...>::kBytes;
+  [[gnu::always_inline]] static void Reiniciar(C& objeto, const C& padrao) {
+    if (((TamanhoDoTexto(objeto.*Membros) | TamanhoDoTexto(padrao.*Membros)) | ...) == 0)
+      (IgualarValor(objeto.*Membros, padrao.*Membros), ...);
+    else
+      CamposDe<C, Membros...>::Reiniciar(objeto, padrao);
+  }
+};
+
 // Texts and lists of a title that a new title holds empty: emptied (their
 // memory kept) when they are not.
 template <class V>
@@ -283,26 +312,40 @@ struct TextosVazios {
     (Esvaziar(titulo.*Membros), ...);
   }
 };
+// As TextosVazios, for texts that are mostly empty already (an instruction,
+// a reference: a return fills none of them): their sizes are read together,
+// and only when one is not 0 is each looked at.
+template <auto... Membros>
+struct TextosRaros {
+  static constexpr std::size_t kBytes = TextosVazios<Membros...>::kBytes;
+  [[gnu::always_inline]] static void Reiniciar(TBolTitulo& titulo) {
+    if (((titulo.*Membros).size() | ...) != 0) TextosVazios<Membros...>::Reiniciar(titulo);
+  }
+};
 
 // The guarantor and the payer set back to a new one's values field by field,
 // as the title is: a field already at its value (every one, for a payer
-// that a return did not fill) is only looked at.
+// that a return did not fill) is only looked at. A return fills a payer's
+// kind, name and document at most: the rest, and the guarantor, are read
+// together.
 using CamposAvalista =
-    CamposDe<TBolSacadoAvalista, &TBolSacadoAvalista::Pessoa, &TBolSacadoAvalista::NomeAvalista,
-             &TBolSacadoAvalista::CNPJCPF, &TBolSacadoAvalista::Logradouro, &TBolSacadoAvalista::Numero,
-             &TBolSacadoAvalista::Complemento, &TBolSacadoAvalista::Bairro, &TBolSacadoAvalista::Cidade,
-             &TBolSacadoAvalista::UF, &TBolSacadoAvalista::CEP, &TBolSacadoAvalista::Email, &TBolSacadoAvalista::Fone,
-             &TBolSacadoAvalista::InscricaoNr>;
-using CamposSacado =
-    CamposDe<TBolSacado, &TBolSacado::Pessoa, &TBolSacado::NomeSacado, &TBolSacado::CNPJCPF, &TBolSacado::Logradouro,
-             &TBolSacado::Numero, &TBolSacado::Complemento, &TBolSacado::Bairro, &TBolSacado::Cidade, &TBolSacado::UF,
-             &TBolSacado::CEP, &TBolSacado::Email, &TBolSacado::Fone, &TBolSacado::Mensagem>;
+    CamposRarosDe<TBolSacadoAvalista, &TBolSacadoAvalista::Pessoa, &TBolSacadoAvalista::NomeAvalista,
+                  &TBolSacadoAvalista::CNPJCPF, &TBolSacadoAvalista::Logradouro, &TBolSacadoAvalista::Numero,
+                  &TBolSacadoAvalista::Complemento, &TBolSacadoAvalista::Bairro, &TBolSacadoAvalista::Cidade,
+                  &TBolSacadoAvalista::UF, &TBolSacadoAvalista::CEP, &TBolSacadoAvalista::Email,
+                  &TBolSacadoAvalista::Fone, &TBolSacadoAvalista::InscricaoNr>;
+using CamposSacado = CamposDe<TBolSacado, &TBolSacado::Pessoa, &TBolSacado::NomeSacado, &TBolSacado::CNPJCPF>;
+using CamposSacadoRaros =
+    CamposRarosDe<TBolSacado, &TBolSacado::Logradouro, &TBolSacado::Numero, &TBolSacado::Complemento,
+                  &TBolSacado::Bairro, &TBolSacado::Cidade, &TBolSacado::UF, &TBolSacado::CEP, &TBolSacado::Email,
+                  &TBolSacado::Fone, &TBolSacado::Mensagem>;
 // As in TBolTitulo::Reiniciar, a field missing from a list shows as bytes
 // the lists do not count (the only others are the padding after Pessoa).
 constexpr std::size_t kAposPessoa = alignof(std::string) - sizeof(TBolPessoa);
 static_assert(sizeof(TBolSacadoAvalista) - CamposAvalista::kBytes == kAposPessoa,
               "a field of TBolSacadoAvalista is missing from CamposAvalista");
-static_assert(sizeof(TBolSacado) - CamposSacado::kBytes - sizeof(TBolSacadoAvalista) == kAposPessoa,
+static_assert(sizeof(TBolSacado) - CamposSacado::kBytes - CamposSacadoRaros::kBytes - sizeof(TBolSacadoAvalista) ==
+                  kAposPessoa,
               "a field of TBolSacado is missing from CamposSacado");
 
 // The plain values of a title made the new title's, 16 bytes a move. As one
@@ -321,6 +364,7 @@ static_assert(sizeof(TBolSacado) - CamposSacado::kBytes - sizeof(TBolSacadoAvali
 
 void Igualar(TBolSacado& sacado, const TBolSacado& padrao) {
   CamposSacado::Reiniciar(sacado, padrao);
+  CamposSacadoRaros::Reiniciar(sacado, padrao);
   CamposAvalista::Reiniciar(sacado.SacadoAvalista, padrao.SacadoAvalista);
 }
 
@@ -336,12 +380,13 @@ void TBolTitulo::Reiniciar() {
   // gives its value (TituloTest.TituloReaproveitadoComoNovo holds a reused
   // title to a new one field by field). A field missing here would keep the
   // previous title's value: the size check after the lists counts them.
-  using Vazios = TextosVazios<
-      &T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando, &T::NumeroDocumento,
-      &T::SeuNumero, &T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco,
-      &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::CodigoLiquidacao,
-      &T::CodigoLiquidacaoDescricao, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp,
-      &T::nossoNumero_, &T::carteira_, &T::codigoMora_>;
+  // Those a return fills are looked at one by one, the others together.
+  using Vazios = TextosVazios<&T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando,
+                              &T::NumeroDocumento, &T::SeuNumero, &T::CodigoLiquidacao,
+                              &T::CodigoLiquidacaoDescricao, &T::nossoNumero_, &T::carteira_>;
+  using Raros = TextosRaros<&T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco, &T::Instrucao1,
+                            &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::Referencia,
+                            &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp, &T::codigoMora_>;
   using Valores = Campos<&T::EspecieDoc, &T::CodigoGeracao, &T::Liquidacao, &T::vencimento_, &T::valorDocumento_,
                          &T::dataProtesto_, &T::diasDeProtesto_, &T::tipoDiasProtesto_>;
   // The bytes of the plain values, of the fields listed and of the rest of
@@ -352,12 +397,14 @@ void TBolTitulo::Reiniciar() {
   constexpr std::size_t kOutrasPartes = sizeof(TBolTituloValores) + sizeof(LocalPagamento) + sizeof(Sacado) +
                                         sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) + sizeof(listaDadosNFe_) +
                                         sizeof(qrCode_) + sizeof(DescricaoMotivoRejeicaoComando);
-  static_assert(sizeof(void*) != 8 || sizeof(TBolTitulo) - Vazios::kBytes - Valores::kBytes - kOutrasPartes == 10,
+  static_assert(sizeof(void*) != 8 ||
+                    sizeof(TBolTitulo) - Vazios::kBytes - Raros::kBytes - Valores::kBytes - kOutrasPartes == 10,
                 "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();
   CopiarValores(*this, padrao);
   Vazios::Reiniciar(*this);
+  Raros::Reiniciar(*this);
   if (!DescricaoMotivoRejeicaoComando.empty()) {
     // The last text's memory, when it has more than the list keeps, goes to
     // the list for the next title (AcrescentarMotivo) rather than back to
@@ -388,14 +435,27 @@ void TBolTitulo::SetNossoNumero(std::string_view valor) {
   SetNossoNumeroDigitos(OnlyNumbers(valor));
 }
 
-void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
-  const int maximo = Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio);
+namespace {
+
+// The nosso número of `maximo` digits at most, zero-filled to them.
+[[gnu::always_inline]] inline void NossoNumeroAte(std::string& nossoNumero, std::string_view digitos, int maximo) {
   if (static_cast<int64_t>(digitos.size()) > maximo)
     throw EBolError("Tamanho Máximo do Nosso Número é: " + IntToStr(maximo));
   if (static_cast<int64_t>(digitos.size()) == maximo)
-    Atribuir(nossoNumero_, digitos);
+    Atribuir(nossoNumero, digitos);
   else
-    nossoNumero_ = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
+    nossoNumero = PadLeft(digitos, static_cast<std::size_t>(std::max(maximo, 0)), '0');
+}
+
+}  // namespace
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos) {
+  NossoNumeroAte(nossoNumero_, digitos,
+                 Banco().CalcularTamMaximoNossoNumero(carteira_, digitos, bolBoleto_->Cedente().Convenio));
+}
+
+void TBolTitulo::SetNossoNumeroDigitos(std::string_view digitos, int maximo) {
+  NossoNumeroAte(nossoNumero_, digitos, maximo);
 }
 
 void TBolTitulo::SetCarteira(std::string_view valor) {

@@ -459,6 +459,10 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   // 9 (a return's field it has checked): the same rule and refusal, without
   // looking for anything else in it.
   void SetNossoNumeroDigitos(std::string_view digitos);
+  // The same, with the layout's CalcularTamMaximoNossoNumero for the title's
+  // Carteira, these digits and the beneficiary's Convenio given as `maximo`
+  // (a reader that keeps it for the titles of a file).
+  void SetNossoNumeroDigitos(std::string_view digitos, int maximo);
 
   // Carteira: a value that reads as a positive integer is zero-filled to the
   // layout's TamanhoCarteira ("9" gives "09"); any other value ("RG") is kept

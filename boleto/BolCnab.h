@@ -427,12 +427,15 @@ void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::strin
 namespace detail {
 Money ValorCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo);
 // A date of the years 2000 to 2099 (those of a six-digit date), 0 when
-// there is no such day: EncodeDate's value, by a shorter way. The first
-// day of each month of the century and the days of the months come from
-// tables made when the program is compiled.
+// there is no such day: EncodeDate's value, by a shorter way. Each month of
+// the century, from a table made when the program is compiled, gives its
+// first day and its number of days in one word: a date is one look-up and
+// one comparison (a day of 0 wraps above any month's days).
 struct MesesDoSeculo {
-  int primeiro[100 * 12];  // the 1st of month m (0 to 11) of year 2000 + yy, at [12 * yy + m]
-  unsigned char dias[2][12];  // the days of each month: [0] a common year, [1] a leap year
+  // Month m (0 to 11) of year 2000 + yy, at [12 * yy + m]: its 1st day
+  // shifted left by kBitsDias, and its days.
+  static constexpr int kBitsDias = 5;
+  std::uint32_t mes[100 * 12];
 };
 inline constexpr MesesDoSeculo kMesesDoSeculo = [] {
   MesesDoSeculo t{};
@@ -440,20 +443,20 @@ inline constexpr MesesDoSeculo kMesesDoSeculo = [] {
   int dia = 36526;  // 2000-01-01
   for (int yy = 0; yy < 100; ++yy)
     for (int m = 0; m < 12; ++m) {
-      t.primeiro[12 * yy + m] = dia;
-      dia += kDias[m] + (m == 1 && yy % 4 == 0);  // 2000 is a leap year, and 2100 is out of range
+      const int dias = kDias[m] + (m == 1 && yy % 4 == 0);  // 2000 is a leap year, and 2100 is out of range
+      t.mes[12 * yy + m] =
+          static_cast<std::uint32_t>(dia) << MesesDoSeculo::kBitsDias | static_cast<std::uint32_t>(dias);
+      dia += dias;
     }
-  for (int m = 0; m < 12; ++m) {
-    t.dias[0][m] = static_cast<unsigned char>(kDias[m]);
-    t.dias[1][m] = static_cast<unsigned char>(kDias[m] + (m == 1));
-  }
   return t;
 }();
 [[gnu::always_inline]] inline TDate DataDoSeculo(int yy, int mes, int dia) {
   const auto m = static_cast<unsigned>(mes - 1);
-  if (static_cast<unsigned>(yy) > 99 || m > 11 || dia < 1) return 0;
-  if (dia > kMesesDoSeculo.dias[yy % 4 == 0][m]) return 0;
-  return kMesesDoSeculo.primeiro[12 * yy + static_cast<int>(m)] + dia - 1;
+  if (static_cast<unsigned>(yy) > 99 || m > 11) return 0;
+  const std::uint32_t e = kMesesDoSeculo.mes[12 * yy + static_cast<int>(m)];
+  constexpr std::uint32_t kDias = (1u << MesesDoSeculo::kBitsDias) - 1;
+  if (static_cast<unsigned>(dia) - 1 >= (e & kDias)) return 0;
+  return static_cast<TDate>(e >> MesesDoSeculo::kBitsDias) + dia - 1;
 }
 #if defined(__SSE2__)
 // Sixteen digit values (0 to 9, one a byte) as two numbers of eight digits,
@@ -601,6 +604,17 @@ std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::s
   else
     titulo.SetNossoNumero(detail::DigitosCompleto(numeroLinha, valor, "nosso número"));
 }
+// NossoNumero for a reader that keeps the layout's maximum width:
+// `maximo(digitos)` gives the title's CalcularTamMaximoNossoNumero for a
+// field of digits only, asked for where the title would ask for it.
+template <class Maximo>
+[[gnu::always_inline]] inline void NossoNumero(TBolTitulo& titulo, int numeroLinha, std::string_view valor,
+                                               Maximo&& maximo) {
+  if (std::uint64_t v = 0; reg::detail::Digits16(valor.data(), valor.size(), v))
+    titulo.SetNossoNumeroDigitos(valor, maximo(valor));
+  else
+    titulo.SetNossoNumero(detail::DigitosCompleto(numeroLinha, valor, "nosso número"));
+}
 namespace detail {
 // No date, for the paths of DataInformada (a date may be negative: before
 // 30 Dec 1899).
@@ -624,6 +638,26 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
     const auto dia = static_cast<int>((pares >> 16) & 0xFF), mes = static_cast<int>((pares >> 32) & 0xFF),
                yy = static_cast<int>(pares >> 48);
     data = (dia | mes | yy) == 0 ? kSemData : DataDoSeculo(yy, mes, dia);  // yy is 20yy
+    return true;
+  }
+}
+// Eight digits ddmmyyyy at s, read as one word: its digit pairs are dd, mm,
+// the century and yy, each in a byte of its own, with no division. False
+// when one of the eight is not a digit.
+[[gnu::always_inline]] inline bool DataLonga(const char* s, std::int64_t& data) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    constexpr std::uint64_t kAltos = 0xF0F0F0F0F0F0F0F0ULL, kTres = 0x3030303030303030ULL;
+    const std::uint64_t x = reg::detail::Load8(s);
+    if ((x & kAltos) != kTres || ((x + 6 * reg::detail::kOnes) & kAltos) != kTres) return false;
+    const std::uint64_t d = x - kTres;
+    const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+    const auto dia = static_cast<int>(pares & 0xFF), mes = static_cast<int>((pares >> 16) & 0xFF),
+               seculo = static_cast<int>((pares >> 32) & 0xFF), yy = static_cast<int>(pares >> 48);
+    data = (dia | mes | seculo | yy) == 0 ? kSemData
+           : seculo == 20                 ? DataDoSeculo(yy, mes, dia)
+                                          : EncodeDate(100 * seculo + yy, mes, dia);
     return true;
   }
 }
@@ -651,8 +685,9 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
   std::uint64_t numero = 0;
   const bool curta = s.size() == 6 && formato == "ddmmyy", longa = s.size() == 8 && formato == "ddmmyyyy";
   std::int64_t data;
-  // A six-digit field past the line's first two bytes is read as one word.
-  if (!(curta && antes >= 2 && detail::DataCurta(s.data(), data))) {
+  // A six-digit field past the line's first two bytes, and an eight-digit
+  // one, is read as one word.
+  if (!(curta && antes >= 2 && detail::DataCurta(s.data(), data)) && !(longa && detail::DataLonga(s.data(), data))) {
     if ((curta || longa) && reg::detail::Digits16(s.data(), s.size(), numero)) {
       const auto n = static_cast<int>(numero);
       // ddmmyy (yy is 20yy) or ddmmyyyy; DataDoSeculo is EncodeDate's value

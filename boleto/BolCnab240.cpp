@@ -1,4 +1,6 @@
 // The generic CNAB 240 records of the layout base class: file and batch headers, batch and file trailers, return reader.
+#include <tuple>
+
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolTexto.h"
@@ -173,12 +175,13 @@ void TBolBancoClass::LerRetorno240SegmentoT(const reg::LineReader& r, TBolTitulo
 }
 
 void TBolBancoClass::LerRetorno240SegmentoU(const reg::LineReader& r, TBolTitulo& t) {
-  t.ValorIOF = cnab::Valor(r, 63, 77, "valor do IOF recolhido");
-  t.ValorAbatimento = cnab::Valor(r, 48, 62, "valor do abatimento");
-  t.ValorDesconto = cnab::Valor(r, 33, 47, "valor do desconto");
-  t.ValorMoraJuros = cnab::Valor(r, 18, 32, "juros, multa e encargos");
-  t.ValorOutrosCreditos = cnab::Valor(r, 123, 137, "valor de outros créditos");
-  t.ValorOutrasDespesas = cnab::Valor(r, 108, 122, "valor de outras despesas");
+  // The amounts two by two, in the order they are checked.
+  std::tie(t.ValorIOF, t.ValorAbatimento) =
+      cnab::DoisValores(r, {63, 77, "valor do IOF recolhido"}, {48, 62, "valor do abatimento"});
+  std::tie(t.ValorDesconto, t.ValorMoraJuros) =
+      cnab::DoisValores(r, {33, 47, "valor do desconto"}, {18, 32, "juros, multa e encargos"});
+  std::tie(t.ValorOutrosCreditos, t.ValorOutrasDespesas) =
+      cnab::DoisValores(r, {123, 137, "valor de outros créditos"}, {108, 122, "valor de outras despesas"});
   t.ValorRecebido = cnab::Valor(r, 78, 92, "valor pago pelo sacado");
   const std::string ocorrencia = DefineDataOcorrenciaRetorno(r.Line());
   if (ocorrencia != "00/00/0000") t.DataOcorrencia = ParseDate(ocorrencia, "dd/mm/yyyy");

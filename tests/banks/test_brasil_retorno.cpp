@@ -383,6 +383,33 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroPorConvenio) {
   }
 }
 
+// The nosso número's width is kept from title to title of a file: titles of
+// carteiras of different widths one after the other (11, and 17 digits for
+// the free number of carteira 16, five for 18) read in one file as each
+// reads alone.
+TEST_F(BrasilRetorno, Retorno400NossoNumeroDeCarteirasAlternadas) {
+  const char* const carteiras[] = {"11", "16", "11", "18", "16", "18", "11"};
+  const TBolLinhas boas = LinhasDoFixture("001", "retorno400convenio6.ret");
+  const auto detalhe = [&](const char* carteira) { return Trocar(Trocar(boas[2], 63, "123456004560"), 107, carteira); };
+  Cedente().Convenio = "123456";
+  TBolLinhas sozinhos;
+  for (const char* k : carteiras) {
+    Ler400({boas[0], detalhe(k), boas.back()});
+    ASSERT_EQ(Titulos(), 1);
+    sozinhos.push_back(T(0).NossoNumero());
+  }
+  EXPECT_EQ(sozinhos[0].size(), 11u);
+  EXPECT_EQ(sozinhos[1].size(), 17u);
+  EXPECT_EQ(sozinhos[3].size(), 5u);
+  TBolLinhas l = {boas[0]};
+  for (const char* k : carteiras) l.push_back(detalhe(k));
+  l.push_back(boas.back());
+  Ler400(l);
+  ASSERT_EQ(Titulos(), static_cast<int>(std::size(carteiras)));
+  for (std::size_t i = 0; i < std::size(carteiras); ++i)
+    EXPECT_EQ(T(static_cast<int>(i)).NossoNumero(), sozinhos[i]) << "title " << i << ", carteira " << carteiras[i];
+}
+
 TEST_F(BrasilRetorno, Retorno400Convenio6LeOCedente) {
   Cedente().Convenio = "";
   Cedente().Nome = "Outro";

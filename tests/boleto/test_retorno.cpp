@@ -658,13 +658,16 @@ TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
         }
       }
   // Eight-digit fields of years around and inside 2000 to 2099: EncodeDate's
-  // date of every day and month (and those just outside), or none.
-  for (const int ano : {1899, 1999, 2000, 2024, 2025, 2099, 2100, 2400})
+  // date of every day and month (and those just outside), or none; only a
+  // field of zeros is left unfilled.
+  for (const int ano : {0, 1, 1899, 1999, 2000, 2024, 2025, 2099, 2100, 2400})
     for (int mes = 0; mes <= 13; ++mes)
       for (int dia = 0; dia <= 32; ++dia) {
-        const std::string campo = PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') + IntToStr(ano);
+        const std::string campo =
+            PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') + PadLeft(IntToStr(ano), 4, '0');
         const reg::LineReader r(campo, 1, true);
         ASSERT_EQ(cnab::Data(r, 1, 8, "ddmmyyyy", "data"), EncodeDate(ano, mes, dia)) << campo;
+        ASSERT_EQ(cnab::DataInformada(r, 1, 8, "ddmmyyyy", "data").has_value(), campo != "00000000") << campo;
       }
   // Fields with a byte that is no digit, after other bytes: refused as at the
   // start of a line.
@@ -742,7 +745,8 @@ TEST(CamposDoRetorno, DataDoSeculoComoOCalendario) {
 }
 
 // Two amounts read together give what each gives alone, and a refusal
-// names the first field refused, as the two read one after the other would.
+// names the first field refused, as the two read one after the other would:
+// the CNAB 400 amounts of 13 digits, and those of 15 of a CNAB 240 segment.
 TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
   const std::string campos[] = {
       "0000000012345", "0000099999999", "0000100000000", "9999999999999", "             ",
@@ -756,22 +760,24 @@ TEST(CamposDoRetorno, DoisValoresComoUmAUm) {
       return e.what();
     }
   };
-  for (const std::string& a : campos)
-    for (const std::string& b : campos)
-      // The two fields next to each other, and apart with other bytes between.
-      for (const std::string entre : {"", "1A 9"}) {
-        const std::string linha = "X" + a + entre + b;
-        const reg::LineReader r(linha, 3, true);
-        const int fimA = 1 + static_cast<int>(a.size()), inicioB = fimA + 1 + static_cast<int>(entre.size());
-        const int fimB = static_cast<int>(linha.size());
-        const cnab::CampoValor ca{2, fimA, "primeiro"}, cb{inicioB, fimB, "segundo"};
-        const std::string juntos = resultado([&] { return cnab::DoisValores(r, ca, cb); });
-        const std::string umAUm = resultado([&] {
-          const Money primeiro = cnab::Valor(r, ca.first, ca.last, ca.campo);
-          return std::pair<Money, Money>(primeiro, cnab::Valor(r, cb.first, cb.last, cb.campo));
-        });
-        EXPECT_EQ(juntos, umAUm) << '"' << linha << '"';
-      }
+  for (const std::string largura : {"", "00"})  // 13 digits, or 15
+    for (const std::string& a : campos)
+      for (const std::string& b : campos)
+        // The two fields next to each other, and apart with other bytes between.
+        for (const std::string entre : {"", "1A 9"}) {
+          const std::string linha = "X" + largura + a + entre + largura + b;
+          const reg::LineReader r(linha, 3, true);
+          const int fimA = 1 + static_cast<int>(largura.size() + a.size());
+          const int inicioB = fimA + 1 + static_cast<int>(entre.size());
+          const int fimB = static_cast<int>(linha.size());
+          const cnab::CampoValor ca{2, fimA, "primeiro"}, cb{inicioB, fimB, "segundo"};
+          const std::string juntos = resultado([&] { return cnab::DoisValores(r, ca, cb); });
+          const std::string umAUm = resultado([&] {
+            const Money primeiro = cnab::Valor(r, ca.first, ca.last, ca.campo);
+            return std::pair<Money, Money>(primeiro, cnab::Valor(r, cb.first, cb.last, cb.campo));
+          });
+          EXPECT_EQ(juntos, umAUm) << '"' << linha << '"';
+        }
 }
 
 TEST_F(RetornoTest, ValorOuDataDanificadosSaoRecusados) {

@@ -654,6 +654,27 @@ TEST_F(TituloTest, TituloReaproveitadoComoNovo) {
   EXPECT_EQ(reaproveitado.BolBoleto(), &boleto);
 }
 
+TEST_F(TituloTest, TituloReaproveitadoComUmCampoMudado) {
+  // The texts that are mostly empty are looked at together when a title is
+  // set back: a title of which only one field was changed comes back as new
+  // all the same, whichever field it was.
+  FixedClock relogio(EncodeDateTime(2025, 3, 10, 14, 5, 0));
+  SetClock(&relogio);
+  TBolBoleto outro;
+  const TBolTitulo& novo = outro.CriarTituloNaLista();
+  for (const CampoDoTitulo& c : CamposDoTitulo()) {
+    boleto.ListadeBoletos().Clear();
+    TBolTitulo& usado = boleto.CriarTituloNaLista();
+    c.preencher(usado);
+    boleto.ListadeBoletos().Clear();
+    TBolTitulo& reaproveitado = boleto.CriarTituloNaLista();
+    ASSERT_EQ(&reaproveitado, &usado) << "the list did not reuse the title's place";
+    for (const CampoDoTitulo& d : CamposDoTitulo())
+      EXPECT_EQ(d.ler(reaproveitado), d.ler(novo)) << d.nome << ", after " << c.nome << " was changed";
+  }
+  SetClock(nullptr);
+}
+
 TEST_F(TituloTest, MotivosDeTitulosReaproveitados) {
   // A long motive text takes the memory a title set back gave up: every
   // title, new or reused, in any order, holds exactly the motives it was
