@@ -401,11 +401,15 @@ TFaceCache& Faces() {
 // A TrueType file holding the glyphs `used` (and the glyphs they are made
 // of) at their own glyph ids; every other glyph is empty. The hinting
 // programs stay, so a reader hints the subset as it would the whole font.
-std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
+// `top` is the highest glyph `used` holds (-1 for none): a face has
+// thousands of glyphs, a document shows a few of the first hundreds, and
+// the bits are read one by one.
+std::string SubsetFont(const TFontFace& f, std::vector<bool> used, int top) {
   used.resize(static_cast<size_t>(f.numGlyphs), false);
   if (!used.empty()) used[0] = true;  // .notdef
   std::vector<int> pending;
-  for (int g = 0; g < f.numGlyphs; ++g) {
+  const int shown = std::min(top + 1, f.numGlyphs);
+  for (int g = 0; g < shown; ++g) {
     if (used[static_cast<size_t>(g)]) pending.push_back(g);
   }
   while (!pending.empty()) {
@@ -417,16 +421,12 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
       if (c < f.numGlyphs && !used[static_cast<size_t>(c)]) {
         used[static_cast<size_t>(c)] = true;
         pending.push_back(c);
+        top = std::max(top, c);
       }
     }
   }
-  int count = 1;
-  for (int g = f.numGlyphs - 1; g > 0; --g) {
-    if (used[static_cast<size_t>(g)]) {
-      count = g + 1;
-      break;
-    }
-  }
+  // Up to the highest glyph held, the components included.
+  const int count = std::max(1, top + 1);
 
   std::string glyf, loca, hmtx;
   for (int g = 0; g < count; ++g) {
@@ -518,26 +518,39 @@ struct TPackedFont {
   std::shared_ptr<const TFontFace> face;
   size_t hash = 0;  // of `used`, compared first
   std::vector<bool> used;
+  int top = -1;  // the highest glyph `used` holds
   std::string data;
   size_t length = 0;
+
+  // Whether these are the glyphs `other`, whose highest is `otherTop`: the
+  // bits past the highest are all clear, so only those up to it are
+  // compared (one by one: a face has thousands).
+  bool Holds(const std::vector<bool>& other, int otherTop) const {
+    if (top != otherTop || used.size() != other.size()) return false;
+    const auto end = used.begin() + (top + 1);
+    return std::equal(used.begin(), end, other.begin());
+  }
 };
 
+// The compressed subset of `face` with the glyphs `used`, `top` the highest
+// of them (-1 for none).
 std::shared_ptr<const TPackedFont> PackedSubset(const std::shared_ptr<const TFontFace>& face,
-                                                const std::vector<bool>& used) {
+                                                const std::vector<bool>& used, int top) {
   static std::mutex mutex;
   static std::vector<std::shared_ptr<const TPackedFont>> cache;
   const size_t hash = std::hash<std::vector<bool>>()(used);
   {
     std::lock_guard lock(mutex);
     for (const auto& c : cache) {
-      if (c->hash == hash && c->face == face && c->used == used) return c;
+      if (c->hash == hash && c->face == face && c->Holds(used, top)) return c;
     }
   }
   auto packed = std::make_shared<TPackedFont>();
   packed->face = face;
   packed->hash = hash;
   packed->used = used;
-  const std::string file = SubsetFont(*face, used);
+  packed->top = top;
+  const std::string file = SubsetFont(*face, used, top);
   packed->length = file.size();
   packed->data = Deflate(file.data(), file.size());
   std::lock_guard lock(mutex);
@@ -2704,7 +2717,7 @@ class TPdfDocument {
     Int(out_, font.object + 3);
     out_ += " 0 R >>\nendobj\n";
 
-    const std::shared_ptr<const TPackedFont> packed = PackedSubset(font.face, font.used);
+    const std::shared_ptr<const TPackedFont> packed = PackedSubset(font.face, font.used, font.top);
     Begin(font.object + 3);
     std::string dict = "/Length ";
     Int(dict, static_cast<long long>(packed->data.size()));

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -334,6 +335,39 @@ TEST(ReportPdfWriterDocument, RecurringTextMarkedInEveryDocument) {
     EXPECT_GE(ReadGlyphs(doc.paginas[1].fontes[0].arquivo).drawn.size(), 12u);  // both words' letters, .notdef
     QTemporaryDir dir;
     EXPECT_EQ(Squeezed(reporttest::PdfText(Saved(dir, "t.pdf", pdf))), "Vencimento Pagador Vencimento Pagador");
+  }
+}
+
+// Documents one after another whose glyphs nest: the same letters again,
+// a letter above the highest of the last, one below it in place of
+// another, fewer. Each document's font file holds its own glyphs, .notdef
+// and the components of its composites, and no glyph of an earlier
+// document: a compressed subset is taken again only for the very glyphs.
+TEST(ReportPdfWriterDocument, EachDocumentEmbedsItsOwnGlyphs) {
+  reporttest::EnsureApp();
+  QFont qfont(report::TFontStyle{}.family);
+  qfont.setPixelSize(100);
+  const QRawFont raw = QRawFont::fromFont(qfont);
+  ASSERT_TRUE(raw.isValid());
+  const char* const texts[] = {"abc", "abc", "abcz", "abc", "abz", "ab", "Ação", "Aço", "Ação", "A"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    report::TPreparedReport r;
+    r.pages.resize(1);
+    r.pages[0].items = {TextItem(QString::fromUtf8(text), QRectF(10, 10, 80, 10))};
+    const QByteArray pdf = report::WriteReportPdf(r, {});
+    const reporttest::TPdfEstrutura doc =
+        reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    ASSERT_EQ(doc.paginas[0].fontes.size(), 1u);
+    const TGlyphs glyphs = ReadGlyphs(doc.paginas[0].fontes[0].arquivo);
+    std::set<int> own{0};
+    for (const quint32 g : raw.glyphIndexesForString(QString::fromUtf8(text))) own.insert(static_cast<int>(g));
+    for (int g : own) EXPECT_TRUE(glyphs.drawn.count(g)) << "glyph " << g << " missing";
+    for (int g : glyphs.referenced) EXPECT_TRUE(glyphs.drawn.count(g)) << "component glyph " << g;
+    for (int g : glyphs.drawn) {
+      EXPECT_TRUE(own.count(g) || glyphs.referenced.count(g)) << "glyph " << g << " of another document";
+    }
   }
 }
 
