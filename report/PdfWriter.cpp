@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTimeZone>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -66,6 +67,10 @@ void Put32(std::string& s, quint32 v) {
 void Set16(std::string& s, size_t at, quint32 v) {
   s[at] = static_cast<char>(v >> 8 & 0xff);
   s[at + 1] = static_cast<char>(v & 0xff);
+}
+void Set32(std::string& s, size_t at, quint32 v) {
+  Set16(s, at, v >> 16);
+  Set16(s, at + 2, v & 0xffff);
 }
 
 // The decimal digits of `v`, written at the end of `s`.
@@ -428,19 +433,22 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used, int top) {
   // Up to the highest glyph held, the components included.
   const int count = std::max(1, top + 1);
 
-  std::string glyf, loca, hmtx;
-  for (int g = 0; g < count; ++g) {
-    Put32(loca, static_cast<quint32>(glyf.size()));
-    if (used[static_cast<size_t>(g)]) {
-      const quint32 start = f.loca[static_cast<size_t>(g)];
-      const quint32 end = std::max(start, f.loca[static_cast<size_t>(g) + 1]);
+  // Every glyph up to the highest has its offset and metrics, written in
+  // place; the outlines of the glyphs held, each at a multiple of four.
+  const auto glyphs = static_cast<size_t>(count);
+  std::string glyf, loca(4 * (glyphs + 1), '\0'), hmtx(4 * glyphs, '\0');
+  for (size_t g = 0; g < glyphs; ++g) {
+    Set32(loca, 4 * g, static_cast<quint32>(glyf.size()));
+    if (used[g]) {
+      const quint32 start = f.loca[g];
+      const quint32 end = std::max(start, f.loca[g + 1]);
       glyf.append(f.glyf.constData() + start, end - start);
-      while (glyf.size() % 4) glyf += '\0';
+      glyf.resize((glyf.size() + 3) & ~size_t{3}, '\0');
     }
-    Put16(hmtx, static_cast<quint32>(f.Advance(g)));
-    Put16(hmtx, static_cast<quint16>(f.Lsb(g)));
+    Set16(hmtx, 4 * g, static_cast<quint32>(f.Advance(static_cast<int>(g))));
+    Set16(hmtx, 4 * g + 2, static_cast<quint16>(f.Lsb(static_cast<int>(g))));
   }
-  Put32(loca, static_cast<quint32>(glyf.size()));
+  Set32(loca, 4 * glyphs, static_cast<quint32>(glyf.size()));
 
   std::string head(f.head.constData(), 54);
   std::fill(head.begin() + 8, head.begin() + 12, '\0');  // checkSumAdjustment, set below
@@ -475,11 +483,14 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used, int top) {
     pow2 *= 2;
     ++log2;
   }
+  // The sum of the big-endian 32-bit words, the last one padded with zeros.
   auto checksum = [](const std::string& d) {
     quint32 sum = 0;
-    for (size_t i = 0; i < d.size(); i += 4) {
+    const size_t whole = d.size() & ~size_t{3};
+    for (size_t i = 0; i < whole; i += 4) sum += qFromBigEndian<quint32>(d.data() + i);
+    if (whole < d.size()) {
       quint32 v = 0;
-      for (size_t k = 0; k < 4; ++k) v = v << 8 | (i + k < d.size() ? static_cast<unsigned char>(d[i + k]) : 0);
+      for (size_t k = 0; k < 4; ++k) v = v << 8 | (whole + k < d.size() ? static_cast<unsigned char>(d[whole + k]) : 0);
       sum += v;
     }
     return sum;

@@ -705,9 +705,18 @@ class Layout {
         return Aggregate(r.function, r.argument);
       case TRef::Field:
         if (!r.resolved) {
-          r.ds = DataSetOf(r.dataset);
+          // The fields of a template name a few datasets, one after
+          // another: the last one named is found again without its name
+          // put in upper case and looked up twice.
+          if (!lastDataSet_ || r.dataset != lastDataSetName_) {
+            const TReportDataSet* ds = DataSetOf(r.dataset);
+            lastDataSetSlot_ = SlotOf(r.dataset);
+            lastDataSetName_ = r.dataset;
+            lastDataSet_ = ds;
+          }
+          r.ds = lastDataSet_;
           r.fieldIndex = FieldOf(*r.ds, r.dataset, r.field);
-          r.slot = SlotOf(r.dataset);
+          r.slot = lastDataSetSlot_;
           r.resolved = true;
         }
         return r.ds->Value(slots_[static_cast<size_t>(r.slot)].current, r.fieldIndex);
@@ -780,6 +789,10 @@ class Layout {
   // The run's expressions.
   std::vector<TRef> refs_;
   QHash<QString, int> refOf_;
+  // The dataset a field resolved last named, and its row counter.
+  QString lastDataSetName_;
+  const TReportDataSet* lastDataSet_ = nullptr;
+  int lastDataSetSlot_ = -1;
   std::vector<TText> texts_;
   std::vector<TCondition> conditions_;
   std::unordered_map<const TSection*, TSectionCode> sections_;
