@@ -570,6 +570,32 @@ std::shared_ptr<const TPackedFont> PackedSubset(const std::shared_ptr<const TFon
   return packed;
 }
 
+// A font's ToUnicode map compressed, kept for the life of the process (the
+// most recent few): the documents of a run show the same characters of a
+// face again (a template's captions in bold), and compressing even a short
+// stream costs the compressor's set-up, more than the rest of the font.
+std::shared_ptr<const std::string> PackedMap(std::string cmap) {
+  struct TKept {
+    size_t hash;
+    std::string cmap;
+    std::shared_ptr<const std::string> packed;
+  };
+  static std::mutex mutex;
+  static std::vector<TKept> cache;
+  const size_t hash = std::hash<std::string>()(cmap);
+  {
+    std::lock_guard lock(mutex);
+    for (const TKept& k : cache) {
+      if (k.hash == hash && k.cmap == cmap) return k.packed;
+    }
+  }
+  auto packed = std::make_shared<const std::string>(DeflateView(cmap));
+  std::lock_guard lock(mutex);
+  if (cache.size() >= 64) cache.erase(cache.begin());
+  cache.push_back({hash, std::move(cmap), packed});
+  return packed;
+}
+
 // ---- text layout --------------------------------------------------------------
 
 // A paint device that only tells its resolution: the text is laid out on it
@@ -2759,12 +2785,12 @@ class TPdfDocument {
       cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const std::string_view packedMap = DeflateView(cmap);
+    const std::shared_ptr<const std::string> packedMap = PackedMap(std::move(cmap));
     Begin(font.object + 4);
     dict = "/Length ";
-    Int(dict, static_cast<long long>(packedMap.size()));
+    Int(dict, static_cast<long long>(packedMap->size()));
     dict += " /Filter /FlateDecode";
-    WriteStream(dict, packedMap);
+    WriteStream(dict, *packedMap);
   }
   std::string out_;
   std::vector<size_t> offsets_;

@@ -342,7 +342,9 @@ TEST(ReportPdfWriterDocument, RecurringTextMarkedInEveryDocument) {
 // a letter above the highest of the last, one below it in place of
 // another, fewer. Each document's font file holds its own glyphs, .notdef
 // and the components of its composites, and no glyph of an earlier
-// document: a compressed subset is taken again only for the very glyphs.
+// document: a compressed subset is taken again only for the very glyphs,
+// and a compressed ToUnicode map only for the very characters (the text
+// reads back as its own).
 TEST(ReportPdfWriterDocument, EachDocumentEmbedsItsOwnGlyphs) {
   reporttest::EnsureApp();
   QFont qfont(report::TFontStyle{}.family);
@@ -368,6 +370,8 @@ TEST(ReportPdfWriterDocument, EachDocumentEmbedsItsOwnGlyphs) {
     for (int g : glyphs.drawn) {
       EXPECT_TRUE(own.count(g) || glyphs.referenced.count(g)) << "glyph " << g << " of another document";
     }
+    QTemporaryDir dir;
+    EXPECT_EQ(Squeezed(reporttest::PdfText(Saved(dir, "t.pdf", pdf))), QString::fromUtf8(text));
   }
 }
 
