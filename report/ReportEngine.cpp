@@ -167,15 +167,19 @@ TTextPieces SplitText(const QString& text) {
   return t;
 }
 
-const TTextPieces& TextPieces(const QString& text) {
-  thread_local QHash<QString, TTextPieces> kept;
+// What `read` makes of a text, made once per thread and kept; bounded, so
+// that templates made on the fly (a report's columns) are not kept without
+// end.
+template <class T, T (*read)(const QString&)>
+const T& KeptPerThread(const QString& text) {
+  thread_local QHash<QString, T> kept;
   const auto it = kept.constFind(text);
   if (it != kept.cend()) return *it;
-  // Bounded: templates made on the fly (a report's columns) are not kept
-  // without end.
   if (kept.size() >= 4096) kept.clear();
-  return *kept.insert(text, SplitText(text));
+  return *kept.insert(text, read(text));
 }
+
+const TTextPieces& TextPieces(const QString& text) { return KeptPerThread<TTextPieces, SplitText>(text); }
 
 // Classifies an expression (trimmed): a word of the engine, SUM/COUNT(...),
 // Dataset.Field, or else a variable; unresolved.
@@ -208,13 +212,7 @@ TRef ClassifyRef(const QString& e) {
 }
 
 // The same, classified once per thread, as the texts are split.
-const TRef& RefOf(const QString& e) {
-  thread_local QHash<QString, TRef> kept;
-  const auto it = kept.constFind(e);
-  if (it != kept.cend()) return *it;
-  if (kept.size() >= 4096) kept.clear();
-  return *kept.insert(e, ClassifyRef(e));
-}
+const TRef& RefOf(const QString& e) { return KeptPerThread<TRef, ClassifyRef>(e); }
 
 class Layout {
  public:
