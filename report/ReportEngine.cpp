@@ -107,23 +107,23 @@ struct TSectionCode {
 // depends on the text alone, so each thread splits a text once and keeps
 // it: every run of a template (a boleto's file after file) reads the same
 // texts, and only looks up what their expressions name.
-struct TTextPieces {
-  struct TPiece {
+struct TSplitText {
+  struct TSplitSegment {
     TSegment::Kind kind = TSegment::Literal;
     QString literal;
     QString expression;
     TValueFormat format;
   };
-  std::vector<TPiece> segments;
+  std::vector<TSplitSegment> segments;
   bool pages = false;  // shows [PAGES]
 };
 
-TTextPieces SplitText(const QString& text) {
-  TTextPieces t;
+TSplitText SplitText(const QString& text) {
+  TSplitText t;
   QString literal;
   const auto flush = [&t, &literal] {
     if (literal.isEmpty()) return;
-    TTextPieces::TPiece& p = t.segments.emplace_back();
+    TSplitText::TSplitSegment& p = t.segments.emplace_back();
     p.literal = std::move(literal);
     literal = QString();
   };
@@ -143,7 +143,7 @@ TTextPieces SplitText(const QString& text) {
     const int close = text.indexOf(QLatin1Char(']'), open);
     if (close < 0) {
       flush();
-      TTextPieces::TPiece& p = t.segments.emplace_back();
+      TSplitText::TSplitSegment& p = t.segments.emplace_back();
       p.kind = TSegment::Unclosed;
       p.literal = text;
       break;
@@ -156,7 +156,7 @@ TTextPieces SplitText(const QString& text) {
       t.pages = true;
     } else {
       flush();
-      TTextPieces::TPiece& p = t.segments.emplace_back();
+      TSplitText::TSplitSegment& p = t.segments.emplace_back();
       p.kind = TSegment::Value;
       p.expression = expr;
       p.format = ParseFormat(bar < 0 ? QString() : inner.mid(bar + 1));
@@ -179,7 +179,7 @@ const T& KeptPerThread(const QString& text) {
   return *kept.insert(text, read(text));
 }
 
-const TTextPieces& TextPieces(const QString& text) { return KeptPerThread<TTextPieces, SplitText>(text); }
+const TSplitText& SplitOf(const QString& text) { return KeptPerThread<TSplitText, SplitText>(text); }
 
 // Classifies an expression (trimmed): a word of the engine, SUM/COUNT(...),
 // Dataset.Field, or else a variable; unresolved.
@@ -604,11 +604,11 @@ class Layout {
 
   // A text as its segments, the expressions looked up in this run.
   int ReadText(const QString& text) {
-    const TTextPieces& pieces = TextPieces(text);
-    if (pieces.pages) pagesRead_ = true;
+    const TSplitText& split = SplitOf(text);
+    if (split.pages) pagesRead_ = true;
     TText t;
-    t.segments.reserve(pieces.segments.size());
-    for (const TTextPieces::TPiece& p : pieces.segments) {
+    t.segments.reserve(split.segments.size());
+    for (const TSplitText::TSplitSegment& p : split.segments) {
       TSegment& s = t.segments.emplace_back();
       s.kind = p.kind;
       s.literal = p.literal;
