@@ -145,9 +145,32 @@ void Num(std::string& s, double v) {
   char buf[32];
   s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
-// The same with six decimals, for scales that multiply.
+// The same with six decimals, for scales that multiply: the exact value
+// rounded to millionths, always six of them, "-" on any negative number
+// (so "-0.000000" too). Written from the whole count of millionths when that
+// count is known to be the exact value's rounding: fma gives the rounding's
+// error exactly rounded, and an error well inside half a millionth leaves no
+// other candidate. Ties, and numbers too large to count in a double, go to
+// to_chars.
 void FineNum(std::string& s, double v) {
   char buf[32];
+  const double a = std::fabs(v);
+  if (a < 1e9) {
+    const double count = std::nearbyint(a * 1e6);
+    if (std::fabs(std::fma(a, 1e6, -count)) < 0.4999) {
+      auto m = static_cast<unsigned long long>(count);
+      char* p = buf + sizeof buf;
+      for (int k = 0; k < 6; ++k, m /= 10) *--p = static_cast<char>('0' + m % 10);
+      *--p = '.';
+      do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+      } while (m != 0);
+      if (std::signbit(v)) *--p = '-';
+      s.append(p, static_cast<size_t>(buf + sizeof buf - p));
+      return;
+    }
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
   s.append(buf, r.ptr);
 }
@@ -1117,7 +1140,12 @@ class TQuickFont {
       if (!ready_ && !Start(qt)) return nullptr;
       m = m_;
       TLine line;
+      // The line's advance and hash so far, and where its glyphs go, kept
+      // apart from the line for the loop over the characters.
       qint64 advance = 0;
+      size_t hash = 0;
+      quint16* const idOut = ids.data();
+      qint64* const xOut = xs.data();
       const qsizetype size = text.size();
       const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
       // Ends the line before unit i: false when it is empty or starts or
@@ -1128,11 +1156,13 @@ class TQuickFont {
         line.length = i - line.start;
         line.advance = advance;
         line.natural = advance + last.overhang;
+        line.hash = hash;
         lines.push_back(line);
         line = TLine{};
         line.start = i + 1;
         line.first = glyphCount;
         advance = 0;
+        hash = 0;
         return true;
       };
       for (qsizetype i = 0; i < size; ++i) {
@@ -1146,9 +1176,9 @@ class TQuickFont {
           if (!Handled(u) || !Known(u, qt)) return nullptr;
         }
         const TChar& c = chars_[u];
-        line.hash = line.hash * 31 + u;
-        ids[glyphCount] = c.glyph;
-        xs[glyphCount] = advance;
+        hash = hash * 31 + u;
+        idOut[glyphCount] = c.glyph;
+        xOut[glyphCount] = advance;
         ++glyphCount;
         advance += c.advance;
       }
@@ -2122,14 +2152,15 @@ class TContent {
         std::memcpy(p, " 1 re f\n", 8);
         p += 8;
       };
-      if (words == 1) {
+      if (size < 64) {
         // The boletos' codes: a row in one word, its runs taken off it one
-        // by one.
+        // by one. Adding a run's lowest bit clears the run and carries into
+        // the module after it, which the row always has.
         for (uint64_t b = bits[0]; b != 0;) {
-          const int x = std::countr_zero(b);
-          const int end = std::countr_zero(~(b | ((uint64_t{1} << x) - 1)));
-          run(x, end);
-          b = end >= 64 ? 0 : b & (~uint64_t{0} << end);
+          const uint64_t low = b & (0 - b);
+          const uint64_t carried = b + low;
+          run(std::countr_zero(low), std::countr_zero(carried));
+          b &= carried;
         }
         continue;
       }

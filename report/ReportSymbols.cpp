@@ -521,7 +521,17 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
   }
   ForEachQrFormatModule(size, [&](int x, int y, int) { fixed.rows[y].Clear(x); });
   Transpose(fixed.rows, fixed.cols);
-  Transpose(data.rows, data.cols);
+  // Which modules hold data depends on the version alone: the columns of
+  // the last symbol's data modules serve again when its rows are these.
+  thread_local std::unique_ptr<TQrPlanes<W>> lastData;
+  if (lastData && lastData->size == size &&
+      std::memcmp(lastData->rows, data.rows, sizeof data.rows) == 0) {
+    std::memcpy(data.cols, lastData->cols, sizeof data.cols);
+  } else {
+    Transpose(data.rows, data.cols);
+    if (!lastData) lastData = std::make_unique<TQrPlanes<W>>();
+    *lastData = data;
+  }
 
   // The score: the penalty of the lines and blocks plus 10 for each full 5 %
   // that the dark proportion, rounded to a whole percent, lies away from 50 %.
@@ -559,21 +569,19 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
   ApplyQrMask(*unmasked, levelBits, best, *planes);
   TQrMatrix m;
   m.size = size;
-  m.dark.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
   // 8 modules at a time; bytes written past a row's end are overwritten by
-  // the next row's.
-  unsigned char* out = m.dark.data();
-  unsigned char* const outEnd = out + m.dark.size();
-  for (int y = 0; y < size; ++y) {
+  // the next row's, and the last row's go to 8 bytes more that are then
+  // cut off.
+  const size_t modules = static_cast<size_t>(size) * static_cast<size_t>(size);
+  m.dark.resize(modules + 8);
+  unsigned char* row = m.dark.data();
+  for (int y = 0; y < size; ++y, row += size) {
     for (int x = 0; x < size; x += 8) {
       const uint64_t eight = SpreadBitsToBytes((planes->rows[y].w[x >> 6] >> (x & 63)) & 0xFF);
-      if (out + 8 <= outEnd)
-        std::memcpy(out, &eight, 8);
-      else
-        std::memcpy(out, &eight, static_cast<size_t>(outEnd - out));
-      out += std::min(8, size - x);
+      std::memcpy(row + x, &eight, 8);
     }
   }
+  m.dark.resize(modules);
   return m;
 }
 
