@@ -5,6 +5,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "boleto/BolData.h"
@@ -38,6 +39,27 @@ QString BrazilianNumber(bol::Money m, int decimals) {
   const int64_t scaled = bol::DivRoundHalfEven(raw, scale);  // in 10^-decimals
   int64_t unit = 1;
   for (int i = 0; i < decimals; ++i) unit *= 10;
+  if (scaled >= 0 && decimals <= 4) {
+    // Written from its end: the decimals, the comma, the whole part's
+    // digits with a point before every three but the first.
+    char16_t buf[48];
+    char16_t* const end = buf + std::size(buf);
+    char16_t* p = end;
+    if (decimals > 0) {
+      int64_t fraction = scaled % unit;
+      for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = static_cast<char16_t>(u'0' + fraction % 10);
+      *--p = u',';
+    }
+    int64_t whole = scaled / unit;
+    for (int digits = 0; digits == 0 || whole != 0; ++digits, whole /= 10) {
+      if (digits != 0 && digits % 3 == 0) *--p = u'.';
+      *--p = static_cast<char16_t>(u'0' + whole % 10);
+    }
+    if (negative && scaled != 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
+  }
+  // The one amount whose magnitude does not fit (the most negative), and
+  // more decimals than an amount has, as Qt writes their digits.
   QString integer = QString::number(scaled / unit);
   for (int pos = integer.size() - 3; pos > 0; pos -= 3) integer.insert(pos, QLatin1Char('.'));
   QString text = integer;
