@@ -443,17 +443,39 @@ struct TQrLanePlanes {
   TQrLanes cols[64];
 };
 
-// As ApplyQrMask, for masks first to first + 3.
-void ApplyQrMasks4(const TQrUnmasked<1>& u, int levelBits, int first, TQrLanePlanes& out) {
-  const TQrMaskLines& m = QrMaskLines();
-  const int size = u.fixed.size;
-  for (int i = 0; i < size; ++i) {
-    const uint64_t fixedRow = u.fixed.rows[i].w[0], dataRow = u.data.rows[i].w[0];
-    const uint64_t fixedCol = u.fixed.cols[i].w[0], dataCol = u.data.cols[i].w[0];
-    for (int k = 0; k < 4; ++k) {
-      out.rows[i].v[k] = fixedRow ^ (m.rows[first + k][i % 12].w[0] & dataRow);
-      out.cols[i].v[k] = fixedCol ^ (m.cols[first + k][i % 12].w[0] & dataCol);
+// The mask lines of symbols of up to 64 modules a side, four masks side by
+// side: group g holds masks 4g to 4g + 3, mask 4g + k in lane k.
+struct TQrMaskLanes {
+  TQrLanes rows[2][12];
+  TQrLanes cols[2][12];
+};
+
+const TQrMaskLanes& QrMaskLanes() {
+  static const TQrMaskLanes lanes = [] {
+    const TQrMaskLines& m = QrMaskLines();
+    TQrMaskLanes l;
+    for (int g = 0; g < 2; ++g) {
+      for (int r = 0; r < 12; ++r) {
+        for (int k = 0; k < 4; ++k) {
+          l.rows[g][r].v[k] = m.rows[4 * g + k][r].w[0];
+          l.cols[g][r].v[k] = m.cols[4 * g + k][r].w[0];
+        }
+      }
     }
+    return l;
+  }();
+  return lanes;
+}
+
+// As ApplyQrMask, for masks first to first + 3 (first 0 or 4): each line's
+// modules in all four lanes, the masks inverting their data modules.
+void ApplyQrMasks4(const TQrUnmasked<1>& u, int levelBits, int first, TQrLanePlanes& out) {
+  const TQrMaskLanes& lanes = QrMaskLanes();
+  const int g = first / 4;
+  const int size = u.fixed.size;
+  for (int i = 0, r = 0; i < size; ++i, r = r == 11 ? 0 : r + 1) {
+    out.rows[i].v = u.fixed.rows[i].w[0] ^ (lanes.rows[g][r].v & u.data.rows[i].w[0]);
+    out.cols[i].v = u.fixed.cols[i].w[0] ^ (lanes.cols[g][r].v & u.data.cols[i].w[0]);
   }
   for (int k = 0; k < 4; ++k) {
     const int format = QrFormatBits(levelBits, first + k);
