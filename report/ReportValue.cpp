@@ -79,21 +79,25 @@ std::optional<QDate> DayOf(const QVariant& v) {
     const QDateTime dt = v.toDateTime();
     if (dt.isValid()) d = dt.date();
   }
-  if (!d.isValid() || d.year() <= 1970 || d.year() >= 2037) return std::nullopt;
+  // The years 1971 to 2036 by their days' numbers, without working the
+  // year out.
+  static const qint64 first = QDate(1971, 1, 1).toJulianDay(), end = QDate(2037, 1, 1).toJulianDay();
+  if (!d.isValid() || d.toJulianDay() < first || d.toJulianDay() >= end) return std::nullopt;
   return d;
 }
 
 // dd/mm/yyyy for a year of four digits.
 QString DayText(const QDate& d) {
-  const int dayMonth[] = {d.day(), d.month()};
-  QString text(10, QLatin1Char('/'));
-  QChar* out = text.data();
+  int year = 0, month = 0, day = 0;
+  d.getDate(&year, &month, &day);  // worked out from the day's number once
+  const int dayMonth[] = {day, month};
+  char16_t out[10] = {u'/', u'/', u'/', u'/', u'/', u'/'};
   for (int k = 0; k < 2; ++k) {
-    out[3 * k] = QLatin1Char(static_cast<char>('0' + dayMonth[k] / 10));
-    out[3 * k + 1] = QLatin1Char(static_cast<char>('0' + dayMonth[k] % 10));
+    out[3 * k] = static_cast<char16_t>(u'0' + dayMonth[k] / 10);
+    out[3 * k + 1] = static_cast<char16_t>(u'0' + dayMonth[k] % 10);
   }
-  for (int k = 9, y = d.year(); k >= 6; --k, y /= 10) out[k] = QLatin1Char(static_cast<char>('0' + y % 10));
-  return text;
+  for (int k = 9, y = year; k >= 6; --k, y /= 10) out[k] = static_cast<char16_t>(u'0' + y % 10);
+  return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 std::optional<QDateTime> ToDateTime(const QVariant& v) {
