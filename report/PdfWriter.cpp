@@ -2137,11 +2137,11 @@ class TContent {
     const size_t total = static_cast<size_t>(size) * static_cast<size_t>(size);
     const int words = (size + 63) / 64;
     for (int y = 0; y < size; ++y) {
-      // The row as bits, 8 modules at a time; bits past its end cleared.
+      // The row as bits, 16 modules at a time; bits past its end cleared.
       uint64_t bits[3] = {};
-      for (int x = 0; x < size; x += 8) {
+      for (int x = 0; x < size; x += 16) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
-        bits[x >> 6] |= GatherBytesBit0(EightModules(dark, at, total)) << (x & 63);
+        bits[x >> 6] |= SixteenModules<0>(dark, at, total) << (x & 63);
       }
       if (size & 63) bits[words - 1] &= (uint64_t{1} << (size & 63)) - 1;
       // "x y w 1 re f", written at once.

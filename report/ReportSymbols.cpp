@@ -524,18 +524,17 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
   TQrPlanes<W>& fixed = unmasked->fixed;
   TQrPlanes<W>& data = unmasked->data;
   fixed.size = data.size = size;
-  // Row by row, 8 modules at a time: bit 0 of each byte is dark, bit 7 is
+  // Row by row, 16 modules at a time: bit 0 of each byte is dark, bit 7 is
   // set outside the data modules. Mask 0 is taken off the data modules.
   const TQrMaskLines& masks = QrMaskLines();
   const unsigned char* bytes = code.modules.data();
   const size_t end = static_cast<size_t>(size) * static_cast<size_t>(size);
   for (int y = 0; y < size; ++y) {
     TQrLine<W> dark, outside;
-    for (int x = 0; x < size; x += 8) {
+    for (int x = 0; x < size; x += 16) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
-      const uint64_t eight = EightModules(bytes, at, end);
-      dark.w[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
-      outside.w[x >> 6] |= GatherBytesBit0(eight >> 7) << (x & 63);
+      dark.w[x >> 6] |= SixteenModules<0>(bytes, at, end) << (x & 63);
+      outside.w[x >> 6] |= SixteenModules<7>(bytes, at, end) << (x & 63);
     }
     const TQrLine<W> inside = TQrLine<W>::First(size);
     data.rows[y] = ~outside & inside;
