@@ -148,8 +148,13 @@ void TBolBoletoFCClass::CarregaLogo(LogoPicture& Logo, int NumeroBanco) {
   std::error_code ec;
   if (!fs::is_regular_file(arquivo, ec)) return;
   std::ifstream in(arquivo, std::ios::binary);
+  // Read in blocks: character by character, a logo of a few KB cost more
+  // than the rest of a boleto's data.
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in) {
+    char block[16384];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
+  }
   if (!in.is_open() || in.bad()) throw EBolError("Não foi possível ler o logotipo do banco: " + arquivo);
   Logo.bytes = std::move(bytes);
   Logo.file = arquivo;

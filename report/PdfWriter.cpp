@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTimeZone>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -66,6 +67,10 @@ void Put32(std::string& s, quint32 v) {
 void Set16(std::string& s, size_t at, quint32 v) {
   s[at] = static_cast<char>(v >> 8 & 0xff);
   s[at + 1] = static_cast<char>(v & 0xff);
+}
+void Set32(std::string& s, size_t at, quint32 v) {
+  Set16(s, at, v >> 16);
+  Set16(s, at + 2, v & 0xffff);
 }
 
 // The decimal digits of `v`, written at the end of `s`.
@@ -140,9 +145,32 @@ void Num(std::string& s, double v) {
   char buf[32];
   s.append(buf, static_cast<size_t>(NumAt(buf, v) - buf));
 }
-// The same with six decimals, for scales that multiply.
+// The same with six decimals, for scales that multiply: the exact value
+// rounded to millionths, always six of them, "-" on any negative number
+// (so "-0.000000" too). Written from the whole count of millionths when that
+// count is known to be the exact value's rounding: fma gives the rounding's
+// error exactly rounded, and an error well inside half a millionth leaves no
+// other candidate. Ties, and numbers too large to count in a double, go to
+// to_chars.
 void FineNum(std::string& s, double v) {
   char buf[32];
+  const double a = std::fabs(v);
+  if (a < 1e9) {
+    const double count = std::nearbyint(a * 1e6);
+    if (std::fabs(std::fma(a, 1e6, -count)) < 0.4999) {
+      auto m = static_cast<unsigned long long>(count);
+      char* p = buf + sizeof buf;
+      for (int k = 0; k < 6; ++k, m /= 10) *--p = static_cast<char>('0' + m % 10);
+      *--p = '.';
+      do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+      } while (m != 0);
+      if (std::signbit(v)) *--p = '-';
+      s.append(p, static_cast<size_t>(buf + sizeof buf - p));
+      return;
+    }
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
   s.append(buf, r.ptr);
 }
@@ -401,11 +429,15 @@ TFaceCache& Faces() {
 // A TrueType file holding the glyphs `used` (and the glyphs they are made
 // of) at their own glyph ids; every other glyph is empty. The hinting
 // programs stay, so a reader hints the subset as it would the whole font.
-std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
+// `top` is the highest glyph `used` holds (-1 for none): a face has
+// thousands of glyphs, a document shows a few of the first hundreds, and
+// the bits are read one by one.
+std::string SubsetFont(const TFontFace& f, std::vector<bool> used, int top) {
   used.resize(static_cast<size_t>(f.numGlyphs), false);
   if (!used.empty()) used[0] = true;  // .notdef
   std::vector<int> pending;
-  for (int g = 0; g < f.numGlyphs; ++g) {
+  const int shown = std::min(top + 1, f.numGlyphs);
+  for (int g = 0; g < shown; ++g) {
     if (used[static_cast<size_t>(g)]) pending.push_back(g);
   }
   while (!pending.empty()) {
@@ -417,30 +449,29 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
       if (c < f.numGlyphs && !used[static_cast<size_t>(c)]) {
         used[static_cast<size_t>(c)] = true;
         pending.push_back(c);
+        top = std::max(top, c);
       }
     }
   }
-  int count = 1;
-  for (int g = f.numGlyphs - 1; g > 0; --g) {
-    if (used[static_cast<size_t>(g)]) {
-      count = g + 1;
-      break;
-    }
-  }
+  // Up to the highest glyph held, the components included.
+  const int count = std::max(1, top + 1);
 
-  std::string glyf, loca, hmtx;
-  for (int g = 0; g < count; ++g) {
-    Put32(loca, static_cast<quint32>(glyf.size()));
-    if (used[static_cast<size_t>(g)]) {
-      const quint32 start = f.loca[static_cast<size_t>(g)];
-      const quint32 end = std::max(start, f.loca[static_cast<size_t>(g) + 1]);
+  // Every glyph up to the highest has its offset and metrics, written in
+  // place; the outlines of the glyphs held, each at a multiple of four.
+  const auto glyphs = static_cast<size_t>(count);
+  std::string glyf, loca(4 * (glyphs + 1), '\0'), hmtx(4 * glyphs, '\0');
+  for (size_t g = 0; g < glyphs; ++g) {
+    Set32(loca, 4 * g, static_cast<quint32>(glyf.size()));
+    if (used[g]) {
+      const quint32 start = f.loca[g];
+      const quint32 end = std::max(start, f.loca[g + 1]);
       glyf.append(f.glyf.constData() + start, end - start);
-      while (glyf.size() % 4) glyf += '\0';
+      glyf.resize((glyf.size() + 3) & ~size_t{3}, '\0');
     }
-    Put16(hmtx, static_cast<quint32>(f.Advance(g)));
-    Put16(hmtx, static_cast<quint16>(f.Lsb(g)));
+    Set16(hmtx, 4 * g, static_cast<quint32>(f.Advance(static_cast<int>(g))));
+    Set16(hmtx, 4 * g + 2, static_cast<quint16>(f.Lsb(static_cast<int>(g))));
   }
-  Put32(loca, static_cast<quint32>(glyf.size()));
+  Set32(loca, 4 * glyphs, static_cast<quint32>(glyf.size()));
 
   std::string head(f.head.constData(), 54);
   std::fill(head.begin() + 8, head.begin() + 12, '\0');  // checkSumAdjustment, set below
@@ -475,11 +506,14 @@ std::string SubsetFont(const TFontFace& f, std::vector<bool> used) {
     pow2 *= 2;
     ++log2;
   }
+  // The sum of the big-endian 32-bit words, the last one padded with zeros.
   auto checksum = [](const std::string& d) {
     quint32 sum = 0;
-    for (size_t i = 0; i < d.size(); i += 4) {
+    const size_t whole = d.size() & ~size_t{3};
+    for (size_t i = 0; i < whole; i += 4) sum += qFromBigEndian<quint32>(d.data() + i);
+    if (whole < d.size()) {
       quint32 v = 0;
-      for (size_t k = 0; k < 4; ++k) v = v << 8 | (i + k < d.size() ? static_cast<unsigned char>(d[i + k]) : 0);
+      for (size_t k = 0; k < 4; ++k) v = v << 8 | (whole + k < d.size() ? static_cast<unsigned char>(d[whole + k]) : 0);
       sum += v;
     }
     return sum;
@@ -518,31 +552,70 @@ struct TPackedFont {
   std::shared_ptr<const TFontFace> face;
   size_t hash = 0;  // of `used`, compared first
   std::vector<bool> used;
+  int top = -1;  // the highest glyph `used` holds
   std::string data;
   size_t length = 0;
+
+  // Whether these are the glyphs `other`, whose highest is `otherTop`: the
+  // bits past the highest are all clear, so only those up to it are
+  // compared (one by one: a face has thousands).
+  bool Holds(const std::vector<bool>& other, int otherTop) const {
+    if (top != otherTop || used.size() != other.size()) return false;
+    const auto end = used.begin() + (top + 1);
+    return std::equal(used.begin(), end, other.begin());
+  }
 };
 
+// The compressed subset of `face` with the glyphs `used`, `top` the highest
+// of them (-1 for none).
 std::shared_ptr<const TPackedFont> PackedSubset(const std::shared_ptr<const TFontFace>& face,
-                                                const std::vector<bool>& used) {
+                                                const std::vector<bool>& used, int top) {
   static std::mutex mutex;
   static std::vector<std::shared_ptr<const TPackedFont>> cache;
   const size_t hash = std::hash<std::vector<bool>>()(used);
   {
     std::lock_guard lock(mutex);
     for (const auto& c : cache) {
-      if (c->hash == hash && c->face == face && c->used == used) return c;
+      if (c->hash == hash && c->face == face && c->Holds(used, top)) return c;
     }
   }
   auto packed = std::make_shared<TPackedFont>();
   packed->face = face;
   packed->hash = hash;
   packed->used = used;
-  const std::string file = SubsetFont(*face, used);
+  packed->top = top;
+  const std::string file = SubsetFont(*face, used, top);
   packed->length = file.size();
   packed->data = Deflate(file.data(), file.size());
   std::lock_guard lock(mutex);
   if (cache.size() >= 64) cache.erase(cache.begin());
   cache.push_back(packed);
+  return packed;
+}
+
+// A font's ToUnicode map compressed, kept for the life of the process (the
+// most recent few): the documents of a run show the same characters of a
+// face again (a template's captions in bold), and compressing even a short
+// stream costs the compressor's set-up, more than the rest of the font.
+std::shared_ptr<const std::string> PackedMap(std::string cmap) {
+  struct TKept {
+    size_t hash;
+    std::string cmap;
+    std::shared_ptr<const std::string> packed;
+  };
+  static std::mutex mutex;
+  static std::vector<TKept> cache;
+  const size_t hash = std::hash<std::string>()(cmap);
+  {
+    std::lock_guard lock(mutex);
+    for (const TKept& k : cache) {
+      if (k.hash == hash && k.cmap == cmap) return k.packed;
+    }
+  }
+  auto packed = std::make_shared<const std::string>(DeflateView(cmap));
+  std::lock_guard lock(mutex);
+  if (cache.size() >= 64) cache.erase(cache.begin());
+  cache.push_back({hash, std::move(cmap), packed});
   return packed;
 }
 
@@ -1067,7 +1140,12 @@ class TQuickFont {
       if (!ready_ && !Start(qt)) return nullptr;
       m = m_;
       TLine line;
+      // The line's advance and hash so far, and where its glyphs go, kept
+      // apart from the line for the loop over the characters.
       qint64 advance = 0;
+      size_t hash = 0;
+      quint16* const idOut = ids.data();
+      qint64* const xOut = xs.data();
       const qsizetype size = text.size();
       const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
       // Ends the line before unit i: false when it is empty or starts or
@@ -1078,11 +1156,13 @@ class TQuickFont {
         line.length = i - line.start;
         line.advance = advance;
         line.natural = advance + last.overhang;
+        line.hash = hash;
         lines.push_back(line);
         line = TLine{};
         line.start = i + 1;
         line.first = glyphCount;
         advance = 0;
+        hash = 0;
         return true;
       };
       for (qsizetype i = 0; i < size; ++i) {
@@ -1096,9 +1176,9 @@ class TQuickFont {
           if (!Handled(u) || !Known(u, qt)) return nullptr;
         }
         const TChar& c = chars_[u];
-        line.hash = line.hash * 31 + u;
-        ids[glyphCount] = c.glyph;
-        xs[glyphCount] = advance;
+        hash = hash * 31 + u;
+        idOut[glyphCount] = c.glyph;
+        xOut[glyphCount] = advance;
         ++glyphCount;
         advance += c.advance;
       }
@@ -2057,11 +2137,11 @@ class TContent {
     const size_t total = static_cast<size_t>(size) * static_cast<size_t>(size);
     const int words = (size + 63) / 64;
     for (int y = 0; y < size; ++y) {
-      // The row as bits, 8 modules at a time; bits past its end cleared.
+      // The row as bits, 16 modules at a time; bits past its end cleared.
       uint64_t bits[3] = {};
-      for (int x = 0; x < size; x += 8) {
+      for (int x = 0; x < size; x += 16) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
-        bits[x >> 6] |= GatherBytesBit0(EightModules(dark, at, total)) << (x & 63);
+        bits[x >> 6] |= SixteenModules<0>(dark, at, total) << (x & 63);
       }
       if (size & 63) bits[words - 1] &= (uint64_t{1} << (size & 63)) - 1;
       // "x y w 1 re f", written at once.
@@ -2072,14 +2152,15 @@ class TContent {
         std::memcpy(p, " 1 re f\n", 8);
         p += 8;
       };
-      if (words == 1) {
+      if (size < 64) {
         // The boletos' codes: a row in one word, its runs taken off it one
-        // by one.
+        // by one. Adding a run's lowest bit clears the run and carries into
+        // the module after it, which the row always has.
         for (uint64_t b = bits[0]; b != 0;) {
-          const int x = std::countr_zero(b);
-          const int end = std::countr_zero(~(b | ((uint64_t{1} << x) - 1)));
-          run(x, end);
-          b = end >= 64 ? 0 : b & (~uint64_t{0} << end);
+          const uint64_t low = b & (0 - b);
+          const uint64_t carried = b + low;
+          run(std::countr_zero(low), std::countr_zero(carried));
+          b &= carried;
         }
         continue;
       }
@@ -2704,7 +2785,7 @@ class TPdfDocument {
     Int(out_, font.object + 3);
     out_ += " 0 R >>\nendobj\n";
 
-    const std::shared_ptr<const TPackedFont> packed = PackedSubset(font.face, font.used);
+    const std::shared_ptr<const TPackedFont> packed = PackedSubset(font.face, font.used, font.top);
     Begin(font.object + 3);
     std::string dict = "/Length ";
     Int(dict, static_cast<long long>(packed->data.size()));
@@ -2735,12 +2816,12 @@ class TPdfDocument {
       cmap += "endbfchar\n";
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-    const std::string_view packedMap = DeflateView(cmap);
+    const std::shared_ptr<const std::string> packedMap = PackedMap(std::move(cmap));
     Begin(font.object + 4);
     dict = "/Length ";
-    Int(dict, static_cast<long long>(packedMap.size()));
+    Int(dict, static_cast<long long>(packedMap->size()));
     dict += " /Filter /FlateDecode";
-    WriteStream(dict, packedMap);
+    WriteStream(dict, *packedMap);
   }
   std::string out_;
   std::vector<size_t> offsets_;

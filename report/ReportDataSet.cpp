@@ -10,8 +10,10 @@ namespace report {
 
 int TReportDataSet::FieldIndex(const QString& name) const {
   const QStringList fields = FieldNames();
+  // Case is folded one character to one character, so names of other
+  // lengths never match: the length is looked at before the characters.
   for (int i = 0; i < fields.size(); ++i) {
-    if (fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (fields[i].size() == name.size() && fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
 }

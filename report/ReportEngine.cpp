@@ -44,7 +44,8 @@ QDateTime NowFromClock() {
 // ---- expressions, read once per layout run ------------------------------
 //
 // Every text, value and visibleIf of the template is split into its segments
-// the first time its section is placed; the rows then only evaluate the
+// the first time its section is placed (the split itself, which depends on
+// the text alone, done once per thread); the rows then only evaluate the
 // segments. A reference is resolved (dataset, field index, variable) on its
 // first evaluation and kept for the run, since neither the template nor the
 // data change during it; a reference that cannot be resolved is tried again,
@@ -100,6 +101,118 @@ struct TSectionCode {
   int visible = -1;
   std::vector<TObjectCode> objects;
 };
+
+// A text split at its [expression|format]s ("[[" writes "["): literal runs,
+// the expressions (trimmed) with their formats, the "[" never closed. It
+// depends on the text alone, so each thread splits a text once and keeps
+// it: every run of a template (a boleto's file after file) reads the same
+// texts, and only looks up what their expressions name.
+struct TSplitText {
+  struct TSplitSegment {
+    TSegment::Kind kind = TSegment::Literal;
+    QString literal;
+    QString expression;
+    TValueFormat format;
+  };
+  std::vector<TSplitSegment> segments;
+  bool pages = false;  // shows [PAGES]
+};
+
+TSplitText SplitText(const QString& text) {
+  TSplitText t;
+  QString literal;
+  const auto flush = [&t, &literal] {
+    if (literal.isEmpty()) return;
+    TSplitText::TSplitSegment& p = t.segments.emplace_back();
+    p.literal = std::move(literal);
+    literal = QString();
+  };
+  int pos = 0;
+  while (pos < text.size()) {
+    const int open = text.indexOf(QLatin1Char('['), pos);
+    if (open < 0) {
+      literal += text.mid(pos);
+      break;
+    }
+    literal += text.mid(pos, open - pos);
+    if (text.mid(open, 2) == QLatin1String("[[")) {
+      literal += QLatin1Char('[');
+      pos = open + 2;
+      continue;
+    }
+    const int close = text.indexOf(QLatin1Char(']'), open);
+    if (close < 0) {
+      flush();
+      TSplitText::TSplitSegment& p = t.segments.emplace_back();
+      p.kind = TSegment::Unclosed;
+      p.literal = text;
+      break;
+    }
+    const QString inner = text.mid(open + 1, close - open - 1);
+    const int bar = inner.indexOf(QLatin1Char('|'));
+    const QString expr = (bar < 0 ? inner : inner.left(bar)).trimmed();
+    if (expr.compare(QLatin1String("PAGES"), Qt::CaseInsensitive) == 0) {
+      literal += kPagesMarker;
+      t.pages = true;
+    } else {
+      flush();
+      TSplitText::TSplitSegment& p = t.segments.emplace_back();
+      p.kind = TSegment::Value;
+      p.expression = expr;
+      p.format = ParseFormat(bar < 0 ? QString() : inner.mid(bar + 1));
+    }
+    pos = close + 1;
+  }
+  flush();
+  return t;
+}
+
+// What `read` makes of a text, made once per thread and kept; bounded, so
+// that templates made on the fly (a report's columns) are not kept without
+// end.
+template <class T, T (*read)(const QString&)>
+const T& KeptPerThread(const QString& text) {
+  thread_local QHash<QString, T> kept;
+  const auto it = kept.constFind(text);
+  if (it != kept.cend()) return *it;
+  if (kept.size() >= 4096) kept.clear();
+  return *kept.insert(text, read(text));
+}
+
+const TSplitText& SplitOf(const QString& text) { return KeptPerThread<TSplitText, SplitText>(text); }
+
+// Classifies an expression (trimmed): a word of the engine, SUM/COUNT(...),
+// Dataset.Field, or else a variable; unresolved.
+TRef ClassifyRef(const QString& e) {
+  TRef r;
+  r.text = e;
+  const auto is = [&e](const char* word) { return e.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+  const int paren = e.indexOf(QLatin1Char('('));
+  const int dot = e.indexOf(QLatin1Char('.'));
+  if (is("PAGE")) {
+    r.kind = TRef::Page;
+  } else if (is("LINE")) {
+    r.kind = TRef::Line;
+  } else if (is("DATE")) {
+    r.kind = TRef::Date;
+  } else if (is("TIME")) {
+    r.kind = TRef::Time;
+  } else if (is("NOW")) {
+    r.kind = TRef::Now;
+  } else if (paren > 0 && e.endsWith(QLatin1Char(')'))) {
+    r.kind = TRef::Aggregate;
+    r.function = e.left(paren).trimmed().toUpper();
+    r.argument = e.mid(paren + 1, e.size() - paren - 2).trimmed();
+  } else if (dot > 0) {
+    r.kind = TRef::Field;
+    r.dataset = e.left(dot).trimmed();
+    r.field = e.mid(dot + 1).trimmed();
+  }
+  return r;
+}
+
+// The same, classified once per thread, as the texts are split.
+const TRef& RefOf(const QString& e) { return KeptPerThread<TRef, ClassifyRef>(e); }
 
 class Layout {
  public:
@@ -489,88 +602,30 @@ class Layout {
     return static_cast<int>(conditions_.size()) - 1;
   }
 
-  // Splits a text at its [expression|format]s; "[[" writes "[".
+  // A text as its segments, the expressions looked up in this run.
   int ReadText(const QString& text) {
+    const TSplitText& split = SplitOf(text);
+    if (split.pages) pagesRead_ = true;
     TText t;
-    QString literal;
-    const auto flush = [&t, &literal] {
-      if (literal.isEmpty()) return;
-      TSegment& p = t.segments.emplace_back();
-      p.literal = std::move(literal);
-      literal = QString();
-    };
-    int pos = 0;
-    while (pos < text.size()) {
-      const int open = text.indexOf(QLatin1Char('['), pos);
-      if (open < 0) {
-        literal += text.mid(pos);
-        break;
-      }
-      literal += text.mid(pos, open - pos);
-      if (text.mid(open, 2) == QLatin1String("[[")) {
-        literal += QLatin1Char('[');
-        pos = open + 2;
-        continue;
-      }
-      const int close = text.indexOf(QLatin1Char(']'), open);
-      if (close < 0) {
-        flush();
-        TSegment& p = t.segments.emplace_back();
-        p.kind = TSegment::Unclosed;
-        p.literal = text;
-        break;
-      }
-      const QString inner = text.mid(open + 1, close - open - 1);
-      const int bar = inner.indexOf(QLatin1Char('|'));
-      const QString expr = (bar < 0 ? inner : inner.left(bar)).trimmed();
-      if (expr.compare(QLatin1String("PAGES"), Qt::CaseInsensitive) == 0) {
-        literal += kPagesMarker;
-        pagesRead_ = true;
-      } else {
-        flush();
-        TSegment& p = t.segments.emplace_back();
-        p.kind = TSegment::Value;
-        p.ref = ReadRef(expr);
-        p.format = ParseFormat(bar < 0 ? QString() : inner.mid(bar + 1));
-      }
-      pos = close + 1;
+    t.segments.reserve(split.segments.size());
+    for (const TSplitText::TSplitSegment& p : split.segments) {
+      TSegment& s = t.segments.emplace_back();
+      s.kind = p.kind;
+      s.literal = p.literal;
+      s.format = p.format;
+      if (p.kind == TSegment::Value) s.ref = ReadRef(p.expression);
     }
-    flush();
     texts_.push_back(std::move(t));
     return static_cast<int>(texts_.size()) - 1;
   }
 
-  // Classifies an expression: a word of the engine, SUM/COUNT(...),
-  // Dataset.Field, or else a variable. The same expression is read once.
+  // An expression as what it names; the same expression is read once in a
+  // run.
   int ReadRef(const QString& expression) {
     const QString e = expression.trimmed();
     const auto known = refOf_.constFind(e);
     if (known != refOf_.cend()) return *known;
-    TRef r;
-    r.text = e;
-    const auto is = [&e](const char* word) { return e.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    const int paren = e.indexOf(QLatin1Char('('));
-    const int dot = e.indexOf(QLatin1Char('.'));
-    if (is("PAGE")) {
-      r.kind = TRef::Page;
-    } else if (is("LINE")) {
-      r.kind = TRef::Line;
-    } else if (is("DATE")) {
-      r.kind = TRef::Date;
-    } else if (is("TIME")) {
-      r.kind = TRef::Time;
-    } else if (is("NOW")) {
-      r.kind = TRef::Now;
-    } else if (paren > 0 && e.endsWith(QLatin1Char(')'))) {
-      r.kind = TRef::Aggregate;
-      r.function = e.left(paren).trimmed().toUpper();
-      r.argument = e.mid(paren + 1, e.size() - paren - 2).trimmed();
-    } else if (dot > 0) {
-      r.kind = TRef::Field;
-      r.dataset = e.left(dot).trimmed();
-      r.field = e.mid(dot + 1).trimmed();
-    }
-    refs_.push_back(std::move(r));
+    refs_.push_back(RefOf(e));
     const int index = static_cast<int>(refs_.size()) - 1;
     refOf_.insert(e, index);
     return index;
@@ -648,9 +703,18 @@ class Layout {
         return Aggregate(r.function, r.argument);
       case TRef::Field:
         if (!r.resolved) {
-          r.ds = DataSetOf(r.dataset);
+          // The fields of a template name a few datasets, one after
+          // another: the last one named is found again without its name
+          // put in upper case and looked up twice.
+          if (!lastDataSet_ || r.dataset != lastDataSetName_) {
+            const TReportDataSet* ds = DataSetOf(r.dataset);
+            lastDataSetSlot_ = SlotOf(r.dataset);
+            lastDataSetName_ = r.dataset;
+            lastDataSet_ = ds;
+          }
+          r.ds = lastDataSet_;
           r.fieldIndex = FieldOf(*r.ds, r.dataset, r.field);
-          r.slot = SlotOf(r.dataset);
+          r.slot = lastDataSetSlot_;
           r.resolved = true;
         }
         return r.ds->Value(slots_[static_cast<size_t>(r.slot)].current, r.fieldIndex);
@@ -723,6 +787,10 @@ class Layout {
   // The run's expressions.
   std::vector<TRef> refs_;
   QHash<QString, int> refOf_;
+  // The dataset a field resolved last named, and its row counter.
+  QString lastDataSetName_;
+  const TReportDataSet* lastDataSet_ = nullptr;
+  int lastDataSetSlot_ = -1;
   std::vector<TText> texts_;
   std::vector<TCondition> conditions_;
   std::unordered_map<const TSection*, TSectionCode> sections_;

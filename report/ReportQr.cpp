@@ -282,10 +282,18 @@ int QrLevelBits(char level) {
 }
 
 int QrFormatBits(int levelBits, int mask) {
-  const int data = levelBits << 3 | mask;
-  int rem = data;
-  for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
-  return ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
+  // The 32 of them, worked out when the program is compiled: the level and
+  // mask, their BCH(15,5) code, and the mask pattern over both.
+  static constexpr auto kFormats = [] {
+    std::array<int, 32> formats{};
+    for (int data = 0; data < 32; ++data) {
+      int rem = data;
+      for (int i = 0; i < 10; ++i) rem = (rem << 1) ^ ((rem >> 9) * 0x537);
+      formats[static_cast<size_t>(data)] = ((data << 10) | (rem & 0x3FF)) ^ 0x5412;
+    }
+    return formats;
+  }();
+  return kFormats[static_cast<size_t>((levelBits << 3 | mask) & 31)];
 }
 
 std::optional<TQrMask0> EncodeQrMask0(const unsigned char* bytes, int count, char level) {

@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace report {
 
 // A symbol under mask 0, row by row, a byte per module: bit 0 dark, bit 7
@@ -58,6 +62,23 @@ inline uint64_t EightModules(const unsigned char* modules, size_t at, size_t tot
   if (at + 8 <= total) std::memcpy(&eight, modules + at, 8);
   else std::memcpy(&eight, modules + at, total - at);
   return eight;
+}
+
+// Bit `B` (0 dark, 7 outside the data) of the sixteen module bytes from `at`
+// on (`at` one of the `total` modules), byte i to bit i; past the last
+// module, zero bits. Where the CPU has SSE2, one load and a mask of the
+// bytes' high bits, the bit wanted shifted up to them.
+template <int B>
+inline uint64_t SixteenModules(const unsigned char* modules, size_t at, size_t total) {
+  static_assert(B >= 0 && B <= 7, "a bit of a byte");
+#if defined(__SSE2__)
+  if (at + 16 <= total) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(modules + at));
+    return static_cast<uint32_t>(_mm_movemask_epi8(B == 7 ? v : _mm_slli_epi16(v, 7 - B)));
+  }
+#endif
+  const uint64_t low = GatherBytesBit0(EightModules(modules, at, total) >> B);
+  return at + 8 < total ? low | GatherBytesBit0(EightModules(modules, at + 8, total) >> B) << 8 : low;
 }
 
 }  // namespace report

@@ -443,17 +443,39 @@ struct TQrLanePlanes {
   TQrLanes cols[64];
 };
 
-// As ApplyQrMask, for masks first to first + 3.
-void ApplyQrMasks4(const TQrUnmasked<1>& u, int levelBits, int first, TQrLanePlanes& out) {
-  const TQrMaskLines& m = QrMaskLines();
-  const int size = u.fixed.size;
-  for (int i = 0; i < size; ++i) {
-    const uint64_t fixedRow = u.fixed.rows[i].w[0], dataRow = u.data.rows[i].w[0];
-    const uint64_t fixedCol = u.fixed.cols[i].w[0], dataCol = u.data.cols[i].w[0];
-    for (int k = 0; k < 4; ++k) {
-      out.rows[i].v[k] = fixedRow ^ (m.rows[first + k][i % 12].w[0] & dataRow);
-      out.cols[i].v[k] = fixedCol ^ (m.cols[first + k][i % 12].w[0] & dataCol);
+// The mask lines of symbols of up to 64 modules a side, four masks side by
+// side: group g holds masks 4g to 4g + 3, mask 4g + k in lane k.
+struct TQrMaskLanes {
+  TQrLanes rows[2][12];
+  TQrLanes cols[2][12];
+};
+
+const TQrMaskLanes& QrMaskLanes() {
+  static const TQrMaskLanes lanes = [] {
+    const TQrMaskLines& m = QrMaskLines();
+    TQrMaskLanes l;
+    for (int g = 0; g < 2; ++g) {
+      for (int r = 0; r < 12; ++r) {
+        for (int k = 0; k < 4; ++k) {
+          l.rows[g][r].v[k] = m.rows[4 * g + k][r].w[0];
+          l.cols[g][r].v[k] = m.cols[4 * g + k][r].w[0];
+        }
+      }
     }
+    return l;
+  }();
+  return lanes;
+}
+
+// As ApplyQrMask, for masks first to first + 3 (first 0 or 4): each line's
+// modules in all four lanes, the masks inverting their data modules.
+void ApplyQrMasks4(const TQrUnmasked<1>& u, int levelBits, int first, TQrLanePlanes& out) {
+  const TQrMaskLanes& lanes = QrMaskLanes();
+  const int g = first / 4;
+  const int size = u.fixed.size;
+  for (int i = 0, r = 0; i < size; ++i, r = r == 11 ? 0 : r + 1) {
+    out.rows[i].v = u.fixed.rows[i].w[0] ^ (lanes.rows[g][r].v & u.data.rows[i].w[0]);
+    out.cols[i].v = u.fixed.cols[i].w[0] ^ (lanes.cols[g][r].v & u.data.cols[i].w[0]);
   }
   for (int k = 0; k < 4; ++k) {
     const int format = QrFormatBits(levelBits, first + k);
@@ -502,18 +524,17 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
   TQrPlanes<W>& fixed = unmasked->fixed;
   TQrPlanes<W>& data = unmasked->data;
   fixed.size = data.size = size;
-  // Row by row, 8 modules at a time: bit 0 of each byte is dark, bit 7 is
+  // Row by row, 16 modules at a time: bit 0 of each byte is dark, bit 7 is
   // set outside the data modules. Mask 0 is taken off the data modules.
   const TQrMaskLines& masks = QrMaskLines();
   const unsigned char* bytes = code.modules.data();
   const size_t end = static_cast<size_t>(size) * static_cast<size_t>(size);
   for (int y = 0; y < size; ++y) {
     TQrLine<W> dark, outside;
-    for (int x = 0; x < size; x += 8) {
+    for (int x = 0; x < size; x += 16) {
       const size_t at = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
-      const uint64_t eight = EightModules(bytes, at, end);
-      dark.w[x >> 6] |= GatherBytesBit0(eight) << (x & 63);
-      outside.w[x >> 6] |= GatherBytesBit0(eight >> 7) << (x & 63);
+      dark.w[x >> 6] |= SixteenModules<0>(bytes, at, end) << (x & 63);
+      outside.w[x >> 6] |= SixteenModules<7>(bytes, at, end) << (x & 63);
     }
     const TQrLine<W> inside = TQrLine<W>::First(size);
     data.rows[y] = ~outside & inside;
@@ -521,7 +542,17 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
   }
   ForEachQrFormatModule(size, [&](int x, int y, int) { fixed.rows[y].Clear(x); });
   Transpose(fixed.rows, fixed.cols);
-  Transpose(data.rows, data.cols);
+  // Which modules hold data depends on the version alone: the columns of
+  // the last symbol's data modules serve again when its rows are these.
+  thread_local std::unique_ptr<TQrPlanes<W>> lastData;
+  if (lastData && lastData->size == size &&
+      std::memcmp(lastData->rows, data.rows, sizeof data.rows) == 0) {
+    std::memcpy(data.cols, lastData->cols, sizeof data.cols);
+  } else {
+    Transpose(data.rows, data.cols);
+    if (!lastData) lastData = std::make_unique<TQrPlanes<W>>();
+    *lastData = data;
+  }
 
   // The score: the penalty of the lines and blocks plus 10 for each full 5 %
   // that the dark proportion, rounded to a whole percent, lies away from 50 %.
@@ -559,21 +590,19 @@ std::optional<TQrMatrix> ChooseQrMask(const TQrMask0& code, int levelBits) {
   ApplyQrMask(*unmasked, levelBits, best, *planes);
   TQrMatrix m;
   m.size = size;
-  m.dark.resize(static_cast<size_t>(size) * static_cast<size_t>(size));
   // 8 modules at a time; bytes written past a row's end are overwritten by
-  // the next row's.
-  unsigned char* out = m.dark.data();
-  unsigned char* const outEnd = out + m.dark.size();
-  for (int y = 0; y < size; ++y) {
+  // the next row's, and the last row's go to 8 bytes more that are then
+  // cut off.
+  const size_t modules = static_cast<size_t>(size) * static_cast<size_t>(size);
+  m.dark.resize(modules + 8);
+  unsigned char* row = m.dark.data();
+  for (int y = 0; y < size; ++y, row += size) {
     for (int x = 0; x < size; x += 8) {
       const uint64_t eight = SpreadBitsToBytes((planes->rows[y].w[x >> 6] >> (x & 63)) & 0xFF);
-      if (out + 8 <= outEnd)
-        std::memcpy(out, &eight, 8);
-      else
-        std::memcpy(out, &eight, static_cast<size_t>(outEnd - out));
-      out += std::min(8, size - x);
+      std::memcpy(row + x, &eight, 8);
     }
   }
+  m.dark.resize(modules);
   return m;
 }
 

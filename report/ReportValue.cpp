@@ -5,6 +5,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "boleto/BolData.h"
@@ -38,6 +39,27 @@ QString BrazilianNumber(bol::Money m, int decimals) {
   const int64_t scaled = bol::DivRoundHalfEven(raw, scale);  // in 10^-decimals
   int64_t unit = 1;
   for (int i = 0; i < decimals; ++i) unit *= 10;
+  if (scaled >= 0 && decimals <= 4) {
+    // Written from its end: the decimals, the comma, the whole part's
+    // digits with a point before every three but the first.
+    char16_t buf[48];
+    char16_t* const end = buf + std::size(buf);
+    char16_t* p = end;
+    if (decimals > 0) {
+      int64_t fraction = scaled % unit;
+      for (int i = 0; i < decimals; ++i, fraction /= 10) *--p = static_cast<char16_t>(u'0' + fraction % 10);
+      *--p = u',';
+    }
+    int64_t whole = scaled / unit;
+    for (int digits = 0; digits == 0 || whole != 0; ++digits, whole /= 10) {
+      if (digits != 0 && digits % 3 == 0) *--p = u'.';
+      *--p = static_cast<char16_t>(u'0' + whole % 10);
+    }
+    if (negative && scaled != 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
+  }
+  // The one amount whose magnitude does not fit (the most negative), and
+  // more decimals than an amount has, as Qt writes their digits.
   QString integer = QString::number(scaled / unit);
   for (int pos = integer.size() - 3; pos > 0; pos -= 3) integer.insert(pos, QLatin1Char('.'));
   QString text = integer;
@@ -57,21 +79,25 @@ std::optional<QDate> DayOf(const QVariant& v) {
     const QDateTime dt = v.toDateTime();
     if (dt.isValid()) d = dt.date();
   }
-  if (!d.isValid() || d.year() <= 1970 || d.year() >= 2037) return std::nullopt;
+  // The years 1971 to 2036 by their days' numbers, without working the
+  // year out.
+  static const qint64 first = QDate(1971, 1, 1).toJulianDay(), end = QDate(2037, 1, 1).toJulianDay();
+  if (!d.isValid() || d.toJulianDay() < first || d.toJulianDay() >= end) return std::nullopt;
   return d;
 }
 
 // dd/mm/yyyy for a year of four digits.
 QString DayText(const QDate& d) {
-  const int dayMonth[] = {d.day(), d.month()};
-  QString text(10, QLatin1Char('/'));
-  QChar* out = text.data();
+  int year = 0, month = 0, day = 0;
+  d.getDate(&year, &month, &day);  // worked out from the day's number once
+  const int dayMonth[] = {day, month};
+  char16_t out[10] = {u'/', u'/', u'/', u'/', u'/', u'/'};
   for (int k = 0; k < 2; ++k) {
-    out[3 * k] = QLatin1Char(static_cast<char>('0' + dayMonth[k] / 10));
-    out[3 * k + 1] = QLatin1Char(static_cast<char>('0' + dayMonth[k] % 10));
+    out[3 * k] = static_cast<char16_t>(u'0' + dayMonth[k] / 10);
+    out[3 * k + 1] = static_cast<char16_t>(u'0' + dayMonth[k] % 10);
   }
-  for (int k = 9, y = d.year(); k >= 6; --k, y /= 10) out[k] = QLatin1Char(static_cast<char>('0' + y % 10));
-  return text;
+  for (int k = 9, y = year; k >= 6; --k, y /= 10) out[k] = static_cast<char16_t>(u'0' + y % 10);
+  return QString(reinterpret_cast<const QChar*>(out), 10);
 }
 
 std::optional<QDateTime> ToDateTime(const QVariant& v) {

@@ -343,6 +343,23 @@ TEST_F(Impressao, ArquivoECargaDoLogo) {
   EXPECT_EQ(logo.bytes, "logo do evento");
 }
 
+TEST_F(Impressao, LogoLidoInteiroDeQualquerTamanho) {
+  // The file is read in blocks: sizes around a block's edge, every byte
+  // value (NUL included) in its place.
+  motor_.SetDirLogo(pasta_.Path().string() + "/");
+  for (const size_t tamanho : {size_t{0}, size_t{1}, size_t{16383}, size_t{16384}, size_t{16385}, size_t{50000}}) {
+    SCOPED_TRACE(tamanho);
+    std::string bytes(tamanho, '\0');
+    for (size_t i = 0; i < tamanho; ++i) bytes[i] = static_cast<char>((i * 7 + i / 256) & 0xff);
+    std::ofstream(Em("001.png"), std::ios::binary | std::ios::trunc) << bytes;
+    LogoPicture logo;
+    logo.bytes = "anterior";
+    motor_.CarregaLogo(logo, 1);
+    EXPECT_EQ(logo.bytes.size(), tamanho);
+    EXPECT_TRUE(logo.bytes == bytes);
+  }
+}
+
 TEST_F(Impressao, AceiteImpresso) {
   TBolTitulo& t = boleto_.ListadeBoletos()[0];
   t.Aceite = TBolAceiteTitulo::atSim;

@@ -246,6 +246,38 @@ TEST_F(ReportEngine, OneTemplateLaidOutOverDifferentDataGivesEachItsValues) {
   }
 }
 
+TEST_F(ReportEngine, TextsReadAgainInLaterRunsAndOtherTemplates) {
+  // The same texts in two templates, laid out one after the other: each run
+  // counts its own pages and reads its own fields.
+  const QByteArray band = R"({"type": "data", "dataset": "D", "height": 5, "pageBreakAfterRow": true,
+      "objects": [{"width": 100, "height": 5, "text": "[D.A|upper] de [PAGES]"}]})";
+  const report::TReportTemplate first = report::ParseTemplate(Doc(band));
+  const report::TReportTemplate second = report::ParseTemplate(Doc(band));
+  report::TReportMemoryDataSet one({"A"});
+  one.AddRow(QVariantList{"a"});
+  report::TReportMemoryDataSet three({"B", "A"});
+  for (const char* a : {"b", "c", "d"}) three.AddRow(QVariantList{"-", a});
+  struct Run {
+    const report::TReportTemplate* t;
+    const report::TReportDataSet* dataset;
+    QStringList firstPage;
+    int pages;
+  };
+  const Run runs[] = {
+      {&first, &one, {"A de 1"}, 1},
+      {&first, &three, {"B de 3"}, 3},
+      {&second, &one, {"A de 1"}, 1},
+      {&second, &three, {"B de 3"}, 3},
+  };
+  for (const Run& run : runs) {
+    TReportData data;
+    data.AddDataSet("D", run.dataset);
+    const report::TPreparedReport r = report::PrepareReport(*run.t, data);
+    ASSERT_EQ(r.PageCount(), run.pages) << run.firstPage.first().toStdString();
+    EXPECT_EQ(r.Texts(0), run.firstPage);
+  }
+}
+
 struct MomentCase {
   const char* name;
   QByteArray band;

@@ -9,8 +9,11 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -285,6 +288,64 @@ TEST_P(ReportPdfWriter, ItemReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Items, ReportPdfWriter, ::testing::ValuesIn(Cases()), NameOf<Case>);
 
+// The operands of the page's "q a 0 0 b e f cm" operations, in the order
+// they stand in its compressed content streams.
+std::vector<QStringList> ScaleOperands(const QByteArray& pdf) {
+  std::vector<QStringList> out;
+  static const QRegularExpression cm("q (\\S+) 0 0 (\\S+) (\\S+) (\\S+) cm");
+  for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+    if (at > 0 && pdf[at - 1] == 'd') continue;  // "endstream"
+    const qsizetype start = at + 7, end = pdf.indexOf("endstream", start);
+    // qUncompress wants the size first; it grows a buffer too small.
+    QByteArray packed(4, '\0');
+    packed[1] = 1;
+    packed += pdf.mid(start, end - start);
+    const QString content = QString::fromLatin1(qUncompress(packed));
+    for (auto m = cm.globalMatch(content); m.hasNext();) out.push_back(m.next().capturedTexts().mid(1));
+  }
+  return out;
+}
+
+// A barcode's scale and place are written with six decimals, as to_chars
+// writes the exact value: ordinary sizes, values a hair from half a
+// millionth (the rounding's edge), tiny negative ones ("-0.000000"), and
+// ones too large to count in millionths.
+TEST(ReportPdfWriterDocument, ScalesWrittenToTheMillionth) {
+  reporttest::EnsureApp();
+  constexpr double kPt = 72.0 / 25.4;
+  std::vector<double> xs = {0, -0.0, 10, 12.345678, -7.25, -1e-9, 1e16, -1.7e-7, 1.7e-7, 3.5e8, 3.6e8, -3.6e8, 123456.789};
+  for (double k : {0.0, 1.0, 7.0, 12345.0, 999999.0, 3000000.0, 123456789012.0}) {
+    const double x = (k + 0.5) / 1e6 / kPt;
+    for (double v : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300), -x}) xs.push_back(v);
+  }
+  const std::vector<double> narrows = {0.33, 0.254, 1e-7, 0.5 / 1e6 / kPt, 1.5 / 1e6 / kPt, 2.5e-6 / kPt};
+  report::TPreparedReport r;
+  r.pages.emplace_back();
+  for (size_t k = 0; k < xs.size(); ++k) {
+    TPreparedItem b;
+    b.kind = TObjectKind::Barcode;
+    b.bars = report::EncodeI25(QStringLiteral("0019337370"));
+    b.narrow = narrows[k % narrows.size()];
+    b.rect = QRectF(xs[k], 10, 40, 13 + narrows[(k + 1) % narrows.size()]);
+    r.pages.back().items.push_back(b);
+  }
+  const std::vector<QStringList> ops = ScaleOperands(report::WriteReportPdf(r, report::TPdfInfo{}));
+  ASSERT_EQ(ops.size(), xs.size());
+  const auto fixed6 = [](double v) {
+    char buf[400];
+    return QString::fromLatin1(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr - buf);
+  };
+  static const QRegularExpression sixDecimals("^-?[0-9]+\\.[0-9]{6}$");
+  for (size_t k = 0; k < xs.size(); ++k) {
+    const TPreparedItem& b = r.pages.back().items[k];
+    SCOPED_TRACE(QString::number(xs[k], 'g', 17).toStdString());
+    EXPECT_EQ(ops[k][0], fixed6(b.narrow * kPt));
+    EXPECT_EQ(ops[k][1], fixed6(b.rect.height() * kPt));
+    EXPECT_EQ(ops[k][2], fixed6(b.rect.x() * kPt));
+    EXPECT_TRUE(sixDecimals.match(ops[k][3]).hasMatch()) << ops[k][3].toStdString();
+  }
+}
+
 // The PDF written to `name` in `dir`; its path.
 QString Saved(const QTemporaryDir& dir, const QString& name, const QByteArray& pdf) {
   const QString path = dir.filePath(name);
@@ -292,6 +353,44 @@ QString Saved(const QTemporaryDir& dir, const QString& name, const QByteArray& p
   EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
   f.write(pdf);
   return path;
+}
+
+// QR codes around 64 modules a side (a row's modules fill one machine word
+// up to version 11, 61 modules) drawn module for module: each module's
+// centre, rendered, is dark exactly where the symbol's module is. Texts that
+// fill versions 10 and 11 and just overflow into 12, at one millimetre a
+// module.
+TEST(ReportPdfWriterDocument, QrModulesDrawnAsEncoded) {
+  reporttest::EnsureApp();
+  for (const auto& [length, size] : {std::pair{213, 57}, std::pair{251, 61}, std::pair{252, 65}}) {
+    SCOPED_TRACE(size);
+    QString text;
+    for (int k = 0; k < length; ++k) text += QChar(static_cast<char16_t>(u'0' + (k * 7 + length) % 75));
+    TPreparedItem q;
+    q.kind = TObjectKind::QrCode;
+    q.qr = report::EncodeQr(text);
+    ASSERT_EQ(q.qr.size, size);
+    q.rect = QRectF(10, 10, size + 2, size + 2);
+    report::TPreparedReport r;
+    r.pages.emplace_back();
+    r.pages.back().items.push_back(q);
+    QTemporaryDir dir;
+    const QString pdf = Saved(dir, "qr.pdf", report::WriteReportPdf(r, report::TPdfInfo{}));
+    const QString prefix = dir.filePath("p");
+    reporttest::Run(PDFTOPPM, {"-r", "150", "-gray", "-png", "-singlefile", pdf, prefix});
+    const QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    int wrong = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const QPoint px(static_cast<int>((11.5 + x) * 150 / 25.4), static_cast<int>((11.5 + y) * 150 / 25.4));
+        if ((qGray(page.pixel(px)) < 128) != q.qr.Dark(x, y) && ++wrong <= 5) {
+          ADD_FAILURE() << "module " << x << "," << y;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // Two pages drawn with one font: the font is embedded once and holds the
@@ -334,6 +433,43 @@ TEST(ReportPdfWriterDocument, RecurringTextMarkedInEveryDocument) {
     EXPECT_GE(ReadGlyphs(doc.paginas[1].fontes[0].arquivo).drawn.size(), 12u);  // both words' letters, .notdef
     QTemporaryDir dir;
     EXPECT_EQ(Squeezed(reporttest::PdfText(Saved(dir, "t.pdf", pdf))), "Vencimento Pagador Vencimento Pagador");
+  }
+}
+
+// Documents one after another whose glyphs nest: the same letters again,
+// a letter above the highest of the last, one below it in place of
+// another, fewer. Each document's font file holds its own glyphs, .notdef
+// and the components of its composites, and no glyph of an earlier
+// document: a compressed subset is taken again only for the very glyphs,
+// and a compressed ToUnicode map only for the very characters (the text
+// reads back as its own).
+TEST(ReportPdfWriterDocument, EachDocumentEmbedsItsOwnGlyphs) {
+  reporttest::EnsureApp();
+  QFont qfont(report::TFontStyle{}.family);
+  qfont.setPixelSize(100);
+  const QRawFont raw = QRawFont::fromFont(qfont);
+  ASSERT_TRUE(raw.isValid());
+  const char* const texts[] = {"abc", "abc", "abcz", "abc", "abz", "ab", "Ação", "Aço", "Ação", "A"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    report::TPreparedReport r;
+    r.pages.resize(1);
+    r.pages[0].items = {TextItem(QString::fromUtf8(text), QRectF(10, 10, 80, 10))};
+    const QByteArray pdf = report::WriteReportPdf(r, {});
+    const reporttest::TPdfEstrutura doc =
+        reporttest::LerEstruturaPdf(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+    ASSERT_EQ(doc.paginas.size(), 1u);
+    ASSERT_EQ(doc.paginas[0].fontes.size(), 1u);
+    const TGlyphs glyphs = ReadGlyphs(doc.paginas[0].fontes[0].arquivo);
+    std::set<int> own{0};
+    for (const quint32 g : raw.glyphIndexesForString(QString::fromUtf8(text))) own.insert(static_cast<int>(g));
+    for (int g : own) EXPECT_TRUE(glyphs.drawn.count(g)) << "glyph " << g << " missing";
+    for (int g : glyphs.referenced) EXPECT_TRUE(glyphs.drawn.count(g)) << "component glyph " << g;
+    for (int g : glyphs.drawn) {
+      EXPECT_TRUE(own.count(g) || glyphs.referenced.count(g)) << "glyph " << g << " of another document";
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(Squeezed(reporttest::PdfText(Saved(dir, "t.pdf", pdf))), QString::fromUtf8(text));
   }
 }
 
