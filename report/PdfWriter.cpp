@@ -171,8 +171,11 @@ void FineNum(std::string& s, double v) {
       return;
     }
   }
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
-  s.append(buf, r.ptr);
+  // The longest double in this form takes 309 digits, the point and six
+  // decimals: a number too long for the small buffer is written whole.
+  char whole[330];
+  const auto r = std::to_chars(whole, whole + sizeof whole, v, std::chars_format::fixed, 6);
+  s.append(whole, r.ptr);
 }
 // The numbers and operators of one operation of a content stream, written
 // in a small buffer and appended at once: appending them one by one is a

@@ -313,7 +313,7 @@ std::vector<QStringList> ScaleOperands(const QByteArray& pdf) {
 TEST(ReportPdfWriterDocument, ScalesWrittenToTheMillionth) {
   reporttest::EnsureApp();
   constexpr double kPt = 72.0 / 25.4;
-  std::vector<double> xs = {0, -0.0, 10, 12.345678, -7.25, -1e-9, 1e16, -1.7e-7, 1.7e-7, 3.5e8, 3.6e8, -3.6e8, 123456.789};
+  std::vector<double> xs = {0, -0.0, 10, 12.345678, -7.25, -1e-9, 1e16, 1e30, -1e300, -1.7e-7, 1.7e-7, 3.5e8, 3.6e8, -3.6e8, 123456.789};
   for (double k : {0.0, 1.0, 7.0, 12345.0, 999999.0, 3000000.0, 123456789012.0}) {
     const double x = (k + 0.5) / 1e6 / kPt;
     for (double v : {x, std::nextafter(x, 0.0), std::nextafter(x, 1e300), -x}) xs.push_back(v);
