@@ -594,7 +594,7 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
   if (codigo.empty()) codigo = "00";
   std::string& original = ATitulo.OcorrenciaOriginal.CodigoOriginal;
   // A code is two characters: compared here, without a call.
-  const std::string& daTabela = CodigoOcorrenciaDoRetorno(ATitulo.OcorrenciaOriginal.Tipo);
+  const std::string& daTabela = CodigoOcorrenciaLembrado(ATitulo.OcorrenciaOriginal.Tipo);
   const auto mesmo = [&] {
     if (daTabela.size() != codigo.size()) return false;
     for (std::size_t i = 0; i < codigo.size(); ++i)
@@ -627,9 +627,13 @@ std::uint64_t ChaveDoTexto(TBolLayoutRemessa layout, TBolTipoOcorrencia tipo, bo
 
 }  // namespace
 
+// Made part of its callers: the text found last is a comparison, the
+// calculation behind it is built only when it is called.
 template <class Calcular>
-const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo,
-                                                          std::string_view codigo, Calcular&& calcular) {
+[[gnu::always_inline]] inline const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo,
+                                                                                        bool motivo,
+                                                                                        std::string_view codigo,
+                                                                                        Calcular&& calcular) {
   if (codigo.size() > kCodigoDoTexto) return TextoDoRetornoProcurado(std::nullopt, motivo, calcular);
   const std::uint64_t chave = ChaveDoTexto(Boleto().LayoutRemessa, tipo, motivo, codigo);
   if (const std::size_t ultimo = ultimoTexto_[motivo];
@@ -656,8 +660,12 @@ const std::string& TBolBancoClass::TextoDoRetornoProcurado(std::optional<std::ui
   return novo.texto;
 }
 
-const std::string& TBolBancoClass::CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia) {
+inline const std::string& TBolBancoClass::CodigoOcorrenciaLembrado(TBolTipoOcorrencia TipoOcorrencia) {
   return TextoDoRetornoLembrado(TipoOcorrencia, false, {}, [&] { return TipoOcorrenciaToCod(TipoOcorrencia); });
+}
+
+const std::string& TBolBancoClass::CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia) {
+  return CodigoOcorrenciaLembrado(TipoOcorrencia);
 }
 
 const std::string& TBolBancoClass::DescricaoMotivoDoRetorno(TBolTipoOcorrencia TipoOcorrencia,

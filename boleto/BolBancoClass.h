@@ -391,6 +391,9 @@ class TBolBancoClass {
   template <class Calcular>
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
                                             Calcular&& calcular);
+  // CodigoOcorrenciaDoRetorno, made part of the reader that asks for it
+  // for every title (GuardarCodigoOcorrencia).
+  const std::string& CodigoOcorrenciaLembrado(TBolTipoOcorrencia TipoOcorrencia);
   // TextoDoRetornoLembrado past the one found last, apart so that the usual
   // call stays short: the text of `chave` found or kept, or, without a key
   // (a longer code) or past kTextosDoRetorno, calculated and not kept.
