@@ -66,7 +66,7 @@ void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const 
   });
 }
 
-bool LinhaVazia(std::string_view linha) {
+bool LinhaVaziaDesdeOInicio(std::string_view linha) {
   return linha.find_first_not_of(" \x1A") == std::string_view::npos;
 }
 
@@ -292,7 +292,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   }
 }
 
-void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
+void ConferirLarguraContada(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
   const auto n = static_cast<int64_t>(linha.Length());
   if (n == largura) return;
   if (n > largura) {
