@@ -594,7 +594,7 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
   if (codigo.empty()) codigo = "00";
   std::string& original = ATitulo.OcorrenciaOriginal.CodigoOriginal;
   // A code is two characters: compared here, without a call.
-  const std::string& daTabela = CodigoOcorrenciaDoRetorno(ATitulo.OcorrenciaOriginal.Tipo);
+  const std::string& daTabela = CodigoOcorrenciaLembrado(ATitulo.OcorrenciaOriginal.Tipo);
   const auto mesmo = [&] {
     if (daTabela.size() != codigo.size()) return false;
     for (std::size_t i = 0; i < codigo.size(); ++i)
@@ -607,35 +607,16 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
     Atribuir(original, codigo);
 }
 
-namespace {
-
-// A remembered text's type, code (at most two bytes) and layout in one word:
-// the layout's and the type's values, whether it is a motive, the code's
-// size and bytes, each in bytes of its own.
-std::uint64_t ChaveDoTexto(TBolLayoutRemessa layout, TBolTipoOcorrencia tipo, bool motivo,
-                           std::string_view codigo) {
-  using Layout = std::underlying_type_t<TBolLayoutRemessa>;
-  using Tipo = std::underlying_type_t<TBolTipoOcorrencia>;
-  static_assert(sizeof(Layout) <= 2 && sizeof(Tipo) <= 2);
-  std::uint64_t chave = static_cast<std::uint16_t>(static_cast<Layout>(layout)) |
-                        std::uint64_t{static_cast<std::uint16_t>(static_cast<Tipo>(tipo))} << 16 |
-                        std::uint64_t{motivo} << 32 | std::uint64_t{codigo.size()} << 40;
-  if (!codigo.empty()) chave |= std::uint64_t{static_cast<unsigned char>(codigo[0])} << 48;
-  if (codigo.size() > 1) chave |= std::uint64_t{static_cast<unsigned char>(codigo[1])} << 56;
-  return chave;
-}
-
-}  // namespace
-
+// Made part of its callers: the text found last is a comparison, the
+// calculation behind it is built only when it is called.
 template <class Calcular>
-const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo,
-                                                          std::string_view codigo, Calcular&& calcular) {
+[[gnu::always_inline]] inline const std::string& TBolBancoClass::TextoDoRetornoLembrado(TBolTipoOcorrencia tipo,
+                                                                                        bool motivo,
+                                                                                        std::string_view codigo,
+                                                                                        Calcular&& calcular) {
   if (codigo.size() > kCodigoDoTexto) return TextoDoRetornoProcurado(std::nullopt, motivo, calcular);
-  const std::uint64_t chave = ChaveDoTexto(Boleto().LayoutRemessa, tipo, motivo, codigo);
-  if (const std::size_t ultimo = ultimoTexto_[motivo];
-      ultimo < textosDoRetorno_.size() && textosDoRetorno_[ultimo].chave == chave)
-    return textosDoRetorno_[ultimo].texto;
-  return TextoDoRetornoProcurado(chave, motivo, calcular);
+  if (const std::string* texto = UltimoTextoDoRetorno(tipo, motivo, codigo)) return *texto;
+  return TextoDoRetornoProcurado(ChaveDoTexto(Boleto().LayoutRemessa, tipo, motivo, codigo), motivo, calcular);
 }
 
 template <class Calcular>
@@ -656,11 +637,15 @@ const std::string& TBolBancoClass::TextoDoRetornoProcurado(std::optional<std::ui
   return novo.texto;
 }
 
-const std::string& TBolBancoClass::CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia) {
+inline const std::string& TBolBancoClass::CodigoOcorrenciaLembrado(TBolTipoOcorrencia TipoOcorrencia) {
   return TextoDoRetornoLembrado(TipoOcorrencia, false, {}, [&] { return TipoOcorrenciaToCod(TipoOcorrencia); });
 }
 
-const std::string& TBolBancoClass::DescricaoMotivoDoRetorno(TBolTipoOcorrencia TipoOcorrencia,
+const std::string& TBolBancoClass::CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia) {
+  return CodigoOcorrenciaLembrado(TipoOcorrencia);
+}
+
+const std::string& TBolBancoClass::DescricaoMotivoProcurada(TBolTipoOcorrencia TipoOcorrencia,
                                                             std::string_view CodMotivo) {
   return TextoDoRetornoLembrado(TipoOcorrencia, true, CodMotivo,
                                 [&] { return CodMotivoRejeicaoToDescricao(TipoOcorrencia, CodMotivo); });

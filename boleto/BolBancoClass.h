@@ -22,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "boleto/BolBoleto.h"
@@ -305,7 +306,11 @@ class TBolBancoClass {
   // motive code of more than two characters is not kept, and its reference
   // lives until the next call.
   const std::string& CodigoOcorrenciaDoRetorno(TBolTipoOcorrencia TipoOcorrencia);
-  const std::string& DescricaoMotivoDoRetorno(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo);
+  // The motive's text found last is told here, in the reader that asks.
+  const std::string& DescricaoMotivoDoRetorno(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo) {
+    if (const std::string* texto = UltimoTextoDoRetorno(TipoOcorrencia, true, CodMotivo)) return *texto;
+    return DescricaoMotivoProcurada(TipoOcorrencia, CodMotivo);
+  }
   void EsquecerTextosDoRetorno() { textosDoRetorno_.clear(); }
   // Every layout writes its own details: the base appends nothing to the
   // list and returns an empty text.
@@ -388,9 +393,39 @@ class TBolBancoClass {
   };
   static constexpr std::size_t kCodigoDoTexto = 2;  // the longest code kept
   static constexpr std::size_t kTextosDoRetorno = 64;
+  // A remembered text's type, code (at most two bytes) and layout in one
+  // word: the layout's and the type's values, whether it is a motive, the
+  // code's size and bytes, each in bytes of its own.
+  static std::uint64_t ChaveDoTexto(TBolLayoutRemessa layout, TBolTipoOcorrencia tipo, bool motivo,
+                                    std::string_view codigo) {
+    using Layout = std::underlying_type_t<TBolLayoutRemessa>;
+    using Tipo = std::underlying_type_t<TBolTipoOcorrencia>;
+    static_assert(sizeof(Layout) <= 2 && sizeof(Tipo) <= 2);
+    std::uint64_t chave = static_cast<std::uint16_t>(static_cast<Layout>(layout)) |
+                          std::uint64_t{static_cast<std::uint16_t>(static_cast<Tipo>(tipo))} << 16 |
+                          std::uint64_t{motivo} << 32 | std::uint64_t{codigo.size()} << 40;
+    if (!codigo.empty()) chave |= std::uint64_t{static_cast<unsigned char>(codigo[0])} << 48;
+    if (codigo.size() > 1) chave |= std::uint64_t{static_cast<unsigned char>(codigo[1])} << 56;
+    return chave;
+  }
+  // The text found last for an occurrence code or a motive, when it is the
+  // one of `tipo` and `codigo` in the component's layout; else null.
+  const std::string* UltimoTextoDoRetorno(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo) const {
+    if (codigo.size() > kCodigoDoTexto) return nullptr;
+    const std::size_t ultimo = ultimoTexto_[motivo];
+    if (ultimo >= textosDoRetorno_.size() ||
+        textosDoRetorno_[ultimo].chave != ChaveDoTexto(bolBanco_->BolBoleto()->LayoutRemessa, tipo, motivo, codigo))
+      return nullptr;
+    return &textosDoRetorno_[ultimo].texto;
+  }
+  // DescricaoMotivoDoRetorno past the text found last.
+  const std::string& DescricaoMotivoProcurada(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo);
   template <class Calcular>
   const std::string& TextoDoRetornoLembrado(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo,
                                             Calcular&& calcular);
+  // CodigoOcorrenciaDoRetorno, made part of the reader that asks for it
+  // for every title (GuardarCodigoOcorrencia).
+  const std::string& CodigoOcorrenciaLembrado(TBolTipoOcorrencia TipoOcorrencia);
   // TextoDoRetornoLembrado past the one found last, apart so that the usual
   // call stays short: the text of `chave` found or kept, or, without a key
   // (a longer code) or past kTextosDoRetorno, calculated and not kept.

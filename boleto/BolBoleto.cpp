@@ -484,15 +484,37 @@ void TBolTitulo::SetCarteira(std::string_view valor) {
 }
 
 void TBolTitulo::AcrescentarMotivo(std::string_view codigo, std::string_view descricao) {
-  MotivoRejeicaoComando.emplace_back(codigo);
+  // A code of two characters, as the layouts' are, made with a copy of that
+  // size.
+  if (codigo.size() == 2)
+    MotivoRejeicaoComando.emplace_back(codigo.data(), std::size_t{2});
+  else
+    MotivoRejeicaoComando.emplace_back(codigo);
   constexpr std::size_t kNoProprioTexto = std::string().capacity();  // kept without memory of its own
-  if (descricao.size() > kNoProprioTexto && bolBoleto_) {
-    if (std::string& livre = bolBoleto_->ListadeBoletos().DescricaoLivre(); livre.capacity() >= descricao.size()) {
-      livre.clear();
-      livre.append(descricao);
+  constexpr std::size_t kCurto = 32;                                   // CopiarCurto's most
+  const std::size_t n = descricao.size();
+  if (n > kNoProprioTexto && bolBoleto_) {
+    if (std::string& livre = bolBoleto_->ListadeBoletos().DescricaoLivre(); livre.capacity() >= n) {
+      // The memory mostly comes back holding the last title's text, of the
+      // same size: a short text is written over it and the string cut to
+      // its size.
+      if (n <= kCurto && livre.size() >= n) {
+        CopiarCurto(livre.data(), descricao.data(), n);
+        livre.resize(n);
+      } else {
+        livre.clear();
+        livre.append(descricao);
+      }
       DescricaoMotivoRejeicaoComando.push_back(std::move(livre));
       return;
     }
+  }
+  if (n <= kNoProprioTexto) {
+    // In the string's own room, made full and cut to the text's size.
+    std::string& texto = DescricaoMotivoRejeicaoComando.emplace_back(kNoProprioTexto, '\0');
+    CopiarCurto(texto.data(), descricao.data(), n);
+    texto.resize(n);
+    return;
   }
   DescricaoMotivoRejeicaoComando.emplace_back(descricao);
 }

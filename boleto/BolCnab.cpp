@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolTexto.h"
@@ -66,7 +67,7 @@ void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const 
   });
 }
 
-bool LinhaVazia(std::string_view linha) {
+bool LinhaVaziaDesdeOInicio(std::string_view linha) {
   return linha.find_first_not_of(" \x1A") == std::string_view::npos;
 }
 
@@ -135,12 +136,12 @@ class TitulosDoArquivo {
         temTitulo_ = true;
         linhaTitulo_ = numero;
         tipoTitulo_ = regra.Tipo;
-        if (!complementos_.empty()) complementos_.clear();
+        complementos_.reset();
         return;
       case TBolPapelRetorno::Complemento:
-        if (!temTitulo_ || complementos_.find(regra.Tipo) != std::string::npos)
+        if (!temTitulo_ || complementos_.test(static_cast<unsigned char>(regra.Tipo)))
           SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
-        complementos_ += regra.Tipo;
+        complementos_.set(static_cast<unsigned char>(regra.Tipo));
         return;
       case TBolPapelRetorno::Anexo:
         if (!temTitulo_) SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
@@ -155,13 +156,13 @@ class TitulosDoArquivo {
   void Reiniciar() {
     Encerrar();
     temTitulo_ = false;
-    complementos_.clear();
+    complementos_.reset();
   }
 
  private:
   void ConferirComplementos() {
     for (const TBolRegraRetorno& r : gramatica_) {
-      if (!r.Obrigatorio || complementos_.find(r.Tipo) != std::string::npos) continue;
+      if (!r.Obrigatorio || complementos_.test(static_cast<unsigned char>(r.Tipo))) continue;
       throw EBolError(Linha(linhaTitulo_) + prefixo_ + std::string(1, tipoTitulo_) + " sem o seu " + prefixo_ +
                       std::string(1, r.Tipo) + "; o arquivo de retorno perdeu um registro ou está danificado");
     }
@@ -173,7 +174,7 @@ class TitulosDoArquivo {
   bool temTitulo_ = false;
   int linhaTitulo_ = 0;
   char tipoTitulo_ = 0;
-  std::string complementos_;  // the completing records of the current title
+  std::bitset<256> complementos_;  // the completing records of the current title, by their type's byte
 };
 
 // A count of a trailer: digits that must equal `esperado`.
@@ -292,7 +293,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   }
 }
 
-void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
+void ConferirLarguraContada(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
   const auto n = static_cast<int64_t>(linha.Length());
   if (n == largura) return;
   if (n > largura) {

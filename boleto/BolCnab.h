@@ -363,8 +363,15 @@ Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
 void ExigirLinhasAposHeader(const TBolLinhasRetorno& ARetorno);
 
 // A line that carries no record: empty, or only blanks and Ctrl-Z (the old
-// end-of-file mark). Such lines are tolerated after the trailer.
-bool LinhaVazia(std::string_view linha);
+// end-of-file mark). Such lines are tolerated after the trailer. A record
+// starts with another byte: it is told by that byte, here, for every line
+// of a file; the rest of a line is looked at only when it starts as a blank
+// one.
+bool LinhaVaziaDesdeOInicio(std::string_view linha);
+inline bool LinhaVazia(std::string_view linha) {
+  if (!linha.empty() && linha[0] != ' ' && linha[0] != '\x1A') return false;
+  return LinhaVaziaDesdeOInicio(linha);
+}
 
 // The index of the first line after the header that carries a record (not
 // LinhaVazia): the batch header of a CNAB 240 file, the first detail of a
@@ -403,8 +410,14 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
 // missing tail the layout fills with blanks (`brancosDesde`, the first
 // position of that tail; largura + 1 when the record ends in data). Else
 // EBolError "Linha 7: registro com 401 caracteres; o registro de detalhe
-// CNAB 400 tem 400".
-void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro);
+// CNAB 400 tem 400". A line known to be ASCII and of `largura` bytes is
+// of the width: settled here, without counting its characters
+// (ConferirLarguraContada counts them).
+void ConferirLarguraContada(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro);
+inline void ConferirLargura(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
+  if (linha.AsciiThrough(largura) && linha.Line().size() == static_cast<std::size_t>(largura)) return;
+  ConferirLarguraContada(linha, largura, brancosDesde, registro);
+}
 
 // A detail that the reader takes must reach the record's width: else
 // EBolError "Linha 7: registro com 120 caracteres; o registro de detalhe

@@ -37,15 +37,20 @@ bool PrimeiroMotivoSempre(int64_t codigo) {
 bool SoZerosOuBrancos(std::string_view codigos) {
   if constexpr (std::endian::native == std::endian::little) {
     if (codigos.size() >= 8 && codigos.size() % 2 == 0) {
-      const auto quatro = [](std::uint64_t x) {
+      // What is not so in the word x: bits of the bytes that are neither
+      // '0' nor a blank, and of the codes whose two bytes differ.
+      const auto fora = [](std::uint64_t x) {
         constexpr std::uint64_t kSemBit4 = ~0x1010101010101010ULL, kBrancos = 0x2020202020202020ULL;
-        return (x & kSemBit4) == kBrancos && ((x ^ (x >> 8)) & 0x0010001000100010ULL) == 0;
+        return ((x & kSemBit4) ^ kBrancos) | ((x ^ (x >> 8)) & 0x0010001000100010ULL);
       };
-      // The words at 0, 8, ... and the one that ends the text: each starts
-      // on a code.
-      for (std::size_t i = 0; i + 8 < codigos.size(); i += 8)
-        if (!quatro(reg::detail::Load8(codigos.data() + i))) return false;
-      return quatro(reg::detail::Load8(codigos.data() + codigos.size() - 8));
+      // The words at 0, 8, ... and the one that ends the text (each starts
+      // on a code), the first and the last tested at once: the five codes
+      // of a CNAB 400 detail are these two.
+      const char* p = codigos.data();
+      const std::size_t n = codigos.size();
+      for (std::size_t i = 8; i + 8 < n; i += 8)
+        if (fora(reg::detail::Load8(p + i)) != 0) return false;
+      return (fora(reg::detail::Load8(p)) | fora(reg::detail::Load8(p + n - 8))) == 0;
     }
   }
   for (std::size_t i = 0; i + 1 < codigos.size(); i += 2) {

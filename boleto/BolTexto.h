@@ -3,6 +3,7 @@
 // (code points), never bytes, so "Ação" is four characters wide.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,29 @@ inline void Atribuir(std::string& destino, std::string_view valor) {
     destino.append(valor);
   else
     destino.assign(valor);
+}
+// The n bytes at `origem` (n at most 32) put at `destino` by two moves of a
+// size known when compiled, overlapping when n is not a power of two, both
+// read before either is written: a short text copied without a call (a
+// call to memcpy costs more than the copy of a record's field).
+[[gnu::always_inline]] inline void CopiarCurto(char* destino, const char* origem, std::size_t n) {
+  const auto dois = [&]<std::size_t K>() {
+    char a[K], b[K];
+    std::memcpy(a, origem, K);
+    std::memcpy(b, origem + n - K, K);
+    std::memcpy(destino, a, K);
+    std::memcpy(destino + n - K, b, K);
+  };
+  if (n >= 16)
+    dois.template operator()<16>();
+  else if (n >= 8)
+    dois.template operator()<8>();
+  else if (n >= 4)
+    dois.template operator()<4>();
+  else if (n >= 2)
+    dois.template operator()<2>();
+  else if (n == 1)
+    *destino = *origem;
 }
 // Lower case of the letters A to Z only; everything else stays.
 std::string LowerAZ(std::string_view s);

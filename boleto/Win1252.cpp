@@ -240,6 +240,18 @@ std::size_t FimPorByte(const char* p, std::size_t i, std::size_t n, bool& foraAs
   menor = _mm256_min_epi8(menor, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + l - 32)));
   return _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x0E), menor)) == 0;
 }
+// SoAsciiSemControleAvx2 for lines of N bytes (N >= 32), N known when
+// compiled: one load a 32 bytes and nothing else, the last load ending with
+// the line.
+template <std::size_t N>
+[[gnu::target("avx2")]] inline bool SoAsciiSemControleAvx2De(const char* q, std::size_t) {
+  static_assert(N >= 32);
+  __m256i menor = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + N - 32));
+#pragma GCC unroll 16
+  for (std::size_t i = 0; i + 32 < N; i += 32)
+    menor = _mm256_min_epi8(menor, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i)));
+  return _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x0E), menor)) == 0;
+}
 // Asked when the program starts (the processor's features read first, as
 // this may run before the runtime's own start-up code has read them).
 const bool kTemAvx2 = [] {
@@ -275,12 +287,11 @@ std::size_t FimDaLinha(const char* p, std::size_t de, std::size_t n, bool& foraA
   return FimPorByte(p, i, n, foraAscii);
 }
 
-// Whether p[de, de + l) is all ASCII at or above 0x0E, so that a line that
-// starts at `de` and has a CR or an LF at de + l ends there and is ASCII.
+// Whether q[0, l) is all ASCII at or above 0x0E, so that a line that
+// starts at q and has a CR or an LF at q + l ends there and is ASCII.
 // (A line with a control character or a byte outside ASCII is looked at
 // by FimDaLinha.)
-bool SoAsciiSemControle(const char* p, std::size_t de, std::size_t l) {
-  const char* q = p + de;
+bool SoAsciiSemControle(const char* q, std::size_t l) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (l >= 32 && gComAvx2.load(std::memory_order_relaxed)) return SoAsciiSemControleAvx2(q, l);
 #endif
@@ -303,6 +314,58 @@ bool SoAsciiSemControle(const char* p, std::size_t de, std::size_t l) {
   for (std::size_t i = 0; i < l; ++i)
     if (static_cast<unsigned char>(q[i]) < 0x0E || static_cast<unsigned char>(q[i]) >= 0x80) return false;
   return true;
+}
+
+// Where LinhasDeMesmaLargura puts the lines it takes, as Keep would: their
+// views, their first bytes, their count, which stays below `limite`.
+struct Fileira {
+  std::vector<std::string_view>& vistas;
+  std::vector<char>* primeiros;
+  std::size_t& n;
+  std::size_t limite;
+  bool brancasAParte;  // a line that starts with a blank or Ctrl-Z may be blank: left to Line
+};
+
+// The lines of width l one after the other from `de` in p[0, n): each line
+// of ASCII bytes at or above 0x0E (so none is a CR or an LF) ended by a CR
+// LF, an LF or a lone CR, with a byte of the piece after its end (a CR
+// that ends the piece waits for the next one). Taken straight into `f`, up
+// to the first line that is not such a line (and is left to Add's own
+// path); returns where it starts.
+template <bool (*SemControle)(const char*, std::size_t)>
+[[gnu::always_inline]] inline std::size_t LinhasDaLargura(const char* p, std::size_t de, std::size_t n,
+                                                          std::size_t l, Fileira& f) {
+  while (de + l + 1 < n && f.n < f.limite) {
+    const char* q = p + de;
+    const char fim = q[l];
+    if ((fim != '\r' && fim != '\n') || (f.brancasAParte && (q[0] == ' ' || q[0] == '\x1A')) || !SemControle(q, l))
+      break;
+    f.vistas.emplace_back(q, l);
+    if (f.primeiros) f.primeiros->push_back(q[0]);
+    ++f.n;
+    de += l + (fim == '\r' && q[l + 1] == '\n' ? 2 : 1);
+  }
+  return de;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// With AVX2; the widths of CNAB 400 and CNAB 240 with their checks unrolled.
+[[gnu::target("avx2")]] std::size_t LinhasDaLarguraAvx2(const char* p, std::size_t de, std::size_t n, std::size_t l,
+                                                        Fileira& f) {
+  switch (l) {
+    case 400: return LinhasDaLargura<SoAsciiSemControleAvx2De<400>>(p, de, n, l, f);
+    case 240: return LinhasDaLargura<SoAsciiSemControleAvx2De<240>>(p, de, n, l, f);
+    default: return LinhasDaLargura<SoAsciiSemControleAvx2>(p, de, n, l, f);
+  }
+}
+#endif
+
+// LinhasDaLargura for lines of at least 32 bytes.
+std::size_t LinhasDeMesmaLargura(const char* p, std::size_t de, std::size_t n, std::size_t l, Fileira& f) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (gComAvx2.load(std::memory_order_relaxed)) return LinhasDaLarguraAvx2(p, de, n, l, f);
+#endif
+  return LinhasDaLargura<SoAsciiSemControle>(p, de, n, l, f);
 }
 
 }  // namespace
@@ -333,13 +396,27 @@ void LineSplitter::Add(std::string_view piece) {
     crPending_ = false;
   }
   while (start < tamanho) {
+    // Lines of the width of the one before, in views into the piece, are
+    // taken in a loop of their own, up to a line that needs a look (a
+    // line of another width or with other bytes, a line that may be
+    // blank, the piece's end, the memory limit).
+    if (vistas_ && largura_ >= 32 && partial_.empty() && pendentes_ == 0) {
+      // Keep's limit: (n_ + 1) lines of a string each within the bytes allowed.
+      const std::size_t limite =
+          porByte_ != 0 ? (porByte_ * bytes_ + 64 * 1024) / sizeof(std::string) : static_cast<std::size_t>(-1);
+      Fileira f{*vistas_, primeiros_, n_, limite, porByte_ != 0};
+      const std::size_t antes = n_;
+      start = LinhasDeMesmaLargura(p, start, tamanho, largura_, f);
+      if (n_ != antes && !win1252_) todasAscii_ = false;
+      if (start >= tamanho) return;
+    }
     bool foraAscii = false;
     // A file of records has lines of one width: a line that starts in this
     // piece is first taken to end where the previous one's width puts it,
     // and its bytes checked at once; else its end is looked for.
     const std::size_t l = largura_;
     const bool mesmaLargura = l > 0 && partial_.empty() && l < tamanho - start &&
-                              (p[start + l] == '\r' || p[start + l] == '\n') && SoAsciiSemControle(p, start, l);
+                              (p[start + l] == '\r' || p[start + l] == '\n') && SoAsciiSemControle(p + start, l);
     const std::size_t fim = mesmaLargura ? start + l : FimDaLinha(p, start, tamanho, foraAscii);
     if (partial_.empty() && fim < tamanho) largura_ = fim - start;
     if (fim == tamanho) {  // the line goes on in the next piece

@@ -505,19 +505,19 @@ TEST_F(BancoClassTest, TextosDoRetornoLembradosNaoSeConfundem) {
   const std::string_view codigos[] = {
       "", "0", "00", "0 ", " 0", "01", "10", "A", "\xC3", "000", std::string_view("0\0", 2)};
   textos.EsquecerTextosDoRetorno();
+  // The same type and code in both layouts one after the other: the text
+  // found last differs from the one asked for by the layout alone.
   for (int volta = 0; volta < 2; ++volta)
-    for (const TBolLayoutRemessa layout : {TBolLayoutRemessa::c400, TBolLayoutRemessa::c240})
-      for (const TO tipo : tipos) {
-        boleto.LayoutRemessa = layout;
-        const std::string ocorrencia =
-            "ocorrência " + std::to_string(int(tipo)) + (layout == TBolLayoutRemessa::c240 ? " 240" : " 400");
-        EXPECT_EQ(textos.CodigoOcorrenciaDoRetorno(tipo), ocorrencia) << volta;
-        for (const std::string_view codigo : codigos) {
-          const std::string esperado = "motivo " + std::to_string(int(tipo)) + " [" + std::string(codigo) +
-                                       "]" + (layout == TBolLayoutRemessa::c240 ? " 240" : " 400");
+    for (const TO tipo : tipos)
+      for (const std::string_view codigo : codigos)
+        for (const TBolLayoutRemessa layout : {TBolLayoutRemessa::c400, TBolLayoutRemessa::c240}) {
+          boleto.LayoutRemessa = layout;
+          const std::string sufixo = layout == TBolLayoutRemessa::c240 ? " 240" : " 400";
+          EXPECT_EQ(textos.CodigoOcorrenciaDoRetorno(tipo), "ocorrência " + std::to_string(int(tipo)) + sufixo)
+              << volta;
+          const std::string esperado = "motivo " + std::to_string(int(tipo)) + " [" + std::string(codigo) + "]" + sufixo;
           EXPECT_EQ(textos.DescricaoMotivoDoRetorno(tipo, codigo), esperado) << volta << " " << codigo.size();
         }
-      }
 }
 
 TEST_F(BancoClassTest, NossoNumeroDoRetornoCompleto) {

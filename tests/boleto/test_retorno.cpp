@@ -291,6 +291,20 @@ TEST_F(RetornoTest, Retorno400Fixture) {
   EXPECT_EQ(t3.Liquidacao.Banco, -1);  // "ABC"
 }
 
+// A blank line is told by its first byte unless that is a blank or Ctrl-Z:
+// then the whole line decides.
+TEST(LinhaVaziaTest, SoBrancosECtrlZ) {
+  const struct {
+    std::string_view linha;
+    bool vazia;
+  } casos[] = {
+      {"", true},          {"   ", true},   {"\x1A", true},      {" \x1A \x1A", true}, {"\x1A\x1A  ", true},
+      {"1", false},        {" 1", false},  {"\x1A" "9", false}, {"   \x1A" "0", false},  {"0  ", false},
+      {"\t", false},       {"  \t", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(cnab::LinhaVazia(c.linha), c.vazia) << BlankControls(c.linha);
+}
+
 class VariantesTest : public RetornoTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VariantesTest, LidasComoOsMesmosTitulos) {

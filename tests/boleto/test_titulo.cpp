@@ -691,6 +691,13 @@ TEST_F(TituloTest, MotivosDeTitulosReaproveitados) {
       {{"03", maior}, {"04", longo}},
       {},
       {{"05", medio}, {"A1", ""}},
+      // Texts of the sizes where a short copy changes its moves, over the
+      // memory of texts of other sizes and contents.
+      {{"01", std::string(16, 'a')}},
+      {{"02", std::string(32, 'b')}, {"3", "c"}},
+      {{"04", std::string(17, 'd')}, {"05", std::string(8, 'e')}, {"06", std::string(33, 'f')}},
+      {{"123", std::string(31, 'g')}, {"07", std::string(15, 'h')}, {"08", std::string(4, 'i')},
+       {"09", std::string(2, 'j')}, {"10", std::string(7, 'k')}, {"11", std::string(3, 'l')}},
   };
   auto ler = [&](const std::vector<std::size_t>& ordem) {
     boleto.ListadeBoletos().Clear();
@@ -712,6 +719,8 @@ TEST_F(TituloTest, MotivosDeTitulosReaproveitados) {
   ler({0, 1, 2, 3, 4});
   ler({4, 3, 2, 1, 0});  // reused titles, each given another one's motives
   ler({2, 0, 0, 1});
+  ler({5, 6, 7, 8, 5, 8, 6, 7, 0});
+  ler({8, 7, 6, 5, 1, 6, 8, 7, 2});
 }
 
 TEST_F(TituloTest, SacadoEAvalista) {

@@ -127,8 +127,10 @@ TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
   // by CR, LF or CR LF, some with one or two bytes outside ASCII, the last
   // sometimes without a terminator. Half the texts are records of one width
   // (the splitter then looks for each line's end where the previous line's
-  // width puts it first), some with a terminator or another control
-  // character inside a record, which must end it or be kept as it is.
+  // width puts it first, and takes lines of that width in a loop of their
+  // own, with checks of their own for CNAB's 240 and 400), some with a
+  // terminator or another control character inside a record, which must
+  // end it or be kept as it is.
   std::uint32_t semente = 12345;
   auto sorteio = [&](std::uint32_t n) {
     semente = semente * 1103515245u + 12345u;
@@ -146,7 +148,7 @@ TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
     std::string texto;
     const std::uint32_t linhas = 1 + sorteio(12);
     const bool registros = sorteio(2) == 0;
-    const std::uint32_t largura = sorteio(141);
+    const std::uint32_t largura = sorteio(4) == 0 ? (sorteio(2) == 0 ? 240 : 400) : sorteio(141);
     for (std::uint32_t l = 0; l < linhas; ++l) {
       std::string linha(registros ? largura : sorteio(4) == 0 ? sorteio(8) : sorteio(141), 'a');
       for (std::size_t i = 0; i < linha.size(); ++i) linha[i] = static_cast<char>('0' + sorteio(40));
@@ -180,6 +182,60 @@ TEST(Win1252, LineSplitterFindsEveryTerminatorAndByteOutsideAscii) {
       for (std::size_t i = 0; i < vistas.size(); ++i)
         EXPECT_EQ(primeiros[i], vistas[i].empty() ? '\0' : vistas[i][0]) << caso << " " << i;
     }
+  }
+}
+
+// A file of records (LimitarMemoria): lines of blanks or Ctrl-Z held back,
+// a line that starts with a blank and has text kept, Ctrl-Z at the end
+// dropped. Read whole, lines of one width go through the loop that takes
+// them in a row; read a byte at a time, never: both must give the same lines.
+TEST(Win1252, LineSplitterOfRecordsTakesTheSameLinesInOnePieceAsByteByByte) {
+  const std::string r400(400, '1'), r240 = "3" + std::string(239, '0');
+  const std::string textos[] = {
+      r400 + "\r\n" + r400 + "\r\n" + std::string(400, ' ') + "\r\n" + r400 + "\r\n\x1A",
+      r240 + "\n" + " " + r240.substr(1) + "\n" + r240 + "\n\n" + r240 + "\n   \n\x1A\n",
+      r400 + "\r\n" + r400 + "\r" + r400 + "\n" + r400.substr(0, 399) + "\r\n" + r400 + "\x1A",
+      std::string(40, '7') + "\n" + std::string(40, '7') + "\n" + "\x1A" + std::string(39, '7') + "\n" +
+          std::string(40, '7') + "\r\n",
+  };
+  for (const std::string& texto : textos) {
+    std::vector<std::string_view> vistas[2];
+    std::vector<char> primeiros[2];
+    std::deque<std::string> pedacos, copias;
+    for (int umAUm = 0; umAUm < 2; ++umAUm) {
+      LineSplitter divisor(vistas[umAUm], copias, true);
+      divisor.LimitarMemoria(2);
+      divisor.GuardarPrimeiros(primeiros[umAUm]);
+      const std::size_t passo = umAUm ? 1 : texto.size();
+      for (std::size_t i = 0; i < texto.size(); i += passo) divisor.Add(pedacos.emplace_back(texto.substr(i, passo)));
+      divisor.Finish();
+    }
+    EXPECT_EQ(vistas[0], vistas[1]) << texto.size();
+    EXPECT_EQ(primeiros[0], primeiros[1]) << texto.size();
+  }
+}
+
+// The memory limit stops a file of empty lines followed by records at the
+// line where the lines kept pass it, records taken in a row included:
+// line n is refused when n strings take more than twice the file's bytes
+// and 64 KB. 4500 empty lines and 1000 records of 40 bytes (45,500 bytes):
+// n * 32 > 156,536 from line 4892, the 392nd record.
+TEST(Win1252, LineSplitterOfRecordsRefusesTheLinePastTheMemoryLimit) {
+  const std::string texto = std::string(4500, '\n') + [] {
+    std::string r;
+    for (int i = 0; i < 1000; ++i) r += std::string(40, '5') + "\n";
+    return r;
+  }();
+  std::vector<std::string_view> vistas;
+  std::deque<std::string> copias;
+  LineSplitter divisor(vistas, copias, true);
+  divisor.LimitarMemoria(2);
+  try {
+    divisor.Add(texto);
+    divisor.Finish();
+    ADD_FAILURE() << "no limit";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Linha 4892: o arquivo tem linhas vazias ou curtas demais para um arquivo de registros CNAB");
   }
 }
 
