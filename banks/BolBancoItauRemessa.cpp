@@ -59,6 +59,8 @@ struct ValoresItau {
   // The digits of the CNAB 400 detail's company document (the beneficiary's
   // for most titles), as Scratch::Digits gives them.
   banco_comum::PorTexto<std::string> docEmpresa;
+  // The CNAB 400 code of the title's kind, which most titles share.
+  banco_comum::PorTexto<std::string> especie;
 };
 
 ValoresItau& Valores() {
@@ -87,6 +89,8 @@ Money ValorDocumento(const TituloItau& c) { return c.t->ValorDocumento(); }
 
 std::string_view Endereco(Scratch& s, std::string_view logradouro, std::string_view numero,
                           std::string_view complemento) {
+  // No address (a title without a guarantor): the blanks between its parts.
+  if (logradouro.empty() && numero.empty() && complemento.empty()) return "  ";
   return s.Append(logradouro).Append(' ').Append(numero).Append(' ').Append(complemento).View();
 }
 std::string_view EnderecoSacado(const TituloItau& c, Scratch& s) {
@@ -519,7 +523,8 @@ void TBolBancoItau::GerarRegistroHeader400(int NumeroRemessa, TBolLinhas& ARemes
 }
 
 std::string TBolBancoItau::DefineTipoInscricaoEmpresa(const TBolTitulo& ATitulo) {
-  const std::size_t digitos = OnlyNumbers(ATitulo.Sacado->SacadoAvalista.CNPJCPF).size();
+  std::size_t digitos = 0;  // of the guarantor's document
+  for (const char ch : ATitulo.Sacado->SacadoAvalista.CNPJCPF) digitos += ch >= '0' && ch <= '9' ? 1 : 0;
   if (digitos == 11) return "3";
   if (digitos == 14) return "4";
   if (digitos > 0) return "9";
@@ -541,7 +546,11 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   Beneficiario(c);
   c.movimento = TipoOcorrenciaToCodRemessa(ATitulo.OcorrenciaOriginal.Tipo);
   c.aceite = DefineAceite(ATitulo);
-  c.especie = DefineEspecieDoc(ATitulo);
+  // The kind's code depends on the layout too: kept for the CNAB 400 one.
+  if (Boleto().LayoutRemessa == TBolLayoutRemessa::c400)
+    c.especie = Valores().especie.Obter(ATitulo.EspecieDoc, [&] { return DefineEspecieDoc(ATitulo); });
+  else
+    c.especie = DefineEspecieDoc(ATitulo);
   c.tipoEmpresa = DefineTipoInscricaoEmpresa(ATitulo);
   const std::string_view docEmpresa = (c.tipoEmpresa == "3" || c.tipoEmpresa == "4")
                                            ? std::string_view(ATitulo.Sacado->SacadoAvalista.CNPJCPF)

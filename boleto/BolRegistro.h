@@ -143,6 +143,7 @@
 
 #include "boleto/BolData.h"
 #include "boleto/BolMoney.h"
+#include "boleto/BolTextoBanco.h"
 
 namespace bol::reg {
 
@@ -218,7 +219,7 @@ class Scratch {
 
   std::string_view Set(std::string_view s) { return (Clear(), Append(s).View()); }
   std::string_view Set(char c) { return (Clear(), Append(c).View()); }
-  std::string_view Digits(std::string_view s) { return (Clear(), AppendDigits(s).View()); }
+  std::string_view Digits(std::string_view s);  // Set of the characters 0 to 9 of s
 
  private:
   // Append of a text the buffer cannot hold whole.
@@ -701,15 +702,19 @@ inline void Store8(char* p, std::uint64_t x) {
   std::memcpy(p, &x, 8);
 }
 
-// Eight ASCII bytes (the first character in the lowest byte) as the number
-// they write, or false when one of them is not a digit. A byte outside
-// '0'..'9' fails its own test: its high half is not 3, or adding 6 carries
-// it out of 3 (the carry of a byte of 0xFA or more into the next one only
-// happens when that byte has failed already).
-inline bool Digits8(std::uint64_t x, std::uint64_t& v) {
+// Whether eight ASCII bytes are all digits. A byte outside '0'..'9' fails
+// its own test: its high half is not 3, or adding 6 carries it out of 3
+// (the carry of a byte of 0xFA or more into the next one only happens when
+// that byte has failed already).
+inline bool AllDigits8(std::uint64_t x) {
   constexpr std::uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0ULL, kThrees = 0x3030303030303030ULL;
-  if ((x & kNibbles) != kThrees || ((x + 6 * kOnes) & kNibbles) != kThrees) return false;
-  std::uint64_t d = x - kThrees;
+  return (x & kNibbles) == kThrees && ((x + 6 * kOnes) & kNibbles) == kThrees;
+}
+// Eight ASCII bytes (the first character in the lowest byte) as the number
+// they write, or false when one of them is not a digit.
+inline bool Digits8(std::uint64_t x, std::uint64_t& v) {
+  if (!AllDigits8(x)) return false;
+  std::uint64_t d = x - 0x3030303030303030ULL;
   d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;        // pairs of digits
   d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFULL;      // groups of four
   v = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFULL;    // the eight
@@ -767,6 +772,22 @@ inline std::uint64_t NotPlain8(std::uint64_t x) {
   return (x | (low + kOnes) | ~(low + 0x60 * kOnes)) & kHigh;
 }
 
+#if defined(__SSE2__)
+// Of sixteen bytes, those that are printable ASCII (32..126) as 0xFF, the
+// others as 0. A byte b is printable when b + 1, as a signed byte, is above
+// 32: 127 becomes -128, bytes outside ASCII -127 to 0, and those below 32
+// stay at or below 32.
+[[gnu::always_inline]] inline __m128i Printable16(__m128i x) {
+  return _mm_cmpgt_epi8(_mm_add_epi8(x, _mm_set1_epi8(1)), _mm_set1_epi8(32));
+}
+// Sixteen bytes with a..z made A..Z: the bytes above '`' and below '{' as
+// signed bytes, with 0x20 cleared.
+[[gnu::always_inline]] inline __m128i Upper16(__m128i x) {
+  const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('a' - 1)), _mm_cmpgt_epi8(_mm_set1_epi8('z' + 1), x));
+  return _mm_xor_si128(x, _mm_and_si128(minuscula, _mm_set1_epi8(0x20)));
+}
+#endif
+
 // True when s[0..n) is printable ASCII (32..126): each byte is one character
 // and nothing needs blanking.
 inline bool PlainAscii(const char* s, std::size_t n) {
@@ -774,11 +795,9 @@ inline bool PlainAscii(const char* s, std::size_t n) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   if (n >= 16) {  // sixteen at a time, the last sixteen overlapping (as in CopyPlain)
-    const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
     __m128i ok = _mm_set1_epi8(-1);
     const auto olhar = [&](std::size_t k) {
-      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-      ok = _mm_and_si128(ok, _mm_cmpgt_epi8(_mm_add_epi8(x, um), trinta2));
+      ok = _mm_and_si128(ok, Printable16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k))));
     };
     for (; i + 16 < n; i += 16) olhar(i);
     olhar(n - 16);
@@ -829,6 +848,64 @@ inline Scratch& Scratch::Append(std::string_view s) {
 
 namespace detail {
 
+// The digits of a CPF, a CNPJ or a postal code written in its usual form
+// (000.000.000-00, 00.000.000/0000-00, 00000-000), or of 8 to 16 digits
+// alone, copied to `out` (room for 16 bytes) by the places of its
+// separators; how many there are, or -1 for any other text. A group of
+// three or four is copied as four bytes, in order, the separator after it
+// written over by the next group; the digits are checked once copied.
+inline int FormattedDigits(char* out, std::string_view s) {
+  const char* t = s.data();
+  const auto grupo = [&](std::size_t de, std::size_t para) {
+    std::uint32_t x;
+    std::memcpy(&x, t + de, 4);
+    std::memcpy(out + para, &x, 4);
+  };
+  const auto par = [&](std::size_t de, std::size_t para) {
+    std::uint16_t x;
+    std::memcpy(&x, t + de, 2);
+    std::memcpy(out + para, &x, 2);
+  };
+  std::size_t n = 0;
+  switch (s.size()) {
+    case 14:  // 000.000.000-00
+      if (t[3] != '.' || t[7] != '.' || t[11] != '-') return -1;
+      grupo(0, 0), grupo(4, 3), grupo(8, 6), par(12, 9);
+      n = 11;
+      break;
+    case 18:  // 00.000.000/0000-00
+      if (t[2] != '.' || t[6] != '.' || t[10] != '/' || t[15] != '-') return -1;
+      grupo(0, 0), grupo(3, 2), grupo(7, 5), grupo(11, 8), par(16, 12);
+      n = 14;
+      break;
+    case 9:  // 00000-000: the last three first, from the separator on
+      if (t[5] != '-') return -1;
+      grupo(5, 4), grupo(0, 0);
+      out[4] = t[4];
+      n = 8;
+      break;
+    default:
+      if (s.size() < 8 || s.size() > 16) return -1;
+      CopyBytes(out, t, s.size());
+      n = s.size();
+  }
+  if (!AllDigits8(Load8(out)) || !AllDigits8(Load8(out + n - 8))) return -1;
+  return static_cast<int>(n);
+}
+
+}  // namespace detail
+
+inline std::string_view Scratch::Digits(std::string_view s) {
+  Clear();
+  if (const int n = detail::FormattedDigits(buf_, s); n >= 0) {
+    n_ = static_cast<std::size_t>(n);
+    return View();
+  }
+  return AppendDigits(s).View();
+}
+
+namespace detail {
+
 // CopyBytes upper-casing a..z on the way: the bytes are changed in registers,
 // never read back from the line (reading back bytes just stored in small
 // pieces stalls the processor).
@@ -850,25 +927,43 @@ template <bool kUpper>
 [[gnu::always_inline]] inline bool CopyPlain(char* p, const char* s, std::size_t n) {
   const auto conv = [](std::uint64_t x) { return kUpper ? Upper8(x) : x; };
 #if defined(__SSE2__)
-  if (n >= 16) {  // sixteen bytes at a time, the last sixteen overlapping
-    // A byte b is printable when b + 1, as a signed byte, is above 32 (127
-    // becomes -128, bytes outside ASCII -127 to 0); a..z are the bytes above
-    // '`' and below '{' as signed bytes, made A..Z by clearing 0x20.
-    const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
-    const __m128i crase = _mm_set1_epi8('a' - 1), chave = _mm_set1_epi8('z' + 1), bit = _mm_set1_epi8(0x20);
-    __m128i ok = _mm_set1_epi8(-1);
-    const auto copy16 = [&](std::size_t i) {
-      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      ok = _mm_and_si128(ok, _mm_cmpgt_epi8(_mm_add_epi8(x, um), trinta2));
-      if constexpr (kUpper) {
-        const __m128i minuscula = _mm_and_si128(_mm_cmpgt_epi8(x, crase), _mm_cmpgt_epi8(chave, x));
-        x = _mm_xor_si128(x, _mm_and_si128(minuscula, bit));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), x);
-    };
-    for (std::size_t i = 0; i + 16 < n; i += 16) copy16(i);
-    copy16(n - 16);
-    return _mm_movemask_epi8(ok) == 0xFFFF;
+  if (n >= 4) {
+    // Sixteen bytes at a time, the last sixteen overlapping; a shorter value
+    // as its first and last eight (or four) bytes side by side in one
+    // register, stored back to where they came from.
+    const auto upper = [](__m128i x) { return kUpper ? Upper16(x) : x; };
+    if (n >= 16) {
+      __m128i ok = _mm_set1_epi8(-1);
+      const auto copy16 = [&](std::size_t i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        ok = _mm_and_si128(ok, Printable16(x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), upper(x));
+      };
+      for (std::size_t i = 0; i + 16 < n; i += 16) copy16(i);
+      copy16(n - 16);
+      return _mm_movemask_epi8(ok) == 0xFFFF;
+    }
+    if (n >= 8) {
+      const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + n - 8)));
+      if (_mm_movemask_epi8(Printable16(x)) != 0xFFFF) return false;
+      const __m128i y = upper(x);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), y);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 8), _mm_unpackhi_epi64(y, y));
+      return true;
+    }
+    std::uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    const __m128i x = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b)));
+    // Only the low eight bytes are the value's: the rest are zeros.
+    if ((_mm_movemask_epi8(Printable16(x)) & 0xFF) != 0xFF) return false;
+    const __m128i y = upper(x);
+    a = static_cast<std::uint32_t>(_mm_cvtsi128_si32(y));
+    b = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_epi64(y, 32)));
+    std::memcpy(p, &a, 4);
+    std::memcpy(p + n - 4, &b, 4);
+    return true;
   }
 #endif
   if (n >= 8) {
@@ -966,6 +1061,10 @@ inline constexpr std::uint32_t kPow10Digits[] = {1,      10,      100,      1000
 // Up to eight digits in one store of eight bytes (for a field narrower than
 // eight, its digits and zero bytes past its end).
 [[gnu::always_inline]] inline bool PutDigits(char* p, std::uint64_t m, std::size_t w) {
+  if (m == 0 && w != 0) {  // an amount or a count not given: zeros alone
+    Fill(p, '0', w);
+    return true;
+  }
   if (m >= kPow10Digits[8] || w == 0) return PutLongDigits(p, m, w);
   const std::uint64_t x = Ascii8(static_cast<std::uint32_t>(m));
   if (w >= 8) {
@@ -996,9 +1095,10 @@ inline void SplitDate(bol::TDate dt, int& y, int& m, int& d) {
   y = static_cast<int>(1900 + anos + (m <= 2));
 }
 
+// The two digits of v, 0 <= v <= 99 (a day, a month, a year's hundreds or
+// its last two digits).
 [[gnu::always_inline]] inline char* Put2(char* p, int v) {
-  p[0] = static_cast<char>('0' + v / 10 % 10);
-  p[1] = static_cast<char>('0' + v % 10);
+  std::memcpy(p, kDigitPairs + 2 * v, 2);
   return p + 2;
 }
 
@@ -1007,6 +1107,85 @@ inline std::int64_t CentsOf(std::int64_t raw) {
   std::int64_t q = raw / 100, r = raw % 100;
   if (r > 50 || (r == 50 && (q & 1))) ++q;
   return q;
+}
+
+// The printable ASCII byte MaiusculasSemAcentos makes of each character
+// U+0080 to U+00FF (C2 80 to C3 BF in UTF-8: the accented letters), by the
+// low bit of its first byte and the low six of its second; 0 where it makes
+// anything else (no byte, two bytes). Asked of MaiusculasSemAcentos itself,
+// once.
+inline const char* Latin1Maiusculas() {
+  static const struct Tabela {
+    char byte[128] = {};
+    Tabela() {
+      for (unsigned c = 0x80; c <= 0xFF; ++c) {
+        const char utf8[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        char out[16];
+        const char* fim = MaiusculasSemAcentos(std::string_view(utf8, 2), out, out + 2);
+        if (fim == out + 1 && out[0] >= 32 && out[0] < 127) byte[c - 0x80] = out[0];
+      }
+    }
+  } tabela;
+  return tabela.byte;
+}
+
+// An Upper text field, left-aligned and cut on the right, whose text is not
+// printable ASCII: its MaiusculasSemAcentos form fitted in the w bytes at p
+// and blank-filled, as PutText writes it, when the text holds only ASCII and
+// characters of Latin1Maiusculas (the names and addresses of most payers).
+// False for any other text, which is left to PutText. Stores up to 15 bytes
+// past the field, and reads only inside the text.
+inline bool PutUpperLatin1(char* p, std::string_view v, std::size_t w) {
+  const char* tabela = Latin1Maiusculas();
+  const char* s = v.data();
+  const std::size_t n = v.size();
+  std::size_t i = 0, o = 0;
+  while (i < n && o < w) {
+#if defined(__SSE2__)
+    // Sixteen, eight or four bytes at a time: all of them stored
+    // upper-cased, those before the first one that is not printable ASCII
+    // kept.
+    if (i + 4 <= n) {
+      __m128i x;
+      unsigned todos;
+      if (i + 16 <= n) {
+        x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + o), Upper16(x));
+        todos = 0xFFFF;
+      } else if (i + 8 <= n) {
+        x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + o), Upper16(x));
+        todos = 0xFF;
+      } else {
+        std::uint32_t a;
+        std::memcpy(&a, s + i, 4);
+        x = _mm_cvtsi32_si128(static_cast<int>(a));
+        a = static_cast<std::uint32_t>(_mm_cvtsi128_si32(Upper16(x)));
+        std::memcpy(p + o, &a, 4);
+        todos = 0xF;
+      }
+      const unsigned bons = static_cast<unsigned>(_mm_movemask_epi8(Printable16(x))) & todos;
+      const unsigned k = static_cast<unsigned>(std::countr_one(bons));
+      i += k;
+      o += k;
+      if (bons == todos || o >= w) continue;
+    }
+#endif
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {  // a control character is a blank
+      p[o++] = c < 32 || c == 127 ? ' ' : Upper1(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    if ((c != 0xC2 && c != 0xC3) || i + 1 >= n) return false;
+    const auto d = static_cast<unsigned char>(s[i + 1]);
+    const char b = (d & 0xC0) == 0x80 ? tabela[((c & 1u) << 6) | (d & 0x3Fu)] : 0;
+    if (b == 0) return false;
+    p[o++] = b;
+    i += 2;
+  }
+  if (o < w) Fill(p + o, ' ', w - o);
+  return true;
 }
 
 constexpr bool PlainAscii(std::string_view s) {
@@ -1080,6 +1259,9 @@ template <const auto& R, std::size_t I, class Ctx>
     if (f.pic.kind == PicKind::Alpha && (keepLeft || fits)) {
       copied = CopyPlain<o.Has(Upper)>(p, v.data(), n);
       if (copied) Fill(p + n, ' ', uw - n);
+      // A text with accents, in a field that keeps its first characters.
+      if constexpr (o.Has(Upper) && keepLeft)
+        if (!copied) copied = PutUpperLatin1(p, v, uw);
     } else if (f.pic.kind != PicKind::Alpha && fits) {
       Fill(p, f.pic.kind == PicKind::Num ? '0' : ' ', uw - n);  // right-aligned
       copied = CopyPlain<o.Has(Upper)>(p + (uw - n), v.data(), n);

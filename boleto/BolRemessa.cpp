@@ -96,13 +96,9 @@ constexpr TabelaSemAcento kSemAcento;
 std::size_t FimDoAscii(const char* p, std::size_t n) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // A byte b is printable when b + 1, as a signed byte, is above 32: 127
-  // becomes -128, bytes outside ASCII become -127 to 0, and those below 32
-  // stay at or below 32. The mask has a bit set for every printable byte.
-  const __m128i um = _mm_set1_epi8(1), trinta2 = _mm_set1_epi8(32);
+  // The mask has a bit set for every printable byte.
   const auto imprimiveis = [&](std::size_t k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-    return _mm_cmpgt_epi8(_mm_add_epi8(v, um), trinta2);
+    return reg::detail::Printable16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
   };
   // Sixty-four bytes at a time while all are printable (a record is 240 or
   // 400), then sixteen to find the first that is not.

@@ -271,12 +271,17 @@ constexpr NumCase kNumCases[] = {
     {"oito dígitos em campo largo", Num, {}, 15, 12345678, "000000012345678"},
     {"nove dígitos", Num, {}, 10, 100000000, "0100000000"},
     {"campo estreito cheio", Num, {}, 5, 99999, "99999"},
+    {"zero em um dígito", Num, {}, 1, 0, "0"},
+    {"zero em campo largo", Num, {}, 20, 0, "00000000000000000000"},
+    {"zero com sinal", Num, Signed, 4, 0, "0000"},
     {"dez dígitos guardam os últimos", Num, KeepRight, 6, 1234567890, "567890"},
 };
 
 constexpr MoneyCase kMoneyCases[] = {
     {"centavos", 2, 13, {}, "123.45", "0000000012345"},
     {"zero", 2, 13, {}, "0", "0000000000000"},
+    {"zero em um dígito", 2, 1, {}, "0", "0"},
+    {"meio centavo arredonda a zero", 2, 5, {}, "0.005", "00000"},
     {"meio centavo par desce", 2, 5, {}, "0.125", "00012"},
     {"meio centavo ímpar sobe", 2, 5, {}, "0.135", "00014"},
     {"acima do meio sobe", 2, 5, {}, "0.1251", "00013"},
@@ -463,6 +468,51 @@ TEST(Registro, TextsAroundTheSixteenByteCopy) {
   }
 }
 
+// Upper texts with a character outside ASCII, converted inline when it is a
+// letter of Latin-1: every length around the sixteen, eight and four bytes
+// looked at together, the character at every position, the field cut
+// before, inside and after it, each written as the loop form writes it (by
+// the conversion of the whole text) and vouched for as plain ASCII. The
+// characters are accented letters, signs of Latin-1 that stay one byte and
+// those that do not (ß, a soft hyphen), and what is no such letter: a
+// combining accent, a three-byte character, a byte that is not UTF-8 and a
+// first byte without its second.
+TEST(Registro, UpperTextsWithLatin1Letters) {
+  struct Um {
+    std::string v;
+  };
+  static constexpr Field<Um> kCampos[] = {
+      {"largo", 1, 40, Alpha, [](const Um& u) -> std::string_view { return u.v; }},
+      {"estreito", 41, 46, Alpha, [](const Um& u) -> std::string_view { return u.v; }},
+      {"um", 47, 47, Alpha, [](const Um& u) -> std::string_view { return u.v; }},
+      {"médio", 48, 66, Alpha, [](const Um& u) -> std::string_view { return u.v; }, KeepLeft},
+  };
+  static constexpr Record kUpper{"maiúsculas", 66, kCampos, Upper};
+  const std::string_view letras = "`az{@AZ[09 ~!";
+  const char* const fora[] = {"é", "Ç", "ã", "º", "\u00A0", "×", "ÿ", "ß", "\u00AD", "\u0301", "€", "\xC3",
+                              "\xC3" "A", "\xC3" "0", "\xC3\xC3", "\xFF", "\t"};
+  LineWriter w;
+  for (const std::size_t n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 20, 24, 31, 32, 33, 45}) {
+    std::string limpo;
+    for (std::size_t i = 0; i < n; ++i) limpo += letras[i % letras.size()];
+    for (const char* f : fora) {
+      for (std::size_t k = 0; k <= n; ++k) {
+        const Um u{limpo.substr(0, k) + f + limpo.substr(k)};
+        const std::string onde = "n " + std::to_string(n) + ", \"" + f + "\" em " + std::to_string(k);
+        const std::string linha = WriteBoth<kUpper>(u);
+        EXPECT_EQ(linha.size(), 66u) << onde;
+        const std::string_view escrita = w.Write<kUpper>(u);
+        bool ascii = true;
+        for (const char ch : escrita) ascii = ascii && static_cast<unsigned char>(ch) >= 32 && static_cast<unsigned char>(ch) < 127;
+        EXPECT_TRUE(ascii) << onde;
+        EXPECT_EQ(w.PlainAscii(escrita), ascii) << onde;
+      }
+    }
+  }
+  EXPECT_EQ(WriteBoth<kUpper>(Um{"José da Silva Conceição"}).substr(0, 47),
+            "JOSE DA SILVA CONCEICAO                 JOSE DJ");
+}
+
 // --------------------------------------------------------- lambda sources
 
 struct Titulo {
@@ -535,6 +585,34 @@ TEST(Registro, ScratchDigits) {
       {"letras entre dígitos", "a1b2c3d4e5f6g7h8i9", "123456789"},
       {"acentos entre dígitos", "1é2ç3ã4õ5", "12345"},
       {"dígitos depois de nove letras", "abcdefghi12", "12"},
+      // The usual forms of a CPF, a CNPJ and a CEP, and digits alone, are
+      // taken by the places of their separators: a letter in each group, a
+      // separator elsewhere, the lengths next to theirs.
+      {"CPF com letra no primeiro grupo", "1a3.456.789-09", "1345678909"},
+      {"CPF com letra no último grupo", "123.456.789-0x", "1234567890"},
+      {"CPF com letra no terceiro grupo", "123.456.7x9-09", "1234567909"},
+      {"CPF com separadores trocados", "123-456.789.09", "12345678909"},
+      {"CPF com barra no lugar do ponto", "123/456.789-09", "12345678909"},
+      {"CPF com dígito no lugar do ponto", "123.4567789-09", "123456778909"},
+      {"CNPJ com dígito no lugar da barra", "12.345.67810001-90", "123456781000190"},
+      {"CEP com dígito no lugar do hífen", "010017000", "010017000"},
+      {"CPF com bytes acima do ASCII", "123.4\xB5" "6.789-09", "1234678909"},
+      {"CPF sem formato", "12345678909", "12345678909"},
+      {"CPF com um dígito a menos", "123.456.789-0", "1234567890"},
+      {"CNPJ com letra", "12.345.678/0001-9a", "1234567800019"},
+      {"CNPJ com letra no quarto grupo", "12.345.678/00x1-90", "123456780019" "0"},
+      {"CNPJ com ponto no lugar da barra", "12.345.678.0001-90", "12345678000190"},
+      {"CNPJ sem formato", "12345678000190", "12345678000190"},
+      {"CEP com branco", "01001 000", "01001000"},
+      {"CEP com hífen fora do lugar", "0100-1000", "01001000"},
+      {"CEP com letra", "0100a-000", "0100000"},
+      {"CEP com letra depois do hífen", "01001-0a0", "0100100"},
+      {"sete dígitos", "1234567", "1234567"},
+      {"oito com letra no fim", "1234567x", "1234567"},
+      {"dezesseis com letra no nono", "12345678x0123456", "123456780123456"},
+      {"dezessete dígitos", "12345678901234567", "12345678901234567"},
+      {"nove sem separador", "010010000", "010010000"},
+      {"catorze brancos", "              ", ""},
   };
   Scratch s;
   for (const auto& c : casos) {
