@@ -484,6 +484,13 @@ void TBolTitulo::SetCarteira(std::string_view valor) {
 }
 
 void TBolTitulo::AcrescentarMotivo(std::string_view codigo, std::string_view descricao) {
+  // A new title's first motive: both lists are given here the one place an
+  // insertion would give them, so that the strings are made in it without
+  // the insertion's general path (a reused title has its places already).
+  if (MotivoRejeicaoComando.capacity() == 0) [[unlikely]] {
+    MotivoRejeicaoComando.reserve(1);
+    if (DescricaoMotivoRejeicaoComando.capacity() == 0) DescricaoMotivoRejeicaoComando.reserve(1);
+  }
   // A code of two characters, as the layouts' are, made with a copy of that
   // size.
   if (codigo.size() == 2)
