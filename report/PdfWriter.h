@@ -33,6 +33,10 @@ struct TPdfInfo {
   QString subject{};
   QString keywords{};
   QString producer{};
+  // Whether a document of many pages may compress its pages on other cores
+  // of the process while it lays out the next ones (false where the caller
+  // already keeps every core busy). The bytes are the same either way.
+  bool otherCores = true;
 };
 
 // The page of a report as Qt's outputs take it (size in whole points, no
