@@ -2534,15 +2534,22 @@ class TPageStreams {
 
   bool Running() const { return !threads_.empty(); }
 
-  // Queues the stream of the page whose hole is at `at` in the document's
-  // bytes (holes come in the order of their places).
+  // Queues a copy of the stream of the page whose hole is at `at` in the
+  // document's bytes (holes come in the order of their places). The page
+  // being laid out keeps writing into the same memory, which stays in this
+  // core's cache. A sleeping thread is woken once a few pages wait: waking
+  // one costs about as much as compressing a page.
   void Add(std::string_view content, size_t at) {
-    TJob job{std::string(content), {}, at, 0, nullptr};
+    copy_.assign(content);
+    bool wake;
     {
       std::lock_guard lock(mutex_);
-      jobs_.push_back(std::move(job));
+      jobs_.push_back(TJob{std::move(copy_), {}, at, 0, false, nullptr});
+      copy_.clear();
+      if (jobs_[reused_].done) copy_.swap(jobs_[reused_++].content);
+      wake = jobs_.size() - next_ >= kWakeFor;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
   // Waits for every page; the first page's failure (in page order), if
@@ -2550,6 +2557,7 @@ class TPageStreams {
   // thrown it.
   void Wait() {
     std::unique_lock lock(mutex_);
+    wake_.notify_all();
     done_.wait(lock, [this] { return finished_ == jobs_.size(); });
     size_t filled = 0;
     for (TJob& job : jobs_) {
@@ -2582,16 +2590,18 @@ class TPageStreams {
 
  private:
   struct TJob {
-    std::string content;  // the page's stream; let go once compressed
+    std::string content;  // the page's stream
     std::string stream;   // what fills the hole
     size_t at;            // the hole's place in the document's bytes
     size_t filled;        // the size of this hole and those before it, once filled
+    bool done;
     std::exception_ptr failure;
   };
 
   void Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
+      // Awake, a thread takes pages while there are any.
       wake_.wait(lock, [this] { return stop_ || next_ < jobs_.size(); });
       if (stop_) return;
       // Elements of a deque stay where they are as it grows; only the
@@ -2600,20 +2610,28 @@ class TPageStreams {
       lock.unlock();
       try {
         PutPageStream(job.stream, job.content);
-        std::string().swap(job.content);
       } catch (...) {
         job.failure = std::current_exception();
       }
       lock.lock();
+      job.done = true;
       if (++finished_ == jobs_.size()) done_.notify_all();
     }
   }
+
+  static constexpr size_t kWakeFor = 8;  // pages waiting
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;
   std::deque<TJob> jobs_;
   size_t next_ = 0;      // the first job no thread took
   size_t finished_ = 0;  // jobs done
+  // The copy of the next page, in the memory of a page compressed before
+  // (the first job whose memory the document's thread has not taken back):
+  // blocks are given back by the thread that took them, so no thread waits
+  // for another's heap.
+  std::string copy_;
+  size_t reused_ = 0;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
