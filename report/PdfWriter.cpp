@@ -265,8 +265,11 @@ class TDeflater {
   std::string_view Pack(const char* data, size_t size) {
     const size_t bound = libdeflate_zlib_compress_bound(c_, size);
     if (bound > capacity_) {
-      capacity_ = std::max(bound, 2 * capacity_);
-      buffer_.reset(new char[capacity_]);
+      // The size set once the memory is had: after a failure the buffer
+      // still is what capacity_ says.
+      const size_t capacity = std::max(bound, 2 * capacity_);
+      buffer_.reset(new char[capacity]);
+      capacity_ = capacity;
     }
     const size_t n = libdeflate_zlib_compress(c_, data, size, buffer_.get(), capacity_);
     if (n == 0) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
