@@ -2622,7 +2622,7 @@ class TPageStreams {
     }
   }
 
-  static constexpr size_t kWakeFor = 8;  // pages waiting
+  static constexpr size_t kWakeFor = 8;  // pages waiting for a sleeping thread to be woken
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;
@@ -2643,8 +2643,8 @@ class TPageStreams {
 
 // From how many pages a document compresses its pages' streams on other
 // cores (when it may), and on how many threads at most: compressing a page
-// takes about as long as laying it out, and a few threads keep up with the
-// layout of the document's own thread.
+// takes up to as long as laying it out (a page with a QR code), and a few
+// threads keep up with the layout of the document's own thread.
 constexpr size_t kPagesForOtherCores = 8;
 constexpr int kStreamThreads = 3;
 

@@ -119,7 +119,10 @@ QByteArray Undated(const QByteArray& pdf) {
   return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
 }
 
-class ReportPdfPages : public ::testing::TestWithParam<int> {
+// Tests of a process that may run on other cores (the writer then hands
+// pages over).
+template <class Param>
+class OnOtherCores : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     reporttest::EnsureApp();
@@ -128,6 +131,8 @@ class ReportPdfPages : public ::testing::TestWithParam<int> {
   }
   void TearDown() override { gFailLarge = 0; }
 };
+
+class ReportPdfPages : public OnOtherCores<int> {};
 
 TEST_P(ReportPdfPages, SameBytesAsCompressedOnOneThread) {
   const report::TPreparedReport r = Document(GetParam());
@@ -158,15 +163,7 @@ struct FailureCase {
   long failing;
 };
 
-class ReportPdfPagesFailure : public ::testing::TestWithParam<FailureCase> {
- protected:
-  void SetUp() override {
-    reporttest::EnsureApp();
-    tTestThread = true;
-    if (AllowedCpus() < 2) GTEST_SKIP() << "one CPU: every page is compressed on the writer's thread";
-  }
-  void TearDown() override { gFailLarge = 0; }
-};
+class ReportPdfPagesFailure : public OnOtherCores<FailureCase> {};
 
 TEST_P(ReportPdfPagesFailure, ReachesTheCaller) {
   const report::TPreparedReport r = Document(60);
