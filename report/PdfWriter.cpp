@@ -29,6 +29,7 @@
 #include <forward_list>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
@@ -2511,13 +2512,16 @@ int AllowedCpus() {
 // those the document would write compressing each page itself.
 class TPageStreams {
  public:
-  // Starts up to `threads` threads; none when the system gives none (then
-  // Running() is false and the document compresses its pages itself).
+  // Starts up to `threads` threads: as many as the system gives (its limit
+  // of threads, its memory), none at all when it gives none (then Running()
+  // is false and the document compresses its pages itself).
   explicit TPageStreams(int threads) {
     for (int k = 0; k < threads; ++k) {
       try {
         threads_.emplace_back([this] { Work(); });
       } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
         break;
       }
     }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 
 #include "PdfEstrutura.h"
 #include "ReportTestSupport.h"
@@ -162,6 +163,7 @@ struct FailureCase {
   const char* name;
   long failing;
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ReportPdfPagesFailure : public OnOtherCores<FailureCase> {};
 
