@@ -14,7 +14,8 @@
 //   BM_PdfUmArquivo   200 boletos of one bank in one PDF file.
 //
 // Items per second are taken over the real time; the CPU column is the
-// whole process's, the drawing threads of GerarPDFs included.
+// whole process's, the drawing threads of GerarPDFs and the PDF writer's
+// threads that compress the pages of the file of 200 included.
 //
 // Every bank has a logo in the logo folder. Each benchmark runs without PIX
 // data (argument pix:0) and with a PIX QR code on every title (pix:1). Every

@@ -622,7 +622,10 @@ std::vector<std::string> TBolBoletoFCFR::GerarPDFs(const std::vector<std::string
   } catch (const report::TReportError& e) {
     throw EBolBoletoFCFR(e.what());
   }
-  const report::TPdfInfo info = InfoPdf();
+  report::TPdfInfo info = InfoPdf();
+  // The parts already keep the cores busy: their documents compress their
+  // pages themselves. A lone part may hand them to the other cores.
+  info.otherCores = partes.size() == 1;
   const issuing::TPdfProperties props = PropriedadesPdf();
   const auto desenhar = [&info, &props](const TParteDoLote& parte) {
     return issuing::SplitPdf(report::PdfBytes(parte.paginas, info), parte.paginasPorTitulo, props);

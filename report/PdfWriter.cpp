@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 #include <malloc.h>
+#include <sched.h>
 
 #include <QDateTime>
 #include <QFont>
@@ -21,15 +22,21 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <forward_list>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -259,8 +266,11 @@ class TDeflater {
   std::string_view Pack(const char* data, size_t size) {
     const size_t bound = libdeflate_zlib_compress_bound(c_, size);
     if (bound > capacity_) {
-      capacity_ = std::max(bound, 2 * capacity_);
-      buffer_.reset(new char[capacity_]);
+      // The size set once the memory is had: after a failure the buffer
+      // still is what capacity_ says.
+      const size_t capacity = std::max(bound, 2 * capacity_);
+      buffer_.reset(new char[capacity]);
+      capacity_ = capacity;
     }
     const size_t n = libdeflate_zlib_compress(c_, data, size, buffer_.get(), capacity_);
     if (n == 0) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
@@ -2474,16 +2484,189 @@ void WriteStates(std::string& out, const std::vector<int>& alphas) {
   out += " >>";
 }
 
+// ---- the pages' streams on other cores ------------------------------------------
+
+// A page's content stream as its object holds it: the dictionary, then the
+// compressed bytes (the object's end is the caller's).
+void PutPageStream(std::string& out, std::string_view content) {
+  const std::string_view packed = DeflateView(content);
+  out += "<< /Length ";
+  Int(out, static_cast<long long>(packed.size()));
+  out += " /Filter /FlateDecode >>\nstream\n";
+  out += packed;
+}
+
+// How many CPUs this process may run on: its affinity mask (a taskset, a
+// container's limit), not the machine's core count.
+int AllowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return CPU_COUNT(&set);
+}
+
+// The content streams of a document's pages compressed on a few threads of
+// its own while the document's thread lays out the next pages. The document
+// leaves a hole in its bytes where each page's stream goes (see
+// PutPageStream) and fills the holes, in order, when it ends: the bytes are
+// those the document would write compressing each page itself.
+class TPageStreams {
+ public:
+  // Starts up to `threads` threads: as many as the system gives (its limit
+  // of threads, its memory), none at all when it gives none (then Running()
+  // is false and the document compresses its pages itself).
+  explicit TPageStreams(int threads) {
+    for (int k = 0; k < threads; ++k) {
+      try {
+        threads_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        break;
+      } catch (const std::bad_alloc&) {
+        break;
+      }
+    }
+  }
+  // Pages not yet compressed are dropped (the document failed); every
+  // thread is joined.
+  ~TPageStreams() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  TPageStreams(const TPageStreams&) = delete;
+  TPageStreams& operator=(const TPageStreams&) = delete;
+
+  bool Running() const { return !threads_.empty(); }
+
+  // Queues a copy of the stream of the page whose hole is at `at` in the
+  // document's bytes (holes come in the order of their places). The page
+  // being laid out keeps writing into the same memory, which stays in this
+  // core's cache. A sleeping thread is woken once a few pages wait: waking
+  // one costs about as much as compressing a page.
+  void Add(std::string_view content, size_t at) {
+    copy_.assign(content);
+    bool wake;
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(TJob{std::move(copy_), {}, at, 0, false, nullptr});
+      copy_.clear();
+      if (jobs_[reused_].done) copy_.swap(jobs_[reused_++].content);
+      wake = jobs_.size() - next_ >= kWakeFor;
+    }
+    if (wake) wake_.notify_one();
+  }
+
+  // Waits for every page; the first page's failure (in page order), if
+  // any, is thrown here, as compressing the page on this thread would have
+  // thrown it.
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    wake_.notify_all();
+    done_.wait(lock, [this] { return finished_ == jobs_.size(); });
+    size_t filled = 0;
+    for (TJob& job : jobs_) {
+      if (job.failure) std::rethrow_exception(job.failure);
+      filled += job.stream.size();
+      job.filled = filled;
+    }
+  }
+
+  // Where a byte at `at` of the document's bytes lands once the holes
+  // before it are filled. After Wait.
+  size_t Placed(size_t at) const {
+    const auto after = std::partition_point(jobs_.begin(), jobs_.end(), [at](const TJob& job) { return job.at < at; });
+    return after == jobs_.begin() ? at : at + std::prev(after)->filled;
+  }
+
+  // The document's bytes `out` with the holes filled. After Wait.
+  QByteArray Fill(const std::string& out) const {
+    QByteArray bytes(static_cast<qsizetype>(Placed(out.size())), Qt::Uninitialized);
+    char* p = bytes.data();
+    size_t from = 0;
+    for (const TJob& job : jobs_) {
+      p = std::copy(out.data() + from, out.data() + job.at, p);
+      p = std::copy(job.stream.begin(), job.stream.end(), p);
+      from = job.at;
+    }
+    std::copy(out.data() + from, out.data() + out.size(), p);
+    return bytes;
+  }
+
+ private:
+  struct TJob {
+    std::string content;  // the page's stream
+    std::string stream;   // what fills the hole
+    size_t at;            // the hole's place in the document's bytes
+    size_t filled;        // the size of this hole and those before it, once filled
+    bool done;
+    std::exception_ptr failure;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      // Awake, a thread takes pages while there are any.
+      wake_.wait(lock, [this] { return stop_ || next_ < jobs_.size(); });
+      if (stop_) return;
+      // Elements of a deque stay where they are as it grows; only the
+      // deque itself is touched under the lock.
+      TJob& job = jobs_[next_++];
+      lock.unlock();
+      try {
+        PutPageStream(job.stream, job.content);
+      } catch (...) {
+        job.failure = std::current_exception();
+      }
+      lock.lock();
+      job.done = true;
+      if (++finished_ == jobs_.size()) done_.notify_all();
+    }
+  }
+
+  static constexpr size_t kWakeFor = 8;  // pages waiting for a sleeping thread to be woken
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::deque<TJob> jobs_;
+  size_t next_ = 0;      // the first job no thread took
+  size_t finished_ = 0;  // jobs done
+  // The copy of the next page, in the memory of a page compressed before
+  // (the first job whose memory the document's thread has not taken back):
+  // blocks are given back by the thread that took them, so no thread waits
+  // for another's heap.
+  std::string copy_;
+  size_t reused_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
 // ---- the document -------------------------------------------------------------
+
+// From how many pages a document compresses its pages' streams on other
+// cores (when it may), and on how many threads at most: compressing a page
+// takes up to as long as laying it out (a page with a QR code), and a few
+// threads keep up with the layout of the document's own thread.
+constexpr size_t kPagesForOtherCores = 8;
+constexpr int kStreamThreads = 3;
 
 class TPdfDocument {
  public:
-  explicit TPdfDocument(size_t pages) : expectedPages_(pages), page_(res_) {
+  TPdfDocument(size_t pages, bool otherCores) : expectedPages_(pages), page_(res_) {
     // Room for a one-page document, so it does not grow by copies (and for
     // the whole document once its first page is written).
     out_.reserve(64 * 1024);
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
+    if (otherCores && pages >= kPagesForOtherCores) {
+      const int cpus = AllowedCpus();
+      if (cpus > 1) {
+        streams_.emplace(std::min(cpus - 1, kStreamThreads));
+        if (!streams_->Running()) streams_.reset();
+      }
+    }
   }
 
   bool AddPage(const TPreparedPage& page, const QSizeF& sizePt) {
@@ -2503,11 +2686,11 @@ class TPdfDocument {
 
     const size_t start = out_.size();
     const int contents = Begin();
-    const std::string_view packed = DeflateView(page_.Data());
-    out_ += "<< /Length ";
-    Int(out_, static_cast<long long>(packed.size()));
-    out_ += " /Filter /FlateDecode >>\nstream\n";
-    out_ += packed;
+    if (streams_) {
+      streams_->Add(page_.Data(), out_.size());
+    } else {
+      PutPageStream(out_, page_.Data());
+    }
     out_ += "\nendstream\nendobj\n";
 
     const int obj = Begin();
@@ -2539,6 +2722,9 @@ class TPdfDocument {
   }
 
   QByteArray Finish(const TPdfInfo& info, const QString& name) {
+    // Objects' places below are those in out_, moved by the pages' streams
+    // put in before them at the end.
+    if (streams_) streams_->Wait();
     for (size_t f = 0; f < res_.fonts.size(); ++f) {
       if (res_.fonts[f].object != 0) WriteFont(res_.fonts[f], static_cast<int>(f));
     }
@@ -2577,13 +2763,13 @@ class TPdfDocument {
     out_ += date.toStdString();
     out_ += ")\n>>\nendobj\n";
 
-    const size_t xref = out_.size();
+    const size_t xref = Placed(out_.size());
     out_ += "xref\n0 ";
     Int(out_, static_cast<long long>(offsets_.size()));
     out_ += "\n0000000000 65535 f \n";
     char line[21];
     for (size_t i = 1; i < offsets_.size(); ++i) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[i]);
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", Placed(offsets_[i]));
       out_.append(line, 20);
     }
     out_ += "trailer\n<< /Size ";
@@ -2591,10 +2777,13 @@ class TPdfDocument {
     out_ += " /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
     Int(out_, static_cast<long long>(xref));
     out_ += "\n%%EOF\n";
+    if (streams_) return streams_->Fill(out_);
     return QByteArray(out_.data(), static_cast<qsizetype>(out_.size()));
   }
 
  private:
+  // Where the byte at `at` of out_ is in the document.
+  size_t Placed(size_t at) const { return streams_ ? streams_->Placed(at) : at; }
   int Reserve() {
     offsets_.push_back(0);
     return static_cast<int>(offsets_.size()) - 1;
@@ -2837,6 +3026,7 @@ class TPdfDocument {
   TContent page_;  // the page being written
   std::vector<const TPreparedItem*> fixed_, own_;
   TOwnMarks ownMarks_;
+  std::optional<TPageStreams> streams_;  // when the pages' streams go to other cores
 };
 
 
@@ -2869,7 +3059,7 @@ QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
   KeepLargeBlocksInHeap();
   // The page in whole points, as the page size's own definition gives it.
   const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
-  TPdfDocument doc(report.pages.size());
+  TPdfDocument doc(report.pages.size(), info.otherCores);
   for (const TPreparedPage& page : report.pages) {
     if (!doc.AddPage(page, size)) return {};
   }
