@@ -1636,7 +1636,8 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
   const QString text = TextToLayOut(key.text);
   if (text.isEmpty()) return std::make_shared<TTextOut>();
   TQuickFont& quick = QuickFonts().Of(style);
-  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into), askQt)) return out;
+  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into), askQt))
+    return out;
   if (!askQt) return nullptr;
   return LayOutWithQt(key, style, text, quick);
 }
@@ -1670,17 +1671,19 @@ class TTextCache {
   // The text as Get gives it, for a thread that lays texts out ahead of the
   // thread that draws them: noted and kept by the same rule, but a text
   // asked for once is laid out into one of its own (the drawing thread holds
-  // it until drawn), and only by the quick path from what the font knows
-  // already. Null, and nothing noted, when that leaves the text to Qt: the
-  // drawing thread then asks Get.
-  std::shared_ptr<const TTextOut> Ahead(const TTextKey& key, const TFontStyle& style) {
+  // it until drawn): `into` when given (a text no one else holds), a new one
+  // otherwise; and only by the quick path from what the font knows already.
+  // Null, and nothing noted, when that leaves the text to Qt: the drawing
+  // thread then asks Get.
+  std::shared_ptr<const TTextOut> Ahead(const TTextKey& key, const TFontStyle& style,
+                                        const std::shared_ptr<TTextOut>& into) {
     const size_t hash = TTextKeyHash()(key);
     {
       std::lock_guard lock(mutex_);
       auto it = map_.find(THashedKey{&key, hash});
       if (it != map_.end()) return it->second;
     }
-    std::shared_ptr<const TTextOut> out = LayOut(key, style, nullptr, false);
+    std::shared_ptr<const TTextOut> out = LayOut(key, style, into, false);
     if (!out) return nullptr;
     std::lock_guard lock(mutex_);
     if (Seen(hash)) Keep(key, hash, out);
@@ -1930,8 +1933,14 @@ constexpr double kTextPadMm = 0.4;
 // What decides the layout of a text item.
 TTextKey TextKeyOf(const TPreparedItem& i) {
   const double pad = Px(kTextPadMm);
-  return TTextKey{i.text, i.font.family, i.font.size, i.font.bold | i.font.italic << 1 | i.font.underline << 2,
-                  i.align | (i.wrap ? Qt::TextWordWrap : 0), Px(i.rect.width()) - 2 * pad, Px(i.rect.height())};
+  const TTextKey key{i.text,
+                     i.font.family,
+                     i.font.size,
+                     i.font.bold | i.font.italic << 1 | i.font.underline << 2,
+                     i.align | (i.wrap ? Qt::TextWordWrap : 0),
+                     Px(i.rect.width()) - 2 * pad,
+                     Px(i.rect.height())};
+  return key;
 }
 
 // The operators of one content stream, a page's own or a form's, from
@@ -2630,10 +2639,10 @@ class TPageStreams {
 
   // The texts of page `k` laid out ahead, waiting for a thread laying them
   // out; null when the page was free (the document's thread lays its texts
-  // out itself) or none were. The texts of the page taken before are let go.
+  // out itself) or none were. The texts of the pages taken before are let go
+  // (and given back to the threads, which lay out into them again).
   const TPageTexts* Take(size_t k) {
     if (!pages_ || k >= states_.size()) return nullptr;
-    if (k > 0) texts_[k - 1].clear();
     std::unique_lock lock(mutex_);
     taken_ = k + 1;
     const TPageTexts* texts = nullptr;
@@ -2734,7 +2743,10 @@ class TPageStreams {
       if (TextsWaiting() > 0) {
         const size_t k = nextText_++;
         states_[k] = kLaying;
+        // The texts of the pages drawn since, no longer looked at.
+        const size_t drawn = taken_ > 0 ? taken_ - 1 : 0, from = std::exchange(released_, drawn);
         lock.unlock();
+        for (size_t d = from; d < drawn; ++d) Release(texts_[d]);
         LayOutTexts((*pages_)[k], texts_[k]);
         lock.lock();
         states_[k] = kReady;
@@ -2762,15 +2774,42 @@ class TPageStreams {
   // all when laying them out fails: the document's thread meets the failure
   // where it would have met it.
   static void LayOutTexts(const TPreparedPage& page, TPageTexts& texts) {
+    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
+    std::shared_ptr<TTextOut> into;
     try {
       texts.assign(page.items.size(), nullptr);
       for (size_t k = 0; k < page.items.size(); ++k) {
         const TPreparedItem& i = page.items[k];
-        if (i.kind == TObjectKind::Text && !i.fixed && !i.text.isEmpty()) texts[k] = Texts().Ahead(TextKeyOf(i), i.font);
+        if (i.kind != TObjectKind::Text || i.fixed || i.text.isEmpty()) continue;
+        if (!into && !spare.empty()) {
+          into = std::move(spare.back());
+          spare.pop_back();
+        }
+        texts[k] = Texts().Ahead(TextKeyOf(i), i.font, into);
+        if (texts[k] == into) into.reset();
       }
     } catch (...) {
       texts.clear();
     }
+    if (into) spare.push_back(std::move(into));
+  }
+
+  // Texts a thread lays the next ones out into: those of pages drawn that no
+  // one else holds (not kept by the text cache), their runs' blocks written
+  // again instead of new ones.
+  static std::vector<std::shared_ptr<TTextOut>>& SpareTexts() {
+    thread_local std::vector<std::shared_ptr<TTextOut>> spare;
+    return spare;
+  }
+  // Lets go of the texts of a page drawn, keeping those no one else holds
+  // (none can take them any more) as spare texts.
+  static void Release(TPageTexts& texts) {
+    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
+    for (std::shared_ptr<const TTextOut>& t : texts) {
+      if (t && t.use_count() == 1 && spare.size() < kSpareTexts)
+        spare.push_back(std::const_pointer_cast<TTextOut>(std::move(t)));
+    }
+    texts = {};
   }
 
   // How many pages' texts a thread may lay out now: the next free pages
@@ -2785,6 +2824,7 @@ class TPageStreams {
   static constexpr size_t kWakeFor = 8;  // pages waiting for a sleeping thread to be woken
   static constexpr size_t kTextsAhead = 12;    // pages whose texts are laid out ahead at most
   static constexpr size_t kWakeForTexts = 4;   // pages' texts waiting for a sleeping thread to be woken
+  static constexpr size_t kSpareTexts = 1024;  // spare texts a thread keeps at most
   static constexpr size_t kNone = SIZE_MAX;
   enum TState : quint8 { kFree, kLaying, kReady, kTaken };
 
@@ -2797,8 +2837,9 @@ class TPageStreams {
   std::vector<TState> states_;
   std::vector<TPageTexts> texts_;
   size_t nextText_ = 0, taken_ = 0, waitingFor_ = kNone;
-  size_t idle_ = 0;     // threads asleep
-  bool woken_ = false;  // one of them woken and not yet awake
+  size_t released_ = 0;  // the pages before it drawn and their texts let go
+  size_t idle_ = 0;      // threads asleep
+  bool woken_ = false;   // one of them woken and not yet awake
   std::deque<TJob> jobs_;
   size_t next_ = 0;      // the first job no thread took
   size_t finished_ = 0;  // jobs done

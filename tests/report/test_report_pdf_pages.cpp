@@ -97,7 +97,8 @@ std::vector<TPreparedItem> Page(int p) {
   wrapped.rect.setSize(QSizeF(40 + p % 3 * 10, 12));
   wrapped.wrap = true;
   items.push_back(wrapped);
-  TPreparedItem clipped = Text(QStringLiteral("Sacador/avalista %1 com um nome longo demais para a caixa").arg(p), 285);
+  TPreparedItem clipped =
+      Text(QStringLiteral("Sacador/avalista %1 com um nome longo demais para a caixa").arg(p), 285);
   clipped.rect.setSize(QSizeF(25, 2));
   clipped.wrap = false;
   items.push_back(clipped);
