@@ -1930,17 +1930,17 @@ using TPageTexts = std::vector<std::shared_ptr<const TTextOut>>;
 // A text item's blank at its box's left and right (mm).
 constexpr double kTextPadMm = 0.4;
 
-// What decides the layout of a text item.
-TTextKey TextKeyOf(const TPreparedItem& i) {
-  const double pad = Px(kTextPadMm);
-  const TTextKey key{i.text,
-                     i.font.family,
-                     i.font.size,
-                     i.font.bold | i.font.italic << 1 | i.font.underline << 2,
-                     i.align | (i.wrap ? Qt::TextWordWrap : 0),
-                     Px(i.rect.width()) - 2 * pad,
-                     Px(i.rect.height())};
-  return key;
+// The width a text item's lines are laid out in (pixels).
+[[gnu::always_inline]] inline double TextWidth(const TPreparedItem& i) {
+  return Px(i.rect.width()) - 2 * Px(kTextPadMm);
+}
+
+// What decides the layout of a text item (drawn, or laid out ahead, text
+// after text).
+[[gnu::always_inline]] inline TTextKey TextKeyOf(const TPreparedItem& i) {
+  const int style = i.font.bold | i.font.italic << 1 | i.font.underline << 2;
+  const int flags = i.align | (i.wrap ? Qt::TextWordWrap : 0);
+  return TTextKey{i.text, i.font.family, i.font.size, style, flags, TextWidth(i), Px(i.rect.height())};
 }
 
 // The operators of one content stream, a page's own or a form's, from
@@ -1990,13 +1990,18 @@ class TContent {
   double X(double mm) const { return mm * kPtPerMm; }
   double Y(double mm) const { return height_ - mm * kPtPerMm; }
 
-  // The text of item `i` laid out ahead; null when not.
-  std::shared_ptr<const TTextOut> LaidAhead(const TPreparedItem& i) const {
-    if (!aheadTexts_ || aheadTexts_->size() != aheadItems_->size()) return nullptr;
-    const std::less_equal<const TPreparedItem*> notAfter;
-    const TPreparedItem* const first = aheadItems_->data();
-    if (!notAfter(first, &i) || !notAfter(&i, first + aheadItems_->size() - 1)) return nullptr;
-    return (*aheadTexts_)[static_cast<size_t>(&i - first)];
+  // The text of item `i` laid out: ahead when it was (a text laid out ahead
+  // needs no key, nor the copies of its strings), now otherwise.
+  std::shared_ptr<const TTextOut> TextOf(const TPreparedItem& i) const {
+    if (aheadTexts_ && aheadTexts_->size() == aheadItems_->size()) {
+      const std::less_equal<const TPreparedItem*> notAfter;
+      const TPreparedItem* const first = aheadItems_->data();
+      if (notAfter(first, &i) && notAfter(&i, first + aheadItems_->size() - 1)) {
+        if (const std::shared_ptr<const TTextOut>& t = (*aheadTexts_)[static_cast<size_t>(&i - first)])
+          return t;
+      }
+    }
+    return Texts().Get(TextKeyOf(i), i.font);
   }
 
   void ResetState() {
@@ -2106,16 +2111,14 @@ class TContent {
     if (i.text.isEmpty()) return true;
     const double pad = Px(kTextPadMm);
     const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
-    const TTextKey key = TextKeyOf(i);
-    std::shared_ptr<const TTextOut> text = LaidAhead(i);
-    if (!text) text = Texts().Get(key, i.font);
+    const std::shared_ptr<const TTextOut> text = TextOf(i);
     if (!text->usable) return false;
     if (text->runs.empty() && text->underlines.empty()) return true;
     if (!i.color.isValid() || i.color.alpha() == 0) return true;
     if (text->clip) {
       EndText();
       data_ += "q\n";
-      Rect(QRectF(i.rect.x() + kTextPadMm, i.rect.y(), key.width * 25.4 / kDpi, i.rect.height()));
+      Rect(QRectF(i.rect.x() + kTextPadMm, i.rect.y(), TextWidth(i) * 25.4 / kDpi, i.rect.height()));
       data_ += "W n\n";
     }
     Paint(i.color, false);
@@ -2743,6 +2746,7 @@ class TPageStreams {
       if (TextsWaiting() > 0) {
         const size_t k = nextText_++;
         states_[k] = kLaying;
+        layingOut_ = true;
         // The texts of the pages drawn since, no longer looked at.
         const size_t drawn = taken_ > 0 ? taken_ - 1 : 0, from = std::exchange(released_, drawn);
         lock.unlock();
@@ -2750,6 +2754,7 @@ class TPageStreams {
         LayOutTexts((*pages_)[k], texts_[k]);
         lock.lock();
         states_[k] = kReady;
+        layingOut_ = false;
         if (waitingFor_ == k) ready_.notify_one();
         continue;
       }
@@ -2768,11 +2773,12 @@ class TPageStreams {
     }
   }
 
-  // The texts of `page` laid out, by the place of their items: those of the
-  // page's own text items that the quick path lays out from what it knows
-  // (the fixed ones are mostly drawn in the document's form, once). None at
-  // all when laying them out fails: the document's thread meets the failure
-  // where it would have met it.
+  // The texts of `page` laid out, by the place of their items: those the
+  // quick path lays out from what it knows. The fixed ones too: those drawn
+  // in the document's form are found in the text cache, and those drawn on
+  // the page spare the document's thread the text cache's lock, which this
+  // thread takes text after text. None at all when laying them out fails:
+  // the document's thread meets the failure where it would have met it.
   static void LayOutTexts(const TPreparedPage& page, TPageTexts& texts) {
     std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
     std::shared_ptr<TTextOut> into;
@@ -2780,7 +2786,7 @@ class TPageStreams {
       texts.assign(page.items.size(), nullptr);
       for (size_t k = 0; k < page.items.size(); ++k) {
         const TPreparedItem& i = page.items[k];
-        if (i.kind != TObjectKind::Text || i.fixed || i.text.isEmpty()) continue;
+        if (i.kind != TObjectKind::Text || i.text.isEmpty()) continue;
         if (!into && !spare.empty()) {
           into = std::move(spare.back());
           spare.pop_back();
@@ -2813,9 +2819,11 @@ class TPageStreams {
   }
 
   // How many pages' texts a thread may lay out now: the next free pages
-  // within a few of the document's thread. Under the lock.
+  // within a few of the document's thread, while no other thread lays out
+  // texts (one keeps ahead, and two would only wait for each other's locks
+  // of the text cache and the fonts). Under the lock.
   size_t TextsWaiting() {
-    if (!pages_) return 0;
+    if (!pages_ || layingOut_) return 0;
     const size_t end = std::min(states_.size(), taken_ + kTextsAhead);
     while (nextText_ < end && states_[nextText_] != kFree) ++nextText_;
     return nextText_ < end ? end - nextText_ : 0;
@@ -2837,9 +2845,10 @@ class TPageStreams {
   std::vector<TState> states_;
   std::vector<TPageTexts> texts_;
   size_t nextText_ = 0, taken_ = 0, waitingFor_ = kNone;
-  size_t released_ = 0;  // the pages before it drawn and their texts let go
-  size_t idle_ = 0;      // threads asleep
-  bool woken_ = false;   // one of them woken and not yet awake
+  size_t released_ = 0;     // the pages before it drawn and their texts let go
+  bool layingOut_ = false;  // a thread lays out a page's texts
+  size_t idle_ = 0;         // threads asleep
+  bool woken_ = false;      // one of them woken and not yet awake
   std::deque<TJob> jobs_;
   size_t next_ = 0;      // the first job no thread took
   size_t finished_ = 0;  // jobs done
