@@ -1651,7 +1651,8 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
 // alone, in a small table where a newer one takes an older one's place.
 class TTextCache {
  public:
-  std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
+  // Inlined where texts are drawn, asked for text after text.
+  [[gnu::always_inline]] std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
     bool keep = false;
     // Hashed once, for the map and for the texts seen once.
     const size_t hash = TTextKeyHash()(key);
@@ -1735,7 +1736,8 @@ class TTextCache {
   std::vector<size_t> seen_ = std::vector<size_t>(kSeen, 0);
 };
 
-TTextCache& Texts() {
+// Inlined where texts are drawn and where they are laid out ahead.
+[[gnu::always_inline]] inline TTextCache& Texts() {
   static TTextCache cache;
   return cache;
 }
@@ -1990,10 +1992,11 @@ class TContent {
   double X(double mm) const { return mm * kPtPerMm; }
   double Y(double mm) const { return height_ - mm * kPtPerMm; }
 
-  // The text of item `i` laid out: ahead when it was (a text laid out ahead
-  // needs no key, nor the copies of its strings), now otherwise.
+  // The text of item `i` of a page with texts laid out ahead: as laid out
+  // when it was (needing no key, nor the copies of its strings), laid out
+  // now otherwise.
   std::shared_ptr<const TTextOut> TextOf(const TPreparedItem& i) const {
-    if (aheadTexts_ && aheadTexts_->size() == aheadItems_->size()) {
+    if (aheadTexts_->size() == aheadItems_->size()) {
       const std::less_equal<const TPreparedItem*> notAfter;
       const TPreparedItem* const first = aheadItems_->data();
       if (notAfter(first, &i) && notAfter(&i, first + aheadItems_->size() - 1)) {
@@ -2111,7 +2114,7 @@ class TContent {
     if (i.text.isEmpty()) return true;
     const double pad = Px(kTextPadMm);
     const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
-    const std::shared_ptr<const TTextOut> text = TextOf(i);
+    const std::shared_ptr<const TTextOut> text = aheadTexts_ ? TextOf(i) : Texts().Get(TextKeyOf(i), i.font);
     if (!text->usable) return false;
     if (text->runs.empty() && text->underlines.empty()) return true;
     if (!i.color.isValid() || i.color.alpha() == 0) return true;
