@@ -1133,8 +1133,10 @@ class TQuickFont {
   // `text` (as TextToLayOut gives it, not empty) laid out as the Qt path
   // would; null when the text or the font is left to Qt. Laid out into
   // `into` when one is given (emptied first), into a new text otherwise.
+  // Without `askQt`, from what the font already knows alone: null as well
+  // when the font would first ask Qt for its metrics or a character.
   std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text,
-                                         std::shared_ptr<TTextOut> into = nullptr) {
+                                         std::shared_ptr<TTextOut> into = nullptr, bool askQt = true) {
     if (key.flags & Qt::AlignJustify) return nullptr;
     const bool wrap = key.flags & Qt::TextWordWrap;
     thread_local std::vector<quint16> ids;
@@ -1150,7 +1152,7 @@ class TQuickFont {
       std::lock_guard lock(mutex_);
       if (broken_) return nullptr;
       TAsker qt(style);
-      if (!ready_ && !Start(qt)) return nullptr;
+      if (!ready_ && (!askQt || !Start(qt))) return nullptr;
       m = m_;
       TLine line;
       // The line's advance and hash so far, and where its glyphs go, kept
@@ -1186,7 +1188,7 @@ class TQuickFont {
             if (!endLine(i)) return nullptr;
             continue;
           }
-          if (!Handled(u) || !Known(u, qt)) return nullptr;
+          if (!Handled(u) || !askQt || !Known(u, qt)) return nullptr;
         }
         const TChar& c = chars_[u];
         hash = hash * 31 + u;
@@ -1627,12 +1629,16 @@ std::string Describe(const TTextOut& t) {
 // A text laid out for the writer: by the quick path when the font knows
 // all its characters, by Qt otherwise.
 // A text drawn once is laid out by the quick path into `into`, when given.
+// Without `askQt`, by the quick path from what the font knows alone: null
+// when that leaves the text to Qt.
 std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style,
-                                       std::shared_ptr<TTextOut> into = nullptr) {
+                                       std::shared_ptr<TTextOut> into = nullptr, bool askQt = true) {
   const QString text = TextToLayOut(key.text);
   if (text.isEmpty()) return std::make_shared<TTextOut>();
   TQuickFont& quick = QuickFonts().Of(style);
-  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into))) return out;
+  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into), askQt))
+    return out;
+  if (!askQt) return nullptr;
   return LayOutWithQt(key, style, text, quick);
 }
 
@@ -1645,7 +1651,8 @@ std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& st
 // alone, in a small table where a newer one takes an older one's place.
 class TTextCache {
  public:
-  std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
+  // Inlined where texts are drawn, asked for text after text.
+  [[gnu::always_inline]] std::shared_ptr<const TTextOut> Get(const TTextKey& key, const TFontStyle& style) {
     bool keep = false;
     // Hashed once, for the map and for the texts seen once.
     const size_t hash = TTextKeyHash()(key);
@@ -1653,23 +1660,56 @@ class TTextCache {
       std::lock_guard lock(mutex_);
       auto it = map_.find(THashedKey{&key, hash});
       if (it != map_.end()) return it->second;
-      size_t& seen = seen_[hash % kSeen];
-      keep = seen == hash;
-      seen = hash;
+      keep = Seen(hash);
     }
     if (!keep) return LayOut(key, style, Scratch());
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
     std::lock_guard lock(mutex_);
+    Keep(key, hash, out);
+    return out;
+  }
+
+  // The text as Get gives it, for a thread that lays texts out ahead of the
+  // thread that draws them: noted and kept by the same rule, but a text
+  // asked for once is laid out into one of its own (the drawing thread holds
+  // it until drawn): `into` when given (a text no one else holds), a new one
+  // otherwise; and only by the quick path from what the font knows already.
+  // Null, and nothing noted, when that leaves the text to Qt: the drawing
+  // thread then asks Get.
+  std::shared_ptr<const TTextOut> Ahead(const TTextKey& key, const TFontStyle& style,
+                                        const std::shared_ptr<TTextOut>& into) {
+    const size_t hash = TTextKeyHash()(key);
+    {
+      std::lock_guard lock(mutex_);
+      auto it = map_.find(THashedKey{&key, hash});
+      if (it != map_.end()) return it->second;
+    }
+    std::shared_ptr<const TTextOut> out = LayOut(key, style, into, false);
+    if (!out) return nullptr;
+    std::lock_guard lock(mutex_);
+    if (Seen(hash)) Keep(key, hash, out);
+    return out;
+  }
+
+ private:
+  // Notes a text asked for and not kept; true when it was asked for before
+  // (as far as the table of texts seen once remembers). Under the lock.
+  bool Seen(size_t hash) {
+    size_t& seen = seen_[hash % kSeen];
+    const bool before = seen == hash;
+    seen = hash;
+    return before;
+  }
+  // Keeps a text laid out. Under the lock.
+  void Keep(const TTextKey& key, size_t hash, const std::shared_ptr<const TTextOut>& out) {
     if (map_.size() > 20000) {
       map_.clear();
       keys_.clear();
     }
     const TTextKey& kept = keys_.emplace_front(key);
     map_.emplace(THashedKey{&kept, hash}, out);
-    return out;
   }
 
- private:
   // A key with its hash, pointing at the key kept in keys_ (or, to look
   // one up, at the caller's).
   struct THashedKey {
@@ -1696,7 +1736,8 @@ class TTextCache {
   std::vector<size_t> seen_ = std::vector<size_t>(kSeen, 0);
 };
 
-TTextCache& Texts() {
+// Inlined where texts are drawn and where they are laid out ahead.
+[[gnu::always_inline]] inline TTextCache& Texts() {
   static TTextCache cache;
   return cache;
 }
@@ -1884,6 +1925,26 @@ const QColor& Black() {
   return black;
 }
 
+// The texts of a page's items laid out before the page is drawn, by the
+// place of each item in the page: null where the drawing lays the text out.
+using TPageTexts = std::vector<std::shared_ptr<const TTextOut>>;
+
+// A text item's blank at its box's left and right (mm).
+constexpr double kTextPadMm = 0.4;
+
+// The width a text item's lines are laid out in (pixels).
+[[gnu::always_inline]] inline double TextWidth(const TPreparedItem& i) {
+  return Px(i.rect.width()) - 2 * Px(kTextPadMm);
+}
+
+// What decides the layout of a text item (drawn, or laid out ahead, text
+// after text).
+[[gnu::always_inline]] inline TTextKey TextKeyOf(const TPreparedItem& i) {
+  const int style = i.font.bold | i.font.italic << 1 | i.font.underline << 2;
+  const int flags = i.align | (i.wrap ? Qt::TextWordWrap : 0);
+  return TTextKey{i.text, i.font.family, i.font.size, style, flags, TextWidth(i), Px(i.rect.height())};
+}
+
 // The operators of one content stream, a page's own or a form's, from
 // items in millimetres from the page's top left corner; and the names of
 // the fonts, images and transparencies the stream uses. Texts that follow
@@ -1893,6 +1954,13 @@ const QColor& Black() {
 class TContent {
  public:
   explicit TContent(TResources& resources) : res_(resources) { data_.reserve(64 * 1024); }
+
+  // The texts of the page's items laid out ahead (by the place of the item
+  // in `items`; null where not), or none.
+  void Ahead(const std::vector<TPreparedItem>* items, const TPageTexts* texts) {
+    aheadItems_ = items;
+    aheadTexts_ = texts;
+  }
 
   void Start(double heightPt) {
     height_ = heightPt;
@@ -1923,6 +1991,21 @@ class TContent {
  private:
   double X(double mm) const { return mm * kPtPerMm; }
   double Y(double mm) const { return height_ - mm * kPtPerMm; }
+
+  // The text of item `i` of a page with texts laid out ahead: as laid out
+  // when it was (needing no key, nor the copies of its strings), laid out
+  // now otherwise.
+  std::shared_ptr<const TTextOut> TextOf(const TPreparedItem& i) const {
+    if (aheadTexts_->size() == aheadItems_->size()) {
+      const std::less_equal<const TPreparedItem*> notAfter;
+      const TPreparedItem* const first = aheadItems_->data();
+      if (notAfter(first, &i) && notAfter(&i, first + aheadItems_->size() - 1)) {
+        if (const std::shared_ptr<const TTextOut>& t = (*aheadTexts_)[static_cast<size_t>(&i - first)])
+          return t;
+      }
+    }
+    return Texts().Get(TextKeyOf(i), i.font);
+  }
 
   void ResetState() {
     fill_ = stroke_ = QColor();
@@ -2029,19 +2112,16 @@ class TContent {
   bool Text(const TPreparedItem& i) {
     Frame(i);
     if (i.text.isEmpty()) return true;
-    const double pad = Px(0.4);
+    const double pad = Px(kTextPadMm);
     const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
-    const TTextKey key{i.text, i.font.family, i.font.size, i.font.bold | i.font.italic << 1 | i.font.underline << 2,
-                       i.align | (i.wrap ? Qt::TextWordWrap : 0), Px(i.rect.width()) - 2 * pad,
-                       Px(i.rect.height())};
-    const std::shared_ptr<const TTextOut> text = Texts().Get(key, i.font);
+    const std::shared_ptr<const TTextOut> text = aheadTexts_ ? TextOf(i) : Texts().Get(TextKeyOf(i), i.font);
     if (!text->usable) return false;
     if (text->runs.empty() && text->underlines.empty()) return true;
     if (!i.color.isValid() || i.color.alpha() == 0) return true;
     if (text->clip) {
       EndText();
       data_ += "q\n";
-      Rect(QRectF(i.rect.x() + 0.4, i.rect.y(), key.width * 25.4 / kDpi, i.rect.height()));
+      Rect(QRectF(i.rect.x() + kTextPadMm, i.rect.y(), TextWidth(i) * 25.4 / kDpi, i.rect.height()));
       data_ += "W n\n";
     }
     Paint(i.color, false);
@@ -2250,6 +2330,8 @@ class TContent {
 
  private:
   TResources& res_;
+  const std::vector<TPreparedItem>* aheadItems_ = nullptr;
+  const TPageTexts* aheadTexts_ = nullptr;
   double height_ = 0;
   std::string data_;
   std::vector<int> fonts_, images_, alphas_;
@@ -2510,6 +2592,13 @@ int AllowedCpus() {
 // leaves a hole in its bytes where each page's stream goes (see
 // PutPageStream) and fills the holes, in order, when it ends: the bytes are
 // those the document would write compressing each page itself.
+//
+// The same threads lay out the texts of the next few pages ahead of the
+// document's thread (first, as the document's thread may wait for those):
+// a page is free, being laid out by a thread, ready, or taken by the
+// document's thread, which draws a ready page's texts as they were laid out
+// and lays out those of a page it found free itself. A text comes out the
+// same whichever thread lays it out and whether it was kept from before.
 class TPageStreams {
  public:
   // Starts up to `threads` threads: as many as the system gives (its limit
@@ -2540,6 +2629,47 @@ class TPageStreams {
   TPageStreams& operator=(const TPageStreams&) = delete;
 
   bool Running() const { return !threads_.empty(); }
+
+  // The document's pages, in order (they outlive this), whose texts the
+  // threads lay out ahead from the second one on.
+  void LayOutAhead(const std::vector<TPreparedPage>& pages) {
+    {
+      std::lock_guard lock(mutex_);
+      pages_ = &pages;
+      states_.assign(pages.size(), kFree);
+      texts_.assign(pages.size(), {});
+      nextText_ = 1;
+    }
+    wake_.notify_all();
+  }
+
+  // The texts of page `k` laid out ahead, waiting for a thread laying them
+  // out; null when the page was free (the document's thread lays its texts
+  // out itself) or none were. The texts of the pages taken before are let go
+  // (and given back to the threads, which lay out into them again).
+  const TPageTexts* Take(size_t k) {
+    if (!pages_ || k >= states_.size()) return nullptr;
+    std::unique_lock lock(mutex_);
+    taken_ = k + 1;
+    const TPageTexts* texts = nullptr;
+    if (states_[k] == kFree) {
+      nextText_ = std::max(nextText_, k + 1);
+    } else {
+      if (states_[k] != kReady) {
+        waitingFor_ = k;
+        ready_.wait(lock, [this, k] { return states_[k] == kReady; });
+        waitingFor_ = kNone;
+      }
+      if (!texts_[k].empty()) texts = &texts_[k];
+    }
+    states_[k] = kTaken;
+    // A sleeping thread is woken once a few pages' texts wait.
+    const bool wake = idle_ > 0 && !woken_ && TextsWaiting() >= kWakeForTexts;
+    woken_ = woken_ || wake;
+    lock.unlock();
+    if (wake) wake_.notify_one();
+    return texts;
+  }
 
   // Queues a copy of the stream of the page whose hole is at `at` in the
   // document's bytes (holes come in the order of their places). The page
@@ -2609,8 +2739,28 @@ class TPageStreams {
     std::unique_lock lock(mutex_);
     for (;;) {
       // Awake, a thread takes pages while there are any.
-      wake_.wait(lock, [this] { return stop_ || next_ < jobs_.size(); });
+      if (!stop_ && TextsWaiting() == 0 && next_ == jobs_.size()) {
+        ++idle_;
+        wake_.wait(lock, [this] { return stop_ || TextsWaiting() > 0 || next_ < jobs_.size(); });
+        --idle_;
+        woken_ = false;
+      }
       if (stop_) return;
+      if (TextsWaiting() > 0) {
+        const size_t k = nextText_++;
+        states_[k] = kLaying;
+        layingOut_ = true;
+        // The texts of the pages drawn since, no longer looked at.
+        const size_t drawn = taken_ > 0 ? taken_ - 1 : 0, from = std::exchange(released_, drawn);
+        lock.unlock();
+        for (size_t d = from; d < drawn; ++d) Release(texts_[d]);
+        LayOutTexts((*pages_)[k], texts_[k]);
+        lock.lock();
+        states_[k] = kReady;
+        layingOut_ = false;
+        if (waitingFor_ == k) ready_.notify_one();
+        continue;
+      }
       // Elements of a deque stay where they are as it grows; only the
       // deque itself is touched under the lock.
       TJob& job = jobs_[next_++];
@@ -2626,10 +2776,82 @@ class TPageStreams {
     }
   }
 
+  // The texts of `page` laid out, by the place of their items: those the
+  // quick path lays out from what it knows. The fixed ones too: those drawn
+  // in the document's form are found in the text cache, and those drawn on
+  // the page spare the document's thread the text cache's lock, which this
+  // thread takes text after text. None at all when laying them out fails:
+  // the document's thread meets the failure where it would have met it.
+  static void LayOutTexts(const TPreparedPage& page, TPageTexts& texts) {
+    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
+    std::shared_ptr<TTextOut> into;
+    try {
+      texts.assign(page.items.size(), nullptr);
+      for (size_t k = 0; k < page.items.size(); ++k) {
+        const TPreparedItem& i = page.items[k];
+        if (i.kind != TObjectKind::Text || i.text.isEmpty()) continue;
+        if (!into && !spare.empty()) {
+          into = std::move(spare.back());
+          spare.pop_back();
+        }
+        texts[k] = Texts().Ahead(TextKeyOf(i), i.font, into);
+        if (texts[k] == into) into.reset();
+      }
+    } catch (...) {
+      texts.clear();
+    }
+    if (into) spare.push_back(std::move(into));
+  }
+
+  // Texts a thread lays the next ones out into: those of pages drawn that no
+  // one else holds (not kept by the text cache), their runs' blocks written
+  // again instead of new ones.
+  static std::vector<std::shared_ptr<TTextOut>>& SpareTexts() {
+    thread_local std::vector<std::shared_ptr<TTextOut>> spare;
+    return spare;
+  }
+  // Lets go of the texts of a page drawn, keeping those no one else holds
+  // (none can take them any more) as spare texts.
+  static void Release(TPageTexts& texts) {
+    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
+    for (std::shared_ptr<const TTextOut>& t : texts) {
+      if (t && t.use_count() == 1 && spare.size() < kSpareTexts)
+        spare.push_back(std::const_pointer_cast<TTextOut>(std::move(t)));
+    }
+    texts = {};
+  }
+
+  // How many pages' texts a thread may lay out now: the next free pages
+  // within a few of the document's thread, while no other thread lays out
+  // texts (one keeps ahead, and two would only wait for each other's locks
+  // of the text cache and the fonts). Under the lock.
+  size_t TextsWaiting() {
+    if (!pages_ || layingOut_) return 0;
+    const size_t end = std::min(states_.size(), taken_ + kTextsAhead);
+    while (nextText_ < end && states_[nextText_] != kFree) ++nextText_;
+    return nextText_ < end ? end - nextText_ : 0;
+  }
+
   static constexpr size_t kWakeFor = 8;  // pages waiting for a sleeping thread to be woken
+  static constexpr size_t kTextsAhead = 12;    // pages whose texts are laid out ahead at most
+  static constexpr size_t kWakeForTexts = 4;   // pages' texts waiting for a sleeping thread to be woken
+  static constexpr size_t kSpareTexts = 1024;  // spare texts a thread keeps at most
+  static constexpr size_t kNone = SIZE_MAX;
+  enum TState : quint8 { kFree, kLaying, kReady, kTaken };
 
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, done_, ready_;
+  // The pages whose texts are laid out ahead, their states and texts; the
+  // next page to lay out, the page after the document's thread's, and the
+  // page it waits for.
+  const std::vector<TPreparedPage>* pages_ = nullptr;
+  std::vector<TState> states_;
+  std::vector<TPageTexts> texts_;
+  size_t nextText_ = 0, taken_ = 0, waitingFor_ = kNone;
+  size_t released_ = 0;     // the pages before it drawn and their texts let go
+  bool layingOut_ = false;  // a thread lays out a page's texts
+  size_t idle_ = 0;         // threads asleep
+  bool woken_ = false;      // one of them woken and not yet awake
   std::deque<TJob> jobs_;
   size_t next_ = 0;      // the first job no thread took
   size_t finished_ = 0;  // jobs done
@@ -2669,6 +2891,12 @@ class TPdfDocument {
     }
   }
 
+  // The document's pages, when known before the first is added: their
+  // texts are laid out ahead on the document's threads, if it has them.
+  void LayOutAhead(const std::vector<TPreparedPage>& pages) {
+    if (streams_) streams_->LayOutAhead(pages);
+  }
+
   bool AddPage(const TPreparedPage& page, const QSizeF& sizePt) {
     Split(page);
     int form = -1;
@@ -2678,9 +2906,11 @@ class TPdfDocument {
     }
     page_.Start(sizePt.height());
     if (form >= 0) page_.Form(form);
+    page_.Ahead(&page.items, streams_ ? streams_->Take(pages_.size()) : nullptr);
     for (const TPreparedItem* i : own_) {
       if (!page_.Item(*i)) return false;
     }
+    page_.Ahead(nullptr, nullptr);
     for (int f : page_.Fonts()) FontObject(f);
     for (int im : page_.Images()) ImageObject(im);
 
@@ -3060,6 +3290,7 @@ QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
   // The page in whole points, as the page size's own definition gives it.
   const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
   TPdfDocument doc(report.pages.size(), info.otherCores);
+  doc.LayOutAhead(report.pages);
   for (const TPreparedPage& page : report.pages) {
     if (!doc.AddPage(page, size)) return {};
   }

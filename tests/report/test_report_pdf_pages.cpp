@@ -27,7 +27,9 @@
 namespace {
 
 // When not 0, the n-th allocation of at least kLarge bytes made off the
-// test's thread (a compressing thread: a page's compressed bytes) fails.
+// test's thread fails, and every one after it: a page's compressed bytes on
+// a compressing thread, or a page's texts laid out ahead there (which the
+// writer's thread then lays out itself).
 constexpr std::size_t kLarge = 64;
 std::atomic<long> gFailLarge{0};
 std::atomic<long> gLargeSeen{0};
@@ -36,7 +38,7 @@ thread_local bool tTestThread = false;
 bool FailHere(std::size_t size) {
   if (size < kLarge || tTestThread) return false;
   const long n = gFailLarge.load();
-  return n != 0 && gLargeSeen.fetch_add(1) + 1 == n;
+  return n != 0 && gLargeSeen.fetch_add(1) + 1 >= n;
 }
 
 }  // namespace
@@ -73,6 +75,10 @@ TPreparedItem Text(const QString& text, double y, bool fixed = false) {
 // Page p of a document: captions drawn once as a form, and data of its own
 // in amounts that give streams of very different sizes (an empty page,
 // pages of a hundred and fifty lines), a QR code and an image now and then.
+// Its own texts (laid out ahead of the page on other cores, or when the page
+// is drawn) are the page's alone or shown on every page, wrapped, cut at
+// their box, in a font first used on a later page, or with characters only
+// Qt lays out.
 std::vector<TPreparedItem> Page(int p) {
   if (p % 7 == 3) return {};
   std::vector<TPreparedItem> items{Text("Vencimento", 5, true), Text("Pagador", 10, true)};
@@ -81,6 +87,26 @@ std::vector<TPreparedItem> Page(int p) {
     items.push_back(Text(QStringLiteral("Título %1, linha %2: R$ %3,%4").arg(p).arg(k).arg(p * 37 + k).arg(k % 100),
                          20 + (k % 50) * 5));
   }
+  TPreparedItem recurring = Text("Não receber após o vencimento", 270);
+  recurring.font.bold = p % 2 == 1;
+  items.push_back(recurring);
+  TPreparedItem wrapped = Text(QStringLiteral("Juros de %1% ao mês após o vencimento, multa de 2% e correção "
+                                              "monetária pelo índice oficial")
+                                   .arg(p % 4),
+                               275);
+  wrapped.rect.setSize(QSizeF(40 + p % 3 * 10, 12));
+  wrapped.wrap = true;
+  items.push_back(wrapped);
+  TPreparedItem clipped =
+      Text(QStringLiteral("Sacador/avalista %1 com um nome longo demais para a caixa").arg(p), 285);
+  clipped.rect.setSize(QSizeF(25, 2));
+  clipped.wrap = false;
+  items.push_back(clipped);
+  TPreparedItem later = Text(QStringLiteral("Nosso número %1").arg(p * 7), 288);
+  later.font.size = 6 + p / 10 % 9 * 0.5;
+  later.font.underline = p % 3 == 0;
+  items.push_back(later);
+  if (p % 4 == 2) items.push_back(Text(QStringLiteral("Ω ≈ 数字 %1").arg(p), 291));
   if (p % 5 == 0) {
     TPreparedItem q;
     q.kind = TObjectKind::QrCode;
@@ -153,12 +179,14 @@ TEST_P(ReportPdfPages, SameBytesAsCompressedOnOneThread) {
   EXPECT_EQ(doc.paginas.size(), static_cast<std::size_t>(GetParam()));
 }
 
-// Under the threshold, at it, over it, and a long run of pages.
-INSTANTIATE_TEST_SUITE_P(Pages, ReportPdfPages, ::testing::Values(1, 7, 8, 9, 40, 200));
+// Under the threshold, at it, over it, and runs of pages longer than the
+// writer lays texts out ahead.
+INSTANTIATE_TEST_SUITE_P(Pages, ReportPdfPages, ::testing::Values(1, 7, 8, 9, 17, 40, 200));
 
-// The first large allocation off the test's thread fails (the first page a
-// compressing thread takes), or a later one (the middle of the document):
-// the document fails with that failure, and the next document is whole.
+// Large allocations off the test's thread fail from the first on (the first
+// page a compressing thread takes, the first texts laid out ahead), or from
+// a later one on (the middle of the document): the document fails with a
+// compressing thread's failure, and the next document is whole.
 struct FailureCase {
   const char* name;
   long failing;
