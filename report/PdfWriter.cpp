@@ -2786,6 +2786,9 @@ class TPageStreams {
     std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
     std::shared_ptr<TTextOut> into;
     try {
+      // The spare texts' room, made here where a failure is caught (Spare
+      // only keeps a text where there is room already).
+      if (spare.capacity() < kSpareTexts) spare.reserve(kSpareTexts);
       texts.assign(page.items.size(), nullptr);
       for (size_t k = 0; k < page.items.size(); ++k) {
         const TPreparedItem& i = page.items[k];
@@ -2800,7 +2803,7 @@ class TPageStreams {
     } catch (...) {
       texts.clear();
     }
-    if (into) spare.push_back(std::move(into));
+    if (into) Spare(std::move(into));
   }
 
   // Texts a thread lays the next ones out into: those of pages drawn that no
@@ -2810,15 +2813,20 @@ class TPageStreams {
     thread_local std::vector<std::shared_ptr<TTextOut>> spare;
     return spare;
   }
+  // Keeps a text no one else holds as a spare one when the spare texts have
+  // room for it already; else it goes. Never fails: it runs on the
+  // document's threads outside what catches their failures.
+  static void Spare(std::shared_ptr<TTextOut>&& text) noexcept {
+    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
+    if (spare.size() < spare.capacity()) spare.push_back(std::move(text));
+  }
   // Lets go of the texts of a page drawn, keeping those no one else holds
   // (none can take them any more) as spare texts.
-  static void Release(TPageTexts& texts) {
-    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
+  static void Release(TPageTexts& texts) noexcept {
     for (std::shared_ptr<const TTextOut>& t : texts) {
-      if (t && t.use_count() == 1 && spare.size() < kSpareTexts)
-        spare.push_back(std::const_pointer_cast<TTextOut>(std::move(t)));
+      if (t && t.use_count() == 1) Spare(std::const_pointer_cast<TTextOut>(std::move(t)));
     }
-    texts = {};
+    TPageTexts().swap(texts);
   }
 
   // How many pages' texts a thread may lay out now: the next free pages
