@@ -2,7 +2,6 @@
 
 #include <libdeflate.h>
 #include <malloc.h>
-#include <sched.h>
 
 #include <QDateTime>
 #include <QFont>
@@ -14,6 +13,7 @@
 #include <QPaintDevice>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimeZone>
 #include <QtEndian>
 #include <algorithm>
@@ -2578,15 +2578,6 @@ void PutPageStream(std::string& out, std::string_view content) {
   out += packed;
 }
 
-// How many CPUs this process may run on: its affinity mask (a taskset, a
-// container's limit), not the machine's core count.
-int AllowedCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return CPU_COUNT(&set);
-}
-
 // The content streams of a document's pages compressed on a few threads of
 // its own while the document's thread lays out the next pages. The document
 // leaves a hole in its bytes where each page's stream goes (see
@@ -2704,10 +2695,11 @@ class TPageStreams {
     }
   }
 
-  // Where a byte at `at` of the document's bytes lands once the holes
-  // before it are filled. After Wait.
+  // Where a byte at `at` of the document's bytes lands once the holes are
+  // filled (a hole goes in before the byte at its place). After Wait.
   size_t Placed(size_t at) const {
-    const auto after = std::partition_point(jobs_.begin(), jobs_.end(), [at](const TJob& job) { return job.at < at; });
+    const auto after =
+        std::partition_point(jobs_.begin(), jobs_.end(), [at](const TJob& job) { return job.at <= at; });
     return after == jobs_.begin() ? at : at + std::prev(after)->filled;
   }
 
@@ -2891,7 +2883,9 @@ class TPdfDocument {
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
     if (otherCores && pages >= kPagesForOtherCores) {
-      const int cpus = AllowedCpus();
+      // The processors the process may run on (its affinity: a taskset, a
+      // container's limit), not the machine's.
+      const int cpus = QThread::idealThreadCount();
       if (cpus > 1) {
         streams_.emplace(std::min(cpus - 1, kStreamThreads));
         if (!streams_->Running()) streams_.reset();

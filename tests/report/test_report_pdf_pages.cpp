@@ -9,10 +9,10 @@
 // This program has a test of its own: it counts and fails large allocations
 // made off the test's thread (operator new below).
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <QImage>
 #include <QRegularExpression>
+#include <QThread>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -55,12 +55,6 @@ namespace {
 
 using report::TObjectKind;
 using report::TPreparedItem;
-
-int AllowedCpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-}
 
 TPreparedItem Text(const QString& text, double y, bool fixed = false) {
   TPreparedItem i;
@@ -154,7 +148,7 @@ class OnOtherCores : public ::testing::TestWithParam<Param> {
   void SetUp() override {
     reporttest::EnsureApp();
     tTestThread = true;
-    if (AllowedCpus() < 2) GTEST_SKIP() << "one CPU: every page is compressed on the writer's thread";
+    if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "one CPU: every page is compressed on the writer's thread";
   }
   void TearDown() override { gFailLarge = 0; }
 };
