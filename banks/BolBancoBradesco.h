@@ -85,6 +85,9 @@ class TBolBancoBradesco final : public TBolBancoClass {
   // give it back (an unknown code, or 20 of CNAB 240).
   void LerRetorno400Transacao1(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
+  // The readers above write only the title they are given and look the
+  // layout's tables up.
+  bool LeRetornoEmPartes() const override { return true; }
 
  private:
   // The check digit of CalcularDigitoVerificador as a character.

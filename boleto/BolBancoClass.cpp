@@ -622,19 +622,24 @@ template <class Calcular>
 template <class Calcular>
 const std::string& TBolBancoClass::TextoDoRetornoProcurado(std::optional<std::uint64_t> chave, bool motivo,
                                                            Calcular& calcular) {
-  if (!chave) return textoAvulso_ = calcular();
-  std::size_t& ultimo = ultimoTexto_[motivo];
-  for (std::size_t i = 0; i < textosDoRetorno_.size(); ++i)
-    if (textosDoRetorno_[i].chave == *chave) {
+  TextosLembrados& l = Lembrados();
+  if (!chave) return l.avulso = calcular();
+  std::size_t& ultimo = l.ultimo[motivo];
+  for (std::size_t i = 0; i < l.textos.size(); ++i)
+    if (l.textos[i].chave == *chave) {
       ultimo = i;
-      return textosDoRetorno_[i].texto;
+      return l.textos[i].texto;
     }
-  if (textosDoRetorno_.size() >= kTextosDoRetorno) return textoAvulso_ = calcular();
+  if (l.textos.size() >= kTextosDoRetorno) return l.avulso = calcular();
   // Room for all of them at once: a text kept never moves while it is kept.
-  if (textosDoRetorno_.capacity() < kTextosDoRetorno) textosDoRetorno_.reserve(kTextosDoRetorno);
-  TextoDoRetorno& novo = textosDoRetorno_.emplace_back(TextoDoRetorno{*chave, calcular()});
-  ultimo = textosDoRetorno_.size() - 1;
+  if (l.textos.capacity() < kTextosDoRetorno) l.textos.reserve(kTextosDoRetorno);
+  TextoDoRetorno& novo = l.textos.emplace_back(TextoDoRetorno{*chave, calcular()});
+  ultimo = l.textos.size() - 1;
   return novo.texto;
+}
+
+void TBolBancoClass::PrepararPartesDaLeitura(std::size_t partes) {
+  while (lembradosDasPartes_.size() < partes) lembradosDasPartes_.push_back(std::make_unique<TextosLembrados>());
 }
 
 inline const std::string& TBolBancoClass::CodigoOcorrenciaLembrado(TBolTipoOcorrencia TipoOcorrencia) {

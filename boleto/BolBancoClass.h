@@ -311,7 +311,20 @@ class TBolBancoClass {
     if (const std::string* texto = UltimoTextoDoRetorno(TipoOcorrencia, true, CodMotivo)) return *texto;
     return DescricaoMotivoProcurada(TipoOcorrencia, CodMotivo);
   }
-  void EsquecerTextosDoRetorno() { textosDoRetorno_.clear(); }
+  void EsquecerTextosDoRetorno() {
+    lembrados_.textos.clear();
+    for (auto& parte : lembradosDasPartes_) parte->textos.clear();
+  }
+  // Texts kept apart for each of `partes` parts of a return read side by
+  // side (TBolBoleto::LerEmPartes): the thread reading a part keeps its own
+  // (tParteDaLeitura).
+  void PrepararPartesDaLeitura(std::size_t partes);
+  // Whether the layout's return readers may read a long return's titles in
+  // parts side by side: all they remember from one title to the next is
+  // kept apart for each part (texts of this class, the list's carteira and
+  // motive memory), and nothing else of the layout or the component is
+  // written while the titles are read.
+  virtual bool LeRetornoEmPartes() const { return false; }
   // Every layout writes its own details: the base appends nothing to the
   // list and returns an empty text.
   virtual void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa);
@@ -391,6 +404,21 @@ class TBolBancoClass {
     std::uint64_t chave;
     std::string texto;
   };
+  // The texts kept, the one found last for an occurrence code [0] and a
+  // motive [1] (looked at first: a file's titles mostly ask for the same
+  // ones in turn), and a text not kept, until the next call.
+  struct TextosLembrados {
+    std::vector<TextoDoRetorno> textos;
+    std::size_t ultimo[2] = {0, 0};
+    std::string avulso;
+  };
+  // The calling thread's: its part's while it reads one of a return's parts
+  // side by side, else the class's own.
+  TextosLembrados& Lembrados() {
+    const auto parte = static_cast<std::size_t>(tParteDaLeitura);
+    return parte < lembradosDasPartes_.size() ? *lembradosDasPartes_[parte] : lembrados_;
+  }
+  const TextosLembrados& Lembrados() const { return const_cast<TBolBancoClass*>(this)->Lembrados(); }
   static constexpr std::size_t kCodigoDoTexto = 2;  // the longest code kept
   static constexpr std::size_t kTextosDoRetorno = 64;
   // A remembered text's type, code (at most two bytes) and layout in one
@@ -412,11 +440,12 @@ class TBolBancoClass {
   // one of `tipo` and `codigo` in the component's layout; else null.
   const std::string* UltimoTextoDoRetorno(TBolTipoOcorrencia tipo, bool motivo, std::string_view codigo) const {
     if (codigo.size() > kCodigoDoTexto) return nullptr;
-    const std::size_t ultimo = ultimoTexto_[motivo];
-    if (ultimo >= textosDoRetorno_.size() ||
-        textosDoRetorno_[ultimo].chave != ChaveDoTexto(bolBanco_->BolBoleto()->LayoutRemessa, tipo, motivo, codigo))
+    const TextosLembrados& l = Lembrados();
+    const std::size_t ultimo = l.ultimo[motivo];
+    if (ultimo >= l.textos.size() ||
+        l.textos[ultimo].chave != ChaveDoTexto(bolBanco_->BolBoleto()->LayoutRemessa, tipo, motivo, codigo))
       return nullptr;
-    return &textosDoRetorno_[ultimo].texto;
+    return &l.textos[ultimo].texto;
   }
   // DescricaoMotivoDoRetorno past the text found last.
   const std::string& DescricaoMotivoProcurada(TBolTipoOcorrencia TipoOcorrencia, std::string_view CodMotivo);
@@ -432,11 +461,8 @@ class TBolBancoClass {
   template <class Calcular>
   [[gnu::noinline]] const std::string& TextoDoRetornoProcurado(std::optional<std::uint64_t> chave, bool motivo,
                                                                Calcular& calcular);
-  std::vector<TextoDoRetorno> textosDoRetorno_;
-  // The one found last for an occurrence code [0] and a motive [1], looked
-  // at first: a file's titles mostly ask for the same ones in turn.
-  std::size_t ultimoTexto_[2] = {0, 0};
-  std::string textoAvulso_;  // a text not kept, until the next call
+  TextosLembrados lembrados_;
+  std::vector<std::unique_ptr<TextosLembrados>> lembradosDasPartes_;
 };
 
 }  // namespace bol

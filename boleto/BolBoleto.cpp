@@ -1,13 +1,22 @@
 #include "boleto/BolBoleto.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <exception>
 #include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBancoFabrica.h"
@@ -693,6 +702,41 @@ int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
   return Count() - 1;
 }
 
+void TListadeBoletos::ReservarLugares(std::size_t n, std::vector<Lugar>& lugares) {
+  lugares.clear();
+  lugares.reserve(n);
+  titulos_.reserve(titulos_.size() + n);
+  const std::size_t de = emBlocos_, ate = emBlocos_ + n;
+  while (blocos_.size() * kTitulosPorBloco < ate) AcrescentarBloco();
+  for (std::size_t slot = de; slot < ate; ++slot) {
+    // The slots pendentesDe_..pendentesAte_-1 hold the waiting titles; the
+    // others are free.
+    const bool esperando = slot >= pendentesDe_ && slot < pendentesAte_;
+    lugares.push_back({blocos_[slot / kTitulosPorBloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco),
+                       esperando ? Slot(slot) : nullptr});
+  }
+}
+
+void TListadeBoletos::ConfirmarLugares(const std::vector<Lugar>& lugares) noexcept {
+  for (const Lugar& l : lugares)
+    titulos_.push_back(l.esperando ? l.esperando : std::launder(static_cast<TBolTitulo*>(l.lugar)));  // reserved
+  emBlocos_ += lugares.size();
+  // The waiting titles past the new ones, if any, go on waiting.
+  if (pendentesAte_ <= emBlocos_)
+    pendentesDe_ = pendentesAte_ = emBlocos_;
+  else
+    pendentesDe_ = std::max(pendentesDe_, emBlocos_);
+}
+
+void TListadeBoletos::DesfazerLugares(const Lugar* lugares, std::size_t feitos) noexcept {
+  for (std::size_t i = 0; i < feitos; ++i)
+    if (!lugares[i].esperando) std::launder(static_cast<TBolTitulo*>(lugares[i].lugar))->~TBolTitulo();
+}
+
+void TListadeBoletos::PrepararPartesDaLeitura(std::size_t partes) {
+  while (lembrancasDasPartes_.size() < partes) lembrancasDasPartes_.push_back(std::make_unique<Lembranca>());
+}
+
 TBolTitulo& TListadeBoletos::GetObject(int indice) const { return *titulos_.at(static_cast<std::size_t>(indice)); }
 
 // ---------------------------------------------------------------------------
@@ -929,6 +973,131 @@ TBolTitulo& TBolBoleto::CriarTituloNaLista() {
   else
     titulo = new (lugar) TBolTitulo(this);
   return lista.GetObject(lista.Confirmar(titulo));
+}
+
+TBolTitulo& TBolTitulosDaParte::operator()() {
+  if (feitos_ == titulos_) throw std::logic_error("a parte do retorno pediu mais títulos que os contados");
+  const TListadeBoletos::Lugar& lugar = lugares_[feitos_];
+  // The next waiting title's memory is asked for now, so that it arrives
+  // while this title is being read (as the list does for a whole file).
+  if (feitos_ + 1 < titulos_) {
+    if (const char* proximo = reinterpret_cast<const char*>(lugares_[feitos_ + 1].esperando)) {
+#pragma GCC unroll 32
+      for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
+    }
+  }
+  TBolTitulo* titulo = lugar.esperando;
+  // A failure leaves the place as it was: the title waiting, or the place
+  // free.
+  if (titulo)
+    titulo->Reiniciar();
+  else
+    titulo = new (lugar.lugar) TBolTitulo(boleto_);
+  ++feitos_;
+  return *titulo;
+}
+
+namespace {
+
+// A part is given this many titles at least: fewer are read sooner on one
+// thread than a thread is made for them.
+std::atomic<std::size_t> gTitulosPorParte{4096};
+std::atomic<int> gMaximoDePartes{0};
+constexpr int kPartesMax = 8;
+
+}  // namespace
+
+int ProcessadoresDaLeitura() {
+#if defined(__linux__)
+  cpu_set_t conjunto;
+  CPU_ZERO(&conjunto);
+  if (sched_getaffinity(0, sizeof(conjunto), &conjunto) == 0) return std::max(1, CPU_COUNT(&conjunto));
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void TBolBoleto::DefinirLeituraEmPartes(std::size_t titulosPorParte, int maximoDePartes) {
+  gTitulosPorParte.store(std::max<std::size_t>(1, titulosPorParte));
+  gMaximoDePartes.store(std::max(0, maximoDePartes));
+}
+
+int TBolBoleto::PartesDaLeitura(std::size_t titulos) const {
+  if (entregarTitulo_ || !banco_->BancoClass().LeRetornoEmPartes()) return 1;
+  const std::size_t porParte = gTitulosPorParte.load();
+  if (titulos < 2 * porParte) return 1;
+  const int maximo = gMaximoDePartes.load();
+  const int processadores = maximo > 0 ? maximo : std::min(ProcessadoresDaLeitura(), kPartesMax);
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(processadores), titulos / porParte));
+}
+
+bool TBolBoleto::LerEmPartes(const std::vector<ParteDaLeitura>& partes, std::size_t ate,
+                             const std::function<void(std::size_t, std::size_t, TBolTitulosDaParte&)>& ler) {
+  TListadeBoletos& lista = *listadeBoletos_;
+  if (partes.empty() || lista.Count() != 0) return false;
+  std::size_t total = 0;
+  for (const ParteDaLeitura& p : partes) total += p.titulos;
+
+  struct Parte {
+    TBolTitulosDaParte titulos;
+    std::size_t de, ate;
+    std::exception_ptr erro;
+  };
+  std::vector<TListadeBoletos::Lugar> lugares;
+  std::vector<Parte> estado;
+  std::vector<std::thread> threads;
+  try {
+    lista.ReservarLugares(total, lugares);
+    lista.PrepararPartesDaLeitura(partes.size());
+    banco_->BancoClass().PrepararPartesDaLeitura(partes.size());
+    estado.reserve(partes.size());
+    threads.reserve(partes.size());
+  } catch (const std::bad_alloc&) {
+    return false;  // read as a whole
+  }
+  std::size_t primeiro = 0;
+  for (std::size_t k = 0; k < partes.size(); ++k) {
+    const std::size_t fim = k + 1 < partes.size() ? partes[k + 1].de : ate;
+    estado.push_back({TBolTitulosDaParte(*this, lugares.data() + primeiro, partes[k].titulos), partes[k].de, fim, {}});
+    primeiro += partes[k].titulos;
+  }
+
+  const auto rodar = [&](std::size_t k) {
+    Parte& p = estado[k];
+    tParteDaLeitura = static_cast<int>(k);
+    try {
+      ler(p.de, p.ate, p.titulos);
+    } catch (...) {
+      p.erro = std::current_exception();
+    }
+    tParteDaLeitura = -1;
+  };
+  // A part no thread could be made for is read on the calling thread, after
+  // its own.
+  std::size_t semThread = partes.size();
+  for (std::size_t k = 1; k < partes.size(); ++k) {
+    try {
+      threads.emplace_back(rodar, k);
+    } catch (const std::system_error&) {
+      semThread = k;
+      break;
+    }
+  }
+  rodar(0);
+  for (std::size_t k = semThread; k < partes.size(); ++k) rodar(k);
+  for (std::thread& t : threads) t.join();
+
+  bool lidas = true;
+  for (const Parte& p : estado) lidas = lidas && !p.erro && p.titulos.Completa();
+  if (lidas) {
+    lista.ConfirmarLugares(lugares);
+    return true;
+  }
+  primeiro = 0;
+  for (std::size_t k = 0; k < partes.size(); ++k) {
+    TListadeBoletos::DesfazerLugares(lugares.data() + primeiro, estado[k].titulos.Feitos());
+    primeiro += partes[k].titulos;
+  }
+  return false;
 }
 
 void TBolBoleto::EntregarTituloLido() {

@@ -97,6 +97,16 @@ class TBolLinhasRetorno {
   bool ascii_ = false;
 };
 
+// While a long return's titles are read in parts side by side
+// (TBolBoleto::LerEmPartes), the part the calling thread reads (0, 1, ...);
+// -1 on any other thread and at any other time. What a reading remembers
+// from one title to the next (the layout's texts, the list's carteira and
+// motive memory) is then the part's own.
+inline thread_local int tParteDaLeitura = -1;
+// The processors the process may use (its affinity mask), at least 1: the
+// threads a long return is read with.
+int ProcessadoresDaLeitura();
+
 // One line of a return file: its 1-based number and its text.
 struct TBolRegistroRetorno {
   int Linha = 0;
@@ -506,6 +516,7 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
 
  private:
   friend class TBolBoleto;  // titles are created by TBolBoleto::CriarTituloNaLista
+  friend class TBolTitulosDaParte;  // or, a return read in parts, by its parts
   explicit TBolTitulo(TBolBoleto* bolBoleto);
   TBolTitulo();  // the new title's values, without a component (Padrao)
 
@@ -627,10 +638,6 @@ class TListadeBoletos {
   // Where the parts of the titles the component creates in the list are
   // made (SobDemanda): destroyed after them, with the list.
   TBolArenaPartes& ArenaPartes() { return arenaPartes_; }
-  // The memory of a motive text that a title set back (Reiniciar) gave up,
-  // for the next title's (TBolTitulo::AcrescentarMotivo): one text, passed
-  // from a title to the next as a return's titles are set back and read.
-  std::string& DescricaoLivre() { return descricaoLivre_; }
   // The last carteira a title of the list was given and what it kept of it
   // (TBolTitulo::SetCarteira): a return's titles mostly give the same one,
   // and its value for the same width is the same every time.
@@ -639,12 +646,66 @@ class TListadeBoletos {
     std::string dada;    // the value given
     std::string mantida; // the value the title kept
   };
-  CarteiraLembrada& UltimaCarteira() { return ultimaCarteira_; }
+  CarteiraLembrada& UltimaCarteira() { return Lembrancas().ultimaCarteira; }
+  // The memory of a motive text that a title set back (Reiniciar) gave up,
+  // for the next title's (TBolTitulo::AcrescentarMotivo): one text, passed
+  // from a title to the next as a return's titles are set back and read.
+  std::string& DescricaoLivre() { return Lembrancas().descricaoLivre; }
 
  private:
   TBolArenaPartes arenaPartes_;
-  std::string descricaoLivre_;
-  CarteiraLembrada ultimaCarteira_;
+  // The two above, the list's own and, while a return is read in parts
+  // side by side, each part's (tParteDaLeitura).
+  struct Lembranca {
+    std::string descricaoLivre;
+    CarteiraLembrada ultimaCarteira;
+  };
+  Lembranca& Lembrancas() {
+    const auto parte = static_cast<std::size_t>(tParteDaLeitura);
+    return parte < lembrancasDasPartes_.size() ? *lembrancasDasPartes_[parte] : lembranca_;
+  }
+  Lembranca lembranca_;
+  std::vector<std::unique_ptr<Lembranca>> lembrancasDasPartes_;
+
+  // Room for `n` titles after the list's last, for titles made or set back
+  // elsewhere (a return's parts read side by side, TBolBoleto::LerEmPartes):
+  // for each its place in the blocks and the title waiting there, if any.
+  // A title not waiting is made in its place (placement new), a waiting one
+  // set back (Reiniciar); once every one of them is, ConfirmarLugares puts
+  // them in the list, in order. Until then the list is as it was.
+  struct Lugar {
+    void* lugar;
+    TBolTitulo* esperando;
+  };
+  void ReservarLugares(std::size_t n, std::vector<Lugar>& lugares);
+  void ConfirmarLugares(const std::vector<Lugar>& lugares) noexcept;
+  // The titles made in the first `feitos` of `lugares` destroyed again (the
+  // waiting ones go on waiting): the list as before ReservarLugares.
+  static void DesfazerLugares(const Lugar* lugares, std::size_t feitos) noexcept;
+  void PrepararPartesDaLeitura(std::size_t partes);
+  friend class TBolTitulosDaParte;
+};
+
+// The titles of one part of a return read in parts side by side
+// (TBolBoleto::LerEmPartes), handed one after the other to the part's
+// reader as TBolBoleto::CriarTituloNaLista hands them to a reader of the
+// whole file: each in the next of the places the list set aside for the
+// part, a title of the previous file waiting there set back, or a new one
+// made there.
+class TBolTitulosDaParte {
+ public:
+  TBolTitulosDaParte(TBolBoleto& boleto, const TListadeBoletos::Lugar* lugares, std::size_t titulos)
+      : boleto_(&boleto), lugares_(lugares), titulos_(titulos) {}
+  // The next title; std::logic_error past the part's count.
+  TBolTitulo& operator()();
+  std::size_t Feitos() const { return feitos_; }
+  bool Completa() const { return feitos_ == titulos_; }
+
+ private:
+  TBolBoleto* boleto_;
+  const TListadeBoletos::Lugar* lugares_;
+  std::size_t titulos_;
+  std::size_t feitos_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -847,6 +908,31 @@ class TBolBoleto : public TBolComponent {
 
   // Creates a title owned by ListadeBoletos, appends and returns it.
   TBolTitulo& CriarTituloNaLista();
+
+  // A long return's titles read in parts side by side (cnab::LerTitulos).
+  // How many parts a return of `titulos` titles is read in: 1 (read as a
+  // whole) when the layout does not read in parts
+  // (TBolBancoClass::LeRetornoEmPartes), when the titles are handed over one
+  // by one (LerRetornoTituloATitulo), or for a short return; else up to the
+  // processors the process may use.
+  int PartesDaLeitura(std::size_t titulos) const;
+  // Part k holds the lines from partes[k].de up to the next part's (the
+  // last up to `ate`) and makes partes[k].titulos titles. Each part is read
+  // by `ler(de, ate, titulos)` on a thread of its own (the first on the
+  // calling thread), with tParteDaLeitura set to k; once all are read,
+  // their titles go to the list (which must be empty), in order. When a
+  // part fails or makes another number of titles, nothing of them is kept
+  // and false is returned: the list as it was.
+  struct ParteDaLeitura {
+    std::size_t de;
+    std::size_t titulos;
+  };
+  bool LerEmPartes(const std::vector<ParteDaLeitura>& partes, std::size_t ate,
+                   const std::function<void(std::size_t, std::size_t, TBolTitulosDaParte&)>& ler);
+  // For tests and benchmarks, for the whole process: the fewest titles a
+  // part is given, and the most parts (0: as many as the processors the
+  // process may use).
+  static void DefinirLeituraEmPartes(std::size_t titulosPorParte, int maximoDePartes);
 
   // The layout type of a bank number (637 and 643 also look at the carteira).
   // Unknown numbers: "Erro ao configurar o tipo de cobrança.\r\nNúmero do

@@ -151,23 +151,28 @@ void TBolBancoClass::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   cnab::AssumirBeneficiario400(boleto, b, &codigoEmpresa, nomeEmpresa);
 
   lista.Clear();
-  TBolTitulo* titulo = nullptr;  // the title of the latest type "1" detail
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const int numero = static_cast<int>(i) + 1;
-    const std::string_view linha = ARetorno[i];
-    // An empty line cannot be classified, and a type "4" before any type "1"
-    // has no title to go to: both are skipped, as details of other types are.
-    if (linha.empty()) continue;
-    if (linha[0] == '4') {
-      if (titulo) cnab::NaLinha(numero, [&] { LerRetorno400Transacao4(*titulo, linha); });
-      continue;
-    }
-    if (linha[0] != '1') continue;
-    const reg::LineReader r(linha, numero, ARetorno.Ascii());
-    cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
-    titulo = &boleto.CriarTituloNaLista();
-    cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, *titulo); });
-  }
+  cnab::LerTitulos(
+      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1, [&](std::size_t i) { return ARetorno.Primeiro(i) == '1'; },
+      [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
+        TBolTitulo* titulo = nullptr;  // the title of the latest type "1" detail
+        for (std::size_t i = de; i < ate; ++i) {
+          const int numero = static_cast<int>(i) + 1;
+          const std::string_view linha = ARetorno[i];
+          // An empty line cannot be classified, and a type "4" before any
+          // type "1" has no title to go to: both are skipped, as details of
+          // other types are.
+          if (linha.empty()) continue;
+          if (linha[0] == '4') {
+            if (titulo) cnab::NaLinha(numero, [&] { LerRetorno400Transacao4(*titulo, linha); });
+            continue;
+          }
+          if (linha[0] != '1') continue;
+          const reg::LineReader r(linha, numero, ARetorno.Ascii());
+          cnab::ExigirLargura(r, 400, "registro de detalhe CNAB 400");
+          titulo = &criarTitulo();
+          cnab::NaLinha(numero, [&] { LerRetorno400Transacao1(r, *titulo); });
+        }
+      });
   guarda.Concluir();
 }
 

@@ -541,6 +541,16 @@ class TextoRetorno {
     return !s.bad();
   }
 
+  // The lines of the file open on `fd`, of `total` bytes, as Ler reads them
+  // from a stream over it: the same blocks, given to the splitter in the
+  // same order, but copied from the file by other threads, block after
+  // block, while this one splits the blocks before them. False (the object
+  // then no longer of use: the caller reads the file with Ler, into a new
+  // one) for a file too short for it, a UTF-16 file, a process with one
+  // processor, or a file whose size changed while it was read. What the
+  // splitter raises is raised, as Ler would raise it.
+  bool LerEmParalelo(int fd, std::size_t total);
+
  private:
   // The bytes of the stream from where it stands to its end when its get
   // area holds all of them (`total` bytes), taken as read: the stream then
@@ -596,6 +606,7 @@ class TextoRetorno {
       tamanho_ = bytes;
       p_ = grande_ ? buffer_.Obtain(bytes) : new char[bytes];
     }
+    char* Inicio() const { return p_; }
     // Up to `bytes` of the region not yet taken (their number in `tomados`),
     // or nullptr when none is left.
     char* Tomar(std::size_t bytes, std::size_t& tomados) {
@@ -621,10 +632,119 @@ class TextoRetorno {
   TBolLinhasRetorno linhas_;
 };
 
-void LerArquivo(const std::string& caminho, TextoRetorno& texto) {
+// A file is read by other threads from this size on (LerEmParalelo), by
+// up to this many threads.
+constexpr std::size_t kLeituraEmParalelo = 16 * static_cast<std::size_t>(kBlocoRetorno);
+constexpr int kThreadsDaLeitura = 4;
+
+bool TextoRetorno::LerEmParalelo(int fd, std::size_t total) {
+  const auto bloco = static_cast<std::size_t>(kBlocoRetorno);
+  if (total < kLeituraEmParalelo) return false;
+  const int threads = std::min(ProcessadoresDaLeitura() - 1, kThreadsDaLeitura);
+  if (threads < 1) return false;
+  // The whole blocks Ler reads and its last, shorter one (empty when the
+  // size is a multiple of a block).
+  const std::size_t blocos = total / bloco + 1;
+  const auto tamanho = [&](std::size_t b) { return std::min(bloco, total - b * bloco); };
+  regiao_.Reservar(total + 1);
+  char* const inicio = regiao_.Inicio();
+
+  // Block b in the region: true once all its bytes are there.
+  const auto copiar = [&](std::size_t b) {
+    for (std::size_t feito = 0, falta = tamanho(b); falta > 0;) {
+      const ssize_t n = ::pread(fd, inicio + b * bloco + feito, falta, static_cast<off_t>(b * bloco + feito));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      feito += static_cast<std::size_t>(n);
+      falta -= static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  // The first block here, for the byte-order mark: a UTF-16 file is
+  // converted whole, by Ler.
+  if (!copiar(0)) return false;
+  const std::string_view primeiro(inicio, tamanho(0));
+  if (StartsWith(primeiro, "\xFF\xFE") || StartsWith(primeiro, "\xFE\xFF")) return false;
+
+  // Per block: 0 not yet copied, 1 copied, 2 not copied whole (the file
+  // changed). Thread t copies the blocks 1 + t, 1 + t + threads, ..., so the
+  // blocks arrive about in order.
+  std::unique_ptr<std::atomic<int>[]> estado(new std::atomic<int>[blocos]);
+  for (std::size_t b = 0; b < blocos; ++b) estado[b].store(b == 0 ? 1 : 0, std::memory_order_relaxed);
+  std::atomic<bool> parar{false};
+  struct Copiadores {
+    std::vector<std::thread> threads;
+    std::atomic<bool>& parar;
+    ~Copiadores() {
+      parar.store(true);
+      for (std::thread& t : threads) t.join();
+    }
+  } copiadores{{}, parar};
+  copiadores.threads.reserve(static_cast<std::size_t>(threads));
+  for (int t = 0; t < threads; ++t) {
+    try {
+      copiadores.threads.emplace_back([&, t] {
+        for (std::size_t b = 1 + static_cast<std::size_t>(t); b < blocos && !parar.load(std::memory_order_relaxed);
+             b += static_cast<std::size_t>(threads)) {
+          estado[b].store(copiar(b) ? 1 : 2, std::memory_order_release);
+          estado[b].notify_one();
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // the blocks of the threads not made are copied here
+    }
+  }
+  const std::size_t feitas = copiadores.threads.size();
+
+  std::vector<std::string_view> vistas;
+  std::vector<char> primeiros;
+  vistas.reserve(total / 240 + 16);
+  primeiros.reserve(vistas.capacity());
+  const bool utf8 = StartsWith(primeiro, "\xEF\xBB\xBF");
+  LineSplitter divisor(vistas, copias_, !utf8);
+  divisor.LimitarMemoria(kMemoriaPorByte);
+  divisor.GuardarPrimeiros(primeiros);
+  for (std::size_t b = 0; b < blocos; ++b) {
+    if (b > 0 && (b - 1) % static_cast<std::size_t>(threads) >= feitas) estado[b].store(copiar(b) ? 1 : 2);
+    int e = estado[b].load(std::memory_order_acquire);
+    while (e == 0) {
+      estado[b].wait(0, std::memory_order_acquire);
+      e = estado[b].load(std::memory_order_acquire);
+    }
+    if (e != 1) return false;
+    const std::string_view pedaco(inicio + b * bloco, tamanho(b));
+    divisor.Add(b == 0 && utf8 ? pedaco.substr(3) : pedaco);
+  }
+  // A file that grew since its size was taken is read by Ler, which reads
+  // on past that size.
+  char mais = 0;
+  ssize_t n;
+  do {
+    n = ::pread(fd, &mais, 1, static_cast<off_t>(total));
+  } while (n < 0 && errno == EINTR);
+  if (n != 0) return false;
+  divisor.Finish();
+  linhas_ = TBolLinhasRetorno(std::move(vistas), divisor.TodasAscii(), std::move(primeiros));
+  return true;
+}
+
+// A file's lines into `texto` (made here, on the component's buffer).
+void LerArquivo(const std::string& caminho, std::optional<TextoRetorno>& texto, HugePageBuffer& buffer) {
+  texto.emplace(buffer);
+  if (const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct Fechar {
+      int fd;
+      ~Fechar() { ::close(fd); }
+    } fechar{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        texto->LerEmParalelo(fd, static_cast<std::size_t>(st.st_size)))
+      return;
+  }
+  texto.emplace(buffer);
   std::ifstream f(caminho, std::ios::binary);
   if (!f) throw EBolError("Não foi possível abrir o arquivo de retorno " + caminho);
-  if (!texto.Ler(f)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
+  if (!texto->Ler(f)) throw EBolError("Não foi possível ler o arquivo de retorno " + caminho);
 }
 
 void LerStream(std::istream& s, TextoRetorno& texto) {
@@ -847,16 +967,17 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
   // kept once its titles are read (or the file refused).
   std::string caminho;
   if (!bufferRetorno_) bufferRetorno_ = std::make_unique<HugePageBuffer>();
-  TextoRetorno texto(*bufferRetorno_);
+  std::optional<TextoRetorno> texto;
   if (Stream) {
-    LerStream(*Stream, texto);
+    texto.emplace(*bufferRetorno_);
+    LerStream(*Stream, *texto);
   } else {
     if (NomeArqRetorno.empty()) throw EBolError("NomeArqRetorno deve ser informado.");
     caminho = ArquivoExiste(NomeArqRetorno) ? NomeArqRetorno : (fs::path(DirArqRetorno) / NomeArqRetorno).string();
     if (!ArquivoExiste(caminho)) throw EBolError("Arquivo não encontrado:\r\n" + caminho);
-    LerArquivo(caminho, texto);
+    LerArquivo(caminho, texto, *bufferRetorno_);
   }
-  const TBolLinhasRetorno& linhas = texto.Linhas();
+  const TBolLinhasRetorno& linhas = texto->Linhas();
   // A stream has no path: the file is named as the caller gave it.
   if (linhas.empty())
     throw EBolError("O Arquivo de Retorno:\r\n" + (caminho.empty() ? NomeArqRetorno : caminho) +
