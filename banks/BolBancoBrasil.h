@@ -88,6 +88,10 @@ class TBolBancoBrasil final : public TBolBancoClass {
   // seven-digit agreement; a record "5" (fine data) follows its title and is
   // skipped.
   TBolGramaticaRetorno GramaticaRetorno400() const override;
+  // The CNAB 400 reader writes only the titles it is given, and keeps the
+  // widths it works out in the reading's own memory (Leitura400); the CNAB
+  // 240 reader does not read in parts.
+  bool LeRetornoEmPartes() const override { return true; }
   // The nosso número of a CNAB 240 segment T, cut by the length of the
   // beneficiary's Convenio.
   std::string ExtrairNossoNumeroRetorno(const reg::LineReader& ALinha);

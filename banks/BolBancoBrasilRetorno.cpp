@@ -5,6 +5,7 @@
 // a number and is not, or a value a setter refuses raises EBolError naming
 // the line, and then the title list is left empty and the beneficiary and the
 // component's file data keep their old values.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -339,20 +340,28 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   ListaVaziaSeFalhar esvaziar(lista);
   TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
-  Leitura400 leitura{convenio7, Layout240(), {}, {}};
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const std::string_view linha = ARetorno[i];
-    // A line that starts with anything but a blank is no blank line.
-    if ((linha.empty() || linha[0] == ' ' || linha[0] == '\x1A') && cnab::LinhaVazia(linha)) continue;
-    const int numero = static_cast<int>(i) + 1;
-    const LineReader r(linha, numero, ARetorno.Ascii());
-    NaLinha(numero, [&] {
-      const std::string_view tipo = r.Raw(1, 1, "tipo de registro");
-      if (!(tipo == "1" || (convenio7 && tipo == "7"))) return;
-      TBolTitulo& t = boleto.CriarTituloNaLista();
-      LerDetalhe400(r, t, leitura);
-    });
-  }
+  cnab::LerTitulos(
+      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1,
+      [&](std::size_t i) {
+        const char tipo = ARetorno.Primeiro(i);
+        return tipo == '1' || (convenio7 && tipo == '7');
+      },
+      [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
+        Leitura400 leitura{convenio7, Layout240(), {}, {}};
+        for (std::size_t i = de; i < ate; ++i) {
+          const std::string_view linha = ARetorno[i];
+          // A line that starts with anything but a blank is no blank line.
+          if ((linha.empty() || linha[0] == ' ' || linha[0] == '\x1A') && cnab::LinhaVazia(linha)) continue;
+          const int numero = static_cast<int>(i) + 1;
+          const LineReader r(linha, numero, ARetorno.Ascii());
+          NaLinha(numero, [&] {
+            const std::string_view tipo = r.Raw(1, 1, "tipo de registro");
+            if (!(tipo == "1" || (convenio7 && tipo == "7"))) return;
+            TBolTitulo& t = criarTitulo();
+            LerDetalhe400(r, t, leitura);
+          });
+        }
+      });
 
   boleto.DataArquivo = cab.dataArquivo;
   boleto.NumeroArquivo = cab.numeroArquivo;

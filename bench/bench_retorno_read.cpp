@@ -657,10 +657,12 @@ BENCHMARK(BM_Retorno240)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400LeitorMinimo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400Processo)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time: a long return's titles and blocks are read on several threads.
 BENCHMARK(BM_RetornoDoArquivo)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->ArgNames({"banco", "novo"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Cold: one read in a process of its own, for timing whole processes
 // (bench/README.md):
