@@ -686,14 +686,19 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   return nullptr;
 }
 
+inline void TListadeBoletos::PedirMemoria(const TBolTitulo* titulo) {
+  const char* bytes = reinterpret_cast<const char*>(titulo);
+#pragma GCC unroll 32
+  for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(bytes + b, 1);
+}
+
 void TListadeBoletos::PedirEsperando(std::size_t slot) const {
   // The next waiting title is set back on the next call: its memory is
   // asked for now, so that it arrives while this title is being read.
   if (slot >= pendentesAte_) return;
-  const char* proximo = reinterpret_cast<const char*>(Slot(slot));
-#pragma GCC unroll 32
-  for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
+  PedirMemoria(Slot(slot));
 }
+
 
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
   if (emBlocos_ == pendentesDe_ && pendentesDe_ < pendentesAte_) ++pendentesDe_;  // the waiting title taken
@@ -981,10 +986,7 @@ TBolTitulo& TBolTitulosDaParte::operator()() {
   // The next waiting title's memory is asked for now, so that it arrives
   // while this title is being read (as the list does for a whole file).
   if (feitos_ + 1 < titulos_) {
-    if (const char* proximo = reinterpret_cast<const char*>(lugares_[feitos_ + 1].esperando)) {
-#pragma GCC unroll 32
-      for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(proximo + b, 1);
-    }
+    if (const TBolTitulo* proximo = lugares_[feitos_ + 1].esperando) TListadeBoletos::PedirMemoria(proximo);
   }
   TBolTitulo* titulo = lugar.esperando;
   // A failure leaves the place as it was: the title waiting, or the place

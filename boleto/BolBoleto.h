@@ -607,6 +607,7 @@ class TListadeBoletos {
   // Asks for the memory of the waiting title in `slot`, to be set back on
   // a later call.
   void PedirEsperando(std::size_t slot) const;
+  static void PedirMemoria(const TBolTitulo* titulo);  // every cache line of the title, to be written
 
   TBolTitulo* Slot(std::size_t i) const;
   void DestruirSlots(std::size_t de, std::size_t ate) noexcept;
