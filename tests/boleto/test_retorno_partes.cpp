@@ -11,9 +11,6 @@
 // those tests pass either way.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -204,12 +201,13 @@ TEST(RetornoEmPartes, FalhaNumaParteDaARecusaDoArquivoInteiro) {
   constexpr const char* kDanificados[] = {
       "c14111111",   // a short line in the first part
       "v14111111",   // a letter in a value in the first part
-      "1111c1111",   // in a middle part
-      "1414v4141",   //
-      "11111111c",   // in the last part
-      "1111111v4",   //
+      "1111c1111",   // a short line in a middle part
+      "1414v4141",   // a letter in a value in a middle part, the title with a PIX
+      "11111111c",   // a short line, the last title
+      "1111111v4",   // a letter in a value, the last title, with a PIX
       "c1111111v",   // two damaged lines, in the first and the last part
-      "1v1111c11",   //
+      "1v1111c11",   // two damaged lines, in the first part and another
+      // Refused for the order of the records, before any title is read.
       "44141_1",     // PIX details before the first title
       "1x1xx1x41x",  // details of another type
       "11114x",      //   one before the trailer
