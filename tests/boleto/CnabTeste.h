@@ -170,6 +170,35 @@ inline std::string Pos(std::string_view linha, int first, int last) {
   return std::string(Utf8Mid(linha, static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1)));
 }
 
+// Every field the readers fill, the header's and then one line per title,
+// for comparing reads.
+inline std::vector<std::string> Resumo(const TBolBoleto& b) {
+  std::vector<std::string> r;
+  r.push_back("arquivo " + IntToStr(b.NumeroArquivo) + " " + FormatDate(b.DataArquivo, "dd/mm/yyyy") + " " +
+              FormatDate(b.DataCreditoLanc, "dd/mm/yyyy") + " " + std::string(ToString(b.LayoutRemessa)));
+  const TBolCedente& c = b.Cedente();
+  r.push_back("cedente " + c.Nome + "|" + c.CNPJCPF() + "|" + c.CodigoCedente + "|" + c.Agencia() + "|" +
+              c.AgenciaDigito + "|" + c.Conta() + "|" + c.ContaDigito + "|" + std::string(ToString(c.TipoInscricao())));
+  for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
+    const TBolTitulo& t = b.ListadeBoletos()[i];
+    std::string s = t.SeuNumero + "|" + t.NumeroDocumento + "|" + t.NossoNumero() + "|" + t.Carteira() + "|" +
+                    std::string(ToString(t.CaracTitulo)) + "|" + std::string(ToString(t.OcorrenciaOriginal.Tipo)) +
+                    "|" + t.OcorrenciaOriginal.CodigoOriginal + "|" + t.OcorrenciaOriginal.Descricao() + "|" +
+                    FormatDate(t.Vencimento(), "dd/mm/yyyy") + "|" + FormatDate(t.DataOcorrencia, "dd/mm/yyyy") +
+                    "|" + FormatDate(t.DataCredito, "dd/mm/yyyy");
+    for (const Money m : {t.ValorDocumento(), t.ValorIOF, t.ValorAbatimento, t.ValorDesconto, t.ValorMoraJuros,
+                          t.ValorOutrosCreditos, t.ValorRecebido, t.ValorPago, t.ValorDespesaCobranca,
+                          t.ValorOutrasDespesas})
+      s += "|" + m.ToString();
+    s += "|" + IntToStr(t.Liquidacao.Banco) + "|" + t.Liquidacao.Agencia + "|" + t.Liquidacao.Origem;
+    for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
+      s += "|" + t.MotivoRejeicaoComando[k] + "=" + t.DescricaoMotivoRejeicaoComando[k];
+    s += "|pix " + t.QrCode().url + "|" + t.QrCode().txId + "|" + t.QrCode().emv;
+    r.push_back(s);
+  }
+  return r;
+}
+
 // The message of the EBolError that f raises, or "(sem erro)".
 inline std::string Erro(const std::function<void()>& f) {
   try {

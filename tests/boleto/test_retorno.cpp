@@ -24,6 +24,7 @@ namespace {
 using namespace bol;
 using cnabteste::Erro;
 using cnabteste::LayoutCnabTeste;
+using cnabteste::Resumo;
 using TO = TBolTipoOcorrencia;
 namespace fs = std::filesystem;
 
@@ -51,32 +52,6 @@ std::string Juntar(const TBolLinhas& linhas) {
 // Places `texto` (ASCII) at the character positions first.. of a UTF-8 line.
 void Por(std::string& linha, int first, std::string_view texto) {
   linha.replace(Utf8Offset(linha, static_cast<std::size_t>(first - 1)), texto.size(), texto);
-}
-
-// Every field the readers fill, one line per title, for comparing reads.
-std::vector<std::string> Resumo(const TBolBoleto& b) {
-  std::vector<std::string> r;
-  r.push_back("arquivo " + IntToStr(b.NumeroArquivo) + " " + FormatDate(b.DataArquivo, "dd/mm/yyyy") + " " +
-              FormatDate(b.DataCreditoLanc, "dd/mm/yyyy") + " " + std::string(ToString(b.LayoutRemessa)));
-  const TBolCedente& c = b.Cedente();
-  r.push_back("cedente " + c.Nome + "|" + c.CNPJCPF() + "|" + c.CodigoCedente + "|" + c.Agencia() + "|" +
-              c.AgenciaDigito + "|" + c.Conta() + "|" + c.ContaDigito + "|" + std::string(ToString(c.TipoInscricao())));
-  for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
-    const TBolTitulo& t = b.ListadeBoletos()[i];
-    std::string s = t.SeuNumero + "|" + t.NumeroDocumento + "|" + t.NossoNumero() + "|" + t.Carteira() + "|" +
-                    std::string(ToString(t.CaracTitulo)) + "|" + std::string(ToString(t.OcorrenciaOriginal.Tipo)) +
-                    "|" + FormatDate(t.Vencimento(), "dd/mm/yyyy") + "|" + FormatDate(t.DataOcorrencia, "dd/mm/yyyy") +
-                    "|" + FormatDate(t.DataCredito, "dd/mm/yyyy");
-    for (const Money m : {t.ValorDocumento(), t.ValorIOF, t.ValorAbatimento, t.ValorDesconto, t.ValorMoraJuros,
-                          t.ValorOutrosCreditos, t.ValorRecebido, t.ValorPago, t.ValorDespesaCobranca,
-                          t.ValorOutrasDespesas})
-      s += "|" + m.ToString();
-    s += "|" + IntToStr(t.Liquidacao.Banco) + "|" + t.Liquidacao.Agencia;
-    for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
-      s += "|" + t.MotivoRejeicaoComando[k] + "=" + t.DescricaoMotivoRejeicaoComando[k];
-    r.push_back(s);
-  }
-  return r;
 }
 
 class RetornoTest : public ::testing::Test {

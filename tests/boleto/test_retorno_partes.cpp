@@ -1,0 +1,487 @@
+// A long CNAB 400 return's titles read in parts side by side, and a long
+// return file copied by other threads while its blocks are split: both must
+// give what the same bytes give read as a whole on the calling thread (a
+// stream given to LerRetorno, a file too short for either), field by field,
+// in the same order, with the same refusals, and leave the component as a
+// whole read leaves it for the next read.
+//
+// The parts are forced on small files with TBolBoleto::DefinirLeituraEmPartes
+// (threads run even on one processor); the file copy needs a file of 4 MB
+// or more and two processors, and without them reads the file as before, so
+// those tests pass either way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "boleto/BolBancoClass.h"
+#include "boleto/BolBoleto.h"
+#include "boleto/BolErro.h"
+#include "boleto/BolTexto.h"
+#include "boleto/Win1252.h"
+#include "tests/banks/BancoTeste.h"
+#include "tests/boleto/CnabTeste.h"
+
+namespace {
+
+using namespace bol;
+using cnabteste::Resumo;
+namespace fs = std::filesystem;
+
+// Forces a return of 2 * `titulosPorParte` titles or more into up to
+// `partes` parts for the test's length; the process's setting back after.
+class PartesForcadas {
+ public:
+  PartesForcadas(std::size_t titulosPorParte, int partes) { TBolBoleto::DefinirLeituraEmPartes(titulosPorParte, partes); }
+  ~PartesForcadas() { TBolBoleto::DefinirLeituraEmPartes(4096, 0); }
+  PartesForcadas(const PartesForcadas&) = delete;
+  PartesForcadas& operator=(const PartesForcadas&) = delete;
+};
+
+// Any file of two titles or more read in up to K parts.
+constexpr int kPartes[] = {2, 3, 8};
+
+// The lines a return is built of: a fixture's header, its details "1" (the
+// titles take them in turn) and its trailer, as UTF-8.
+struct Modelo {
+  std::string cabecalho;
+  std::vector<std::string> detalhes;
+  std::string trailer;
+};
+
+Modelo ModeloDe(const std::string& pasta, const std::string& nome) {
+  const TBolLinhas linhas = bancoteste::LinhasDoFixture(pasta, nome);
+  Modelo m{linhas.front(), {}, linhas.back()};
+  for (const std::string& l : linhas)
+    if (l.starts_with("1")) m.detalhes.push_back(l);
+  return m;
+}
+
+// tests/fixtures/237/retorno400.ret: a liquidation with every money field,
+// a rejection with two motives, an unknown code, a confirmation with PIX
+// motives, a protest answer, a fee debit and a notary's liquidation.
+const Modelo& Bradesco() {
+  static const Modelo m = ModeloDe("237", "retorno400.ret");
+  return m;
+}
+
+// The lines of a return from a pattern, one character a line:
+//   '1'  the next title (SeuNumero "T<n>", NumeroDocumento "D<n>", the
+//        model's details in turn, from the `desvio`-th on)
+//   '4'  a PIX detail "4", its URL and txid naming the title before it
+//   '_'  an empty line
+//   'x'  a detail of another type
+//   'c'  the next title, its line one character short
+//   'v'  the next title, a letter in its value
+// between the model's header and trailer.
+TBolLinhas Linhas(std::string_view padrao, const Modelo& m, std::size_t desvio = 0) {
+  TBolLinhas linhas{m.cabecalho};
+  int titulo = 0, pix = 0;
+  for (const char c : padrao) {
+    if (c == '1' || c == 'c' || c == 'v') {
+      ++titulo;
+      std::string l = m.detalhes[(static_cast<std::size_t>(titulo) - 1 + desvio) % m.detalhes.size()];
+      l = bancoteste::Trocar(l, 38, bancoteste::Texto("T" + std::to_string(titulo), 25));
+      l = bancoteste::Trocar(l, 117, bancoteste::Texto("D" + std::to_string(titulo), 10));
+      if (c == 'c') l.pop_back();
+      if (c == 'v') l = bancoteste::Trocar(l, 153, "00000000012A4");
+      linhas.push_back(std::move(l));
+    } else if (c == '4') {
+      const std::string n = std::to_string(titulo) + "-" + std::to_string(++pix);
+      linhas.push_back(PadRight("4" + bancoteste::Zeros(27) +
+                                    bancoteste::Texto("qrpix.bradesco.com.br/qr/v3/at/" + n, 77) +
+                                    bancoteste::Texto("TXID" + n, 35),
+                                400));
+    } else if (c == '_') {
+      linhas.emplace_back();
+    } else {
+      EXPECT_EQ(c, 'x') << padrao;
+      linhas.push_back(PadRight("3OUTRO TIPO DE DETALHE", 400));
+    }
+  }
+  linhas.push_back(m.trailer);
+  return linhas;
+}
+
+// The file's bytes: Windows-1252, CR LF.
+std::string Bytes(const TBolLinhas& linhas) {
+  std::string t;
+  for (const std::string& l : linhas) t += l + "\r\n";
+  return Utf8ToWin1252(t);
+}
+
+std::string Arquivo(std::string_view padrao, const Modelo& m = Bradesco(), std::size_t desvio = 0) {
+  return Bytes(Linhas(padrao, m, desvio));
+}
+
+void UsarBradesco(TBolBoleto& b) {
+  b.Banco().SetTipoCobranca(TBolTipoCobranca::cobBradesco);
+  TBolCedente& c = b.Cedente();
+  c.Nome = "Empresa Teste Ltda";
+  c.SetTipoInscricao(TBolPessoaCedente::pJuridica);
+  c.SetCNPJCPF("11.222.333/0001-81");
+  c.SetAgencia("1234");
+  c.SetConta("0001234");
+  c.ContaDigito = "6";
+  c.CodigoCedente = "4567890";
+}
+
+// What a read gives: every field of the header and the titles, or the
+// refusal's message and the titles the list keeps after it.
+std::vector<std::string> Leitura(TBolBoleto& b, const std::function<void()>& ler) {
+  try {
+    ler();
+  } catch (const EBolError& e) {
+    return {std::string("recusado: ") + e.what(), "títulos na lista: " + std::to_string(b.ListadeBoletos().Count())};
+  }
+  return Resumo(b);
+}
+
+std::vector<std::string> LerTexto(TBolBoleto& b, const std::string& bytes) {
+  std::istringstream s(bytes);
+  return Leitura(b, [&] { b.LerRetorno(&s); });
+}
+
+// The oracle: a new Bradesco component reading the bytes as a whole, on the
+// calling thread (not within a PartesForcadas of the caller's).
+std::vector<std::string> LidoInteiro(const std::string& bytes) {
+  const PartesForcadas inteiro(std::size_t{1} << 40, 0);
+  TBolBoleto b;
+  UsarBradesco(b);
+  return LerTexto(b, bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Titles read in parts
+
+// Files whose part boundaries fall next to each kind of line.
+constexpr const char* kArquivos[] = {
+    "11",                 // two titles, one a part
+    "141414",             // three, each with its PIX
+    "111111111",          // nine
+    "141414141414",       // a PIX after every title, on either side of a boundary
+    "_1_1__1_1_",         // empty lines around every title and before the trailer
+    "14_1_4_14__1_",      // empty lines between a title and its PIX
+    "111114",             // the last detail a PIX
+    "11411141114",        // only some parts' last titles with a PIX
+    "14111111411111141",  // every model's occurrence and motives, twice
+};
+
+TEST(RetornoEmPartes, DaOMesmoQueOArquivoInteiro) {
+  for (const char* padrao : kArquivos) {
+    const std::string bytes = Arquivo(padrao);
+    const auto esperado = LidoInteiro(bytes);
+    ASSERT_FALSE(esperado[0].starts_with("recusado")) << padrao << ": " << esperado[0];
+    for (const int k : kPartes) {
+      SCOPED_TRACE(std::string(padrao) + " em até " + std::to_string(k) + " partes");
+      const PartesForcadas forcadas(1, k);
+      TBolBoleto b;
+      UsarBradesco(b);
+      EXPECT_EQ(LerTexto(b, bytes), esperado);
+      // Read again by the same component: its titles set back in their places.
+      EXPECT_EQ(LerTexto(b, bytes), esperado);
+    }
+  }
+}
+
+// A damaged line in any part, or a line the layout does not allow there:
+// the refusal the whole read gives (the first of the file's), no title
+// left, and the component reads the next file right.
+TEST(RetornoEmPartes, FalhaNumaParteDaARecusaDoArquivoInteiro) {
+  constexpr const char* kDanificados[] = {
+      "c14111111",   // a short line in the first part
+      "v14111111",   // a letter in a value in the first part
+      "1111c1111",   // a short line in a middle part
+      "1414v4141",   // a letter in a value in a middle part, the title with a PIX
+      "11111111c",   // a short line, the last title
+      "1111111v4",   // a letter in a value, the last title, with a PIX
+      "c1111111v",   // two damaged lines, in the first and the last part
+      "1v1111c11",   // two damaged lines, in the first part and another
+      // Refused for the order of the records, before any title is read.
+      "44141_1",     // PIX details before the first title
+      "1x1xx1x41x",  // details of another type
+      "11114x",      //   one before the trailer
+  };
+  const std::string bom = Arquivo("1414141411", Bradesco(), 2);
+  const auto esperadoBom = LidoInteiro(bom);
+  for (const char* padrao : kDanificados) {
+    const std::string bytes = Arquivo(padrao);
+    const auto esperado = LidoInteiro(bytes);
+    ASSERT_TRUE(esperado[0].starts_with("recusado: Linha")) << padrao << ": " << esperado[0];
+    SCOPED_TRACE(esperado[0]);
+    ASSERT_EQ(esperado[1], "títulos na lista: 0");
+    for (const int k : kPartes) {
+      SCOPED_TRACE(std::string(padrao) + " em até " + std::to_string(k) + " partes");
+      const PartesForcadas forcadas(1, k);
+      TBolBoleto b;
+      UsarBradesco(b);
+      EXPECT_EQ(LerTexto(b, bom), esperadoBom);  // titles waiting in their places
+      EXPECT_EQ(LerTexto(b, bytes), esperado);
+      EXPECT_EQ(LerTexto(b, bom), esperadoBom);
+      EXPECT_EQ(LerTexto(b, bytes), esperado);  // and refused again on titles set back
+    }
+  }
+}
+
+// One component reads a file, one of more titles, one of fewer, one short
+// enough to be read as a whole, and the first again: each as a new component
+// reads it whole. File 1's titles have a PIX and motives that the titles
+// read later in their places have not (other models, no PIX): nothing of
+// them may remain.
+TEST(RetornoEmPartes, ComponenteReaproveitadoNaoGuardaOArquivoAnterior) {
+  const std::string arquivos[] = {
+      Arquivo("14141414141414"),             // 7 titles, each with its PIX
+      Arquivo("1111111111111", Bradesco(), 3),  // 13, none with a PIX
+      Arquivo("14_14", Bradesco(), 5),           // 2
+      Arquivo("1", Bradesco(), 1),               // 1: read as a whole
+      Arquivo("14141414141414"),
+  };
+  std::vector<std::vector<std::string>> esperados;
+  for (const std::string& bytes : arquivos) esperados.push_back(LidoInteiro(bytes));
+  for (const int k : kPartes) {
+    SCOPED_TRACE("em até " + std::to_string(k) + " partes");
+    const PartesForcadas forcadas(1, k);
+    TBolBoleto b;
+    UsarBradesco(b);
+    for (std::size_t n = 0; n < esperados.size(); ++n)
+      EXPECT_EQ(LerTexto(b, arquivos[n]), esperados[n]) << "arquivo " << n + 1;
+  }
+}
+
+// A layout of the tests that reads its returns in parts and records the part
+// each title and each detail "4" was read in.
+class LayoutQueRegistraPartes : public cnabteste::LayoutCnabTeste {
+ public:
+  using LayoutCnabTeste::LayoutCnabTeste;
+  bool LeRetornoEmPartes() const override { return true; }
+  void LerRetorno400Transacao1(const reg::LineReader& linha, TBolTitulo& t) override {
+    LayoutCnabTeste::LerRetorno400Transacao1(linha, t);
+    const std::lock_guard trava(mutex_);
+    parteDoTitulo[std::string(Trim(t.SeuNumero))] = tParteDaLeitura;
+  }
+  void LerRetorno400Transacao4(TBolTitulo& t, std::string_view linha) override {
+    const std::lock_guard trava(mutex_);
+    detalhe4[std::string(Trim(linha.substr(28, 77)))] = {std::string(Trim(t.SeuNumero)), tParteDaLeitura};
+  }
+  std::map<std::string, int> parteDoTitulo;
+  std::map<std::string, std::pair<std::string, int>> detalhe4;  // by its URL: the title, the part
+
+ private:
+  std::mutex mutex_;
+};
+
+// The titles really are read in parts, each part a run of titles in the
+// file's order, and a detail "4" in the part of the title before it: a read
+// that gives up and reads the file as a whole gives the same titles, which
+// the tests above cannot tell.
+TEST(RetornoEmPartes, CadaParteLeUmaSequenciaDeTitulos) {
+  const Modelo generico = ModeloDe("generic", "retorno400.ret");
+  for (const char* padrao : kArquivos) {
+    const TBolLinhas linhas = Linhas(padrao, generico);
+    for (const int k : kPartes) {
+      SCOPED_TRACE(std::string(padrao) + " em até " + std::to_string(k) + " partes");
+      const PartesForcadas forcadas(1, k);
+      TBolBoleto b;
+      auto layout = std::make_unique<LayoutQueRegistraPartes>(&b.Banco(), 0);
+      LayoutQueRegistraPartes& registro = *layout;
+      b.Banco().SetBancoClass(std::move(layout));
+      TBolCedente& c = b.Cedente();
+      c.SetCNPJCPF("11.222.333/0001-81");
+      c.CodigoCedente = "4567890";
+      c.SetAgencia("1234");
+      c.SetConta("1234567");
+      std::istringstream s(Bytes(linhas));
+      ASSERT_EQ(cnabteste::Erro([&] { b.LerRetorno(&s); }), "(sem erro)");
+      const int titulos = b.ListadeBoletos().Count();
+      ASSERT_EQ(registro.parteDoTitulo.size(), static_cast<std::size_t>(titulos));
+      std::set<int> partes;
+      int anterior = 0;
+      for (int i = 0; i < titulos; ++i) {
+        const int parte = registro.parteDoTitulo.at(std::string(Trim(b.ListadeBoletos()[i].SeuNumero)));
+        EXPECT_TRUE(parte == anterior || parte == anterior + 1) << "título " << i + 1 << " na parte " << parte;
+        anterior = parte;
+        partes.insert(parte);
+      }
+      EXPECT_EQ(partes.size(), static_cast<std::size_t>(std::min(k, titulos)));
+      // Each "4" went to the title before it, in that title's part.
+      std::string ultimo;
+      std::size_t quatros = 0;
+      for (const std::string& l : linhas) {
+        if (l.starts_with("1")) ultimo = std::string(Trim(std::string_view(l).substr(37, 25)));
+        if (!l.starts_with("4") || ultimo.empty()) continue;
+        ++quatros;
+        const std::string url(Trim(std::string_view(l).substr(28, 77)));
+        ASSERT_TRUE(registro.detalhe4.contains(url)) << url;
+        EXPECT_EQ(registro.detalhe4.at(url), std::make_pair(ultimo, registro.parteDoTitulo.at(ultimo))) << url;
+      }
+      EXPECT_EQ(quatros, registro.detalhe4.size());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A long file copied by other threads
+
+constexpr std::size_t kBloco = 256 * 1024;
+constexpr std::size_t kBlocosDoMenor = 16;  // the shortest file copied so
+
+// A folder of its own for the test's files, removed afterwards.
+class PastaTemporaria {
+ public:
+  PastaTemporaria() {
+    std::string modelo = (fs::temp_directory_path() / "cobranca-partes-XXXXXX").string();
+    if (::mkdtemp(modelo.data())) caminho_ = modelo;
+  }
+  ~PastaTemporaria() {
+    std::error_code erro;
+    if (!caminho_.empty()) fs::remove_all(caminho_, erro);
+  }
+  PastaTemporaria(const PastaTemporaria&) = delete;
+  PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+  const fs::path& Caminho() const { return caminho_; }
+
+ private:
+  fs::path caminho_;
+};
+
+enum class Alinhar {
+  Nada,
+  Multiplo,       // the size a multiple of a block, plus `cauda`'s bytes
+  CrNoFimDoBloco  // a CR the first block's last byte, its LF the second's first
+};
+
+struct CasoLongo {
+  const char* nome;
+  const char* fim;  // the lines' ending; "" for CR LF, LF and CR in turn
+  bool utf8;        // UTF-8 with its byte-order mark, else Windows-1252
+  Alinhar alinhar;
+  const char* cauda;  // after the trailer's ending
+  bool danificar;     // a letter in a value near the file's end
+};
+
+// The bytes of the lines, each ending as the case says, in UTF-8 with its
+// mark or in Windows-1252.
+std::string Juntar(const TBolLinhas& linhas, const CasoLongo& caso) {
+  const std::string_view fins[] = {"\r\n", "\n", "\r"};
+  std::string t = caso.utf8 ? "\xEF\xBB\xBF" : "";
+  for (std::size_t i = 0; i < linhas.size(); ++i) (t += linhas[i]) += *caso.fim ? caso.fim : fins[i % 3];
+  return caso.utf8 ? t : Utf8ToWin1252(t);
+}
+
+// About 10,500 titles: 4 MB and more. Every 97th line's SeuNumero has a
+// character of two bytes in UTF-8, every 5th title a PIX detail. Lines that
+// no title reads (empty, of another type) put the bytes where the case asks:
+// a few, as a file of records has, and not so many that the file would be
+// refused for its empty lines.
+std::string ArquivoLongo(const CasoLongo& caso) {
+  const std::size_t titulos = 10'500;
+  std::string padrao;
+  for (std::size_t n = 1; n <= titulos; ++n) {
+    padrao += caso.danificar && n == titulos - 3 ? 'v' : '1';
+    if (n % 5 == 0) padrao += '4';
+  }
+  TBolLinhas linhas = Linhas(padrao, Bradesco());
+  for (std::size_t i = 97; i < linhas.size(); i += 97)
+    if (linhas[i].starts_with("1")) linhas[i].replace(37, 1, "Ç");
+  const std::size_t fim = std::string_view(*caso.fim ? caso.fim : "\r\n").size();
+  if (caso.alinhar == Alinhar::Multiplo) {
+    // Title lines (not the damaged one, none before a PIX detail) taken out
+    // near the end, and empty lines before the trailer, down to a multiple.
+    const std::size_t linha = 400 + fim;
+    const std::size_t excesso = Juntar(linhas, caso).size() % kBloco;
+    std::size_t tirar = excesso / linha + 1;
+    EXPECT_EQ((tirar * linha - excesso) % fim, 0u) << caso.nome;
+    linhas.insert(linhas.end() - 1, (tirar * linha - excesso) / fim, std::string());
+    for (std::size_t i = linhas.size() - 2; tirar > 0 && i > 1; --i) {
+      if (linhas[i].starts_with("1") && linhas[i + 1].starts_with("1") && linhas[i].find("12A4") == std::string::npos) {
+        linhas.erase(linhas.begin() + static_cast<std::ptrdiff_t>(i));
+        --tirar;
+      }
+    }
+  } else if (caso.alinhar == Alinhar::CrNoFimDoBloco) {
+    // After the header: empty lines until a line's CR is the first block's
+    // last byte (the lines of the first two blocks are enough to look at),
+    // the first title's SeuNumero moved by a byte in UTF-8 where that helps.
+    bool feito = false;
+    for (int desvio = 0; desvio < 2 && !feito; ++desvio) {
+      if (desvio == 1) linhas[1].replace(37, 1, "Ç");
+      TBolLinhas inicio(linhas.begin(), linhas.begin() + 2 * kBloco / 400);
+      for (std::size_t vazias = 0; vazias < 400 && !feito; ++vazias, inicio.insert(inicio.begin() + 1, std::string())) {
+        if (Juntar(inicio, caso).compare(kBloco - 1, 2, "\r\n") != 0) continue;
+        linhas.insert(linhas.begin() + 1, vazias, std::string());
+        feito = true;
+      }
+    }
+  }
+  return Juntar(linhas, caso) + caso.cauda;
+}
+
+// The bytes of a Windows-1252 or ASCII text as UTF-16 LE with its mark.
+std::string Utf16(std::string_view texto) {
+  std::string r = "\xFF\xFE";
+  for (const char c : texto) {
+    r += c;
+    r += '\0';
+  }
+  return r;
+}
+
+void Gravar(const fs::path& caminho, const std::string& bytes) {
+  std::ofstream f(caminho, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(f.good()) << caminho;
+}
+
+TEST(RetornoArquivoLongo, DaOMesmoQueOStream) {
+  const CasoLongo casos[] = {
+      {"CR LF com marca UTF-8, um CR no fim do primeiro bloco", "\r\n", true, Alinhar::CrNoFimDoBloco, "", false},
+      {"LF, tamanho múltiplo de um bloco", "\n", false, Alinhar::Multiplo, "", false},
+      {"CR, ^Z no fim", "\r", false, Alinhar::Nada, "\x1A", false},
+      {"fins misturados, linhas vazias no fim", "", false, Alinhar::Nada, "\r\n\n\r\r\n", false},
+      {"CR LF, um byte ^Z além de um múltiplo, um valor danificado", "\r\n", false, Alinhar::Multiplo, "\x1A",
+       true},
+  };
+  const PastaTemporaria pasta;
+  ASSERT_FALSE(pasta.Caminho().empty());
+  const fs::path caminho = pasta.Caminho() / "CB0101.RET";
+  for (const CasoLongo& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const std::string bytes = ArquivoLongo(caso);
+    ASSERT_GE(bytes.size(), kBlocosDoMenor * kBloco);
+    if (caso.alinhar == Alinhar::Multiplo) {
+      EXPECT_EQ(bytes.size() % kBloco, std::string_view(caso.cauda).size());
+    }
+    if (caso.alinhar == Alinhar::CrNoFimDoBloco) {
+      EXPECT_EQ(bytes.substr(kBloco - 1, 2), "\r\n");
+    }
+    Gravar(caminho, bytes);
+    const auto esperado = LidoInteiro(bytes);
+    EXPECT_EQ(esperado[0].starts_with("recusado: Linha"), caso.danificar) << esperado[0];
+    TBolBoleto b;
+    UsarBradesco(b);
+    b.NomeArqRetorno = caminho.string();
+    EXPECT_EQ(Leitura(b, [&] { b.LerRetorno(); }), esperado);
+    EXPECT_EQ(Leitura(b, [&] { b.LerRetorno(); }), esperado) << "lido de novo";
+  }
+  // A UTF-16 file is decoded whole, as the stream decodes it.
+  const std::string utf16 = Utf16(ArquivoLongo({"UTF-16", "\r\n", false, Alinhar::Nada, "", false}));
+  Gravar(caminho, utf16);
+  TBolBoleto b;
+  UsarBradesco(b);
+  b.NomeArqRetorno = caminho.string();
+  const auto esperado = LidoInteiro(utf16);
+  EXPECT_EQ(Leitura(b, [&] { b.LerRetorno(); }), esperado) << "UTF-16";
+  EXPECT_FALSE(esperado[0].starts_with("recusado")) << esperado[0];
+}
+
+}  // namespace
