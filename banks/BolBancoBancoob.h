@@ -112,6 +112,9 @@ class TBolBancoob : public TBolBancoClass {
   // fields as they were.
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  // The CNAB 240 reader writes only the titles it is given (their payers in
+  // the list's arenas); the CNAB 400 one does not read in parts.
+  bool LeRetornoEmPartes() const override { return true; }
   // Details "1" only.
   TBolGramaticaRetorno GramaticaRetorno400() const override;
 

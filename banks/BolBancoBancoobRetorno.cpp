@@ -198,25 +198,30 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   }
 
   lista.Clear();
-  TBolTitulo* atual = nullptr;  // the title of the latest segment T
-  for (std::size_t i = 1; i + 1 < ARetorno.size(); ++i) {
-    const int numero = static_cast<int>(i) + 1;
-    const std::string_view linha = ARetorno[i];
-    if (cnab::LinhaVazia(linha)) continue;  // carries no record
-    const LineReader r(linha, numero, ARetorno.Ascii());
-    const std::string_view segmento = r.Raw(14, 14, "código do segmento");
-    if (segmento == "T") {
-      cnab::ExigirLargura(r, 240, "segmento T");
-      atual = &boleto.CriarTituloNaLista();
-      cnab::NaLinha(numero, [&] { LerSegmentoT(r, *atual); });
-    } else if (atual && segmento == "U") {
-      cnab::ExigirLargura(r, 240, "segmento U");
-      cnab::NaLinha(numero, [&] { LerSegmentoU(r, *atual); });
-    } else if (atual && segmento == "W") {
-      cnab::ExigirLargura(r, 240, "segmento W");
-      cnab::NaLinha(numero, [&] { LerSegmentoW(r, *atual); });
-    }
-  }
+  cnab::LerTitulos(
+      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1,
+      [&](std::size_t i) { return cnab::Segmento240(ARetorno, i, 'T'); },
+      [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
+        TBolTitulo* atual = nullptr;  // the title of the latest segment T
+        for (std::size_t i = de; i < ate; ++i) {
+          const int numero = static_cast<int>(i) + 1;
+          const std::string_view linha = ARetorno[i];
+          if (cnab::LinhaVazia(linha)) continue;  // carries no record
+          const LineReader r(linha, numero, ARetorno.Ascii());
+          const std::string_view segmento = r.Raw(14, 14, "código do segmento");
+          if (segmento == "T") {
+            cnab::ExigirLargura(r, 240, "segmento T");
+            atual = &criarTitulo();
+            cnab::NaLinha(numero, [&] { LerSegmentoT(r, *atual); });
+          } else if (atual && segmento == "U") {
+            cnab::ExigirLargura(r, 240, "segmento U");
+            cnab::NaLinha(numero, [&] { LerSegmentoU(r, *atual); });
+          } else if (atual && segmento == "W") {
+            cnab::ExigirLargura(r, 240, "segmento W");
+            cnab::NaLinha(numero, [&] { LerSegmentoW(r, *atual); });
+          }
+        }
+      });
 
   if (leCedente) cnab::NaLinha(2, [&] { TomarCedente(cedente, arq, true); });
   // The account is kept without the zeros a file may add: a numeric one is

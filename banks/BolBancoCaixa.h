@@ -131,6 +131,9 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // the component's header fields as they were.
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  // The CNAB 240 reader writes only the titles it is given (their payers in
+  // the list's arenas); the CNAB 400 one does not read in parts.
+  bool LeRetornoEmPartes() const override { return true; }
   // Details "1" and "7" start titles; a record "3" follows its title and is
   // skipped.
   TBolGramaticaRetorno GramaticaRetorno400() const override;

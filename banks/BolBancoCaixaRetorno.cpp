@@ -190,33 +190,38 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   ValidarDadosRetorno(agencia, codigo + digito, documento, true);
 
   lista.Clear();
-  TBolTitulo* titulo = nullptr;
-  const int ultima = static_cast<int>(ARetorno.size()) - 1;  // the file trailer
-  for (int i = 1; i < ultima; ++i) {
-    if (cnab::LinhaVazia(ARetorno[static_cast<std::size_t>(i)])) continue;  // carries no record
-    const int numero = i + 1;
-    const reg::LineReader l(ARetorno[static_cast<std::size_t>(i)], numero, ARetorno.Ascii());
-    if (!l.Reaches(14)) ExigirLargura(l, 240, "registro CNAB 240");
-    const std::string_view segmento = l.Raw(14, 14, "código do segmento");
-    if (segmento == "T") {
-      ExigirLargura(l, 240, "segmento T");
-      titulo = &boleto.CriarTituloNaLista();
-      NaLinha(numero, [&] { LerSegmentoT(l, *titulo); });
-    } else if (segmento == "U" && titulo) {
-      ExigirLargura(l, 240, "segmento U");
-      NaLinha(numero, [&] { LerSegmentoU(l, *titulo); });
-    } else if (segmento == "W" && titulo) {
-      ExigirLargura(l, 240, "segmento W");
-      NaLinha(numero, [&] {
-        const TO tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
-        const std::string_view motivo = l.Raw(29, 30, "motivo da ocorrência");
-        const int64_t codigoMotivo = l.Int(29, 30, "motivo da ocorrência");
-        titulo->MotivoRejeicaoComando.emplace_back(motivo);
-        titulo->DescricaoMotivoRejeicaoComando.push_back(
-            CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(codigoMotivo)));
+  // Up to the file trailer.
+  cnab::LerTitulos(
+      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1,
+      [&](std::size_t i) { return cnab::Segmento240(ARetorno, i, 'T'); },
+      [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
+        TBolTitulo* titulo = nullptr;
+        for (std::size_t i = de; i < ate; ++i) {
+          if (cnab::LinhaVazia(ARetorno[i])) continue;  // carries no record
+          const int numero = static_cast<int>(i) + 1;
+          const reg::LineReader l(ARetorno[i], numero, ARetorno.Ascii());
+          if (!l.Reaches(14)) ExigirLargura(l, 240, "registro CNAB 240");
+          const std::string_view segmento = l.Raw(14, 14, "código do segmento");
+          if (segmento == "T") {
+            ExigirLargura(l, 240, "segmento T");
+            titulo = &criarTitulo();
+            NaLinha(numero, [&] { LerSegmentoT(l, *titulo); });
+          } else if (segmento == "U" && titulo) {
+            ExigirLargura(l, 240, "segmento U");
+            NaLinha(numero, [&] { LerSegmentoU(l, *titulo); });
+          } else if (segmento == "W" && titulo) {
+            ExigirLargura(l, 240, "segmento W");
+            NaLinha(numero, [&] {
+              const TO tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(l, 16, 17, "código de movimento")));
+              const std::string_view motivo = l.Raw(29, 30, "motivo da ocorrência");
+              const int64_t codigoMotivo = l.Int(29, 30, "motivo da ocorrência");
+              titulo->MotivoRejeicaoComando.emplace_back(motivo);
+              titulo->DescricaoMotivoRejeicaoComando.push_back(
+                  CodMotivoRejeicaoToDescricao(tipo, static_cast<int>(codigoMotivo)));
+            });
+          }
+        }
       });
-    }
-  }
 
   AlterarCedente(cedente, [&] {
     cedente.SetTipoInscricao(pessoa);

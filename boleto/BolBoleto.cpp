@@ -180,7 +180,13 @@ TBolArenaPartes::~TBolArenaPartes() {
   }
 }
 
+void TBolArenaPartes::PrepararPartes(std::size_t partes) {
+  while (partes_.size() < partes) partes_.push_back(std::make_unique<TBolArenaPartes>());
+}
+
 void* TBolArenaPartes::Tomar(std::size_t bytes, std::size_t alinhamento) {
+  if (const auto parte = static_cast<std::size_t>(tParteDaLeitura); parte < partes_.size())
+    return partes_[parte]->Tomar(bytes, alinhamento);
   const auto ajuste = [&] { return (alinhamento - reinterpret_cast<std::uintptr_t>(livre_) % alinhamento) % alinhamento; };
   if (livre_ == nullptr || ajuste() + bytes > restantes_) {
     const bool primeira = regioes_.empty();
@@ -740,6 +746,7 @@ void TListadeBoletos::DesfazerLugares(const Lugar* lugares, std::size_t feitos) 
 
 void TListadeBoletos::PrepararPartesDaLeitura(std::size_t partes) {
   while (lembrancasDasPartes_.size() < partes) lembrancasDasPartes_.push_back(std::make_unique<Lembranca>());
+  arenaPartes_.PrepararPartes(partes);
 }
 
 TBolTitulo& TListadeBoletos::GetObject(int indice) const { return *titulos_.at(static_cast<std::size_t>(indice)); }
@@ -1001,9 +1008,9 @@ TBolTitulo& TBolTitulosDaParte::operator()() {
 
 namespace {
 
-// A part is given this many titles at least: fewer are read sooner on one
+// A part is given this many lines at least: fewer are read sooner on one
 // thread than a thread is made for them.
-std::atomic<std::size_t> gTitulosPorParte{4096};
+std::atomic<std::size_t> gLinhasPorParte{4096};
 std::atomic<int> gMaximoDePartes{0};
 constexpr int kPartesMax = 8;
 
@@ -1018,86 +1025,148 @@ int ProcessadoresDaLeitura() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void TBolBoleto::DefinirLeituraEmPartes(std::size_t titulosPorParte, int maximoDePartes) {
-  gTitulosPorParte.store(std::max<std::size_t>(1, titulosPorParte));
+void TBolBoleto::DefinirLeituraEmPartes(std::size_t linhasPorParte, int maximoDePartes) {
+  gLinhasPorParte.store(std::max<std::size_t>(1, linhasPorParte));
   gMaximoDePartes.store(std::max(0, maximoDePartes));
 }
 
-int TBolBoleto::PartesDaLeitura(std::size_t titulos) const {
+int TBolBoleto::PartesDaLeitura(std::size_t linhas) const {
   if (entregarTitulo_ || !banco_->BancoClass().LeRetornoEmPartes()) return 1;
-  const std::size_t porParte = gTitulosPorParte.load();
-  if (titulos < 2 * porParte) return 1;
+  const std::size_t porParte = gLinhasPorParte.load();
+  if (linhas < 2 * porParte) return 1;
   const int maximo = gMaximoDePartes.load();
   const int processadores = maximo > 0 ? maximo : std::min(ProcessadoresDaLeitura(), kPartesMax);
-  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(processadores), titulos / porParte));
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(processadores), linhas / porParte));
 }
 
-bool TBolBoleto::LerEmPartes(const std::vector<ParteDaLeitura>& partes, std::size_t ate,
+bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
+                             const std::function<Contagem(std::size_t, std::size_t)>& contar,
                              const std::function<void(std::size_t, std::size_t, TBolTitulosDaParte&)>& ler) {
   TListadeBoletos& lista = *listadeBoletos_;
-  if (partes.empty() || lista.Count() != 0) return false;
-  std::size_t total = 0;
-  for (const ParteDaLeitura& p : partes) total += p.titulos;
+  if (partes < 2 || ate <= de || lista.Count() != 0) return false;
+  const auto n = static_cast<std::size_t>(partes);
 
   struct Parte {
-    TBolTitulosDaParte titulos;
-    std::size_t de, ate;
+    std::size_t de = 0, ate = 0;  // the share counted, then the lines read
+    Contagem contagem{};
+    std::optional<TBolTitulosDaParte> titulos;  // none: the part reads nothing
     std::exception_ptr erro;
   };
-  std::vector<TListadeBoletos::Lugar> lugares;
   std::vector<Parte> estado;
+  std::vector<TListadeBoletos::Lugar> lugares;
   std::vector<std::thread> threads;
   try {
-    lista.ReservarLugares(total, lugares);
-    lista.PrepararPartesDaLeitura(partes.size());
-    banco_->BancoClass().PrepararPartesDaLeitura(partes.size());
-    estado.reserve(partes.size());
-    threads.reserve(partes.size());
+    estado.resize(n);
+    threads.reserve(n);
+    lista.PrepararPartesDaLeitura(n);
+    banco_->BancoClass().PrepararPartesDaLeitura(n);
   } catch (const std::bad_alloc&) {
     return false;  // read as a whole
   }
-  std::size_t primeiro = 0;
-  for (std::size_t k = 0; k < partes.size(); ++k) {
-    const std::size_t fim = k + 1 < partes.size() ? partes[k + 1].de : ate;
-    estado.push_back({TBolTitulosDaParte(*this, lugares.data() + primeiro, partes[k].titulos), partes[k].de, fim, {}});
-    primeiro += partes[k].titulos;
+  for (std::size_t k = 0; k < n; ++k) {
+    estado[k].de = de + (ate - de) * k / n;
+    estado[k].ate = de + (ate - de) * (k + 1) / n;
   }
 
-  const auto rodar = [&](std::size_t k) {
+  // The threads count their shares, wait for the places, then read their
+  // parts (or stop, when the places could not be had).
+  std::atomic<std::size_t> contadas{0};
+  std::atomic<int> sinal{0};  // 1: read; 2: stop
+  const auto contarParte = [&](std::size_t k) {
     Parte& p = estado[k];
+    try {
+      p.contagem = contar(p.de, p.ate);
+    } catch (...) {
+      p.erro = std::current_exception();
+    }
+  };
+  const auto lerParte = [&](std::size_t k) {
+    Parte& p = estado[k];
+    if (!p.titulos || p.erro) return;
     tParteDaLeitura = static_cast<int>(k);
     try {
-      ler(p.de, p.ate, p.titulos);
+      ler(p.de, p.ate, *p.titulos);
     } catch (...) {
       p.erro = std::current_exception();
     }
     tParteDaLeitura = -1;
   };
-  // A part no thread could be made for is read on the calling thread, after
-  // its own.
-  std::size_t semThread = partes.size();
-  for (std::size_t k = 1; k < partes.size(); ++k) {
+  struct Juntar {
+    std::vector<std::thread>& threads;
+    std::atomic<int>& sinal;
+    ~Juntar() {
+      if (sinal.load() == 0) {
+        sinal.store(2);
+        sinal.notify_all();
+      }
+      for (std::thread& t : threads) t.join();
+    }
+  } juntar{threads, sinal};
+  // A share no thread could be made for is counted and read on the calling
+  // thread, after its own.
+  std::size_t semThread = n;
+  for (std::size_t k = 1; k < n; ++k) {
     try {
-      threads.emplace_back(rodar, k);
+      threads.emplace_back([&, k] {
+        contarParte(k);
+        contadas.fetch_add(1);
+        contadas.notify_one();
+        sinal.wait(0);
+        if (sinal.load() == 1) lerParte(k);
+      });
     } catch (const std::system_error&) {
       semThread = k;
       break;
     }
   }
-  rodar(0);
-  for (std::size_t k = semThread; k < partes.size(); ++k) rodar(k);
+  contarParte(0);
+  for (std::size_t k = semThread; k < n; ++k) contarParte(k);
+  for (std::size_t c = contadas.load(); c < threads.size(); c = contadas.load()) contadas.wait(c);
+
+  // The parts: the first from `de`, the others from the first line that
+  // opens a title in their shares; a share without one is read by the part
+  // before it.
+  bool contado = true;
+  std::size_t total = 0;
+  for (Parte& p : estado) {
+    contado = contado && !p.erro;
+    total += p.contagem.titulos;
+  }
+  if (!contado) return false;
+  try {
+    lista.ReservarLugares(total, lugares);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::size_t primeiro = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    Parte& p = estado[k];
+    if (k > 0 && p.contagem.titulos == 0) continue;
+    if (k > 0) p.de = p.contagem.primeira;
+    std::size_t seguinte = k + 1;
+    while (seguinte < n && estado[seguinte].contagem.titulos == 0) ++seguinte;
+    p.ate = seguinte < n ? estado[seguinte].contagem.primeira : ate;
+    p.titulos.emplace(*this, lugares.data() + primeiro, p.contagem.titulos);
+    primeiro += p.contagem.titulos;
+  }
+  sinal.store(1);
+  sinal.notify_all();
+  lerParte(0);
+  for (std::size_t k = semThread; k < n; ++k) lerParte(k);
   for (std::thread& t : threads) t.join();
+  threads.clear();
 
   bool lidas = true;
-  for (const Parte& p : estado) lidas = lidas && !p.erro && p.titulos.Completa();
+  for (const Parte& p : estado) lidas = lidas && !p.erro && (!p.titulos || p.titulos->Completa());
   if (lidas) {
     lista.ConfirmarLugares(lugares);
     return true;
   }
   primeiro = 0;
-  for (std::size_t k = 0; k < partes.size(); ++k) {
-    TListadeBoletos::DesfazerLugares(lugares.data() + primeiro, estado[k].titulos.Feitos());
-    primeiro += partes[k].titulos;
+  for (const Parte& p : estado) {
+    if (!p.titulos) continue;
+    TListadeBoletos::DesfazerLugares(lugares.data() + primeiro, p.titulos->Feitos());
+    primeiro += p.contagem.titulos;
   }
   return false;
 }

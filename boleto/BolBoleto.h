@@ -171,10 +171,13 @@ class TBolArenaPartes {
   ~TBolArenaPartes();
 
   // `bytes` aligned to `alinhamento` (at most 64); std::bad_alloc when there
-  // is no room.
+  // is no room. While a return is read in parts side by side, each part's
+  // thread takes from an arena of its own, kept with this one.
   void* Tomar(std::size_t bytes, std::size_t alinhamento);
+  void PrepararPartes(std::size_t partes);
 
  private:
+  std::vector<std::unique_ptr<TBolArenaPartes>> partes_;
   struct Regiao {
     void* p;
     std::size_t bytes;  // 0 for the first region, its own allocation
@@ -911,29 +914,35 @@ class TBolBoleto : public TBolComponent {
   TBolTitulo& CriarTituloNaLista();
 
   // A long return's titles read in parts side by side (cnab::LerTitulos).
-  // How many parts a return of `titulos` titles is read in: 1 (read as a
+  // How many parts a return of `linhas` lines is read in: 1 (read as a
   // whole) when the layout does not read in parts
   // (TBolBancoClass::LeRetornoEmPartes), when the titles are handed over one
   // by one (LerRetornoTituloATitulo), or for a short return; else up to the
   // processors the process may use.
-  int PartesDaLeitura(std::size_t titulos) const;
-  // Part k holds the lines from partes[k].de up to the next part's (the
-  // last up to `ate`) and makes partes[k].titulos titles. Each part is read
-  // by `ler(de, ate, titulos)` on a thread of its own (the first on the
-  // calling thread), with tParteDaLeitura set to k; once all are read,
-  // their titles go to the list (which must be empty), in order. When a
-  // part fails or makes another number of titles, nothing of them is kept
-  // and false is returned: the list as it was.
-  struct ParteDaLeitura {
-    std::size_t de;
+  int PartesDaLeitura(std::size_t linhas) const;
+  // The lines [de, ate) read in `partes` parts, each on a thread of its own
+  // (the first on the calling thread). Each thread first counts, with
+  // `contar(de, ate)`, the lines that open a title in an equal share of the
+  // lines, and finds the first of them. A part begins at the first line
+  // that opens a title in its share (the first part at `de`) and reads up
+  // to where the next begins; a share that opens no title is read by the
+  // part before it. The list (which must be empty) sets aside a place for
+  // every title counted, and each part is read by `ler(de, ate, titulos)`,
+  // with tParteDaLeitura set to its number; once all are read, their titles
+  // go to the list, in order. When a part fails or makes another number of
+  // titles than counted, nothing of them is kept and false is returned: the
+  // list as it was.
+  struct Contagem {
+    std::size_t primeira;  // the first line that opens a title (the share's end if none)
     std::size_t titulos;
   };
-  bool LerEmPartes(const std::vector<ParteDaLeitura>& partes, std::size_t ate,
+  bool LerEmPartes(std::size_t de, std::size_t ate, int partes,
+                   const std::function<Contagem(std::size_t, std::size_t)>& contar,
                    const std::function<void(std::size_t, std::size_t, TBolTitulosDaParte&)>& ler);
-  // For tests and benchmarks, for the whole process: the fewest titles a
+  // For tests and benchmarks, for the whole process: the fewest lines a
   // part is given, and the most parts (0: as many as the processors the
   // process may use).
-  static void DefinirLeituraEmPartes(std::size_t titulosPorParte, int maximoDePartes);
+  static void DefinirLeituraEmPartes(std::size_t linhasPorParte, int maximoDePartes);
 
   // The layout type of a bank number (637 and 643 also look at the carteira).
   // Unknown numbers: "Erro ao configurar o tipo de cobrança.\r\nNúmero do

@@ -794,41 +794,41 @@ struct TitulosNaLista {
   TBolTitulo& operator()() const { return boleto.CriarTituloNaLista(); }
 };
 
+// Whether line i of a CNAB 240 return holds `segmento` (one character) at
+// position 14, as a reg::LineReader over it reads it; false for a line that
+// does not reach it.
+inline bool Segmento240(const TBolLinhasRetorno& linhas, std::size_t i, char segmento) {
+  const std::string_view linha = linhas[i];
+  if (linhas.Ascii()) return linha.size() >= 14 && linha[13] == segmento;
+  const reg::LineReader r(linha, static_cast<int>(i) + 1);
+  return r.Reaches(14) && r.Raw(14, 14) == std::string_view(&segmento, 1);
+}
+
 // Reads the lines [de, ate) of a return with `ler(de, ate, titulo)`, which
 // reads them in order and calls titulo() for each new title of the list (as
 // TBolBoleto::CriarTituloNaLista), once on each line `abre(i)` is true for
 // and on no other line. A long return (TBolBoleto::PartesDaLeitura) is read
-// in parts side by side: `ler` is then called for each part, which begins
-// at a line that opens a title (the first at `de`), on a thread of its own.
-// It must then write nothing but the titles it is given and what the layout
-// keeps apart for each part (TBolBancoClass::LeRetornoEmPartes). When a part
-// fails, the file is read again as a whole, so that the failure is the one
-// a reading of the whole file meets first, and the titles are the same
-// either way.
+// in parts side by side (TBolBoleto::LerEmPartes): `abre` is then called on
+// several threads at once, and `ler` for each part, which begins at a line
+// that opens a title (the first at `de`), on a thread of its own. It must
+// then write nothing but the titles it is given and what the layout keeps
+// apart for each part (TBolBancoClass::LeRetornoEmPartes). When a part
+// fails, the file is read again as a whole, so that the failure is the one a
+// reading of the whole file meets first, and the titles are the same either
+// way.
 template <class Abre, class Ler>
 void LerTitulos(TBolBoleto& boleto, std::size_t de, std::size_t ate, Abre&& abre, Ler&& ler) {
-  std::size_t titulos = 0;
-  if (ate > de) {
-    for (std::size_t i = de; i < ate; ++i) titulos += abre(i) ? 1 : 0;
-  }
-  if (const int n = boleto.PartesDaLeitura(titulos); n > 1) {
-    // Part k begins at the line of title titulos * k / n.
-    std::vector<TBolBoleto::ParteDaLeitura> partes;
-    partes.reserve(static_cast<std::size_t>(n));
-    partes.push_back({de, 0});
-    std::size_t visto = 0, proximo = titulos / static_cast<std::size_t>(n), antes = 0;
-    for (std::size_t i = de; i < ate && partes.size() < static_cast<std::size_t>(n); ++i) {
-      if (!abre(i)) continue;
-      if (visto == proximo) {
-        partes.back().titulos = visto - antes;
-        antes = visto;
-        partes.push_back({i, 0});
-        proximo = titulos * partes.size() / static_cast<std::size_t>(n);
+  if (const int n = boleto.PartesDaLeitura(ate > de ? ate - de : 0); n > 1) {
+    const auto contar = [&](std::size_t d, std::size_t a) {
+      TBolBoleto::Contagem c{a, 0};
+      for (std::size_t i = d; i < a; ++i) {
+        if (!abre(i)) continue;
+        if (c.titulos++ == 0) c.primeira = i;
       }
-      ++visto;
-    }
-    partes.back().titulos = titulos - antes;
-    if (boleto.LerEmPartes(partes, ate, [&](std::size_t d, std::size_t a, TBolTitulosDaParte& t) { ler(d, a, t); }))
+      return c;
+    };
+    if (boleto.LerEmPartes(de, ate, n, contar,
+                           [&](std::size_t d, std::size_t a, TBolTitulosDaParte& t) { ler(d, a, t); }))
       return;
   }
   TitulosNaLista titulo{boleto};

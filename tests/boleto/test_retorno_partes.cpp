@@ -304,15 +304,19 @@ TEST(RetornoEmPartes, CadaParteLeUmaSequenciaDeTitulos) {
       ASSERT_EQ(cnabteste::Erro([&] { b.LerRetorno(&s); }), "(sem erro)");
       const int titulos = b.ListadeBoletos().Count();
       ASSERT_EQ(registro.parteDoTitulo.size(), static_cast<std::size_t>(titulos));
+      // The parts take the lines in equal shares; a share that opens no
+      // title is read by the part before it, so a part number may be
+      // passed over, but never taken again after a later one.
       std::set<int> partes;
       int anterior = 0;
       for (int i = 0; i < titulos; ++i) {
         const int parte = registro.parteDoTitulo.at(std::string(Trim(b.ListadeBoletos()[i].SeuNumero)));
-        EXPECT_TRUE(parte == anterior || parte == anterior + 1) << "título " << i + 1 << " na parte " << parte;
+        EXPECT_GE(parte, anterior) << "título " << i + 1 << " na parte " << parte;
+        EXPECT_LT(parte, k) << "título " << i + 1;
         anterior = parte;
         partes.insert(parte);
       }
-      EXPECT_EQ(partes.size(), static_cast<std::size_t>(std::min(k, titulos)));
+      EXPECT_GT(partes.size(), 1U);
       // Each "4" went to the title before it, in that title's part.
       std::string ultimo;
       std::size_t quatros = 0;
