@@ -1060,6 +1060,7 @@ bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
     threads.reserve(n);
     lista.PrepararPartesDaLeitura(n);
     banco_->BancoClass().PrepararPartesDaLeitura(n);
+    banco_->LocalPagamento();  // filled once here, before the parts' titles read it (TBolTitulo::Iniciar)
   } catch (const std::bad_alloc&) {
     return false;  // read as a whole
   }
