@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -24,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "banks/BolBancoBancoob.h"
+#include "banks/BolBancoCaixa.h"
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
@@ -329,6 +332,315 @@ TEST(RetornoEmPartes, CadaParteLeUmaSequenciaDeTitulos) {
         EXPECT_EQ(registro.detalhe4.at(url), std::make_pair(ultimo, registro.parteDoTitulo.at(ultimo))) << url;
       }
       EXPECT_EQ(quatros, registro.detalhe4.size());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 240 returns read in parts: Caixa's and Sicoob's readers, where a
+// title is its segment T and the segments U and W after it
+
+struct Banco240 {
+  const char* nome;
+  const char* pasta;
+  const char* retorno;
+  const char* caso;  // the component's settings
+  int fimDocumento;  // NumeroDocumento: positions 59 up to here
+};
+
+constexpr Banco240 kBancos240[] = {
+    {"Caixa", "104", "retorno240.ret", "retorno240-caixa.json", 69},
+    {"Caixa", "104", "retorno240v107.ret", "retorno240v107-caixa.json", 69},
+    {"Sicoob", "756", "retorno240.ret", "retorno240-bancoob.json", 73},
+};
+
+// A fixture's file and batch headers, its titles (each the segment T and
+// the segments after it up to the next T) and its batch and file trailers.
+struct Modelo240 {
+  TBolLinhas cabecalho;
+  std::vector<TBolLinhas> titulos;
+  TBolLinhas trailers;
+};
+
+char Segmento(const std::string& linha) { return linha.size() >= 14 ? linha[13] : ' '; }
+
+Modelo240 ModeloDe(const Banco240& banco) {
+  const TBolLinhas linhas = bancoteste::LinhasDoFixture(banco.pasta, banco.retorno);
+  Modelo240 m{{linhas[0], linhas[1]}, {}, {linhas[linhas.size() - 2], linhas.back()}};
+  for (std::size_t i = 2; i + 2 < linhas.size(); ++i) {
+    if (Segmento(linhas[i]) == 'T') m.titulos.emplace_back();
+    m.titulos.back().push_back(linhas[i]);
+  }
+  return m;
+}
+
+// The lines of a CNAB 240 return from a pattern, one character a line:
+//   'T'  the next title's segment T (SeuNumero "T<n>", NumeroDocumento
+//        "D<n>", payer "<pagador> <n>" where the model names one; the
+//        model's titles in turn, from the `desvio`-th on)
+//   'U'  the segment U of the model's title of the latest T
+//   'W'  a segment W, its motive the latest title's number
+//   'Y'  a segment the readers pass over
+//   'L'  the batch's trailer and a second batch's header
+//   '_'  an empty line
+//   'c'  the next title's segment T one character short; 'k' a segment U so
+//   'v'  the next title's segment T, a letter in its value; 'a' a segment U
+//        with a letter in the amount paid
+// between the model's headers and trailers.
+TBolLinhas Linhas240(std::string_view padrao, const Banco240& banco, const Modelo240& m, std::size_t desvio = 0,
+                     std::string_view pagador = "PAGADOR") {
+  TBolLinhas linhas = m.cabecalho;
+  std::size_t titulo = 0;
+  const auto modelo = [&] { return m.titulos[(titulo - 1 + desvio) % m.titulos.size()]; };
+  const auto segmento = [&](char s) {
+    for (const std::string& l : modelo())
+      if (Segmento(l) == s) return l;
+    return bancoteste::Trocar(modelo()[0], 14, std::string(1, s));
+  };
+  for (const char c : padrao) {
+    if (c == 'T' || c == 'c' || c == 'v') {
+      ++titulo;
+      std::string l = segmento('T');
+      const std::string n = std::to_string(titulo);
+      l = bancoteste::Trocar(l, 106, bancoteste::Texto("T" + n, 25));
+      l = bancoteste::Trocar(l, 59, bancoteste::Texto("D" + n, banco.fimDocumento - 58));
+      // The 40 characters of the name in place of the model's 40 ASCII ones.
+      if (!Trim(bancoteste::Campo(l, 149, 188)).empty())
+        l.replace(148, 40, bancoteste::Texto(std::string(pagador) + " " + n, 40));
+      if (c == 'c') l.pop_back();
+      if (c == 'v') l = bancoteste::Trocar(l, 90, "12A45");
+      linhas.push_back(std::move(l));
+    } else if (c == 'U' || c == 'k' || c == 'a') {
+      std::string l = segmento('U');
+      if (c == 'k') l.pop_back();
+      if (c == 'a') l = bancoteste::Trocar(l, 86, "9Z");
+      linhas.push_back(std::move(l));
+    } else if (c == 'W') {
+      linhas.push_back(bancoteste::Trocar(segmento('W'), 29, std::to_string(10 + titulo % 90)));
+    } else if (c == 'Y') {
+      linhas.push_back(segmento('Y'));
+    } else if (c == 'L') {
+      linhas.push_back(m.trailers[0]);
+      linhas.push_back(bancoteste::Trocar(m.cabecalho[1], 4, "0002"));
+    } else {
+      EXPECT_EQ(c, '_') << padrao;
+      linhas.emplace_back();
+    }
+  }
+  linhas.insert(linhas.end(), m.trailers.begin(), m.trailers.end());
+  // The counts the trailers carry, the details numbered in their batch.
+  const auto numero = [](std::string& l, int first, int last, std::size_t n) {
+    const auto largura = static_cast<std::size_t>(last - first + 1);
+    l = bancoteste::Trocar(l, first, PadLeft(std::to_string(n), largura, '0'));
+  };
+  std::size_t lotes = 0, noLote = 0, registros = 0;
+  for (std::string& l : linhas) {
+    if (l.empty()) continue;
+    ++registros;
+    ++noLote;
+    if (l[7] == '1') noLote = 1;
+    if (l[7] == '3') numero(l, 9, 13, noLote - 1);
+    if (l[7] == '5') numero(l, 18, 23, noLote), ++lotes;
+    if (l[7] == '9') numero(l, 18, 23, lotes), numero(l, 24, 29, registros);
+  }
+  return linhas;
+}
+
+// A component as the return screen sets it up for the bank's account; one
+// whose layout records the part each occurrence was read in (-1: on the
+// calling thread, the file read as a whole), so that a test can tell a read
+// in parts from one that gave up and read the file whole.
+template <class Layout>
+class QueRegistraPartes : public Layout {
+ public:
+  using Layout::Layout;
+  TBolTipoOcorrencia CodOcorrenciaToTipo(int codigo) override {
+    {
+      const std::lock_guard trava(mutex_);
+      partes.insert(tParteDaLeitura);
+    }
+    return Layout::CodOcorrenciaToTipo(codigo);
+  }
+  std::set<int> partes;
+
+ private:
+  std::mutex mutex_;
+};
+
+struct Componente240 {
+  bolfile::Sessao sessao;
+  std::set<int>* partes = nullptr;  // the recording layout's
+  TBolBoleto& b() { return sessao.boleto; }
+};
+
+std::unique_ptr<Componente240> NovoComponente(const Banco240& banco, bool registrar) {
+  auto c = std::make_unique<Componente240>();
+  bolfile::AplicarCaso(c->sessao, bolfile::LerJson(bancoteste::LerBytes(bancoteste::Fixture(banco.pasta, banco.caso))));
+  if (!registrar) return c;
+  TBolBanco& b = c->b().Banco();
+  const auto registrando = [&](auto layout) {
+    c->partes = &layout->partes;
+    b.SetBancoClass(std::move(layout));
+  };
+  if (std::string_view(banco.pasta) == "104")
+    registrando(std::make_unique<QueRegistraPartes<TBolCaixaEconomica>>(&b));
+  else
+    registrando(std::make_unique<QueRegistraPartes<TBolBancoob>>(&b));
+  return c;
+}
+
+// Resumo and every field of every title's payer.
+std::vector<std::string> ComPagadores(const TBolBoleto& b) {
+  std::vector<std::string> r = Resumo(b);
+  for (int i = 0; i < b.ListadeBoletos().Count(); ++i) {
+    const TBolSacado& s = *std::as_const(b.ListadeBoletos()[i]).Sacado;
+    const TBolSacadoAvalista& a = s.SacadoAvalista;
+    std::string p = "pagador " + std::to_string(i + 1) + " " + std::string(ToString(s.Pessoa));
+    for (const std::string* campo : {&s.NomeSacado, &s.CNPJCPF, &s.Logradouro, &s.Numero, &s.Complemento, &s.Bairro,
+                                     &s.Cidade, &s.UF, &s.CEP, &s.Email, &s.Fone, &s.Mensagem, &a.NomeAvalista,
+                                     &a.CNPJCPF, &a.Email})
+      p += "|" + *campo;
+    r.push_back(std::move(p));
+  }
+  return r;
+}
+
+std::vector<std::string> Ler240(TBolBoleto& b, const std::string& bytes) {
+  std::istringstream s(bytes);
+  try {
+    b.LerRetorno(&s);
+  } catch (const EBolError& e) {
+    return {std::string("recusado: ") + e.what(), "títulos na lista: " + std::to_string(b.ListadeBoletos().Count())};
+  }
+  return ComPagadores(b);
+}
+
+// The oracle: a new component of the bank reading the bytes as a whole.
+std::vector<std::string> LidoInteiro240(const Banco240& banco, const std::string& bytes) {
+  const PartesForcadas inteiro(std::size_t{1} << 40, 0);
+  return Ler240(NovoComponente(banco, false)->b(), bytes);
+}
+
+// Reads the bytes in up to `k` parts with the component and checks that
+// they were read in parts: more than one, and never as a whole.
+std::vector<std::string> LerEmPartes240(Componente240& c, const std::string& bytes, int k) {
+  c.partes->clear();
+  auto lido = Ler240(c.b(), bytes);
+  if (!lido[0].starts_with("recusado")) {
+    EXPECT_FALSE(c.partes->contains(-1)) << "lido como um todo";
+    EXPECT_GT(c.partes->size(), 1U) << "lido numa parte só";
+    EXPECT_LT(*c.partes->rbegin(), k);
+  }
+  return lido;
+}
+
+// Files whose shares of lines (the lines between the file's header and
+// trailer, cut in 2, 3 or 8) end next to each kind of line.
+constexpr const char* kArquivos240[] = {
+    "TUTU",                  // two titles
+    "TUWTUTU",               // three, one with a W
+    "TUTUTUTUTUTUTUTUTU",    // nine
+    "TUWTUWTUWTUWTUWTUW",    // a W after every U, on either side of a share's end
+    "TUWWTUTUYWWYTUW",       // several W and Y after a U
+    "TWUTWWUTUTWU",          // W between a T and its U
+    "T_U_TU__T_U_",          // empty lines between a T and its U
+    "TUTUTULTUTU",           // a second batch
+    "TUTULTULTU_L_TU",       // three batches more, empty lines around them
+    "TUWWWWWWWWWWWWWWTUTU",  // shares with no T: read by the part before
+    "TU____________________TU",  // and shares of empty lines only
+};
+
+TEST(RetornoEmPartes240, DaOMesmoQueOArquivoInteiro) {
+  for (const Banco240& banco : kBancos240) {
+    const Modelo240 m = ModeloDe(banco);
+    for (const char* padrao : kArquivos240) {
+      for (const std::size_t desvio : {std::size_t{0}, std::size_t{1}}) {
+        // The second turn's payers with accents: lines that are not ASCII.
+        const std::string bytes = Bytes(Linhas240(padrao, banco, m, desvio, desvio ? "CONCEIÇÃO" : "PAGADOR"));
+        const auto esperado = LidoInteiro240(banco, bytes);
+        ASSERT_FALSE(esperado[0].starts_with("recusado")) << banco.retorno << " " << padrao << ": " << esperado[0];
+        for (const int k : kPartes) {
+          SCOPED_TRACE(std::string(banco.nome) + " " + banco.retorno + " " + padrao + " desvio " +
+                       std::to_string(desvio) + " em até " + std::to_string(k) + " partes");
+          const PartesForcadas forcadas(1, k);
+          const auto c = NovoComponente(banco, true);
+          EXPECT_EQ(LerEmPartes240(*c, bytes, k), esperado);
+          EXPECT_EQ(LerEmPartes240(*c, bytes, k), esperado) << "lido de novo";
+        }
+      }
+    }
+  }
+}
+
+// A damaged segment in the first, a middle or the last share of the lines:
+// the refusal the whole read gives, no title left, and the component reads
+// the next file right.
+TEST(RetornoEmPartes240, FalhaNumaParteDaARecusaDoArquivoInteiro) {
+  constexpr const char* kDanificados[] = {
+      "cUTUTUTUTUTUTUTUTU",  // a short T in the first share
+      "TkTUTUTUTUTUTUTUTU",  // a short U in the first share
+      "vUTUTUTUTUTUTUTUTU",  // a letter in a T's value in the first share
+      "TUTUTUTUcUTUTUTUTU",  // a short T in a middle share
+      "TUTUTUTUTkWTUTUTUT",  // a short U, before a W
+      "TUTUTUTUTaTUTUTUTU",  // a letter in a U's amount in a middle share
+      "TUTUTUTUvULTUTUTUT",  // a letter in a T's value before a second batch
+      "TUTUTUTUTUTUTUTUTc",  // a short T, the last title
+      "TUTUTUTUTUTUTUTUTk",  // a short U, the last line
+      "TUTUTUTUTUTUTUTUvU",  // a letter in the last T's value
+      "TUTUTUTUTUTUTUTUTa",  // a letter in the last U's amount
+      "TaTUTUTUTUTUTUTUTk",  // two damaged lines, in the first and the last share
+      "TUTUvUTUTUTkTUTUTU",  // two in the middle
+  };
+  for (const Banco240& banco : kBancos240) {
+    const Modelo240 m = ModeloDe(banco);
+    const std::string bom = Bytes(Linhas240("TUWTUTUTUWTUTU", banco, m, 2));
+    const auto esperadoBom = LidoInteiro240(banco, bom);
+    ASSERT_FALSE(esperadoBom[0].starts_with("recusado")) << esperadoBom[0];
+    for (const char* padrao : kDanificados) {
+      const std::string bytes = Bytes(Linhas240(padrao, banco, m));
+      const auto esperado = LidoInteiro240(banco, bytes);
+      ASSERT_TRUE(esperado[0].starts_with("recusado: Linha")) << banco.retorno << " " << padrao << ": " << esperado[0];
+      ASSERT_EQ(esperado[1], "títulos na lista: 0");
+      for (const int k : kPartes) {
+        SCOPED_TRACE(std::string(banco.nome) + " " + banco.retorno + " " + padrao + " em até " + std::to_string(k) +
+                     " partes: " + esperado[0]);
+        const PartesForcadas forcadas(1, k);
+        const auto c = NovoComponente(banco, true);
+        EXPECT_EQ(LerEmPartes240(*c, bom, k), esperadoBom);  // titles waiting in their places
+        EXPECT_EQ(Ler240(c->b(), bytes), esperado);
+        EXPECT_EQ(LerEmPartes240(*c, bom, k), esperadoBom);
+        EXPECT_EQ(Ler240(c->b(), bytes), esperado);  // and refused again on titles set back
+      }
+    }
+  }
+}
+
+// One component reads a file, one of more titles, one of fewer and the
+// first again, each as a new component reads it whole. Each file's payers
+// have names of their own, and the models' titles come in another turn, so
+// that title k of a file has a payer of another kind (a document, another
+// kind of person, or none) than title k of the file before: nothing of an
+// earlier file's payers may remain on the titles set back in their places.
+TEST(RetornoEmPartes240, ComponenteReaproveitadoNaoGuardaOsPagadoresAnteriores) {
+  for (const Banco240& banco : kBancos240) {
+    const Modelo240 m = ModeloDe(banco);
+    const std::string arquivos[] = {
+        Bytes(Linhas240("TUTUWTUTUTUTUWTUTU", banco, m, 0, "ANA")),             // 7 titles
+        Bytes(Linhas240("TUTUTUTUTUTUTUTUTUTUTUTU", banco, m, 1, "JOÃO")),     // 12
+        Bytes(Linhas240("TU_TU", banco, m, 2, "CARLA")),                          // 2
+        Bytes(Linhas240("TUTUWTUTUTUTUWTUTU", banco, m, 0, "ANA")),
+    };
+    std::vector<std::vector<std::string>> esperados;
+    for (const std::string& bytes : arquivos) {
+      esperados.push_back(LidoInteiro240(banco, bytes));
+      ASSERT_FALSE(esperados.back()[0].starts_with("recusado")) << esperados.back()[0];
+    }
+    for (const int k : kPartes) {
+      SCOPED_TRACE(std::string(banco.nome) + " " + banco.retorno + " em até " + std::to_string(k) + " partes");
+      const PartesForcadas forcadas(1, k);
+      const auto c = NovoComponente(banco, true);
+      for (std::size_t n = 0; n < esperados.size(); ++n)
+        EXPECT_EQ(LerEmPartes240(*c, arquivos[n], k), esperados[n]) << "arquivo " << n + 1;
     }
   }
 }
