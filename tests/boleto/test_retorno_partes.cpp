@@ -379,7 +379,7 @@ Modelo240 ModeloDe(const Banco240& banco) {
 //        "D<n>", payer "<pagador> <n>" where the model names one; the
 //        model's titles in turn, from the `desvio`-th on)
 //   'U'  the segment U of the model's title of the latest T
-//   'W'  a segment W, its motive the latest title's number
+//   'W'  a segment W, its motive from the latest title's number
 //   'Y'  a segment the readers pass over
 //   'L'  the batch's trailer and a second batch's header
 //   '_'  an empty line
