@@ -199,7 +199,7 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
 
   lista.Clear();
   cnab::LerTitulos(
-      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1,
+      boleto, ARetorno,
       [&](std::size_t i) { return cnab::Segmento240(ARetorno, i, 'T'); },
       [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
         TBolTitulo* atual = nullptr;  // the title of the latest segment T

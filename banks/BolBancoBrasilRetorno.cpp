@@ -5,7 +5,6 @@
 // a number and is not, or a value a setter refuses raises EBolError naming
 // the line, and then the title list is left empty and the beneficiary and the
 // component's file data keep their old values.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -341,7 +340,7 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   TamanhoDuranteLeitura tamanho(*this, convenio7 ? 20 : 11, 10);
 
   cnab::LerTitulos(
-      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1,
+      boleto, ARetorno,
       [&](std::size_t i) {
         const char tipo = ARetorno.Primeiro(i);
         return tipo == '1' || (convenio7 && tipo == '7');

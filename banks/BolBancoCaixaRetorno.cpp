@@ -190,9 +190,8 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   ValidarDadosRetorno(agencia, codigo + digito, documento, true);
 
   lista.Clear();
-  // Up to the file trailer.
   cnab::LerTitulos(
-      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1,
+      boleto, ARetorno,
       [&](std::size_t i) { return cnab::Segmento240(ARetorno, i, 'T'); },
       [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
         TBolTitulo* titulo = nullptr;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <exception>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -705,7 +705,6 @@ void TListadeBoletos::PedirEsperando(std::size_t slot) const {
   PedirMemoria(Slot(slot));
 }
 
-
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
   if (emBlocos_ == pendentesDe_ && pendentesDe_ < pendentesAte_) ++pendentesDe_;  // the waiting title taken
   titulos_.push_back(titulo);  // Reservar made room
@@ -1129,7 +1128,7 @@ bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
   // before it.
   bool contado = true;
   std::size_t total = 0;
-  for (Parte& p : estado) {
+  for (const Parte& p : estado) {
     contado = contado && !p.erro;
     total += p.contagem.titulos;
   }

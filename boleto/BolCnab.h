@@ -804,7 +804,8 @@ inline bool Segmento240(const TBolLinhasRetorno& linhas, std::size_t i, char seg
   return r.Reaches(14) && r.Raw(14, 14) == std::string_view(&segmento, 1);
 }
 
-// Reads the lines [de, ate) of a return with `ler(de, ate, titulo)`, which
+// Reads the lines of a return between its header and its last line (the
+// trailer), [1, size - 1), with `ler(de, ate, titulo)`, which
 // reads them in order and calls titulo() for each new title of the list (as
 // TBolBoleto::CriarTituloNaLista), once on each line `abre(i)` is true for
 // and on no other line. A long return (TBolBoleto::PartesDaLeitura) is read
@@ -817,7 +818,8 @@ inline bool Segmento240(const TBolLinhasRetorno& linhas, std::size_t i, char seg
 // reading of the whole file meets first, and the titles are the same either
 // way.
 template <class Abre, class Ler>
-void LerTitulos(TBolBoleto& boleto, std::size_t de, std::size_t ate, Abre&& abre, Ler&& ler) {
+void LerTitulos(TBolBoleto& boleto, const TBolLinhasRetorno& linhas, Abre&& abre, Ler&& ler) {
+  const std::size_t de = 1, ate = std::max<std::size_t>(linhas.size(), 1) - 1;
   if (const int n = boleto.PartesDaLeitura(ate > de ? ate - de : 0); n > 1) {
     const auto contar = [&](std::size_t d, std::size_t a) {
       TBolBoleto::Contagem c{a, 0};

@@ -152,7 +152,7 @@ void TBolBancoClass::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
 
   lista.Clear();
   cnab::LerTitulos(
-      boleto, 1, std::max<std::size_t>(ARetorno.size(), 1) - 1, [&](std::size_t i) { return ARetorno.Primeiro(i) == '1'; },
+      boleto, ARetorno, [&](std::size_t i) { return ARetorno.Primeiro(i) == '1'; },
       [&](std::size_t de, std::size_t ate, auto& criarTitulo) {
         TBolTitulo* titulo = nullptr;  // the title of the latest type "1" detail
         for (std::size_t i = de; i < ate; ++i) {

@@ -483,6 +483,11 @@ constexpr std::size_t kMemoriaPorByte = 2;
 // system when the read ends, whatever the allocator's thresholds are at the
 // time. Bytes past the size found at the start (a file that grew) go to
 // blocks of their own.
+// What a return file's first bytes say of its text: UTF-16 (read whole,
+// decoded) or UTF-8 (its mark left out); else Windows-1252.
+bool ComecaUtf16(std::string_view bytes) { return StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF"); }
+bool ComecaUtf8(std::string_view bytes) { return StartsWith(bytes, "\xEF\xBB\xBF"); }
+
 class TextoRetorno {
  public:
   explicit TextoRetorno(HugePageBuffer& buffer) : regiao_(buffer) {}
@@ -514,7 +519,7 @@ class TextoRetorno {
     bool todasAscii = false;
     // A read shorter than asked for met the end of the stream.
     auto haMais = [&] { return inteiro.empty() && s && pedaco.size() == pedido_; };
-    if (StartsWith(pedaco, "\xFF\xFE") || StartsWith(pedaco, "\xFE\xFF")) {  // UTF-16: converted whole
+    if (ComecaUtf16(pedaco)) {  // UTF-16: converted whole
       std::string bytes(pedaco);
       while (haMais()) bytes += (pedaco = LerBloco(s));
       blocos_.clear();
@@ -528,7 +533,7 @@ class TextoRetorno {
     } else {
       // Each block is split into lines while it is still in the processor's
       // cache.
-      const bool utf8 = StartsWith(pedaco, "\xEF\xBB\xBF");
+      const bool utf8 = ComecaUtf8(pedaco);
       LineSplitter divisor(vistas, copias_, !utf8);
       divisor.LimitarMemoria(kMemoriaPorByte);
       divisor.GuardarPrimeiros(primeiros);
@@ -664,7 +669,7 @@ bool TextoRetorno::LerEmParalelo(int fd, std::size_t total) {
   // converted whole, by Ler.
   if (!copiar(0)) return false;
   const std::string_view primeiro(inicio, tamanho(0));
-  if (StartsWith(primeiro, "\xFF\xFE") || StartsWith(primeiro, "\xFE\xFF")) return false;
+  if (ComecaUtf16(primeiro)) return false;
 
   // Per block: 0 not yet copied, 1 copied, 2 not copied whole (the file
   // changed). Thread t copies the blocks 1 + t, 1 + t + threads, ..., so the
@@ -700,7 +705,7 @@ bool TextoRetorno::LerEmParalelo(int fd, std::size_t total) {
   std::vector<char> primeiros;
   vistas.reserve(total / 240 + 16);
   primeiros.reserve(vistas.capacity());
-  const bool utf8 = StartsWith(primeiro, "\xEF\xBB\xBF");
+  const bool utf8 = ComecaUtf8(primeiro);
   LineSplitter divisor(vistas, copias_, !utf8);
   divisor.LimitarMemoria(kMemoriaPorByte);
   divisor.GuardarPrimeiros(primeiros);
