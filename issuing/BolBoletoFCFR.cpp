@@ -623,8 +623,8 @@ std::vector<std::string> TBolBoletoFCFR::GerarPDFs(const std::vector<std::string
     throw EBolBoletoFCFR(e.what());
   }
   report::TPdfInfo info = InfoPdf();
-  // The parts already keep the cores busy: their documents compress their
-  // pages themselves. A lone part may hand them to the other cores.
+  // The parts already keep the cores busy: their documents draw their pages
+  // themselves. A lone part may draw its pages on the other cores too.
   info.otherCores = partes.size() == 1;
   const issuing::TPdfProperties props = PropriedadesPdf();
   const auto desenhar = [&info, &props](const TParteDoLote& parte) {

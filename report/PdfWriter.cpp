@@ -13,7 +13,6 @@
 #include <QPaintDevice>
 #include <QRawFont>
 #include <QTextLayout>
-#include <QThread>
 #include <QTimeZone>
 #include <QtEndian>
 #include <algorithm>
@@ -24,23 +23,20 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <forward_list>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "report/ReportQr.h"
+#include "report/SideThreads.h"
 
 namespace report {
 namespace {
@@ -1094,6 +1090,13 @@ class TQuickFont {
   void Check(const TSample& s) {
     std::lock_guard lock(mutex_);
     if (!ready_ || broken_) return;
+    // A font found broken here is told to the threads' copies.
+    struct TTell {
+      TQuickFont& font;
+      ~TTell() {
+        if (font.broken_) font.version_.fetch_add(1, std::memory_order_release);
+      }
+    } tell{*this};
     const size_t n = s.glyphs->size();
     if (n == 0 || n != static_cast<size_t>(s.text.size()) || static_cast<size_t>(s.positions->size()) != n) return;
     for (const QChar c : s.text) {
@@ -1139,66 +1142,41 @@ class TQuickFont {
                                          std::shared_ptr<TTextOut> into = nullptr, bool askQt = true) {
     if (key.flags & Qt::AlignJustify) return nullptr;
     const bool wrap = key.flags & Qt::TextWordWrap;
-    thread_local std::vector<quint16> ids;
-    thread_local std::vector<qint64> xs;
-    thread_local std::vector<TLine> lines;
+    std::vector<quint16>& ids = Ids();
+    std::vector<qint64>& xs = Xs();
+    std::vector<TLine>& lines = Lines();
     lines.clear();
     // A glyph and its position per character at most, written in place.
     ids.resize(static_cast<size_t>(text.size()));
     xs.resize(static_cast<size_t>(text.size()));
     size_t glyphCount = 0;
-    TMetrics m;
-    {
+    // First from what this thread knows of the font, without the font's
+    // lock; from the font itself, under its lock, when that is not enough
+    // (a character not yet asked of Qt, the font not yet started).
+    TCopy& copy = Copy();
+    if (copy.version != version_.load(std::memory_order_acquire)) {
       std::lock_guard lock(mutex_);
-      if (broken_) return nullptr;
-      TAsker qt(style);
-      if (!ready_ && (!askQt || !Start(qt))) return nullptr;
-      m = m_;
-      TLine line;
-      // The line's advance and hash so far, and where its glyphs go, kept
-      // apart from the line for the loop over the characters.
-      qint64 advance = 0;
-      size_t hash = 0;
-      quint16* const idOut = ids.data();
-      qint64* const xOut = xs.data();
-      const qsizetype size = text.size();
-      const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
-      // Ends the line before unit i: false when it is empty or starts or
-      // ends with a blank.
-      const auto endLine = [&](qsizetype i) {
-        if (i == line.start || units[line.start] == u' ' || units[i - 1] == u' ') return false;
-        const TChar& last = chars_[units[i - 1]];
-        line.length = i - line.start;
-        line.advance = advance;
-        line.natural = advance + last.overhang;
-        line.hash = hash;
-        lines.push_back(line);
-        line = TLine{};
-        line.start = i + 1;
-        line.first = glyphCount;
-        advance = 0;
-        hash = 0;
-        return true;
-      };
-      for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = units[i];
-        // A known character (only handled ones are) takes the short way.
-        if (u >= kChars || !chars_[u].known) [[unlikely]] {
-          if (u == QChar::LineSeparator) {
-            if (!endLine(i)) return nullptr;
-            continue;
-          }
-          if (!Handled(u) || !askQt || !Known(u, qt)) return nullptr;
-        }
-        const TChar& c = chars_[u];
-        hash = hash * 31 + u;
-        idOut[glyphCount] = c.glyph;
-        xOut[glyphCount] = advance;
-        ++glyphCount;
-        advance += c.advance;
-      }
-      if (!endLine(size)) return nullptr;
+      Refresh(copy);
     }
+    if (copy.broken) return nullptr;
+    TScan scan = copy.ready ? Scan(copy.chars, text, nullptr, glyphCount) : TScan::kAsk;
+    if (scan == TScan::kAsk) {
+      if (!askQt) return nullptr;
+      std::lock_guard lock(mutex_);
+      if (!broken_) {
+        TAsker qt(style);
+        if (ready_ || Start(qt)) {
+          lines.clear();
+          glyphCount = 0;
+          scan = Scan(chars_, text, &qt, glyphCount);
+        }
+      }
+      version_.fetch_add(1, std::memory_order_release);
+      Refresh(copy);
+      if (copy.broken || !copy.ready) return nullptr;
+    }
+    if (scan != TScan::kDone) return nullptr;
+    const TMetrics& m = copy.m;
     const double lineWidth = std::max(0.0, key.width);
     for (const TLine& line : lines) {
       if (wrap && line.natural / 64.0 + m.wrapMargin >= lineWidth) return nullptr;
@@ -1229,7 +1207,7 @@ class TQuickFont {
       const auto length = static_cast<size_t>(line.length);
       const QStringView lineText = QStringView(text).mid(line.start, line.length);
       const QPointF origin = QPointF(xs[line.first] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
-      if (!Recall(line.hash, lineText, x, origin, *out)) {
+      if (!Recall(copy, line.hash, lineText, x, origin, *out)) {
         at.resize(length);
         for (size_t g = 0; g < length; ++g) {
           at[g] = QPointF(xs[line.first + g] / 64.0, line.y + m.baseline) + QPointF(x, yoff);
@@ -1237,7 +1215,7 @@ class TQuickFont {
         // Each character its glyph.
         AddRun(*out, style, m.face, m.pixelSize, std::span<const quint16>(ids).subspan(line.first, length), at,
                lineText, nullptr);
-        Remember(line.hash, lineText, x, out->runs.back());
+        Remember(copy, line.hash, lineText, x, out->runs.back());
       }
       if (style.underline && line.natural > 0) {
         const double y = line.y + m.ascent + std::ceil(m.underlinePos) + yoff;
@@ -1419,28 +1397,123 @@ class TQuickFont {
     return ((hash ^ std::bit_cast<quint64>(x)) * 0x9e3779b97f4a7c15ULL) >> 57;
   }
 
+  // What a thread knows of the font: its metrics and characters as they
+  // were at `version` of the font, and the lines this thread kept.
+  struct TCopy {
+    quint64 version = ~quint64{0};
+    bool ready = false, broken = false;
+    TMetrics m;
+    TChar chars[kChars];
+    std::array<TKeptLine, kKeptLines> kept;
+  };
+  // This thread's copy (the fonts live as long as the process).
+  TCopy& Copy() {
+    thread_local std::vector<std::pair<const TQuickFont*, std::unique_ptr<TCopy>>> copies;
+    for (auto& [font, copy] : copies) {
+      if (font == this) return *copy;
+    }
+    copies.emplace_back(this, std::make_unique<TCopy>());
+    return *copies.back().second;
+  }
+  // The copy brought up to the font. Under the lock.
+  void Refresh(TCopy& copy) const {
+    copy.version = version_.load(std::memory_order_relaxed);
+    copy.ready = ready_;
+    copy.broken = broken_;
+    copy.m = m_;
+    std::copy(std::begin(chars_), std::end(chars_), std::begin(copy.chars));
+  }
+
   // Adds the run of a line kept with these characters and start, placed at
   // `origin`; false when none is kept.
-  bool Recall(size_t hash, QStringView text, double x, const QPointF& origin, TTextOut& out) {
-    std::lock_guard lock(mutex_);
-    const TKeptLine& kept = kept_[KeptSlot(hash, x)];
+  bool Recall(TCopy& copy, size_t hash, QStringView text, double x, const QPointF& origin, TTextOut& out) {
+    const TKeptLine& kept = copy.kept[KeptSlot(hash, x)];
     if (kept.run.lines.empty() || kept.x != x || QStringView(kept.text) != text) return false;
     TGlyphRunOut& run = NewRun(out);
     run = kept.run;
     run.lines.front().origin = origin;
     return true;
   }
-  void Remember(size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
+  void Remember(TCopy& copy, size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
     if (run.lines.size() != 1) return;
-    std::lock_guard lock(mutex_);
-    TKeptLine& kept = kept_[KeptSlot(hash, x)];
+    TKeptLine& kept = copy.kept[KeptSlot(hash, x)];
     kept.text.assign(text.utf16(), static_cast<size_t>(text.size()));
     kept.x = x;
     kept.run = run;
   }
 
+  // How a text's characters were read: into lines of glyphs; a text left
+  // to Qt; a character that Qt must be asked first.
+  enum class TScan { kDone, kQt, kAsk };
+  // The characters of `text` as glyphs and positions of lines (the thread's
+  // `lines`, `ids` and `xs`), from `chars`; an unknown character asked of
+  // Qt through `qt` (under the lock, into the font's own characters), or
+  // else answered kAsk.
+  TScan Scan(const TChar* chars, const QString& text, TAsker* qt, size_t& glyphCount) {
+    std::vector<TLine>& lines = Lines();
+    quint16* const idOut = Ids().data();
+    qint64* const xOut = Xs().data();
+    TLine line;
+    // The line's advance and hash so far, and where its glyphs go, kept
+    // apart from the line for the loop over the characters.
+    qint64 advance = 0;
+    size_t hash = 0;
+    const qsizetype size = text.size();
+    const auto* const units = reinterpret_cast<const char16_t*>(text.constData());
+    // Ends the line before unit i: false when it is empty or starts or
+    // ends with a blank.
+    const auto endLine = [&](qsizetype i) {
+      if (i == line.start || units[line.start] == u' ' || units[i - 1] == u' ') return false;
+      const TChar& last = chars[units[i - 1]];
+      line.length = i - line.start;
+      line.advance = advance;
+      line.natural = advance + last.overhang;
+      line.hash = hash;
+      lines.push_back(line);
+      line = TLine{};
+      line.start = i + 1;
+      line.first = glyphCount;
+      advance = 0;
+      hash = 0;
+      return true;
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t u = units[i];
+      // A known character (only handled ones are) takes the short way.
+      if (u >= kChars || !chars[u].known) [[unlikely]] {
+        if (u == QChar::LineSeparator) {
+          if (!endLine(i)) return TScan::kQt;
+          continue;
+        }
+        if (!Handled(u) || chars[u].refused) return TScan::kQt;
+        if (!qt) return TScan::kAsk;
+        if (!Known(u, *qt)) return TScan::kQt;
+      }
+      const TChar& c = chars[u];
+      hash = hash * 31 + u;
+      idOut[glyphCount] = c.glyph;
+      xOut[glyphCount] = advance;
+      ++glyphCount;
+      advance += c.advance;
+    }
+    return endLine(size) ? TScan::kDone : TScan::kQt;
+  }
+  static std::vector<quint16>& Ids() {
+    thread_local std::vector<quint16> ids;
+    return ids;
+  }
+  static std::vector<qint64>& Xs() {
+    thread_local std::vector<qint64> xs;
+    return xs;
+  }
+  static std::vector<TLine>& Lines() {
+    thread_local std::vector<TLine> lines;
+    return lines;
+  }
+
   std::mutex mutex_;
-  std::array<TKeptLine, kKeptLines> kept_;
+  // Raised under the lock whenever what a thread copies changes.
+  std::atomic<quint64> version_{0};
   bool ready_ = false;   // metrics known, probe passed
   bool broken_ = false;  // left to Qt
   TMetrics m_;
@@ -1656,61 +1729,24 @@ class TTextCache {
     bool keep = false;
     // Hashed once, for the map and for the texts seen once.
     const size_t hash = TTextKeyHash()(key);
+    TShard& shard = ShardOf(hash);
     {
-      std::lock_guard lock(mutex_);
-      auto it = map_.find(THashedKey{&key, hash});
-      if (it != map_.end()) return it->second;
-      keep = Seen(hash);
+      std::lock_guard lock(shard.mutex);
+      auto it = shard.map.find(THashedKey{&key, hash});
+      if (it != shard.map.end()) return it->second;
+      keep = shard.Seen(hash);
     }
     if (!keep) return LayOut(key, style, Scratch());
     std::shared_ptr<const TTextOut> out = LayOut(key, style);
-    std::lock_guard lock(mutex_);
-    Keep(key, hash, out);
+    std::lock_guard lock(shard.mutex);
+    shard.Keep(key, hash, out);
     return out;
   }
 
-  // The text as Get gives it, for a thread that lays texts out ahead of the
-  // thread that draws them: noted and kept by the same rule, but a text
-  // asked for once is laid out into one of its own (the drawing thread holds
-  // it until drawn): `into` when given (a text no one else holds), a new one
-  // otherwise; and only by the quick path from what the font knows already.
-  // Null, and nothing noted, when that leaves the text to Qt: the drawing
-  // thread then asks Get.
-  std::shared_ptr<const TTextOut> Ahead(const TTextKey& key, const TFontStyle& style,
-                                        const std::shared_ptr<TTextOut>& into) {
-    const size_t hash = TTextKeyHash()(key);
-    {
-      std::lock_guard lock(mutex_);
-      auto it = map_.find(THashedKey{&key, hash});
-      if (it != map_.end()) return it->second;
-    }
-    std::shared_ptr<const TTextOut> out = LayOut(key, style, into, false);
-    if (!out) return nullptr;
-    std::lock_guard lock(mutex_);
-    if (Seen(hash)) Keep(key, hash, out);
-    return out;
-  }
+
 
  private:
-  // Notes a text asked for and not kept; true when it was asked for before
-  // (as far as the table of texts seen once remembers). Under the lock.
-  bool Seen(size_t hash) {
-    size_t& seen = seen_[hash % kSeen];
-    const bool before = seen == hash;
-    seen = hash;
-    return before;
-  }
-  // Keeps a text laid out. Under the lock.
-  void Keep(const TTextKey& key, size_t hash, const std::shared_ptr<const TTextOut>& out) {
-    if (map_.size() > 20000) {
-      map_.clear();
-      keys_.clear();
-    }
-    const TTextKey& kept = keys_.emplace_front(key);
-    map_.emplace(THashedKey{&kept, hash}, out);
-  }
-
-  // A key with its hash, pointing at the key kept in keys_ (or, to look
+  // A key with its hash, pointing at the key kept in the shard (or, to look
   // one up, at the caller's).
   struct THashedKey {
     const TTextKey* key;
@@ -1720,6 +1756,40 @@ class TTextCache {
   struct THashOf {
     size_t operator()(const THashedKey& k) const { return k.hash; }
   };
+
+  // The texts are kept in shards by their hash, each with its own lock, so
+  // that the threads drawing the pages of a document side by side seldom
+  // wait for one another.
+  static constexpr size_t kShards = 16;
+  static constexpr size_t kSeen = 4096 / kShards;
+  static constexpr size_t kKept = 20000 / kShards;
+  struct alignas(64) TShard {
+    std::mutex mutex;
+    std::forward_list<TTextKey> keys;
+    std::unordered_map<THashedKey, std::shared_ptr<const TTextOut>, THashOf> map;
+    std::vector<size_t> seen = std::vector<size_t>(kSeen, 0);
+
+    // Notes a text asked for and not kept; true when it was asked for
+    // before (as far as the table of texts seen once remembers). Under the
+    // lock.
+    bool Seen(size_t hash) {
+      size_t& slot = seen[hash % kSeen];
+      const bool before = slot == hash;
+      slot = hash;
+      return before;
+    }
+    // Keeps a text laid out. Under the lock.
+    void Keep(const TTextKey& key, size_t hash, const std::shared_ptr<const TTextOut>& out) {
+      if (map.size() > kKept) {
+        map.clear();
+        keys.clear();
+      }
+      const TTextKey& kept = keys.emplace_front(key);
+      map.emplace(THashedKey{&kept, hash}, out);
+    }
+  };
+  TShard& ShardOf(size_t hash) { return shards_[(hash >> 40) % kShards]; }
+
   // The text this thread lays out those asked for once into, while no one
   // holds the last it was given (a text is drawn before the next is asked
   // for): its runs and their blocks serve again.
@@ -1729,11 +1799,7 @@ class TTextCache {
     return text;
   }
 
-  static constexpr size_t kSeen = 4096;
-  std::mutex mutex_;
-  std::forward_list<TTextKey> keys_;
-  std::unordered_map<THashedKey, std::shared_ptr<const TTextOut>, THashOf> map_;
-  std::vector<size_t> seen_ = std::vector<size_t>(kSeen, 0);
+  TShard shards_[kShards];
 };
 
 // Inlined where texts are drawn and where they are laid out ahead.
@@ -1925,10 +1991,6 @@ const QColor& Black() {
   return black;
 }
 
-// The texts of a page's items laid out before the page is drawn, by the
-// place of each item in the page: null where the drawing lays the text out.
-using TPageTexts = std::vector<std::shared_ptr<const TTextOut>>;
-
 // A text item's blank at its box's left and right (mm).
 constexpr double kTextPadMm = 0.4;
 
@@ -1954,13 +2016,6 @@ constexpr double kTextPadMm = 0.4;
 class TContent {
  public:
   explicit TContent(TResources& resources) : res_(resources) { data_.reserve(64 * 1024); }
-
-  // The texts of the page's items laid out ahead (by the place of the item
-  // in `items`; null where not), or none.
-  void Ahead(const std::vector<TPreparedItem>* items, const TPageTexts* texts) {
-    aheadItems_ = items;
-    aheadTexts_ = texts;
-  }
 
   void Start(double heightPt) {
     height_ = heightPt;
@@ -1991,21 +2046,6 @@ class TContent {
  private:
   double X(double mm) const { return mm * kPtPerMm; }
   double Y(double mm) const { return height_ - mm * kPtPerMm; }
-
-  // The text of item `i` of a page with texts laid out ahead: as laid out
-  // when it was (needing no key, nor the copies of its strings), laid out
-  // now otherwise.
-  std::shared_ptr<const TTextOut> TextOf(const TPreparedItem& i) const {
-    if (aheadTexts_->size() == aheadItems_->size()) {
-      const std::less_equal<const TPreparedItem*> notAfter;
-      const TPreparedItem* const first = aheadItems_->data();
-      if (notAfter(first, &i) && notAfter(&i, first + aheadItems_->size() - 1)) {
-        if (const std::shared_ptr<const TTextOut>& t = (*aheadTexts_)[static_cast<size_t>(&i - first)])
-          return t;
-      }
-    }
-    return Texts().Get(TextKeyOf(i), i.font);
-  }
 
   void ResetState() {
     fill_ = stroke_ = QColor();
@@ -2114,7 +2154,7 @@ class TContent {
     if (i.text.isEmpty()) return true;
     const double pad = Px(kTextPadMm);
     const double left = Px(i.rect.x()) + pad, top = Px(i.rect.y());
-    const std::shared_ptr<const TTextOut> text = aheadTexts_ ? TextOf(i) : Texts().Get(TextKeyOf(i), i.font);
+    const std::shared_ptr<const TTextOut> text = Texts().Get(TextKeyOf(i), i.font);
     if (!text->usable) return false;
     if (text->runs.empty() && text->underlines.empty()) return true;
     if (!i.color.isValid() || i.color.alpha() == 0) return true;
@@ -2330,8 +2370,6 @@ class TContent {
 
  private:
   TResources& res_;
-  const std::vector<TPreparedItem>* aheadItems_ = nullptr;
-  const TPageTexts* aheadTexts_ = nullptr;
   double height_ = 0;
   std::string data_;
   std::vector<int> fonts_, images_, alphas_;
@@ -2550,6 +2588,39 @@ TFormCache& Forms() {
   return cache;
 }
 
+// The form of the fixed items `fixed` of a page of `size`: one made before,
+// by this document or another, or made now. Null when a text's font cannot
+// be embedded. Threads asking at once for the same items get the same form.
+std::shared_ptr<const TForm> FormOf(const QSizeF& size, const std::vector<const TPreparedItem*>& fixed) {
+  static std::mutex making;
+  std::lock_guard lock(making);
+  std::shared_ptr<const TForm> form = Forms().Find(size, fixed);
+  if (form) return form;
+  form = MakeForm(size, fixed);
+  if (form) Forms().Add(form);
+  return form;
+}
+
+// Which items of a page its form draws: the fixed ones that no item before
+// them on the page's own stream could show differently were it drawn after
+// them. Symbols carry data and stay on the page. The page's own items keep
+// their order, and so do the form's.
+void SplitPage(const TPreparedPage& page, std::vector<const TPreparedItem*>& fixed,
+               std::vector<const TPreparedItem*>& own, TOwnMarks& marks) {
+  fixed.clear();
+  own.clear();
+  marks.Clear();
+  for (const TPreparedItem& i : page.items) {
+    const TMarks m = MarksOf(i);
+    if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode && marks.CommuteWith(m)) {
+      fixed.push_back(&i);
+    } else {
+      own.push_back(&i);
+      marks.Add(m);
+    }
+  }
+}
+
 // The transparencies a stream names, as its resources' /ExtGState entries.
 void WriteStates(std::string& out, const std::vector<int>& alphas) {
   if (alphas.empty()) return;
@@ -2566,8 +2637,6 @@ void WriteStates(std::string& out, const std::vector<int>& alphas) {
   out += " >>";
 }
 
-// ---- the pages' streams on other cores ------------------------------------------
-
 // A page's content stream as its object holds it: the dictionary, then the
 // compressed bytes (the object's end is the caller's).
 void PutPageStream(std::string& out, std::string_view content) {
@@ -2578,301 +2647,219 @@ void PutPageStream(std::string& out, std::string_view content) {
   out += packed;
 }
 
-// The content streams of a document's pages compressed on a few threads of
-// its own while the document's thread lays out the next pages. The document
-// leaves a hole in its bytes where each page's stream goes (see
-// PutPageStream) and fills the holes, in order, when it ends: the bytes are
-// those the document would write compressing each page itself.
-//
-// The same threads lay out the texts of the next few pages ahead of the
-// document's thread (first, as the document's thread may wait for those):
-// a page is free, being laid out by a thread, ready, or taken by the
-// document's thread, which draws a ready page's texts as they were laid out
-// and lays out those of a page it found free itself. A text comes out the
-// same whichever thread lays it out and whether it was kept from before.
-class TPageStreams {
- public:
-  // Starts up to `threads` threads: as many as the system gives (its limit
-  // of threads, its memory), none at all when it gives none (then Running()
-  // is false and the document compresses its pages itself).
-  explicit TPageStreams(int threads) {
-    for (int k = 0; k < threads; ++k) {
-      try {
-        threads_.emplace_back([this] { Work(); });
-      } catch (const std::system_error&) {
-        break;
-      } catch (const std::bad_alloc&) {
-        break;
-      }
-    }
-  }
-  // Pages not yet compressed are dropped (the document failed); every
-  // thread is joined.
-  ~TPageStreams() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  TPageStreams(const TPageStreams&) = delete;
-  TPageStreams& operator=(const TPageStreams&) = delete;
-
-  bool Running() const { return !threads_.empty(); }
-
-  // The document's pages, in order (they outlive this), whose texts the
-  // threads lay out ahead from the second one on.
-  void LayOutAhead(const std::vector<TPreparedPage>& pages) {
-    {
-      std::lock_guard lock(mutex_);
-      pages_ = &pages;
-      states_.assign(pages.size(), kFree);
-      texts_.assign(pages.size(), {});
-      nextText_ = 1;
-    }
-    wake_.notify_all();
-  }
-
-  // The texts of page `k` laid out ahead, waiting for a thread laying them
-  // out; null when the page was free (the document's thread lays its texts
-  // out itself) or none were. The texts of the pages taken before are let go
-  // (and given back to the threads, which lay out into them again).
-  const TPageTexts* Take(size_t k) {
-    if (!pages_ || k >= states_.size()) return nullptr;
-    std::unique_lock lock(mutex_);
-    taken_ = k + 1;
-    const TPageTexts* texts = nullptr;
-    if (states_[k] == kFree) {
-      nextText_ = std::max(nextText_, k + 1);
-    } else {
-      if (states_[k] != kReady) {
-        waitingFor_ = k;
-        ready_.wait(lock, [this, k] { return states_[k] == kReady; });
-        waitingFor_ = kNone;
-      }
-      if (!texts_[k].empty()) texts = &texts_[k];
-    }
-    states_[k] = kTaken;
-    // A sleeping thread is woken once a few pages' texts wait.
-    const bool wake = idle_ > 0 && !woken_ && TextsWaiting() >= kWakeForTexts;
-    woken_ = woken_ || wake;
-    lock.unlock();
-    if (wake) wake_.notify_one();
-    return texts;
-  }
-
-  // Queues a copy of the stream of the page whose hole is at `at` in the
-  // document's bytes (holes come in the order of their places). The page
-  // being laid out keeps writing into the same memory, which stays in this
-  // core's cache. A sleeping thread is woken once a few pages wait: waking
-  // one costs about as much as compressing a page.
-  void Add(std::string_view content, size_t at) {
-    copy_.assign(content);
-    bool wake;
-    {
-      std::lock_guard lock(mutex_);
-      jobs_.push_back(TJob{std::move(copy_), {}, at, 0, false, nullptr});
-      copy_.clear();
-      if (jobs_[reused_].done) copy_.swap(jobs_[reused_++].content);
-      wake = jobs_.size() - next_ >= kWakeFor;
-    }
-    if (wake) wake_.notify_one();
-  }
-
-  // Waits for every page; the first page's failure (in page order), if
-  // any, is thrown here, as compressing the page on this thread would have
-  // thrown it.
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    wake_.notify_all();
-    done_.wait(lock, [this] { return finished_ == jobs_.size(); });
-    size_t filled = 0;
-    for (TJob& job : jobs_) {
-      if (job.failure) std::rethrow_exception(job.failure);
-      filled += job.stream.size();
-      job.filled = filled;
-    }
-  }
-
-  // Where a byte at `at` of the document's bytes lands once the holes are
-  // filled (a hole goes in before the byte at its place). After Wait.
-  size_t Placed(size_t at) const {
-    const auto after =
-        std::partition_point(jobs_.begin(), jobs_.end(), [at](const TJob& job) { return job.at <= at; });
-    return after == jobs_.begin() ? at : at + std::prev(after)->filled;
-  }
-
-  // The document's bytes `out` with the holes filled. After Wait.
-  QByteArray Fill(const std::string& out) const {
-    QByteArray bytes(static_cast<qsizetype>(Placed(out.size())), Qt::Uninitialized);
-    char* p = bytes.data();
-    size_t from = 0;
-    for (const TJob& job : jobs_) {
-      p = std::copy(out.data() + from, out.data() + job.at, p);
-      p = std::copy(job.stream.begin(), job.stream.end(), p);
-      from = job.at;
-    }
-    std::copy(out.data() + from, out.data() + out.size(), p);
-    return bytes;
-  }
-
- private:
-  struct TJob {
-    std::string content;  // the page's stream
-    std::string stream;   // what fills the hole
-    size_t at;            // the hole's place in the document's bytes
-    size_t filled;        // the size of this hole and those before it, once filled
-    bool done;
-    std::exception_ptr failure;
-  };
-
-  void Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      // Awake, a thread takes pages while there are any.
-      if (!stop_ && TextsWaiting() == 0 && next_ == jobs_.size()) {
-        ++idle_;
-        wake_.wait(lock, [this] { return stop_ || TextsWaiting() > 0 || next_ < jobs_.size(); });
-        --idle_;
-        woken_ = false;
-      }
-      if (stop_) return;
-      if (TextsWaiting() > 0) {
-        const size_t k = nextText_++;
-        states_[k] = kLaying;
-        layingOut_ = true;
-        // The texts of the pages drawn since, no longer looked at.
-        const size_t drawn = taken_ > 0 ? taken_ - 1 : 0, from = std::exchange(released_, drawn);
-        lock.unlock();
-        for (size_t d = from; d < drawn; ++d) Release(texts_[d]);
-        LayOutTexts((*pages_)[k], texts_[k]);
-        lock.lock();
-        states_[k] = kReady;
-        layingOut_ = false;
-        if (waitingFor_ == k) ready_.notify_one();
-        continue;
-      }
-      // Elements of a deque stay where they are as it grows; only the
-      // deque itself is touched under the lock.
-      TJob& job = jobs_[next_++];
-      lock.unlock();
-      try {
-        PutPageStream(job.stream, job.content);
-      } catch (...) {
-        job.failure = std::current_exception();
-      }
-      lock.lock();
-      job.done = true;
-      if (++finished_ == jobs_.size()) done_.notify_all();
-    }
-  }
-
-  // The texts of `page` laid out, by the place of their items: those the
-  // quick path lays out from what it knows. The fixed ones too: those drawn
-  // in the document's form are found in the text cache, and those drawn on
-  // the page spare the document's thread the text cache's lock, which this
-  // thread takes text after text. None at all when laying them out fails:
-  // the document's thread meets the failure where it would have met it.
-  static void LayOutTexts(const TPreparedPage& page, TPageTexts& texts) {
-    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
-    std::shared_ptr<TTextOut> into;
-    try {
-      // The spare texts' room, made here where a failure is caught (Spare
-      // only keeps a text where there is room already).
-      if (spare.capacity() < kSpareTexts) spare.reserve(kSpareTexts);
-      texts.assign(page.items.size(), nullptr);
-      for (size_t k = 0; k < page.items.size(); ++k) {
-        const TPreparedItem& i = page.items[k];
-        if (i.kind != TObjectKind::Text || i.text.isEmpty()) continue;
-        if (!into && !spare.empty()) {
-          into = std::move(spare.back());
-          spare.pop_back();
-        }
-        texts[k] = Texts().Ahead(TextKeyOf(i), i.font, into);
-        if (texts[k] == into) into.reset();
-      }
-    } catch (...) {
-      texts.clear();
-    }
-    if (into) Spare(std::move(into));
-  }
-
-  // Texts a thread lays the next ones out into: those of pages drawn that no
-  // one else holds (not kept by the text cache), their runs' blocks written
-  // again instead of new ones.
-  static std::vector<std::shared_ptr<TTextOut>>& SpareTexts() {
-    thread_local std::vector<std::shared_ptr<TTextOut>> spare;
-    return spare;
-  }
-  // Keeps a text no one else holds as a spare one when the spare texts have
-  // room for it already; else it goes. Never fails: it runs on the
-  // document's threads outside what catches their failures.
-  static void Spare(std::shared_ptr<TTextOut>&& text) noexcept {
-    std::vector<std::shared_ptr<TTextOut>>& spare = SpareTexts();
-    if (spare.size() < spare.capacity()) spare.push_back(std::move(text));
-  }
-  // Lets go of the texts of a page drawn, keeping those no one else holds
-  // (none can take them any more) as spare texts.
-  static void Release(TPageTexts& texts) noexcept {
-    for (std::shared_ptr<const TTextOut>& t : texts) {
-      if (t && t.use_count() == 1) Spare(std::const_pointer_cast<TTextOut>(std::move(t)));
-    }
-    TPageTexts().swap(texts);
-  }
-
-  // How many pages' texts a thread may lay out now: the next free pages
-  // within a few of the document's thread, while no other thread lays out
-  // texts (one keeps ahead, and two would only wait for each other's locks
-  // of the text cache and the fonts). Under the lock.
-  size_t TextsWaiting() {
-    if (!pages_ || layingOut_) return 0;
-    const size_t end = std::min(states_.size(), taken_ + kTextsAhead);
-    while (nextText_ < end && states_[nextText_] != kFree) ++nextText_;
-    return nextText_ < end ? end - nextText_ : 0;
-  }
-
-  static constexpr size_t kWakeFor = 8;  // pages waiting for a sleeping thread to be woken
-  static constexpr size_t kTextsAhead = 12;    // pages whose texts are laid out ahead at most
-  static constexpr size_t kWakeForTexts = 4;   // pages' texts waiting for a sleeping thread to be woken
-  static constexpr size_t kSpareTexts = 1024;  // spare texts a thread keeps at most
-  static constexpr size_t kNone = SIZE_MAX;
-  enum TState : quint8 { kFree, kLaying, kReady, kTaken };
-
-  std::mutex mutex_;
-  std::condition_variable wake_, done_, ready_;
-  // The pages whose texts are laid out ahead, their states and texts; the
-  // next page to lay out, the page after the document's thread's, and the
-  // page it waits for.
-  const std::vector<TPreparedPage>* pages_ = nullptr;
-  std::vector<TState> states_;
-  std::vector<TPageTexts> texts_;
-  size_t nextText_ = 0, taken_ = 0, waitingFor_ = kNone;
-  size_t released_ = 0;     // the pages before it drawn and their texts let go
-  bool layingOut_ = false;  // a thread lays out a page's texts
-  size_t idle_ = 0;         // threads asleep
-  bool woken_ = false;      // one of them woken and not yet awake
-  std::deque<TJob> jobs_;
-  size_t next_ = 0;      // the first job no thread took
-  size_t finished_ = 0;  // jobs done
-  // The copy of the next page, in the memory of a page compressed before
-  // (the first job whose memory the document's thread has not taken back):
-  // blocks are given back by the thread that took them, so no thread waits
-  // for another's heap.
-  std::string copy_;
-  size_t reused_ = 0;
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
-};
-
 // ---- the document -------------------------------------------------------------
 
-// From how many pages a document compresses its pages' streams on other
-// cores (when it may), and on how many threads at most: compressing a page
-// takes up to as long as laying it out (a page with a QR code), and a few
-// threads keep up with the layout of the document's own thread.
+// From how many pages a document draws its pages on the process's side
+// threads too (when it may), and on how many side threads at most.
 constexpr size_t kPagesForOtherCores = 8;
-constexpr int kStreamThreads = 3;
+constexpr int kSideThreads = 7;
+
+// ---- pages drawn side by side ---------------------------------------------------
+//
+// A long document's pages are drawn on the process's side threads and the
+// document's own thread at once, and written in order by the document's
+// thread. What makes a page's bytes depend on the pages before it is the
+// names of fonts, images and forms (/F1, /Im0, /Fm1: their order of first
+// use in the document) and the text each glyph stands for (the first one
+// given in the document). So:
+// - the document's thread draws the first page itself, which names the
+//   fonts and images nearly every page uses;
+// - the pages are then split into form and own items, and each page's form
+//   named in page order, as the document would name them;
+// - each thread draws pages with the document's fonts and images of that
+//   moment under the same names. A page that needs a font or image the
+//   document had not named by then is drawn again by the document's thread
+//   when its turn comes, with the document's own resources, as before;
+// - the texts a page gives glyphs first (on its thread) are given to the
+//   document in page order, and the glyphs each thread showed are added to
+//   the document's at the end.
+
+// A page as a drawing thread leaves it for the document.
+struct TDrawnPage {
+  std::vector<const TPreparedItem*> fixed, own;
+  std::shared_ptr<const TForm> form;  // null: no fixed items
+  int formIndex = -1;
+  std::string stream;  // the content stream's dictionary and bytes (PutPageStream)
+  std::vector<int> fonts, images, alphas;
+  std::vector<std::pair<int, TGlyphText>> named;  // by font: texts its thread first gave glyphs on this page
+  bool again = false;     // to be drawn again by the document's thread
+  bool unusable = false;  // a text's font cannot be embedded
+  std::exception_ptr failure;
+};
+
+// What one thread draws pages with: the document's fonts and images as they
+// were when the drawing began, under the same names, and its own content
+// stream.
+struct TPageDrawer {
+  TResources res;
+  TContent content{res};
+  TOwnMarks marks;
+  std::vector<size_t> named;  // each font's texts before the page
+
+  TPageDrawer(const std::vector<std::shared_ptr<const TFontFace>>& faces,
+              const std::vector<std::shared_ptr<const TImageOut>>& images) {
+    for (const std::shared_ptr<const TFontFace>& f : faces) res.FontSlot(f);
+    for (const std::shared_ptr<const TImageOut>& im : images) res.ImageSlot(im);
+  }
+
+  void Draw(TDrawnPage& page, double heightPt, size_t faces, size_t images) {
+    named.resize(res.fonts.size());
+    for (size_t f = 0; f < res.fonts.size(); ++f) named[f] = res.fonts[f].chars.size();
+    content.Start(heightPt);
+    if (page.formIndex >= 0) content.Form(page.formIndex);
+    for (const TPreparedItem* i : page.own) {
+      if (!content.Item(*i)) {
+        page.unusable = true;
+        return;
+      }
+    }
+    const std::string& data = content.Data();
+    page.again = std::any_of(content.Fonts().begin(), content.Fonts().end(),
+                             [faces](int f) { return static_cast<size_t>(f) >= faces; }) ||
+                 std::any_of(content.Images().begin(), content.Images().end(),
+                             [images](int im) { return static_cast<size_t>(im) >= images; });
+    if (page.again) return;
+    page.fonts = content.Fonts();
+    page.images = content.Images();
+    page.alphas = content.Alphas();
+    for (size_t f = 0; f < faces; ++f) {
+      const std::vector<TGlyphText>& chars = res.fonts[f].chars;
+      for (size_t c = named[f]; c < chars.size(); ++c) page.named.emplace_back(static_cast<int>(f), chars[c]);
+    }
+    PutPageStream(page.stream, data);
+  }
+};
+
+// The pages of one document being drawn, shared by its threads.
+struct TPageDrawing {
+  const std::vector<TPreparedPage>* pages = nullptr;
+  double heightPt = 0;
+  QSizeF sizePt;
+  std::vector<TDrawnPage> drawn;
+  // Pages 1 on are split (first) and then drawn in small runs taken in
+  // order by whichever thread comes.
+  std::atomic<size_t> nextSplit{1}, nextDraw{1};
+  size_t end = 0;  // the pages drawn: up to the first that cannot be
+  std::mutex mutex;
+  std::condition_variable splitDone, mayDraw, ready;
+  size_t split = 0;     // pages split (under the mutex)
+  bool drawing = false;  // the forms are named: pages may be drawn
+  std::atomic<bool> stop{false};
+  std::unique_ptr<std::atomic<bool>[]> drawnReady;
+  // The document's fonts and images when the drawing began.
+  std::vector<std::shared_ptr<const TFontFace>> faces;
+  std::vector<std::shared_ptr<const TImageOut>> images;
+  // The glyphs each thread showed, by font (under the mutex).
+  std::vector<std::vector<bool>> used;
+  std::vector<int> top;
+  std::exception_ptr failure;  // a side thread's own (under the mutex)
+
+  static constexpr size_t kSplitRun = 8;
+  static constexpr size_t kDrawRun = 2;
+
+  // Splits page `k`; `last` is the form this thread found last, which the
+  // next page most often shows again.
+  void SplitOne(size_t k, TOwnMarks& marks, std::shared_ptr<const TForm>& last) {
+    TDrawnPage& page = drawn[k];
+    try {
+      SplitPage((*pages)[k], page.fixed, page.own, marks);
+      if (!page.fixed.empty()) {
+        if (!last || !last->Draws(sizePt, page.fixed)) last = FormOf(sizePt, page.fixed);
+        page.form = last;
+        if (!page.form) page.unusable = true;
+      }
+    } catch (...) {
+      page.failure = std::current_exception();
+    }
+  }
+
+  // Splits pages while any are left.
+  void SplitPages(TOwnMarks& marks) {
+    const size_t n = drawn.size();
+    std::shared_ptr<const TForm> last;
+    for (;;) {
+      const size_t from = nextSplit.fetch_add(kSplitRun);
+      if (from >= n) return;
+      const size_t to = std::min(n, from + kSplitRun);
+      for (size_t k = from; k < to; ++k) SplitOne(k, marks, last);
+      bool all;
+      {
+        std::lock_guard lock(mutex);
+        split += to - from;
+        all = split == n - 1;
+      }
+      if (all) splitDone.notify_all();
+    }
+  }
+
+  // Draws the next run of pages; false when none is left.
+  bool DrawRun(TPageDrawer& drawer) {
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const size_t from = nextDraw.fetch_add(kDrawRun);
+    if (from >= end) return false;
+    const size_t to = std::min(end, from + kDrawRun);
+    for (size_t k = from; k < to; ++k) {
+      TDrawnPage& page = drawn[k];
+      if (!page.failure && !page.unusable && !stop.load(std::memory_order_relaxed)) {
+        try {
+          drawer.Draw(page, heightPt, faces.size(), images.size());
+        } catch (...) {
+          page.failure = std::current_exception();
+        }
+      }
+      drawnReady[k].store(true, std::memory_order_release);
+    }
+    { std::lock_guard lock(mutex); }
+    ready.notify_all();
+    return true;
+  }
+
+  // The glyphs `drawer` showed in the document's fonts, kept for the document.
+  void Keep(const TPageDrawer& drawer) {
+    std::lock_guard lock(mutex);
+    for (size_t f = 0; f < faces.size() && f < drawer.res.fonts.size(); ++f) {
+      const TDocFont& font = drawer.res.fonts[f];
+      if (font.top < 0) continue;
+      std::vector<bool>& u = used[f];
+      for (int g = 0; g <= font.top; ++g) {
+        if (font.used[static_cast<size_t>(g)]) u[static_cast<size_t>(g)] = true;
+      }
+      top[f] = std::max(top[f], font.top);
+    }
+  }
+
+  // The side threads told to stop taking pages (and to stop waiting).
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    mayDraw.notify_all();
+  }
+
+  // A side thread's share: splitting, then drawing once the forms are named.
+  void Help() noexcept {
+    try {
+      TOwnMarks marks;
+      SplitPages(marks);
+      {
+        std::unique_lock lock(mutex);
+        mayDraw.wait(lock, [this] { return drawing || stop.load(); });
+      }
+      if (stop.load()) return;
+      TPageDrawer drawer(faces, images);
+      while (DrawRun(drawer)) {
+      }
+      Keep(drawer);
+    } catch (...) {
+      // Every page a thread takes is done, its failure kept with it: what
+      // fails here is the thread's own (its drawer, keeping its glyphs),
+      // and fails the document.
+      std::lock_guard lock(mutex);
+      if (!failure) failure = std::current_exception();
+    }
+  }
+};
 
 class TPdfDocument {
  public:
@@ -2882,49 +2869,78 @@ class TPdfDocument {
     out_.reserve(64 * 1024);
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
-    if (otherCores && pages >= kPagesForOtherCores) {
-      // The processors the process may run on (its affinity: a taskset, a
-      // container's limit), not the machine's.
-      const int cpus = QThread::idealThreadCount();
-      if (cpus > 1) {
-        streams_.emplace(std::min(cpus - 1, kStreamThreads));
-        if (!streams_->Running()) streams_.reset();
-      }
-    }
-  }
-
-  // The document's pages, when known before the first is added: their
-  // texts are laid out ahead on the document's threads, if it has them.
-  void LayOutAhead(const std::vector<TPreparedPage>& pages) {
-    if (streams_) streams_->LayOutAhead(pages);
+    if (otherCores && pages >= kPagesForOtherCores) sideThreads_ = std::min(ProcessCores() - 1, kSideThreads);
   }
 
   bool AddPage(const TPreparedPage& page, const QSizeF& sizePt) {
-    Split(page);
+    SplitPage(page, fixed_, own_, ownMarks_);
     int form = -1;
     if (!fixed_.empty()) {
       form = FormSlot(sizePt);
       if (form < 0) return false;
     }
+    return DrawPage(own_, form, sizePt);
+  }
+
+  // Whether the document draws its pages on the process's side threads too
+  // (AddPages).
+  bool DrawsOnSideThreads() const { return sideThreads_ > 0; }
+
+  // All the pages of the document, drawn side by side on the side threads
+  // and this one; the bytes are those AddPage gives page after page. False
+  // when a text's font cannot be embedded.
+  bool AddPages(const std::vector<TPreparedPage>& pages, const QSizeF& sizePt);
+
+  // Draws the page's own items `own` over form `form` (-1: none) and writes
+  // the page.
+  bool DrawPage(const std::vector<const TPreparedItem*>& own, int form, const QSizeF& sizePt) {
     page_.Start(sizePt.height());
     if (form >= 0) page_.Form(form);
-    page_.Ahead(&page.items, streams_ ? streams_->Take(pages_.size()) : nullptr);
-    for (const TPreparedItem* i : own_) {
+    for (const TPreparedItem* i : own) {
       if (!page_.Item(*i)) return false;
     }
-    page_.Ahead(nullptr, nullptr);
     for (int f : page_.Fonts()) FontObject(f);
     for (int im : page_.Images()) ImageObject(im);
 
     const size_t start = out_.size();
     const int contents = Begin();
-    if (streams_) {
-      streams_->Add(page_.Data(), out_.size());
-    } else {
-      PutPageStream(out_, page_.Data());
-    }
+    PutPageStream(out_, page_.Data());
     out_ += "\nendstream\nendobj\n";
+    WritePage(sizePt, form, contents, page_.Fonts(), page_.Images(), page_.Alphas());
+    if (pages_.size() == 1 && expectedPages_ > 1) {
+      out_.reserve(out_.size() + (out_.size() - start) * (expectedPages_ - 1) * 5 / 4 + 64 * 1024);
+    }
+    return true;
+  }
 
+  // Page `page` as a drawing thread left it, in its turn: its form written
+  // if it is the form's first page, the texts its glyphs were first given
+  // on it, its fonts' and images' objects, its stream and the page; or
+  // drawn here again.
+  bool WriteDrawnPage(TDrawnPage& page, const QSizeF& sizePt) {
+    if (page.failure) std::rethrow_exception(page.failure);
+    if (page.unusable) return false;
+    if (page.formIndex >= 0 && static_cast<size_t>(page.formIndex) == forms_.size()) AddForm(page.form);
+    if (page.again) return DrawPage(page.own, page.formIndex, sizePt);
+    for (const auto& [f, text] : page.named) {
+      TDocFont& font = res_.fonts[static_cast<size_t>(f)];
+      if (text.glyph >= font.named.size() || font.named[text.glyph]) continue;
+      font.named[text.glyph] = true;
+      font.chars.push_back(text);
+    }
+    for (int f : page.fonts) FontObject(f);
+    for (int im : page.images) ImageObject(im);
+    const int contents = Begin();
+    out_ += page.stream;
+    out_ += "\nendstream\nendobj\n";
+    WritePage(sizePt, page.formIndex, contents, page.fonts, page.images, page.alphas);
+    std::string().swap(page.stream);
+    return true;
+  }
+
+  // The page's object, after its content stream's (`contents`).
+  void WritePage(const QSizeF& sizePt, int form, int contents, const std::vector<int>& fonts,
+                 const std::vector<int>& images, const std::vector<int>& alphas) {
     const int obj = Begin();
     pages_.push_back(obj);
     out_ += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
@@ -2932,31 +2948,24 @@ class TPdfDocument {
     out_ += ' ';
     Num(out_, sizePt.height());
     out_ += "] /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";
-    if (!page_.Fonts().empty()) {
+    if (!fonts.empty()) {
       out_ += " /Font <<";
-      for (int f : page_.Fonts()) Ref(out_, " /F", f, res_.fonts[static_cast<size_t>(f)].object);
+      for (int f : fonts) Ref(out_, " /F", f, res_.fonts[static_cast<size_t>(f)].object);
       out_ += " >>";
     }
-    if (form >= 0 || !page_.Images().empty()) {
+    if (form >= 0 || !images.empty()) {
       out_ += " /XObject <<";
       if (form >= 0) Ref(out_, " /Fm", form, forms_[static_cast<size_t>(form)].second);
-      for (int im : page_.Images()) Ref(out_, " /Im", im, imageObjects_[static_cast<size_t>(im)]);
+      for (int im : images) Ref(out_, " /Im", im, imageObjects_[static_cast<size_t>(im)]);
       out_ += " >>";
     }
-    WriteStates(out_, page_.Alphas());
+    WriteStates(out_, alphas);
     out_ += " >> /Contents ";
     Int(out_, contents);
     out_ += " 0 R >>\nendobj\n";
-    if (pages_.size() == 1 && expectedPages_ > 1) {
-      out_.reserve(out_.size() + (out_.size() - start) * (expectedPages_ - 1) * 5 / 4 + 64 * 1024);
-    }
-    return true;
   }
 
   QByteArray Finish(const TPdfInfo& info, const QString& name) {
-    // Objects' places below are those in out_, moved by the pages' streams
-    // put in before them at the end.
-    if (streams_) streams_->Wait();
     for (size_t f = 0; f < res_.fonts.size(); ++f) {
       if (res_.fonts[f].object != 0) WriteFont(res_.fonts[f], static_cast<int>(f));
     }
@@ -2995,13 +3004,13 @@ class TPdfDocument {
     out_ += date.toStdString();
     out_ += ")\n>>\nendobj\n";
 
-    const size_t xref = Placed(out_.size());
+    const size_t xref = out_.size();
     out_ += "xref\n0 ";
     Int(out_, static_cast<long long>(offsets_.size()));
     out_ += "\n0000000000 65535 f \n";
     char line[21];
     for (size_t i = 1; i < offsets_.size(); ++i) {
-      std::snprintf(line, sizeof line, "%010zu 00000 n \n", Placed(offsets_[i]));
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets_[i]);
       out_.append(line, 20);
     }
     out_ += "trailer\n<< /Size ";
@@ -3009,13 +3018,10 @@ class TPdfDocument {
     out_ += " /Root 1 0 R /Info 3 0 R >>\nstartxref\n";
     Int(out_, static_cast<long long>(xref));
     out_ += "\n%%EOF\n";
-    if (streams_) return streams_->Fill(out_);
     return QByteArray(out_.data(), static_cast<qsizetype>(out_.size()));
   }
 
  private:
-  // Where the byte at `at` of out_ is in the document.
-  size_t Placed(size_t at) const { return streams_ ? streams_->Placed(at) : at; }
   int Reserve() {
     offsets_.push_back(0);
     return static_cast<int>(offsets_.size()) - 1;
@@ -3037,24 +3043,6 @@ class TPdfDocument {
     out += " 0 R";
   }
 
-  // Which items of the page its form draws: the fixed ones that no item
-  // before them on the page's own stream could show differently were it
-  // drawn after them. Symbols carry data and stay on the page. The page's
-  // own items keep their order, and so do the form's.
-  void Split(const TPreparedPage& page) {
-    fixed_.clear();
-    own_.clear();
-    ownMarks_.Clear();
-    for (const TPreparedItem& i : page.items) {
-      const TMarks marks = MarksOf(i);
-      if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode && ownMarks_.CommuteWith(marks)) {
-        fixed_.push_back(&i);
-      } else {
-        own_.push_back(&i);
-        ownMarks_.Add(marks);
-      }
-    }
-  }
 
   // The document's name of the form of the fixed items (/Fm<n>): one it
   // wrote before, or one it writes now, taken from the forms of earlier
@@ -3063,12 +3051,15 @@ class TPdfDocument {
     for (size_t k = forms_.size(); k-- > 0;) {
       if (forms_[k].first->Draws(size, fixed_)) return static_cast<int>(k);
     }
-    std::shared_ptr<const TForm> form = Forms().Find(size, fixed_);
-    if (!form) {
-      form = MakeForm(size, fixed_);
-      if (!form) return -1;
-      Forms().Add(form);
-    }
+    std::shared_ptr<const TForm> form = FormOf(size, fixed_);
+    if (!form) return -1;
+    return AddForm(std::move(form));
+  }
+
+  // Writes `form` as the document's next form (its fonts and images named
+  // in the document), and gives its name.
+  int AddForm(std::shared_ptr<const TForm> form) {
+    const QSizeF& size = form->size;
     std::string resources = " /Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";
     if (!form->fonts.empty()) {
       resources += " /Font <<";
@@ -3258,9 +3249,95 @@ class TPdfDocument {
   TContent page_;  // the page being written
   std::vector<const TPreparedItem*> fixed_, own_;
   TOwnMarks ownMarks_;
-  std::optional<TPageStreams> streams_;  // when the pages' streams go to other cores
+  int sideThreads_ = 0;                  // the side threads AddPages may draw on
 };
 
+bool TPdfDocument::AddPages(const std::vector<TPreparedPage>& pages, const QSizeF& sizePt) {
+  if (pages.size() < 2) return AddPage(pages.empty() ? TPreparedPage{} : pages.front(), sizePt);
+  TPageDrawing d;
+  d.pages = &pages;
+  d.sizePt = sizePt;
+  d.heightPt = sizePt.height();
+  d.drawn.resize(pages.size());
+  d.end = pages.size();
+  d.drawnReady = std::make_unique<std::atomic<bool>[]>(pages.size());
+  // The side threads split the pages while this one draws the first. On
+  // the way out, however this thread leaves, they are stopped and waited
+  // for before the pages go.
+  TSideWork side(sideThreads_, [&d] { d.Help(); });
+  struct TStop {
+    TPageDrawing& d;
+    ~TStop() { d.Stop(); }
+  } stop{d};
+  if (!AddPage(pages.front(), sizePt)) return false;
+  TOwnMarks marks;
+  d.SplitPages(marks);
+  {
+    std::unique_lock lock(d.mutex);
+    d.splitDone.wait(lock, [&d] { return d.split == d.drawn.size() - 1; });
+  }
+
+  // The forms named in page order, as AddPage names them: a form written
+  // before, else the next name. Pages after one that cannot be drawn are
+  // not drawn.
+  std::vector<std::shared_ptr<const TForm>> named;
+  for (const auto& f : forms_) named.push_back(f.first);
+  for (size_t k = 1; k < d.drawn.size(); ++k) {
+    TDrawnPage& page = d.drawn[k];
+    if (page.failure || page.unusable) {
+      d.end = k + 1;
+      break;
+    }
+    if (!page.form) continue;
+    int index = -1;
+    for (size_t j = 0; j < named.size() && index < 0; ++j) {
+      if (named[j] == page.form) index = static_cast<int>(j);
+    }
+    for (size_t j = named.size(); j-- > 0 && index < 0;) {
+      if (named[j]->Draws(sizePt, page.fixed)) index = static_cast<int>(j);
+    }
+    if (index < 0) {
+      index = static_cast<int>(named.size());
+      named.push_back(page.form);
+    }
+    page.formIndex = index;
+  }
+  for (const TDocFont& f : res_.fonts) {
+    d.faces.push_back(f.face);
+    d.used.emplace_back(f.used.size(), false);
+    d.top.push_back(-1);
+  }
+  d.images = res_.images;
+  {
+    std::lock_guard lock(d.mutex);
+    d.drawing = true;
+  }
+  d.mayDraw.notify_all();
+
+  // The pages written in order; this thread draws runs of pages while the
+  // next to write is not ready.
+  TPageDrawer drawer(d.faces, d.images);
+  for (size_t k = 1; k < d.end; ++k) {
+    while (!d.drawnReady[k].load(std::memory_order_acquire)) {
+      if (d.DrawRun(drawer)) continue;
+      std::unique_lock lock(d.mutex);
+      d.ready.wait(lock, [&d, k] { return d.drawnReady[k].load(std::memory_order_acquire); });
+    }
+    if (!WriteDrawnPage(d.drawn[k], sizePt)) return false;
+  }
+  d.Keep(drawer);
+  d.Stop();
+  side.Wait();
+  if (d.failure) std::rethrow_exception(d.failure);
+  for (size_t f = 0; f < d.faces.size(); ++f) {
+    TDocFont& font = res_.fonts[f];
+    for (int g = 0; g <= d.top[f]; ++g) {
+      if (d.used[f][static_cast<size_t>(g)]) font.used[static_cast<size_t>(g)] = true;
+    }
+    font.top = std::max(font.top, d.top[f]);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -3292,7 +3369,10 @@ QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
   // The page in whole points, as the page size's own definition gives it.
   const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
   TPdfDocument doc(report.pages.size(), info.otherCores);
-  doc.LayOutAhead(report.pages);
+  if (doc.DrawsOnSideThreads()) {
+    if (!doc.AddPages(report.pages, size)) return {};
+    return doc.Finish(info, report.name);
+  }
   for (const TPreparedPage& page : report.pages) {
     if (!doc.AddPage(page, size)) return {};
   }

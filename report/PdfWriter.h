@@ -8,9 +8,8 @@
 // are filled and stroked paths; images are XObjects. What the pages draw
 // whatever the data (a template's frames and captions) is written once per
 // document as a form XObject that each page shows. Streams are compressed
-// with libdeflate at its fastest level; the pages' streams of a document of
-// many pages on other cores of the process, while the next pages are laid
-// out (the bytes are the same).
+// with libdeflate at its fastest level. The pages of a document of many
+// pages are drawn on the process's other cores too (the bytes are the same).
 //
 // What is read of a font (its tables) is kept for the life of the process,
 // as are the laid-out texts that recur (a template's captions) and each
@@ -35,9 +34,9 @@ struct TPdfInfo {
   QString subject{};
   QString keywords{};
   QString producer{};
-  // Whether a document of many pages may compress its pages on other cores
-  // of the process while it lays out the next ones (false where the caller
-  // already keeps every core busy). The bytes are the same either way.
+  // Whether a document of many pages may draw its pages on other cores of
+  // the process too (false where the caller already keeps every core busy).
+  // The bytes are the same either way.
   bool otherCores = true;
 };
 
