@@ -558,7 +558,7 @@ report::TReportData TBolBoletoFCFR::DadosDoRelatorio() {
 // ---------------------------------------------------------------------------
 // Preparation
 
-report::TPreparedReport TBolBoletoFCFR::PrepararRelatorio() {
+report::TPreparedReport TBolBoletoFCFR::PrepararRelatorio(report::TPageSink* paginas) {
   // Unattended, a template read from a file is kept; a template given as text
   // and every template of an interactive run are read again.
   if (!ModoThread || arquivoModelo_.isEmpty() || !modelo_) CarregaFastReportFile();
@@ -568,7 +568,7 @@ report::TPreparedReport TBolBoletoFCFR::PrepararRelatorio() {
   PreencherDados();
   try {
     const report::TReportData dados = DadosDoRelatorio();
-    report::TPreparedReport r = report::PrepareReport(*modelo_, dados);
+    report::TPreparedReport r = report::PrepareReport(*modelo_, dados, paginas);
     if (!TituloPreview.empty()) r.name = Q(TituloPreview);
     return r;
   } catch (const report::TReportError& e) {
@@ -713,14 +713,25 @@ TBolLoteArquivos::~TBolLoteArquivos() {
 
 void TBolBoletoFCFR::Imprimir() {
   TBolBoletoFCClass::Imprimir();
-  const report::TPreparedReport r = PrepararRelatorio();
+  // A PDF of our writer is drawn while the pages are laid out (a long one on
+  // the other cores); the bytes are the same.
+  std::optional<report::TPdfWriting> escrito;
+  if (Filtro == TF::fiPDF && PdfSenha.empty()) escrito.emplace(InfoPdf());
+  const report::TPreparedReport r = PrepararRelatorio(escrito ? &*escrito : nullptr);
+  // However this ends, the writer lets go of the pages before they go.
+  struct TSolta {
+    std::optional<report::TPdfWriting>& escrito;
+    ~TSolta() {
+      if (escrito) escrito->Abandon();
+    }
+  } solta{escrito};
   try {
     switch (Filtro) {
       case TF::fiNenhum:
         ImprimirOuVisualizar(r);
         break;
       case TF::fiPDF:
-        ExportarPdf(r);
+        ExportarPdf(r, escrito ? &*escrito : nullptr);
         break;
       case TF::fiHTML:
         ExportarHtml(r);
@@ -781,12 +792,13 @@ issuing::TPdfProperties TBolBoletoFCFR::PropriedadesPdf() const {
   return props;
 }
 
-void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r) {
+void TBolBoletoFCFR::ExportarPdf(const report::TPreparedReport& r, report::TPdfWriting* escrito) {
   QByteArray pdf;
   try {
     // Without a password our writer's document is final; with one, or
     // when it cannot write this document, the properties step finishes it.
-    if (PdfSenha.empty()) pdf = report::WriteReportPdf(r, InfoPdf());
+    if (escrito) pdf = escrito->Finish(r);
+    else if (PdfSenha.empty()) pdf = report::WriteReportPdf(r, InfoPdf());
     if (pdf.isEmpty()) pdf = issuing::ApplyPdfProperties(report::PdfBytes(r, InfoPdf()), PropriedadesPdf());
   } catch (const std::runtime_error& e) {
     FalharPdf(e);

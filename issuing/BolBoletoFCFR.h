@@ -153,7 +153,7 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   bool CarregaFastReportFile();
 
  private:
-  report::TPreparedReport PrepararRelatorio();
+  report::TPreparedReport PrepararRelatorio(report::TPageSink* paginas = nullptr);
   void PreencherDados();
   void PreencherBanco();
   // The Cedente row; its beneficiary code is built for `primeiro`.
@@ -164,7 +164,7 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   void GravarArquivo(const QString& caminho, const QByteArray& bytes);
   report::TPdfInfo InfoPdf() const;
   issuing::TPdfProperties PropriedadesPdf() const;
-  void ExportarPdf(const report::TPreparedReport& r);
+  void ExportarPdf(const report::TPreparedReport& r, report::TPdfWriting* escrito = nullptr);
   void ExportarHtml(const report::TPreparedReport& r);
   void ExportarJpg(const report::TPreparedReport& r);
   void ImprimirOuVisualizar(const report::TPreparedReport& r);

@@ -23,8 +23,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <forward_list>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -2605,12 +2607,12 @@ std::shared_ptr<const TForm> FormOf(const QSizeF& size, const std::vector<const 
 // them on the page's own stream could show differently were it drawn after
 // them. Symbols carry data and stay on the page. The page's own items keep
 // their order, and so do the form's.
-void SplitPage(const TPreparedPage& page, std::vector<const TPreparedItem*>& fixed,
+void SplitPage(std::span<const TPreparedItem> items, std::vector<const TPreparedItem*>& fixed,
                std::vector<const TPreparedItem*>& own, TOwnMarks& marks) {
   fixed.clear();
   own.clear();
   marks.Clear();
-  for (const TPreparedItem& i : page.items) {
+  for (const TPreparedItem& i : items) {
     const TMarks m = MarksOf(i);
     if (i.fixed && i.kind != TObjectKind::Barcode && i.kind != TObjectKind::QrCode && marks.CommuteWith(m)) {
       fixed.push_back(&i);
@@ -2676,6 +2678,10 @@ constexpr int kSideThreads = 7;
 
 // A page as a drawing thread leaves it for the document.
 struct TDrawnPage {
+  std::span<const TPreparedItem> items;
+  std::function<void()> complete;  // what the engine left to do on the items, done before they are read
+  bool split = false;              // into `fixed` and `own`, its form found
+  bool ready = false;              // drawn (or failed): the document may write it
   std::vector<const TPreparedItem*> fixed, own;
   std::shared_ptr<const TForm> form;  // null: no fixed items
   int formIndex = -1;
@@ -2730,150 +2736,18 @@ struct TPageDrawer {
   }
 };
 
-// The pages of one document being drawn, shared by its threads.
-struct TPageDrawing {
-  const std::vector<TPreparedPage>* pages = nullptr;
-  double heightPt = 0;
-  QSizeF sizePt;
-  std::vector<TDrawnPage> drawn;
-  // Pages 1 on are split (first) and then drawn in small runs taken in
-  // order by whichever thread comes.
-  std::atomic<size_t> nextSplit{1}, nextDraw{1};
-  size_t end = 0;  // the pages drawn: up to the first that cannot be
-  std::mutex mutex;
-  std::condition_variable splitDone, mayDraw, ready;
-  size_t split = 0;     // pages split (under the mutex)
-  bool drawing = false;  // the forms are named: pages may be drawn
-  std::atomic<bool> stop{false};
-  std::unique_ptr<std::atomic<bool>[]> drawnReady;
-  // The document's fonts and images when the drawing began.
-  std::vector<std::shared_ptr<const TFontFace>> faces;
-  std::vector<std::shared_ptr<const TImageOut>> images;
-  // The glyphs each thread showed, by font (under the mutex).
-  std::vector<std::vector<bool>> used;
-  std::vector<int> top;
-  std::exception_ptr failure;  // a side thread's own (under the mutex)
-
-  static constexpr size_t kSplitRun = 8;
-  static constexpr size_t kDrawRun = 2;
-
-  // Splits page `k`; `last` is the form this thread found last, which the
-  // next page most often shows again.
-  void SplitOne(size_t k, TOwnMarks& marks, std::shared_ptr<const TForm>& last) {
-    TDrawnPage& page = drawn[k];
-    try {
-      SplitPage((*pages)[k], page.fixed, page.own, marks);
-      if (!page.fixed.empty()) {
-        if (!last || !last->Draws(sizePt, page.fixed)) last = FormOf(sizePt, page.fixed);
-        page.form = last;
-        if (!page.form) page.unusable = true;
-      }
-    } catch (...) {
-      page.failure = std::current_exception();
-    }
-  }
-
-  // Splits pages while any are left.
-  void SplitPages(TOwnMarks& marks) {
-    const size_t n = drawn.size();
-    std::shared_ptr<const TForm> last;
-    for (;;) {
-      const size_t from = nextSplit.fetch_add(kSplitRun);
-      if (from >= n) return;
-      const size_t to = std::min(n, from + kSplitRun);
-      for (size_t k = from; k < to; ++k) SplitOne(k, marks, last);
-      bool all;
-      {
-        std::lock_guard lock(mutex);
-        split += to - from;
-        all = split == n - 1;
-      }
-      if (all) splitDone.notify_all();
-    }
-  }
-
-  // Draws the next run of pages; false when none is left.
-  bool DrawRun(TPageDrawer& drawer) {
-    if (stop.load(std::memory_order_relaxed)) return false;
-    const size_t from = nextDraw.fetch_add(kDrawRun);
-    if (from >= end) return false;
-    const size_t to = std::min(end, from + kDrawRun);
-    for (size_t k = from; k < to; ++k) {
-      TDrawnPage& page = drawn[k];
-      if (!page.failure && !page.unusable && !stop.load(std::memory_order_relaxed)) {
-        try {
-          drawer.Draw(page, heightPt, faces.size(), images.size());
-        } catch (...) {
-          page.failure = std::current_exception();
-        }
-      }
-      drawnReady[k].store(true, std::memory_order_release);
-    }
-    { std::lock_guard lock(mutex); }
-    ready.notify_all();
-    return true;
-  }
-
-  // The glyphs `drawer` showed in the document's fonts, kept for the document.
-  void Keep(const TPageDrawer& drawer) {
-    std::lock_guard lock(mutex);
-    for (size_t f = 0; f < faces.size() && f < drawer.res.fonts.size(); ++f) {
-      const TDocFont& font = drawer.res.fonts[f];
-      if (font.top < 0) continue;
-      std::vector<bool>& u = used[f];
-      for (int g = 0; g <= font.top; ++g) {
-        if (font.used[static_cast<size_t>(g)]) u[static_cast<size_t>(g)] = true;
-      }
-      top[f] = std::max(top[f], font.top);
-    }
-  }
-
-  // The side threads told to stop taking pages (and to stop waiting).
-  void Stop() {
-    {
-      std::lock_guard lock(mutex);
-      stop = true;
-    }
-    mayDraw.notify_all();
-  }
-
-  // A side thread's share: splitting, then drawing once the forms are named.
-  void Help() noexcept {
-    try {
-      TOwnMarks marks;
-      SplitPages(marks);
-      {
-        std::unique_lock lock(mutex);
-        mayDraw.wait(lock, [this] { return drawing || stop.load(); });
-      }
-      if (stop.load()) return;
-      TPageDrawer drawer(faces, images);
-      while (DrawRun(drawer)) {
-      }
-      Keep(drawer);
-    } catch (...) {
-      // Every page a thread takes is done, its failure kept with it: what
-      // fails here is the thread's own (its drawer, keeping its glyphs),
-      // and fails the document.
-      std::lock_guard lock(mutex);
-      if (!failure) failure = std::current_exception();
-    }
-  }
-};
-
 class TPdfDocument {
  public:
-  TPdfDocument(size_t pages, bool otherCores) : expectedPages_(pages), page_(res_) {
+  explicit TPdfDocument(size_t pages) : expectedPages_(pages), page_(res_) {
     // Room for a one-page document, so it does not grow by copies (and for
     // the whole document once its first page is written).
     out_.reserve(64 * 1024);
     out_ = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     offsets_.assign(4, 0);  // 0 free, 1 catalog, 2 pages, 3 info
-    if (otherCores && pages >= kPagesForOtherCores) sideThreads_ = std::min(ProcessCores() - 1, kSideThreads);
   }
 
-  bool AddPage(const TPreparedPage& page, const QSizeF& sizePt) {
-    SplitPage(page, fixed_, own_, ownMarks_);
+  bool AddPage(std::span<const TPreparedItem> items, const QSizeF& sizePt) {
+    SplitPage(items, fixed_, own_, ownMarks_);
     int form = -1;
     if (!fixed_.empty()) {
       form = FormSlot(sizePt);
@@ -2882,14 +2756,23 @@ class TPdfDocument {
     return DrawPage(own_, form, sizePt);
   }
 
-  // Whether the document draws its pages on the process's side threads too
-  // (AddPages).
-  bool DrawsOnSideThreads() const { return sideThreads_ > 0; }
-
-  // All the pages of the document, drawn side by side on the side threads
-  // and this one; the bytes are those AddPage gives page after page. False
-  // when a text's font cannot be embedded.
-  bool AddPages(const std::vector<TPreparedPage>& pages, const QSizeF& sizePt);
+  // What pages drawn on other threads start from (TPageDrawing): the
+  // forms, fonts and images named so far, in the order of their names.
+  std::vector<std::shared_ptr<const TForm>> FormsNamed() const {
+    std::vector<std::shared_ptr<const TForm>> forms;
+    for (const auto& f : forms_) forms.push_back(f.first);
+    return forms;
+  }
+  const TResources& Resources() const { return res_; }
+  // Glyphs `used` (up to `top`) of font `slot` shown on pages drawn on
+  // other threads.
+  void AddGlyphs(size_t slot, const std::vector<bool>& used, int top) {
+    TDocFont& font = res_.fonts[slot];
+    for (int g = 0; g <= top; ++g) {
+      if (used[static_cast<size_t>(g)]) font.used[static_cast<size_t>(g)] = true;
+    }
+    font.top = std::max(font.top, top);
+  }
 
   // Draws the page's own items `own` over form `form` (-1: none) and writes
   // the page.
@@ -3249,95 +3132,277 @@ class TPdfDocument {
   TContent page_;  // the page being written
   std::vector<const TPreparedItem*> fixed_, own_;
   TOwnMarks ownMarks_;
-  int sideThreads_ = 0;                  // the side threads AddPages may draw on
 };
 
-bool TPdfDocument::AddPages(const std::vector<TPreparedPage>& pages, const QSizeF& sizePt) {
-  if (pages.size() < 2) return AddPage(pages.empty() ? TPreparedPage{} : pages.front(), sizePt);
-  TPageDrawing d;
-  d.pages = &pages;
-  d.sizePt = sizePt;
-  d.heightPt = sizePt.height();
-  d.drawn.resize(pages.size());
-  d.end = pages.size();
-  d.drawnReady = std::make_unique<std::atomic<bool>[]>(pages.size());
-  // The side threads split the pages while this one draws the first. On
-  // the way out, however this thread leaves, they are stopped and waited
-  // for before the pages go.
-  TSideWork side(sideThreads_, [&d] { d.Help(); });
-  struct TStop {
-    TPageDrawing& d;
-    ~TStop() { d.Stop(); }
-  } stop{d};
-  if (!AddPage(pages.front(), sizePt)) return false;
-  TOwnMarks marks;
-  d.SplitPages(marks);
-  {
-    std::unique_lock lock(d.mutex);
-    d.splitDone.wait(lock, [&d] { return d.split == d.drawn.size() - 1; });
+// The pages of one document drawn side by side as they are given (by the
+// report engine as it finishes them, or all at once), shared by the side
+// threads and the document's thread. Each step is taken by whichever
+// thread comes first, in small runs, the lock held only to take the pages
+// and to mark them done:
+// - page 0 is drawn on the document itself;
+// - a page is split into its form's items and its own, its form found (once
+//   what the engine left to do on its items is done);
+// - the forms are named in page order, once page 0 is drawn and the pages
+//   before are split;
+// - a page is drawn once its form is named.
+// The document's thread writes the pages in order (Finish), taking steps
+// itself while the next page is not ready.
+class TPageDrawing {
+ public:
+  TPageDrawing(TPdfDocument& doc, const QSizeF& sizePt) : doc_(doc), sizePt_(sizePt) {}
+  ~TPageDrawing() { Stop(); }
+  TPageDrawing(const TPageDrawing&) = delete;
+  TPageDrawing& operator=(const TPageDrawing&) = delete;
+
+  // The next page: its items stay where they are, unchanged, until the
+  // drawing ends; `complete` (if any) is called before they are read.
+  void Give(std::span<const TPreparedItem> items, std::function<void()> complete) {
+    {
+      std::lock_guard lock(mutex_);
+      TDrawnPage& page = pages_.emplace_back();
+      page.items = items;
+      page.complete = std::move(complete);
+    }
+    changed_.notify_all();
+  }
+  size_t Given() {
+    std::lock_guard lock(mutex_);
+    return pages_.size();
   }
 
-  // The forms named in page order, as AddPage names them: a form written
-  // before, else the next name. Pages after one that cannot be drawn are
-  // not drawn.
-  std::vector<std::shared_ptr<const TForm>> named;
-  for (const auto& f : forms_) named.push_back(f.first);
-  for (size_t k = 1; k < d.drawn.size(); ++k) {
-    TDrawnPage& page = d.drawn[k];
-    if (page.failure || page.unusable) {
-      d.end = k + 1;
-      break;
-    }
-    if (!page.form) continue;
-    int index = -1;
-    for (size_t j = 0; j < named.size() && index < 0; ++j) {
-      if (named[j] == page.form) index = static_cast<int>(j);
-    }
-    for (size_t j = named.size(); j-- > 0 && index < 0;) {
-      if (named[j]->Draws(sizePt, page.fixed)) index = static_cast<int>(j);
-    }
-    if (index < 0) {
-      index = static_cast<int>(named.size());
-      named.push_back(page.form);
-    }
-    page.formIndex = index;
+  // Up to `helpers` side threads take steps from now on.
+  void StartSideThreads(int helpers) {
+    if (!side_) side_.emplace(helpers, [this] { Help(); });
   }
-  for (const TDocFont& f : res_.fonts) {
-    d.faces.push_back(f.face);
-    d.used.emplace_back(f.used.size(), false);
-    d.top.push_back(-1);
-  }
-  d.images = res_.images;
-  {
-    std::lock_guard lock(d.mutex);
-    d.drawing = true;
-  }
-  d.mayDraw.notify_all();
 
-  // The pages written in order; this thread draws runs of pages while the
-  // next to write is not ready.
-  TPageDrawer drawer(d.faces, d.images);
-  for (size_t k = 1; k < d.end; ++k) {
-    while (!d.drawnReady[k].load(std::memory_order_acquire)) {
-      if (d.DrawRun(drawer)) continue;
-      std::unique_lock lock(d.mutex);
-      d.ready.wait(lock, [&d, k] { return d.drawnReady[k].load(std::memory_order_acquire); });
+  // Every page given: writes them into the document in order. False when
+  // one cannot be drawn by this writer (a text's font cannot be embedded);
+  // a page's failure is thrown here, in page order.
+  bool Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
     }
-    if (!WriteDrawnPage(d.drawn[k], sizePt)) return false;
-  }
-  d.Keep(drawer);
-  d.Stop();
-  side.Wait();
-  if (d.failure) std::rethrow_exception(d.failure);
-  for (size_t f = 0; f < d.faces.size(); ++f) {
-    TDocFont& font = res_.fonts[f];
-    for (int g = 0; g <= d.top[f]; ++g) {
-      if (d.used[f][static_cast<size_t>(g)]) font.used[static_cast<size_t>(g)] = true;
+    changed_.notify_all();
+    TThreadState mine;
+    std::unique_lock lock(mutex_);
+    for (size_t k = 0; k < pages_.size(); ++k) {
+      TDrawnPage& page = pages_[k];
+      while (!(k == 0 ? firstDone_ : page.ready)) {
+        if (!Step(lock, mine)) changed_.wait(lock);
+      }
+      if (k == 0) {
+        if (first_ == kFailed) std::rethrow_exception(page.failure);
+        if (first_ == kUnusable) return false;
+        continue;
+      }
+      lock.unlock();
+      const bool written = doc_.WriteDrawnPage(page, sizePt_);
+      lock.lock();
+      if (!written) return false;
     }
-    font.top = std::max(font.top, d.top[f]);
+    lock.unlock();
+    if (mine.drawer) Keep(*mine.drawer);
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+    for (size_t f = 0; f < used_.size(); ++f) doc_.AddGlyphs(f, used_[f], top_[f]);
+    return true;
   }
-  return true;
-}
+
+  // The side threads stopped, and waited for.
+  void Stop() noexcept {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (side_) side_->Wait();
+  }
+
+ private:
+  // What a thread takes steps with.
+  struct TThreadState {
+    TOwnMarks marks;
+    std::shared_ptr<const TForm> form;  // the form it found last, which the next page most often shows
+    std::optional<TPageDrawer> drawer;
+  };
+  enum TFirst { kWaiting, kDrawn, kUnusable, kFailed };
+
+  static constexpr size_t kSplitRun = 8;
+  static constexpr size_t kDrawRun = 2;
+
+  // A side thread's share: steps while there are any, until stopped.
+  void Help() noexcept {
+    TThreadState mine;
+    try {
+      std::unique_lock lock(mutex_);
+      while (!stop_) {
+        if (!Step(lock, mine)) changed_.wait(lock);
+      }
+      lock.unlock();
+      if (mine.drawer) Keep(*mine.drawer);
+    } catch (...) {
+      // Every page a thread takes is done, its failure kept with it: what
+      // fails here is the thread's own (its drawer, keeping its glyphs),
+      // and it fails the document.
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
+  }
+
+  // Takes the next step there is (under the lock, which it lets go of while
+  // it works); false when there is none now.
+  bool Step(std::unique_lock<std::mutex>& lock, TThreadState& mine) {
+    if (stop_) return false;
+    const size_t given = std::min(pages_.size(), end_);
+    if (first_ == kWaiting && !firstTaken_ && given > 0) {
+      firstTaken_ = true;
+      TDrawnPage& page = pages_[0];
+      lock.unlock();
+      TFirst first = kFailed;
+      try {
+        if (page.complete) page.complete();
+        first = doc_.AddPage(page.items, sizePt_) ? kDrawn : kUnusable;
+      } catch (...) {
+        page.failure = std::current_exception();
+      }
+      lock.lock();
+      first_ = first;
+      firstDone_ = true;
+      if (first != kDrawn) {
+        end_ = 1;
+      } else {
+        // What the pages drawn on other threads start from.
+        named_ = doc_.FormsNamed();
+        for (const TDocFont& f : doc_.Resources().fonts) {
+          faces_.push_back(f.face);
+          used_.emplace_back(f.used.size(), false);
+          top_.push_back(-1);
+        }
+        images_ = doc_.Resources().images;
+        Name();
+      }
+      changed_.notify_all();
+      return true;
+    }
+    if (nextSplit_ < given) {
+      const size_t from = nextSplit_, to = std::min(given, from + kSplitRun);
+      nextSplit_ = to;
+      TDrawnPage* run[kSplitRun];
+      for (size_t k = from; k < to; ++k) run[k - from] = &pages_[k];
+      lock.unlock();
+      for (size_t k = 0; k < to - from; ++k) Split(*run[k], mine);
+      lock.lock();
+      for (size_t k = 0; k < to - from; ++k) run[k]->split = true;
+      if (firstDone_) Name();
+      changed_.notify_all();
+      return true;
+    }
+    if (nextDraw_ < namedUpTo_) {
+      const size_t from = nextDraw_, to = std::min(namedUpTo_, from + kDrawRun);
+      nextDraw_ = to;
+      TDrawnPage* run[kDrawRun];
+      for (size_t k = from; k < to; ++k) run[k - from] = &pages_[k];
+      lock.unlock();
+      if (!mine.drawer) mine.drawer.emplace(faces_, images_);
+      for (size_t k = 0; k < to - from; ++k) {
+        TDrawnPage& page = *run[k];
+        try {
+          mine.drawer->Draw(page, sizePt_.height(), faces_.size(), images_.size());
+        } catch (...) {
+          page.failure = std::current_exception();
+        }
+      }
+      lock.lock();
+      for (size_t k = 0; k < to - from; ++k) run[k]->ready = true;
+      changed_.notify_all();
+      return true;
+    }
+    return false;
+  }
+
+  // Splits `page`, its items first completed.
+  void Split(TDrawnPage& page, TThreadState& mine) {
+    try {
+      if (page.complete) page.complete();
+      SplitPage(page.items, page.fixed, page.own, mine.marks);
+      if (!page.fixed.empty()) {
+        if (!mine.form || !mine.form->Draws(sizePt_, page.fixed)) mine.form = FormOf(sizePt_, page.fixed);
+        page.form = mine.form;
+        if (!page.form) page.unusable = true;
+      }
+    } catch (...) {
+      page.failure = std::current_exception();
+    }
+  }
+
+  // Names the forms of the pages split in a row after those named, as
+  // AddPage names them: a form written before, else the next name. A page
+  // that failed ends the drawing: it is written (and fails) in its turn.
+  // Under the lock.
+  void Name() {
+    while (namedUpTo_ < pages_.size() && namedUpTo_ < end_ && pages_[namedUpTo_].split) {
+      TDrawnPage& page = pages_[namedUpTo_];
+      if (page.failure || page.unusable) {
+        page.ready = true;
+        end_ = namedUpTo_ + 1;
+        return;
+      }
+      if (page.form) {
+        int index = -1;
+        for (size_t j = 0; j < named_.size() && index < 0; ++j) {
+          if (named_[j] == page.form) index = static_cast<int>(j);
+        }
+        for (size_t j = named_.size(); j-- > 0 && index < 0;) {
+          if (named_[j]->Draws(sizePt_, page.fixed)) index = static_cast<int>(j);
+        }
+        if (index < 0) {
+          index = static_cast<int>(named_.size());
+          named_.push_back(page.form);
+        }
+        page.formIndex = index;
+      }
+      ++namedUpTo_;
+    }
+  }
+
+  // The glyphs `drawer` showed in the document's fonts, kept for it.
+  void Keep(const TPageDrawer& drawer) {
+    std::lock_guard lock(mutex_);
+    for (size_t f = 0; f < used_.size() && f < drawer.res.fonts.size(); ++f) {
+      const TDocFont& font = drawer.res.fonts[f];
+      std::vector<bool>& used = used_[f];
+      for (int g = 0; g <= font.top; ++g) {
+        if (font.used[static_cast<size_t>(g)]) used[static_cast<size_t>(g)] = true;
+      }
+      top_[f] = std::max(top_[f], font.top);
+    }
+  }
+
+  TPdfDocument& doc_;
+  const QSizeF sizePt_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<TDrawnPage> pages_;  // indexed under the lock (its elements stay put)
+  bool firstTaken_ = false, firstDone_ = false;
+  TFirst first_ = kWaiting;
+  size_t nextSplit_ = 1, namedUpTo_ = 1, nextDraw_ = 1;
+  size_t end_ = SIZE_MAX;  // no page from here on is drawn (one before failed)
+  bool closed_ = false, stop_ = false;
+  // The forms named, and the document's fonts and images after page 0.
+  std::vector<std::shared_ptr<const TForm>> named_;
+  std::vector<std::shared_ptr<const TFontFace>> faces_;
+  std::vector<std::shared_ptr<const TImageOut>> images_;
+  // The glyphs the threads showed, by font.
+  std::vector<std::vector<bool>> used_;
+  std::vector<int> top_;
+  std::exception_ptr failure_;  // a side thread's own
+  std::optional<TSideWork> side_;
+};
+
+// The side threads a document may draw its pages on.
+int SideThreadsFor(const TPdfInfo& info) { return info.otherCores ? std::min(ProcessCores() - 1, kSideThreads) : 0; }
+
 
 }  // namespace
 
@@ -3364,20 +3429,70 @@ TTextLayouts LayOutTextBothWays(const QString& text, const TFontStyle& font, int
   return out;
 }
 
-QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
+struct TPdfWriting::TImpl {
+  TPdfInfo info;
+  int sideThreads = 0;
+  // Made with the first page given, or in Finish.
+  std::optional<TPdfDocument> doc;
+  std::optional<TPageDrawing> drawing;
+  QSizeF sizePt;
+  size_t given = 0;
+
+  void Make(const TPageSettings& page, size_t pages) {
+    if (doc) return;
+    // The page in whole points, as the page size's own definition gives it.
+    sizePt = PageLayoutOf(page).fullRectPoints().size();
+    doc.emplace(pages);
+    if (sideThreads > 0) drawing.emplace(*doc, sizePt);
+  }
+};
+
+TPdfWriting::TPdfWriting(const TPdfInfo& info) : impl_(std::make_unique<TImpl>()) {
   KeepLargeBlocksInHeap();
-  // The page in whole points, as the page size's own definition gives it.
-  const QSizeF size = PageLayoutOf(report.page).fullRectPoints().size();
-  TPdfDocument doc(report.pages.size(), info.otherCores);
-  if (doc.DrawsOnSideThreads()) {
-    if (!doc.AddPages(report.pages, size)) return {};
-    return doc.Finish(info, report.name);
+  impl_->info = info;
+  impl_->sideThreads = SideThreadsFor(info);
+}
+
+TPdfWriting::~TPdfWriting() = default;
+
+void TPdfWriting::PageReady(const TPageSettings& page, size_t index, std::span<const TPreparedItem> items,
+                            std::function<void()> complete) {
+  TImpl& d = *impl_;
+  if (d.sideThreads == 0 || index != d.given) return;
+  d.Make(page, kPagesForOtherCores);
+  d.drawing->Give(items, std::move(complete));
+  // The side threads start once the report is long enough to be worth it.
+  if (++d.given == kPagesForOtherCores) d.drawing->StartSideThreads(d.sideThreads);
+}
+
+void TPdfWriting::Abandon() noexcept {
+  if (impl_->drawing) impl_->drawing->Stop();
+}
+
+QByteArray TPdfWriting::Finish(const TPreparedReport& report) {
+  TImpl& d = *impl_;
+  d.Make(report.page, report.pages.size());
+  TPdfDocument& doc = *d.doc;
+  const size_t pages = report.pages.size();
+  if (d.drawing && std::max(pages, d.given) >= kPagesForOtherCores) {
+    for (size_t k = d.given; k < pages; ++k) d.drawing->Give(report.pages[k].items, nullptr);
+    d.given = pages;
+    d.drawing->StartSideThreads(d.sideThreads);
+    if (!d.drawing->Finish()) return {};
+  } else {
+    // Too short a document to be worth other threads: its pages drawn here
+    // (those given were not read yet).
+    d.drawing.reset();
+    for (const TPreparedPage& page : report.pages) {
+      if (!doc.AddPage(page.items, d.sizePt)) return {};
+    }
+    if (report.pages.empty() && !doc.AddPage({}, d.sizePt)) return {};
   }
-  for (const TPreparedPage& page : report.pages) {
-    if (!doc.AddPage(page, size)) return {};
-  }
-  if (report.pages.empty() && !doc.AddPage(TPreparedPage{}, size)) return {};
-  return doc.Finish(info, report.name);
+  return doc.Finish(d.info, report.name);
+}
+
+QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info) {
+  return TPdfWriting(info).Finish(report);
 }
 
 }  // namespace report

@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
+#include <memory>
 #include <string>
 
 #include "report/ReportEngine.h"
@@ -48,6 +49,28 @@ QPageLayout PageLayoutOf(const TPageSettings& page);
 // not a TrueType outline font (nothing of it can be embedded as a TrueType
 // subset); the caller then writes the document some other way.
 QByteArray WriteReportPdf(const TPreparedReport& report, const TPdfInfo& info);
+
+// The same document written while its report is being prepared: given to
+// PrepareReport as its page sink, it draws a long report's pages on the
+// process's other cores as the engine finishes them; Finish, with the
+// report prepared, gives the bytes WriteReportPdf gives for it.
+class TPdfWriting final : public TPageSink {
+ public:
+  explicit TPdfWriting(const TPdfInfo& info);
+  ~TPdfWriting();
+  TPdfWriting(const TPdfWriting&) = delete;
+  TPdfWriting& operator=(const TPdfWriting&) = delete;
+
+  void PageReady(const TPageSettings& page, size_t index, std::span<const TPreparedItem> items,
+                 std::function<void()> complete) override;
+  void Abandon() noexcept override;
+  QByteArray Finish(const TPreparedReport& report);
+
+  struct TImpl;
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
 
 // For the tests of the writer's text layout: `text` in `font` laid out in a
 // box of `width` by `height` pixels (the writer lays text out at 1200 dpi)

@@ -214,14 +214,47 @@ TRef ClassifyRef(const QString& e) {
 // The same, classified once per thread, as the texts are split.
 const TRef& RefOf(const QString& e) { return KeptPerThread<TRef, ClassifyRef>(e); }
 
+// Whether a text of the template could show [PAGES], known only once the
+// layout ends (the pages laid out before are then written again).
+bool MayShowPages(const TReportTemplate& t) {
+  const auto shows = [](const QString& s) { return s.contains(QLatin1String("PAGES"), Qt::CaseInsensitive); };
+  const auto section = [&shows](const TSection& s) {
+    if (shows(s.visibleIf)) return true;
+    for (const TReportObject& o : s.objects) {
+      if (shows(o.visibleIf) || shows(o.text) || shows(o.value)) return true;
+    }
+    return false;
+  };
+  for (const TBand& b : t.bands) {
+    if (section(b.body) || (b.header && section(*b.header)) || (b.footer && section(*b.footer))) return true;
+    for (const TGroup& g : b.groups) {
+      if (shows(g.condition) || (g.header && section(*g.header)) || (g.footer && section(*g.footer))) return true;
+    }
+  }
+  return false;
+}
+
 class Layout {
  public:
-  Layout(const TReportTemplate& t, const TReportData& d) : t_(t), data_(d), now_(NowFromClock()) {
+  Layout(const TReportTemplate& t, const TReportData& d, TPageSink* sink)
+      : t_(t), data_(d), now_(NowFromClock()), sink_(sink && !MayShowPages(t) ? sink : nullptr) {
     out_.page = t.page;
     out_.name = t.name;
   }
 
   TPreparedReport Run() {
+    if (!sink_) return Lay();
+    try {
+      return Lay();
+    } catch (...) {
+      // The sink lets go of the pages it was given before they go.
+      sink_->Abandon();
+      throw;
+    }
+  }
+
+ private:
+  TPreparedReport Lay() {
     pageHeader_ = t_.FindBand(TBandKind::PageHeader);
     pageFooter_ = t_.FindBand(TBandKind::PageFooter);
     NewPage();
@@ -252,7 +285,6 @@ class Layout {
     return std::move(out_);
   }
 
- private:
   struct Scope {
     int first = 0;
     int last = -1;
@@ -283,6 +315,11 @@ class Layout {
   void NewPage() {
     if (!out_.pages.empty()) FinishPage();
     out_.pages.emplace_back();
+    // The page before is final: its items stay where they are.
+    if (sink_ && out_.pages.size() > 1) {
+      const size_t done = out_.pages.size() - 2;
+      sink_->PageReady(t_.page, done, out_.pages[done].items, nullptr);
+    }
     const bool first = out_.pages.size() == 1;
     y_ = t_.page.top;
     limit_ = t_.page.height - t_.page.bottom;
@@ -773,6 +810,7 @@ class Layout {
   const TReportTemplate& t_;
   const TReportData& data_;
   const QDateTime now_;
+  TPageSink* const sink_;  // told of each page as it becomes final; null when a text may show [PAGES]
   TPreparedReport out_;
   const TBand* pageHeader_ = nullptr;
   const TBand* pageFooter_ = nullptr;
@@ -888,8 +926,8 @@ void PaintImage(QPainter& p, const TPreparedItem& i, const QRectF& r) {
 
 }  // namespace
 
-TPreparedReport PrepareReport(const TReportTemplate& tmpl, const TReportData& data) {
-  return Layout(tmpl, data).Run();
+TPreparedReport PrepareReport(const TReportTemplate& tmpl, const TReportData& data, TPageSink* sink) {
+  return Layout(tmpl, data, sink).Run();
 }
 
 void TPreparedReport::PaintPage(QPainter& painter, int index) const {

@@ -14,6 +14,8 @@
 #include <QRectF>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "report/ReportDataSet.h"
@@ -96,8 +98,29 @@ class TPreparedReport {
   QStringList Texts(int index) const;
 };
 
+// Told of a report's pages while it is being prepared, as each becomes
+// final (so that they can be drawn while the next ones are laid out).
+class TPageSink {
+ public:
+  // Page `index` (0, 1, 2... in order) of a report of pages of `page` is
+  // laid out: its items stay where they are, unchanged, until the report
+  // is returned (the page itself may move). `complete`, when given, does
+  // what the engine left to do on the items, and must be called, from any
+  // thread, before they are read. Pages not given are found in the report
+  // returned.
+  virtual void PageReady(const TPageSettings& page, size_t index, std::span<const TPreparedItem> items,
+                         std::function<void()> complete) = 0;
+  // The preparation failed: the items given are about to go. Returns once
+  // nothing reads them any more.
+  virtual void Abandon() noexcept = 0;
+
+ protected:
+  ~TPageSink() = default;
+};
+
 // Lays `tmpl` out over `data`. The "now" of [DATE], [TIME] and [NOW] comes
-// from bol::Now(), the model's injectable clock.
-TPreparedReport PrepareReport(const TReportTemplate& tmpl, const TReportData& data);
+// from bol::Now(), the model's injectable clock. `sink`, when given, is told
+// of the pages as they become final.
+TPreparedReport PrepareReport(const TReportTemplate& tmpl, const TReportData& data, TPageSink* sink = nullptr);
 
 }  // namespace report
