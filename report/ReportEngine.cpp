@@ -6,13 +6,17 @@
 #include <QFont>
 #include <QHash>
 #include <QPen>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <optional>
 #include <unordered_map>
 
 #include "boleto/BolData.h"
 #include "report/ReportValue.h"
+#include "report/SideThreads.h"
 
 namespace report {
 
@@ -222,6 +226,28 @@ class Layout {
   }
 
   TPreparedReport Run() {
+    try {
+      LayOut();
+    } catch (...) {
+      // A QR code laid out before the failure that does not encode fails
+      // first, as it did when each was encoded in its place.
+      EncodeQrCodesInOrder();
+      throw;
+    }
+    EncodeQrCodes();
+    if (pagesRead_) {
+      const QString total = QString::number(out_.PageCount());
+      for (TPreparedPage& p : out_.pages) {
+        for (TPreparedItem& i : p.items) {
+          if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
+        }
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  void LayOut() {
     pageHeader_ = t_.FindBand(TBandKind::PageHeader);
     pageFooter_ = t_.FindBand(TBandKind::PageFooter);
     NewPage();
@@ -241,18 +267,8 @@ class Layout {
       }
     }
     FinishPage();
-    if (pagesRead_) {
-      const QString total = QString::number(out_.PageCount());
-      for (TPreparedPage& p : out_.pages) {
-        for (TPreparedItem& i : p.items) {
-          if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
-        }
-      }
-    }
-    return std::move(out_);
   }
 
- private:
   struct Scope {
     int first = 0;
     int last = -1;
@@ -461,12 +477,19 @@ class Layout {
       object_ = &o;
       if (c.visible < 0 || Visible(c.visible)) {
         // Prepared in its place on the page; a picture that could not be
-        // read and a QR code without text are taken back.
+        // read and a QR code without text are taken back. A QR code with
+        // text stays (its encoding gives a symbol or throws) and is encoded
+        // when the layout ends.
         TPreparedItem& item = items.emplace_back();
         Prepare(item, o, c, top);
-        if ((item.kind == TObjectKind::Image && item.image.isNull()) ||
-            (item.kind == TObjectKind::QrCode && item.qr.size == 0)) {
+        if (item.kind == TObjectKind::Image && item.image.isNull()) {
           items.pop_back();
+        } else if (item.kind == TObjectKind::QrCode) {
+          if (item.value.isEmpty()) {
+            items.pop_back();
+          } else {
+            qrCodes_.push_back({out_.pages.size() - 1, items.size() - 1, o.level, nullptr});
+          }
         }
       }
     }
@@ -514,8 +537,76 @@ class Layout {
         i.value = Expand(c.text).trimmed();
         i.quietZone = o.quietZone;
         i.rect.setHeight(o.w);
-        if (!i.value.isEmpty()) i.qr = EncodeQr(i.value, o.level);
         break;
+    }
+  }
+
+  // ---- QR codes ---------------------------------------------------------
+
+  // The QR codes are encoded once the layout ends, a long report's on the
+  // side threads too: each is its own work, and a file of boletos with PIX
+  // spent half its layout encoding them one after another.
+  static constexpr size_t kQrSpread = 8;  // fewer are not worth handing out
+  static constexpr size_t kQrChunk = 4;   // taken at a time by each thread
+
+  // A QR code laid out with a text: its place (a page's items move as it
+  // grows) and what encoding it threw.
+  struct TQrCode {
+    size_t page = 0;
+    size_t item = 0;
+    QChar level;
+    std::exception_ptr failure;
+  };
+
+  TPreparedItem& QrItem(const TQrCode& q) { return out_.pages[q.page].items[q.item]; }
+
+  void EncodeQrCode(const TQrCode& q) {
+    TPreparedItem& i = QrItem(q);
+    i.qr = EncodeQr(i.value, q.level);
+  }
+
+  // One after another, the first that fails throwing.
+  void EncodeQrCodesInOrder() {
+    for (const TQrCode& q : qrCodes_) EncodeQrCode(q);
+  }
+
+  // On the side threads beside this one when there are enough of them,
+  // each keeping what its QR codes threw; the failure told is the first in
+  // layout order, the one that was thrown when each was encoded in its
+  // place.
+  void EncodeQrCodes() {
+    const int cores = ProcessCores();
+    if (qrCodes_.size() < kQrSpread || cores < 2) {
+      EncodeQrCodesInOrder();
+      return;
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [this, &next] {
+      for (;;) {
+        const size_t first = next.fetch_add(kQrChunk, std::memory_order_relaxed);
+        if (first >= qrCodes_.size()) return;
+        const size_t end = std::min(first + kQrChunk, qrCodes_.size());
+        for (size_t k = first; k < end; ++k) {
+          try {
+            EncodeQrCode(qrCodes_[k]);
+          } catch (...) {
+            qrCodes_[k].failure = std::current_exception();
+          }
+        }
+      }
+    };
+    const size_t chunks = (qrCodes_.size() + kQrChunk - 1) / kQrChunk;
+    const int helpers = static_cast<int>(std::min(static_cast<size_t>(cores - 1), chunks - 1));
+    std::optional<TSideWork> side;
+    try {
+      side.emplace(helpers, work);
+    } catch (...) {
+      // The side threads could not be asked: this thread encodes them all.
+    }
+    work();
+    if (side) side->Wait();
+    for (const TQrCode& q : qrCodes_) {
+      if (q.failure) std::rethrow_exception(q.failure);
     }
   }
 
@@ -798,6 +889,8 @@ class Layout {
   std::deque<TSection> generated_;
   QHash<QString, QImage> files_;
   bool pagesRead_ = false;  // a text of the run holds [PAGES]
+  // The QR codes laid out with a text, in layout order.
+  std::vector<TQrCode> qrCodes_;
 };
 
 double Px(double mm, double dpi) { return mm * dpi / 25.4; }
