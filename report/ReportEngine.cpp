@@ -229,8 +229,8 @@ class Layout {
     try {
       LayOut();
     } catch (...) {
-      // A QR code laid out before the failure that does not encode fails
-      // first, as it did when each was encoded in its place.
+      // A QR code laid out before the failure that cannot be encoded is
+      // the failure told, as when each was encoded in its place.
       EncodeQrCodesInOrder();
       throw;
     }

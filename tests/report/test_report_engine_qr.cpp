@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ReportTestSupport.h"
-#include "boleto/BolData.h"
 #include "report/ReportEngine.h"
 #include "report/SideThreads.h"
 
@@ -85,44 +84,34 @@ class OneProcessor {
   bool pinned_ = false;
 };
 
-class ReportEngineQr : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reporttest::EnsureApp();
-    bol::SetClock(&clock_);
-  }
-  void TearDown() override { bol::SetClock(nullptr); }
-
-  static Outcome LayOut(const report::TReportTemplate& t, const report::TReportData& data) {
-    Outcome o;
-    try {
-      const report::TPreparedReport r = report::PrepareReport(t, data);
-      for (int p = 0; p < r.PageCount(); ++p) {
-        for (const report::TPreparedItem& i : r.pages[static_cast<size_t>(p)].items) {
-          const QString& shown = i.kind == report::TObjectKind::Text ? i.text : i.value;
-          o.items.push_back(QStringLiteral("%1 %2 %3").arg(p).arg(i.name, shown).toStdString());
-          if (i.kind == report::TObjectKind::QrCode) {
-            o.sizes.push_back(i.qr.size);
-            o.symbols.push_back(i.qr.dark);
-          }
+Outcome LayOut(const report::TReportTemplate& t, const report::TReportData& data) {
+  Outcome o;
+  try {
+    const report::TPreparedReport r = report::PrepareReport(t, data);
+    for (int p = 0; p < r.PageCount(); ++p) {
+      for (const report::TPreparedItem& i : r.pages[static_cast<size_t>(p)].items) {
+        const QString& shown = i.kind == report::TObjectKind::Text ? i.text : i.value;
+        o.items.push_back(QStringLiteral("%1 %2 %3").arg(p).arg(i.name, shown).toStdString());
+        if (i.kind == report::TObjectKind::QrCode) {
+          o.sizes.push_back(i.qr.size);
+          o.symbols.push_back(i.qr.dark);
         }
       }
-    } catch (const report::TReportError& e) {
-      o.error = e.Message().toStdString();
     }
-    return o;
+  } catch (const report::TReportError& e) {
+    o.error = e.Message().toStdString();
   }
+  return o;
+}
 
-  bol::FixedClock clock_{bol::EncodeDateTime(2025, 5, 6, 14, 30, 0)};
-};
-
-TEST_F(ReportEngineQr, EncodedOnSideThreadsAsOneAfterAnother) {
+TEST(ReportEngineQr, EncodedOnSideThreadsAsOneAfterAnother) {
+  reporttest::EnsureApp();
   const QrCase cases[] = {
-      {.name = "no row", .rows = 0},
-      {.name = "one QR code", .rows = 1, .mixed = false},
-      {.name = "7 QR codes, one fewer than are handed out", .rows = 7, .mixed = false},
-      {.name = "8 QR codes", .rows = 8, .mixed = false},
-      {.name = "9 QR codes", .rows = 9, .mixed = false},
+      {.name = "no row, no code", .rows = 0},
+      {.name = "one row: its code and the summary's", .rows = 1, .mixed = false},
+      {.name = "7 codes, one fewer than are spread", .rows = 6, .mixed = false},
+      {.name = "8 codes", .rows = 7, .mixed = false},
+      {.name = "9 codes", .rows = 8, .mixed = false},
       {.name = "33 rows, empty texts taken back", .rows = 33},
       {.name = "200 rows over many pages, 1,400 bytes at M", .rows = 200, .fitsAtM = 60},
       {.name = "too long at the first row", .rows = 200, .error = kTooLong, .tooLong = 0},
