@@ -575,8 +575,8 @@ class Layout {
   // layout order, the one that was thrown when each was encoded in its
   // place.
   void EncodeQrCodes() {
-    const int cores = ProcessCores();
-    if (qrCodes_.size() < kQrSpread || cores < 2) {
+    const int cores = qrCodes_.size() < kQrSpread ? 1 : ProcessCores();
+    if (cores < 2) {
       EncodeQrCodesInOrder();
       return;
     }
