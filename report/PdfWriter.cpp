@@ -3189,6 +3189,7 @@ class TPageDrawing {
     for (size_t k = 0; k < pages_.size(); ++k) {
       TDrawnPage& page = pages_[k];
       while (!(k == 0 ? firstDone_ : page.ready)) {
+        if (failure_) std::rethrow_exception(failure_);
         if (!Step(lock, mine)) changed_.wait(lock);
       }
       if (k == 0) {
@@ -3243,10 +3244,13 @@ class TPageDrawing {
       if (mine.drawer) Keep(*mine.drawer);
     } catch (...) {
       // Every page a thread takes is done, its failure kept with it: what
-      // fails here is the thread's own (its drawer, keeping its glyphs),
+      // fails here is the thread's own (naming forms, keeping its glyphs),
       // and it fails the document.
-      std::lock_guard lock(mutex_);
-      if (!failure_) failure_ = std::current_exception();
+      {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+      changed_.notify_all();
     }
   }
 
@@ -3260,11 +3264,27 @@ class TPageDrawing {
       TDrawnPage& page = pages_[0];
       lock.unlock();
       TFirst first = kFailed;
+      // What the pages drawn on other threads start from.
+      std::vector<std::shared_ptr<const TForm>> named;
+      std::vector<std::shared_ptr<const TFontFace>> faces;
+      std::vector<std::shared_ptr<const TImageOut>> images;
+      std::vector<std::vector<bool>> used;
+      std::vector<int> top;
       try {
         if (page.complete) page.complete();
         first = doc_.AddPage(page.items, sizePt_) ? kDrawn : kUnusable;
+        if (first == kDrawn) {
+          named = doc_.FormsNamed();
+          for (const TDocFont& f : doc_.Resources().fonts) {
+            faces.push_back(f.face);
+            used.emplace_back(f.used.size(), false);
+          }
+          images = doc_.Resources().images;
+          top.assign(faces.size(), -1);
+        }
       } catch (...) {
         page.failure = std::current_exception();
+        first = kFailed;
       }
       lock.lock();
       first_ = first;
@@ -3272,14 +3292,11 @@ class TPageDrawing {
       if (first != kDrawn) {
         end_ = 1;
       } else {
-        // What the pages drawn on other threads start from.
-        named_ = doc_.FormsNamed();
-        for (const TDocFont& f : doc_.Resources().fonts) {
-          faces_.push_back(f.face);
-          used_.emplace_back(f.used.size(), false);
-          top_.push_back(-1);
-        }
-        images_ = doc_.Resources().images;
+        named_ = std::move(named);
+        faces_ = std::move(faces);
+        images_ = std::move(images);
+        used_ = std::move(used);
+        top_ = std::move(top);
         Name();
       }
       changed_.notify_all();
@@ -3304,10 +3321,10 @@ class TPageDrawing {
       TDrawnPage* run[kDrawRun];
       for (size_t k = from; k < to; ++k) run[k - from] = &pages_[k];
       lock.unlock();
-      if (!mine.drawer) mine.drawer.emplace(faces_, images_);
       for (size_t k = 0; k < to - from; ++k) {
         TDrawnPage& page = *run[k];
         try {
+          if (!mine.drawer) mine.drawer.emplace(faces_, images_);
           mine.drawer->Draw(page, sizePt_.height(), faces_.size(), images_.size());
         } catch (...) {
           page.failure = std::current_exception();

@@ -6,13 +6,19 @@
 #include <QFont>
 #include <QHash>
 #include <QPen>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include "boleto/BolData.h"
 #include "report/ReportValue.h"
+#include "report/SideThreads.h"
 
 namespace report {
 
@@ -255,6 +261,28 @@ class Layout {
 
  private:
   TPreparedReport Lay() {
+    try {
+      LayOut();
+    } catch (...) {
+      // A QR code laid out before the failure that cannot be encoded is
+      // the failure told, as when each was encoded in its place.
+      if (sink_) sink_->Abandon();
+      EncodeQrCodesInOrder();
+      throw;
+    }
+    EncodeQrCodes();
+    if (pagesRead_) {
+      const QString total = QString::number(out_.PageCount());
+      for (TPreparedPage& p : out_.pages) {
+        for (TPreparedItem& i : p.items) {
+          if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
+        }
+      }
+    }
+    return std::move(out_);
+  }
+
+  void LayOut() {
     pageHeader_ = t_.FindBand(TBandKind::PageHeader);
     pageFooter_ = t_.FindBand(TBandKind::PageFooter);
     NewPage();
@@ -274,15 +302,6 @@ class Layout {
       }
     }
     FinishPage();
-    if (pagesRead_) {
-      const QString total = QString::number(out_.PageCount());
-      for (TPreparedPage& p : out_.pages) {
-        for (TPreparedItem& i : p.items) {
-          if (i.text.contains(kPagesMarker.front())) i.text.replace(kPagesMarker, total);
-        }
-      }
-    }
-    return std::move(out_);
   }
 
   struct Scope {
@@ -316,10 +335,7 @@ class Layout {
     if (!out_.pages.empty()) FinishPage();
     out_.pages.emplace_back();
     // The page before is final: its items stay where they are.
-    if (sink_ && out_.pages.size() > 1) {
-      const size_t done = out_.pages.size() - 2;
-      sink_->PageReady(t_.page, done, out_.pages[done].items, nullptr);
-    }
+    if (sink_ && out_.pages.size() > 1) Give(out_.pages.size() - 2);
     const bool first = out_.pages.size() == 1;
     y_ = t_.page.top;
     limit_ = t_.page.height - t_.page.bottom;
@@ -498,12 +514,22 @@ class Layout {
       object_ = &o;
       if (c.visible < 0 || Visible(c.visible)) {
         // Prepared in its place on the page; a picture that could not be
-        // read and a QR code without text are taken back.
+        // read and a QR code without text are taken back. A QR code with
+        // text stays (its encoding gives a symbol or throws) and is encoded
+        // when the layout ends.
         TPreparedItem& item = items.emplace_back();
         Prepare(item, o, c, top);
-        if ((item.kind == TObjectKind::Image && item.image.isNull()) ||
-            (item.kind == TObjectKind::QrCode && item.qr.size == 0)) {
+        if (item.kind == TObjectKind::Image && item.image.isNull()) {
           items.pop_back();
+        } else if (item.kind == TObjectKind::QrCode) {
+          if (item.value.isEmpty()) {
+            items.pop_back();
+          } else {
+            TQrCode& q = qrCodes_.emplace_back();
+            q.page = out_.pages.size() - 1;
+            q.item = items.size() - 1;
+            q.level = o.level;
+          }
         }
       }
     }
@@ -551,9 +577,113 @@ class Layout {
         i.value = Expand(c.text).trimmed();
         i.quietZone = o.quietZone;
         i.rect.setHeight(o.w);
-        if (!i.value.isEmpty()) i.qr = EncodeQr(i.value, o.level);
         break;
     }
+  }
+
+  // ---- QR codes ---------------------------------------------------------
+
+  // The QR codes are encoded once the layout ends, a long report's on the
+  // side threads too: each is its own work, and a file of boletos with PIX
+  // spent half its layout encoding them one after another.
+  static constexpr size_t kQrSpread = 8;  // fewer are not worth handing out
+  static constexpr size_t kQrChunk = 4;   // taken at a time by each thread
+
+  // A QR code laid out with a text: its place (a page's items move as it
+  // grows; `at` once its page is final and given to the sink), whether a
+  // thread took it, and what encoding it threw. The threads of the sink
+  // encode those of the pages given before reading them; the layout
+  // encodes the others when it ends, and waits for those taken.
+  enum TQrState : int { kQrWaiting, kQrTaken, kQrDone };
+  struct TQrCode {
+    size_t page = 0;
+    size_t item = 0;
+    QChar level;
+    TPreparedItem* at = nullptr;
+    std::atomic<int> state{kQrWaiting};
+    std::exception_ptr failure;
+  };
+
+  TPreparedItem& QrItem(const TQrCode& q) { return q.at ? *q.at : out_.pages[q.page].items[q.item]; }
+
+  // Encodes `q` unless another thread took it first; false then.
+  bool Encode(TQrCode& q) {
+    int waiting = kQrWaiting;
+    if (!q.state.compare_exchange_strong(waiting, kQrTaken, std::memory_order_acquire)) return false;
+    try {
+      TPreparedItem& i = QrItem(q);
+      i.qr = EncodeQr(i.value, q.level);
+    } catch (...) {
+      q.failure = std::current_exception();
+    }
+    q.state.store(kQrDone, std::memory_order_release);
+    return true;
+  }
+  // `q` encoded, here or by the thread that took it.
+  void Encoded(TQrCode& q) {
+    if (Encode(q)) return;
+    while (q.state.load(std::memory_order_acquire) != kQrDone) std::this_thread::yield();
+  }
+
+  // One after another, the first that fails throwing.
+  void EncodeQrCodesInOrder() {
+    for (TQrCode& q : qrCodes_) {
+      Encoded(q);
+      if (q.failure) std::rethrow_exception(q.failure);
+    }
+  }
+
+  // On the side threads beside this one when there are enough of them,
+  // each keeping what its QR codes threw; the failure told is the first in
+  // layout order, the one that was thrown when each was encoded in its
+  // place.
+  void EncodeQrCodes() {
+    const size_t waiting = static_cast<size_t>(std::count_if(qrCodes_.begin(), qrCodes_.end(), [](const TQrCode& q) {
+      return q.state.load(std::memory_order_relaxed) == kQrWaiting;
+    }));
+    const int cores = waiting < kQrSpread ? 1 : ProcessCores();
+    if (cores < 2) {
+      EncodeQrCodesInOrder();
+      return;
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [this, &next] {
+      for (;;) {
+        const size_t first = next.fetch_add(kQrChunk, std::memory_order_relaxed);
+        if (first >= qrCodes_.size()) return;
+        const size_t end = std::min(first + kQrChunk, qrCodes_.size());
+        for (size_t k = first; k < end; ++k) Encode(qrCodes_[k]);
+      }
+    };
+    const size_t chunks = (waiting + kQrChunk - 1) / kQrChunk;
+    const int helpers = static_cast<int>(std::min(static_cast<size_t>(cores - 1), chunks - 1));
+    std::optional<TSideWork> side;
+    try {
+      side.emplace(helpers, work);
+    } catch (...) {
+      // The side threads could not be asked: this thread encodes them all.
+    }
+    work();
+    if (side) side->Wait();
+    EncodeQrCodesInOrder();
+  }
+
+  // Page `k`, final, given to the sink, with what encodes its QR codes.
+  void Give(size_t k) {
+    std::vector<TPreparedItem>& items = out_.pages[k].items;
+    std::vector<TQrCode*> codes;
+    for (; qrGiven_ < qrCodes_.size() && qrCodes_[qrGiven_].page == k; ++qrGiven_) {
+      TQrCode& q = qrCodes_[qrGiven_];
+      q.at = &items[q.item];
+      codes.push_back(&q);
+    }
+    std::function<void()> complete;
+    if (!codes.empty()) {
+      complete = [this, codes = std::move(codes)] {
+        for (TQrCode* q : codes) Encoded(*q);
+      };
+    }
+    sink_->PageReady(t_.page, k, items, std::move(complete));
   }
 
   QImage LoadImage(const TReportObject& o, const TObjectCode& c) {
@@ -836,6 +966,9 @@ class Layout {
   std::deque<TSection> generated_;
   QHash<QString, QImage> files_;
   bool pagesRead_ = false;  // a text of the run holds [PAGES]
+  // The QR codes laid out with a text, in layout order.
+  std::deque<TQrCode> qrCodes_;  // its elements stay where they are as it grows
+  size_t qrGiven_ = 0;           // those of the pages given to the sink come first
 };
 
 double Px(double mm, double dpi) { return mm * dpi / 25.4; }
