@@ -3172,7 +3172,13 @@ class TPageDrawing {
 
   // Up to `helpers` side threads take steps from now on.
   void StartSideThreads(int helpers) {
-    if (!side_) side_.emplace(helpers, [this] { Help(); });
+    if (side_) return;
+    try {
+      side_.emplace(helpers, [this] { Help(); });
+    } catch (...) {
+      // No side threads (no memory for the job): the document's thread
+      // takes every step itself.
+    }
   }
 
   // Every page given: writes them into the document in order. False when
