@@ -525,7 +525,7 @@ class Layout {
           if (item.value.isEmpty()) {
             items.pop_back();
           } else {
-            TQrCode& q = qrCodes_.emplace_back();
+            TQrCode& q = qrCodes_->emplace_back();
             q.page = out_.pages.size() - 1;
             q.item = items.size() - 1;
             q.level = o.level;
@@ -606,12 +606,11 @@ class Layout {
 
   TPreparedItem& QrItem(const TQrCode& q) { return q.at ? *q.at : out_.pages[q.page].items[q.item]; }
 
-  // Encodes `q` unless another thread took it first; false then.
-  bool Encode(TQrCode& q) {
+  // Encodes `q` (item `i`) unless another thread took it first; false then.
+  static bool Encode(TQrCode& q, TPreparedItem& i) {
     int waiting = kQrWaiting;
     if (!q.state.compare_exchange_strong(waiting, kQrTaken, std::memory_order_acquire)) return false;
     try {
-      TPreparedItem& i = QrItem(q);
       i.qr = EncodeQr(i.value, q.level);
     } catch (...) {
       q.failure = std::current_exception();
@@ -620,15 +619,15 @@ class Layout {
     return true;
   }
   // `q` encoded, here or by the thread that took it.
-  void Encoded(TQrCode& q) {
-    if (Encode(q)) return;
+  static void Encoded(TQrCode& q, TPreparedItem& i) {
+    if (Encode(q, i)) return;
     while (q.state.load(std::memory_order_acquire) != kQrDone) std::this_thread::yield();
   }
 
   // One after another, the first that fails throwing.
   void EncodeQrCodesInOrder() {
-    for (TQrCode& q : qrCodes_) {
-      Encoded(q);
+    for (TQrCode& q : *qrCodes_) {
+      Encoded(q, QrItem(q));
       if (q.failure) std::rethrow_exception(q.failure);
     }
   }
@@ -638,7 +637,8 @@ class Layout {
   // layout order, the one that was thrown when each was encoded in its
   // place.
   void EncodeQrCodes() {
-    const size_t waiting = static_cast<size_t>(std::count_if(qrCodes_.begin(), qrCodes_.end(), [](const TQrCode& q) {
+    std::deque<TQrCode>& codes = *qrCodes_;
+    const size_t waiting = static_cast<size_t>(std::count_if(codes.begin(), codes.end(), [](const TQrCode& q) {
       return q.state.load(std::memory_order_relaxed) == kQrWaiting;
     }));
     const int cores = waiting < kQrSpread ? 1 : ProcessCores();
@@ -647,12 +647,12 @@ class Layout {
       return;
     }
     std::atomic<size_t> next{0};
-    const auto work = [this, &next] {
+    const auto work = [this, &codes, &next] {
       for (;;) {
         const size_t first = next.fetch_add(kQrChunk, std::memory_order_relaxed);
-        if (first >= qrCodes_.size()) return;
-        const size_t end = std::min(first + kQrChunk, qrCodes_.size());
-        for (size_t k = first; k < end; ++k) Encode(qrCodes_[k]);
+        if (first >= codes.size()) return;
+        const size_t end = std::min(first + kQrChunk, codes.size());
+        for (size_t k = first; k < end; ++k) Encode(codes[k], QrItem(codes[k]));
       }
     };
     const size_t chunks = (waiting + kQrChunk - 1) / kQrChunk;
@@ -672,15 +672,18 @@ class Layout {
   void Give(size_t k) {
     std::vector<TPreparedItem>& items = out_.pages[k].items;
     std::vector<TQrCode*> codes;
-    for (; qrGiven_ < qrCodes_.size() && qrCodes_[qrGiven_].page == k; ++qrGiven_) {
-      TQrCode& q = qrCodes_[qrGiven_];
+    for (; qrGiven_ < qrCodes_->size() && (*qrCodes_)[qrGiven_].page == k; ++qrGiven_) {
+      TQrCode& q = (*qrCodes_)[qrGiven_];
       q.at = &items[q.item];
       codes.push_back(&q);
     }
     std::function<void()> complete;
     if (!codes.empty()) {
-      complete = [this, codes = std::move(codes)] {
-        for (TQrCode* q : codes) Encoded(*q);
+      // The sink may read the page after the layout has returned: the codes
+      // stay with it (all of them encoded by then).
+      complete = [kept = qrCodes_, codes = std::move(codes)] {
+        (void)kept;
+        for (TQrCode* q : codes) Encoded(*q, *q->at);
       };
     }
     sink_->PageReady(t_.page, k, items, std::move(complete));
@@ -967,7 +970,9 @@ class Layout {
   QHash<QString, QImage> files_;
   bool pagesRead_ = false;  // a text of the run holds [PAGES]
   // The QR codes laid out with a text, in layout order.
-  std::deque<TQrCode> qrCodes_;  // its elements stay where they are as it grows
+  // Its elements stay where they are as it grows; kept by the pages given
+  // to the sink as long as it reads them.
+  std::shared_ptr<std::deque<TQrCode>> qrCodes_ = std::make_shared<std::deque<TQrCode>>();
   size_t qrGiven_ = 0;           // those of the pages given to the sink come first
 };
 
