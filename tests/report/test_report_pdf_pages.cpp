@@ -222,6 +222,13 @@ std::vector<TPreparedItem> FormsPage(int p) {
   return items;
 }
 
+// More sets of fixed items than the process keeps forms of (the forms of
+// the first pages are made again for the later ones, other objects drawing
+// the same): each page one of forty captions, in turn.
+std::vector<TPreparedItem> ManyFormsPage(int p) {
+  return {Text(QStringLiteral("Modelo %1").arg(p % 40), 5, true), Text(QStringLiteral("Título %1").arg(p), 20)};
+}
+
 // Fonts and images the first page does not use, first used on a late page
 // and then on every page after it: a face (serif) and an image shown by the
 // page itself, and a face (mono) first shown by a form and then by the
@@ -358,6 +365,7 @@ TEST_P(ReportPdfPagesNaming, SameBytesAsDrawnOnOneThread) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfPagesNaming,
                          ::testing::Values(DocumentCase{"forms_taking_turns", 70, FormsPage},
+                                           DocumentCase{"more_forms_than_the_process_keeps", 130, ManyFormsPage},
                                            DocumentCase{"fonts_and_images_first_used_late", 80, LateResourcesPage},
                                            DocumentCase{"glyphs_given_another_text_later", 70, GlyphTextsPage}),
                          [](const ::testing::TestParamInfo<DocumentCase>& p) { return std::string(p.param.name); });
