@@ -474,13 +474,26 @@ TEST_P(ReportPdfPagesFailure, ReachesTheCaller) {
   const QByteArray expected = Undated(Written(r, false));
   // A document like it the process has not written: its forms are made now.
   const report::TPreparedReport failing = c.document();
-  gLargeSeen = 0;
-  gLarge = c.large;
-  gAnyThread = c.anyThread;
-  gFailLarge = c.failing;
-  EXPECT_THROW(Written(failing, true), std::bad_alloc);
-  EXPECT_GE(gLargeSeen.load(), c.failing);
-  gFailLarge = 0;
+  // The side threads may take no page, or too few to reach the failing
+  // allocation (every one busy, the writer's thread done first): the
+  // document is then whole. Written again until the failure lands.
+  bool failed = false;
+  for (int attempt = 0; attempt < 20 && !failed; ++attempt) {
+    gLargeSeen = 0;
+    gLarge = c.large;
+    gAnyThread = c.anyThread;
+    gFailLarge = c.failing;
+    try {
+      const QByteArray pdf = Written(failing, true);
+      gFailLarge = 0;
+      ASSERT_LT(gLargeSeen.load(), c.failing) << "a failed allocation did not fail the document";
+      EXPECT_TRUE(Undated(pdf) == Undated(Written(failing, false)));
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    gFailLarge = 0;
+  }
+  EXPECT_TRUE(failed);
   EXPECT_TRUE(Undated(Written(r, true)) == expected);
 }
 
