@@ -10,9 +10,10 @@
 // text each glyph stands for (the first given in the document, when a later
 // page on another thread gives it another). A page whose font cannot be
 // embedded leaves nothing written, wherever it is; two documents written at
-// once share the side threads and are each the one written alone; a
-// failure on another thread, while the pages are split or drawn, reaches
-// the caller, and the next document is whole.
+// once share the side threads and are each the one written alone; an
+// allocation that fails, on a side thread or the writer's own, while the
+// pages are split or drawn, fails the document, and the next document is
+// whole.
 //
 // This program has a test of its own: it counts and fails large allocations
 // (operator new below).
@@ -409,7 +410,7 @@ TEST(ReportPdfPagesTogether, EachAsWrittenAlone) {
   }
 }
 
-// An image of noise the process has not drawn before (a new colour each
+// An image of noise the process has not drawn before (other noise each
 // time): its bytes are large however they are compressed.
 QImage NewNoise() {
   static std::atomic<unsigned> made{0};
