@@ -1,15 +1,26 @@
-// The content streams of a document of many pages are compressed on other
-// cores of the process while the writer lays out the next pages, and put in
-// place when the document ends: the document must be the one the writer
-// writes compressing every page itself, byte for byte (each object where the
-// cross-reference table says, each stream its /Length), on either side of
-// the number of pages from which it hands pages over. A page that fails on
-// another thread fails the document as it would on the writer's own.
+// A document of many pages is drawn on the process's side threads and the
+// writer's own thread at once, and written in order by the writer's thread:
+// it must be the one the writer writes drawing every page itself, byte for
+// byte (each object where the cross-reference table says, each stream its
+// /Length), on either side of the number of pages from which it draws on
+// other threads. What ties a page's bytes to the pages before it is what
+// these documents vary: the names of forms (fixed items that change from
+// page to page, a form first shown late), of fonts and images first used
+// late (the pages after them drawn again by the writer's thread), and the
+// text each glyph stands for (the first given in the document, when a later
+// page on another thread gives it another). A page whose font cannot be
+// embedded leaves nothing written, wherever it is; two documents written at
+// once share the side threads and are each the one written alone; an
+// allocation that fails, on a side thread or the writer's own, while the
+// pages are split or drawn, fails the document, and the next document is
+// whole.
 //
 // This program has a test of its own: it counts and fails large allocations
-// made off the test's thread (operator new below).
+// (operator new below).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
@@ -17,6 +28,7 @@
 #include <cstdlib>
 #include <new>
 #include <ostream>
+#include <thread>
 
 #include "PdfEstrutura.h"
 #include "ReportTestSupport.h"
@@ -26,17 +38,17 @@
 
 namespace {
 
-// When not 0, the n-th allocation of at least kLarge bytes made off the
-// test's thread fails, and every one after it: a page's compressed bytes on
-// a compressing thread, or a page's texts laid out ahead there (which the
-// writer's thread then lays out itself).
-constexpr std::size_t kLarge = 64;
+// When not 0, the n-th allocation of at least gLarge bytes fails, and every
+// one after it: made off the test's thread only, or on any thread (the
+// writer's own too) when gAnyThread is set.
+std::atomic<std::size_t> gLarge{64};
+std::atomic<bool> gAnyThread{false};
 std::atomic<long> gFailLarge{0};
 std::atomic<long> gLargeSeen{0};
 thread_local bool tTestThread = false;
 
 bool FailHere(std::size_t size) {
-  if (size < kLarge || tTestThread) return false;
+  if (size < gLarge.load(std::memory_order_relaxed) || (tTestThread && !gAnyThread.load())) return false;
   const long n = gFailLarge.load();
   return n != 0 && gLargeSeen.fetch_add(1) + 1 >= n;
 }
@@ -69,10 +81,9 @@ TPreparedItem Text(const QString& text, double y, bool fixed = false) {
 // Page p of a document: captions drawn once as a form, and data of its own
 // in amounts that give streams of very different sizes (an empty page,
 // pages of a hundred and fifty lines), a QR code and an image now and then.
-// Its own texts (laid out ahead of the page on other cores, or when the page
-// is drawn) are the page's alone or shown on every page, wrapped, cut at
-// their box, in a font first used on a later page, or with characters only
-// Qt lays out.
+// Its own texts are the page's alone or shown on every page, wrapped, cut at
+// their box, in a face (bold) first used on a later page, or with characters
+// only Qt lays out.
 std::vector<TPreparedItem> Page(int p) {
   if (p % 7 == 3) return {};
   std::vector<TPreparedItem> items{Text("Vencimento", 5, true), Text("Pagador", 10, true)};
@@ -140,17 +151,172 @@ QByteArray Undated(const QByteArray& pdf) {
   return QString::fromLatin1(pdf).replace(date, QStringLiteral("/CreationDate ()")).toLatin1();
 }
 
-// Tests of a process that may run on other cores (the writer then hands
-// pages over).
+// A family the writer cannot embed, its outlines not TrueType (CFF): the
+// system's one such font under a name of its own, so that no TrueType face
+// of the same family is taken instead. Empty when the system has none.
+QString UnembeddableFamily() {
+  static const QString family = [] {
+    QFile file(QStringLiteral("/usr/share/fonts/opentype/font-awesome/FontAwesome.otf"));
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QByteArray data = file.readAll();
+    const QString from = QStringLiteral("FontAwesome"), to = QStringLiteral("OutlinesCFF");
+    data.replace(from.toLatin1(), to.toLatin1());
+    const auto utf16be = [](const QString& s) {
+      QByteArray b;
+      for (QChar c : s) b.append('\0').append(static_cast<char>(c.unicode()));
+      return b;
+    };
+    data.replace(utf16be(from), utf16be(to));
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    return id < 0 ? QString() : QFontDatabase::applicationFontFamilies(id).value(0);
+  }();
+  return family;
+}
+
+// A text in that family: a document that shows it is not written.
+TPreparedItem Unembeddable(double y) {
+  TPreparedItem i = Text(QStringLiteral("\uF015 \uF0E0"), y);
+  i.font.family = UnembeddableFamily();
+  return i;
+}
+
+// A small image of one colour, made once (the same image on every page).
+const QImage& Stamp() {
+  static const QImage stamp = [] {
+    QImage im(30, 10, QImage::Format_RGB32);
+    im.fill(QColor(200, 30, 30));
+    return im;
+  }();
+  return stamp;
+}
+
+TPreparedItem ImageItem(const QImage& image, double y, bool fixed = false) {
+  TPreparedItem im;
+  im.kind = TObjectKind::Image;
+  im.image = image;
+  im.rect = QRectF(120, y, 30, 10);
+  im.fixed = fixed;
+  return im;
+}
+
+// Fixed items in three sets taking turns: one set on even pages, another
+// (with a framed box) on odd pages, none on every ninth page, and a third
+// first shown on page 30 and then on every third page.
+std::vector<TPreparedItem> FormsPage(int p) {
+  std::vector<TPreparedItem> items;
+  if (p % 9 == 4) {
+  } else if (p >= 30 && p % 3 == 0) {
+    items = {Text("Recibo do pagador", 5, true), Text("Autenticação mecânica", 12, true)};
+  } else if (p % 2 == 0) {
+    items = {Text("Vencimento", 5, true), Text("Pagador", 10, true)};
+  } else {
+    TPreparedItem box;
+    box.kind = TObjectKind::Rect;
+    box.rect = QRectF(5, 3, 190, 20);
+    box.frame = report::kFrameAll;
+    box.fixed = true;
+    items = {box, Text("Beneficiário", 5, true)};
+  }
+  for (int k = 0; k < 1 + p % 4; ++k) {
+    items.push_back(Text(QStringLiteral("Título %1/%2: R$ %3,00").arg(p).arg(k).arg(p * 13 + k), 30 + k * 5));
+  }
+  return items;
+}
+
+// More sets of fixed items than the process keeps forms of (the forms of
+// the first pages are made again for the later ones, other objects drawing
+// the same): each page one of forty captions, in turn.
+std::vector<TPreparedItem> ManyFormsPage(int p) {
+  return {Text(QStringLiteral("Modelo %1").arg(p % 40), 5, true), Text(QStringLiteral("Título %1").arg(p), 20)};
+}
+
+// Fonts and images the first page does not use, first used on a late page
+// and then on every page after it: a face (serif) and an image shown by the
+// page itself, and a face (mono) first shown by a form and then by the
+// pages' own texts.
+std::vector<TPreparedItem> LateResourcesPage(int p) {
+  std::vector<TPreparedItem> items{Text("Vencimento", 5, true),
+                                   Text(QStringLiteral("Título %1: R$ %2,00").arg(p).arg(p * 11), 20)};
+  if (p >= 30) {
+    TPreparedItem serif = Text(QStringLiteral("Observação %1: pagável em qualquer banco").arg(p), 60);
+    serif.font.family = QStringLiteral("DejaVu Serif");
+    items.push_back(serif);
+  }
+  if (p >= 33) items.push_back(ImageItem(Stamp(), 70));
+  if (p >= 45) {
+    TPreparedItem caption = Text("Sacador", 80, true);
+    caption.font.family = QStringLiteral("DejaVu Sans Mono");
+    items.push_back(caption);
+  }
+  if (p >= 50) {
+    TPreparedItem mono = Text(QStringLiteral("Código %1-%2").arg(p * 97).arg(p % 10), 90);
+    mono.font.family = QStringLiteral("DejaVu Sans Mono");
+    items.push_back(mono);
+  }
+  return items;
+}
+
+// Glyphs given one text on a page and another on the pages after it
+// (drawn on other threads, which do not see the first): in Lato a bullet
+// operator and a middle dot are one glyph, and so are a hyphen and a
+// hyphen-minus. The first page shows the face, so that the pages after it
+// are drawn with it on every thread. From page 20 on the pages show lots,
+// first with a bullet operator and then with a middle dot; from page 30 on
+// a form gives the hyphen, which the pages' own texts give as a
+// hyphen-minus.
+TPreparedItem Lato(const QString& text, double y, bool fixed = false) {
+  TPreparedItem i = Text(text, y, fixed);
+  i.font.family = QStringLiteral("Lato");
+  return i;
+}
+
+std::vector<TPreparedItem> GlyphTextsPage(int p) {
+  std::vector<TPreparedItem> items{Text("Vencimento", 5, true), Lato(QStringLiteral("Título%1").arg(p), 20)};
+  if (p >= 20) items.push_back(Lato(QStringLiteral("Lote%1%2").arg(QChar(p == 20 ? 0x2219 : 0x00B7)).arg(p * 3), 30));
+  if (p >= 30) {
+    items.push_back(Lato(QStringLiteral("Nosso\u2010número"), 10, true));
+    items.push_back(Lato(QStringLiteral("Carteira-%1").arg(p % 4), 40));
+  }
+  return items;
+}
+
+// Page p: Page(p), with a text whose font cannot be embedded on page `bad`.
+template <int bad>
+std::vector<TPreparedItem> UnembeddablePage(int p) {
+  std::vector<TPreparedItem> items = Page(p);
+  if (p == bad) items.push_back(Unembeddable(295));
+  return items;
+}
+
+report::TPreparedReport DocumentOf(int pages, std::vector<TPreparedItem> (*page)(int)) {
+  report::TPreparedReport r;
+  r.name = QStringLiteral("Boletos");
+  for (int p = 0; p < pages; ++p) r.pages.push_back({page(p)});
+  return r;
+}
+
+// Where two documents differ first.
+qsizetype FirstDifference(const QByteArray& a, const QByteArray& b) {
+  qsizetype i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Tests of a process that may run on other cores (the writer then draws
+// pages on its side threads).
 template <class Param>
 class OnOtherCores : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
     reporttest::EnsureApp();
     tTestThread = true;
-    if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "one CPU: every page is compressed on the writer's thread";
+    if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "one CPU: every page is drawn on the writer's thread";
   }
-  void TearDown() override { gFailLarge = 0; }
+  void TearDown() override {
+    gFailLarge = 0;
+    gAnyThread = false;
+    gLarge = 64;
+  }
 };
 
 class ReportPdfPages : public OnOtherCores<int> {};
@@ -162,27 +328,141 @@ TEST_P(ReportPdfPages, SameBytesAsCompressedOnOneThread) {
   const QByteArray many = Undated(written);
   ASSERT_TRUE(one.startsWith("%PDF-1.4"));
   EXPECT_EQ(many.size(), one.size());
-  EXPECT_TRUE(many == one) << "the documents differ from byte " << [&] {
-    qsizetype i = 0;
-    while (i < many.size() && i < one.size() && many[i] == one[i]) ++i;
-    return i;
-  }();
+  EXPECT_TRUE(many == one) << "the documents differ from byte " << FirstDifference(many, one);
   const reporttest::TPdfEstrutura doc =
       reporttest::LerEstruturaPdf(written.constData(), static_cast<std::size_t>(written.size()));
   EXPECT_FALSE(doc.avisos);
   EXPECT_EQ(doc.paginas.size(), static_cast<std::size_t>(GetParam()));
 }
 
-// Under the threshold, at it, over it, and runs of pages longer than the
-// writer lays texts out ahead.
+// Under the threshold, at it, over it, and long documents.
 INSTANTIATE_TEST_SUITE_P(Pages, ReportPdfPages, ::testing::Values(1, 7, 8, 9, 17, 40, 200));
 
-// Large allocations off the test's thread fail from the first on (the first
-// page a compressing thread takes, the first texts laid out ahead), or from
-// a later one on (the middle of the document): the document fails with a
-// compressing thread's failure, and the next document is whole.
+// Documents whose pages name forms, fonts, images and glyph texts at
+// different places: drawn on the side threads too, they are the ones drawn
+// on one thread.
+struct DocumentCase {
+  const char* name;
+  int pages;
+  std::vector<TPreparedItem> (*page)(int);
+};
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportPdfPagesNaming : public OnOtherCores<DocumentCase> {};
+
+TEST_P(ReportPdfPagesNaming, SameBytesAsDrawnOnOneThread) {
+  const report::TPreparedReport r = DocumentOf(GetParam().pages, GetParam().page);
+  const QByteArray written = Written(r, true);
+  const QByteArray one = Undated(Written(r, false));
+  const QByteArray many = Undated(written);
+  ASSERT_TRUE(one.startsWith("%PDF-1.4"));
+  EXPECT_TRUE(many == one) << "the documents differ from byte " << FirstDifference(many, one) << " of "
+                           << one.size();
+  const reporttest::TPdfEstrutura doc =
+      reporttest::LerEstruturaPdf(written.constData(), static_cast<std::size_t>(written.size()));
+  EXPECT_FALSE(doc.avisos);
+  EXPECT_EQ(doc.paginas.size(), static_cast<std::size_t>(GetParam().pages));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfPagesNaming,
+                         ::testing::Values(DocumentCase{"forms_taking_turns", 70, FormsPage},
+                                           DocumentCase{"more_forms_than_the_process_keeps", 130, ManyFormsPage},
+                                           DocumentCase{"fonts_and_images_first_used_late", 80, LateResourcesPage},
+                                           DocumentCase{"glyphs_given_another_text_later", 70, GlyphTextsPage}),
+                         [](const ::testing::TestParamInfo<DocumentCase>& p) { return std::string(p.param.name); });
+
+// A text whose font cannot be embedded, on the first page, a middle one or
+// the last: nothing is written, on one thread or many.
+class ReportPdfPagesUnembeddable : public OnOtherCores<DocumentCase> {};
+
+TEST_P(ReportPdfPagesUnembeddable, NothingWritten) {
+  if (UnembeddableFamily().isEmpty()) GTEST_SKIP() << "no font of CFF outlines on this system";
+  const report::TPreparedReport r = DocumentOf(GetParam().pages, GetParam().page);
+  EXPECT_TRUE(Written(r, false).isEmpty());
+  EXPECT_TRUE(Written(r, true).isEmpty());
+  // And the document without it is written whole.
+  const report::TPreparedReport whole = Document(GetParam().pages);
+  EXPECT_TRUE(Undated(Written(whole, true)) == Undated(Written(whole, false)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ReportPdfPagesUnembeddable,
+                         ::testing::Values(DocumentCase{"first_page", 60, UnembeddablePage<0>},
+                                           DocumentCase{"middle_page", 60, UnembeddablePage<30>},
+                                           DocumentCase{"last_page", 60, UnembeddablePage<59>}),
+                         [](const ::testing::TestParamInfo<DocumentCase>& p) { return std::string(p.param.name); });
+
+// Two documents written at once from two threads share the process's side
+// threads: each is the one written alone.
+TEST(ReportPdfPagesTogether, EachAsWrittenAlone) {
+  reporttest::EnsureApp();
+  if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "one CPU: every page is drawn on the writer's thread";
+  const report::TPreparedReport a = Document(90);
+  const report::TPreparedReport b = DocumentOf(80, LateResourcesPage);
+  const QByteArray aloneA = Undated(Written(a, false));
+  const QByteArray aloneB = Undated(Written(b, false));
+  for (int round = 0; round < 4; ++round) {
+    QByteArray fromA, fromB;
+    std::thread other([&] { fromB = Undated(Written(b, true)); });
+    fromA = Undated(Written(a, true));
+    other.join();
+    EXPECT_TRUE(fromA == aloneA) << "round " << round << ", from byte " << FirstDifference(fromA, aloneA);
+    EXPECT_TRUE(fromB == aloneB) << "round " << round << ", from byte " << FirstDifference(fromB, aloneB);
+  }
+}
+
+// An image of noise the process has not drawn before (other noise each
+// time): its bytes are large however they are compressed.
+QImage NewNoise() {
+  static std::atomic<unsigned> made{0};
+  unsigned x = 2463534242u + 7919u * made.fetch_add(1);
+  QImage im(700, 700, QImage::Format_RGB32);
+  for (int y = 0; y < im.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(im.scanLine(y));
+    for (int k = 0; k < im.width(); ++k) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      line[k] = 0xFF000000u | (x & 0xFFFFFFu);
+    }
+  }
+  return im;
+}
+
+// A document whose pages after the first show forms no document showed
+// before, each with a large image: made while the pages are split.
+report::TPreparedReport NewFormsDocument() {
+  report::TPreparedReport r = Document(40);
+  for (size_t p = 1; p < r.pages.size(); p += 3) {
+    r.pages[p].items.insert(r.pages[p].items.begin(), ImageItem(NewNoise(), 100, true));
+  }
+  return r;
+}
+
+// A document whose last pages hold thousands of lines (streams of more than
+// a megabyte), the others few.
+report::TPreparedReport LongLastPagesDocument() {
+  report::TPreparedReport r = Document(40);
+  for (size_t p = r.pages.size() - 2; p < r.pages.size(); ++p) {
+    for (int k = 0; k < 12000; ++k) {
+      r.pages[p].items.push_back(Text(QStringLiteral("Lançamento %1 de %2").arg(k).arg(p), 20 + k % 250));
+    }
+  }
+  return r;
+}
+
+report::TPreparedReport SixtyPages() { return Document(60); }
+
+// Large allocations fail from the first on or from a later one on: off the
+// test's thread (the first page a side thread takes, the middle of the
+// document), or on any thread from the first of a megabyte on (while the
+// pages are split, making forms of a large image; or on the last pages,
+// drawing streams of more than a megabyte). The document fails with the
+// failure, and the next document is whole.
 struct FailureCase {
   const char* name;
+  report::TPreparedReport (*document)();
+  std::size_t large;
+  bool anyThread;
   long failing;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -190,18 +470,40 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 class ReportPdfPagesFailure : public OnOtherCores<FailureCase> {};
 
 TEST_P(ReportPdfPagesFailure, ReachesTheCaller) {
-  const report::TPreparedReport r = Document(60);
+  const FailureCase& c = GetParam();
+  const report::TPreparedReport r = c.document();
   const QByteArray expected = Undated(Written(r, false));
-  gLargeSeen = 0;
-  gFailLarge = GetParam().failing;
-  EXPECT_THROW(Written(r, true), std::bad_alloc);
-  EXPECT_GE(gLargeSeen.load(), GetParam().failing);
-  gFailLarge = 0;
+  // A document like it the process has not written: its forms are made now.
+  const report::TPreparedReport failing = c.document();
+  // The side threads may take no page, or too few to reach the failing
+  // allocation (every one busy, the writer's thread done first): the
+  // document is then whole. Written again until the failure lands.
+  bool failed = false;
+  for (int attempt = 0; attempt < 20 && !failed; ++attempt) {
+    gLargeSeen = 0;
+    gLarge = c.large;
+    gAnyThread = c.anyThread;
+    gFailLarge = c.failing;
+    try {
+      const QByteArray pdf = Written(failing, true);
+      gFailLarge = 0;
+      ASSERT_LT(gLargeSeen.load(), c.failing) << "a failed allocation did not fail the document";
+      EXPECT_TRUE(Undated(pdf) == Undated(Written(failing, false)));
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    gFailLarge = 0;
+  }
+  EXPECT_TRUE(failed);
   EXPECT_TRUE(Undated(Written(r, true)) == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ReportPdfPagesFailure,
-                         ::testing::Values(FailureCase{"first_page", 1}, FailureCase{"a_later_page", 40}),
-                         [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ReportPdfPagesFailure,
+    ::testing::Values(FailureCase{"first_page", SixtyPages, 64, false, 1},
+                      FailureCase{"a_later_page", SixtyPages, 64, false, 40},
+                      FailureCase{"splitting_pages", NewFormsDocument, 1 << 20, true, 1},
+                      FailureCase{"last_pages", LongLastPagesDocument, 1 << 20, true, 1}),
+    [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
