@@ -1138,10 +1138,8 @@ class TQuickFont {
   // `text` (as TextToLayOut gives it, not empty) laid out as the Qt path
   // would; null when the text or the font is left to Qt. Laid out into
   // `into` when one is given (emptied first), into a new text otherwise.
-  // Without `askQt`, from what the font already knows alone: null as well
-  // when the font would first ask Qt for its metrics or a character.
   std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style, const QString& text,
-                                         std::shared_ptr<TTextOut> into = nullptr, bool askQt = true) {
+                                         std::shared_ptr<TTextOut> into = nullptr) {
     if (key.flags & Qt::AlignJustify) return nullptr;
     const bool wrap = key.flags & Qt::TextWordWrap;
     std::vector<quint16>& ids = Ids();
@@ -1163,7 +1161,6 @@ class TQuickFont {
     if (copy.broken) return nullptr;
     TScan scan = copy.ready ? Scan(copy.chars, text, nullptr, glyphCount) : TScan::kAsk;
     if (scan == TScan::kAsk) {
-      if (!askQt) return nullptr;
       std::lock_guard lock(mutex_);
       if (!broken_) {
         TAsker qt(style);
@@ -1704,16 +1701,12 @@ std::string Describe(const TTextOut& t) {
 // A text laid out for the writer: by the quick path when the font knows
 // all its characters, by Qt otherwise.
 // A text drawn once is laid out by the quick path into `into`, when given.
-// Without `askQt`, by the quick path from what the font knows alone: null
-// when that leaves the text to Qt.
 std::shared_ptr<const TTextOut> LayOut(const TTextKey& key, const TFontStyle& style,
-                                       std::shared_ptr<TTextOut> into = nullptr, bool askQt = true) {
+                                       std::shared_ptr<TTextOut> into = nullptr) {
   const QString text = TextToLayOut(key.text);
   if (text.isEmpty()) return std::make_shared<TTextOut>();
   TQuickFont& quick = QuickFonts().Of(style);
-  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into), askQt))
-    return out;
-  if (!askQt) return nullptr;
+  if (std::shared_ptr<const TTextOut> out = quick.LayOut(key, style, text, std::move(into))) return out;
   return LayOutWithQt(key, style, text, quick);
 }
 
@@ -1804,7 +1797,7 @@ class TTextCache {
   TShard shards_[kShards];
 };
 
-// Inlined where texts are drawn and where they are laid out ahead.
+// Inlined where texts are drawn.
 [[gnu::always_inline]] inline TTextCache& Texts() {
   static TTextCache cache;
   return cache;
