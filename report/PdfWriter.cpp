@@ -3302,25 +3302,21 @@ class TPageDrawing {
       return true;
     }
     if (nextSplit_ < given) {
-      const size_t from = nextSplit_, to = std::min(given, from + kSplitRun);
-      nextSplit_ = to;
       TDrawnPage* run[kSplitRun];
-      for (size_t k = from; k < to; ++k) run[k - from] = &pages_[k];
+      const size_t n = Take(nextSplit_, given, run);
       lock.unlock();
-      for (size_t k = 0; k < to - from; ++k) Split(*run[k], mine);
+      for (size_t k = 0; k < n; ++k) Split(*run[k], mine);
       lock.lock();
-      for (size_t k = 0; k < to - from; ++k) run[k]->split = true;
+      for (size_t k = 0; k < n; ++k) run[k]->split = true;
       if (firstDone_) Name();
       changed_.notify_all();
       return true;
     }
     if (nextDraw_ < namedUpTo_) {
-      const size_t from = nextDraw_, to = std::min(namedUpTo_, from + kDrawRun);
-      nextDraw_ = to;
       TDrawnPage* run[kDrawRun];
-      for (size_t k = from; k < to; ++k) run[k - from] = &pages_[k];
+      const size_t n = Take(nextDraw_, namedUpTo_, run);
       lock.unlock();
-      for (size_t k = 0; k < to - from; ++k) {
+      for (size_t k = 0; k < n; ++k) {
         TDrawnPage& page = *run[k];
         try {
           if (!mine.drawer) mine.drawer.emplace(faces_, images_);
@@ -3330,11 +3326,21 @@ class TPageDrawing {
         }
       }
       lock.lock();
-      for (size_t k = 0; k < to - from; ++k) run[k]->ready = true;
+      for (size_t k = 0; k < n; ++k) run[k]->ready = true;
       changed_.notify_all();
       return true;
     }
     return false;
+  }
+
+  // The next run of at most N pages from `next` (moved past them) up to
+  // `limit`, into `run`; how many. Under the lock.
+  template <size_t N>
+  size_t Take(size_t& next, size_t limit, TDrawnPage* (&run)[N]) {
+    const size_t from = next, to = std::min(limit, from + N);
+    next = to;
+    for (size_t k = from; k < to; ++k) run[k - from] = &pages_[k];
+    return to - from;
   }
 
   // Splits `page`, its items first completed.
