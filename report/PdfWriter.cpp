@@ -3465,7 +3465,6 @@ struct TPdfWriting::TImpl {
     // The page in whole points, as the page size's own definition gives it.
     sizePt = PageLayoutOf(page).fullRectPoints().size();
     doc.emplace(pages);
-    if (sideThreads > 0) drawing.emplace(*doc, sizePt);
   }
 };
 
@@ -3482,6 +3481,7 @@ void TPdfWriting::PageReady(const TPageSettings& page, size_t index, std::span<c
   TImpl& d = *impl_;
   if (d.sideThreads == 0 || index != d.given) return;
   d.Make(page, kPagesForOtherCores);
+  if (!d.drawing) d.drawing.emplace(*d.doc, d.sizePt);
   d.drawing->Give(items, std::move(complete));
   // The side threads start once the report is long enough to be worth it.
   if (++d.given == kPagesForOtherCores) d.drawing->StartSideThreads(d.sideThreads);
@@ -3496,7 +3496,8 @@ QByteArray TPdfWriting::Finish(const TPreparedReport& report) {
   d.Make(report.page, report.pages.size());
   TPdfDocument& doc = *d.doc;
   const size_t pages = report.pages.size();
-  if (d.drawing && std::max(pages, d.given) >= kPagesForOtherCores) {
+  if (d.sideThreads > 0 && pages >= kPagesForOtherCores) {
+    if (!d.drawing) d.drawing.emplace(doc, d.sizePt);
     for (size_t k = d.given; k < pages; ++k) d.drawing->Give(report.pages[k].items, nullptr);
     d.given = pages;
     d.drawing->StartSideThreads(d.sideThreads);
