@@ -243,7 +243,7 @@ bool MayShowPages(const TReportTemplate& t) {
 class Layout {
  public:
   Layout(const TReportTemplate& t, const TReportData& d, TPageSink* sink)
-      : t_(t), data_(d), now_(NowFromClock()), sink_(sink && !MayShowPages(t) ? sink : nullptr) {
+      : t_(t), data_(d), now_(NowFromClock()), sink_(sink) {
     out_.page = t.page;
     out_.name = t.name;
   }
@@ -254,7 +254,7 @@ class Layout {
       return Lay();
     } catch (...) {
       // The sink lets go of the pages it was given before they go.
-      sink_->Abandon();
+      if (sink_) sink_->Abandon();
       throw;
     }
   }
@@ -334,8 +334,13 @@ class Layout {
   void NewPage() {
     if (!out_.pages.empty()) FinishPage();
     out_.pages.emplace_back();
-    // The page before is final: its items stay where they are.
-    if (sink_ && out_.pages.size() > 1) Give(out_.pages.size() - 2);
+    // The page before is final: its items stay where they are. (Whether a
+    // text may show [PAGES] is asked once a second page is started: most
+    // reports of one page never need to know.)
+    if (sink_ && out_.pages.size() > 1) {
+      if (out_.pages.size() == 2 && MayShowPages(t_)) sink_ = nullptr;
+      else Give(out_.pages.size() - 2);
+    }
     const bool first = out_.pages.size() == 1;
     y_ = t_.page.top;
     limit_ = t_.page.height - t_.page.bottom;
@@ -943,7 +948,7 @@ class Layout {
   const TReportTemplate& t_;
   const TReportData& data_;
   const QDateTime now_;
-  TPageSink* const sink_;  // told of each page as it becomes final; null when a text may show [PAGES]
+  TPageSink* sink_;  // told of each page as it becomes final; null when a text may show [PAGES]
   TPreparedReport out_;
   const TBand* pageHeader_ = nullptr;
   const TBand* pageFooter_ = nullptr;
