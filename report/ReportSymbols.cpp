@@ -110,8 +110,10 @@ TQrCache& QrCache() {
 // The scoring counts bits all the time. x86-64 CPUs have had an instruction
 // for it since 2008, but the baseline target does not assume it and
 // std::popcount becomes a library call there: the scoring is compiled twice,
-// the version the CPU can run being picked when the program loads.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// the version the CPU can run being picked when the program loads (not
+// under the thread sanitizer, whose checks the picking would run before the
+// sanitizer is set up).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define QR_POPCOUNT_CLONES [[gnu::target_clones("popcnt", "default")]]
 #define QR_LANES_CLONES [[gnu::target_clones("arch=x86-64-v3", "popcnt", "default")]]
 #else
