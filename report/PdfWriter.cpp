@@ -3158,10 +3158,6 @@ class TPageDrawing {
     }
     changed_.notify_all();
   }
-  size_t Given() {
-    std::lock_guard lock(mutex_);
-    return pages_.size();
-  }
 
   // Up to `helpers` side threads take steps from now on.
   void StartSideThreads(int helpers) {
@@ -3178,11 +3174,6 @@ class TPageDrawing {
   // one cannot be drawn by this writer (a text's font cannot be embedded);
   // a page's failure is thrown here, in page order.
   bool Finish() {
-    {
-      std::lock_guard lock(mutex_);
-      closed_ = true;
-    }
-    changed_.notify_all();
     TThreadState mine;
     std::unique_lock lock(mutex_);
     for (size_t k = 0; k < pages_.size(); ++k) {
@@ -3205,7 +3196,6 @@ class TPageDrawing {
     if (mine.drawer) Keep(*mine.drawer);
     Stop();
     if (failure_) std::rethrow_exception(failure_);
-    for (size_t f = 0; f < used_.size(); ++f) doc_.AddGlyphs(f, used_[f], top_[f]);
     return true;
   }
 
@@ -3267,19 +3257,13 @@ class TPageDrawing {
       std::vector<std::shared_ptr<const TForm>> named;
       std::vector<std::shared_ptr<const TFontFace>> faces;
       std::vector<std::shared_ptr<const TImageOut>> images;
-      std::vector<std::vector<bool>> used;
-      std::vector<int> top;
       try {
         if (page.complete) page.complete();
         first = doc_.AddPage(page.items, sizePt_) ? kDrawn : kUnusable;
         if (first == kDrawn) {
           named = doc_.FormsNamed();
-          for (const TDocFont& f : doc_.Resources().fonts) {
-            faces.push_back(f.face);
-            used.emplace_back(f.used.size(), false);
-          }
+          for (const TDocFont& f : doc_.Resources().fonts) faces.push_back(f.face);
           images = doc_.Resources().images;
-          top.assign(faces.size(), -1);
         }
       } catch (...) {
         page.failure = std::current_exception();
@@ -3294,8 +3278,6 @@ class TPageDrawing {
         named_ = std::move(named);
         faces_ = std::move(faces);
         images_ = std::move(images);
-        used_ = std::move(used);
-        top_ = std::move(top);
         Name();
       }
       changed_.notify_all();
@@ -3388,16 +3370,13 @@ class TPageDrawing {
     }
   }
 
-  // The glyphs `drawer` showed in the document's fonts, kept for it.
+  // The glyphs `drawer` showed in the document's fonts, added to them. A
+  // side thread adds its own once stopped, while the document's thread
+  // waits for it; the document's thread, once it wrote every page.
   void Keep(const TPageDrawer& drawer) {
     std::lock_guard lock(mutex_);
-    for (size_t f = 0; f < used_.size() && f < drawer.res.fonts.size(); ++f) {
-      const TDocFont& font = drawer.res.fonts[f];
-      std::vector<bool>& used = used_[f];
-      for (int g = 0; g <= font.top; ++g) {
-        if (font.used[static_cast<size_t>(g)]) used[static_cast<size_t>(g)] = true;
-      }
-      top_[f] = std::max(top_[f], font.top);
+    for (size_t f = 0; f < faces_.size() && f < drawer.res.fonts.size(); ++f) {
+      doc_.AddGlyphs(f, drawer.res.fonts[f].used, drawer.res.fonts[f].top);
     }
   }
 
@@ -3410,14 +3389,11 @@ class TPageDrawing {
   TFirst first_ = kWaiting;
   size_t nextSplit_ = 1, namedUpTo_ = 1, nextDraw_ = 1;
   size_t end_ = SIZE_MAX;  // no page from here on is drawn (one before failed)
-  bool closed_ = false, stop_ = false;
+  bool stop_ = false;
   // The forms named, and the document's fonts and images after page 0.
   std::vector<std::shared_ptr<const TForm>> named_;
   std::vector<std::shared_ptr<const TFontFace>> faces_;
   std::vector<std::shared_ptr<const TImageOut>> images_;
-  // The glyphs the threads showed, by font.
-  std::vector<std::vector<bool>> used_;
-  std::vector<int> top_;
   std::exception_ptr failure_;  // a side thread's own
   std::optional<TSideWork> side_;
 };

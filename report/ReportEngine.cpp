@@ -249,18 +249,8 @@ class Layout {
   }
 
   TPreparedReport Run() {
-    if (!sink_) return Lay();
-    try {
-      return Lay();
-    } catch (...) {
-      // The sink lets go of the pages it was given before they go.
-      if (sink_) sink_->Abandon();
-      throw;
-    }
-  }
-
- private:
-  TPreparedReport Lay() {
+    // On a failure the sink first lets go of the pages it was given (they
+    // go with the layout), its threads then encoding no more QR codes.
     try {
       LayOut();
     } catch (...) {
@@ -270,7 +260,12 @@ class Layout {
       EncodeQrCodesInOrder();
       throw;
     }
-    EncodeQrCodes();
+    try {
+      EncodeQrCodes();
+    } catch (...) {
+      if (sink_) sink_->Abandon();
+      throw;
+    }
     if (pagesRead_) {
       const QString total = QString::number(out_.PageCount());
       for (TPreparedPage& p : out_.pages) {
@@ -282,6 +277,7 @@ class Layout {
     return std::move(out_);
   }
 
+ private:
   void LayOut() {
     pageHeader_ = t_.FindBand(TBandKind::PageHeader);
     pageFooter_ = t_.FindBand(TBandKind::PageFooter);
