@@ -345,6 +345,10 @@ struct DocumentCase {
   const char* name;
   int pages;
   std::vector<TPreparedItem> (*page)(int);
+  // The face the case needs its texts shown in (its PostScript name), when
+  // it needs one: a system without it shows them in another face, which
+  // would not have the glyphs the case is about.
+  const char* face = nullptr;
 };
 void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.name; }
 
@@ -362,13 +366,20 @@ TEST_P(ReportPdfPagesNaming, SameBytesAsDrawnOnOneThread) {
       reporttest::LerEstruturaPdf(written.constData(), static_cast<std::size_t>(written.size()));
   EXPECT_FALSE(doc.avisos);
   EXPECT_EQ(doc.paginas.size(), static_cast<std::size_t>(GetParam().pages));
+  if (GetParam().face) {
+    // A subset of the face, under its tag: "/BaseFont /ABCDEF+Lato-Regular".
+    const QRegularExpression embedded(
+        QStringLiteral("/BaseFont /[A-Z]{6}\\+%1[ /]").arg(QRegularExpression::escape(GetParam().face)));
+    EXPECT_TRUE(embedded.match(QString::fromLatin1(written)).hasMatch())
+        << "the texts are not shown in " << GetParam().face << " (is the font installed?)";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ReportPdfPagesNaming,
                          ::testing::Values(DocumentCase{"forms_taking_turns", 70, FormsPage},
                                            DocumentCase{"more_forms_than_the_process_keeps", 130, ManyFormsPage},
                                            DocumentCase{"fonts_and_images_first_used_late", 80, LateResourcesPage},
-                                           DocumentCase{"glyphs_given_another_text_later", 70, GlyphTextsPage}),
+                                           DocumentCase{"glyphs_given_another_text_later", 70, GlyphTextsPage, "Lato-Regular"}),
                          [](const ::testing::TestParamInfo<DocumentCase>& p) { return std::string(p.param.name); });
 
 // A text whose font cannot be embedded, on the first page, a middle one or

@@ -5,11 +5,16 @@
 // the report is long enough for other threads or not, whether its texts may
 // show [PAGES] (known only at the end, so nothing is given early) or not.
 // A layout that fails halfway fails as before, and the writer lets go of the
-// pages it was given.
+// pages it was given: it reads none of them once told to, and holds none.
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QRegularExpression>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
 
 #include "ReportTestSupport.h"
 #include "boleto/BolData.h"
@@ -73,6 +78,43 @@ QByteArray OnOneThread(const report::TPreparedReport& r) {
   return report::WriteReportPdf(r, info);
 }
 
+// The writer as the engine's page sink, watched: the pages the engine gave
+// it and has not taken back, and those read (their items completed, which
+// comes before any read) after the writer was told to let go of them.
+class TWatchedWriting final : public report::TPageSink {
+ public:
+  explicit TWatchedWriting(report::TPdfWriting& writing) : writing_(writing) {}
+
+  void PageReady(const report::TPageSettings& page, size_t index, std::span<const report::TPreparedItem> items,
+                 std::function<void()> complete) override {
+    given_.fetch_add(1);
+    // A token held for as long as the writer holds the page.
+    auto held = std::make_shared<THeld>(*this);
+    writing_.PageReady(page, index, items, [this, held, complete = std::move(complete)] {
+      if (abandoned_.load()) readAfter_.fetch_add(1);
+      if (complete) complete();
+    });
+  }
+  void Abandon() noexcept override {
+    writing_.Abandon();
+    abandoned_.store(true);
+  }
+
+  int Given() const { return given_.load(); }
+  int Held() const { return held_.load(); }
+  int ReadAfterAbandon() const { return readAfter_.load(); }
+
+ private:
+  struct THeld {
+    explicit THeld(TWatchedWriting& w) : watched(w) { watched.held_.fetch_add(1); }
+    ~THeld() { watched.held_.fetch_sub(1); }
+    TWatchedWriting& watched;
+  };
+  report::TPdfWriting& writing_;
+  std::atomic<int> given_{0}, held_{0}, readAfter_{0};
+  std::atomic<bool> abandoned_{false};
+};
+
 class ReportPdfWriting : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,8 +154,18 @@ TEST_F(ReportPdfWriting, ALayoutThatFailsHalfwayLetsGoOfItsPages) {
     const report::TReportMemoryDataSet titles = Titles(60, failing);
     report::TReportData data;
     data.AddDataSet("Titulo", &titles);
-    report::TPdfWriting writing{report::TPdfInfo{}};
-    EXPECT_THROW(report::PrepareReport(t, data, &writing), report::TReportError);
+    std::optional<report::TPdfWriting> writing(std::in_place, report::TPdfInfo{});
+    TWatchedWriting watched(*writing);
+    EXPECT_THROW(report::PrepareReport(t, data, &watched), report::TReportError);
+    // The pages before the failing one were given (from the eighth on,
+    // drawn on the side threads as they came), none is read once the
+    // writer let go of them, and the writer gone, none is held.
+    if (failing >= 30) {
+      EXPECT_GE(watched.Given(), 8);
+    }
+    EXPECT_EQ(watched.ReadAfterAbandon(), 0);
+    writing.reset();
+    EXPECT_EQ(watched.Held(), 0);
   }
   // And the next report is whole.
   const report::TReportMemoryDataSet titles = Titles(60);
