@@ -367,16 +367,17 @@ std::unique_ptr<TVTSQLQuery> RemessasDoMesmoNome(const QSqlDatabase& db, int cod
 }
 
 QString DescricaoRemessa(const TVTSQLQuery& q) {
-  return QStringLiteral("a remessa %1 (código %2) da conta de cobrança %3")
+  return QStringLiteral("remessa %1 (código %2) da conta de cobrança %3")
       .arg(Texto(q, "REMESSA_RC"), Texto(q, "COD_RC"), Texto(q, "NOME_CC"));
 }
 
-// True when `texto` holds `controle` as a whole number: neither a digit
-// before it nor after it.
+// True when `texto` holds `controle` with no digit after it (remittance 1
+// must not be found in remittance 12's number). The field before it may end
+// in a digit.
 bool ContemControle(const QString& texto, const QString& controle) {
   for (qsizetype i = texto.indexOf(controle); i >= 0; i = texto.indexOf(controle, i + 1)) {
     const qsizetype fim = i + controle.size();
-    if ((i == 0 || !texto.at(i - 1).isDigit()) && (fim >= texto.size() || !texto.at(fim).isDigit())) return true;
+    if (fim >= texto.size() || !texto.at(fim).isDigit()) return true;
   }
   return false;
 }
@@ -390,9 +391,12 @@ bool ArquivoDaRemessa(const QSqlDatabase& db, const QString& texto, int codRemes
                                              "RD.DUPLICATA_RD WHERE RD.REMESSA_COBRANCA_RD = :COD"));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   for (q->Open(); !q->Eof(); q->Next()) {
-    const QString controle =
-        NumeroControle(Texto(*q, "NUM_DP"), Texto(*q, "ORD_DP"), q->FieldByName(QStringLiteral("FILIAL_DP")).AsInteger(),
-                       q->FieldByName(QStringLiteral("ID_DP")).AsInteger(), codRemessa);
+    // As the export builds it: the columns as the database gives them
+    // (a CHAR column blank-padded).
+    const QString controle = NumeroControle(
+        q->FieldByName(QStringLiteral("NUM_DP")).AsString(), q->FieldByName(QStringLiteral("ORD_DP")).AsString(),
+        q->FieldByName(QStringLiteral("FILIAL_DP")).AsInteger(), q->FieldByName(QStringLiteral("ID_DP")).AsInteger(),
+        codRemessa);
     const QString rm = QStringLiteral("RM%1").arg(q->FieldByName(QStringLiteral("COD_RD")).AsInteger(), 8, 10,
                                                   QLatin1Char('0'));
     if (ContemControle(texto, controle) || texto.contains(rm)) return true;

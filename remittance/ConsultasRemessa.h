@@ -124,7 +124,7 @@ void ConferirLiberacao(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>&
 struct TDonoArquivo {
   bool Propria = false;
   bool PeloConteudo = false;  // the file's titles told
-  QString Outra;  // "a remessa NOME (código N) da conta de cobrança CONTA"
+  QString Outra;  // "remessa NOME (código N) da conta de cobrança CONTA"
 };
 TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa);
 // The newest live remittance of another collection account with the same

@@ -616,9 +616,9 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
     const QString outra = remessa::OutraRemessaDoNome(
         dm_.sqlCon().Database(), ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt());
     if (!outra.isEmpty())
-      lblOutraRemessa_->setText(QStringLiteral("Atenção: %1 tem o mesmo nome. O arquivo da pasta só será excluído "
-                                               "se for desta remessa.")
-                                    .arg(outra.left(1).toUpper() + outra.mid(1)));
+      lblOutraRemessa_->setText(QStringLiteral("Atenção: a %1 tem o mesmo nome. O arquivo da pasta só será "
+                                               "excluído se for desta remessa.")
+                                    .arg(outra));
   }
 }
 
@@ -824,8 +824,8 @@ void TfrmEnvio::btCancelarClick() {
                   .arg(QDir::toNativeSeparators(afastado));
   if (!dono.Propria && QFileInfo::exists(arquivo))
     avisos << (dono.PeloConteudo
-                   ? QStringLiteral("O arquivo %1 não foi excluído: ele é de %2.")
-                   : QStringLiteral("O arquivo %1 não foi excluído: ele pode ser de %2 (o arquivo não diz de qual "
+                   ? QStringLiteral("O arquivo %1 não foi excluído: ele é da %2.")
+                   : QStringLiteral("O arquivo %1 não foi excluído: ele pode ser da %2 (o arquivo não diz de qual "
                                     "remessa é). Confira-o antes de enviá-lo ao banco ou apagá-lo."))
                       .arg(QDir::toNativeSeparators(arquivo), dono.Outra);
   if (!avisos.isEmpty())
