@@ -120,6 +120,23 @@ TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
   return TIrregular::Nenhum;
 }
 
+// The warning that ends an export for a selection with that problem.
+QString RecusaIrregular(TIrregular irregular) {
+  switch (irregular) {
+    case TIrregular::EnderecoIncompleto:
+      return QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é necessário "
+                            "corrigir antes de exportar.");
+    case TIrregular::DiasProtesto:
+      return QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto diferente de 5 "
+                            "dias.");
+    case TIrregular::SacadorSemDocumento:
+      return QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. Remova o Nome "
+                            "do Sacador Avalista ou informe o documento.");
+    default:
+      return {};
+  }
+}
+
 // Every row is looked at: a long address before a row with a hard problem
 // must not let that row through.
 TIrregular IrregularDaSelecao(TVTClientDataSet& s, const QString& banco) {
@@ -210,36 +227,18 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   log_ << QStringLiteral("Verifica irregulares");
   selecao.First();
   const QString aviso = QStringLiteral("Aviso");
-  switch (irregular) {
-    case TIrregular::EnderecoIncompleto:
-      Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
-                          QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é "
-                                         "necessário corrigir antes de exportar."));
-      voltar();
-      return resultado;
-    case TIrregular::DiasProtesto:
-      Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
-                          QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto "
-                                         "diferente de 5 dias."));
-      voltar();
-      return resultado;
-    case TIrregular::SacadorSemDocumento:
-      Mensagens().Mostrar(TTipoMensagem::Alerta, aviso,
-                          QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. "
-                                         "Remova o Nome do Sacador Avalista ou informe o documento."));
-      voltar();
-      return resultado;
-    case TIrregular::EnderecoLongo:
-      if (!Mensagens().Perguntar(aviso, QStringLiteral("Existem duplicatas com endereço maior que o permitido. "
-                                                       "Caso exportados desta forma serão cortados.\n\rDeseja "
-                                                       "exportar assim mesmo?"))) {
-        voltar();
-        resultado.PesquisarNovamente = false;
-        return resultado;
-      }
-      break;
-    case TIrregular::Nenhum:
-      break;
+  if (irregular == TIrregular::EnderecoLongo &&
+      !Mensagens().Perguntar(aviso, QStringLiteral("Existem duplicatas com endereço maior que o permitido. Caso "
+                                                   "exportados desta forma serão cortados.\n\rDeseja exportar "
+                                                   "assim mesmo?"))) {
+    voltar();
+    resultado.PesquisarNovamente = false;
+    return resultado;
+  }
+  if (irregular != TIrregular::EnderecoLongo && irregular != TIrregular::Nenhum) {
+    Mensagens().Mostrar(TTipoMensagem::Alerta, aviso, RecusaIrregular(irregular));
+    voltar();
+    return resultado;
   }
 
   // Nothing else may reach the transaction while the export waits on its
@@ -416,8 +415,19 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     // is still sent.
     {
       remessa::TPendentesConcluidos publicacao;
-      const remessa::TDestinoPendente destino =
-          remessa::ConcluirPendenteDaRemessa(conexao_, pendente, conta.COD_CO, publicacao);
+      remessa::TDestinoPendente destino = remessa::TDestinoPendente::Mantido;
+      try {
+        destino = remessa::ConcluirPendenteDaRemessa(conexao_, pendente, conta.COD_CO, publicacao);
+      } catch (const EDatabaseError& e) {
+        // Another station held the row: the screen opening there may have
+        // published the file already; otherwise the next look does.
+        if (!QFileInfo::exists(arquivoFinal_) || QFileInfo::exists(pendente))
+          throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo ainda não pôde receber o nome %1 (%2). "
+                                        "Ele está em %3 e receberá o nome na próxima exportação desta conta ou na "
+                                        "próxima abertura da tela de remessas.")
+                             .arg(QDir::toNativeSeparators(arquivoFinal_), e.Message(),
+                                  QDir::toNativeSeparators(pendente)));
+      }
       log_ << publicacao.Log;
       if (destino == remessa::TDestinoPendente::NaoPublicado)
         throw ERemessa(QStringLiteral("A remessa foi gravada, mas ") + publicacao.Avisos.join(QLatin1Char(' ')));

@@ -115,17 +115,25 @@ class ExportacaoTela : public EnvioTeste {
               "estação desligada");
   }
 
-  // The reuse dialog on the file `remessa`, every row ticked; `enquantoAberto`
-  // runs after its OK, before the screen writes. The refusal, empty when none.
+  // The reuse (or release) dialog on the file `remessa`, every row ticked
+  // and the word typed; `enquantoAberto` runs after its OK, before the
+  // screen writes.
+  template <class Dialogo>
+  static int ConfirmarArquivo(Dialogo& d, const QString& remessa, const char* palavra,
+                              const std::function<void()>& enquantoAberto) {
+    d.edtArqRem()->setText(remessa);
+    d.btnSearchClick();
+    d.btTodosClick();
+    d.edConf()->setText(QString::fromLatin1(palavra));
+    d.btnOKClick();
+    enquantoAberto();
+    return d.result();
+  }
+
+  // The reuse dialog on the file `remessa`. The refusal, empty when none.
   QString Reutilizar(const QString& remessa, const std::function<void()>& enquantoAberto) {
     Tela().ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
-      d.edtArqRem()->setText(remessa);
-      d.btnSearchClick();
-      d.btTodosClick();
-      d.edConf()->setText("REUTILIZAR");
-      d.btnOKClick();
-      enquantoAberto();
-      return d.result();
+      return ConfirmarArquivo(d, remessa, "REUTILIZAR", enquantoAberto);
     };
     roteiro_.ResponderSim();
     return Falha([&] { Tela().btReutilizarClick(); });
@@ -147,16 +155,10 @@ class ExportacaoTela : public EnvioTeste {
     return Falha([&] { Tela().btCancelarClick(); });
   }
 
-  // The release dialog on the file `remessa`, every row ticked, likewise.
+  // The release dialog on the file `remessa`, likewise.
   QString Liberar(const QString& remessa, const std::function<void()>& enquantoAberto) {
     Tela().ExecutarLiberacao = [&](TfrmLiberarCancelamentoNF& d) {
-      d.edtArqRem()->setText(remessa);
-      d.btnSearchClick();
-      d.btTodosClick();
-      d.edConf()->setText("LIBERAR");
-      d.btnOKClick();
-      enquantoAberto();
-      return d.result();
+      return ConfirmarArquivo(d, remessa, "LIBERAR", enquantoAberto);
     };
     roteiro_.ResponderSim();
     return Falha([&] { Tela().btCancNFClick(); });

@@ -296,12 +296,7 @@ class DesfazerEstacoes : public ::testing::Test {
                 .arg(Remessas()));
     QDir().mkpath(Remessas());
     servidor_.emplace();
-    QFile ini(inst_.Parametros());
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
-    ini.write(QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
-                  .arg(servidor_->Path(db.Path()), servidor_->Path(inst_.Acesso()), servidor_->Path(inst_.Xml()))
-                  .toUtf8());
-    ini.close();
+    ParametrosNoServidor(*servidor_, inst_);
     con_ = servidor_->Connect(QStringLiteral("teste-desfazer"), db.Path());
   }
 
