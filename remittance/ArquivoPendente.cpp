@@ -119,9 +119,10 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
     if (QFile::remove(caminho)) {
       destino = TDestinoPendente::Removido;
       feitos.Log << QStringLiteral("Pendente de remessa desfeita removido: ") + nome;
-      feitos.Avisos << QStringLiteral("O arquivo %1 da remessa %2 foi retirado da pasta e apagado: a remessa foi "
-                                      "cancelada ou suas duplicatas foram reutilizadas. Ele não deve ser enviado "
-                                      "ao banco.")
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1 da remessa %2 foi retirado da pasta e apagado: a remessa foi "
+                           "cancelada ou suas duplicatas foram reutilizadas. Ele não deve ser enviado "
+                           "ao banco.")
                            .arg(final)
                            .arg(codRemessa);
     }
@@ -134,8 +135,9 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
     } else {
       destino = TDestinoPendente::NaoPublicado;
       feitos.Log << QStringLiteral("Pendente não concluído: ") + nome + QStringLiteral(" - ") + causa;
-      feitos.Avisos << QStringLiteral("O arquivo da remessa %1 não pôde receber o nome %2: %3. O arquivo está "
-                                      "em %4.")
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo da remessa %1 não pôde receber o nome %2: %3. O arquivo está "
+                           "em %4.")
                            .arg(codRemessa)
                            .arg(QDir::toNativeSeparators(alvo), causa, QDir::toNativeSeparators(caminho));
     }
@@ -164,8 +166,8 @@ TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pa
   return feitos;
 }
 
-TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente, const QString& codConta,
-                                           TPendentesConcluidos& feitos) {
+TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente,
+                                           const QString& codConta, TPendentesConcluidos& feitos) {
   const QFileInfo f(pendente);
   return ConcluirArquivo(db, f.dir(), f.fileName(), QLatin1Char('.') + MarcaConta(codConta) + kSufixo, false,
                          feitos);

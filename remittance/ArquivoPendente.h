@@ -58,8 +58,8 @@ TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pa
 // ConcluirPendentes finishes any (the remittance row read holding it, in a
 // transaction of its own): published, or removed when a cancel or reuse
 // committed in between. Throws EDatabaseError.
-TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente, const QString& codConta,
-                                           TPendentesConcluidos& feitos);
+TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente,
+                                           const QString& codConta, TPendentesConcluidos& feitos);
 
 // Sets the published file of remittance `codRemessa` aside under its
 // pending name (never replacing a file); `afastado` gets that name. Empty

@@ -87,7 +87,6 @@ void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDu
 // "NUM/ORD-FILIAL" of the dataset's current receivable, for messages.
 QString DocumentoDuplicata(const TVTClientDataSet& ds);
 
-
 // ---- Undoing a remittance by its row ----
 // A cancel or reuse acts on remittances by COD_RC. Inside its transaction
 // it first takes the rows an export takes (ReservarRemessas), then checks
@@ -124,7 +123,7 @@ void ConferirLiberacao(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>&
 struct TDonoArquivo {
   bool Propria = false;
   bool PeloConteudo = false;  // the file's titles told
-  QString Outra;  // "remessa NOME (código N) da conta de cobrança CONTA"
+  QString Outra;              // "remessa NOME (código N) da conta de cobrança CONTA"
 };
 TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa);
 // The newest live remittance of another collection account with the same

@@ -124,14 +124,17 @@ TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
 QString RecusaIrregular(TIrregular irregular) {
   switch (irregular) {
     case TIrregular::EnderecoIncompleto:
-      return QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é necessário "
-                            "corrigir antes de exportar.");
+      return QStringLiteral(
+          "Algumas das duplicatas selecionadas estão com endereço incompleto, é necessário "
+          "corrigir antes de exportar.");
     case TIrregular::DiasProtesto:
-      return QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto diferente de 5 "
-                            "dias.");
+      return QStringLiteral(
+          "Não é possível enviar duplicatas para protesto com prazo de protesto diferente de 5 "
+          "dias.");
     case TIrregular::SacadorSemDocumento:
-      return QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. Remova o Nome "
-                            "do Sacador Avalista ou informe o documento.");
+      return QStringLiteral(
+          "Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. Remova o Nome "
+          "do Sacador Avalista ou informe o documento.");
     default:
       return {};
   }
@@ -228,9 +231,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   selecao.First();
   const QString aviso = QStringLiteral("Aviso");
   if (irregular == TIrregular::EnderecoLongo &&
-      !Mensagens().Perguntar(aviso, QStringLiteral("Existem duplicatas com endereço maior que o permitido. Caso "
-                                                   "exportados desta forma serão cortados.\n\rDeseja exportar "
-                                                   "assim mesmo?"))) {
+      !Mensagens().Perguntar(aviso,
+                             QStringLiteral("Existem duplicatas com endereço maior que o permitido. Caso "
+                                            "exportados desta forma serão cortados.\n\rDeseja exportar "
+                                            "assim mesmo?"))) {
     voltar();
     resultado.PesquisarNovamente = false;
     return resultado;
@@ -422,15 +426,17 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         // Another station held the row: the screen opening there may have
         // published the file already; otherwise the next look does.
         if (!QFileInfo::exists(arquivoFinal_) || QFileInfo::exists(pendente))
-          throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo ainda não pôde receber o nome %1 (%2). "
-                                        "Ele está em %3 e receberá o nome na próxima exportação desta conta ou na "
-                                        "próxima abertura da tela de remessas.")
-                             .arg(QDir::toNativeSeparators(arquivoFinal_), e.Message(),
-                                  QDir::toNativeSeparators(pendente)));
+          throw ERemessa(
+              QStringLiteral("A remessa foi gravada, mas o arquivo ainda não pôde receber o nome %1 (%2). "
+                             "Ele está em %3 e receberá o nome na próxima exportação desta conta ou na "
+                             "próxima abertura da tela de remessas.")
+                  .arg(QDir::toNativeSeparators(arquivoFinal_), e.Message(),
+                       QDir::toNativeSeparators(pendente)));
       }
       log_ << publicacao.Log;
       if (destino == remessa::TDestinoPendente::NaoPublicado)
-        throw ERemessa(QStringLiteral("A remessa foi gravada, mas ") + publicacao.Avisos.join(QLatin1Char(' ')));
+        throw ERemessa(QStringLiteral("A remessa foi gravada, mas ") +
+                       publicacao.Avisos.join(QLatin1Char(' ')));
       if (destino == remessa::TDestinoPendente::Removido) {
         // Undone before its file was published: nothing to send, no receipt.
         avisos_ << publicacao.Avisos;

@@ -100,8 +100,8 @@ void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta,
 }
 
 void TNumeracaoRemessa::Reservar() const {
-  const QString recusa =
-      QStringLiteral("Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
+  const QString recusa = QStringLiteral(
+      "Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
   ReservarContaBancaria(conexao_, conta_.COD_CO, recusa);
   try {
     if (SequenciaDaContaCobranca()) {

@@ -23,8 +23,8 @@
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/OperacaoEmAndamento.h"
-#include "remittance/ConsultasRemessa.h"
 #include "remittance/ArquivoPendente.h"
+#include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uEnvio.h"
 
@@ -614,7 +614,8 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
   // other one's.
   if (!ds.IsEmpty()) {
     const QString outra = remessa::OutraRemessaDoNome(
-        dm_.sqlCon().Database(), ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt());
+        dm_.sqlCon().Database(),
+        ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt());
     if (!outra.isEmpty())
       lblOutraRemessa_->setText(QStringLiteral("Atenção: a %1 tem o mesmo nome. O arquivo da pasta só será "
                                                "excluído se for desta remessa.")
@@ -747,21 +748,22 @@ void TfrmEnvio::btReutilizarClick() {
   const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, true);
   // All receivables are freed together or none: a failure halfway would
   // leave some freed and others not, with no way to tell them apart.
-  GravarJunto(db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
-    remessa::ReservarRemessas(db, RemessasDe(itens));
-    remessa::ConferirLiberacao(db, itens);
-    ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
-      for (ds.First(); !ds.Eof(); ds.Next()) {
-        if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
-          const TReutilizacao r = DadosReutilizacao(ds);
-          dm_.Reutilizar(r);
-          if (!dialogo.FSituacaoAlterar.isEmpty())
-            remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
-        }
-        avancar();
-      }
-    });
-  });
+  GravarJunto(
+      db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
+        remessa::ReservarRemessas(db, RemessasDe(itens));
+        remessa::ConferirLiberacao(db, itens);
+        ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
+          for (ds.First(); !ds.Eof(); ds.Next()) {
+            if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
+              const TReutilizacao r = DadosReutilizacao(ds);
+              dm_.Reutilizar(r);
+              if (!dialogo.FSituacaoAlterar.isEmpty())
+                remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+            }
+            avancar();
+          }
+        });
+      });
 }
 
 void TfrmEnvio::btCancelarClick() {
@@ -804,11 +806,12 @@ void TfrmEnvio::btCancelarClick() {
         }
       });
       if (dono.Propria && QFileInfo::exists(arquivo)) {
-        const QString causa =
-            remessa::AfastarArquivo(arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
+        const QString causa = remessa::AfastarArquivo(
+            arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
         if (!causa.isEmpty())
-          throw EDatabaseError(QStringLiteral("O arquivo %1 não pôde ser retirado da pasta: %2. Nada foi gravado.")
-                                   .arg(QDir::toNativeSeparators(arquivo), causa));
+          throw EDatabaseError(
+              QStringLiteral("O arquivo %1 não pôde ser retirado da pasta: %2. Nada foi gravado.")
+                  .arg(QDir::toNativeSeparators(arquivo), causa));
       }
     });
   } catch (...) {
@@ -819,15 +822,17 @@ void TfrmEnvio::btCancelarClick() {
   if (AposConfirmarCancelamento) AposConfirmarCancelamento();
   QStringList avisos;
   if (!afastado.isEmpty() && !QFile::remove(afastado))
-    avisos << QStringLiteral("O arquivo da remessa cancelada não pôde ser apagado e está em %1. Ele não deve ser "
-                             "enviado ao banco; a próxima exportação desta conta o apagará.")
+    avisos << QStringLiteral(
+                  "O arquivo da remessa cancelada não pôde ser apagado e está em %1. Ele não deve ser "
+                  "enviado ao banco; a próxima exportação desta conta o apagará.")
                   .arg(QDir::toNativeSeparators(afastado));
   if (!dono.Propria && QFileInfo::exists(arquivo))
     avisos << (dono.PeloConteudo
                    ? QStringLiteral("O arquivo %1 não foi excluído: ele é da %2.")
-                   : QStringLiteral("O arquivo %1 não foi excluído: ele pode ser da %2 (o arquivo não diz de qual "
-                                    "remessa é). Confira-o antes de enviá-lo ao banco ou apagá-lo."))
-                      .arg(QDir::toNativeSeparators(arquivo), dono.Outra);
+                   : QStringLiteral(
+                         "O arquivo %1 não foi excluído: ele pode ser da %2 (o arquivo não diz de qual "
+                         "remessa é). Confira-o antes de enviá-lo ao banco ou apagá-lo."))
+                  .arg(QDir::toNativeSeparators(arquivo), dono.Outra);
   if (!avisos.isEmpty())
     Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
                         QStringLiteral("A remessa %1 foi cancelada.\n\n").arg(codRemessa) +

@@ -144,9 +144,8 @@ TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
             QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(r.Remessa.COD_RC));
   const QStringList log = LogGravado();
   ASSERT_GE(log.size(), 10);
-  EXPECT_EQ(log.mid(0, 7),
-            (QStringList{"While Duplicatas 1", "Verifica irregulares", "Cria Transaction", "Configura Conta",
-                         "Remessa", "Registros", "While Duplicatas 2"}));
+  EXPECT_EQ(log.mid(0, 7), (QStringList{"While Duplicatas 1", "Verifica irregulares", "Cria Transaction",
+                                        "Configura Conta", "Remessa", "Registros", "While Duplicatas 2"}));
   EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"Imprimindo recibo", "FastReports", "Fim"}));
   EXPECT_EQ(log, exportacao_.Log());
 

@@ -4,14 +4,13 @@
 // two remittances share, and decisions taken on what a screen read earlier
 // (another window's export, a crash after the commit, a dialog left open)
 // refused where they are written.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
-
-#include <QComboBox>
-#include <QLabel>
 
 #include "accounts/ContaCobranca.h"
 #include "data/FbConnection.h"
@@ -45,14 +44,14 @@ class ExportacaoTela : public EnvioTeste {
 
   testprinc::TInstalacao& Instalacao() { return inst_; }
   using EnvioTeste::Conta;
-  using EnvioTeste::Escalar;
   using EnvioTeste::Dm;
-  using EnvioTeste::Ids;
-  using EnvioTeste::Tela;
+  using EnvioTeste::Escalar;
   using EnvioTeste::Escolher;
+  using EnvioTeste::Ids;
   using EnvioTeste::Marcar;
-  using EnvioTeste::Textos;
   using EnvioTeste::roteiro_;
+  using EnvioTeste::Tela;
+  using EnvioTeste::Textos;
 
   QString Pasta() const { return pasta_.filePath("remessas"); }
   QStringList Arquivos() const { return QDir(Pasta()).entryList(QDir::Files, QDir::Name); }
@@ -462,8 +461,11 @@ const Decisao kDecisoes[] = {
        EXPECT_EQ(t.ExportarEmOutraJanela(2, {3, 11}), "");
        return t.Exportar();
      },
-     kMudaram, {"000102/A-1: enviada por outra estação; pesquise novamente"}, {"CB200307.rem"},
-     {"CB200307|E"}, {"3|CB200307|E", "11|CB200307|E"},
+     kMudaram,
+     {"000102/A-1: enviada por outra estação; pesquise novamente"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|E", "11|CB200307|E"},
      [](ExportacaoTela& t) {
        // The company's number given once, and the grid searched again.
        EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CAMPO_AU = 'NUMDUPBANCO_DP' AND CHAVE_AU = '3'"), 1);
@@ -477,7 +479,11 @@ const Decisao kDecisoes[] = {
        t.Pesquisar(2, {3});
        return t.Exportar();
      },
-     "", {}, {"CB200308.rem"}, {"CB200307|E", "CB200308|E"}, {"3|CB200308|U,E"},
+     "",
+     {},
+     {"CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
      [](ExportacaoTela& t) {
        const QString textos = t.Textos().join('\n');
        EXPECT_TRUE(textos.contains(QStringLiteral("O arquivo CB200307.rem da remessa ")) &&
@@ -493,7 +499,10 @@ const Decisao kDecisoes[] = {
        t.Pesquisar(10, {11});
        return t.Exportar();
      },
-     "Já existe o arquivo de remessa ", {"CB200305.rem"}, {"CB200305.rem"}, {"CB200305|E"},
+     "Já existe o arquivo de remessa ",
+     {"CB200305.rem"},
+     {"CB200305.rem"},
+     {"CB200305|E"},
      {"3|CB200305|E", "11||"},
      [](ExportacaoTela& t) {
        EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = 10"), "5");
@@ -524,9 +533,13 @@ const Decisao kDecisoes[] = {
                  "vez quando ela terminar.");
        return recusa;
      },
-     "Não foi possível gravar a remessa DE2003000123407 na duplicata 000102/A-1 (coluna DUPLICATAS.REMESSA_DP): "
+     "Não foi possível gravar a remessa DE2003000123407 na duplicata 000102/A-1 (coluna "
+     "DUPLICATAS.REMESSA_DP): "
      "um valor é maior do que a coluna do banco de dados aceita",
-     {"Nada foi gravado.\n\nDetalhe do banco de dados: ", "string right truncation"}, {}, {}, {"3||"},
+     {"Nada foi gravado.\n\nDetalhe do banco de dados: ", "string right truncation"},
+     {},
+     {},
+     {"3||"},
      [](ExportacaoTela& t) {
        EXPECT_NE(t.Escalar("SELECT NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"), "Renomeada durante a exportação");
        EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
@@ -539,7 +552,12 @@ const Decisao kDecisoes[] = {
          t.Instalacao().Erp().Exec("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' WHERE DUPLICATA_RD = 3");
        });
      },
-     kDuplicataMudou, {"Nada foi gravado"}, {"CB200307.rem"}, {"CB200307|E"}, {"3|CB200307|R"}, nullptr},
+     kDuplicataMudou,
+     {"Nada foi gravado"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|R"},
+     nullptr},
     {"reutilização com uma nova exportação enquanto o diálogo estava aberto",
      [](ExportacaoTela& t) {
        t.Pesquisar(2, {3});
@@ -549,9 +567,14 @@ const Decisao kDecisoes[] = {
          EXPECT_EQ(t.ExportarEmOutraJanela(2, {3}), "");
        });
      },
-     "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.\n\n000102/A-1: está também na "
+     "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.\n\n000102/A-1: está "
+     "também na "
      "remessa posterior CB200308 (código ",
-     {}, {"CB200307.rem", "CB200308.rem"}, {"CB200307|E", "CB200308|E"}, {"3|CB200308|U,E"}, nullptr},
+     {},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
+     nullptr},
     {"cancelamento de um arquivo de mesmo nome de outra conta de cobrança",
      [](ExportacaoTela& t) {
        ContaBradescoSegundaCarteira(t);
@@ -566,21 +589,30 @@ const Decisao kDecisoes[] = {
        t.roteiro_.Limpar();
        return t.Cancelar(2, [] {});
      },
-     "", {}, {"CB200305.rem"}, {"CB200305|C", "CB200305|E"}, {"3||U", "11|CB200305|E"},
+     "",
+     {},
+     {"CB200305.rem"},
+     {"CB200305|C", "CB200305|E"},
+     {"3||U", "11|CB200305|E"},
      [](ExportacaoTela& t) {
-       const QString outra = QStringLiteral("remessa CB200305 (código %1) da conta de cobrança Bradesco segunda "
-                                            "carteira")
+       const QString outra = QStringLiteral(
+                                 "remessa CB200305 (código %1) da conta de cobrança Bradesco segunda "
+                                 "carteira")
                                  .arg(t.COD_RC("CB200305", 10));
-       EXPECT_EQ(t.avisoDoDialogo_, "Atenção: a " + outra +
-                                        " tem o mesmo nome. O arquivo da pasta só será excluído se for desta remessa.");
-       EXPECT_EQ(t.Textos().last(),
-                 QStringLiteral("Cancelar Remessa: A remessa %1 foi cancelada.\n\nO arquivo %2 não foi excluído: "
-                                "ele é da %3.")
-                     .arg(t.COD_RC("CB200305", 2), QDir(t.Pasta()).filePath("CB200305.rem"), outra));
+       EXPECT_EQ(t.avisoDoDialogo_,
+                 "Atenção: a " + outra +
+                     " tem o mesmo nome. O arquivo da pasta só será excluído se for desta remessa.");
+       EXPECT_EQ(
+           t.Textos().last(),
+           QStringLiteral("Cancelar Remessa: A remessa %1 foi cancelada.\n\nO arquivo %2 não foi excluído: "
+                          "ele é da %3.")
+               .arg(t.COD_RC("CB200305", 2), QDir(t.Pasta()).filePath("CB200305.rem"), outra));
        // The file left is account 10's.
-       const QString controle = t.Escalar("SELECT NUM_DP || ',' || ORD_DP || ',' || FILIAL_DP || ',11,' FROM DUPLICATAS "
-                                          "WHERE ID_DP = 11") +
-                                t.COD_RC("CB200305", 10);
+       const QString controle =
+           t.Escalar(
+               "SELECT NUM_DP || ',' || ORD_DP || ',' || FILIAL_DP || ',11,' FROM DUPLICATAS "
+               "WHERE ID_DP = 11") +
+           t.COD_RC("CB200305", 10);
        EXPECT_TRUE(t.Conteudo("CB200305.rem").contains(controle.toLatin1())) << controle.toStdString();
      }},
     {"cancelamento de uma remessa cuja duplicata passou para uma remessa posterior",
@@ -591,9 +623,12 @@ const Decisao kDecisoes[] = {
        EXPECT_EQ(t.Exportar(), "");
        return t.Cancelar(2, [] {});
      },
-     "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.\n\n000102/A-1: está também na "
+     "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.\n\n000102/A-1: está "
+     "também na "
      "remessa posterior CB200308 (código ",
-     {"cancele ou reutilize aquela remessa primeiro"}, {"CB200307.rem", "CB200308.rem"}, {"CB200307|E", "CB200308|E"},
+     {"cancele ou reutilize aquela remessa primeiro"},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
      {"3|CB200308|E,E"},
      [](ExportacaoTela& t) {
        EXPECT_NE(t.Escalar("SELECT COALESCE(NUMDUPBANCO_DP, '') FROM DUPLICATAS WHERE ID_DP = 3"), "");
@@ -608,19 +643,25 @@ const Decisao kDecisoes[] = {
        // The file was set aside before the commit, under a name no bank
        // list shows.
        const QStringList naPasta = t.Arquivos();
-       EXPECT_TRUE(naPasta.size() == 1 && naPasta[0].startsWith("CB200307.rem.") && naPasta[0].endsWith(".pendente"))
+       EXPECT_TRUE(naPasta.size() == 1 && naPasta[0].startsWith("CB200307.rem.") &&
+                   naPasta[0].endsWith(".pendente"))
            << naPasta.join(' ').toStdString();
        t.roteiro_.Limpar();
        t.ReabrirTela();
        return QString();
      },
-     "", {}, {}, {"CB200307|C"}, {"3||U"},
+     "",
+     {},
+     {},
+     {"CB200307|C"},
+     {"3||U"},
      [](ExportacaoTela& t) {
-       EXPECT_EQ(t.Textos(), QStringList{QStringLiteral("Arquivos de remessa: O arquivo CB200307.rem da remessa %1 foi "
-                                                        "retirado da pasta e apagado: a remessa foi cancelada ou suas "
-                                                        "duplicatas foram reutilizadas. Ele não deve ser enviado ao "
-                                                        "banco.")
-                                             .arg(t.COD_RC("CB200307", 2))});
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral("Arquivos de remessa: O arquivo CB200307.rem da remessa %1 foi "
+                                            "retirado da pasta e apagado: a remessa foi cancelada ou suas "
+                                            "duplicatas foram reutilizadas. Ele não deve ser enviado ao "
+                                            "banco.")
+                                 .arg(t.COD_RC("CB200307", 2))});
      }},
     {"reutilização confirmada entre o início de uma exportação e a publicação do arquivo",
      [](ExportacaoTela& t) {
@@ -629,15 +670,20 @@ const Decisao kDecisoes[] = {
            t.ExportarParandoEm(QStringLiteral("CommitTransaction"), [&t] { t.ReutilizarEmOutraEstacao(3); });
        return recusa;
      },
-     "", {}, {}, {"CB200307|E"}, {"3||U"},
+     "",
+     {},
+     {},
+     {"CB200307|E"},
+     {"3||U"},
      [](ExportacaoTela& t) {
        // The undone remittance's file never took its name; the clerk is told
        // and no success is claimed.
-       EXPECT_EQ(t.Textos(), QStringList{QStringLiteral("Exportar arquivo de remessa: O arquivo CB200307.rem da "
-                                                        "remessa %1 foi retirado da pasta e apagado: a remessa foi "
-                                                        "cancelada ou suas duplicatas foram reutilizadas. Ele não deve "
-                                                        "ser enviado ao banco.")
-                                             .arg(t.COD_RC("CB200307", 2))});
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral("Exportar arquivo de remessa: O arquivo CB200307.rem da "
+                                            "remessa %1 foi retirado da pasta e apagado: a remessa foi "
+                                            "cancelada ou suas duplicatas foram reutilizadas. Ele não deve "
+                                            "ser enviado ao banco.")
+                                 .arg(t.COD_RC("CB200307", 2))});
      }},
     {"caixa de mensagem durante uma exportação",
      [](ExportacaoTela& t) {
@@ -652,7 +698,8 @@ const Decisao kDecisoes[] = {
        mensagens.Durante = [&t] {
          TTransactionScope transacao(t.Dm().sqlCon().Database());
          QSqlQuery q(t.Dm().sqlCon().Database());
-         EXPECT_TRUE(q.exec("UPDATE CONTAS_COBRANCA SET NOME_CC = 'Gravado durante a pergunta' WHERE COD_CC = 1"));
+         EXPECT_TRUE(
+             q.exec("UPDATE CONTAS_COBRANCA SET NOME_CC = 'Gravado durante a pergunta' WHERE COD_CC = 1"));
          transacao.Commit();
        };
        const QString recusa = t.Exportar();
@@ -661,11 +708,16 @@ const Decisao kDecisoes[] = {
                    mensagens.Mostradas()[0].Texto.endsWith("Deseja exportar assim mesmo?"));
        return recusa;
      },
-     "", {}, {}, {}, {"1||"},
+     "",
+     {},
+     {},
+     {},
+     {"1||"},
      [](ExportacaoTela& t) {
        // The save was the other screen's own: no export transaction took
        // it in and undid it.
-       EXPECT_EQ(t.Escalar("SELECT NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"), "Gravado durante a pergunta");
+       EXPECT_EQ(t.Escalar("SELECT NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"),
+                 "Gravado durante a pergunta");
        EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
      }},
     // Each of these fails when its own check alone is taken away.
@@ -677,7 +729,11 @@ const Decisao kDecisoes[] = {
          t.Instalacao().Erp().Exec("UPDATE DUPLICATAS SET REMESSA_DP = NULL WHERE ID_DP = 3");
        });
      },
-     kDuplicataMudou, {"Nada foi gravado"}, {"CB200307.rem"}, {"CB200307|E"}, {"3||E"},
+     kDuplicataMudou,
+     {"Nada foi gravado"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3||E"},
      [](ExportacaoTela& t) {
        EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "BRD01");
      }},
@@ -686,32 +742,44 @@ const Decisao kDecisoes[] = {
        // A second ERP bank account of the same bank writes to the same
        // folder with the same initials; its export was lost after the commit.
        auto& erp = t.Instalacao().Erp();
-       erp.Exec(QStringLiteral("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, "
-                               "NUMINSC_CO, NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, NO_REM_COB_CO, REMESSA_CO) "
-                               "SELECT 'BRD02', 'Bradesco 2', BANCO_CO, '7777', FILIAL_CO, 'N', NUMINSC_CO, "
-                               "NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, 7, REMESSA_CO FROM CONTA WHERE COD_CO = "
-                               "'BRD01'"));
-       erp.Exec("INSERT INTO CONTA_FILIAL SELECT 'BRD02', FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = 'BRD01'");
+       erp.Exec(QStringLiteral(
+           "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, "
+           "NUMINSC_CO, NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, NO_REM_COB_CO, REMESSA_CO) "
+           "SELECT 'BRD02', 'Bradesco 2', BANCO_CO, '7777', FILIAL_CO, 'N', NUMINSC_CO, "
+           "NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, 7, REMESSA_CO FROM CONTA WHERE COD_CO = "
+           "'BRD01'"));
+       erp.Exec(
+           "INSERT INTO CONTA_FILIAL SELECT 'BRD02', FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = 'BRD01'");
        t.Conta(10, "Bradesco outra conta", "BRD02", 1);
-       erp.Exec("UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5', CARTEIRA_CC = '09', "
-                "LAYOUT_ENVIO_CC = 'CNAB400' WHERE COD_CC = 10");
+       erp.Exec(
+           "UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5', CARTEIRA_CC = '09', "
+           "LAYOUT_ENVIO_CC = 'CNAB400' WHERE COD_CC = 10");
        t.ExportarEPerderAEstacao(10, {11});
        t.Pesquisar(2, {3});
        return t.Exportar();
      },
-     "Já existe o arquivo de remessa ", {"CB200307.rem"}, {"CB200307.rem pendente"}, {"CB200307|E"},
-     {"3||", "11|CB200307|E"}, nullptr},
+     "Já existe o arquivo de remessa ",
+     {"CB200307.rem"},
+     {"CB200307.rem pendente"},
+     {"CB200307|E"},
+     {"3||", "11|CB200307|E"},
+     nullptr},
     {"segundo cancelamento da mesma remessa",
      [](ExportacaoTela& t) {
        t.Pesquisar(2, {3});
        EXPECT_EQ(t.Exportar(), "");
        return t.Cancelar(2, [&t] {
          // Another station cancels it while this dialog is open.
-         t.Instalacao().Erp().Exec("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE REMESSA_RC = 'CB200307'");
+         t.Instalacao().Erp().Exec(
+             "UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE REMESSA_RC = 'CB200307'");
        });
      },
-     "A remessa ", {"já foi cancelada por outra estação. Nada foi gravado."}, {"CB200307.rem"}, {"CB200307|C"},
-     {"3|CB200307|E"}, nullptr},
+     "A remessa ",
+     {"já foi cancelada por outra estação. Nada foi gravado."},
+     {"CB200307.rem"},
+     {"CB200307|C"},
+     {"3|CB200307|E"},
+     nullptr},
     {"liberação com a duplicata reutilizada e exportada de novo enquanto o diálogo estava aberto",
      [](ExportacaoTela& t) {
        t.Pesquisar(2, {3});
@@ -721,8 +789,12 @@ const Decisao kDecisoes[] = {
          EXPECT_EQ(t.ExportarEmOutraJanela(2, {3}), "");
        });
      },
-     "A duplicata 000102/A-1 mudou depois da pesquisa: ", {"Nada foi gravado"}, {"CB200307.rem", "CB200308.rem"},
-     {"CB200307|E", "CB200308|E"}, {"3|CB200308|U,E"}, nullptr},
+     "A duplicata 000102/A-1 mudou depois da pesquisa: ",
+     {"Nada foi gravado"},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
+     nullptr},
 };
 
 class Decisoes : public ExportacaoTela, public ::testing::WithParamInterface<int> {};

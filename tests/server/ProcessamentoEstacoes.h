@@ -16,9 +16,10 @@ namespace estacaoteste {
 inline void ParametrosNoServidor(const testserver::FirebirdServer& servidor, testprinc::TInstalacao& inst) {
   QFile ini(inst.Parametros());
   if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
-  ini.write(QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
-                .arg(servidor.Path(inst.Erp().Path()), servidor.Path(inst.Acesso()), servidor.Path(inst.Xml()))
-                .toUtf8());
+  ini.write(
+      QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
+          .arg(servidor.Path(inst.Erp().Path()), servidor.Path(inst.Acesso()), servidor.Path(inst.Xml()))
+          .toUtf8());
 }
 
 // Return processing: a Bradesco return of account 2 with a payment of

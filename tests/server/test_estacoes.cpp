@@ -274,7 +274,6 @@ TEST(ProcessamentoEmEstacoes, SameReturnProcessedTwiceSettlesOnce) {
   }
 }
 
-
 // ---------------------------------------------------------------------------
 // Cancel and reuse racing exports on two collection accounts of one bank
 // account: accounts 2 and 10 (Bradesco, BRD01, one remittance folder) keep
@@ -285,15 +284,21 @@ class DesfazerEstacoes : public ::testing::Test {
   DesfazerEstacoes() : dados_("COBRANCA_DATA", pasta_.filePath(QStringLiteral("dados"))) {
     GarantirAplicacao();
     testdb::TestDatabase& db = inst_.Erp();
-    db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', DIG_AGENCIA_CC = '9', "
-                           "DIG_CONTA_CC = '5', UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 5 WHERE COD_CC = 2"));
     db.Exec(QStringLiteral(
-        "INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, TIPO_CONFIG_CC, "
-        "INATIVO_CC, BANCO_NOSSONUMERO_CC, JUROS_CC, MULTA_CC, TARIFA_CC, AGENCIA_CC, NUMCONTA_CC, DIG_AGENCIA_CC, "
-        "DIG_CONTA_CC, LAYOUT_ENVIO_CC, UTILIZAR_NUM_REM_CONTA_COB_CC, NO_REM_COB_CC) VALUES (10, 'Bradesco segunda "
-        "carteira', 'E', 'BRD01', '09', 1, 'N', 'N', 0.33, 2, 1.5, '0001', '0001234', '9', '5', 'CNAB400', 'S', 5)"));
-    db.Exec(QStringLiteral("UPDATE CONTA SET PROXIMO_NUMERO_CO = 100, REMESSA_CO = '%1' WHERE COD_CO = 'BRD01'")
-                .arg(Remessas()));
+        "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', DIG_AGENCIA_CC = '9', "
+        "DIG_CONTA_CC = '5', UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 5 WHERE COD_CC = 2"));
+    db.Exec(
+        QStringLiteral("INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, "
+                       "CARTEIRA_CC, TIPO_CONFIG_CC, "
+                       "INATIVO_CC, BANCO_NOSSONUMERO_CC, JUROS_CC, MULTA_CC, TARIFA_CC, AGENCIA_CC, "
+                       "NUMCONTA_CC, DIG_AGENCIA_CC, "
+                       "DIG_CONTA_CC, LAYOUT_ENVIO_CC, UTILIZAR_NUM_REM_CONTA_COB_CC, NO_REM_COB_CC) VALUES "
+                       "(10, 'Bradesco segunda "
+                       "carteira', 'E', 'BRD01', '09', 1, 'N', 'N', 0.33, 2, 1.5, '0001', '0001234', '9', "
+                       "'5', 'CNAB400', 'S', 5)"));
+    db.Exec(
+        QStringLiteral("UPDATE CONTA SET PROXIMO_NUMERO_CO = 100, REMESSA_CO = '%1' WHERE COD_CO = 'BRD01'")
+            .arg(Remessas()));
     QDir().mkpath(Remessas());
     servidor_.emplace();
     ParametrosNoServidor(*servidor_, inst_);
@@ -302,9 +307,10 @@ class DesfazerEstacoes : public ::testing::Test {
 
   // A step of the program on the installation, as its own process.
   std::unique_ptr<Estacao> Passo(const QStringList& args, const QString& pausa = {}) {
-    return std::make_unique<Estacao>(*servidor_, args, pausa,
-                                     QStringList{QStringLiteral("COBRANCA_CONFIG=") + inst_.Parametros(),
-                                                 QStringLiteral("COBRANCA_DATA=") + pasta_.filePath("dados")});
+    return std::make_unique<Estacao>(
+        *servidor_, args, pausa,
+        QStringList{QStringLiteral("COBRANCA_CONFIG=") + inst_.Parametros(),
+                    QStringLiteral("COBRANCA_DATA=") + pasta_.filePath("dados")});
   }
   std::unique_ptr<Estacao> Exportar(int conta, const QString& duplicata, const QString& pausa = {}) {
     return Passo({QStringLiteral("exportar"), servidor_->Path(inst_.Erp().Path()), QString::number(conta),
@@ -332,10 +338,11 @@ class DesfazerEstacoes : public ::testing::Test {
   }
   // "REMESSA_DP|remittance rows not reused" of the receivable.
   QString Envio(int id) {
-    return Valor(con_, QStringLiteral("SELECT COALESCE(TRIM(REMESSA_DP), '') || '|' || (SELECT COUNT(*) FROM "
-                                      "REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = ID_DP AND SITUACAO_RD <> 'U') "
-                                      "FROM DUPLICATAS WHERE ID_DP = %1")
-                           .arg(id));
+    return Valor(con_,
+                 QStringLiteral("SELECT COALESCE(TRIM(REMESSA_DP), '') || '|' || (SELECT COUNT(*) FROM "
+                                "REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = ID_DP AND SITUACAO_RD <> 'U') "
+                                "FROM DUPLICATAS WHERE ID_DP = %1")
+                     .arg(id));
   }
 
   QTemporaryDir pasta_;
@@ -359,15 +366,17 @@ TEST_F(DesfazerEstacoes, CancelAndReuseRacingExportsOfTwoAccounts) {
   auto exportacao = Exportar(10, QStringLiteral("11"), QStringLiteral("gravado"));
   ASSERT_TRUE(exportacao->AguardarPausa()) << exportacao->Terminar().saida.toStdString();
   auto reuso = Passo({QStringLiteral("reutilizar"), QStringLiteral("CB111205")});
-  while (!reuso->Terminou() && !ExecutandoComando(con_, reuso->Pid(), QStringLiteral("NO_REM_COB_CO = NO_REM_COB_CO")))
+  while (!reuso->Terminou() &&
+         !ExecutandoComando(con_, reuso->Pid(), QStringLiteral("NO_REM_COB_CO = NO_REM_COB_CO")))
     QThread::msleep(5);
   exportacao->Continuar();
   const Resultado exportada = exportacao->Terminar();
   const Resultado recusada = reuso->Terminar();
   EXPECT_TRUE(exportada.saida.contains(QStringLiteral("EXPORTADA"))) << exportada.saida.toStdString();
   EXPECT_EQ(recusada.codigo, 3) << recusada.saida.toStdString();
-  EXPECT_TRUE(recusada.saida.contains(QStringLiteral("RECUSADA Outra estação está exportando, cancelando ou "
-                                                     "reutilizando remessas desta conta.")))
+  EXPECT_TRUE(
+      recusada.saida.contains(QStringLiteral("RECUSADA Outra estação está exportando, cancelando ou "
+                                             "reutilizando remessas desta conta.")))
       << recusada.saida.toStdString();
   EXPECT_EQ(Envio(3), "CB111205|1");
   EXPECT_EQ(Envio(11), "CB111205|1");
@@ -375,16 +384,19 @@ TEST_F(DesfazerEstacoes, CancelAndReuseRacingExportsOfTwoAccounts) {
 
   // Account 2's CB111205 cancelled: the file in the folder is account 10's;
   // it stays, and the station is told whose it is.
-  const Resultado cancelamento = Passo({QStringLiteral("cancelar"), QStringLiteral("2"), QStringLiteral("CB111205.rem")})->Terminar();
+  const Resultado cancelamento =
+      Passo({QStringLiteral("cancelar"), QStringLiteral("2"), QStringLiteral("CB111205.rem")})->Terminar();
   EXPECT_EQ(cancelamento.codigo, 0) << cancelamento.saida.toStdString();
   EXPECT_TRUE(cancelamento.saida.contains(
-      QStringLiteral("não foi excluído: ele é da remessa CB111205 (código %1) da conta de cobrança Bradesco segunda "
-                     "carteira.")
+      QStringLiteral(
+          "não foi excluído: ele é da remessa CB111205 (código %1) da conta de cobrança Bradesco segunda "
+          "carteira.")
           .arg(CodRemessa(QStringLiteral("CB111205"), 10))))
       << cancelamento.saida.toStdString();
   EXPECT_EQ(Arquivos(), QStringList{"CB111205.rem"});
-  EXPECT_TRUE(Conteudo(QStringLiteral("CB111205.rem"))
-                  .contains(QStringLiteral(",11,%1").arg(CodRemessa(QStringLiteral("CB111205"), 10)).toLatin1()));
+  EXPECT_TRUE(
+      Conteudo(QStringLiteral("CB111205.rem"))
+          .contains(QStringLiteral(",11,%1").arg(CodRemessa(QStringLiteral("CB111205"), 10)).toLatin1()));
   EXPECT_EQ(RemessasDaConta(2), QStringList{"CB111205|C"});
   EXPECT_EQ(RemessasDaConta(10), QStringList{"CB111205|E"});
   EXPECT_EQ(Envio(3), "|0");
@@ -403,8 +415,9 @@ TEST_F(DesfazerEstacoes, CancelAndReuseRacingExportsOfTwoAccounts) {
   exportacao2->Continuar();
   const Resultado desfeita = exportacao2->Terminar();
   EXPECT_TRUE(desfeita.saida.contains(
-      QStringLiteral("MENSAGEM Exportar arquivo de remessa: O arquivo CB111206.rem da remessa %1 foi retirado da "
-                     "pasta e apagado")
+      QStringLiteral(
+          "MENSAGEM Exportar arquivo de remessa: O arquivo CB111206.rem da remessa %1 foi retirado da "
+          "pasta e apagado")
           .arg(CodRemessa(QStringLiteral("CB111206"), 2))))
       << desfeita.saida.toStdString();
   EXPECT_EQ(Arquivos(), QStringList{"CB111205.rem"});
