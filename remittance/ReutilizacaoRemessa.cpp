@@ -489,6 +489,7 @@ void TfrmCancelarRemessa::cbContaCobrancaChange() {
   gridResults_->SetDataSet(nullptr);
   FRecords = 0;
   lblRecords_->setText(QStringLiteral("0"));
+  lblOutraRemessa_->clear();
 }
 
 void TfrmCancelarRemessa::btnSearchClick() {
