@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "remittance/ComandoRemessa.h"
 
@@ -27,19 +28,24 @@ QString MarcaConta(const QString& codConta) {
 enum class TEstadoRemessa { Inexistente, Enviada, Desfeita };
 
 // A remittance whose row is committed is still sent while it is not
-// cancelled and none of its receivables was reused.
+// cancelled and none of its receivables was reused. The row is read holding
+// it (WITH LOCK, as an update would): a cancel or reuse running beside waits
+// for this transaction, and one that committed after it began makes the read
+// fail instead of answering from an old snapshot.
 TEstadoRemessa EstadoRemessa(const QSqlDatabase& db, int codRemessa) {
-  auto q = ComandoRemessa(
-      db, QStringLiteral("SELECT RC.SITUACAO_RC, (SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL RD WHERE "
-                         "RD.REMESSA_COBRANCA_RD = RC.COD_RC AND RD.SITUACAO_RD = 'U') REUTILIZADAS "
-                         "FROM REMESSA_COBRANCA RC WHERE RC.COD_RC = :COD"));
-  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
-  q->Open();
-  if (q->Eof()) return TEstadoRemessa::Inexistente;
-  if (q->FieldByName(QStringLiteral("SITUACAO_RC")).AsString().trimmed() == QLatin1String("C") ||
-      q->FieldByName(QStringLiteral("REUTILIZADAS")).AsInteger() > 0)
+  auto rc = ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD "
+                                              "WITH LOCK"));
+  rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rc->Open();
+  if (rc->Eof()) return TEstadoRemessa::Inexistente;
+  if (rc->FieldByName(QStringLiteral("SITUACAO_RC")).AsString().trimmed() == QLatin1String("C"))
     return TEstadoRemessa::Desfeita;
-  return TEstadoRemessa::Enviada;
+  auto rd = ComandoRemessa(db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA_DUPL WHERE "
+                                              "REMESSA_COBRANCA_RD = :COD AND SITUACAO_RD = 'U'"));
+  rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rd->Open();
+  return rd->FieldByName(QStringLiteral("N")).AsInteger() > 0 ? TEstadoRemessa::Desfeita
+                                                              : TEstadoRemessa::Enviada;
 }
 
 QString Causa(int erro) {
@@ -84,54 +90,96 @@ QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString&
   return arquivoFinal + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixo;
 }
 
+namespace {
+
+// One file of the account's pending names (see ConcluirPendentes), under the
+// lock of its remittance row: the transaction of the caller when there is
+// one (the export's), else its own, committed once the file is done.
+TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const QString& nome,
+                                 const QString& marca, bool descartar, TPendentesConcluidos& feitos) {
+  const QString caminho = dir.filePath(nome);
+  const qsizetype fimMarca = nome.indexOf(marca) + marca.size();
+  QString final;
+  const int codRemessa = CodigoDoPendente(nome.left(fimMarca), marca, &final);
+  if (codRemessa == 0) return TDestinoPendente::Mantido;
+  TTransactionScope transacao(db);
+  const TEstadoRemessa estado = EstadoRemessa(db, codRemessa);
+  TDestinoPendente destino = TDestinoPendente::Mantido;
+  if (fimMarca < nome.size()) {
+    // The generator's temporary file of a pending name: its writer died.
+    // Before the folder was flushed it may be all that holds a committed
+    // remittance's file, so only that of an uncommitted one goes.
+    if (descartar && estado == TEstadoRemessa::Inexistente && QFile::remove(caminho))
+      feitos.Log << QStringLiteral("Temporário removido: ") + nome;
+  } else if (estado == TEstadoRemessa::Inexistente) {
+    if (descartar && QFile::remove(caminho)) feitos.Log << QStringLiteral("Pendente descartado: ") + nome;
+  } else if (estado == TEstadoRemessa::Desfeita) {
+    // Also the file a cancel set aside and could not remove after its
+    // commit.
+    if (QFile::remove(caminho)) {
+      destino = TDestinoPendente::Removido;
+      feitos.Log << QStringLiteral("Pendente de remessa desfeita removido: ") + nome;
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1 da remessa %2 foi retirado da pasta e apagado: a remessa foi "
+                           "cancelada ou suas duplicatas foram reutilizadas. Ele não deve ser enviado "
+                           "ao banco.")
+                           .arg(final)
+                           .arg(codRemessa);
+    }
+  } else {
+    const QString alvo = dir.filePath(final);
+    const QString causa = PublicarPendente(caminho, alvo);
+    if (causa.isEmpty()) {
+      destino = TDestinoPendente::Publicado;
+      feitos.Log << QStringLiteral("Pendente concluído: ") + final;
+    } else {
+      destino = TDestinoPendente::NaoPublicado;
+      feitos.Log << QStringLiteral("Pendente não concluído: ") + nome + QStringLiteral(" - ") + causa;
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo da remessa %1 não pôde receber o nome %2: %3. O arquivo está "
+                           "em %4.")
+                           .arg(codRemessa)
+                           .arg(QDir::toNativeSeparators(alvo), causa, QDir::toNativeSeparators(caminho));
+    }
+  }
+  transacao.Commit();
+  return destino;
+}
+
+}  // namespace
+
 TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pasta, const QString& codConta,
                                        bool descartar) {
   TPendentesConcluidos feitos;
   const QDir dir(pasta);
   const QString marca = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
   for (const QString& nome : dir.entryList({QLatin1Char('*') + marca + QLatin1Char('*')}, QDir::Files)) {
-    const QString caminho = dir.filePath(nome);
-    const qsizetype fimMarca = nome.indexOf(marca) + marca.size();
-    QString final;
-    const int codRemessa = CodigoDoPendente(nome.left(fimMarca), marca, &final);
-    if (codRemessa == 0) continue;
-    const TEstadoRemessa estado = EstadoRemessa(db, codRemessa);
-    if (fimMarca < nome.size()) {
-      // The generator's temporary file of a pending name: its writer died.
-      // Before the folder was flushed it may be all that holds a committed
-      // remittance's file, so only that of an uncommitted one goes.
-      if (descartar && estado == TEstadoRemessa::Inexistente && QFile::remove(caminho))
-        feitos.Log << QStringLiteral("Temporário removido: ") + nome;
-      continue;
-    }
-    if (estado == TEstadoRemessa::Inexistente) {
-      if (descartar && QFile::remove(caminho)) feitos.Log << QStringLiteral("Pendente descartado: ") + nome;
-      continue;
-    }
-    if (estado == TEstadoRemessa::Desfeita) {
-      if (QFile::remove(caminho)) {
-        feitos.Log << QStringLiteral("Pendente de remessa desfeita removido: ") + nome;
-        feitos.Avisos << QStringLiteral("O arquivo %1 da remessa %2 não foi publicado: a remessa foi cancelada "
-                                        "ou suas duplicatas foram reutilizadas depois que ela foi gravada. O "
-                                        "arquivo foi removido e não deve ser enviado ao banco.")
-                             .arg(final)
-                             .arg(codRemessa);
-      }
-      continue;
-    }
-    const QString destino = dir.filePath(final);
-    const QString causa = PublicarPendente(caminho, destino);
-    if (causa.isEmpty()) {
-      feitos.Log << QStringLiteral("Pendente concluído: ") + final;
-    } else {
-      feitos.Log << QStringLiteral("Pendente não concluído: ") + nome + QStringLiteral(" - ") + causa;
-      feitos.Avisos << QStringLiteral("O arquivo da remessa %1 não pôde receber o nome %2: %3. O arquivo está "
-                                      "em %4.")
-                           .arg(codRemessa)
-                           .arg(QDir::toNativeSeparators(destino), causa, QDir::toNativeSeparators(caminho));
+    try {
+      ConcluirArquivo(db, dir, nome, marca, descartar, feitos);
+    } catch (const EDatabaseError& e) {
+      // Its remittance is being cancelled or reused right now: the file is
+      // left for the next look, which will find that work committed.
+      if (descartar) throw;
+      feitos.Log << QStringLiteral("Pendente não examinado: ") + nome + QStringLiteral(" - ") + e.Message();
     }
   }
   return feitos;
+}
+
+TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente,
+                                           const QString& codConta, TPendentesConcluidos& feitos) {
+  const QFileInfo f(pendente);
+  return ConcluirArquivo(db, f.dir(), f.fileName(), QLatin1Char('.') + MarcaConta(codConta) + kSufixo, false,
+                         feitos);
+}
+
+QString AfastarArquivo(const QString& arquivo, int codRemessa, const QString& codConta, QString* afastado) {
+  const QString pendente = NomePendente(arquivo, codRemessa, codConta);
+  const int erro = RenomearSemSubstituir(QFile::encodeName(arquivo), QFile::encodeName(pendente));
+  if (erro != 0) return Causa(erro);
+  Sincronizar(QFile::encodeName(QFileInfo(arquivo).absolutePath()), O_RDONLY | O_DIRECTORY);
+  if (afastado) *afastado = pendente;
+  return {};
 }
 
 TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,

@@ -11,7 +11,14 @@
 // its receivables reused meanwhile (the file would carry receivables that
 // are free again): then it is deleted and the user is told. The remittance
 // screen publishes such files when it opens too, but deletes nothing there
-// (an export of another station may be writing its file).
+// (an export of another station may be writing its file) except those of
+// undone remittances. Every decision reads the remittance row holding it.
+//
+// A cancel sets its remittance's file aside under the same pending name
+// before it commits and deletes it after: a cancel that dies before its
+// commit leaves a pending file of a remittance still sent, which takes its
+// name back; one that dies after leaves one of a cancelled remittance, which
+// goes with a warning naming it.
 //
 // A pending name is the final file name followed by the remittance's COD_RC,
 // the ERP bank account (COD_CO as hexadecimal UTF-8, so any code makes a
@@ -26,6 +33,9 @@
 namespace remessa {
 
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta);
+
+// What became of one pending file.
+enum class TDestinoPendente { Mantido, Publicado, Removido, NaoPublicado };
 
 // What finishing the pending files did: the step-log lines and the
 // sentences the user must read (files discarded because their remittance
@@ -43,6 +53,18 @@ struct TPendentesConcluidos {
 // Throws EDatabaseError.
 TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pasta, const QString& codConta,
                                        bool descartar);
+
+// The export's own pending file once its remittance is committed, as
+// ConcluirPendentes finishes any (the remittance row read holding it, in a
+// transaction of its own): published, or removed when a cancel or reuse
+// committed in between. Throws EDatabaseError.
+TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente,
+                                           const QString& codConta, TPendentesConcluidos& feitos);
+
+// Sets the published file of remittance `codRemessa` aside under its
+// pending name (never replacing a file); `afastado` gets that name. Empty
+// on success; otherwise the Portuguese cause.
+QString AfastarArquivo(const QString& arquivo, int codRemessa, const QString& codConta, QString* afastado);
 
 // What the remittance screen does when it opens: for each ERP bank account
 // of its account list (COD_CO, REMESSA_CO as the database keeps it),

@@ -1,10 +1,15 @@
 #include "remittance/ConsultasRemessa.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <memory>
 
 #include "accounts/ContaCobranca.h"
 #include "data/uFuncoes.h"
 #include "remittance/ComandoRemessa.h"
+#include "remittance/NumeracaoRemessa.h"
+#include "remittance/TitulosRemessa.h"
 
 namespace remessa {
 
@@ -324,6 +329,194 @@ void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDu
   TLogAlteracoes(db, usuario)
       .GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("REMESSA_DP"),
                  remessaAnterior, QString());
+}
+
+// ---- Undoing a remittance by its row ----
+
+namespace {
+
+QString Texto(const TVTSQLQuery& q, const char* campo) {
+  return q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+}
+
+// The remittances carrying the name of `codRemessa` whose files go to the
+// same folder (their bank accounts' REMESSA_CO), newest first; with
+// `soOutrasVivas`, only those of other collection accounts that are not
+// cancelled and still hold a receivable not reused.
+std::unique_ptr<TVTSQLQuery> RemessasDoMesmoNome(const QSqlDatabase& db, int codRemessa, bool soOutrasVivas) {
+  auto q = ComandoRemessa(
+      db,
+      QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, CC.NOME_CC FROM REMESSA_COBRANCA RC\n"
+                     "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC\n"
+                     "JOIN CONTA C ON C.COD_CO = CC.CONTA_CC\n"
+                     "JOIN REMESSA_COBRANCA R0 ON R0.COD_RC = :COD\n"
+                     "JOIN CONTAS_COBRANCA CC0 ON CC0.COD_CC = R0.CONTA_COBRANCA_RC\n"
+                     "JOIN CONTA C0 ON C0.COD_CO = CC0.CONTA_CC\n"
+                     "WHERE RC.REMESSA_RC = R0.REMESSA_RC AND C.REMESSA_CO = C0.REMESSA_CO%1\n"
+                     "ORDER BY RC.COD_RC DESC")
+          .arg(soOutrasVivas
+                   ? QStringLiteral(" AND RC.CONTA_COBRANCA_RC <> R0.CONTA_COBRANCA_RC AND "
+                                    "COALESCE(RC.SITUACAO_RC, '') <> 'C' AND EXISTS (SELECT 1 FROM "
+                                    "REMESSA_COBRANCA_DUPL RD WHERE RD.REMESSA_COBRANCA_RD = RC.COD_RC AND "
+                                    "COALESCE(RD.SITUACAO_RD, '') <> 'U')")
+                   : QString()));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->Open();
+  return q;
+}
+
+QString DescricaoRemessa(const TVTSQLQuery& q) {
+  return QStringLiteral("remessa %1 (código %2) da conta de cobrança %3")
+      .arg(Texto(q, "REMESSA_RC"), Texto(q, "COD_RC"), Texto(q, "NOME_CC"));
+}
+
+// True when `texto` holds `controle` with no digit after it (remittance 1
+// must not be found in remittance 12's number). The field before it may end
+// in a digit.
+bool ContemControle(const QString& texto, const QString& controle) {
+  for (qsizetype i = texto.indexOf(controle); i >= 0; i = texto.indexOf(controle, i + 1)) {
+    const qsizetype fim = i + controle.size();
+    if (fim >= texto.size() || !texto.at(fim).isDigit()) return true;
+  }
+  return false;
+}
+
+// True when the file's titles carry a control number of that remittance:
+// its receivables' "NUM,ORD,FILIAL,ID,COD_RC", or "RM" and the row's key
+// where the bank gets that short form.
+bool ArquivoDaRemessa(const QSqlDatabase& db, const QString& texto, int codRemessa) {
+  auto q =
+      ComandoRemessa(db, QStringLiteral("SELECT RD.COD_RD, D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.ID_DP FROM "
+                                        "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = "
+                                        "RD.DUPLICATA_RD WHERE RD.REMESSA_COBRANCA_RD = :COD"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  for (q->Open(); !q->Eof(); q->Next()) {
+    // As the export builds it: the columns as the database gives them
+    // (a CHAR column blank-padded).
+    const QString controle = NumeroControle(q->FieldByName(QStringLiteral("NUM_DP")).AsString(),
+                                            q->FieldByName(QStringLiteral("ORD_DP")).AsString(),
+                                            q->FieldByName(QStringLiteral("FILIAL_DP")).AsInteger(),
+                                            q->FieldByName(QStringLiteral("ID_DP")).AsInteger(), codRemessa);
+    const QString rm = QStringLiteral("RM%1").arg(q->FieldByName(QStringLiteral("COD_RD")).AsInteger(), 8, 10,
+                                                  QLatin1Char('0'));
+    if (ContemControle(texto, controle) || texto.contains(rm)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString OutraRemessaDoNome(const QSqlDatabase& db, int codRemessa) {
+  auto q = RemessasDoMesmoNome(db, codRemessa, true);
+  return q->Eof() ? QString() : DescricaoRemessa(*q);
+}
+
+TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa) {
+  TDonoArquivo dono;
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return dono;
+  const QString texto = QString::fromLatin1(f.readAll());
+  for (auto q = RemessasDoMesmoNome(db, codRemessa, false); !q->Eof(); q->Next()) {
+    const int cod = q->FieldByName(QStringLiteral("COD_RC")).AsInteger();
+    if (!ArquivoDaRemessa(db, texto, cod)) continue;
+    dono.PeloConteudo = true;
+    dono.Propria = cod == codRemessa;
+    if (!dono.Propria) dono.Outra = DescricaoRemessa(*q);
+    return dono;
+  }
+  // A file whose titles name no remittance (written before the control
+  // numbers, or by hand): the remittance's own only while no other account's
+  // live remittance could have written it.
+  dono.Outra = OutraRemessaDoNome(db, codRemessa);
+  dono.Propria = dono.Outra.isEmpty();
+  return dono;
+}
+
+QString ContaBancariaDaRemessa(const QSqlDatabase& db, int codRemessa) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT CC.CONTA_CC FROM REMESSA_COBRANCA RC JOIN CONTAS_COBRANCA CC ON "
+                         "CC.COD_CC = RC.CONTA_COBRANCA_RC WHERE RC.COD_RC = :COD"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->Open();
+  return q->Eof() ? QString() : Texto(*q, "CONTA_CC");
+}
+
+void ReservarRemessas(const QSqlDatabase& db, const QList<int>& remessas) {
+  QSet<QString> contas;
+  for (int cod : remessas) contas.insert(ContaBancariaDaRemessa(db, cod));
+  QStringList ordem(contas.cbegin(), contas.cend());
+  ordem.sort();  // one order for every station
+  for (const QString& conta : ordem) {
+    if (conta.isEmpty()) continue;
+    ReservarContaBancaria(
+        db, conta,
+        QStringLiteral("Outra estação está exportando, cancelando ou reutilizando remessas desta "
+                       "conta. Nada foi gravado: aguarde o término e tente novamente."));
+  }
+  auto rc = ComandoRemessa(
+      db, QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = SITUACAO_RC WHERE COD_RC = "
+                         ":COD"));
+  for (int cod : remessas) {
+    rc->ParamByName(QStringLiteral("COD")).SetAsInteger(cod);
+    rc->ExecSQL();
+  }
+}
+
+namespace {
+
+// Why the receivable cannot be freed from `codRemessa`; empty when it can.
+QString MotivoNaoLiberar(const QSqlDatabase& db, int id, int codRemessa) {
+  auto dp =
+      ComandoRemessa(db, QStringLiteral("SELECT REMESSA_DP, CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = :ID "
+                                        "WITH LOCK"));
+  dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  dp->Open();
+  if (dp->Eof()) return QStringLiteral("não existe mais");
+  auto posterior = ComandoRemessa(
+      db, QStringLiteral(
+              "SELECT FIRST 1 RC.COD_RC, RC.REMESSA_RC FROM REMESSA_COBRANCA_DUPL RD JOIN "
+              "REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND "
+              "RD.REMESSA_COBRANCA_RD > :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
+              "COALESCE(RC.SITUACAO_RC, '') <> 'C' ORDER BY RC.COD_RC DESC"));
+  posterior->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  posterior->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  posterior->Open();
+  if (!posterior->Eof())
+    return QStringLiteral(
+               "está também na remessa posterior %1 (código %2); cancele ou reutilize aquela remessa "
+               "primeiro")
+        .arg(Texto(*posterior, "REMESSA_RC"), Texto(*posterior, "COD_RC"));
+  auto rc =
+      ComandoRemessa(db, QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC FROM REMESSA_COBRANCA RC JOIN "
+                                        "CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC WHERE "
+                                        "RC.COD_RC = :COD"));
+  rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rc->Open();
+  if (rc->Eof()) return QStringLiteral("a remessa %1 não existe mais").arg(codRemessa);
+  // A remittance recorded before names were kept has none to compare; a
+  // receivable released for its invoice keeps no name.
+  const QString nome = Texto(*rc, "REMESSA_RC");
+  const QString remessaDp = Texto(*dp, "REMESSA_DP");
+  if (!nome.isEmpty() && !remessaDp.isEmpty() && remessaDp != nome)
+    return QStringLiteral("está na remessa %1, não mais na remessa %2").arg(remessaDp, nome);
+  const QString contaDp = Texto(*dp, "CONTABANCO_DP");
+  if (!contaDp.isEmpty() && contaDp != Texto(*rc, "CONTA_CC"))
+    return QStringLiteral("foi enviada pela conta %1").arg(contaDp);
+  return {};
+}
+
+}  // namespace
+
+void ConferirLiberacao(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens) {
+  QStringList motivos;
+  for (const TLiberacaoDuplicata& d : itens) {
+    const QString motivo = MotivoNaoLiberar(db, d.ID, d.Remessa);
+    if (!motivo.isEmpty()) motivos << d.Documento + QStringLiteral(": ") + motivo;
+  }
+  if (!motivos.isEmpty())
+    throw EDatabaseError(QStringLiteral("Nada foi gravado: as duplicatas abaixo não estão mais somente nesta "
+                                        "remessa.\n\n") +
+                         motivos.join(QLatin1Char('\n')));
 }
 
 }  // namespace remessa

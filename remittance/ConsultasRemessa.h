@@ -9,6 +9,7 @@
 // that refuses anything but digits, commas and quoted items.
 //
 // Failures are EDatabaseError with the database's message. UI thread only.
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -85,5 +86,48 @@ void LiberarDuplicataNF(const QSqlDatabase& db, const QString& usuario, int idDu
                         const QString& remessaAnterior, const QString& documento);
 // "NUM/ORD-FILIAL" of the dataset's current receivable, for messages.
 QString DocumentoDuplicata(const TVTClientDataSet& ds);
+
+// ---- Undoing a remittance by its row ----
+// A cancel or reuse acts on remittances by COD_RC. Inside its transaction
+// it first takes the rows an export takes (ReservarRemessas), then checks
+// every receivable (ConferirLiberacao), then writes.
+
+// Takes, for the transaction open on `db`, the ERP bank-account rows of
+// these remittances (the export's lock; ERemessa when another station
+// holds one) and then the remittance rows themselves, so that an export
+// publishing one of their files waits or meets a conflict.
+void ReservarRemessas(const QSqlDatabase& db, const QList<int>& remessas);
+// CONTA_CC of the remittance's collection account; empty without a row.
+QString ContaBancariaDaRemessa(const QSqlDatabase& db, int codRemessa);
+
+// A receivable to free from the remittance `Remessa`.
+struct TLiberacaoDuplicata {
+  int ID = 0;
+  int Remessa = 0;
+  QString Documento;  // "NUM/ORD-FILIAL"
+};
+// Each receivable, read holding its row, must still be in its remittance
+// (REMESSA_DP and CONTABANCO_DP those of the remittance; an empty REMESSA_DP
+// is that of a receivable released for its invoice) and in no live row of
+// a later remittance. Otherwise EDatabaseError names every such
+// receivable with its reason (the later remittance by name and code) and
+// nothing is written.
+void ConferirLiberacao(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens);
+
+// Whose is the file at `arquivo`, found in the folder under the name of the
+// remittance `codRemessa`: its own when its titles carry that remittance's
+// control numbers, another's when they carry those of another remittance
+// of that name in the same folder (`Outra` describes it); a file that names
+// none is its own only while no other collection account's live
+// remittance carries the name. An unreadable file is nobody's.
+struct TDonoArquivo {
+  bool Propria = false;
+  bool PeloConteudo = false;  // the file's titles told
+  QString Outra;              // "remessa NOME (código N) da conta de cobrança CONTA"
+};
+TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa);
+// The newest live remittance of another collection account with the same
+// name and folder as `codRemessa`, described as above; empty when none.
+QString OutraRemessaDoNome(const QSqlDatabase& db, int codRemessa);
 
 }  // namespace remessa

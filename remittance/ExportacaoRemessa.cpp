@@ -120,6 +120,26 @@ TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
   return TIrregular::Nenhum;
 }
 
+// The warning that ends an export for a selection with that problem.
+QString RecusaIrregular(TIrregular irregular) {
+  switch (irregular) {
+    case TIrregular::EnderecoIncompleto:
+      return QStringLiteral(
+          "Algumas das duplicatas selecionadas estão com endereço incompleto, é necessário "
+          "corrigir antes de exportar.");
+    case TIrregular::DiasProtesto:
+      return QStringLiteral(
+          "Não é possível enviar duplicatas para protesto com prazo de protesto diferente de 5 "
+          "dias.");
+    case TIrregular::SacadorSemDocumento:
+      return QStringLiteral(
+          "Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. Remova o Nome "
+          "do Sacador Avalista ou informe o documento.");
+    default:
+      return {};
+  }
+}
+
 // Every row is looked at: a long address before a row with a hard problem
 // must not let that row through.
 TIrregular IrregularDaSelecao(TVTClientDataSet& s, const QString& banco) {
@@ -138,28 +158,28 @@ bool PrimeiraVez(QSet<int>& vistas, int id) {
   return true;
 }
 
-// The committed remittance's pending file under its final name.
-void Publicar(const QString& pendente, const QString& final) {
-  const QString causa = remessa::PublicarPendente(pendente, final);
+// On the disk before the commit: after a power loss the committed
+// remittance must find its file under the pending name.
+void GravarNoDisco(const QString& arquivo) {
+  const QString causa = remessa::SincronizarArquivo(arquivo);
   if (!causa.isEmpty())
-    throw ERemessa(QStringLiteral("A remessa foi gravada, mas o arquivo não pôde receber o nome %1: %2. O arquivo "
-                                  "está em %3.")
-                       .arg(QDir::toNativeSeparators(final), causa, QDir::toNativeSeparators(pendente)));
+    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa %1 no disco: %2.")
+                       .arg(QDir::toNativeSeparators(arquivo), causa));
 }
 
-// Copies the CobreBemX buffer to `destino`, which must not exist yet.
-void CopiarArquivo(const QString& origem, const QString& destino, int codRemessa, const QString& codConta) {
+// Copies the CobreBemX buffer to the pending name `destino`, flushed to the
+// disk.
+void CopiarArquivo(const QString& origem, const QString& destino) {
   QFile f(origem);
   if (!f.open(QIODevice::ReadOnly))
     throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem +
                    QStringLiteral("."));
   const QByteArray bytes = f.readAll();
-  const QString pendente = remessa::NomePendente(destino, codRemessa, codConta);
-  QSaveFile d(pendente);
+  QSaveFile d(destino);
   if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size() || !d.commit())
     throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino +
                    QStringLiteral("."));
-  Publicar(pendente, destino);
+  GravarNoDisco(destino);
 }
 
 }  // namespace
@@ -202,13 +222,36 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   auto voltar = [&] {
     if (selecao.Active() && posicao > 0 && posicao <= selecao.RecordCount()) selecao.SetRecNo(posicao);
   };
+  // The selection's problems are told and the long-address question asked
+  // before the account is reserved: no message box waits while the
+  // export's transaction holds the account and the receivables.
+  log_ << QStringLiteral("While Duplicatas 1");
+  const TIrregular irregular = IrregularDaSelecao(selecao, banco);
+  log_ << QStringLiteral("Verifica irregulares");
+  selecao.First();
+  const QString aviso = QStringLiteral("Aviso");
+  if (irregular == TIrregular::EnderecoLongo &&
+      !Mensagens().Perguntar(aviso,
+                             QStringLiteral("Existem duplicatas com endereço maior que o permitido. Caso "
+                                            "exportados desta forma serão cortados.\n\rDeseja exportar "
+                                            "assim mesmo?"))) {
+    voltar();
+    resultado.PesquisarNovamente = false;
+    return resultado;
+  }
+  if (irregular != TIrregular::EnderecoLongo && irregular != TIrregular::Nenhum) {
+    Mensagens().Mostrar(TTipoMensagem::Alerta, aviso, RecusaIrregular(irregular));
+    voltar();
+    return resultado;
+  }
+
   // Nothing else may reach the transaction while the export waits on its
   // progress window and its generator thread.
   TOperacaoEmAndamento operacao(QStringLiteral("a exportação da remessa"));
   std::optional<TTransactionScope> transacao;
   bool confirmada = false;
   QString buffer;
-  QString pendente;  // the boleto model's file until the commit (ArquivoPendente.h)
+  QString pendente;  // the remittance file until it is published (ArquivoPendente.h)
   bool progresso = false;
   try {
     log_ << QStringLiteral("Cria Transaction");
@@ -259,51 +302,6 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       documentos->ConfigurarConta();
     else
       titulos.ConfigurarConta(nomeArquivo);
-
-    log_ << QStringLiteral("While Duplicatas 1");
-    const TIrregular irregular = IrregularDaSelecao(selecao, banco);
-    log_ << QStringLiteral("Verifica irregulares");
-    selecao.First();
-    const QString aviso = QStringLiteral("Aviso");
-    switch (irregular) {
-      case TIrregular::EnderecoIncompleto:
-        Mensagens().Mostrar(
-            TTipoMensagem::Alerta, aviso,
-            QStringLiteral("Algumas das duplicatas selecionadas estão com endereço incompleto, é "
-                           "necessário corrigir antes de exportar."));
-        transacao.reset();
-        voltar();
-        return resultado;
-      case TIrregular::DiasProtesto:
-        Mensagens().Mostrar(
-            TTipoMensagem::Alerta, aviso,
-            QStringLiteral("Não é possível enviar duplicatas para protesto com prazo de protesto "
-                           "diferente de 5 dias."));
-        transacao.reset();
-        voltar();
-        return resultado;
-      case TIrregular::SacadorSemDocumento:
-        Mensagens().Mostrar(
-            TTipoMensagem::Alerta, aviso,
-            QStringLiteral("Algumas duplicatas estão com o Documento do Sacador/Avalista em branco. "
-                           "Remova o Nome do Sacador Avalista ou informe o documento."));
-        transacao.reset();
-        voltar();
-        return resultado;
-      case TIrregular::EnderecoLongo:
-        if (!Mensagens().Perguntar(aviso,
-                                   QStringLiteral("Existem duplicatas com endereço maior que o permitido. "
-                                                  "Caso exportados desta forma serão cortados.\n\rDeseja "
-                                                  "exportar assim mesmo?"))) {
-          transacao.reset();
-          voltar();
-          resultado.PesquisarNovamente = false;
-          return resultado;
-        }
-        break;
-      case TIrregular::Nenhum:
-        break;
-    }
 
     // The engine.
     if (cobreBemX) {
@@ -379,6 +377,15 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       log_ << QStringLiteral("ThreadRemessa");
       thread.Start();
       thread.Aguardar();
+      // The buffer goes to the file's pending name before the commit, as the
+      // boleto model's file does: a station lost after the commit leaves a
+      // file the next export or screen opening publishes.
+      log_ << QStringLiteral("Buffer Temp");
+      if (!AguardarArquivo(buffer))
+        throw ERemessa(QStringLiteral("O arquivo de remessa não foi encontrado: ") + buffer);
+      log_ << QStringLiteral("SaveToFile Buffer");
+      pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);  // removed on failure
+      CopiarArquivo(buffer, pendente);
     } else {
       // The file takes its final name only once the remittance is committed.
       pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);
@@ -391,12 +398,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       thread.Start();
       thread.Aguardar();
       boleto_.NomeArqRemessa = nomeFinal;
-      // On the disk before the commit: after a power loss the committed
-      // remittance must find its file under the pending name.
-      const QString causa = remessa::SincronizarArquivo(pendente);
-      if (!causa.isEmpty())
-        throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa %1 no disco: %2.")
-                           .arg(QDir::toNativeSeparators(pendente), causa));
+      GravarNoDisco(pendente);
       if (AposEtapa) AposEtapa(QStringLiteral("ThreadRemessaBol"));
     }
 
@@ -412,14 +414,42 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     confirmada = true;
     resultado.Exportada = true;
     if (AposEtapa) AposEtapa(QStringLiteral("CommitTransaction"));
-    if (!pendente.isEmpty()) Publicar(pendente, arquivoFinal_);
+    // A cancel or reuse of another station may have committed since: the
+    // file takes its name only while the remittance, read holding its row,
+    // is still sent.
+    {
+      remessa::TPendentesConcluidos publicacao;
+      remessa::TDestinoPendente destino = remessa::TDestinoPendente::Mantido;
+      try {
+        destino = remessa::ConcluirPendenteDaRemessa(conexao_, pendente, conta.COD_CO, publicacao);
+      } catch (const EDatabaseError& e) {
+        // Another station held the row: the screen opening there may have
+        // published the file already; otherwise the next look does.
+        if (!QFileInfo::exists(arquivoFinal_) || QFileInfo::exists(pendente))
+          throw ERemessa(
+              QStringLiteral("A remessa foi gravada, mas o arquivo ainda não pôde receber o nome %1 (%2). "
+                             "Ele está em %3 e receberá o nome na próxima exportação desta conta ou na "
+                             "próxima abertura da tela de remessas.")
+                  .arg(QDir::toNativeSeparators(arquivoFinal_), e.Message(),
+                       QDir::toNativeSeparators(pendente)));
+      }
+      log_ << publicacao.Log;
+      if (destino == remessa::TDestinoPendente::NaoPublicado)
+        throw ERemessa(QStringLiteral("A remessa foi gravada, mas ") +
+                       publicacao.Avisos.join(QLatin1Char(' ')));
+      if (destino == remessa::TDestinoPendente::Removido) {
+        // Undone before its file was published: nothing to send, no receipt.
+        avisos_ << publicacao.Avisos;
+        if (cobreBemX) QFile::remove(buffer);
+        if (progresso) Progresso->Fechar();
+        MostrarAvisos();
+        log_ << QStringLiteral("Fim");
+        GravarLog(contexto.Pasta(), log_);
+        return resultado;
+      }
+    }
 
     if (cobreBemX) {
-      log_ << QStringLiteral("Buffer Temp");
-      if (!AguardarArquivo(buffer))
-        throw ERemessa(QStringLiteral("O arquivo de remessa não foi encontrado: ") + buffer);
-      log_ << QStringLiteral("SaveToFile Buffer");
-      CopiarArquivo(buffer, arquivoFinal_, resultado.Remessa.COD_RC, conta.COD_CO);
       log_ << QStringLiteral("CobreBem Diretorio") << QStringLiteral("CobreBem Arquivo");
       const QFileInfo final(arquivoFinal_);
       componente->ArquivoRemessa.Diretorio = final.path() + QLatin1Char('/');

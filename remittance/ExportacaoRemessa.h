@@ -4,10 +4,12 @@
 // transaction on the ERP connection, sets up the account's engine (the
 // boleto model, or the CobreBemX component), builds one title or document
 // per ticked receivable, records the remittance, has the generator thread
-// write the file while the UI thread waits, advances the account's numbers
-// and commits; then (CobreBemX) copies the buffer file to its final place,
-// prints the receipt through the screen's hook and writes the step log
-// EnvioLog.log.
+// write the file under its pending name while the UI thread waits (CobreBemX:
+// the component's buffer is copied there), advances the account's numbers
+// and commits; then publishes the file under its final name, prints the
+// receipt through the screen's hook and writes the step log EnvioLog.log.
+// The selection's refusals and the long-address question come before the
+// transaction begins: no message box is open while it holds the account.
 //
 // Inside the transaction, once the account is reserved, every ticked
 // receivable is checked again as it stands now and held
@@ -25,10 +27,12 @@
 // the transaction are ERemessa; any failure after it began rolls back, deletes
 // the remittance file, writes the step log and reaches the caller again;
 // values drawn from generators are not given back. A failure after the
-// commit (buffer copy, receipt) leaves the committed remittance in place.
-// The boleto model's file is written under a pending name and renamed to its
-// final name after the commit, so a workstation that dies halfway never
-// leaves a final file without its remittance (remittance/ArquivoPendente.h).
+// commit (publishing, receipt) leaves the committed remittance in place.
+// The file is renamed to its final name only after the commit, and only
+// while its remittance row, read holding it, is still sent (a cancel or
+// reuse of another station may commit in between: the file is then removed
+// and the user told), so a workstation that dies halfway never leaves a
+// final file without its remittance (remittance/ArquivoPendente.h).
 // UI thread only.
 #include <QSqlDatabase>
 #include <QString>

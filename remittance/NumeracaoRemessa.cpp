@@ -86,14 +86,24 @@ QString TNumeracaoRemessa::Extensao(const QString& banco) {
   return banco == "707" ? QStringLiteral(".txt") : QStringLiteral(".rem");
 }
 
-void TNumeracaoRemessa::Reservar() const {
+void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta, const QString& recusa) {
   try {
     // An update that changes nothing still takes the row for the
     // transaction; another transaction updating it meets a conflict.
     auto conta = ComandoRemessa(
-        conexao_, QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = :CONTA"));
-    conta->ParamByName(QStringLiteral("CONTA")).SetAsString(conta_.COD_CO);
+        conexao, QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = :CONTA"));
+    conta->ParamByName(QStringLiteral("CONTA")).SetAsString(codConta);
     conta->ExecSQL();
+  } catch (const EDatabaseError&) {
+    throw ERemessa(recusa);
+  }
+}
+
+void TNumeracaoRemessa::Reservar() const {
+  const QString recusa = QStringLiteral(
+      "Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
+  ReservarContaBancaria(conexao_, conta_.COD_CO, recusa);
+  try {
     if (SequenciaDaContaCobranca()) {
       auto cc = ComandoRemessa(
           conexao_,
@@ -102,8 +112,7 @@ void TNumeracaoRemessa::Reservar() const {
       cc->ExecSQL();
     }
   } catch (const EDatabaseError&) {
-    throw ERemessa(QStringLiteral(
-        "Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente."));
+    throw ERemessa(recusa);
   }
 }
 

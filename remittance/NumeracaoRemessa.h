@@ -16,6 +16,12 @@
 
 struct TContaCobranca;
 
+// Takes the ERP bank account's row (CONTA) for the transaction open on the
+// connection, as an export does before it reads its numbers: exports,
+// cancels and reuses over one bank account then run one at a time.
+// ERemessa `recusa` when another transaction holds the row.
+void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta, const QString& recusa);
+
 class TNumeracaoRemessa {
  public:
   // `conta` (the chosen account) must outlive the object.

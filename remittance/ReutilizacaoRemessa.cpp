@@ -23,6 +23,7 @@
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
 #include "data/OperacaoEmAndamento.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uEnvio.h"
@@ -407,6 +408,11 @@ TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
   meio->addWidget(dbgArquivos_, 1);
   meio->addWidget(gridResults_, 2);
   raiz->addLayout(meio, 1);
+  lblOutraRemessa_ = new QLabel(this);
+  lblOutraRemessa_->setObjectName(QStringLiteral("lblOutraRemessa"));
+  lblOutraRemessa_->setWordWrap(true);
+  lblOutraRemessa_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+  raiz->addWidget(lblOutraRemessa_);
   auto* base = new QHBoxLayout();
   lblRecords_ = new QLabel(QStringLiteral("0"), this);
   base->addWidget(new QLabel(QStringLiteral("Nº de Registros:"), this));
@@ -483,6 +489,7 @@ void TfrmCancelarRemessa::cbContaCobrancaChange() {
   gridResults_->SetDataSet(nullptr);
   FRecords = 0;
   lblRecords_->setText(QStringLiteral("0"));
+  lblOutraRemessa_->clear();
 }
 
 void TfrmCancelarRemessa::btnSearchClick() {
@@ -560,6 +567,7 @@ void TfrmCancelarRemessa::dbgArquivosTitleClick(const QString& campo) {
 void TfrmCancelarRemessa::BuscaDuplicatas() {
   TVTClientDataSet& ds = *cdsSearch_;
   if (ds.Active()) ds.Close();
+  lblOutraRemessa_->clear();
   if (cdsFiles_->IsEmpty()) return;
   const QString nome = cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString();
   ds.SetStringParam(QStringLiteral("REMESSA_RC"), nome.left(nome.size() - 4));
@@ -602,6 +610,18 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
                                  {QStringLiteral("SITUACAO"), QStringLiteral("Status")}});
   FRecords = ds.RecordCount();
   lblRecords_->setText(QString::number(FRecords));
+  // Two collection accounts of one bank account share its folder and may
+  // reach the same name: the clerk must know that the file may be the
+  // other one's.
+  if (!ds.IsEmpty()) {
+    const QString outra = remessa::OutraRemessaDoNome(
+        dm_.sqlCon().Database(),
+        ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt());
+    if (!outra.isEmpty())
+      lblOutraRemessa_->setText(QStringLiteral("Atenção: a %1 tem o mesmo nome. O arquivo da pasta só será "
+                                               "excluído se for desta remessa.")
+                                    .arg(outra));
+  }
 }
 
 void TfrmCancelarRemessa::btnOKClick() {
@@ -656,6 +676,25 @@ TReutilizacao DadosReutilizacao(const TVTClientDataSet& ds) {
   return r;
 }
 
+// The receivables a cancel (every row) or a reuse (the ticked rows) frees,
+// each with its remittance.
+QList<remessa::TLiberacaoDuplicata> Liberacoes(TVTClientDataSet& ds, bool soMarcadas) {
+  QList<remessa::TLiberacaoDuplicata> itens;
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    if (soMarcadas && !ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) continue;
+    const TReutilizacao r = DadosReutilizacao(ds);
+    if (r.ID > 0) itens.append({r.ID, r.RemessaCobranca, r.Documento});
+  }
+  return itens;
+}
+
+QList<int> RemessasDe(const QList<remessa::TLiberacaoDuplicata>& itens) {
+  QList<int> remessas;
+  for (const auto& d : itens)
+    if (!remessas.contains(d.Remessa)) remessas << d.Remessa;
+  return remessas;
+}
+
 // Runs `corpo` in one transaction on the shared connection, the program
 // modal meanwhile, and commits: everything together or nothing. A conflict
 // with another station and the database's own refusals reach the user in
@@ -707,21 +746,25 @@ void TfrmEnvio::btReutilizarClick() {
                    : QStringLiteral("Deseja realmente reutilizar as duplicatas selecionadas?");
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
   const QSqlDatabase db = dm_.sqlCon().Database();
+  const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, true);
   // All receivables are freed together or none: a failure halfway would
   // leave some freed and others not, with no way to tell them apart.
-  GravarJunto(db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
-    ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
-      for (ds.First(); !ds.Eof(); ds.Next()) {
-        if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
-          const TReutilizacao r = DadosReutilizacao(ds);
-          dm_.Reutilizar(r);
-          if (!dialogo.FSituacaoAlterar.isEmpty())
-            remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
-        }
-        avancar();
-      }
-    });
-  });
+  GravarJunto(
+      db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
+        remessa::ReservarRemessas(db, RemessasDe(itens));
+        remessa::ConferirLiberacao(db, itens);
+        ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
+          for (ds.First(); !ds.Eof(); ds.Next()) {
+            if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
+              const TReutilizacao r = DadosReutilizacao(ds);
+              dm_.Reutilizar(r);
+              if (!dialogo.FSituacaoAlterar.isEmpty())
+                remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+            }
+            avancar();
+          }
+        });
+      });
 }
 
 void TfrmEnvio::btCancelarClick() {
@@ -738,21 +781,63 @@ void TfrmEnvio::btCancelarClick() {
     return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
   const QSqlDatabase db = dm_.sqlCon().Database();
-  // The receivables, their situations and the remittance row change
-  // together; the file goes only once they are committed.
-  GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
-    ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
-      for (ds.First(); !ds.Eof(); ds.Next()) {
-        const TReutilizacao r = DadosReutilizacao(ds);
-        dm_.Reutilizar(r);
-        if (!dialogo.FSituacaoAlterar.isEmpty())
-          remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
-        avancar();
+  // The remittance is the row the dialog chose; the file in the folder goes
+  // only when it is that remittance's own.
+  const int codRemessa = dialogo.FIDRemessa;
+  const QString arquivo = dialogo.FArquivoSelecionado;
+  const remessa::TDonoArquivo dono = remessa::DonoDoArquivo(db, arquivo, codRemessa);
+  const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, false);
+  QString afastado;
+  try {
+    // The remittance row, the receivables and their situations change
+    // together. The file is set aside under its pending name before the
+    // commit and deleted after it: a station lost in between leaves a file
+    // the next export or screen opening puts back or deletes.
+    GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
+      remessa::ReservarRemessas(db, {codRemessa});
+      remessa::CancelarRegistroRemessa(db, codRemessa);
+      remessa::ConferirLiberacao(db, itens);
+      ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+          const TReutilizacao r = DadosReutilizacao(ds);
+          dm_.Reutilizar(r);
+          if (!dialogo.FSituacaoAlterar.isEmpty())
+            remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
+          avancar();
+        }
+      });
+      if (dono.Propria && QFileInfo::exists(arquivo)) {
+        const QString causa = remessa::AfastarArquivo(
+            arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
+        if (!causa.isEmpty())
+          throw EDatabaseError(
+              QStringLiteral("O arquivo %1 não pôde ser retirado da pasta: %2. Nada foi gravado.")
+                  .arg(QDir::toNativeSeparators(arquivo), causa));
       }
     });
-    remessa::CancelarRegistroRemessa(db, dialogo.FIDRemessa);
-  });
-  QFile::remove(dialogo.FArquivoSelecionado);
+  } catch (...) {
+    // Not committed: the file takes its name back.
+    if (!afastado.isEmpty()) remessa::PublicarPendente(afastado, arquivo);
+    throw;
+  }
+  if (AposConfirmarCancelamento) AposConfirmarCancelamento();
+  QStringList avisos;
+  if (!afastado.isEmpty() && !QFile::remove(afastado))
+    avisos << QStringLiteral(
+                  "O arquivo da remessa cancelada não pôde ser apagado e está em %1. Ele não deve ser "
+                  "enviado ao banco; a próxima exportação desta conta o apagará.")
+                  .arg(QDir::toNativeSeparators(afastado));
+  if (!dono.Propria && QFileInfo::exists(arquivo))
+    avisos << (dono.PeloConteudo
+                   ? QStringLiteral("O arquivo %1 não foi excluído: ele é da %2.")
+                   : QStringLiteral(
+                         "O arquivo %1 não foi excluído: ele pode ser da %2 (o arquivo não diz de qual "
+                         "remessa é). Confira-o antes de enviá-lo ao banco ou apagá-lo."))
+                  .arg(QDir::toNativeSeparators(arquivo), dono.Outra);
+  if (!avisos.isEmpty())
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
+                        QStringLiteral("A remessa %1 foi cancelada.\n\n").arg(codRemessa) +
+                            avisos.join(QStringLiteral("\n\n")));
 }
 
 void TfrmEnvio::btCancNFClick() {

@@ -154,6 +154,8 @@ class TfrmCancelarRemessa : public QDialog {
   QLineEdit* edConf() const { return edConf_; }
   QCheckBox* chkAlterarSituacao() const { return chkAlterarSituacao_; }
   QLabel* lblRecords() const { return lblRecords_; }
+  // Names another collection account's live remittance of the same name.
+  QLabel* lblOutraRemessa() const { return lblOutraRemessa_; }
   TVTClientDataSet& cdsFiles() { return *cdsFiles_; }
   TVTClientDataSet& cdsSearch() { return *cdsSearch_; }
 
@@ -197,4 +199,5 @@ class TfrmCancelarRemessa : public QDialog {
   QLineEdit* edConf_;
   QCheckBox* chkAlterarSituacao_;
   QLabel* lblRecords_;
+  QLabel* lblOutraRemessa_ = nullptr;
 };

@@ -255,6 +255,9 @@ class TfrmEnvio : public QWidget {
   // How the three dialogs are run: empty: exec(); tests act on them.
   std::function<int(TfrmPesquisarDuplicatas&)> ExecutarReutilizacao;
   std::function<int(TfrmCancelarRemessa&)> ExecutarCancelamento;
+  // Called once a cancel has committed, before its file is deleted (a test
+  // throws here to lose the station in between).
+  std::function<void()> AposConfirmarCancelamento;
   std::function<int(TfrmLiberarCancelamentoNF&)> ExecutarLiberacao;
   // The progress window of the last run (tests read it); freed at the end.
   int UltimoProgresso() const { return ultimoProgresso_; }

@@ -144,9 +144,8 @@ TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
             QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(r.Remessa.COD_RC));
   const QStringList log = LogGravado();
   ASSERT_GE(log.size(), 10);
-  EXPECT_EQ(log.mid(0, 7),
-            (QStringList{"Cria Transaction", "Configura Conta", "While Duplicatas 1", "Verifica irregulares",
-                         "Remessa", "Registros", "While Duplicatas 2"}));
+  EXPECT_EQ(log.mid(0, 7), (QStringList{"While Duplicatas 1", "Verifica irregulares", "Cria Transaction",
+                                        "Configura Conta", "Remessa", "Registros", "While Duplicatas 2"}));
   EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"Imprimindo recibo", "FastReports", "Fim"}));
   EXPECT_EQ(log, exportacao_.Log());
 
@@ -437,10 +436,21 @@ class ExportacaoCobreBemX : public Exportacao {
   TExportacaoRemessa exportacaoX_{con_, boleto_, &falso_};
 };
 
-TEST_F(ExportacaoCobreBemX, BufferCopiadoDepoisDoCommit) {
+TEST_F(ExportacaoCobreBemX, BufferCopiadoAntesDoCommitEPublicado) {
   Selecao();
+  // At the commit the component's file is already in the folder, under its
+  // pending name: a station lost then leaves it for the next export.
+  QStringList naConfirmacao;
+  exportacaoX_.AposEtapa = [&](const QString& etapa) {
+    if (etapa == QLatin1String("CommitTransaction"))
+      naConfirmacao = QDir(Conta().REMESSA_CO).entryList(QDir::Files);
+  };
   const TResultadoExportacao r = exportacaoX_.Exportar(ctx_, *selecao_);
   ASSERT_TRUE(r.Exportada);
+  ASSERT_EQ(naConfirmacao.size(), 1);
+  EXPECT_TRUE(naConfirmacao[0].startsWith(QStringLiteral("CB111207.rem.%1.").arg(r.Remessa.COD_RC)) &&
+              naConfirmacao[0].endsWith(".pendente"))
+      << naConfirmacao[0].toStdString();
   EXPECT_EQ(Arquivos(), QStringList{"CB111207.rem"});
   QFile f(r.Remessa.ArquivoFinal);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -4,8 +4,10 @@
 // two remittances share, and decisions taken on what a screen read earlier
 // (another window's export, a crash after the commit, a dialog left open)
 // refused where they are written.
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -42,9 +44,12 @@ class ExportacaoTela : public EnvioTeste {
 
   testprinc::TInstalacao& Instalacao() { return inst_; }
   using EnvioTeste::Conta;
-  using EnvioTeste::Escalar;
   using EnvioTeste::Dm;
+  using EnvioTeste::Escalar;
+  using EnvioTeste::Escolher;
   using EnvioTeste::Ids;
+  using EnvioTeste::Marcar;
+  using EnvioTeste::roteiro_;
   using EnvioTeste::Tela;
   using EnvioTeste::Textos;
 
@@ -109,17 +114,25 @@ class ExportacaoTela : public EnvioTeste {
               "estação desligada");
   }
 
-  // The reuse dialog on the file `remessa`, every row ticked; `enquantoAberto`
-  // runs after its OK, before the screen writes. The refusal, empty when none.
+  // The reuse (or release) dialog on the file `remessa`, every row ticked
+  // and the word typed; `enquantoAberto` runs after its OK, before the
+  // screen writes.
+  template <class Dialogo>
+  static int ConfirmarArquivo(Dialogo& d, const QString& remessa, const char* palavra,
+                              const std::function<void()>& enquantoAberto) {
+    d.edtArqRem()->setText(remessa);
+    d.btnSearchClick();
+    d.btTodosClick();
+    d.edConf()->setText(QString::fromLatin1(palavra));
+    d.btnOKClick();
+    enquantoAberto();
+    return d.result();
+  }
+
+  // The reuse dialog on the file `remessa`. The refusal, empty when none.
   QString Reutilizar(const QString& remessa, const std::function<void()>& enquantoAberto) {
     Tela().ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
-      d.edtArqRem()->setText(remessa);
-      d.btnSearchClick();
-      d.btTodosClick();
-      d.edConf()->setText("REUTILIZAR");
-      d.btnOKClick();
-      enquantoAberto();
-      return d.result();
+      return ConfirmarArquivo(d, remessa, "REUTILIZAR", enquantoAberto);
     };
     roteiro_.ResponderSim();
     return Falha([&] { Tela().btReutilizarClick(); });
@@ -131,6 +144,7 @@ class ExportacaoTela : public EnvioTeste {
       d.cbContaCobranca()->setCurrentIndex(d.cbContaCobranca()->findData(conta));
       d.cbContaCobrancaChange();
       d.btnSearchClick();
+      avisoDoDialogo_ = d.lblOutraRemessa()->text();
       d.edConf()->setText("CANCELAR");
       d.btnOKClick();
       enquantoAberto();
@@ -139,6 +153,52 @@ class ExportacaoTela : public EnvioTeste {
     roteiro_.ResponderSim();
     return Falha([&] { Tela().btCancelarClick(); });
   }
+
+  // The release dialog on the file `remessa`, likewise.
+  QString Liberar(const QString& remessa, const std::function<void()>& enquantoAberto) {
+    Tela().ExecutarLiberacao = [&](TfrmLiberarCancelamentoNF& d) {
+      return ConfirmarArquivo(d, remessa, "LIBERAR", enquantoAberto);
+    };
+    roteiro_.ResponderSim();
+    return Falha([&] { Tela().btCancNFClick(); });
+  }
+
+  // Another station's export through the screen's engine, stopped where
+  // `etapa` of its step log is done: `acao` runs there.
+  QString ExportarParandoEm(const QString& etapa, const std::function<void()>& acao) {
+    TExportacaoRemessa exportacao(Dm().sqlCon().Database(), Tela().Boleto(), nullptr);
+    exportacao.AposEtapa = [&](const QString& e) {
+      if (e == etapa) acao();
+    };
+    return Falha([&] { exportacao.Exportar(Tela().ContextoExportacao(), Tela().cdsListarDuplicatas()); });
+  }
+
+  // The remittance screen closed and opened again.
+  void ReabrirTela() {
+    tela_.reset();
+    Tela();
+  }
+
+  // Receivables a search lists for the chosen action ("06 - Alteração de
+  // Vencimento", say), ticked.
+  void PesquisarAcao(int conta, const QString& acao, const QList<int>& marcar) {
+    Escolher(conta);
+    QComboBox* acoes = Tela().cbAcoesCobranca();
+    acoes->setCurrentIndex(acoes->findText(acao));
+    Tela().SetReportUi(&ui_);
+    Tela().SetPastaRelatorios(pasta_.filePath("relatorios"));
+    Tela().btPesquisarClick();
+    for (int id : marcar) Marcar(id);
+  }
+
+  QString COD_RC(const QString& remessa, int conta) {
+    return Escalar(QStringLiteral("SELECT MAX(COD_RC) FROM REMESSA_COBRANCA WHERE REMESSA_RC = '%1' AND "
+                                  "CONTA_COBRANCA_RC = %2")
+                       .arg(remessa)
+                       .arg(conta));
+  }
+
+  QString avisoDoDialogo_;
 
   // What another station's reuse writes, from the receivable as it stands.
   void ReutilizarEmOutraEstacao(int id) {
@@ -164,6 +224,16 @@ class ExportacaoTela : public EnvioTeste {
   QTemporaryDir pasta_{QStringLiteral("/tmp/rem-XXXXXX")};
   std::unique_ptr<testprinc::TVariavelAmbiente> dados_;
   ReportUiMuda ui_;
+};
+
+// The scripted messages, with something done while a question is open.
+class PerguntaComAcao : public TMensagensRoteiro {
+ public:
+  std::function<void()> Durante;
+  bool Perguntar(const QString& titulo, const QString& texto) override {
+    if (Durante) Durante();
+    return TMensagensRoteiro::Perguntar(titulo, texto);
+  }
 };
 
 struct Caso {
@@ -391,8 +461,11 @@ const Decisao kDecisoes[] = {
        EXPECT_EQ(t.ExportarEmOutraJanela(2, {3, 11}), "");
        return t.Exportar();
      },
-     kMudaram, {"000102/A-1: enviada por outra estação; pesquise novamente"}, {"CB200307.rem"},
-     {"CB200307|E"}, {"3|CB200307|E", "11|CB200307|E"},
+     kMudaram,
+     {"000102/A-1: enviada por outra estação; pesquise novamente"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|E", "11|CB200307|E"},
      [](ExportacaoTela& t) {
        // The company's number given once, and the grid searched again.
        EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM AUDITORIA WHERE CAMPO_AU = 'NUMDUPBANCO_DP' AND CHAVE_AU = '3'"), 1);
@@ -406,11 +479,15 @@ const Decisao kDecisoes[] = {
        t.Pesquisar(2, {3});
        return t.Exportar();
      },
-     "", {}, {"CB200308.rem"}, {"CB200307|E", "CB200308|E"}, {"3|CB200308|U,E"},
+     "",
+     {},
+     {"CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
      [](ExportacaoTela& t) {
        const QString textos = t.Textos().join('\n');
        EXPECT_TRUE(textos.contains(QStringLiteral("O arquivo CB200307.rem da remessa ")) &&
-                   textos.contains(QStringLiteral("não foi publicado")))
+                   textos.contains(QStringLiteral("foi retirado da pasta e apagado")))
            << textos.toStdString();
      }},
     {"duas contas de cobrança da mesma conta do ERP chegam ao mesmo nome depois de uma queda",
@@ -422,7 +499,10 @@ const Decisao kDecisoes[] = {
        t.Pesquisar(10, {11});
        return t.Exportar();
      },
-     "Já existe o arquivo de remessa ", {"CB200305.rem"}, {"CB200305.rem"}, {"CB200305|E"},
+     "Já existe o arquivo de remessa ",
+     {"CB200305.rem"},
+     {"CB200305.rem"},
+     {"CB200305|E"},
      {"3|CB200305|E", "11||"},
      [](ExportacaoTela& t) {
        EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = 10"), "5");
@@ -453,9 +533,13 @@ const Decisao kDecisoes[] = {
                  "vez quando ela terminar.");
        return recusa;
      },
-     "Não foi possível gravar a remessa DE2003000123407 na duplicata 000102/A-1 (coluna DUPLICATAS.REMESSA_DP): "
+     "Não foi possível gravar a remessa DE2003000123407 na duplicata 000102/A-1 (coluna "
+     "DUPLICATAS.REMESSA_DP): "
      "um valor é maior do que a coluna do banco de dados aceita",
-     {"Nada foi gravado.\n\nDetalhe do banco de dados: ", "string right truncation"}, {}, {}, {"3||"},
+     {"Nada foi gravado.\n\nDetalhe do banco de dados: ", "string right truncation"},
+     {},
+     {},
+     {"3||"},
      [](ExportacaoTela& t) {
        EXPECT_NE(t.Escalar("SELECT NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"), "Renomeada durante a exportação");
        EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
@@ -468,7 +552,12 @@ const Decisao kDecisoes[] = {
          t.Instalacao().Erp().Exec("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' WHERE DUPLICATA_RD = 3");
        });
      },
-     kDuplicataMudou, {"Nada foi gravado"}, {"CB200307.rem"}, {"CB200307|E"}, {"3|CB200307|R"}, nullptr},
+     kDuplicataMudou,
+     {"Nada foi gravado"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|R"},
+     nullptr},
     {"reutilização com uma nova exportação enquanto o diálogo estava aberto",
      [](ExportacaoTela& t) {
        t.Pesquisar(2, {3});
@@ -478,8 +567,234 @@ const Decisao kDecisoes[] = {
          EXPECT_EQ(t.ExportarEmOutraJanela(2, {3}), "");
        });
      },
-     kDuplicataMudou, {"Nada foi gravado"}, {"CB200307.rem", "CB200308.rem"}, {"CB200307|E", "CB200308|E"},
-     {"3|CB200308|U,E"}, nullptr},
+     "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.\n\n000102/A-1: está "
+     "também na "
+     "remessa posterior CB200308 (código ",
+     {},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
+     nullptr},
+    {"cancelamento de um arquivo de mesmo nome de outra conta de cobrança",
+     [](ExportacaoTela& t) {
+       ContaBradescoSegundaCarteira(t);
+       ContaComSequenciaPropria(t.Instalacao().Erp(), 2, "5");
+       ContaComSequenciaPropria(t.Instalacao().Erp(), 10, "5");
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       // Account 2's file went to the bank; account 10 reaches the same name.
+       EXPECT_TRUE(QFile::rename(QDir(t.Pasta()).filePath("CB200305.rem"), t.Pasta() + ".enviada.rem"));
+       t.Pesquisar(10, {11});
+       EXPECT_EQ(t.Exportar(), "");
+       t.roteiro_.Limpar();
+       return t.Cancelar(2, [] {});
+     },
+     "",
+     {},
+     {"CB200305.rem"},
+     {"CB200305|C", "CB200305|E"},
+     {"3||U", "11|CB200305|E"},
+     [](ExportacaoTela& t) {
+       const QString outra = QStringLiteral(
+                                 "remessa CB200305 (código %1) da conta de cobrança Bradesco segunda "
+                                 "carteira")
+                                 .arg(t.COD_RC("CB200305", 10));
+       EXPECT_EQ(t.avisoDoDialogo_,
+                 "Atenção: a " + outra +
+                     " tem o mesmo nome. O arquivo da pasta só será excluído se for desta remessa.");
+       EXPECT_EQ(
+           t.Textos().last(),
+           QStringLiteral("Cancelar Remessa: A remessa %1 foi cancelada.\n\nO arquivo %2 não foi excluído: "
+                          "ele é da %3.")
+               .arg(t.COD_RC("CB200305", 2), QDir(t.Pasta()).filePath("CB200305.rem"), outra));
+       // The file left is account 10's.
+       const QString controle =
+           t.Escalar(
+               "SELECT NUM_DP || ',' || ORD_DP || ',' || FILIAL_DP || ',11,' FROM DUPLICATAS "
+               "WHERE ID_DP = 11") +
+           t.COD_RC("CB200305", 10);
+       EXPECT_TRUE(t.Conteudo("CB200305.rem").contains(controle.toLatin1())) << controle.toStdString();
+     }},
+    {"cancelamento de uma remessa cuja duplicata passou para uma remessa posterior",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.PesquisarAcao(2, QStringLiteral("06 - Alteração de Vencimento"), {3});
+       EXPECT_EQ(t.Exportar(), "");
+       return t.Cancelar(2, [] {});
+     },
+     "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.\n\n000102/A-1: está "
+     "também na "
+     "remessa posterior CB200308 (código ",
+     {"cancele ou reutilize aquela remessa primeiro"},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|E,E"},
+     [](ExportacaoTela& t) {
+       EXPECT_NE(t.Escalar("SELECT COALESCE(NUMDUPBANCO_DP, '') FROM DUPLICATAS WHERE ID_DP = 3"), "");
+       EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "BRD01");
+     }},
+    {"queda entre a confirmação do cancelamento e a remoção do arquivo, e a tela reaberta",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.Tela().AposConfirmarCancelamento = [] { throw std::runtime_error("estação desligada"); };
+       EXPECT_EQ(t.Cancelar(2, [] {}), "estação desligada");
+       // The file was set aside before the commit, under a name no bank
+       // list shows.
+       const QStringList naPasta = t.Arquivos();
+       EXPECT_TRUE(naPasta.size() == 1 && naPasta[0].startsWith("CB200307.rem.") &&
+                   naPasta[0].endsWith(".pendente"))
+           << naPasta.join(' ').toStdString();
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       return QString();
+     },
+     "",
+     {},
+     {},
+     {"CB200307|C"},
+     {"3||U"},
+     [](ExportacaoTela& t) {
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral("Arquivos de remessa: O arquivo CB200307.rem da remessa %1 foi "
+                                            "retirado da pasta e apagado: a remessa foi cancelada ou suas "
+                                            "duplicatas foram reutilizadas. Ele não deve ser enviado ao "
+                                            "banco.")
+                                 .arg(t.COD_RC("CB200307", 2))});
+     }},
+    {"reutilização confirmada entre o início de uma exportação e a publicação do arquivo",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       const QString recusa =
+           t.ExportarParandoEm(QStringLiteral("CommitTransaction"), [&t] { t.ReutilizarEmOutraEstacao(3); });
+       return recusa;
+     },
+     "",
+     {},
+     {},
+     {"CB200307|E"},
+     {"3||U"},
+     [](ExportacaoTela& t) {
+       // The undone remittance's file never took its name; the clerk is told
+       // and no success is claimed.
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral("Exportar arquivo de remessa: O arquivo CB200307.rem da "
+                                            "remessa %1 foi retirado da pasta e apagado: a remessa foi "
+                                            "cancelada ou suas duplicatas foram reutilizadas. Ele não deve "
+                                            "ser enviado ao banco.")
+                                 .arg(t.COD_RC("CB200307", 2))});
+     }},
+    {"caixa de mensagem durante uma exportação",
+     [](ExportacaoTela& t) {
+       t.Instalacao().Erp().Exec(
+           "UPDATE CLIENTE SET RUA_CL = 'Avenida Doutor Francisco de Paula Souza' WHERE COD_CL = 1");
+       t.Pesquisar(2, {1});
+       // While the long-address question is open another screen saves on
+       // the shared connection; the clerk answers No.
+       PerguntaComAcao mensagens;
+       TMensagensInstaladas instaladas(mensagens);
+       mensagens.ResponderNao();
+       mensagens.Durante = [&t] {
+         TTransactionScope transacao(t.Dm().sqlCon().Database());
+         QSqlQuery q(t.Dm().sqlCon().Database());
+         EXPECT_TRUE(
+             q.exec("UPDATE CONTAS_COBRANCA SET NOME_CC = 'Gravado durante a pergunta' WHERE COD_CC = 1"));
+         transacao.Commit();
+       };
+       const QString recusa = t.Exportar();
+       EXPECT_EQ(mensagens.Mostradas().size(), 1u);
+       EXPECT_TRUE(mensagens.Mostradas().size() == 1 &&
+                   mensagens.Mostradas()[0].Texto.endsWith("Deseja exportar assim mesmo?"));
+       return recusa;
+     },
+     "",
+     {},
+     {},
+     {},
+     {"1||"},
+     [](ExportacaoTela& t) {
+       // The save was the other screen's own: no export transaction took
+       // it in and undid it.
+       EXPECT_EQ(t.Escalar("SELECT NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1"),
+                 "Gravado durante a pergunta");
+       EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
+     }},
+    // Each of these fails when its own check alone is taken away.
+    {"reutilização com a nota liberada enquanto o diálogo estava aberto",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       return t.Reutilizar("CB200307", [&t] {
+         t.Instalacao().Erp().Exec("UPDATE DUPLICATAS SET REMESSA_DP = NULL WHERE ID_DP = 3");
+       });
+     },
+     kDuplicataMudou,
+     {"Nada foi gravado"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3||E"},
+     [](ExportacaoTela& t) {
+       EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "BRD01");
+     }},
+    {"pendente de outra conta do ERP tomaria o nome final",
+     [](ExportacaoTela& t) {
+       // A second ERP bank account of the same bank writes to the same
+       // folder with the same initials; its export was lost after the commit.
+       auto& erp = t.Instalacao().Erp();
+       erp.Exec(QStringLiteral(
+           "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, "
+           "NUMINSC_CO, NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, NO_REM_COB_CO, REMESSA_CO) "
+           "SELECT 'BRD02', 'Bradesco 2', BANCO_CO, '7777', FILIAL_CO, 'N', NUMINSC_CO, "
+           "NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, 7, REMESSA_CO FROM CONTA WHERE COD_CO = "
+           "'BRD01'"));
+       erp.Exec(
+           "INSERT INTO CONTA_FILIAL SELECT 'BRD02', FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = 'BRD01'");
+       t.Conta(10, "Bradesco outra conta", "BRD02", 1);
+       erp.Exec(
+           "UPDATE CONTAS_COBRANCA SET DIG_AGENCIA_CC = '9', DIG_CONTA_CC = '5', CARTEIRA_CC = '09', "
+           "LAYOUT_ENVIO_CC = 'CNAB400' WHERE COD_CC = 10");
+       t.ExportarEPerderAEstacao(10, {11});
+       t.Pesquisar(2, {3});
+       return t.Exportar();
+     },
+     "Já existe o arquivo de remessa ",
+     {"CB200307.rem"},
+     {"CB200307.rem pendente"},
+     {"CB200307|E"},
+     {"3||", "11|CB200307|E"},
+     nullptr},
+    {"segundo cancelamento da mesma remessa",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       return t.Cancelar(2, [&t] {
+         // Another station cancels it while this dialog is open.
+         t.Instalacao().Erp().Exec(
+             "UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE REMESSA_RC = 'CB200307'");
+       });
+     },
+     "A remessa ",
+     {"já foi cancelada por outra estação. Nada foi gravado."},
+     {"CB200307.rem"},
+     {"CB200307|C"},
+     {"3|CB200307|E"},
+     nullptr},
+    {"liberação com a duplicata reutilizada e exportada de novo enquanto o diálogo estava aberto",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       return t.Liberar("CB200307", [&t] {
+         t.ReutilizarEmOutraEstacao(3);
+         EXPECT_EQ(t.ExportarEmOutraJanela(2, {3}), "");
+       });
+     },
+     "A duplicata 000102/A-1 mudou depois da pesquisa: ",
+     {"Nada foi gravado"},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
+     nullptr},
 };
 
 class Decisoes : public ExportacaoTela, public ::testing::WithParamInterface<int> {};
@@ -494,7 +809,11 @@ TEST_P(Decisoes, ConferidasOndeSaoGravadas) {
   else
     EXPECT_TRUE(recusa.startsWith(c.recusa)) << recusa.toStdString();
   for (const QString& trecho : c.recusaNomeia) EXPECT_TRUE(recusa.contains(trecho)) << recusa.toStdString();
-  EXPECT_EQ(Arquivos(), c.arquivos);
+  // A pending file ("<final>.<COD_RC>.<conta>.pendente") by its final name.
+  QStringList arquivos = Arquivos();
+  for (QString& a : arquivos)
+    if (a.endsWith(".pendente")) a = a.section('.', 0, 1) + " pendente";
+  EXPECT_EQ(arquivos, c.arquivos);
   QStringList remessas;
   QSqlQuery q(inst_.Erp().Connect());
   ASSERT_TRUE(q.exec("SELECT TRIM(REMESSA_RC) || '|' || TRIM(SITUACAO_RC) FROM REMESSA_COBRANCA WHERE "

@@ -27,6 +27,8 @@ class Reutilizacao : public EnvioTeste {
  protected:
   Reutilizacao() {
     inst_.Erp().Exec("UPDATE REMESSA_COBRANCA SET REMESSA_RC = 'CB051201' WHERE COD_RC = 1");
+    // Its receivables carry the remittance's name, as an export writes it.
+    inst_.Erp().Exec("UPDATE DUPLICATAS SET REMESSA_DP = 'CB051201' WHERE ID_DP IN (8, 9)");
     inst_.Erp().Exec(
         QStringLiteral("UPDATE CONTA SET REMESSA_CO = '%1' WHERE COD_CO = 'BB01'").arg(pasta_.path()));
   }
@@ -82,7 +84,7 @@ TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
         Falha([&] { d.btnSearchClick(); }),
         "É necessário informar um dos filtros abaixo para continuar:\n\r- Código da Remessa\n\r- Arquivo de "
         "Remessa\n\r- Número da duplicata\n\r- Data de Emissão\n\r- Data de Vencimento");
-    d.edtArqRem()->setText("1");
+    d.edtArqRem()->setText("CB051201");
     d.btnSearchClick();
     EXPECT_EQ(d.cdsSearch().RecordCount(), 2);
     d.btTodosClick();
@@ -123,7 +125,7 @@ TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
   EXPECT_EQ(Auditoria("SIT_DP"), 2);
   // Reused rows are not offered again.
   t.ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
-    d.edtArqRem()->setText("1");
+    d.edtArqRem()->setText("CB051201");
     d.btnSearchClick();
     EXPECT_EQ(d.cdsSearch().RecordCount(), 0);
     return 0;
@@ -149,7 +151,7 @@ TEST_F(Reutilizacao, RespostaNaoNaoGravaEFalhaNoMeioDesfazTudo) {
   t.btReutilizarClick();
   EXPECT_EQ(Textos(),
             QStringList{"Reutilizar duplicatas: Deseja realmente reutilizar as duplicatas selecionadas?"});
-  EXPECT_EQ(Dup(8, "REMESSA_DP"), "1");
+  EXPECT_EQ(Dup(8, "REMESSA_DP"), "CB051201");
 
   inst_.Erp().Exec("CREATE EXCEPTION E_TESTE 'falha de teste'");
   inst_.Erp().Exec(
@@ -157,7 +159,7 @@ TEST_F(Reutilizacao, RespostaNaoNaoGravaEFalhaNoMeioDesfazTudo) {
       "EXCEPTION E_TESTE; END");
   roteiro_.ResponderSim();
   EXPECT_TRUE(Falha([&] { t.btReutilizarClick(); }).contains("falha de teste"));
-  EXPECT_EQ(Dup(8, "REMESSA_DP"), "1");
+  EXPECT_EQ(Dup(8, "REMESSA_DP"), "CB051201");
   EXPECT_EQ(Rd(8, "SITUACAO_RD"), "P");
   EXPECT_EQ(Auditoria("REMESSA_DP"), 0);
 }
@@ -266,8 +268,8 @@ TEST_F(Reutilizacao, LiberarNotaLimpaSoARemessaDasMarcadas) {
   EXPECT_EQ(Dup(8, "NUMDUPBANCO_DP"), "12345670000000008");
   EXPECT_EQ(Dup(8, "CONTABANCO_DP"), "BB01");
   EXPECT_EQ(Rd(8, "SITUACAO_RD"), "E");
-  EXPECT_EQ(Dup(9, "REMESSA_DP"), "1");
-  EXPECT_EQ(Escalar("SELECT VRANT_AU FROM AUDITORIA WHERE CAMPO_AU = 'REMESSA_DP'"), "1");
+  EXPECT_EQ(Dup(9, "REMESSA_DP"), "CB051201");
+  EXPECT_EQ(Escalar("SELECT VRANT_AU FROM AUDITORIA WHERE CAMPO_AU = 'REMESSA_DP'"), "CB051201");
 }
 
 }  // namespace

@@ -11,6 +11,17 @@
 
 namespace estacaoteste {
 
+// The installation's Parametros.ini naming its databases by the server's
+// paths, as the workstations of a site see them.
+inline void ParametrosNoServidor(const testserver::FirebirdServer& servidor, testprinc::TInstalacao& inst) {
+  QFile ini(inst.Parametros());
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
+  ini.write(
+      QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
+          .arg(servidor.Path(inst.Erp().Path()), servidor.Path(inst.Acesso()), servidor.Path(inst.Xml()))
+          .toUtf8());
+}
+
 // Return processing: a Bradesco return of account 2 with a payment of
 // receivable 1 (1500.75) and an entry confirmation of receivable 3, both of
 // remittance 2; the installation's databases named by server paths.
@@ -44,12 +55,7 @@ class ProcessamentoEstacoes {
                        importacaoteste::Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)},
                       105, "00001"));  // the agency of collection account 2
     servidor_.emplace();
-    QFile ini(inst_.Parametros());
-    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("Parametros.ini");
-    ini.write(QStringLiteral("[Paths]\r\nDB=%1\r\nACESSO=%2\r\nDB_XML=%3\r\n[Banco]\r\nChave=1\r\n")
-                  .arg(servidor_->Path(db.Path()), servidor_->Path(inst_.Acesso()), servidor_->Path(inst_.Xml()))
-                  .toUtf8());
-    ini.close();
+    ParametrosNoServidor(*servidor_, inst_);
     con_ = servidor_->Connect(QStringLiteral("teste-retorno"), db.Path());
   }
 

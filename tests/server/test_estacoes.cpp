@@ -8,7 +8,10 @@
 // - a workstation killed (SIGKILL) at each step of an export and in the
 //   middle of a return processing: the database and the remittance folder
 //   agree afterwards, and the next export or processing goes through;
-// - two processing the same return at once: every payment settled once.
+// - two processing the same return at once: every payment settled once;
+// - cancel and reuse racing exports on two collection accounts of one bank
+//   account whose file names collide: each acts on its own remittance's row
+//   and file only.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -269,6 +272,157 @@ TEST(ProcessamentoEmEstacoes, SameReturnProcessedTwiceSettlesOnce) {
           << ra->saida.toStdString() << rb.saida.toStdString();
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// Cancel and reuse racing exports on two collection accounts of one bank
+// account: accounts 2 and 10 (Bradesco, BRD01, one remittance folder) keep
+// their own sequences, both at 5, so both name their next file CB111205.
+
+class DesfazerEstacoes : public ::testing::Test {
+ public:
+  DesfazerEstacoes() : dados_("COBRANCA_DATA", pasta_.filePath(QStringLiteral("dados"))) {
+    GarantirAplicacao();
+    testdb::TestDatabase& db = inst_.Erp();
+    db.Exec(QStringLiteral(
+        "UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, INATIVO_CC = 'N', DIG_AGENCIA_CC = '9', "
+        "DIG_CONTA_CC = '5', UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 5 WHERE COD_CC = 2"));
+    db.Exec(
+        QStringLiteral("INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, "
+                       "CARTEIRA_CC, TIPO_CONFIG_CC, "
+                       "INATIVO_CC, BANCO_NOSSONUMERO_CC, JUROS_CC, MULTA_CC, TARIFA_CC, AGENCIA_CC, "
+                       "NUMCONTA_CC, DIG_AGENCIA_CC, "
+                       "DIG_CONTA_CC, LAYOUT_ENVIO_CC, UTILIZAR_NUM_REM_CONTA_COB_CC, NO_REM_COB_CC) VALUES "
+                       "(10, 'Bradesco segunda "
+                       "carteira', 'E', 'BRD01', '09', 1, 'N', 'N', 0.33, 2, 1.5, '0001', '0001234', '9', "
+                       "'5', 'CNAB400', 'S', 5)"));
+    db.Exec(
+        QStringLiteral("UPDATE CONTA SET PROXIMO_NUMERO_CO = 100, REMESSA_CO = '%1' WHERE COD_CO = 'BRD01'")
+            .arg(Remessas()));
+    QDir().mkpath(Remessas());
+    servidor_.emplace();
+    ParametrosNoServidor(*servidor_, inst_);
+    con_ = servidor_->Connect(QStringLiteral("teste-desfazer"), db.Path());
+  }
+
+  // A step of the program on the installation, as its own process.
+  std::unique_ptr<Estacao> Passo(const QStringList& args, const QString& pausa = {}) {
+    return std::make_unique<Estacao>(
+        *servidor_, args, pausa,
+        QStringList{QStringLiteral("COBRANCA_CONFIG=") + inst_.Parametros(),
+                    QStringLiteral("COBRANCA_DATA=") + pasta_.filePath("dados")});
+  }
+  std::unique_ptr<Estacao> Exportar(int conta, const QString& duplicata, const QString& pausa = {}) {
+    return Passo({QStringLiteral("exportar"), servidor_->Path(inst_.Erp().Path()), QString::number(conta),
+                  pasta_.filePath(QStringLiteral("programa")), duplicata},
+                 pausa);
+  }
+
+  QString Remessas() const { return remessas_.filePath(QStringLiteral("r")); }
+  QStringList Arquivos() const { return QDir(Remessas()).entryList(QDir::Files, QDir::Name); }
+  QByteArray Conteudo(const QString& nome) const {
+    QFile f(QDir(Remessas()).filePath(nome));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // "REMESSA_RC|SITUACAO_RC" of the account's remittances.
+  QStringList RemessasDaConta(int conta) {
+    return Linhas(con_, QStringLiteral("SELECT REMESSA_RC, SITUACAO_RC FROM REMESSA_COBRANCA WHERE "
+                                       "CONTA_COBRANCA_RC = %1 ORDER BY COD_RC")
+                            .arg(conta));
+  }
+  QString CodRemessa(const QString& nome, int conta) {
+    return Valor(con_, QStringLiteral("SELECT MAX(COD_RC) FROM REMESSA_COBRANCA WHERE REMESSA_RC = '%1' AND "
+                                      "CONTA_COBRANCA_RC = %2")
+                           .arg(nome)
+                           .arg(conta));
+  }
+  // "REMESSA_DP|remittance rows not reused" of the receivable.
+  QString Envio(int id) {
+    return Valor(con_,
+                 QStringLiteral("SELECT COALESCE(TRIM(REMESSA_DP), '') || '|' || (SELECT COUNT(*) FROM "
+                                "REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = ID_DP AND SITUACAO_RD <> 'U') "
+                                "FROM DUPLICATAS WHERE ID_DP = %1")
+                     .arg(id));
+  }
+
+  QTemporaryDir pasta_;
+  testprinc::TVariavelAmbiente dados_;
+  testprinc::TInstalacao inst_;
+  QTemporaryDir remessas_{QDir::tempPath() + QStringLiteral("/cd-XXXXXX")};
+  std::optional<testserver::FirebirdServer> servidor_;
+  QSqlDatabase con_;
+};
+
+TEST_F(DesfazerEstacoes, CancelAndReuseRacingExportsOfTwoAccounts) {
+  // Account 2 exports CB111205, and its file goes to the bank.
+  const Resultado primeira = Exportar(2, QStringLiteral("3"))->Terminar();
+  ASSERT_EQ(primeira.codigo, 0) << primeira.saida.toStdString();
+  ASSERT_TRUE(QFile::rename(QDir(Remessas()).filePath("CB111205.rem"), remessas_.filePath("enviada.rem")));
+
+  // Account 10 exports its own CB111205 and holds the bank account (its
+  // file written, not committed) while another station reuses account 2's
+  // CB111205: the reuse waits for the account and is refused once the export
+  // commits, writing nothing.
+  auto exportacao = Exportar(10, QStringLiteral("11"), QStringLiteral("gravado"));
+  ASSERT_TRUE(exportacao->AguardarPausa()) << exportacao->Terminar().saida.toStdString();
+  auto reuso = Passo({QStringLiteral("reutilizar"), QStringLiteral("CB111205")});
+  while (!reuso->Terminou() &&
+         !ExecutandoComando(con_, reuso->Pid(), QStringLiteral("NO_REM_COB_CO = NO_REM_COB_CO")))
+    QThread::msleep(5);
+  exportacao->Continuar();
+  const Resultado exportada = exportacao->Terminar();
+  const Resultado recusada = reuso->Terminar();
+  EXPECT_TRUE(exportada.saida.contains(QStringLiteral("EXPORTADA"))) << exportada.saida.toStdString();
+  EXPECT_EQ(recusada.codigo, 3) << recusada.saida.toStdString();
+  EXPECT_TRUE(
+      recusada.saida.contains(QStringLiteral("RECUSADA Outra estação está exportando, cancelando ou "
+                                             "reutilizando remessas desta conta.")))
+      << recusada.saida.toStdString();
+  EXPECT_EQ(Envio(3), "CB111205|1");
+  EXPECT_EQ(Envio(11), "CB111205|1");
+  EXPECT_EQ(Arquivos(), QStringList{"CB111205.rem"});
+
+  // Account 2's CB111205 cancelled: the file in the folder is account 10's;
+  // it stays, and the station is told whose it is.
+  const Resultado cancelamento =
+      Passo({QStringLiteral("cancelar"), QStringLiteral("2"), QStringLiteral("CB111205.rem")})->Terminar();
+  EXPECT_EQ(cancelamento.codigo, 0) << cancelamento.saida.toStdString();
+  EXPECT_TRUE(cancelamento.saida.contains(
+      QStringLiteral(
+          "não foi excluído: ele é da remessa CB111205 (código %1) da conta de cobrança Bradesco segunda "
+          "carteira.")
+          .arg(CodRemessa(QStringLiteral("CB111205"), 10))))
+      << cancelamento.saida.toStdString();
+  EXPECT_EQ(Arquivos(), QStringList{"CB111205.rem"});
+  EXPECT_TRUE(
+      Conteudo(QStringLiteral("CB111205.rem"))
+          .contains(QStringLiteral(",11,%1").arg(CodRemessa(QStringLiteral("CB111205"), 10)).toLatin1()));
+  EXPECT_EQ(RemessasDaConta(2), QStringList{"CB111205|C"});
+  EXPECT_EQ(RemessasDaConta(10), QStringList{"CB111205|E"});
+  EXPECT_EQ(Envio(3), "|0");
+  EXPECT_EQ(Envio(11), "CB111205|1");
+
+  // Account 2 sends receivable 3 again (CB111206); between that export's
+  // commit and its file's publishing another station, whose screen was
+  // already open, reuses it: the file never takes its name.
+  auto reuso2 = Passo({QStringLiteral("reutilizar"), QStringLiteral("CB111206")}, QStringLiteral("inicio"));
+  ASSERT_TRUE(reuso2->AguardarPausa()) << reuso2->Terminar().saida.toStdString();
+  auto exportacao2 = Exportar(2, QStringLiteral("3"), QStringLiteral("confirmado"));
+  ASSERT_TRUE(exportacao2->AguardarPausa()) << exportacao2->Terminar().saida.toStdString();
+  reuso2->Continuar();
+  const Resultado reutilizada = reuso2->Terminar();
+  EXPECT_EQ(reutilizada.codigo, 0) << reutilizada.saida.toStdString();
+  exportacao2->Continuar();
+  const Resultado desfeita = exportacao2->Terminar();
+  EXPECT_TRUE(desfeita.saida.contains(
+      QStringLiteral(
+          "MENSAGEM Exportar arquivo de remessa: O arquivo CB111206.rem da remessa %1 foi retirado da "
+          "pasta e apagado")
+          .arg(CodRemessa(QStringLiteral("CB111206"), 2))))
+      << desfeita.saida.toStdString();
+  EXPECT_EQ(Arquivos(), QStringList{"CB111205.rem"});
+  EXPECT_EQ(RemessasDaConta(2), (QStringList{"CB111205|C", "CB111206|E"}));
+  EXPECT_EQ(Envio(3), "|0");
 }
 
 }  // namespace
