@@ -51,8 +51,8 @@ struct TColumnInfo;
 // transactions would go on reading the snapshot of its first execution.
 // Throws EDatabaseError with the database's message when the SQL does not
 // prepare, and with TOperacaoEmAndamento::Recusa() when called from an event
-// that a running operation lets run (data/OperacaoEmAndamento.h): every
-// statement of the program goes through here.
+// that a running operation lets run (data/OperacaoEmAndamento.h): the
+// queries, the datasets and the data module's calls all go through here.
 std::shared_ptr<QSqlQuery> PreparedStatement(const QSqlDatabase& db, const QString& sql);
 
 // Result column descriptions of SELECT texts, kept per connection for as
