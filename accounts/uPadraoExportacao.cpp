@@ -1321,9 +1321,10 @@ void TfrmContasCobranca::btGravarClick() {
   // The account, its parameters, its bank account (CONTA) and its
   // situations are written in one transaction with their audit rows: all of
   // it or nothing. On a failure every dataset keeps its changes for the next
-  // try.
+  // try, unless they came from an old read (below).
   gravados_.clear();
   bool postada = false;
+  const bool nova = cdsCadastro().State() == TDataSetState::dsInsert;
   try {
     CursorEspera espera(this);
     TOperacaoEmAndamento operacao(QStringLiteral("a gravação da conta de cobrança"));
@@ -1339,6 +1340,19 @@ void TfrmContasCobranca::btGravarClick() {
     GravarDetalhes(*cdsSituacoesCarteiras_, "COD_SC", "CONTA_COBRANCA_SC", "CONTAS_COBRANCA_SIT_CART",
                    QStringLiteral("CONTAS_COBRANCA_SIT_CART"));
     transacao.Commit();
+  } catch (const ERegistroAlterado&) {
+    // Rolled back: another station saved this account, its ERP account or a
+    // detail row after this screen read them. What was typed over that old
+    // read is given up and the screen shows them as they are now (a new
+    // account keeps what was typed; only its ERP account is read again).
+    gravados_.clear();
+    if (nova) {
+      SincronizarConta();
+      if (postada && cdsCadastro().State() == TDataSetState::dsBrowse) cdsCadastro().Edit();
+    } else {
+      RelerConta();
+    }
+    throw;
   } catch (...) {
     // Rolled back: the account goes back to editing with what was typed, so
     // that the user can correct and save again.
@@ -1358,6 +1372,16 @@ void TfrmContasCobranca::btGravarClick() {
   btCopiar->setEnabled(false);
   Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Gravar"),
                       QStringLiteral("Conta de cobrança \"%1\" gravada.").arg(Texto("NOME_CC")));
+}
+
+void TfrmContasCobranca::RelerConta() {
+  for (TVTClientDataSet* ds : {cdsParametros_, cdsSituacoesDuplicatas_, cdsSituacoesCarteiras_, cdsContas_})
+    if (ds->Active()) {
+      ds->Cancel();
+      ds->CancelUpdates();
+    }
+  AbrirDetalhes(ChaveConta());
+  cdsCadastro().Refresh();  // runs cdsCadastroAfterOpen, which reads the ERP account again
 }
 
 void TfrmContasCobranca::GravarDetalhes(TVTClientDataSet& ds, const char* chave, const char* dono,

@@ -286,6 +286,9 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   // Re-opens the three detail datasets for that account (none: a new
   // account, which lists the rows bound to no account).
   void AbrirDetalhes(std::optional<int> codigo);
+  // The account as stored now, with its detail rows and ERP account; what
+  // was typed is given up.
+  void RelerConta();
   void SincronizarConta();
   void EditarContaErp();
   void edtRemessaChange();

@@ -7,6 +7,7 @@
 
 #include "controls/VTImageList.h"
 #include "controls/uPesquisaPadrao.h"
+#include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "data/uFuncoes.h"
 
@@ -114,8 +115,23 @@ void TfrmCadastroPadrao::btGravarClick() {
   // Leaving the control commits what it holds (a lookup edit takes its key).
   if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) foco->clearFocus();
   CursorEspera espera(this);
-  PostarCadastro();
-  cdsCadastro_->ApplyUpdates();
+  AplicarComAuditoria([this] { PostarCadastro(); });
+}
+
+void TfrmCadastroPadrao::AplicarComAuditoria(const std::function<void()>& preparar) {
+  // The audit rows that BeforeApplyUpdates writes and the row itself are
+  // written together: a refused apply (another station saved the row since
+  // it was read) leaves no audit of a change that never happened.
+  try {
+    TTransactionScope transacao(cdsCadastro_->SQLConnection());
+    preparar();
+    cdsCadastro_->ApplyUpdatesKeepingLog();
+    transacao.Commit();
+  } catch (const ERegistroAlterado&) {
+    cdsCadastro_->Refresh();
+    throw;
+  }
+  cdsCadastro_->CommitUpdates();
 }
 
 void TfrmCadastroPadrao::PostarCadastro() {
@@ -142,11 +158,11 @@ void TfrmCadastroPadrao::btAlterarClick() {
 
 void TfrmCadastroPadrao::btExcluirClick() {
   try {
-    if (Mensagens().Perguntar(QStringLiteral("Excluir"), QStringLiteral("Deseja realmente excluir o registro?"))) {
-      cdsCadastro_->Delete();
-      BeforeApplyUpdates();
-      cdsCadastro_->ApplyUpdates();
-    }
+    if (Mensagens().Perguntar(QStringLiteral("Excluir"), QStringLiteral("Deseja realmente excluir o registro?")))
+      AplicarComAuditoria([this] {
+        cdsCadastro_->Delete();
+        BeforeApplyUpdates();
+      });
   } catch (...) {
     UpdateButtons();
     throw;

@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "controls/DataSource.h"
 #include "data/VTClientDataset.h"
@@ -108,6 +109,11 @@ class TfrmCadastroPadrao : public QWidget {
   QToolButton* NovoBotao(const QString& nome, const QString& texto, const QString& dica, int imagem);
   // Runs a button's operation; a failure is shown as an error box.
   void Executar(void (TfrmCadastroPadrao::*operacao)());
+  // `preparar` (post or delete, and BeforeApplyUpdates) and the apply in one
+  // transaction; the change log is dropped once it has committed. When the
+  // row changed since it was read (ERegistroAlterado) the rows are read
+  // again after the rollback.
+  void AplicarComAuditoria(const std::function<void()>& preparar);
 
   QFrame* panelTools_;
   QToolBar* toolBar_;

@@ -352,7 +352,7 @@ TVTClientDataSet& TdmPrinc::cdsPDFDuplic() {
 }
 
 QString TdmPrinc::BuscaCodEmpresa() {
-  QSqlQuery q(sqlCon_->Database());
-  if (!q.exec(QStringLiteral("SELECT NOME_EMPRESA FROM CONFIG"))) throw EDatabaseError(DatabaseMessage(q.lastError()));
-  return q.next() ? q.value(0).toString() : QString();
+  const auto q = PreparedStatement(sqlCon_->Database(), QStringLiteral("SELECT NOME_EMPRESA FROM CONFIG"));
+  if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
+  return q->next() ? q->value(0).toString() : QString();
 }

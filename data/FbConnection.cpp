@@ -57,6 +57,9 @@ std::shared_ptr<QSqlQuery> NewStatement(const QSqlDatabase& db, const QString& s
 }  // namespace
 
 std::shared_ptr<QSqlQuery> PreparedStatement(const QSqlDatabase& db, const QString& sql) {
+  // A statement from an event that an operation lets run would join the
+  // operation's transaction (or write beside it): refused before it runs.
+  TOperacaoEmAndamento::RecusarEmEventosAlheios();
   const QString name = db.connectionName();
   const auto scope = OpenScopes().constFind(name);
   if (scope == OpenScopes().cend() || scope->depth <= 0) return NewStatement(db, sql);
@@ -146,7 +149,7 @@ QString DatabaseMessage(const QSqlError& error) {
 TTransactionScope::TTransactionScope(QSqlDatabase db) : db_(std::move(db)) {
   // An event handler run while an operation waits with its transaction open
   // would join (or start beside) it and be undone with it.
-  if (TOperacaoEmAndamento::EmEventosAlheios()) throw EDatabaseError(TOperacaoEmAndamento::Recusa());
+  TOperacaoEmAndamento::RecusarEmEventosAlheios();
   OpenScope& scope = OpenScopes()[db_.connectionName()];
   if (scope.depth == 0) {
     if (!db_.transaction()) {

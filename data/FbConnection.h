@@ -50,7 +50,9 @@ struct TColumnInfo;
 // statement: a statement kept across the driver's own per-statement
 // transactions would go on reading the snapshot of its first execution.
 // Throws EDatabaseError with the database's message when the SQL does not
-// prepare.
+// prepare, and with TOperacaoEmAndamento::Recusa() when called from an event
+// that a running operation lets run (data/OperacaoEmAndamento.h): the
+// queries, the datasets and the data module's calls all go through here.
 std::shared_ptr<QSqlQuery> PreparedStatement(const QSqlDatabase& db, const QString& sql);
 
 // Result column descriptions of SELECT texts, kept per connection for as
@@ -70,8 +72,8 @@ bool ChangesSchema(const QString& sql);
 // this code is open on the same connection joins it: only the outermost scope
 // commits or rolls back, so several steps can be made atomic together; an
 // inner scope that ends without Commit() makes the outermost Commit() fail.
-// Refused (EDatabaseError) from an event dispatched while an operation waits
-// with its transaction open (data/OperacaoEmAndamento.h). UI thread only.
+// Refused (EDatabaseError) from an event dispatched while an operation runs
+// (data/OperacaoEmAndamento.h). UI thread only.
 class TTransactionScope {
  public:
   explicit TTransactionScope(QSqlDatabase db);

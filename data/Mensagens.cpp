@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <stdexcept>
 
+#include "OperacaoEmAndamento.h"
+
 namespace {
 
 // Without an installed implementation nothing is shown and nothing waits:
@@ -27,6 +29,33 @@ class TMensagensLog : public TMensagens {
 TMensagensLog gMensagensLog;
 TMensagens* gMensagens = nullptr;
 
+TMensagens& Instalada() {
+  return gMensagens ? *gMensagens : gMensagensLog;
+}
+
+// What callers reach through Mensagens(): the implementation in force, with
+// the box's own event loop marked as events alien to a running operation
+// (data/OperacaoEmAndamento.h), so that a statement another screen runs
+// while the box waits is refused instead of joining the operation's
+// transaction.
+class TMensagensGuardadas : public TMensagens {
+ public:
+  void Mostrar(TTipoMensagem tipo, const QString& titulo, const QString& texto) override {
+    TOperacaoEmAndamento::TEventosAlheios eventos;
+    Instalada().Mostrar(tipo, titulo, texto);
+  }
+  bool Perguntar(const QString& titulo, const QString& texto) override {
+    TOperacaoEmAndamento::TEventosAlheios eventos;
+    return Instalada().Perguntar(titulo, texto);
+  }
+  bool ConfirmarPalavra(const QString& titulo, const QString& texto, const QString& palavra) override {
+    TOperacaoEmAndamento::TEventosAlheios eventos;
+    return Instalada().ConfirmarPalavra(titulo, texto, palavra);
+  }
+};
+
+TMensagensGuardadas gMensagensGuardadas;
+
 }  // namespace
 
 void SetMensagens(TMensagens* mensagens) {
@@ -34,7 +63,7 @@ void SetMensagens(TMensagens* mensagens) {
 }
 
 TMensagens& Mensagens() {
-  return gMensagens ? *gMensagens : gMensagensLog;
+  return gMensagensGuardadas;
 }
 
 TMensagensInstaladas::TMensagensInstaladas(TMensagens& mensagens) : anterior_(gMensagens) {

@@ -29,6 +29,9 @@ class TMensagens {
 // restores the default, which shows nothing: it writes the message to the log
 // (qWarning) and answers every question with No.
 void SetMensagens(TMensagens* mensagens);
+// Shows through the implementation in force. While a box is shown during an
+// operation, statements run from events are refused
+// (data/OperacaoEmAndamento.h).
 TMensagens& Mensagens();
 
 // Installs an implementation for the life of the object and then puts back

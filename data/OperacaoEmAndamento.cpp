@@ -1,6 +1,7 @@
 #include "data/OperacaoEmAndamento.h"
 
 #include <QCoreApplication>
+#include <thread>
 
 #include "data/DataError.h"
 
@@ -8,7 +9,8 @@ namespace {
 
 struct Estado {
   bool ativa = false;
-  int eventos = 0;
+  std::thread::id thread;
+  int eventosNoInicio = 0;  // event runs already open when the operation started
   QString descricao;
   std::function<void(bool)> aoMudar;
 };
@@ -18,12 +20,20 @@ Estado& Atual() {
   return e;
 }
 
+// Depth of event runs marked alien, per thread: events are dispatched on the
+// thread that runs them.
+thread_local int tEventos = 0;
+
 }  // namespace
 
 TOperacaoEmAndamento::TOperacaoEmAndamento(const QString& descricao) {
   Estado& e = Atual();
   if (e.ativa) throw EDatabaseError(Recusa());
   e.ativa = true;
+  e.thread = std::this_thread::get_id();
+  // An operation started from an event run (a timer while a message box is
+  // shown) owns the statements between its own event runs only.
+  e.eventosNoInicio = tEventos;
   e.descricao = descricao;
   if (e.aoMudar) e.aoMudar(true);
 }
@@ -40,17 +50,17 @@ bool TOperacaoEmAndamento::Ativa() {
 }
 
 bool TOperacaoEmAndamento::EmEventosAlheios() {
-  return Atual().eventos > 0;
+  const Estado& e = Atual();
+  return e.ativa && e.thread == std::this_thread::get_id() && tEventos > e.eventosNoInicio;
+}
+
+void TOperacaoEmAndamento::RecusarEmEventosAlheios() {
+  if (EmEventosAlheios()) throw EDatabaseError(Recusa());
 }
 
 void TOperacaoEmAndamento::ProcessarEventos() {
   if (!QCoreApplication::instance()) return;
-  Estado& e = Atual();
-  ++e.eventos;
-  struct Fim {
-    Estado& e;
-    ~Fim() { --e.eventos; }
-  } fim{e};
+  TEventosAlheios eventos;
   QCoreApplication::processEvents();
 }
 
@@ -63,4 +73,12 @@ QString TOperacaoEmAndamento::Recusa() {
 
 void TOperacaoEmAndamento::DefinirAoMudar(std::function<void(bool)> aoMudar) {
   Atual().aoMudar = std::move(aoMudar);
+}
+
+TOperacaoEmAndamento::TEventosAlheios::TEventosAlheios() {
+  ++tEventos;
+}
+
+TOperacaoEmAndamento::TEventosAlheios::~TEventosAlheios() {
+  --tEventos;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "FbConnection.h"
+#include "OperacaoEmAndamento.h"
 
 namespace {
 
@@ -17,14 +18,12 @@ bool IsMoney(const QVariant& v) {
 
 // The columns of a table, from the database's catalogue.
 QSet<QString> TableColumns(QSqlDatabase db, const QString& table) {
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  q.prepare(
-      QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"));
-  q.addBindValue(table);
-  if (!q.exec()) throw EDatabaseError(DatabaseMessage(q.lastError()));
+  const std::shared_ptr<QSqlQuery> q = PreparedStatement(
+      db, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ?"));
+  q->bindValue(0, table);
+  if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
   QSet<QString> columns;
-  while (q.next()) columns.insert(q.value(0).toString());
+  while (q->next()) columns.insert(q->value(0).toString());
   return columns;
 }
 
@@ -49,6 +48,46 @@ class TApplyContext {
     return v;
   }
 
+  // Appends to `where` the condition that the field's column still holds
+  // `v` as it was read, and to `values` what it binds. NULL is compared with
+  // IS NULL. The comparison is exact for what the driver reads: money and
+  // NUMERIC as decimals (never through a double), texts of character set NONE
+  // in the ERP's encoding, blobs as a whole; a time of day, which the driver
+  // reads to the millisecond while Firebird keeps tenths of one, by the
+  // millisecond it falls in.
+  static void Compare(const TField& f, const QVariant& v, QStringList& where, QVariantList& values) {
+    const QString column = QuoteIdentifier(f.FieldName());
+    if (v.isNull()) {
+      where << column + QStringLiteral(" IS NULL");
+      return;
+    }
+    switch (f.DataType()) {
+      case TFieldType::ftBCD:
+        where << column + QStringLiteral(" = CAST(CAST(? AS VARCHAR(40)) AS NUMERIC(18, 4))");
+        values << Bound(v);
+        return;
+      case TFieldType::ftFloat:
+        if (f.Scale() > 0) {  // NUMERIC with more than four decimals, read as a double
+          where << column + QStringLiteral(" = CAST(CAST(? AS VARCHAR(40)) AS NUMERIC(18, %1))").arg(f.Scale());
+          values << QString::number(v.toDouble(), 'f', f.Scale());
+          return;
+        }
+        break;
+      case TFieldType::ftTimeStamp:
+      case TFieldType::ftTime: {
+        const QString type = f.DataType() == TFieldType::ftTime ? QStringLiteral("TIME") : QStringLiteral("TIMESTAMP");
+        where << QStringLiteral("%1 >= CAST(? AS %2) AND %1 < DATEADD(1 MILLISECOND TO CAST(? AS %2))")
+                     .arg(column, type);
+        values << v << v;
+        return;
+      }
+      default:
+        break;
+    }
+    where << column + QStringLiteral(" = ") + Marker(f);
+    values << Bound(v);
+  }
+
   // Runs one statement; `expectOne` checks that it touched exactly one row.
   void Run(const QString& sql, const QVariantList& values, bool expectOne) const {
     const std::shared_ptr<QSqlQuery> q = PreparedStatement(db, sql);
@@ -56,14 +95,18 @@ class TApplyContext {
     if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
     if (!expectOne) return;
     const int affected = q->numRowsAffected();
-    if (affected == 0)
-      throw EDatabaseError(QStringLiteral("Registro não encontrado ou alterado por outro usuário."));
+    if (affected == 0) throw ERegistroAlterado();
     if (affected > 1)
       throw EDatabaseError(
           QStringLiteral("A chave do registro identifica mais de um registro da tabela %1; nada foi gravado.")
               .arg(table));
   }
 };
+
+ERegistroAlterado::ERegistroAlterado()
+    : EDatabaseError(QStringLiteral(
+          "Outra estação alterou ou excluiu este registro depois que ele foi lido. Nada foi gravado; o registro "
+          "foi lido novamente: confira os dados e faça a alteração outra vez.")) {}
 
 // ---------------------------------------------------------------------------
 
@@ -673,20 +716,21 @@ std::vector<TRowChange> TVTClientDataSet::PendingChanges() const {
 void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
   const int n = FieldCount();
   const QString table = QuoteIdentifier(ctx.table);
+  auto written = [&](int i) {
+    const TProviderFlags flags = fields_[i]->ProviderFlags();
+    return ctx.writable[i] && (flags & pfInUpdate) && !(flags & pfInKey);
+  };
+  // The row by its key, and (optimistic concurrency) only while the columns
+  // in `compared` still hold what was read: a save from an old read changes
+  // no row instead of overwriting another station's work.
   QStringList where;
   QVariantList whereValues;
-  auto addKeys = [&] {
-    for (int i = 0; i < n; ++i) {
-      const TField& f = *fields_[i];
-      if (!ctx.writable[i] || !(f.ProviderFlags() & pfInKey)) continue;
-      const QVariant v = row.original.value(i);
-      if (v.isNull()) {
-        where << QuoteIdentifier(f.FieldName()) + QStringLiteral(" IS NULL");
-      } else {
-        where << QuoteIdentifier(f.FieldName()) + QStringLiteral(" = ") + TApplyContext::Marker(f);
-        whereValues << TApplyContext::Bound(v);
-      }
-    }
+  auto addConditions = [&](const std::function<bool(int)>& compared) {
+    for (int i = 0; i < n; ++i)
+      if (ctx.writable[i] && (fields_[i]->ProviderFlags() & pfInKey))
+        TApplyContext::Compare(*fields_[i], row.original.value(i), where, whereValues);
+    for (int i = 0; i < n; ++i)
+      if (compared(i)) TApplyContext::Compare(*fields_[i], row.original.value(i), where, whereValues);
   };
 
   if (row.status == TUpdateStatus::usInserted) {
@@ -709,17 +753,19 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
   }
 
   if (row.status == TUpdateStatus::usModified) {
+    auto changed = [&](int i) { return written(i) && !(row.original.value(i) == row.values.value(i)); };
     QStringList sets;
     QVariantList values;
     for (int i = 0; i < n; ++i) {
+      if (!changed(i)) continue;
       const TField& f = *fields_[i];
-      if (!ctx.writable[i] || !(f.ProviderFlags() & pfInUpdate) || (f.ProviderFlags() & pfInKey)) continue;
-      if (row.original.value(i) == row.values.value(i)) continue;
       sets << QuoteIdentifier(f.FieldName()) + QStringLiteral(" = ") + TApplyContext::Marker(f);
       values << TApplyContext::Bound(row.values.value(i));
     }
     if (sets.isEmpty()) return;
-    addKeys();
+    // The columns this save changes; another station's change to a column
+    // this one leaves alone is kept, not refused.
+    addConditions(changed);
     ctx.Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                 .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
             values + whereValues, true);
@@ -727,7 +773,8 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
   }
 
   if (row.status == TUpdateStatus::usDeleted) {
-    addKeys();
+    // A row another station changed since it was read is not deleted.
+    addConditions(written);
     ctx.Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where.join(QStringLiteral(" AND "))),
             whereValues, true);
   }
@@ -735,6 +782,7 @@ void TVTClientDataSet::ApplyRow(TApplyContext& ctx, const Row& row) {
 
 void TVTClientDataSet::ApplyUpdatesKeepingLog() {
   RequireActive();
+  TOperacaoEmAndamento::RecusarEmEventosAlheios();
   CheckBrowseMode();
   std::vector<const Row*> pending;
   for (const Row& r : rows_)
@@ -768,8 +816,26 @@ void TVTClientDataSet::ApplyUpdatesKeepingLog() {
 }
 
 void TVTClientDataSet::ApplyUpdates() {
-  ApplyUpdatesKeepingLog();
+  try {
+    ApplyUpdatesKeepingLog();
+  } catch (const ERegistroAlterado&) {
+    // Rolled back already (or marked so in the caller's transaction): what
+    // the user edited came from an old read, which is replaced.
+    Refresh();
+    throw;
+  }
   CommitUpdates();
+}
+
+void TVTClientDataSet::Refresh() {
+  RequireActive();
+  Cancel();
+  const int position = RecNo();
+  const QVariantList keys = cur_ >= 0 ? KeyValues(rows_[cur_].values.ToList()) : QVariantList();
+  Close();
+  Open();
+  if (!keys.isEmpty() && Locate(keyFields_.join(QLatin1Char(';')), keys)) return;
+  if (position > 0) SetRecNo(position);
 }
 
 void TVTClientDataSet::CommitUpdates() {

@@ -12,10 +12,15 @@
 //
 // Applied updates find a row by its key fields (KeyFields, matched ignoring
 // case) and write only the other fields that changed, so a column another
-// workstation changed meanwhile is left alone. Inserts write the fields that
-// were given a value. Only fields that are columns of the update table are
-// written (the table of the key fields; joined and computed columns are read
-// only).
+// workstation changed meanwhile is left alone. They are optimistic: an update
+// also requires that the columns it changes still hold the values read
+// ("WHERE key = :k AND col = :old", NULL-safe, exact for money and blobs), and
+// a delete that every column still does. A row that changed or went meanwhile
+// is thus written by nobody: the whole apply is refused with
+// ERegistroAlterado, and ApplyUpdates reads the rows again (Refresh). Inserts
+// write the fields that were given a value. Only fields that are columns of
+// the update table are written (the table of the key fields; joined and
+// computed columns are read only).
 //
 // Calling order of every screen: switch criteria by name, set string-parameter
 // values, PrepareSQL, Open; edit; ApplyUpdates. UI thread only.
@@ -34,6 +39,14 @@
 #include "VTSQLQuery.h"
 
 class TVTClientDataSet;
+
+// An applied update or delete found its row changed (or gone) since it was
+// read: another workstation saved it meanwhile. Nothing of the apply was
+// written; the message tells the user so, in Portuguese.
+class ERegistroAlterado : public EDatabaseError {
+ public:
+  ERegistroAlterado();
+};
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
@@ -173,6 +186,10 @@ class TVTClientDataSet : public QObject {
   void SetActive(bool active) { active ? Open() : Close(); }
   // Close, then Open: runs the same prepared SQL again.
   void Reset();
+  // Reads the rows again (Reset), dropping a pending edit and the change
+  // log, and goes back to the current record by its key (by its position
+  // when it has none or is gone).
+  void Refresh();
   // In-memory dataset: creates the fields added by AddFieldDef and opens empty.
   void AddFieldDef(const QString& name, TFieldType type, int size = 0, int scale = 0);
   void CreateDataSet();
@@ -241,12 +258,17 @@ class TVTClientDataSet : public QObject {
   int ChangeCount() const;
   TUpdateStatus UpdateStatus() const;
   std::vector<TRowChange> PendingChanges() const;
-  // Writes the change log in one transaction (see the header comment).
+  // Writes the change log in one transaction (see the header comment). On
+  // ERegistroAlterado the rows are read again (Refresh, the change log
+  // dropped) before it reaches the caller; on any other failure the log is
+  // kept, to be corrected and applied again.
   void ApplyUpdates();
   // ApplyUpdates in two steps, for a caller that writes several datasets in
   // one transaction of its own (TTransactionScope): the log is written but
   // kept, and CommitUpdates drops it once that transaction has committed. A
-  // rollback then leaves every dataset with its log, to be applied again.
+  // rollback then leaves every dataset with its log, to be applied again;
+  // after ERegistroAlterado the caller reads the rows again (Refresh) once
+  // its transaction has rolled back.
   void ApplyUpdatesKeepingLog();
   void CommitUpdates();
   // Drops the change log, putting back what was read.

@@ -167,21 +167,144 @@ TEST_F(ClientDataSet, UpdateErrorCarriesTheDatabaseMessageAndAppliesNothing) {
   EXPECT_EQ(Scalar(other, "SELECT NUM_DP FROM DUPLICATAS WHERE ID_DP = 500").toString(), "999999");
 }
 
-TEST_F(ClientDataSet, RowChangedByAnotherUserIsReported) {
+// Optimistic concurrency: another workstation commits between this one's
+// read and its save. The save goes through only while the columns it writes
+// still hold what was read; otherwise nothing is written and the rows are
+// read again.
+struct Concurrent {
+  const char* name;
+  const char* before;  // committed before the read; nullptr: nothing
+  const char* sql;     // this workstation's dataset, its key first
+  int key;
+  const char* meanwhile;                         // the other workstation's commit; nullptr: none
+  std::function<void(TVTClientDataSet&)> change;  // this workstation's edit (posted) or delete
+  bool refused;
+  const char* check;  // read afterwards on the other connection
+  QString expected;
+};
+
+void Set(TVTClientDataSet& ds, const char* field, const QVariant& value) {
+  ds.Edit();
+  ds.FieldByName(field).SetValue(value);
+  ds.Post();
+}
+
+const char* const kReceivable = "SELECT ID_DP, NUMDUPBANCO_DP, SIT_DP, VALOR_DP, VRCOMIS_ITEM_DP, "
+                                "DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = 3";
+const char* const kAccount = "SELECT COD_CC, INSTRUCOES_CC, NOME_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1";
+
+const Concurrent kConcurrent[] = {
+    {"NULL read, filled by the other workstation", nullptr, kReceivable, 3,
+     "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '111' WHERE ID_DP = 3",
+     [](TVTClientDataSet& ds) { Set(ds, "NUMDUPBANCO_DP", "222"); }, true,
+     "SELECT NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3", "111"},
+    {"NULL read and still NULL", nullptr, kReceivable, 3, nullptr,
+     [](TVTClientDataSet& ds) { Set(ds, "NUMDUPBANCO_DP", "222"); }, false,
+     "SELECT NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3", "222"},
+    {"money changed by one cent", "UPDATE DUPLICATAS SET VALOR_DP = 100.00 WHERE ID_DP = 3", kReceivable, 3,
+     "UPDATE DUPLICATAS SET VALOR_DP = 100.01 WHERE ID_DP = 3",
+     [](TVTClientDataSet& ds) { Set(ds, "VALOR_DP", QVariant::fromValue(M("999.99"))); }, true,
+     "SELECT CAST(VALOR_DP AS VARCHAR(20)) FROM DUPLICATAS WHERE ID_DP = 3", "100.01"},
+    {"money a double cannot hold, compared exactly",
+     "UPDATE DUPLICATAS SET VALOR_DP = 0.29, VRCOMIS_ITEM_DP = 1234.5678 WHERE ID_DP = 3", kReceivable, 3,
+     nullptr,
+     [](TVTClientDataSet& ds) {
+       ds.Edit();
+       ds.FieldByName("VALOR_DP").SetAsMoney(M("0.30"));
+       ds.FieldByName("VRCOMIS_ITEM_DP").SetAsMoney(M("1234.5679"));
+       ds.Post();
+     },
+     false,
+     "SELECT CAST(VALOR_DP AS VARCHAR(20)) || '|' || CAST(VRCOMIS_ITEM_DP AS VARCHAR(20)) FROM DUPLICATAS "
+     "WHERE ID_DP = 3",
+     "0.30|1234.5679"},
+    {"a column this save leaves alone is not compared", nullptr, kReceivable, 3,
+     "UPDATE DUPLICATAS SET SIT_DP = '09' WHERE ID_DP = 3",
+     [](TVTClientDataSet& ds) { Set(ds, "NUMDUPBANCO_DP", "222"); }, false,
+     "SELECT SIT_DP || '|' || NUMDUPBANCO_DP FROM DUPLICATAS WHERE ID_DP = 3", "09|222"},
+    {"a time with tenths of a millisecond, read to the millisecond",
+     "UPDATE DUPLICATAS SET DT_SALVAPDF_BOLETO_DP = '2024-03-20 10:00:00.1234' WHERE ID_DP = 3", kReceivable, 3,
+     nullptr,
+     [](TVTClientDataSet& ds) { Set(ds, "DT_SALVAPDF_BOLETO_DP", QDateTime(QDate(2024, 3, 21), QTime(8, 0))); },
+     false, "SELECT CAST(DT_SALVAPDF_BOLETO_DP AS VARCHAR(30)) FROM DUPLICATAS WHERE ID_DP = 3",
+     "2024-03-21 08:00:00.0000"},
+    {"a time changed within the same second", "UPDATE DUPLICATAS SET DT_SALVAPDF_BOLETO_DP = '2024-03-20 10:00:00.100' WHERE ID_DP = 3",
+     kReceivable, 3, "UPDATE DUPLICATAS SET DT_SALVAPDF_BOLETO_DP = '2024-03-20 10:00:00.101' WHERE ID_DP = 3",
+     [](TVTClientDataSet& ds) { Set(ds, "DT_SALVAPDF_BOLETO_DP", QDateTime(QDate(2024, 3, 21), QTime(8, 0))); },
+     true, "SELECT CAST(DT_SALVAPDF_BOLETO_DP AS VARCHAR(30)) FROM DUPLICATAS WHERE ID_DP = 3",
+     "2024-03-20 10:00:00.1010"},
+    {"text blob changed", nullptr, kAccount, 1,
+     "UPDATE CONTAS_COBRANCA SET INSTRUCOES_CC = 'Protestar após 5 dias.' WHERE COD_CC = 1",
+     [](TVTClientDataSet& ds) { Set(ds, "INSTRUCOES_CC", "Não conceder desconto."); }, true,
+     "SELECT INSTRUCOES_CC FROM CONTAS_COBRANCA WHERE COD_CC = 1", "Protestar após 5 dias."},
+    {"delete of a row changed meanwhile", nullptr, kReceivable, 3,
+     "UPDATE DUPLICATAS SET SIT_DP = '09' WHERE ID_DP = 3", [](TVTClientDataSet& ds) { ds.Delete(); }, true,
+     "SELECT SIT_DP FROM DUPLICATAS WHERE ID_DP = 3", "09"},
+    {"delete of a row as read", nullptr, kReceivable, 3, nullptr, [](TVTClientDataSet& ds) { ds.Delete(); },
+     false, "SELECT COUNT(*) FROM DUPLICATAS WHERE ID_DP = 3", "0"},
+};
+
+TEST_F(ClientDataSet, SaveFromAnOldReadIsRefusedAndReadAgain) {
+  for (const Concurrent& c : kConcurrent) {
+    SCOPED_TRACE(c.name);
+    testdb::TestDatabase fresh;  // each case on its own database
+    QSqlDatabase mine = fresh.Connect();
+    QSqlDatabase theirs = fresh.Connect();
+    QSqlQuery q(theirs);
+    if (c.before) {
+      ASSERT_TRUE(q.exec(c.before));
+    }
+    TVTClientDataSet ds;
+    ds.SetSQLConnection(mine);
+    ds.SetSQL(c.sql);
+    ds.Open();
+    ds.SetKeyFields({ds.Fields(0).FieldName()});
+    ASSERT_EQ(ds.RecordCount(), 1);
+    if (c.meanwhile) {
+      ASSERT_TRUE(q.exec(c.meanwhile));
+    }
+    c.change(ds);
+    try {
+      ds.ApplyUpdates();
+      EXPECT_FALSE(c.refused) << "applied";
+    } catch (const ERegistroAlterado& e) {
+      EXPECT_TRUE(c.refused) << e.Message().toStdString();
+      EXPECT_EQ(e.Message(),
+                "Outra estação alterou ou excluiu este registro depois que ele foi lido. Nada foi gravado; o "
+                "registro foi lido novamente: confira os dados e faça a alteração outra vez.");
+      // Read again: the other workstation's row, nothing pending.
+      EXPECT_EQ(ds.ChangeCount(), 0);
+      EXPECT_EQ(ds.State(), TDataSetState::dsBrowse);
+      EXPECT_EQ(ds.RecordCount(), 1);
+      EXPECT_EQ(ds.Fields(0).AsInteger(), c.key);
+    }
+    EXPECT_EQ(Scalar(theirs, c.check).toString().trimmed(), c.expected);
+  }
+}
+
+// One refused row refuses the whole apply: the rows before it in the log
+// are not written either.
+TEST_F(ClientDataSet, OneChangedRowRefusesTheWholeApply) {
   TVTClientDataSet ds;
   OpenReceivables(ds);
+  ASSERT_TRUE(ds.Locate("ID_DP", {3}));
+  Set(ds, "SIT_DP", "05");
   ASSERT_TRUE(ds.Locate("ID_DP", {4}));
+  Set(ds, "SIT_DP", "05");
   QSqlQuery q(other);
-  ASSERT_TRUE(q.exec("DELETE FROM DUPLICATAS WHERE ID_DP = 4"));
-  ds.Edit();
-  ds.FieldByName("SIT_DP").SetAsString("05");
-  ds.Post();
-  try {
-    ds.ApplyUpdates();
-    FAIL() << "applied";
-  } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), "Registro não encontrado ou alterado por outro usuário.");
-  }
+  ASSERT_TRUE(q.exec("UPDATE DUPLICATAS SET SIT_DP = '07' WHERE ID_DP = 4"));
+
+  // Kept for a caller's own transaction: the log stays until it reads again.
+  EXPECT_THROW(ds.ApplyUpdatesKeepingLog(), ERegistroAlterado);
+  EXPECT_EQ(ds.ChangeCount(), 2);
+  EXPECT_THROW(ds.ApplyUpdates(), ERegistroAlterado);
+  EXPECT_EQ(Scalar(other, "SELECT SIT_DP FROM DUPLICATAS WHERE ID_DP = 3").toString(), "01");
+  EXPECT_EQ(Scalar(other, "SELECT SIT_DP FROM DUPLICATAS WHERE ID_DP = 4").toString(), "07");
+  // Read again, on the same record.
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(ds.FieldByName("ID_DP").AsInteger(), 4);
+  EXPECT_EQ(ds.FieldByName("SIT_DP").AsString(), "07");
+  EXPECT_EQ(ds.RecordCount(), 11);
 }
 
 TEST_F(ClientDataSet, AccentsAndFourDecimalsRoundTripUnchanged) {

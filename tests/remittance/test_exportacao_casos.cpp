@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "accounts/ContaCobranca.h"
+#include "accounts/uPadraoExportacao.h"
 #include "data/FbConnection.h"
+#include "issuing/uBoletoConfiguracoes.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/ReciboRemessa.h"
 #include "remittance/ReutilizacaoRemessa.h"
@@ -795,6 +797,76 @@ const Decisao kDecisoes[] = {
      {"CB200307|E", "CB200308|E"},
      {"3|CB200308|U,E"},
      nullptr},
+    {"outra tela executa um comando simples durante a exportação",
+     [](ExportacaoTela& t) {
+       t.Pesquisar(2, {3});
+       // The boleto screen's print settings are written by one plain
+       // statement, no transaction of their own: run while the export's
+       // progress loop lets events run, it would join the export's
+       // transaction.
+       auto recusaDaTela = std::make_shared<QString>(QStringLiteral("<não executou>"));
+       QTimer::singleShot(0, [&t, recusaDaTela] {
+         *recusaDaTela = Falha([&] {
+           TVTClientDataSet* contas = t.Dm().ContasCobranca();  // the data module's
+           contas->Open();
+           EXPECT_TRUE(contas->Locate(QStringLiteral("COD_CC"), {2}));
+           TfrmConfiguracoesBoleto configuracoes(t.Dm());
+           configuracoes.SetcdsContaCobranca(contas);
+           configuracoes.edtLogotipo()->setText(QStringLiteral("/logos/outra-tela.png"));
+           configuracoes.Atualizar();
+         });
+       });
+       const QString recusa = t.Exportar();
+       EXPECT_EQ(*recusaDaTela,
+                 "Aguarde: a exportação da remessa está em andamento nesta estação. Nada foi gravado; tente outra "
+                 "vez quando ela terminar.");
+       return recusa;
+     },
+     "", {}, {"CB200307.rem"}, {"CB200307|E"}, {"3|CB200307|E"},
+     [](ExportacaoTela& t) {
+       EXPECT_EQ(t.Escalar("SELECT COALESCE(LOGOTIPO, '') FROM CONTAS_COBRANCA WHERE COD_CC = 2"), "");
+       EXPECT_TRUE(t.Textos().last().startsWith("Exportar arquivo de remessa: A remessa ")) << t.Textos().last().toStdString();
+     }},
+    {"duas estações gravam a mesma conta de cobrança a partir de leituras antigas",
+     [](ExportacaoTela& t) {
+       t.Instalacao().Erp().Exec(
+           "UPDATE CONTAS_COBRANCA SET TIPO_CARTEIRA_CC = 'R', CARAC_TITULO_CC = 'SIM' WHERE COD_CC = 2");
+       // Station B has its own main data module, on its own connection.
+       TdmPrinc estacaoB(t.Instalacao().Settings());
+       estacaoB.SetUsuario(QStringLiteral("TESTE"));
+       Janela janela;
+       TfrmContasCobranca telaA(t.Dm(), janela), telaB(estacaoB, janela);
+       // Both open account 2 and start editing it.
+       for (TfrmContasCobranca* tela : {&telaA, &telaB}) {
+         tela->ExecutarDialogo = [](QDialog& d) {
+           EXPECT_TRUE(static_cast<TfrmPesquisaBase&>(d).cdsSearch().Locate(QStringLiteral("COD_CC"), {2}));
+           return static_cast<int>(QDialog::Accepted);
+         };
+         tela->btPesquisar()->click();
+         tela->btAlterar()->click();
+       }
+       auto gravar = [&t](TfrmContasCobranca& tela, const char* inicio) {
+         tela.cdsCadastro().FieldByName(QStringLiteral("INICIO_NOSSO_NUM_CC")).SetAsString(QString::fromLatin1(inicio));
+         const int antes = static_cast<int>(t.Textos().size());
+         tela.btGravar()->click();
+         return t.Textos().mid(antes).join('\n');
+       };
+       EXPECT_EQ(gravar(telaA, "100"), QStringLiteral("Gravar: Conta de cobrança \"Bradesco carteira 09\" gravada."));
+       const QString recusa = gravar(telaB, "200");
+       // B's screen read the account again: A's value, nothing pending.
+       EXPECT_EQ(telaB.cdsCadastro().FieldByName(QStringLiteral("INICIO_NOSSO_NUM_CC")).AsString(), "100");
+       EXPECT_EQ(telaB.cdsCadastro().State(), TDataSetState::dsBrowse);
+       EXPECT_EQ(telaB.cdsCadastro().ChangeCount(), 0);
+       return recusa;
+     },
+     "Erro: Outra estação alterou ou excluiu este registro depois que ele foi lido. Nada foi gravado; o registro foi "
+     "lido novamente: confira os dados e faça a alteração outra vez.",
+     {}, {}, {}, {},
+     [](ExportacaoTela& t) {
+       EXPECT_EQ(t.Escalar("SELECT INICIO_NOSSO_NUM_CC FROM CONTAS_COBRANCA WHERE COD_CC = 2"), "100");
+       // Only A's save was audited.
+       EXPECT_EQ(t.Escalar("SELECT LIST(VRATU_AU) FROM AUDITORIA WHERE CAMPO_AU = 'INICIO_NOSSO_NUM_CC'"), "100");
+     }},
 };
 
 class Decisoes : public ExportacaoTela, public ::testing::WithParamInterface<int> {};
