@@ -513,8 +513,8 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
 
   const bol::TBolTitulo& a = b.ListadeBoletos()[0];
   EXPECT_EQ(a.Vencimento(), bol::EncodeDate(2024, 3, 15));
-  EXPECT_EQ(a.DataDocumento, bol::EncodeDate(2024, 3, 12));
-  EXPECT_EQ(a.DataProcessamento, bol::EncodeDate(2024, 2, 15));
+  EXPECT_EQ(a.DataDocumento, bol::EncodeDate(2024, 2, 15));
+  EXPECT_EQ(a.DataProcessamento, bol::EncodeDate(2024, 3, 12));
   EXPECT_EQ(a.NumeroDocumento, "000090-A");
   EXPECT_EQ(a.EspecieMod, "R$");
   EXPECT_EQ(a.EspecieDoc, "DM");
