@@ -7,6 +7,8 @@
 // language instead).
 class QCoreApplication;
 
-// Installs the translations into `app` (they live as long as it); false
-// when they are not installed on the machine, and the texts stay in English.
+// Makes pt_BR the default locale (dates and numbers that Qt writes itself,
+// such as the file dialogs' "15/12/2026") and installs the translations into
+// `app` (they live as long as it); false when they are not installed on the
+// machine, and the texts stay in English.
 bool InstalarTraducoesQt(QCoreApplication& app);

@@ -526,14 +526,15 @@ void TConfigEmailBoletos::btnOKClick() {
           QStringLiteral("A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será "
                          "enviado sem anexo. Deseja continuar?")))
     return;
-  ConfigurarEmail();
   reMens_->clear();
+  ConfigurarEmail();
   if (OnEnviar) OnEnviar(Opcoes());
 }
 
 void TConfigEmailBoletos::ConfigurarEmail() {
   QString host, usuario, senha, remetente, nome, ssl, tls, porta;
-  if (conta_ && !conta_->EMAIL_USUARIO_CC.trimmed().isEmpty()) {
+  const bool daConta = conta_ && !conta_->EMAIL_USUARIO_CC.trimmed().isEmpty();
+  if (daConta) {
     const TContaCobranca& c = *conta_;
     host = c.EMAIL_HOST_CC;
     usuario = c.EMAIL_USUARIO_CC;
@@ -544,17 +545,20 @@ void TConfigEmailBoletos::ConfigurarEmail() {
     tls = c.EMAIL_TSL_CC;
     porta = c.EMAIL_PORTA_CC;
   } else {
+    // A missing row is an empty setting (never a placeholder text that would
+    // reach the server or a message); a server or sender left empty stops
+    // the sending below.
     const QString grupo = QStringLiteral("SMTP_COBRANCA_BOLETO");
-    const QString erro = QStringLiteral("ERRO");
-    host = dm_.parametro(grupo, QStringLiteral("HOST"), erro);
-    usuario = dm_.parametro(grupo, QStringLiteral("USUARIO"), erro);
+    host = dm_.parametro(grupo, QStringLiteral("HOST"), QString());
+    usuario = dm_.parametro(grupo, QStringLiteral("USUARIO"), QString());
     senha = dm_.parametro(grupo, QStringLiteral("SENHA"), QString());
-    remetente = dm_.parametro(grupo, QStringLiteral("EMAIL_REMETENTE"), erro);
-    nome = dm_.parametro(grupo, QStringLiteral("NOME_REMETENTE"), erro);
+    remetente = dm_.parametro(grupo, QStringLiteral("EMAIL_REMETENTE"), QString());
+    nome = dm_.parametro(grupo, QStringLiteral("NOME_REMETENTE"), QString());
     ssl = dm_.parametro(grupo, QStringLiteral("SSL"), QStringLiteral("S"));
     tls = dm_.parametro(grupo, QStringLiteral("TSL"), QStringLiteral("S"));
     porta = dm_.parametro(grupo, QStringLiteral("PORTA"), QStringLiteral("25"));
   }
+  FaltaServidorDeEmail(daConta, host, remetente);
   bolMail_.Host = host.trimmed().toStdString();
   bolMail_.Port = porta.trimmed().toStdString();
   bolMail_.Username = usuario.trimmed().toStdString();
@@ -563,6 +567,27 @@ void TConfigEmailBoletos::ConfigurarEmail() {
   bolMail_.SetPassword((senha.isEmpty() ? edSenha_->text() : senha).toStdString());
   bolMail_.From = remetente.trimmed().toStdString();
   bolMail_.FromName = nome.trimmed().toStdString();
+}
+
+void TConfigEmailBoletos::FaltaServidorDeEmail(bool daConta, const QString& host, const QString& remetente) {
+  const auto vazio = [](const QString& v) {
+    // "ERRO" is what older installations stored for "not configured".
+    return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("ERRO");
+  };
+  QString falta;
+  if (vazio(host))
+    falta = daConta ? QStringLiteral("o campo \"Host:\" do grupo SMTP da conta de cobrança")
+                    : QStringLiteral("o parâmetro HOST do grupo SMTP_COBRANCA_BOLETO (ou o \"Host:\" e o "
+                                     "\"Usuário:\" do grupo SMTP da conta de cobrança)");
+  else if (vazio(remetente))
+    falta = daConta ? QStringLiteral("o campo \"Rementente:\" do grupo SMTP da conta de cobrança")
+                    : QStringLiteral("o parâmetro EMAIL_REMETENTE do grupo SMTP_COBRANCA_BOLETO");
+  if (falta.isEmpty()) return;
+  const QString texto = (vazio(host) ? QStringLiteral("Servidor de email não configurado: informe ")
+                                     : QStringLiteral("Remetente do email não configurado: informe ")) +
+                        falta + QStringLiteral(". Nenhum email foi enviado.");
+  AdicionarMensagem(texto, TTipoLogEmail::Erro);
+  throw EDatabaseError(texto);
 }
 
 void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail tipo) {

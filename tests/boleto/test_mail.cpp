@@ -68,7 +68,7 @@ TEST(ListaDeDestinatarios, Separadores) {
   for (const auto& c : casos) EXPECT_EQ(SplitRecipients(c.lista), c.pecas) << c.lista;
 }
 
-TEST(TextoSemMarcacao, Tags) {
+TEST(TextoDoHtml, LinhasParagrafosEReferencias) {
   const struct {
     const char* html;
     const char* texto;
@@ -76,9 +76,21 @@ TEST(TextoSemMarcacao, Tags) {
       {"<p>Prezado <b>cliente</b>,</p>", "Prezado cliente,"},
       {"<a\nhref=\"x\">boleto</a> anexo", "boleto anexo"},
       {"valor < 10 e sem fim", "valor < 10 e sem fim"},
-      {"Ação <br/>São João", "Ação São João"},
+      // Line breaks and paragraphs are kept; source line ends are blanks.
+      {"Ação <br/>São João", "Ação\nSão João"},
+      {"Boleto de Cobrança<BR>\n<BR>\nA/C: Fulano<BR>\n<BR>\nAtenciosamente,", "Boleto de Cobrança\n\nA/C: Fulano\n\nAtenciosamente,"},
+      {"<p>Um</p><p>Dois\n   três</p>", "Um\n\nDois três"},
+      {"<div>a</div><div>b</div><ul><li>c</li><li>d</li></ul>fim", "a\nb\n\nc\nd\n\nfim"},
+      // References decoded; unknown ones and a lone "&" stay as written.
+      {"Ação &amp; Cia &lt;Ltda&gt; &quot;x&quot; &#233; &#xE7; &atilde;o", "Ação & Cia <Ltda> \"x\" é ç ão"},
+      {"R&D &naoexiste; a&b", "R&D &naoexiste; a&b"},
+      {"a&nbsp;&nbsp;b", "a  b"},
+      // What is not text to read.
+      {"<html><head><title>T</title><style>p {color: red}</style></head><body><!-- nota -->Oi</body></html>",
+       "Oi"},
+      {"<br><br>Oi<br><br>", "Oi"},
   };
-  for (const auto& c : casos) EXPECT_EQ(StripTags(c.html), c.texto) << c.html;
+  for (const auto& c : casos) EXPECT_EQ(TextoDoHtml(c.html), c.texto) << c.html;
 }
 
 TEST(ComponenteDeEmail, QuebraDeLinhaRecusadaAoSerInformada) {
