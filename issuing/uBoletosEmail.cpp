@@ -189,12 +189,16 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   edtAssuntoEmail_ = new QLineEdit(kAssuntoPadrao, painel_);
   edtAssuntoEmail_->setMaxLength(200);
   btnGravarAssuntoEmail_ = new QToolButton(painel_);
+  // Named as well as drawn: without an icon theme on the machine the button
+  // would otherwise be blank.
+  btnGravarAssuntoEmail_->setText(QStringLiteral("&Gravar"));
+  btnGravarAssuntoEmail_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   btnGravarAssuntoEmail_->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
   btnGravarAssuntoEmail_->setToolTip(QStringLiteral("Definir o assunto como padrão da conta"));
   edtArquivo_ = new QLineEdit(painel_);
   edtArquivo_->setReadOnly(true);
-  btnMensagem_ = new QPushButton(QStringLiteral("Mensagem"), painel_);
-  btDefinirPadrao_ = new QPushButton(QStringLiteral("Definir Padrão"), painel_);
+  btnMensagem_ = new QPushButton(QStringLiteral("&Mensagem"), painel_);
+  btDefinirPadrao_ = new QPushButton(QStringLiteral("&Definir Padrão"), painel_);
   btDefinirPadrao_->setEnabled(false);
   chkEnviarAnexo_ = new QCheckBox(QStringLiteral("Enviar PDF do boleto como Anexo"), painel_);
   chkEnviarAnexo_->setChecked(true);
@@ -210,8 +214,8 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   reMens_->setLineWrapMode(QTextEdit::NoWrap);
   reMens_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   reMens_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  btnOK_ = new QPushButton(QStringLiteral("Enviar"), painel_);
-  btnFechar_ = new QPushButton(QStringLiteral("Fechar"), painel_);
+  btnOK_ = new QPushButton(QStringLiteral("&Enviar"), painel_);
+  btnFechar_ = new QPushButton(QStringLiteral("&Fechar"), painel_);
 
   auto* grade = new QGridLayout;
   grade->addWidget(new QLabel(QStringLiteral("Senha do Email:"), painel_), 0, 0);
@@ -228,12 +232,13 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   arquivo->addWidget(btDefinirPadrao_);
   grade->addLayout(arquivo, 2, 1);
 
-  auto* opcoes = new QGridLayout;
-  opcoes->addWidget(chkEnviarAnexo_, 0, 0);
-  opcoes->addWidget(chkEnviarEmailRepres_, 0, 1);
-  opcoes->addWidget(chkEnviarBoletosAgrupados_, 1, 0);
-  opcoes->addWidget(chkEnviarBoletosClienteAgrupados_, 1, 1);
-  opcoes->addWidget(chkSenhaPDF_, 2, 0, 1, 2);
+  // One option per line: side by side, the longer captions do not fit the
+  // panel's width.
+  auto* opcoes = new QVBoxLayout;
+  opcoes->setSpacing(2);
+  for (QCheckBox* c : {chkEnviarAnexo_, chkEnviarEmailRepres_, chkEnviarBoletosAgrupados_,
+                       chkEnviarBoletosClienteAgrupados_, chkSenhaPDF_})
+    opcoes->addWidget(c);
 
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -168,6 +170,35 @@ TEST_F(PainelEmail, RecusasDoBotaoEmail) {
   EXPECT_TRUE(modal);
   EXPECT_EQ(painel_->pfConfigEmail()->Form()->windowTitle(), "Enviar Email");
   EXPECT_FALSE(painel_->pfConfigEmail()->Form()->isVisible());
+}
+
+// The panel as the user sees it: no caption cut, every button says what it
+// does, each button has its mnemonic; a picture goes to the build folder.
+TEST_F(PainelEmail, CabeNaJanelaETemAtalhos) {
+  QImage imagem;
+  QTimer::singleShot(0, &janela_, [&] {
+    QWidget* janela = painel_->pfConfigEmail()->Form();
+    for (QLabel* l : janela->findChildren<QLabel*>()) {
+      if (!l->isVisible()) continue;
+      EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+    }
+    for (QCheckBox* c : janela->findChildren<QCheckBox*>()) {
+      if (!c->isVisible()) continue;
+      EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+    }
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || qobject_cast<QCheckBox*>(b)) continue;
+      EXPECT_TRUE(!b->text().isEmpty() || !b->icon().isNull()) << b->toolTip().toStdString();
+    }
+    for (QPushButton* b : {painel_->btnOK(), painel_->btnFechar(), painel_->btnMensagem(), painel_->btDefinirPadrao()})
+      EXPECT_TRUE(b->text().contains('&')) << b->text().toStdString();
+    EXPECT_EQ(painel_->btnGravarAssuntoEmail()->text(), "&Gravar");
+    imagem = janela->grab().toImage();
+    painel_->btnFechar()->click();
+  });
+  painel_->btEmailClick();
+  ASSERT_FALSE(imagem.isNull());
+  EXPECT_TRUE(imagem.save(QStringLiteral(COBRANCA_TEST_OUTPUT) + "/painel-email.png"));
 }
 
 TEST_F(PainelEmail, AberturaComMensagemEAssunto) {
