@@ -224,9 +224,9 @@ TfrmContasCobranca::~TfrmContasCobranca() {
 
 void TfrmContasCobranca::MontarTela() {
   auto* barra = JvToolBar1();
-  btOcorrencias = BotaoBarra(barra, "ToolButton2", "Ocorrências", "Atualizar a tabela de ocorrências");
-  btCopiar = BotaoBarra(barra, "btCopiar", "Copiar Conta", "Copiar dados de outra conta");
-  btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "Atualizar Dados");
+  btOcorrencias = BotaoBarra(barra, "ToolButton2", "&Ocorrências", "Atualizar a tabela de ocorrências");
+  btCopiar = BotaoBarra(barra, "btCopiar", "&Copiar Conta", "Copiar dados de outra conta");
+  btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "&Atualizar Dados");
   btCopiar->setEnabled(false);
   connect(btOcorrencias, &QToolButton::clicked, this,
           [this] { Executar(&TfrmContasCobranca::ToolButton2Click); });

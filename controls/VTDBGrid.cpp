@@ -169,6 +169,18 @@ bool TVTDBGrid::ToggleCurrent() {
   return model_->Toggle(source.row(), source.column());
 }
 
+int TVTDBGrid::UnicaColunaMarcacao() const {
+  if (!model_) return -1;
+  int achada = -1;
+  for (int c = 0; c < proxy_->columnCount(); ++c) {
+    if (isColumnHidden(c) || !model_->IsBooleanTypeColumn(proxy_->mapToSource(proxy_->index(0, c)).column()))
+      continue;
+    if (achada >= 0) return -1;
+    achada = c;
+  }
+  return achada;
+}
+
 void TVTDBGrid::OnCellClicked(const QModelIndex& index) {
   if (!editing_ || !model_ || !model_->IsBooleanColumn(SourceColumn(index))) return;
   const QModelIndex source = proxy_->mapToSource(index);
@@ -184,11 +196,24 @@ void TVTDBGrid::keyPressEvent(QKeyEvent* event) {
     handler();
     return;
   }
-  if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && model_ &&
-      model_->IsBooleanTypeColumn(SourceColumn(currentIndex()))) {
+  const bool espaco =
+      event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && model_;
+  if (espaco && model_->IsBooleanTypeColumn(SourceColumn(currentIndex()))) {
     ToggleCurrent();
     event->accept();
     return;
+  }
+  // From any other cell that Space would not edit, Space ticks the row's one
+  // check column (a grid with several leaves them to their own cells).
+  const QModelIndex atual = currentIndex();
+  if (espaco && atual.isValid() && state() != QAbstractItemView::EditingState &&
+      !(editing_ && (atual.flags() & Qt::ItemIsEditable))) {
+    if (const int coluna = UnicaColunaMarcacao(); coluna >= 0) {
+      const QModelIndex source = proxy_->mapToSource(proxy_->index(atual.row(), coluna));
+      model_->Toggle(source.row(), source.column());
+      event->accept();
+      return;
+    }
   }
   QTableView::keyPressEvent(event);
 }

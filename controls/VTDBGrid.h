@@ -76,8 +76,12 @@ class TVTDBGrid : public QTableView {
   QString TextoCortado(const QModelIndex& index) const;
 
   // Toggles the check box of the current cell (a Boolean column); false when
-  // nothing was toggled.
+  // nothing was toggled. The Space key does this, and on any other cell of a
+  // grid with one visible check column (the ticks of a listing), toggles
+  // that column in the current row.
   bool ToggleCurrent();
+  // The visible check column when there is exactly one (view column), else -1.
+  int UnicaColunaMarcacao() const;
 
   // The cell-drawing event: called for every cell before it is drawn, with
   // the option's background already in the row colour; it may change the

@@ -392,6 +392,13 @@ TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
   QTest::keyClick(t->dbgDup(), Qt::Key_Space);
   EXPECT_EQ(t->FSelecionados, 1);
   EXPECT_EQ(t->FTotal, Money::FromCents(35000));
+  // From any column: the next row ticked from its last cell, then unticked.
+  const int ultima = t->dbgDup()->model()->columnCount() - 1;
+  t->dbgDup()->setCurrentIndex(t->dbgDup()->model()->index(1, ultima));
+  QTest::keyClick(t->dbgDup(), Qt::Key_Space);
+  EXPECT_EQ(t->FSelecionados, 2);
+  QTest::keyClick(t->dbgDup(), Qt::Key_Space);
+  EXPECT_EQ(t->FSelecionados, 1);
 
   // Sorting by a title; the number sorts by number and order.
   t->dbgDupTitleClick("VALORCALC");
