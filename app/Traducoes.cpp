@@ -1,9 +1,21 @@
 #include "app/Traducoes.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+
+void PrepararLocalidade() {
+  // LC_ALL would hide LC_TIME: what it named becomes LANG, so the other
+  // categories stay as the user had them.
+  const QByteArray todas = qgetenv("LC_ALL");
+  if (!todas.isEmpty()) {
+    qputenv("LANG", todas);
+    qunsetenv("LC_ALL");
+  }
+  qputenv("LC_TIME", "pt_BR.UTF-8");
+}
 
 bool InstalarTraducoesQt(QCoreApplication& app) {
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

@@ -20,6 +20,7 @@ int main(int argc, char* argv[]) {
   // 1. The application, its main window not shown automatically: the login
   // shows it. The program ends when the main window (or the login) says so,
   // not when its last window closes.
+  PrepararLocalidade();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("cobranca"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));

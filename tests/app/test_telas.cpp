@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -174,6 +176,10 @@ TEST_F(TelasTest, QtTextsComeInPortuguese) {
             QStringLiteral("Cancelar"));
   EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Salvar"));
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+  // Dates and numbers Qt writes itself, in Brazil's form.
+  EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat), QStringLiteral("15/12/2026"));
+  EXPECT_EQ(QLocale().toString(1234.56, 'f', 2), QStringLiteral("1.234,56"));
+  QLocale::setDefault(QLocale::system());
   // The other tests of this process keep Qt's own texts.
   for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
     QCoreApplication::removeTranslator(t);
