@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -19,6 +22,7 @@
 #include <functional>
 
 #include "accounts/uPadraoExportacao.h"
+#include "app/MensagensQt.h"
 #include "app/Traducoes.h"
 #include "app/uPrincipal.h"
 #include "controls/VTComboEditPesq.h"
@@ -166,6 +170,24 @@ TEST_F(TelasTest, TheCatalogueRefreshTellsItsOutcomeAndTheReasonOfAFailure) {
       EXPECT_EQ(cargas, c.sucesso ? 1 : 0) << c.nome << " " << botao;
     }
   }
+}
+
+// Warnings go to the data folder's message file, not to the terminal: a
+// start and an exit print nothing there.
+TEST(MensagensQt, VaoParaOArquivo) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath(QStringLiteral("sub/mensagens.log"));
+  InstalarDestinoMensagensQt(arquivo);
+  qWarning("Gateway de acesso: %s", "sem resposta");
+  QLoggingCategory fontes("qt.qpa.fonts");
+  qCWarning(fontes) << "fonte ausente";
+  qInstallMessageHandler(nullptr);
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 2);
+  EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(" aviso: Gateway de acesso: sem resposta"))) << linhas[0].toStdString();
+  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" aviso [qt.qpa.fonts]: fonte ausente"))) << linhas[1].toStdString();
 }
 
 TEST_F(TelasTest, QtTextsComeInPortuguese) {
