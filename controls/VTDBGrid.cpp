@@ -169,16 +169,14 @@ bool TVTDBGrid::ToggleCurrent() {
   return model_->Toggle(source.row(), source.column());
 }
 
-int TVTDBGrid::UnicaColunaMarcacao() const {
+int TVTDBGrid::ColunaMarcacao() const {
   if (!model_) return -1;
-  int achada = -1;
-  for (int c = 0; c < proxy_->columnCount(); ++c) {
-    if (isColumnHidden(c) || !model_->IsBooleanTypeColumn(proxy_->mapToSource(proxy_->index(0, c)).column()))
-      continue;
-    if (achada >= 0) return -1;
-    achada = c;
+  // The leftmost as the user sees the columns (they may have been moved).
+  for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+    const int c = horizontalHeader()->logicalIndex(visual);
+    if (!isColumnHidden(c) && model_->IsBooleanColumn(proxy_->mapToSource(proxy_->index(0, c)).column())) return c;
   }
-  return achada;
+  return -1;
 }
 
 void TVTDBGrid::OnCellClicked(const QModelIndex& index) {
@@ -203,12 +201,11 @@ void TVTDBGrid::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  // From any other cell that Space would not edit, Space ticks the row's one
-  // check column (a grid with several leaves them to their own cells).
+  // From any other cell Space ticks the row's tick, its leftmost check
+  // column; an edit starts with any other key, or F2.
   const QModelIndex atual = currentIndex();
-  if (espaco && atual.isValid() && state() != QAbstractItemView::EditingState &&
-      !(editing_ && (atual.flags() & Qt::ItemIsEditable))) {
-    if (const int coluna = UnicaColunaMarcacao(); coluna >= 0) {
+  if (espaco && atual.isValid() && state() != QAbstractItemView::EditingState) {
+    if (const int coluna = ColunaMarcacao(); coluna >= 0 && coluna != atual.column()) {
       const QModelIndex source = proxy_->mapToSource(proxy_->index(atual.row(), coluna));
       model_->Toggle(source.row(), source.column());
       event->accept();

@@ -76,12 +76,12 @@ class TVTDBGrid : public QTableView {
   QString TextoCortado(const QModelIndex& index) const;
 
   // Toggles the check box of the current cell (a Boolean column); false when
-  // nothing was toggled. The Space key does this, and on any other cell of a
-  // grid with one visible check column (the ticks of a listing), toggles
-  // that column in the current row.
+  // nothing was toggled. The Space key does this; on any other cell it
+  // toggles the row's tick (ColunaMarcacao) in the current row.
   bool ToggleCurrent();
-  // The visible check column when there is exactly one (view column), else -1.
-  int UnicaColunaMarcacao() const;
+  // The row's tick: the leftmost visible check column (view column), -1
+  // when the grid has none.
+  int ColunaMarcacao() const;
 
   // The cell-drawing event: called for every cell before it is drawn, with
   // the option's background already in the row colour; it may change the

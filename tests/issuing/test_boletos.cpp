@@ -392,9 +392,9 @@ TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
   QTest::keyClick(t->dbgDup(), Qt::Key_Space);
   EXPECT_EQ(t->FSelecionados, 1);
   EXPECT_EQ(t->FTotal, Money::FromCents(35000));
-  // From any column: the next row ticked from its last cell, then unticked.
-  const int ultima = t->dbgDup()->model()->columnCount() - 1;
-  t->dbgDup()->setCurrentIndex(t->dbgDup()->model()->index(1, ultima));
+  // From any column: the next row ticked from its client's cell, then unticked.
+  t->dbgDup()->setCurrentIndex(t->dbgDup()->model()->index(1, 10));
+  ASSERT_EQ(t->dbgDup()->model()->headerData(10, Qt::Horizontal).toString(), "Cliente");
   QTest::keyClick(t->dbgDup(), Qt::Key_Space);
   EXPECT_EQ(t->FSelecionados, 2);
   QTest::keyClick(t->dbgDup(), Qt::Key_Space);
