@@ -173,7 +173,7 @@ void TfrmRetorno::MontarTela() {
     barra->addWidget(b);
     return b;
   };
-  btImportar_ = botao("btImportar", QStringLiteral("&Importar"), QStringLiteral("Importar o arquivo de retorno"));
+  btImportar_ = botao("btImportar", QStringLiteral("&Importar"), QStringLiteral("Exportar arquivo"));
   btImprimir_ = botao("btImprimir", QStringLiteral("Im&primir"), QString());
   barra->addSeparator();
   btnProcessar_ = botao("btnProcessar", QStringLiteral("Pro&cessar"), QStringLiteral("Baixar as duplicatas"));
