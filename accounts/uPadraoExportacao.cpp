@@ -224,9 +224,9 @@ TfrmContasCobranca::~TfrmContasCobranca() {
 
 void TfrmContasCobranca::MontarTela() {
   auto* barra = JvToolBar1();
-  btOcorrencias = BotaoBarra(barra, "ToolButton2", "Ocorrências", "Atualizar a tabela de ocorrências");
-  btCopiar = BotaoBarra(barra, "btCopiar", "Copiar Conta", "Copiar dados de outra conta");
-  btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "Atualizar Dados");
+  btOcorrencias = BotaoBarra(barra, "ToolButton2", "&Ocorrências", "Atualizar a tabela de ocorrências");
+  btCopiar = BotaoBarra(barra, "btCopiar", "&Copiar Conta", "Copiar dados de outra conta");
+  btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "&Atualizar Dados");
   btCopiar->setEnabled(false);
   connect(btOcorrencias, &QToolButton::clicked, this,
           [this] { Executar(&TfrmContasCobranca::ToolButton2Click); });
@@ -617,11 +617,8 @@ void TfrmContasCobranca::Vincular() {
       {edNome, "NOME_CC"},
       {edDigAgencia, "DIG_AGENCIA_CC"},
       {edDigConta, "DIG_CONTA_CC"},
-      {edMulta, "MULTA_CC"},
-      {edJuros, "JUROS_CC"},
       {edProxRemessaConta, "NO_REM_COB_CC"},
       {edCodAceite, "COD_ACEITE"},
-      {edTarifa, "TARIFA_CC"},
       {edDiasBaixa, "BAIXAR_COBRANCA_DIAS_CC"},
       {edInstCob1, "INST_COB1_CC"},
       {edInstCob2, "INST_COB2_CC"},
@@ -652,6 +649,13 @@ void TfrmContasCobranca::Vincular() {
   };
   for (const auto& [edit, campo] : edits) {
     ds.Vincular(edit, QString::fromLatin1(campo));
+    controlesCampo_.insert(QString::fromLatin1(campo), edit);
+  }
+  // Percentages and the fee, as Brazil writes them ("0,33", "1,50").
+  const std::pair<QLineEdit*, const char*> numeros[] = {
+      {edMulta, "MULTA_CC"}, {edJuros, "JUROS_CC"}, {edTarifa, "TARIFA_CC"}};
+  for (const auto& [edit, campo] : numeros) {
+    ds.VincularNumero(edit, QString::fromLatin1(campo));
     controlesCampo_.insert(QString::fromLatin1(campo), edit);
   }
   // The edits that take the CobreBemX component's masks write what the user

@@ -7,6 +7,15 @@
 // language instead).
 class QCoreApplication;
 
-// Installs the translations into `app` (they live as long as it); false
-// when they are not installed on the machine, and the texts stay in English.
+// Called before the application object exists: the dates Qt writes through
+// the system's locale (the file dialogs' "Data de modificação" column) in
+// Brazil's form, "15/12/2026", whatever the workstation's language. Only the
+// time category changes (LC_TIME): numbers read and written by the C
+// library keep their form.
+void PrepararLocalidade();
+
+// Makes pt_BR the default locale (dates and numbers that Qt writes itself,
+// such as the file dialogs' "15/12/2026") and installs the translations into
+// `app` (they live as long as it); false when they are not installed on the
+// machine, and the texts stay in English.
 bool InstalarTraducoesQt(QCoreApplication& app);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/MensagensDialogo.h"
+#include "app/MensagensQt.h"
 #include "app/OrbelConnectionDownload.h"
 #include "app/Traducoes.h"
 #include "app/uLogin.h"
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
   // 1. The application, its main window not shown automatically: the login
   // shows it. The program ends when the main window (or the login) says so,
   // not when its last window closes.
+  InstalarDestinoMensagensQt(ArquivoMensagensQt());
+  PrepararLocalidade();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("cobranca"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));

@@ -983,8 +983,8 @@ class TBolBoleto : public TBolComponent {
   // check. EnviarEmail ("Componente de e-mail não associado" without MAIL):
   // one message to the recipients of sPara (SplitRecipients in
   // boleto/BolMail.h), sMensagem as the HTML body when MAIL.IsHTML and,
-  // without its tags, as the plain text; the PDF (EnviaPDF) or else the HTML
-  // of the titles attached inline under its own file name, then the copies
+  // read as text (TextoDoHtml), as the plain text; the PDF (EnviaPDF) or else
+  // the HTML of the titles attached as a file under its own name, then the copies
   // and further attachments (blank lines skipped); MAIL's failures reach the
   // caller.
   void Imprimir();

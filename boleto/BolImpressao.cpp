@@ -72,7 +72,7 @@ void TBolBoleto::EnviarEmail(std::string_view sPara, std::string_view sAssunto, 
   for (const std::string& endereco : SplitRecipients(sPara)) mail.AddAddress(endereco, "");
   mail.SetSubject(sAssunto);
   if (mail.IsHTML) mail.Body = sMensagem;
-  mail.AltBody = Linhas(StripTags(Texto(sMensagem)));
+  mail.AltBody = Linhas(TextoDoHtml(Texto(sMensagem)));
   mail.ClearAttachments();
 
   std::string arquivo;
@@ -82,14 +82,14 @@ void TBolBoleto::EnviarEmail(std::string_view sPara, std::string_view sAssunto, 
     GerarHTML();
     arquivo = bolBoletoFC_->NomeArquivo();
   }
-  mail.AddAttachment(arquivo, NomeSemPasta(arquivo), TBolMailDisposicao::adInline);
+  mail.AddAttachment(arquivo, NomeSemPasta(arquivo), TBolMailDisposicao::adAttachment);
 
   if (sCC)
     for (const std::string& copia : *sCC)
       if (!Trim(copia).empty()) mail.AddCC(copia, "");
   if (Anexos)
     for (const std::string& anexo : *Anexos)
-      if (!Trim(anexo).empty()) mail.AddAttachment(anexo, NomeSemPasta(anexo), TBolMailDisposicao::adInline);
+      if (!Trim(anexo).empty()) mail.AddAttachment(anexo, NomeSemPasta(anexo), TBolMailDisposicao::adAttachment);
 
   mail.Send();
 }

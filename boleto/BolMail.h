@@ -33,9 +33,15 @@ enum class TBolMailDisposicao { adAttachment, adInline };
 // separators in a row) are left out.
 std::vector<std::string> SplitRecipients(std::string_view lista);
 
-// The text with every markup tag, from "<" to the next ">", removed; a "<"
-// without a later ">" is kept as text.
-std::string StripTags(std::string_view texto);
+// The plain text of an HTML message, as a reader sees it: line breaks
+// ("<br>") and the ends of blocks (paragraphs, divisions, list items, rows,
+// headings) become line ends, a paragraph is followed by an empty line, runs
+// of blanks and source line ends inside the text become one blank (as a
+// browser shows them), character references (named, "&#233;", "&#xE9;") are
+// decoded to UTF-8, and the contents of head, style, script and comments are
+// left out. A "<" that opens no tag, and an unknown reference, are kept as
+// written. Lines end in "\n"; no blank line opens or closes the text.
+std::string TextoDoHtml(std::string_view html);
 
 class TBolMail : public TBolComponent {
  public:

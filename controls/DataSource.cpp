@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <optional>
+
+#include "boleto/BolMoney.h"
 
 namespace {
 
@@ -16,6 +19,33 @@ bool MesmoValor(const QVariant& a, const QVariant& b) {
 
 QVariant TextoOuNulo(const QString& texto) {
   return texto.isEmpty() ? QVariant() : QVariant(texto);
+}
+
+// A decimal in Brazil's form: grouped thousands, a decimal comma, two
+// decimals or up to four when the value has them ("0,0333").
+QString TextoNumeroBR(const QVariant& v) {
+  const QString texto = VariantAsString(v);
+  const std::optional<bol::Money> m = bol::Money::Parse(texto.trimmed().toStdString());
+  if (!m) return texto;
+  QString br = QString::fromStdString(m->FormatBR());
+  if (m->RoundTo2() == *m) return br;
+  const int64_t raw = m->Raw() < 0 ? -m->Raw() : m->Raw();
+  QString decimais = QString::number(raw % bol::Money::kScale).rightJustified(4, QLatin1Char('0'));
+  while (decimais.endsWith(QLatin1Char('0'))) decimais.chop(1);
+  // The whole part as FormatBR groups it (its own rounding cannot reach it:
+  // the value has decimals beyond the second).
+  const QString inteiro = QString::fromStdString(bol::Money::FromUnits(raw / bol::Money::kScale).FormatBR());
+  return (m->Raw() < 0 ? QStringLiteral("-") : QString()) + inteiro.left(inteiro.size() - 2) + decimais;
+}
+
+// What the user typed, as the field takes it ("1234.56"); with a comma the
+// dots group thousands.
+QVariant NumeroDoTextoBR(const QString& texto) {
+  QString t = texto.trimmed();
+  if (t.isEmpty()) return QVariant();
+  if (t.contains(QLatin1Char(','))) t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+  const std::optional<bol::Money> m = bol::Money::Parse(t.toStdString());
+  return m ? QVariant(QString::fromStdString(m->ToString())) : QVariant(texto);
 }
 
 }  // namespace
@@ -46,6 +76,11 @@ void TDataSource::Adicionar(QWidget* controle, const QString& campo, std::functi
 void TDataSource::Vincular(QLineEdit* edit, const QString& campo) {
   Adicionar(edit, campo, [edit] { return TextoOuNulo(edit->text()); },
             [edit](const QVariant& v) { edit->setText(VariantAsString(v)); });
+}
+
+void TDataSource::VincularNumero(QLineEdit* edit, const QString& campo) {
+  Adicionar(edit, campo, [edit] { return NumeroDoTextoBR(edit->text()); },
+            [edit](const QVariant& v) { edit->setText(TextoNumeroBR(v)); });
 }
 
 void TDataSource::Vincular(QPlainTextEdit* edit, const QString& campo) {

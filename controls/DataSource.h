@@ -33,6 +33,12 @@ class TDataSource : public QObject {
   // The field's value as text (an empty edit is NULL).
   void Vincular(QLineEdit* edit, const QString& campo);
   void Vincular(QPlainTextEdit* edit, const QString& campo);
+  // A number in Brazil's form: "0,33", "1,50", "1.234,56" (two decimals, up
+  // to four when the value has them). What the user types is read the same
+  // way ("1,5", "1.234,56"; a lone "." is a decimal point, "1.5"); an empty
+  // edit is NULL, and text that is not a number reaches the field as typed,
+  // which refuses it.
+  void VincularNumero(QLineEdit* edit, const QString& campo);
   // Checked holds `marcado`, unchecked `desmarcado` ("S" and "N" by default).
   void Vincular(QCheckBox* check, const QString& campo, const QVariant& marcado = QStringLiteral("S"),
                 const QVariant& desmarcado = QStringLiteral("N"));

@@ -169,6 +169,16 @@ bool TVTDBGrid::ToggleCurrent() {
   return model_->Toggle(source.row(), source.column());
 }
 
+int TVTDBGrid::ColunaMarcacao() const {
+  if (!model_) return -1;
+  // The leftmost as the user sees the columns (they may have been moved).
+  for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+    const int c = horizontalHeader()->logicalIndex(visual);
+    if (!isColumnHidden(c) && model_->IsBooleanColumn(proxy_->mapToSource(proxy_->index(0, c)).column())) return c;
+  }
+  return -1;
+}
+
 void TVTDBGrid::OnCellClicked(const QModelIndex& index) {
   if (!editing_ || !model_ || !model_->IsBooleanColumn(SourceColumn(index))) return;
   const QModelIndex source = proxy_->mapToSource(index);
@@ -184,11 +194,23 @@ void TVTDBGrid::keyPressEvent(QKeyEvent* event) {
     handler();
     return;
   }
-  if (event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && model_ &&
-      model_->IsBooleanTypeColumn(SourceColumn(currentIndex()))) {
+  const bool espaco =
+      event->key() == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && model_;
+  if (espaco && model_->IsBooleanTypeColumn(SourceColumn(currentIndex()))) {
     ToggleCurrent();
     event->accept();
     return;
+  }
+  // From any other cell Space ticks the row's tick, its leftmost check
+  // column; an edit starts with any other key, or F2.
+  const QModelIndex atual = currentIndex();
+  if (espaco && atual.isValid() && state() != QAbstractItemView::EditingState) {
+    if (const int coluna = ColunaMarcacao(); coluna >= 0 && coluna != atual.column()) {
+      const QModelIndex source = proxy_->mapToSource(proxy_->index(atual.row(), coluna));
+      model_->Toggle(source.row(), source.column());
+      event->accept();
+      return;
+    }
   }
   QTableView::keyPressEvent(event);
 }

@@ -76,8 +76,12 @@ class TVTDBGrid : public QTableView {
   QString TextoCortado(const QModelIndex& index) const;
 
   // Toggles the check box of the current cell (a Boolean column); false when
-  // nothing was toggled.
+  // nothing was toggled. The Space key does this; on any other cell it
+  // toggles the row's tick (ColunaMarcacao) in the current row.
   bool ToggleCurrent();
+  // The row's tick: the leftmost visible check column (view column), -1
+  // when the grid has none.
+  int ColunaMarcacao() const;
 
   // The cell-drawing event: called for every cell before it is drawn, with
   // the option's background already in the row colour; it may change the

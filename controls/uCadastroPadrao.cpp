@@ -44,12 +44,12 @@ TfrmCadastroPadrao::TfrmCadastroPadrao(QSqlDatabase conexao, QWidget* parent)
 
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   toolBar_->setIconSize(QSize(24, 24));
-  btGravar_ = NovoBotao(QStringLiteral("btGravar"), QStringLiteral("Gravar"), QStringLiteral("Gravar registro"), 0);
-  btDesistir_ = NovoBotao(QStringLiteral("btDesistir"), QStringLiteral("Desistir"), QStringLiteral("Desistir "), 1);
-  btInserir_ = NovoBotao(QStringLiteral("btInserir"), QStringLiteral("Novo"), QStringLiteral("Novo registro"), 2);
-  btAlterar_ = NovoBotao(QStringLiteral("btAlterar"), QStringLiteral("Alterar"), QStringLiteral("Alterar registro"), 3);
-  btExcluir_ = NovoBotao(QStringLiteral("btExcluir"), QStringLiteral("Excluir"), QStringLiteral("Excluir registro"), 4);
-  btPesquisar_ = NovoBotao(QStringLiteral("btPesquisar"), QStringLiteral("Pesquisar"), QStringLiteral("Pesquisar"), 5);
+  btGravar_ = NovoBotao(QStringLiteral("btGravar"), QStringLiteral("&Gravar"), QStringLiteral("Gravar registro"), 0);
+  btDesistir_ = NovoBotao(QStringLiteral("btDesistir"), QStringLiteral("&Desistir"), QStringLiteral("Desistir "), 1);
+  btInserir_ = NovoBotao(QStringLiteral("btInserir"), QStringLiteral("&Novo"), QStringLiteral("Novo registro"), 2);
+  btAlterar_ = NovoBotao(QStringLiteral("btAlterar"), QStringLiteral("A&lterar"), QStringLiteral("Alterar registro"), 3);
+  btExcluir_ = NovoBotao(QStringLiteral("btExcluir"), QStringLiteral("&Excluir"), QStringLiteral("Excluir registro"), 4);
+  btPesquisar_ = NovoBotao(QStringLiteral("btPesquisar"), QStringLiteral("&Pesquisar"), QStringLiteral("Pesquisar"), 5);
   connect(btGravar_, &QToolButton::clicked, this, [this] { Executar(&TfrmCadastroPadrao::btGravarClick); });
   connect(btDesistir_, &QToolButton::clicked, this, [this] { Executar(&TfrmCadastroPadrao::btDesistirClick); });
   connect(btInserir_, &QToolButton::clicked, this, [this] { Executar(&TfrmCadastroPadrao::btInserirClick); });

@@ -428,7 +428,9 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
   const bool motor0 = conta.TIPO_CONFIG_CC == 0;
   t.SetVencimento(Data(ds, "VENCTO_DP"));
-  t.DataDocumento = bol::Today();
+  // Document date: the receivable's issue; processing date: the day the
+  // boleto is made (the injectable clock), as the remittance sets them.
+  t.DataDocumento = Data(ds, "EMISSAO_DP");
   const QString num = Texto(ds, "NUM_DP");
   t.NumeroDocumento = ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).AsBoolean()
                           ? S(Inteiro(num))
@@ -437,7 +439,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   t.EspecieDoc = S(conta.TIPO_COBRANCA_CC);
   t.Aceite =
       conta.ACEITE_CC == QLatin1String("S") ? bol::TBolAceiteTitulo::atSim : bol::TBolAceiteTitulo::atNao;
-  t.DataProcessamento = Data(ds, "EMISSAO_DP");
+  t.DataProcessamento = bol::Today();
 
   const QString nn = AjustarNossoNumero(conta.BANCO_CO, Texto(ds, "NUMDUPBANCO_DP"),
                                         ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());

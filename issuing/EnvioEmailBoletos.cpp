@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolBoletoFC.h"
@@ -12,6 +13,7 @@
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "net/Mime.h"
 
 namespace {
 
@@ -68,12 +70,7 @@ bol::TBolLinhas ParaLinhas(const QStringList& lista) {
 }  // namespace
 
 QString FormatarValorEmail(bol::Money valor) {
-  const qint64 centavos = valor.ToCents();
-  const qint64 absoluto = centavos < 0 ? -centavos : centavos;
-  return QStringLiteral("%1%2,%3")
-      .arg(centavos < 0 ? QStringLiteral("-") : QString())
-      .arg(absoluto / 100)
-      .arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+  return QString::fromStdString(valor.FormatBR());
 }
 
 QStringList DividirDestinatarios(const QString& destinatarios) {
@@ -155,6 +152,8 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
   else if (modo_ == TModoAgrupamento::Cliente)
     listagem_.SetIndexFieldNames(QStringLiteral("CLIENTE_DP;FILIAL_DP;NUM_DP;ORD_DP"));
 
+  naoEnviados_.clear();
+  enviados_ = 0;
   QString ultimaChave = QStringLiteral("**");
   QString destinatarios;
   boleto_.ListadeBoletos().Clear();
@@ -170,6 +169,12 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
               enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
               QStringLiteral(". Qualquer dúvida entre em contato com o suporte."),
           TTipoLogEmail::Erro);
+      NaoEnviado(QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
+                     QLatin1Char('/') + Campo("FILIAL_DP"),
+                 Campo("NOME_CL"),
+                 QStringLiteral("email já enviado no dia ") +
+                     enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+                     QStringLiteral(" (2ª via desativada)."));
       continue;
     }
 
@@ -192,7 +197,48 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
   if (modo_ != TModoAgrupamento::Nenhum && boleto_.ListadeBoletos().Count() > 0)
     EnviarEmailGrupo(destinatarios);
   grupo_.clear();
+  Resumo();
   listagem_.LoadBookmark();
+}
+
+QStringList TEnvioEmailBoletos::EnderecosValidos(const QString& destinatarios, const QString& boleto,
+                                                 const QString& nome) {
+  QStringList validos;
+  for (const QString& item : DividirDestinatarios(destinatarios)) {
+    const std::vector<std::string> pecas = bol::SplitRecipients(item.toStdString());
+    const bool valido = !pecas.empty() && std::all_of(pecas.begin(), pecas.end(), [](const std::string& p) {
+      return net::IsValidMailAddress(p);
+    });
+    if (valido)
+      validos << item;
+    else
+      Log(boleto + QStringLiteral(". Endereço de email inválido para ") + nome + QStringLiteral(": \"") + item +
+              QStringLiteral("\"."),
+          TTipoLogEmail::Erro);
+  }
+  return validos;
+}
+
+void TEnvioEmailBoletos::NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo) {
+  naoEnviados_ << QStringLiteral("Não enviado: ") + boleto + QStringLiteral(", ") + nome + QStringLiteral(": ") +
+                      motivo;
+}
+
+QString TEnvioEmailBoletos::MotivoSemEndereco(const QString& destinatarios) {
+  const QStringList itens = DividirDestinatarios(destinatarios);
+  if (itens.isEmpty()) return QStringLiteral("email não cadastrado.");
+  return QStringLiteral("endereço de email inválido (") + itens.join(QStringLiteral("; ")) +
+         QStringLiteral(").");
+}
+
+void TEnvioEmailBoletos::Resumo() {
+  QString cabecalho = QStringLiteral("Resumo: %1 email(s) enviado(s)").arg(enviados_);
+  if (naoEnviados_.isEmpty()) {
+    Log(cabecalho + QLatin1Char('.'), TTipoLogEmail::Msg);
+    return;
+  }
+  Log(cabecalho + QStringLiteral("; %1 boleto(s) não enviado(s):").arg(naoEnviados_.size()), TTipoLogEmail::Erro);
+  for (const QString& linha : naoEnviados_) Log(linha, TTipoLogEmail::Erro);
 }
 
 QString TEnvioEmailBoletos::PastaBaseBoletos() const {
@@ -243,12 +289,14 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
 
   const QString boleto = QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
                          QLatin1Char('/') + Campo("FILIAL_DP");
-  if (!DividirDestinatarios(destinatarios).isEmpty()) {
-    const QString endereco = DividirDestinatarios(destinatarios).first();
+  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, Campo("NOME_CL"));
+  if (!enderecos.isEmpty()) {
+    const QString endereco = enderecos.first();
     Log(boleto + QStringLiteral(". Enviando email para ") + Campo("NOME_CL") + QStringLiteral(" (") +
             endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
-    Enviar(destinatarios, MontarAssuntoEmail(), MontarMensagemEmail());
+    Enviar(enderecos.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
+    ++enviados_;
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
     // Stamped as soon as the server took the message, so that a failure of
     // the PDF store below cannot leave a sent boleto looking unsent.
@@ -263,21 +311,24 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
     }
     Passo();
   } else {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Campo("NOME_CL") +
-            QStringLiteral(". Email não cadastrado."),
-        TTipoLogEmail::Erro);
+    if (DividirDestinatarios(destinatarios).isEmpty())
+      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Campo("NOME_CL") +
+              QStringLiteral(". Email não cadastrado."),
+          TTipoLogEmail::Erro);
+    NaoEnviado(boleto, Campo("NOME_CL"), MotivoSemEndereco(destinatarios));
   }
 
   if (!opcoes_.EnviarEmailRepres) return;
   const QString repres = EmailsRepresentante();
-  if (!DividirDestinatarios(repres).isEmpty()) {
-    const QString endereco = DividirDestinatarios(repres).first();
+  const QStringList enderecosRepres = EnderecosValidos(repres, boleto, Campo("NOME_REPRES"));
+  if (!enderecosRepres.isEmpty()) {
+    const QString endereco = enderecosRepres.first();
     Log(boleto + QStringLiteral(". Enviando email para o representante ") + Campo("NOME_REPRES") +
             QStringLiteral(" (") + endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
-    Enviar(repres, MontarAssuntoEmail(), MontarMensagemEmail());
+    Enviar(enderecosRepres.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-  } else {
+  } else if (DividirDestinatarios(repres).isEmpty()) {
     Log(boleto + QStringLiteral(". Não foi possível enviar email para o representante ") +
             Campo("NOME_REPRES") + QStringLiteral(". Email não cadastrado."),
         TTipoLogEmail::Erro);
@@ -288,34 +339,38 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   const TBoletoEmail& e = grupo_.front();
   PrepararPdf(MontarNomeArquivoPDF(), e.CNPJCliente);
   const QString filial = QString::number(e.Filial);
+  const QString boleto = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial;
 
-  if (!DividirDestinatarios(destinatarios).isEmpty()) {
-    const QString endereco = DividirDestinatarios(destinatarios).first();
-    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial +
-            QStringLiteral(". Enviando email para ") + e.NomeCliente + QStringLiteral(" (") + endereco +
+  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, e.NomeCliente);
+  if (!enderecos.isEmpty()) {
+    const QString endereco = enderecos.first();
+    Log(boleto + QStringLiteral(". Enviando email para ") + e.NomeCliente + QStringLiteral(" (") + endereco +
             QStringLiteral(")."),
         TTipoLogEmail::Msg);
-    Enviar(destinatarios, MontarAssuntoEmail(), MontarMensagemEmail());
+    Enviar(enderecos.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
+    ++enviados_;
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
     for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
     Passo();
   } else {
-    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial +
-            QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
-            QStringLiteral(". Email não cadastrado."),
-        TTipoLogEmail::Erro);
+    if (DividirDestinatarios(destinatarios).isEmpty())
+      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
+              QStringLiteral(". Email não cadastrado."),
+          TTipoLogEmail::Erro);
+    NaoEnviado(boleto, e.NomeCliente, MotivoSemEndereco(destinatarios));
   }
 
   if (!opcoes_.EnviarEmailRepres) return;
-  if (!DividirDestinatarios(e.EmailRepres).isEmpty()) {
-    const QString endereco = DividirDestinatarios(e.EmailRepres).first();
-    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial +
-            QStringLiteral(". Enviando email para o representante ") + e.NomeRepres + QStringLiteral(" (") +
-            endereco + QStringLiteral(")."),
+  const QString boletoRepres = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial;
+  const QStringList enderecosRepres = EnderecosValidos(e.EmailRepres, boletoRepres, e.NomeRepres);
+  if (!enderecosRepres.isEmpty()) {
+    const QString endereco = enderecosRepres.first();
+    Log(boletoRepres + QStringLiteral(". Enviando email para o representante ") + e.NomeRepres +
+            QStringLiteral(" (") + endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
-    Enviar(e.EmailRepres, MontarAssuntoEmail(), MontarMensagemEmail());
+    Enviar(enderecosRepres.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
     Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-  } else {
+  } else if (DividirDestinatarios(e.EmailRepres).isEmpty()) {
     // The group's own representative is named (not the row the loop stands on,
     // which already belongs to the next group).
     Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial +
@@ -347,7 +402,7 @@ void TEnvioEmailBoletos::EnviarEmailSemAnexo(const QString& para, const QString&
   mail->SetSubject(assunto.toStdString());
   mail->Body = ParaLinhas(corpo);
   mail->AltBody =
-      ParaLinhas(QString::fromStdString(bol::StripTags(corpo.join(QLatin1Char('\n')).toStdString()))
+      ParaLinhas(QString::fromStdString(bol::TextoDoHtml(corpo.join(QLatin1Char('\n')).toStdString()))
                      .split(QLatin1Char('\n')));
   for (const QString& copia : copias) mail->AddCC(copia.toStdString());
   mail->Send();

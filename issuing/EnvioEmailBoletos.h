@@ -21,7 +21,9 @@
 // OnMailException, which the panel logs) ends the run and reaches the caller;
 // so do failures of the PDF, of the PDF store and of the database. Messages
 // already sent stay sent and stamped; the failed one stamps nothing. Missing
-// addresses and refused re-sends are logged and the run goes on.
+// and malformed addresses and refused re-sends are logged and the run goes
+// on; a run that reaches its end closes the log with a summary: the messages
+// sent and every receivable not mailed with the reason.
 //
 // UI thread only.
 #include <QDateTime>
@@ -70,8 +72,7 @@ using TBoletosEmail = std::vector<TBoletoEmail>;
 
 enum class TModoAgrupamento { Nenhum = 0, NotaFiscal = 1, Cliente = 2 };
 
-// Money as the message shows it: two decimals after a comma, no grouping
-// ("1234,50").
+// Money as the message shows it, in Brazil's form: "1.234,50".
 QString FormatarValorEmail(bol::Money valor);
 
 // The recipients of a text: split at ";", blanks around each trimmed, empty
@@ -134,6 +135,13 @@ class TEnvioEmailBoletos {
   void EnviarEmailSemAnexo(const QString& para, const QString& assunto, const QStringList& copias,
                            const QStringList& corpo);
   void GravarDataEnvio(int idDuplicata);
+  // The recipients whose every address a message can carry; each malformed
+  // one is logged (as "Erro") and left out.
+  QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome);
+  // A line of the run's closing summary.
+  void NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo);
+  static QString MotivoSemEndereco(const QString& destinatarios);
+  void Resumo();
   QString PastaBaseBoletos() const;
   void PrepararPdf(const QString& arquivo, const QString& documento);
   QString Campo(const char* nome) const;
@@ -151,4 +159,6 @@ class TEnvioEmailBoletos {
   bool FOrdemNomeArq = false;
   bool FClienteNomeArq = false;
   QString FCaminhoBoleto;
+  QStringList naoEnviados_;  // the summary's lines: receivables not mailed, and why
+  int enviados_ = 0;         // messages the clients' servers took
 };

@@ -189,15 +189,15 @@ void TfrmBoletos::CriarControles(const TJanelaPrincipal& principal) {
   panelTools->setObjectName(QStringLiteral("panelTools"));
   auto* ferramentas = new QHBoxLayout(panelTools);
   ferramentas->setContentsMargins(0, 0, 0, 0);
-  btPesquisar_ = Botao(panelTools, "btPesquisar", QStringLiteral("Pesquisar"));
+  btPesquisar_ = Botao(panelTools, "btPesquisar", QStringLiteral("&Pesquisar"));
   btPesquisar_->setToolTip(QStringLiteral("Pesquisar duplicatas"));
-  btImprimir_ = Botao(panelTools, "btImprimir", QStringLiteral("Imprimir"));
-  btLimpar_ = Botao(panelTools, "btLimpar", QStringLiteral("Limpar"));
-  btTodos_ = Botao(panelTools, "btTodos", QStringLiteral("Todos"));
-  btNenhum_ = Botao(panelTools, "btNenhum", QStringLiteral("Nenhum"));
-  btEmail_ = Botao(panelTools, "btEmail", QStringLiteral("Email"));
-  btSalvarPDF_ = Botao(panelTools, "btSalvarPDF", QStringLiteral("PDF"));
-  btConfigurar_ = Botao(panelTools, "btConfigurar", QStringLiteral("Configurar"));
+  btImprimir_ = Botao(panelTools, "btImprimir", QStringLiteral("&Imprimir"));
+  btLimpar_ = Botao(panelTools, "btLimpar", QStringLiteral("&Limpar"));
+  btTodos_ = Botao(panelTools, "btTodos", QStringLiteral("&Todos"));
+  btNenhum_ = Botao(panelTools, "btNenhum", QStringLiteral("&Nenhum"));
+  btEmail_ = Botao(panelTools, "btEmail", QStringLiteral("E&mail"));
+  btSalvarPDF_ = Botao(panelTools, "btSalvarPDF", QStringLiteral("P&DF"));
+  btConfigurar_ = Botao(panelTools, "btConfigurar", QStringLiteral("C&onfigurar"));
   for (QPushButton* b :
        {btPesquisar_, btImprimir_, btLimpar_, btTodos_, btNenhum_, btEmail_, btSalvarPDF_, btConfigurar_})
     ferramentas->addWidget(b);

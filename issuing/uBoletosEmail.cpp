@@ -189,12 +189,16 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   edtAssuntoEmail_ = new QLineEdit(kAssuntoPadrao, painel_);
   edtAssuntoEmail_->setMaxLength(200);
   btnGravarAssuntoEmail_ = new QToolButton(painel_);
+  // Named as well as drawn: without an icon theme on the machine the button
+  // would otherwise be blank.
+  btnGravarAssuntoEmail_->setText(QStringLiteral("&Gravar"));
+  btnGravarAssuntoEmail_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   btnGravarAssuntoEmail_->setIcon(QIcon::fromTheme(QStringLiteral("document-save")));
   btnGravarAssuntoEmail_->setToolTip(QStringLiteral("Definir o assunto como padrão da conta"));
   edtArquivo_ = new QLineEdit(painel_);
   edtArquivo_->setReadOnly(true);
-  btnMensagem_ = new QPushButton(QStringLiteral("Mensagem"), painel_);
-  btDefinirPadrao_ = new QPushButton(QStringLiteral("Definir Padrão"), painel_);
+  btnMensagem_ = new QPushButton(QStringLiteral("&Mensagem"), painel_);
+  btDefinirPadrao_ = new QPushButton(QStringLiteral("&Definir Padrão"), painel_);
   btDefinirPadrao_->setEnabled(false);
   chkEnviarAnexo_ = new QCheckBox(QStringLiteral("Enviar PDF do boleto como Anexo"), painel_);
   chkEnviarAnexo_->setChecked(true);
@@ -210,8 +214,8 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   reMens_->setLineWrapMode(QTextEdit::NoWrap);
   reMens_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   reMens_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  btnOK_ = new QPushButton(QStringLiteral("Enviar"), painel_);
-  btnFechar_ = new QPushButton(QStringLiteral("Fechar"), painel_);
+  btnOK_ = new QPushButton(QStringLiteral("&Enviar"), painel_);
+  btnFechar_ = new QPushButton(QStringLiteral("&Fechar"), painel_);
 
   auto* grade = new QGridLayout;
   grade->addWidget(new QLabel(QStringLiteral("Senha do Email:"), painel_), 0, 0);
@@ -228,12 +232,13 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
   arquivo->addWidget(btDefinirPadrao_);
   grade->addLayout(arquivo, 2, 1);
 
-  auto* opcoes = new QGridLayout;
-  opcoes->addWidget(chkEnviarAnexo_, 0, 0);
-  opcoes->addWidget(chkEnviarEmailRepres_, 0, 1);
-  opcoes->addWidget(chkEnviarBoletosAgrupados_, 1, 0);
-  opcoes->addWidget(chkEnviarBoletosClienteAgrupados_, 1, 1);
-  opcoes->addWidget(chkSenhaPDF_, 2, 0, 1, 2);
+  // One option per line: side by side, the longer captions do not fit the
+  // panel's width.
+  auto* opcoes = new QVBoxLayout;
+  opcoes->setSpacing(2);
+  for (QCheckBox* c : {chkEnviarAnexo_, chkEnviarEmailRepres_, chkEnviarBoletosAgrupados_,
+                       chkEnviarBoletosClienteAgrupados_, chkSenhaPDF_})
+    opcoes->addWidget(c);
 
   auto* botoes = new QHBoxLayout;
   botoes->addStretch();
@@ -526,14 +531,15 @@ void TConfigEmailBoletos::btnOKClick() {
           QStringLiteral("A opção Enviar PDF do boleto como Anexo foi desmarcada. O email será "
                          "enviado sem anexo. Deseja continuar?")))
     return;
-  ConfigurarEmail();
   reMens_->clear();
+  ConfigurarEmail();
   if (OnEnviar) OnEnviar(Opcoes());
 }
 
 void TConfigEmailBoletos::ConfigurarEmail() {
   QString host, usuario, senha, remetente, nome, ssl, tls, porta;
-  if (conta_ && !conta_->EMAIL_USUARIO_CC.trimmed().isEmpty()) {
+  const bool daConta = conta_ && !conta_->EMAIL_USUARIO_CC.trimmed().isEmpty();
+  if (daConta) {
     const TContaCobranca& c = *conta_;
     host = c.EMAIL_HOST_CC;
     usuario = c.EMAIL_USUARIO_CC;
@@ -544,17 +550,20 @@ void TConfigEmailBoletos::ConfigurarEmail() {
     tls = c.EMAIL_TSL_CC;
     porta = c.EMAIL_PORTA_CC;
   } else {
+    // A missing row is an empty setting (never a placeholder text that would
+    // reach the server or a message); a server or sender left empty stops
+    // the sending below.
     const QString grupo = QStringLiteral("SMTP_COBRANCA_BOLETO");
-    const QString erro = QStringLiteral("ERRO");
-    host = dm_.parametro(grupo, QStringLiteral("HOST"), erro);
-    usuario = dm_.parametro(grupo, QStringLiteral("USUARIO"), erro);
+    host = dm_.parametro(grupo, QStringLiteral("HOST"), QString());
+    usuario = dm_.parametro(grupo, QStringLiteral("USUARIO"), QString());
     senha = dm_.parametro(grupo, QStringLiteral("SENHA"), QString());
-    remetente = dm_.parametro(grupo, QStringLiteral("EMAIL_REMETENTE"), erro);
-    nome = dm_.parametro(grupo, QStringLiteral("NOME_REMETENTE"), erro);
+    remetente = dm_.parametro(grupo, QStringLiteral("EMAIL_REMETENTE"), QString());
+    nome = dm_.parametro(grupo, QStringLiteral("NOME_REMETENTE"), QString());
     ssl = dm_.parametro(grupo, QStringLiteral("SSL"), QStringLiteral("S"));
     tls = dm_.parametro(grupo, QStringLiteral("TSL"), QStringLiteral("S"));
     porta = dm_.parametro(grupo, QStringLiteral("PORTA"), QStringLiteral("25"));
   }
+  FaltaServidorDeEmail(daConta, host, remetente);
   bolMail_.Host = host.trimmed().toStdString();
   bolMail_.Port = porta.trimmed().toStdString();
   bolMail_.Username = usuario.trimmed().toStdString();
@@ -563,6 +572,27 @@ void TConfigEmailBoletos::ConfigurarEmail() {
   bolMail_.SetPassword((senha.isEmpty() ? edSenha_->text() : senha).toStdString());
   bolMail_.From = remetente.trimmed().toStdString();
   bolMail_.FromName = nome.trimmed().toStdString();
+}
+
+void TConfigEmailBoletos::FaltaServidorDeEmail(bool daConta, const QString& host, const QString& remetente) {
+  const auto vazio = [](const QString& v) {
+    // "ERRO" is what older installations stored for "not configured".
+    return v.trimmed().isEmpty() || v.trimmed() == QLatin1String("ERRO");
+  };
+  QString falta;
+  if (vazio(host))
+    falta = daConta ? QStringLiteral("o campo \"Host:\" do grupo SMTP da conta de cobrança")
+                    : QStringLiteral("o parâmetro HOST do grupo SMTP_COBRANCA_BOLETO (ou o \"Host:\" e o "
+                                     "\"Usuário:\" do grupo SMTP da conta de cobrança)");
+  else if (vazio(remetente))
+    falta = daConta ? QStringLiteral("o campo \"Rementente:\" do grupo SMTP da conta de cobrança")
+                    : QStringLiteral("o parâmetro EMAIL_REMETENTE do grupo SMTP_COBRANCA_BOLETO");
+  if (falta.isEmpty()) return;
+  const QString texto = (vazio(host) ? QStringLiteral("Servidor de email não configurado: informe ")
+                                     : QStringLiteral("Remetente do email não configurado: informe ")) +
+                        falta + QStringLiteral(". Nenhum email foi enviado.");
+  AdicionarMensagem(texto, TTipoLogEmail::Erro);
+  throw EDatabaseError(texto);
 }
 
 void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail tipo) {

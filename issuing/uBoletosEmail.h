@@ -14,7 +14,9 @@
 // - the five options, kept in the section "COBRANCA_BOLETO" of Parametros.ini
 //   when PARAM TESSALY/SALVAR_CHECKBOX_EMAIL_BOLETO is "S";
 // - the mail component BolMail, configured from the account's mail server
-//   columns, or else from the PARAM group "SMTP_COBRANCA_BOLETO".
+//   columns, or else from the PARAM group "SMTP_COBRANCA_BOLETO"; without a
+//   server or a sender address nothing is sent and the panel names the
+//   setting to fill.
 //
 // The two account updates (default message file, default subject) bind their
 // values. The mail password (account, PARAM or typed) goes into the mail
@@ -139,6 +141,9 @@ class TConfigEmailBoletos : public QObject {
 
  private:
   bool SalvarOpcoes();
+  // Refuses (logged and raised, naming the setting) a server or a sender
+  // address that is not configured.
+  void FaltaServidorDeEmail(bool daConta, const QString& host, const QString& remetente);
   bool BancoEmiteBB() const;
   // Runs a handler from a button: a failure becomes an error box.
   void Executar(const std::function<void()>& acao);

@@ -385,6 +385,14 @@ MailAttachment MailAttachment::FromBytes(std::string data, std::string fileName,
   return a;
 }
 
+bool IsValidMailAddress(std::string_view text) {
+  try {
+    return Normalize({std::string(text), {}}, "destinatário").has_value();
+  } catch (const NetError&) {
+    return false;
+  }
+}
+
 std::string EnvelopeSender(const MailMessage& message) {
   return NormalizeSender(message).address;
 }

@@ -71,6 +71,11 @@ std::string EnvelopeSender(const MailMessage& message);
 // ignored), in that order. Raises NetError Invalid like BuildMimeMessage.
 std::vector<std::string> EnvelopeRecipients(const MailMessage& message);
 
+// True when BuildMimeMessage takes `text` as a recipient: a dot-atom address
+// ("fulano@example.com"), or one in angle brackets after a name, blanks
+// around allowed. Blank text is not an address.
+bool IsValidMailAddress(std::string_view text);
+
 // Pieces, public for the tests and for callers that need them.
 // Base64 (RFC 4648) in lines of `lineLength` characters joined by CR LF (no
 // final line end); 0 = one line.

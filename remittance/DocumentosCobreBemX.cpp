@@ -193,9 +193,11 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   d.CepSacado = Campo(selecao, "CEP" + sufixo).remove(QLatin1Char('-'));
 
   log << QStringLiteral("Titulo - Data Doc");
-  d.DataDocumento = FromBolDate(bol::Today()).toString(QStringLiteral("dd/MM/yyyy"));
+  // The document's date is the receivable's issue; the processing date is
+  // the day the boleto is made, as on every printed boleto.
+  d.DataDocumento = DataTexto(selecao, "EMISSAO_DP");
   d.DataVencimento = DataTexto(selecao, "VENCTO_DP");
-  d.DataProcessamento = DataTexto(selecao, "EMISSAO_DP");
+  d.DataProcessamento = FromBolDate(bol::Today()).toString(QStringLiteral("dd/MM/yyyy"));
 
   log << QStringLiteral("Titulo - Valor Doc");
   const bol::Money valorCalc = Valor(selecao, "VALORCALC");

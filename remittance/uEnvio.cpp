@@ -349,17 +349,17 @@ void TfrmEnvio::MontarTela() {
 
   auto* barra = new QHBoxLayout();
   raiz->addLayout(barra);
-  btPesquisar_ = Botao(QStringLiteral("btPesquisar"), QStringLiteral("Pesquisar"), this);
-  auto* btLimpar = Botao(QStringLiteral("btLimpar"), QStringLiteral("Limpar"), this);
-  btExportar_ = Botao(QStringLiteral("btExportar"), QStringLiteral("Exportar"), this);
-  auto* btReutilizar = Botao(QStringLiteral("btReutilizar"), QStringLiteral("Reutilizar"), this);
-  auto* btCancelar = Botao(QStringLiteral("btCancelar"), QStringLiteral("Canc. Rem."), this);
-  auto* btCancNF = Botao(QStringLiteral("btCancNF"), QStringLiteral("Liberar NF"), this);
-  auto* btTodos = Botao(QStringLiteral("btTodos"), QStringLiteral("Todos"), this);
-  auto* btNenhum = Botao(QStringLiteral("btNenhum"), QStringLiteral("Nenhum"), this);
-  auto* btInverter = Botao(QStringLiteral("btInverterSelecao"), QStringLiteral("Inverter"), this);
+  btPesquisar_ = Botao(QStringLiteral("btPesquisar"), QStringLiteral("&Pesquisar"), this);
+  auto* btLimpar = Botao(QStringLiteral("btLimpar"), QStringLiteral("&Limpar"), this);
+  btExportar_ = Botao(QStringLiteral("btExportar"), QStringLiteral("E&xportar"), this);
+  auto* btReutilizar = Botao(QStringLiteral("btReutilizar"), QStringLiteral("&Reutilizar"), this);
+  auto* btCancelar = Botao(QStringLiteral("btCancelar"), QStringLiteral("&Canc. Rem."), this);
+  auto* btCancNF = Botao(QStringLiteral("btCancNF"), QStringLiteral("Li&berar NF"), this);
+  auto* btTodos = Botao(QStringLiteral("btTodos"), QStringLiteral("&Todos"), this);
+  auto* btNenhum = Botao(QStringLiteral("btNenhum"), QStringLiteral("&Nenhum"), this);
+  auto* btInverter = Botao(QStringLiteral("btInverterSelecao"), QStringLiteral("In&verter"), this);
   auto* btInstrucao =
-      Botao(QStringLiteral("btInstrucaoCobranca"), QStringLiteral("Instrução de Cobrança"), this);
+      Botao(QStringLiteral("btInstrucaoCobranca"), QStringLiteral("Instrução de C&obrança"), this);
   btDebug_ = Botao(QStringLiteral("btDebug"), QStringLiteral("Debug"), this);
   btDebug_->setCheckable(true);
   // Two rows, so that every button fits in the main window's page: the

@@ -369,8 +369,9 @@ void TImportacaoRetorno::Verificar(const TContaCobranca* conta, const QString& a
         "Falha ao importar a remessa. Se o problema persistir entre em contato com o suporte técnico."));
   if (!conta || !conta->COD_CC)
     throw ERetorno(QStringLiteral("É necessário selecionar uma conta de cobrança."));
-  if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
-    throw ERetorno(QStringLiteral("O arquivo de retorno não existe."));
+  if (arquivo.trimmed().isEmpty())
+    throw ERetorno(QStringLiteral("É necessário selecionar o arquivo de retorno."));
+  if (!QFileInfo(arquivo).isFile()) throw ERetorno(QStringLiteral("O arquivo de retorno não existe."));
   if (conta->TIPO_CONFIG_CC == 1 && !BancosBol().contains(conta->BANCO_CO))
     throw ERetorno(MensagemBancoNaoSuportado());
   if (conta->BANCO_CO == QLatin1String("237") &&

@@ -173,11 +173,11 @@ void TfrmRetorno::MontarTela() {
     barra->addWidget(b);
     return b;
   };
-  btImportar_ = botao("btImportar", QStringLiteral("Importar"), QStringLiteral("Exportar arquivo"));
-  btImprimir_ = botao("btImprimir", QStringLiteral("Imprimir"), QString());
+  btImportar_ = botao("btImportar", QStringLiteral("&Importar"), QStringLiteral("Exportar arquivo"));
+  btImprimir_ = botao("btImprimir", QStringLiteral("Im&primir"), QString());
   barra->addSeparator();
-  btnProcessar_ = botao("btnProcessar", QStringLiteral("Processar"), QStringLiteral("Baixar as duplicatas"));
-  btnOcorrencias_ = botao("btnOcorrencias", QStringLiteral("Ocorrências"), QString());
+  btnProcessar_ = botao("btnProcessar", QStringLiteral("Pro&cessar"), QStringLiteral("Baixar as duplicatas"));
+  btnOcorrencias_ = botao("btnOcorrencias", QStringLiteral("&Ocorrências"), QString());
   raiz->addWidget(barra);
 
   auto* campos = new QGridLayout();

@@ -740,6 +740,36 @@ TEST_F(TelaContas, EditingAnAccountWritesOnlyWhatChangedAndMasksThePasswordInThe
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA WHERE VRATU_AU = 'segredo'"), 0);
 }
 
+// Percentages and the fee as Brazil writes them, typed back the same way.
+TEST_F(TelaContas, PercentagesAndFeeInBrazilsForm) {
+  Abrir(2);
+  Tela().btAlterar()->click();
+  const struct {
+    QLineEdit* edit;
+    const char* digitado;
+    const char* gravado;
+    const char* mostrado;
+  } casos[] = {
+      {Tela().edJuros, "0,33", "0.33", "0,33"},
+      {Tela().edMulta, "1,5", "1.5", "1,50"},
+      {Tela().edTarifa, "1.234,56", "1234.56", "1.234,56"},
+  };
+  for (const auto& c : casos) {
+    c.edit->setText(QString::fromLatin1(c.digitado));
+    emit c.edit->textEdited(c.edit->text());
+  }
+  ASSERT_EQ(Gravar(), QString());
+  const QStringList gravados =
+      Linhas("SELECT CAST(JUROS_CC AS NUMERIC(15,4)), CAST(MULTA_CC AS NUMERIC(15,4)), "
+             "CAST(TARIFA_CC AS NUMERIC(15,4)) FROM CONTAS_COBRANCA WHERE COD_CC = 2")
+          .value(0);
+  ASSERT_EQ(gravados.size(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(bol::Money::Parse(gravados[i].toStdString()), bol::Money::Parse(casos[i].gravado)) << casos[i].digitado;
+  Abrir(2);
+  for (const auto& c : casos) EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.mostrado));
+}
+
 // Saving is one transaction: a failure at the last write (the carteira
 // situation meets a key taken meanwhile) leaves the account, its parameters,
 // its ERP account, its situations and the audit rows as they were; the

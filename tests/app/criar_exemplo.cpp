@@ -259,7 +259,7 @@ void GravarRetornos(const QDir& pasta) {
              {{"000090,A,1,8,1", "12345670000000008", "000090-A", venc(3, 15), 35000, "06"},
               {"000091,A,1,9,1", "12345670000000009", "000091-A", venc(3, 20), 64000, "02"}},
              hoje, 1));
-  Gravar(retornos.filePath(QStringLiteral("CB%101.RET").arg(hoje.toString(QStringLiteral("ddMM")))),
+  Gravar(retornos.filePath(QStringLiteral("CB") + hoje.toString(QStringLiteral("ddMM")) + QStringLiteral("01.RET")),
          Retorno400Bradesco({{"000110,A,1,13,2", "00000000013", "000110-A", venc(3, 25), 120000, "06"},
                              {"000111,A,1,14,2", "00000000014", "000111-A", venc(4, 10), 84530, "02"}},
                             hoje, 1));

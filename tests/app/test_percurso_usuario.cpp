@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -436,13 +437,17 @@ TEST_F(PercursoUsuario, OExemploTrazRetornosQueQuitamSuasDuplicatas) {
   ReportUiTeste reportUi;
   retorno->SetReportUi(&reportUi);
   const QDir retornos(pasta_.filePath(QStringLiteral("exemplo/retornos")));
+  // The names the README gives: BB<ddmmyy>.RET and CB<ddmm>01.RET.
   struct Caso {
     const char* prefixo;
+    const char* nome;
     int conta, paga, confirmada;
-  } casos[] = {{"BB", 1, 8, 9}, {"CB", 2, 13, 14}};
+  } casos[] = {{"BB", "^BB\\d{6}\\.RET$", 1, 8, 9}, {"CB", "^CB\\d{4}01\\.RET$", 2, 13, 14}};
   for (const Caso& c : casos) {
     const QStringList arquivos = retornos.entryList({QString::fromLatin1(c.prefixo) + "*.RET"}, QDir::Files);
     ASSERT_EQ(arquivos.size(), 1) << c.prefixo;
+    EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.nome)).match(arquivos[0]).hasMatch())
+        << arquivos[0].toStdString();
     retorno->SelecionarConta(c.conta);
     retorno->edtArquivoRetorno()->setText(retornos.filePath(arquivos[0]));
     retorno->btImportar()->click();

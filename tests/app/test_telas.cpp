@@ -7,7 +7,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -17,6 +22,7 @@
 #include <functional>
 
 #include "accounts/uPadraoExportacao.h"
+#include "app/MensagensQt.h"
 #include "app/Traducoes.h"
 #include "app/uPrincipal.h"
 #include "controls/VTComboEditPesq.h"
@@ -166,6 +172,24 @@ TEST_F(TelasTest, TheCatalogueRefreshTellsItsOutcomeAndTheReasonOfAFailure) {
   }
 }
 
+// Warnings go to the data folder's message file, not to the terminal: a
+// start and an exit print nothing there.
+TEST(MensagensQt, VaoParaOArquivo) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath(QStringLiteral("sub/mensagens.log"));
+  InstalarDestinoMensagensQt(arquivo);
+  qWarning("Gateway de acesso: %s", "sem resposta");
+  QLoggingCategory fontes("qt.qpa.fonts");
+  qCWarning(fontes) << "fonte ausente";
+  qInstallMessageHandler(nullptr);
+  QFile f(arquivo);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(linhas.size(), 2);
+  EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(" aviso: Gateway de acesso: sem resposta"))) << linhas[0].toStdString();
+  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" aviso [qt.qpa.fonts]: fonte ausente"))) << linhas[1].toStdString();
+}
+
 TEST_F(TelasTest, QtTextsComeInPortuguese) {
   ASSERT_TRUE(InstalarTraducoesQt(*QCoreApplication::instance()))
       << "Qt's pt_BR translations (qt6-translations-l10n) are missing";
@@ -174,6 +198,10 @@ TEST_F(TelasTest, QtTextsComeInPortuguese) {
             QStringLiteral("Cancelar"));
   EXPECT_EQ(botoes.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')), QStringLiteral("Salvar"));
   EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+  // Dates and numbers Qt writes itself, in Brazil's form.
+  EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat), QStringLiteral("15/12/2026"));
+  EXPECT_EQ(QLocale().toString(1234.56, 'f', 2), QStringLiteral("1.234,56"));
+  QLocale::setDefault(QLocale::system());
   // The other tests of this process keep Qt's own texts.
   for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
     QCoreApplication::removeTranslator(t);

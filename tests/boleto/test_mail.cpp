@@ -68,7 +68,7 @@ TEST(ListaDeDestinatarios, Separadores) {
   for (const auto& c : casos) EXPECT_EQ(SplitRecipients(c.lista), c.pecas) << c.lista;
 }
 
-TEST(TextoSemMarcacao, Tags) {
+TEST(TextoDoHtml, LinhasParagrafosEReferencias) {
   const struct {
     const char* html;
     const char* texto;
@@ -76,9 +76,21 @@ TEST(TextoSemMarcacao, Tags) {
       {"<p>Prezado <b>cliente</b>,</p>", "Prezado cliente,"},
       {"<a\nhref=\"x\">boleto</a> anexo", "boleto anexo"},
       {"valor < 10 e sem fim", "valor < 10 e sem fim"},
-      {"Ação <br/>São João", "Ação São João"},
+      // Line breaks and paragraphs are kept; source line ends are blanks.
+      {"Ação <br/>São João", "Ação\nSão João"},
+      {"Boleto de Cobrança<BR>\n<BR>\nA/C: Fulano<BR>\n<BR>\nAtenciosamente,", "Boleto de Cobrança\n\nA/C: Fulano\n\nAtenciosamente,"},
+      {"<p>Um</p><p>Dois\n   três</p>", "Um\n\nDois três"},
+      {"<div>a</div><div>b</div><ul><li>c</li><li>d</li></ul>fim", "a\nb\n\nc\nd\n\nfim"},
+      // References decoded; unknown ones and a lone "&" stay as written.
+      {"Ação &amp; Cia &lt;Ltda&gt; &quot;x&quot; &#233; &#xE7; &atilde;o", "Ação & Cia <Ltda> \"x\" é ç ão"},
+      {"R&D &naoexiste; a&b", "R&D &naoexiste; a&b"},
+      {"a&nbsp;&nbsp;b", "a  b"},
+      // What is not text to read.
+      {"<html><head><title>T</title><style>p {color: red}</style></head><body><!-- nota -->Oi</body></html>",
+       "Oi"},
+      {"<br><br>Oi<br><br>", "Oi"},
   };
-  for (const auto& c : casos) EXPECT_EQ(StripTags(c.html), c.texto) << c.html;
+  for (const auto& c : casos) EXPECT_EQ(TextoDoHtml(c.html), c.texto) << c.html;
 }
 
 TEST(ComponenteDeEmail, QuebraDeLinhaRecusadaAoSerInformada) {
@@ -139,7 +151,7 @@ TEST_F(EmailDoBoleto, TextoSimplesSoEmAltBody) {
   mail_.Port = "1";
   EXPECT_ANY_THROW(boleto_.EnviarEmail("a@x.com", "Boleto", {"<p>Olá</p>", "<b>fim</b>"}, true));
   EXPECT_TRUE(mail_.Body.empty());
-  EXPECT_EQ(mail_.AltBody, (Linhas{"Olá", "fim"}));
+  EXPECT_EQ(mail_.AltBody, (Linhas{"Olá", "", "fim"}));  // the paragraph break kept
 }
 
 TEST_F(EmailDoBoleto, PortaInvalida) {
@@ -180,13 +192,14 @@ TEST_F(EmailDoBoleto, MensagemComoOServidorRecebeu) {
   for (const auto& p : m.parts) tipos.push_back(p.type);
   ASSERT_EQ(tipos, (Linhas{"multipart/mixed", "multipart/alternative", "text/plain", "text/html", "application/pdf",
                            "application/xml"}));
-  EXPECT_EQ(Unix(m.PartBytes(2)), "\nPrezado cliente,\nsegue o boleto de R$ 1.234,50.\n");
+  EXPECT_EQ(Unix(m.PartBytes(2)), "Prezado cliente,\n\nsegue o boleto de R$ 1.234,50.");
   EXPECT_EQ(Unix(m.PartBytes(3)), "<html><body>\n<p>Prezado cliente,</p>\n<p>segue o boleto de <b>R$ 1.234,50</b>.</p>\n"
                                   "</body></html>");
-  EXPECT_EQ(m.parts[4].disposition, "inline");
+  // Files to save, not pictures in the body.
+  EXPECT_EQ(m.parts[4].disposition, "attachment");
   EXPECT_EQ(m.parts[4].fileName, "boleto-000123.pdf");
   EXPECT_EQ(m.PartBytes(4), MotorTeste::Conteudo(TBolBoletoFCFiltro::fiPDF));
-  EXPECT_EQ(m.parts[5].disposition, "inline");
+  EXPECT_EQ(m.parts[5].disposition, "attachment");
   EXPECT_EQ(m.parts[5].fileName, "nota fiscal 55.xml");
   EXPECT_EQ(m.PartBytes(5), "<nfe>1</nfe>");
   EXPECT_TRUE(m.defects.empty());
@@ -210,7 +223,7 @@ TEST_F(EmailDoBoleto, TextoSimplesESemPDFAnexaOHTML) {
   for (const auto& p : m.parts) tipos.push_back(p.type);
   ASSERT_EQ(tipos, (Linhas{"multipart/mixed", "text/plain", "text/html"}));
   EXPECT_EQ(Unix(m.PartBytes(1)), "Segue o boleto.");
-  EXPECT_EQ(m.parts[2].disposition, "inline");
+  EXPECT_EQ(m.parts[2].disposition, "attachment");
   EXPECT_EQ(m.parts[2].fileName, "boleto-000123.html");
   EXPECT_EQ(m.PartBytes(2), MotorTeste::Conteudo(TBolBoletoFCFiltro::fiHTML));
 }

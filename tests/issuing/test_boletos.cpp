@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -391,6 +392,13 @@ TEST_F(Boletos, RowsAreFilledAndTicksSurviveANewSearch) {
   QTest::keyClick(t->dbgDup(), Qt::Key_Space);
   EXPECT_EQ(t->FSelecionados, 1);
   EXPECT_EQ(t->FTotal, Money::FromCents(35000));
+  // From any column: the next row ticked from its client's cell, then unticked.
+  t->dbgDup()->setCurrentIndex(t->dbgDup()->model()->index(1, 10));
+  ASSERT_EQ(t->dbgDup()->model()->headerData(10, Qt::Horizontal).toString(), "Cliente");
+  QTest::keyClick(t->dbgDup(), Qt::Key_Space);
+  EXPECT_EQ(t->FSelecionados, 2);
+  QTest::keyClick(t->dbgDup(), Qt::Key_Space);
+  EXPECT_EQ(t->FSelecionados, 1);
 
   // Sorting by a title; the number sorts by number and order.
   t->dbgDupTitleClick("VALORCALC");
@@ -513,8 +521,8 @@ TEST_F(Boletos, TitlesOfBancoDoBrasilAndBradesco) {
 
   const bol::TBolTitulo& a = b.ListadeBoletos()[0];
   EXPECT_EQ(a.Vencimento(), bol::EncodeDate(2024, 3, 15));
-  EXPECT_EQ(a.DataDocumento, bol::EncodeDate(2024, 3, 12));
-  EXPECT_EQ(a.DataProcessamento, bol::EncodeDate(2024, 2, 15));
+  EXPECT_EQ(a.DataDocumento, bol::EncodeDate(2024, 2, 15));
+  EXPECT_EQ(a.DataProcessamento, bol::EncodeDate(2024, 3, 12));
   EXPECT_EQ(a.NumeroDocumento, "000090-A");
   EXPECT_EQ(a.EspecieMod, "R$");
   EXPECT_EQ(a.EspecieDoc, "DM");
@@ -739,6 +747,34 @@ TEST_F(Boletos, CobreBemXAccountsPrintThroughTheBoletoModel) {
 // ---------------------------------------------------------------------------
 // Printing and PDF files
 
+// The dates printed under each `rotulo` of a page read by pdftotext -layout,
+// which keeps the columns: on the next line with text, the date nearest to
+// the label's column.
+QStringList DatasSob(const QString& texto, const QString& rotulo) {
+  static const QRegularExpression data(QStringLiteral("\\d\\d/\\d\\d/\\d{4}"));
+  const QStringList linhas = texto.split(QLatin1Char('\n'));
+  QStringList datas;
+  for (qsizetype i = 0; i < linhas.size(); ++i) {
+    const qsizetype coluna = linhas[i].indexOf(rotulo);
+    if (coluna < 0) continue;
+    qsizetype j = i + 1;
+    while (j < linhas.size() && linhas[j].trimmed().isEmpty()) ++j;
+    if (j == linhas.size()) break;
+    QString maisPerto;
+    qsizetype distancia = -1;
+    for (auto it = data.globalMatch(linhas[j]); it.hasNext();) {
+      const auto m = it.next();
+      const qsizetype d = qAbs(m.capturedStart() - coluna);
+      if (distancia < 0 || d < distancia) {
+        distancia = d;
+        maisPerto = m.captured();
+      }
+    }
+    datas << maisPerto;
+  }
+  return datas;
+}
+
 TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   auto t = Tela();
   Pesquisar(*t, {"1"}, 1);
@@ -779,6 +815,10 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
       << texto.toStdString();
   EXPECT_TRUE(texto.contains("Comércio Ação & Cia Ltda"));
   EXPECT_TRUE(texto.contains("000091-A"));
+  // The document's date is the receivable's issue (15/02/2024), on the
+  // receipt and on the slip; the processing date is the day of printing.
+  EXPECT_EQ(DatasSob(texto, "Data do Documento"), (QStringList{"15/02/2024", "15/02/2024"})) << texto.toStdString();
+  EXPECT_EQ(DatasSob(texto, "Data do Processamento"), (QStringList{"12/03/2024"}));
   EXPECT_TRUE(reporttest::DecodeSymbols(PastaPdf() + "/202403/000091.pdf", 1)
                   .contains("I2/5:" + QString::fromStdString(barras)));
 

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -168,6 +170,35 @@ TEST_F(PainelEmail, RecusasDoBotaoEmail) {
   EXPECT_TRUE(modal);
   EXPECT_EQ(painel_->pfConfigEmail()->Form()->windowTitle(), "Enviar Email");
   EXPECT_FALSE(painel_->pfConfigEmail()->Form()->isVisible());
+}
+
+// The panel as the user sees it: no caption cut, every button says what it
+// does, each button has its mnemonic; a picture goes to the build folder.
+TEST_F(PainelEmail, CabeNaJanelaETemAtalhos) {
+  QImage imagem;
+  QTimer::singleShot(0, &janela_, [&] {
+    QWidget* janela = painel_->pfConfigEmail()->Form();
+    for (QLabel* l : janela->findChildren<QLabel*>()) {
+      if (!l->isVisible()) continue;
+      EXPECT_GE(l->width(), l->minimumSizeHint().width()) << l->text().toStdString();
+    }
+    for (QCheckBox* c : janela->findChildren<QCheckBox*>()) {
+      if (!c->isVisible()) continue;
+      EXPECT_GE(c->width(), c->sizeHint().width()) << c->text().toStdString();
+    }
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || qobject_cast<QCheckBox*>(b)) continue;
+      EXPECT_TRUE(!b->text().isEmpty() || !b->icon().isNull()) << b->toolTip().toStdString();
+    }
+    for (QPushButton* b : {painel_->btnOK(), painel_->btnFechar(), painel_->btnMensagem(), painel_->btDefinirPadrao()})
+      EXPECT_TRUE(b->text().contains('&')) << b->text().toStdString();
+    EXPECT_EQ(painel_->btnGravarAssuntoEmail()->text(), "&Gravar");
+    imagem = janela->grab().toImage();
+    painel_->btnFechar()->click();
+  });
+  painel_->btEmailClick();
+  ASSERT_FALSE(imagem.isNull());
+  EXPECT_TRUE(imagem.save(QStringLiteral(COBRANCA_TEST_OUTPUT) + "/painel-email.png"));
 }
 
 TEST_F(PainelEmail, AberturaComMensagemEAssunto) {
@@ -411,15 +442,27 @@ TEST_F(PainelEmail, ServidorDeEmail) {
   EXPECT_TRUE(mail.IsHTML);
   EXPECT_TRUE(mail.VerifyPeer);
 
-  // Neither the account nor PARAM: the texts that make the server refuse.
-  painel_->ConfigurarEmail();
-  EXPECT_EQ(mail.Host, "ERRO");
-  EXPECT_EQ(mail.Port, "25");
-  EXPECT_EQ(mail.Username, "ERRO");
-  EXPECT_EQ(mail.From, "ERRO");
-  EXPECT_EQ(mail.FromName, "ERRO");
-  EXPECT_TRUE(mail.SetSSL);
-  EXPECT_TRUE(mail.SetTLS);
+  // Neither the account nor PARAM: nothing is sent, and the panel names the
+  // setting to fill; no placeholder reaches the mail component.
+  EXPECT_EQ(Falha([&] { painel_->ConfigurarEmail(); }),
+            "Servidor de email não configurado: informe o parâmetro HOST do grupo SMTP_COBRANCA_BOLETO (ou o "
+            "\"Host:\" e o \"Usuário:\" do grupo SMTP da conta de cobrança). Nenhum email foi enviado.");
+  EXPECT_EQ(mail.Host, "127.0.0.1");
+  EXPECT_TRUE(painel_->reMens()->toPlainText().startsWith("Servidor de email não configurado"));
+  // A host and no sender: the sender's setting is named.
+  Parametro("SMTP_COBRANCA_BOLETO", "HOST", "smtp.example.com");
+  EXPECT_EQ(Falha([&] { painel_->ConfigurarEmail(); }),
+            "Remetente do email não configurado: informe o parâmetro EMAIL_REMETENTE do grupo "
+            "SMTP_COBRANCA_BOLETO. Nenhum email foi enviado.");
+  // The account's server without a host names the account's field.
+  TContaCobranca semHost = ContaTeste();
+  semHost.EMAIL_USUARIO_CC = "boletos@empresa.com.br";
+  painel_->SetConta(semHost);
+  EXPECT_EQ(Falha([&] { painel_->ConfigurarEmail(); }),
+            "Servidor de email não configurado: informe o campo \"Host:\" do grupo SMTP da conta de cobrança. "
+            "Nenhum email foi enviado.");
+  painel_->SetConta(ContaTeste());
+  inst_.Erp().Exec("DELETE FROM PARAM WHERE GRUPO_PA = 'SMTP_COBRANCA_BOLETO'");
 
   // A server with TLS from the first byte and a login it checks.
   nettest::TempDir dir;
@@ -461,7 +504,7 @@ TEST_F(PainelEmail, ServidorDeEmail) {
   painel_->edSenha()->setText("senha-errada-123");
   painel_->ConfigurarEmail();
   EXPECT_ANY_THROW(enviar());
-  const QString log = painel_->reMens()->toPlainText();
+  const QString log = painel_->reMens()->toPlainText().split('\n').last();
   EXPECT_TRUE(log.startsWith("Erro ao enviar email. ")) << log.toStdString();
   EXPECT_FALSE(log.contains("senha-errada-123"));
   EXPECT_EQ(painel_->reMens()->textColor(), QColor(Qt::red));
@@ -668,7 +711,7 @@ TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
   EXPECT_EQ(mails[1].headers.at("subject"), "ACME - Boleto de cobrança nº 000102-A/1");
   EXPECT_EQ(
       Html(mails[1]),
-      "<p>Comércio Ação &amp; Cia Ltda: Nº 000102-A/1, com vencimento em 02/05/2024. R$ 2348,10 - ACME</p>");
+      "<p>Comércio Ação &amp; Cia Ltda: Nº 000102-A/1, com vencimento em 02/05/2024. R$ 2.348,10 - ACME</p>");
 
   // The PDF, named after the receivable, in the due month's folder.
   const auto& pdf = mails[0].parts.back();
@@ -696,7 +739,8 @@ TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
                 "Msg: Email enviado com sucesso para financeiro@jose.example.com",
                 "Msg: Boleto: 000102-A/1. Enviando email para Comércio Ação & Cia Ltda "
                 "(contato@acao.example.com).",
-                "Msg: Email enviado com sucesso para contato@acao.example.com"}));
+                "Msg: Email enviado com sucesso para contato@acao.example.com",
+                "Msg: Resumo: 2 email(s) enviado(s)."}));
   // The listing is back on the row that was current.
   EXPECT_EQ(listagem_.FieldByName("ID_DP").AsInteger(), 4);
 }
@@ -732,7 +776,9 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
                    "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
                    "Email não cadastrado.",
                    "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
-                   "Preposta. Email não cadastrado."}));
+                   "Preposta. Email não cadastrado.",
+                   "Erro: Resumo: 1 email(s) enviado(s); 1 boleto(s) não enviado(s):",
+                   "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado."}));
 
   // With a contact department set, its first contact alone; without such a
   // contact, the client's address alone (flagged contacts not added).
@@ -818,6 +864,93 @@ TEST_F(EnvioEmail, AgrupadosPorCliente) {
   EXPECT_EQ(motor_.pdfs[0].titulos, 2);
   EXPECT_EQ(motor_.pdfs[0].senha, "112223");
   EXPECT_EQ(passos_, 3);
+}
+
+// The messages as a mail reader gets them, parsed by Python's e-mail package
+// in the test server: the plain-text part is the message's text (line
+// breaks, no tags, no references), the PDF is a file attachment named as
+// the boletos' file, each client gets all its boletos, and a malformed
+// address skips its client only, named in the closing summary.
+TEST_F(EnvioEmail, MensagensLidasPorUmLeitorDeEmail) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "financeiro@jose.example.com", QDate(2024, 4, 1)});
+  Adicionar({2, "000101", "B", 1, 1, "José Conceição", "financeiro@jose.example.com", QDate(2024, 5, 1),
+             "1234.56"});
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "ma@@example..com", QDate(2024, 4, 2)});
+  Adicionar({4, "000103", "A", 1, 4, "Comércio <Ação> & Cia", "sem-arroba.example.com; sj@saojoao.example.com",
+             QDate(2024, 4, 3)});
+  painel_->pfConfigEmailShow();  // the standard message, as the editor holds it
+  painel_->chkEnviarBoletosClienteAgrupados()->click();
+  painel_->btnOK()->click();
+  ASSERT_TRUE(mensagens_.Mostradas().empty()) << mensagens_.Mostradas()[0].Texto.toStdString();
+
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  auto parte = [](const nettest::ReceivedMail& m, const std::string& tipo) -> const nettest::MimePartInfo* {
+    for (const auto& p : m.parts)
+      if (p.type == tipo) return &p;
+    return nullptr;
+  };
+  const struct {
+    const char* para;
+    const char* arquivo;
+    const char* texto;
+  } esperados[] = {
+      {"financeiro@jose.example.com", "José Conceição.pdf",
+       "Boleto de Cobrança\n\nA/C: José Conceição\n\nSegue anexo, arquivo do boleto:\n"
+       "Nº 000101-A/1, no valor de R$ 102,50, com vencimento em 01/04/2024.\n"
+       "Nº 000101-B/1, no valor de R$ 1.237,06, com vencimento em 01/05/2024.\n\n\n"
+       "Atenciosamente,\n\nACME"},
+          // (The group's list ends each line with a break, and the standard
+      // message's "[LISTA]<BR>" adds one: the HTML shows two empty lines.)
+      // The malformed address is left out; the client's other one gets it.
+      {"sj@saojoao.example.com", "Comércio <Ação> & Cia.pdf",
+       "Boleto de Cobrança\n\nA/C: Comércio <Ação> & Cia\n\nSegue anexo, arquivo do boleto:\n"
+       "Nº 000103-A/1, no valor de R$ 102,50, com vencimento em 03/04/2024.\n\n\n"
+       "Atenciosamente,\n\nACME"},
+  };
+  for (size_t i = 0; i < std::size(esperados); ++i) {
+    const auto& m = mails[i];
+    const auto& e = esperados[i];
+    EXPECT_TRUE(m.defects.empty()) << i;
+    EXPECT_EQ(m.recipients.at(0), e.para);
+    const nettest::MimePartInfo* texto = parte(m, "text/plain");
+    const nettest::MimePartInfo* pdf = parte(m, "application/pdf");
+    ASSERT_TRUE(texto && pdf && parte(m, "text/html")) << i;
+    EXPECT_EQ(texto->charset, "utf-8");
+    std::string lido = m.PartBytes(texto->index);
+    for (size_t at; (at = lido.find("\r\n")) != std::string::npos;) lido.replace(at, 2, "\n");
+    EXPECT_EQ(lido, e.texto) << i;
+    EXPECT_EQ(pdf->disposition, "attachment");
+    EXPECT_EQ(pdf->fileName, e.arquivo);
+    EXPECT_EQ(m.PartBytes(pdf->index), boltest::MotorTeste::Conteudo(bol::TBolBoletoFCFiltro::fiPDF));
+  }
+  // One PDF per client holding all its boletos; none for the skipped client.
+  ASSERT_EQ(motor_.pdfs.size(), 2u);
+  EXPECT_EQ(motor_.pdfs[0].titulos, 2);
+  EXPECT_EQ(motor_.pdfs[1].titulos, 1);
+  EXPECT_EQ(Enviado(3), "null");
+  EXPECT_EQ(Enviado(4), "12/12/2026 10:30");
+  EXPECT_EQ(log_.mid(2),
+            (QStringList{"Erro: Boleto: 000102/1. Endereço de email inválido para Maria da Graça Müller: "
+                         "\"ma@@example..com\".",
+                         "Erro: Boleto: 000103/1. Endereço de email inválido para Comércio <Ação> & Cia: "
+                         "\"sem-arroba.example.com\".",
+                         "Msg: Boleto: 000103/1. Enviando email para Comércio <Ação> & Cia "
+                         "(sj@saojoao.example.com).",
+                         "Msg: Email enviado com sucesso para sj@saojoao.example.com",
+                         "Erro: Resumo: 2 email(s) enviado(s); 1 boleto(s) não enviado(s):",
+                         "Erro: Não enviado: Boleto: 000102/1, Maria da Graça Müller: endereço de email "
+                         "inválido (ma@@example..com)."}));
+
+  // One message per boleto: the same skip, and the run goes on.
+  painel_->chkEnviarBoletosClienteAgrupados()->click();
+  painel_->btnOK()->click();
+  const auto mais = servidor_.Messages();
+  ASSERT_EQ(mais.size(), 5u);
+  EXPECT_EQ(mais[4].recipients.at(0), "sj@saojoao.example.com");
+  EXPECT_EQ(log_.last(),
+            "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: endereço de email inválido "
+            "(ma@@example..com).");
 }
 
 TEST_F(EnvioEmail, FalhaDeEnvioNaoCarimbaEInformaClaramente) {

@@ -290,9 +290,9 @@ TEST_F(DocumentosCobreBemX, CamposDoDocumento) {
   EXPECT_EQ(d.CPFSacado, "");
   EXPECT_EQ(d.CepSacado, "03001000");
   EXPECT_EQ(d.BairroSacado, "Brás");
-  EXPECT_EQ(d.DataDocumento, "11/12/2026");
+  EXPECT_EQ(d.DataDocumento, "02/11/2026");
   EXPECT_EQ(d.DataVencimento, "15/01/2027");
-  EXPECT_EQ(d.DataProcessamento, "02/11/2026");
+  EXPECT_EQ(d.DataProcessamento, "11/12/2026");
   EXPECT_EQ(d.ValorDocumento, M("101.50"));
   EXPECT_DOUBLE_EQ(d.PercentualJurosDiaAtraso, 0.33);
   EXPECT_EQ(d.SacadorAvalista, "Sacador Ltda");

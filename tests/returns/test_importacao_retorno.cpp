@@ -259,6 +259,8 @@ TEST_F(ImportacaoRetornoTest, RecusasAntesDeLer) {
        QStringLiteral("É necessário selecionar uma conta de cobrança.")},
       {"no file", false, &*conta_, arquivo + QStringLiteral("x"),
        QStringLiteral("O arquivo de retorno não existe.")},
+      {"file field empty", false, &*conta_, QStringLiteral("  "),
+       QStringLiteral("É necessário selecionar o arquivo de retorno.")},
       {"bank not served", false, &outroBanco, arquivo,
        QStringLiteral("Banco não suportado para este tipo de configuração.")},
       {"Bradesco test file", false, &*conta_, teste,
