@@ -13,7 +13,6 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "boleto/Win1252.h"
 #include "data/FbConnection.h"
@@ -201,36 +200,6 @@ void RunIsql(const QString& script) {
 
 void RunIsqlWin1252(const QString& script) {
   RunIsqlBytes(QByteArray::fromStdString(bol::Utf8ToWin1252(script.toStdString())), QStringLiteral("WIN1252"));
-}
-
-bool WaitForActiveStatement(const QString& path, const QString& sqlStart, std::chrono::milliseconds timeout,
-                            const std::atomic<bool>* stop) {
-  const QString name = UniqueName("testdb-monitor");
-  bool seen = false;
-  QString error;
-  {
-    QSqlDatabase db = OpenFirebird(name, path);
-    // Each query runs in a transaction of its own, so each sees a new
-    // snapshot of the monitoring tables.
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
-        "MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH ?"));
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!seen && std::chrono::steady_clock::now() < end && !(stop && stop->load())) {
-      q.bindValue(0, sqlStart);
-      if (!q.exec() || !q.next()) {
-        error = DatabaseMessage(q.lastError());
-        break;
-      }
-      seen = q.value(0).toInt() > 0;
-      q.finish();
-      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  CloseFirebird(name);
-  if (!error.isEmpty()) throw std::runtime_error("MON$STATEMENTS: " + error.toStdString());
-  return seen;
 }
 
 void TestDatabase::CreateEmpty(const QString& path, const QString& charset) {

@@ -17,8 +17,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <atomic>
-#include <chrono>
 #include <ostream>
 
 // Readable QString values in test failure messages.
@@ -43,7 +41,7 @@ QString FixturesDir();
 
 // Points the embedded engine's lock and temporary folders (FIREBIRD_LOCK,
 // FIREBIRD_TMP) at a folder of this user for the tests, unless already set.
-// The isql-fb processes started here inherit them.
+// The isql-fb processes the helper starts inherit them.
 void PrepareFirebirdForTests();
 
 // Runs an isql-fb script (UTF8 connection, stops at the first error); throws
@@ -52,17 +50,6 @@ void RunIsql(const QString& script);
 // The same with the script sent as Windows-1252 bytes over a WIN1252
 // connection: its literals reach NONE columns as Windows-1252 bytes.
 void RunIsqlWin1252(const QString& script);
-
-// Waits until another attachment of the database at `path` runs a statement
-// whose text starts with `sqlStart` (MON$STATEMENTS, state active), looking
-// through a connection of its own every few milliseconds: a statement that
-// meets a row an open transaction holds stays active while it waits for it.
-// So a test that holds a row can end its transaction once the other side is
-// seen waiting, however slow the machine. False when `timeout` passes first,
-// or as soon as `stop` (when given) holds true.
-bool WaitForActiveStatement(const QString& path, const QString& sqlStart,
-                            std::chrono::milliseconds timeout = std::chrono::seconds(60),
-                            const std::atomic<bool>* stop = nullptr);
 
 class TestDatabase {
  public:
