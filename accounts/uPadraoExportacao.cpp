@@ -814,7 +814,7 @@ void TfrmContasCobranca::CarregarContasErp() {
 }
 
 // ---------------------------------------------------------------------------
-// Helpers
+// Small functions of the screen
 
 void TfrmContasCobranca::Executar(void (TfrmContasCobranca::*operacao)()) {
   ExecutarMostrandoErro(TituloPadrao(TTipoMensagem::Erro), [this, operacao] { (this->*operacao)(); });

@@ -30,13 +30,22 @@ using TO = TBolTipoOcorrencia;
 using banco_comum::Primeiro;
 using banco_comum::Significativos;
 
-// The messages of a title as one text, lines run on without separator and
-// without any CR or LF.
+// The messages of a title as one text: each line trimmed, its CR and LF
+// dropped, and the lines that hold anything joined by a blank, so that the
+// cut at a word end that follows never glues the last word of a line to the
+// first of the next ("APOS," and "JUROS" stay two words).
 std::string MensagemCorrida(const TBolLinhas& linhas) {
   std::string m;
-  for (const std::string& l : linhas)
+  std::string linha;
+  for (const std::string& l : linhas) {
+    linha.clear();
     for (char c : l)
-      if (c != '\r' && c != '\n') m += c;
+      if (c != '\r' && c != '\n') linha += c;
+    const std::string_view texto = Trim(linha);
+    if (texto.empty()) continue;
+    if (!m.empty()) m += ' ';
+    m += texto;
+  }
   return m;
 }
 
@@ -142,7 +151,7 @@ struct Titulo240 {
   std::int64_t diasProtesto = 0;
   std::string_view tipoSacado;  // "1" or "2", from the payer's document
   std::string_view tipoAvalista;
-  // The messages run on, as the file writes them (upper case without
+  // The messages joined (MensagemCorrida), as the file writes them (upper case without
   // accents), and in the five lines of 40 of segment S, each ending where a
   // word ends.
   std::string mensagem;
@@ -494,7 +503,7 @@ struct Titulo400 {
   std::int64_t sequencia = 0;
   std::string_view movimento;
   std::string_view especie;
-  std::string mensagem;  // the message lines, trimmed and run on, 40 at most
+  std::string mensagem;  // the message lines joined (MensagemCorrida), 40 at most
 };
 
 // Detail "1" (Sicoob CNAB 400).
@@ -591,13 +600,6 @@ constexpr Field<Titulo400> kDetalhe400[] = {
 };
 static_assert(Covers(kDetalhe400, 400));
 constexpr Record kRegDetalhe400{"detalhe CNAB 400", 400, kDetalhe400, Upper};
-
-// The message lines trimmed and run on (the field keeps the words that fit).
-std::string Mensagem400(const TBolLinhas& linhas) {
-  std::string m;
-  for (const std::string& l : linhas) m += Trim(l);
-  return m;
-}
 
 }  // namespace
 
@@ -712,7 +714,7 @@ void TBolBancoob::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRe
   c.movimento = CodigoMovimento400(ATitulo.OcorrenciaOriginal.Tipo);
   const std::string_view especie = Trim(ATitulo.EspecieDoc);
   c.especie = CodigoEspecie(kEspecies400, especie, especie);
-  c.mensagem = Mensagem400(ATitulo.Mensagem);
+  c.mensagem = MensagemCorrida(ATitulo.Mensagem);  // the field keeps the words that fit
   aRemessa.emplace_back(cnab::Escritor().Write<kRegDetalhe400>(c));
 }
 

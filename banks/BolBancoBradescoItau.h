@@ -1,5 +1,5 @@
 #pragma once
-// What the Bradesco (237) and Itaú (341) layouts share besides the helpers of
+// What the Bradesco (237) and Itaú (341) layouts share besides the functions of
 // banks/BolBancoComum.h: the start of their CNAB 240 detail segments and the
 // remittance movement code of a command taken from a per-layout table.
 // Internal to banks/; no other layout includes it.

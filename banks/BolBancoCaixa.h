@@ -64,7 +64,7 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // Check digit of FormatarCodigoCedente (same rule as the "nosso número").
   std::string CalcularDVCedente(const TBolTitulo& ATitulo);
 
-  // Helpers of the records. Those taking a title fail with the carteira
+  // Pieces of the records. Those taking a title fail with the carteira
   // message ("Carteira Inválida.\r\nUtilize \"RG\" ou \"SR\"") for any
   // carteira other than "RG" and "SR" (upper case, compared exactly).
   //

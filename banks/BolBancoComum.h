@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers that several bank layouts share word for word: numbers and
+// Small functions that several bank layouts share word for word: numbers and
 // digits put into zero-filled fields, the integer value of a numeric text,
 // address parts joined by blanks, the first character of a text, the
 // amount the records write for a value that may be negative, the file's own

@@ -19,29 +19,31 @@
 //
 // Every bank has a logo in the logo folder. Each benchmark runs without PIX
 // data (argument pix:0) and with a PIX QR code on every title (pix:1). Every
-// repetition draws 200 titles never drawn before: payer, amount, due date,
-// document and nosso número all new, so the PDF writer's caches (laid-out
+// iteration draws 200 titles never drawn before in the process: payer,
+// amount, due date, document and nosso número all new (the pass counter
+// goes on across Google Benchmark's calls of a benchmark, its repetitions
+// and the benchmarks after it), so the PDF writer's caches (laid-out
 // texts, compressed font subsets, QR codes) hold nothing of a title's own,
 // and only what every boleto shares (the template's fixed content, fonts,
 // logos) is found again. Before timing, each benchmark checks that its files
 // were written and start as a PDF.
 //
-// With --frio=CASE [--pix] the program draws one round of a case (PorBoleto,
+// With --frio=CASE [--pix] the program draws one pass of a case (PorBoleto,
 // EmLote, UmArquivo) and ends: timed as a whole process (start to exit), that
 // is the figure of a first run, the caches empty; --frio=Nada sets up the
 // same scene and draws nothing, the part of those times that is not the run.
-// With --rodadas=N after it, N rounds of new titles in that process: the
-// instructions of N rounds less those of one, over N-1 rounds, are the cost
-// of a warm round, counted apart from the first (callgrind).
+// With --rodadas=N after it, N passes of new titles in that process: the
+// instructions of N passes less those of one, over N-1 passes, are the cost
+// of a warm pass, counted apart from the first (callgrind).
 //
 // With --amostras=FOLDER the program writes the sample PDFs of the titles
-// of round 0, every third with PIX data (the first eight boletos one file
+// of pass 0, every third with PIX data (the first eight boletos one file
 // each, two per bank, both ways, the screen's in the subfolder "em-lote",
 // and the 200 in one file; with --todas after it, all 200 boletos one file
 // each, both ways) into FOLDER and ends, so that the text, barcodes and
 // pages of two builds can be compared with pdftotext, zbarimg and pdftoppm.
-// With --rodada=N (N > 0) after them, the titles of round N instead: the
-// payers, amounts and dates of a timed round, which the caches never saw.
+// With --rodada=N (N > 0) after them, the titles of pass N instead: the
+// payers, amounts and dates of a timed pass, which the caches never saw.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -144,8 +146,9 @@ constexpr int kNumBancos = static_cast<int>(std::size(kBancos));
 const char* const kPagadores[] = {"José da Silva", "Maria Souza", "Ana Lima", "Pedro Alves", "Lúcia Ferreira",
                                   "Comércio de Peças Ltda"};
 
-// Parts of the payers' names of the rounds after the first: 20 x 20 x 20
-// names, a new one for each title of the first 40 rounds.
+// Parts of the payers' names of the passes after the first: 20 x 20 x 20
+// names, a new one for each title of the first 40 passes; the passes after
+// them add the number of the turn of 8,000 names to keep every name new.
 const char* const kNomes[] = {"José",    "Maria",   "Ana",      "Pedro",   "Lúcia",     "João",    "Francisca",
                               "Antônio", "Luíza",   "Carlos",   "Beatriz", "Raimundo",  "Márcia",  "Sebastião",
                               "Conceição", "Fábio", "Íris",     "Otávio",  "Ângela",    "Wagner"};
@@ -153,10 +156,18 @@ const char* const kSobrenomes[] = {"Silva",   "Souza",   "Lima",    "Alves",   "
                                    "Ribeiro", "Carvalho", "Gomes",  "Martins", "Rocha",    "Mendes",    "Barbosa",
                                    "Cardoso", "Nogueira", "Quintão", "Zanetti", "Xavier",  "Brandão"};
 
-// The round of the benchmark. Round 0 draws the titles of the sample files;
-// every later round titles of its own (and new PIX texts: the report module
-// keeps the QR matrices of texts it drew), as a real run of boletos does.
+// The pass of the benchmark. Pass 0 draws the titles of the sample files
+// (and of the check before timing); every later pass titles of its own (and
+// new PIX texts: the report module keeps the QR matrices of texts it drew),
+// as a real run of boletos does.
 int gRodada = 0;
+// The last pass drawn in this process: Google Benchmark calls a benchmark
+// several times (to size its iterations, once per repetition), and each
+// call goes on from here, so no timed pass draws titles drawn before.
+int gUltimaRodada = 0;
+int NovaRodada() {
+  return gRodada = ++gUltimaRodada;
+}
 // Every n-th title has PIX data (0: none). The sample files: every third.
 int gPixACada = 3;
 
@@ -174,11 +185,14 @@ std::string Pagador(int i) {
   if (gRodada == 0) return kPagadores[i % std::size(kPagadores)];
   const std::size_t n = static_cast<std::size_t>(gRodada) * kBoletos + static_cast<std::size_t>(i);
   constexpr std::size_t k = std::size(kNomes);
-  return std::string(kNomes[n % k]) + " " + kSobrenomes[n / k % k] + " " + kSobrenomes[n / (k * k) % k];
+  std::string nome =
+      std::string(kNomes[n % k]) + " " + kSobrenomes[n / k % k] + " " + kSobrenomes[n / (k * k) % k];
+  if (const std::size_t volta = n / (k * k * k); volta > 0) nome += " " + std::to_string(volta);
+  return nome;
 }
 
 // Title i of the list: its own number, payer, value and due date, all new in
-// every round.
+// every pass.
 void AdicionarTitulo(TBolBoleto& boleto, const Banco& banco, int i) {
   const int n = gRodada * kBoletos + i;
   TBolTitulo& t = boleto.CriarTituloNaLista();
@@ -324,7 +338,7 @@ void BM_PdfPorBoleto(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    ++gRodada;
+    NovaRodada();
     auto lotes = cenario.Lotes();
     for (int i = 0; i < kBoletos; ++i) benchmark::DoNotOptimize(cenario.PdfDoBoleto(i, saida));
     for (auto& lote : lotes) lote->Concluir();
@@ -354,7 +368,7 @@ void BM_PdfPorBoletoEmLote(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    ++gRodada;
+    NovaRodada();
     cenario.PdfsEmLote(kBoletos, saida);
   }
   state.SetItemsProcessed(state.iterations() * kBoletos);
@@ -379,7 +393,7 @@ void BM_PdfUmArquivo(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    ++gRodada;
+    NovaRodada();
     Componente& lote = cenario.Lote(kBoletos);
     state.ResumeTiming();
     benchmark::DoNotOptimize(cenario.PdfDoLote(lote, arquivo));
@@ -395,7 +409,7 @@ BENCHMARK(BM_PdfUmArquivo)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
-// One round of a case in a new process (--frio), or `rodadas` rounds of new
+// One pass of a case in a new process (--frio), or `rodadas` passes of new
 // titles; 0 when their files were written.
 int Frio(const std::string& caso, bool pix, int rodadas) {
   gPixACada = pix ? 1 : 0;
@@ -404,10 +418,11 @@ int Frio(const std::string& caso, bool pix, int rodadas) {
   const QString saida = dir.filePath(QStringLiteral("pdf"));
   QDir().mkpath(saida);
   // The process and the scene alone (the application, the components, the
-  // logos): what the other cases' process times hold beside their round.
+  // logos): what the other cases' process times hold beside their pass.
   if (caso == "Nada") return 0;
   if (caso != "UmArquivo" && caso != "PorBoleto" && caso != "EmLote") return 2;
-  for (gRodada = 1; gRodada <= rodadas; ++gRodada) {
+  for (int k = 0; k < rodadas; ++k) {
+    NovaRodada();
     if (caso == "UmArquivo") {
       if (!EhPdf(cenario.PdfDoLote(cenario.Lote(kBoletos), saida + QStringLiteral("/lote.pdf")))) return 1;
     } else if (caso == "PorBoleto") {

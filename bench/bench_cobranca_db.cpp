@@ -9,11 +9,14 @@
 // timed) and checks its result before reporting a time: the rows found, the
 // file's detail records and remittance rows, the occurrences imported, the
 // receivables settled. Every case runs once (the step changes the database).
-// The import also reports the read of its file alone (the component and the
-// bank's reader on the same file, `leitura_ms`) and the peak memory of the
-// import beyond what the process held before it (`pico_MiB`, and per MiB of
-// the file), the memory the earlier steps freed given back to the system
-// first.
+// CPU time is the whole process's (the embedded engine's own threads
+// included). The export, the import and the processing report the peak
+// memory of the process during the step (`pico_MiB`, and in KiB per
+// receivable), what it held before the step (`antes_MiB`), the memory the
+// earlier steps freed given back to the system first. The import also
+// reports the read of its file alone, title by title as the import reads it
+// (the component and the bank's reader on the same file, CPU of the reading
+// thread, `leitura_cpu_ms`), and the file's size.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +26,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -73,6 +78,32 @@ class MensagensSim : public TMensagens {
   }
   bool Perguntar(const QString&, const QString&) override { return true; }
   bool ConfirmarPalavra(const QString&, const QString&, const QString&) override { return true; }
+};
+
+// The peak memory of one step: the process's high-water mark set back to its
+// present use just before the step. The memory the earlier steps freed is
+// given back to the system first: otherwise the step could fill it again
+// without the process growing, and its own need would not show.
+// With COBRANCA_BENCH_ETAPA=FILE in the environment, the step about to be
+// measured writes its name to FILE, so that a profiler can be attached to
+// that step alone.
+class Pico {
+ public:
+  explicit Pico(const char* etapa) {
+    if (const char* arquivo = std::getenv("COBRANCA_BENCH_ETAPA")) std::ofstream(arquivo) << etapa << '\n';
+    malloc_trim(0);
+    antes_ = StatusKiB("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+  }
+  void Informar(benchmark::State& state, int duplicatas) const {
+    const double pico = StatusKiB("VmHWM");
+    state.counters["antes_MiB"] = antes_ / 1024.0;
+    state.counters["pico_MiB"] = pico / 1024.0;
+    state.counters["pico_KiB_por_duplicata"] = pico / duplicatas;
+  }
+
+ private:
+  double antes_ = 0;
 };
 
 class ReportUiMudo : public controls::TReportModuleUi {
@@ -213,6 +244,10 @@ class Cenario {
 
   void Exportar() { Envio().btExportarClick(); }
 
+  // The remittance screen closed, as the user leaves it for the return
+  // screen: its grid of the N receivables is not the return's memory.
+  void FecharEnvio() { envio_.reset(); }
+
   // The export's file and rows; keeps the details for the return.
   bool ConferirExportacao() {
     if (!mensagens_.Erros.isEmpty()) return false;
@@ -247,6 +282,9 @@ class Cenario {
       retorno_->SelecionarConta(kConta);
       const QString arquivo = pasta_.filePath(QStringLiteral("CB170325.RET"));
       importacaoteste::Gravar(arquivo, importacaoteste::Retorno400Bradesco(detalhes_, 2, "00001"));  // the account's agency
+      // The details served to write the bank's file; the benchmark's own
+      // record of them is not the import's memory.
+      std::vector<importacaoteste::Detalhe400>().swap(detalhes_);
       retorno_->edtArquivoRetorno()->setText(arquivo);
     }
     return *retorno_;
@@ -324,21 +362,27 @@ void BM_ExportacaoRemessa(benchmark::State& state) {
   Cenario c(static_cast<int>(state.range(0)), 0);
   if (!c.Pesquisar()) return Falhou(state, c, "pesquisa");
   c.MarcarNovas();
+  const Pico pico("exportação");
   for (auto _ : state) c.Exportar();
-  if (!c.ConferirExportacao()) Falhou(state, c, "exportação");
+  if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
+  pico.Informar(state, static_cast<int>(state.range(0)));
 }
 
-// The read alone: the boleto component with the bank's reader on the file
-// the import read, as the import reads it (by its name).
-double MilissegundosDaLeitura(const QString& arquivo) {
+// The read alone, as the return screen's import reads: the boleto component
+// with the bank's reader on the file the import read, by its name, the
+// titles handed over one by one (LerRetornoTituloATitulo) and not kept.
+// The CPU time of the calling thread, which reads alone that way.
+double MilissegundosDaLeitura(const QString& arquivo, int& titulos) {
   bol::TBolBoleto boleto;
   boleto.Banco().SetTipoCobranca(bol::TBolTipoCobranca::cobBradesco);
   boleto.LeCedenteRetorno = true;
   boleto.NomeArqRetorno = arquivo.toStdString();
-  const auto inicio = std::chrono::steady_clock::now();
-  boleto.LerRetorno();
-  const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - inicio;
-  return ms.count();
+  titulos = 0;
+  timespec inicio{}, fim{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &inicio);
+  boleto.LerRetornoTituloATitulo([&titulos](const bol::TBolTitulo&) { ++titulos; });
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &fim);
+  return (fim.tv_sec - inicio.tv_sec) * 1e3 + (fim.tv_nsec - inicio.tv_nsec) / 1e6;
 }
 
 void BM_ImportacaoRetorno(benchmark::State& state) {
@@ -348,22 +392,16 @@ void BM_ImportacaoRetorno(benchmark::State& state) {
   c.MarcarNovas();
   c.Exportar();
   if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
+  c.FecharEnvio();
   c.Retorno();
-  // The peak is the process's high-water mark, set back to the present use
-  // just before the import. The memory the earlier steps freed is given
-  // back to the system first: otherwise the import could fill it again
-  // without the process growing, and its own need would not show.
-  malloc_trim(0);
-  const double antes = StatusKiB("VmRSS");
-  { std::ofstream("/proc/self/clear_refs") << "5"; }
+  const Pico pico("importação");
   for (auto _ : state) c.Importar();
-  const double pico = StatusKiB("VmHWM") - antes;
   if (!c.ConferirImportacao()) return Falhou(state, c, "importação");
-  const double arquivoMiB = static_cast<double>(QFile(c.ArquivoRetorno()).size()) / (1024.0 * 1024.0);
-  state.counters["arquivo_MiB"] = arquivoMiB;
-  state.counters["pico_MiB"] = pico / 1024.0;
-  state.counters["pico_por_MiB_do_arquivo"] = pico / 1024.0 / arquivoMiB;
-  state.counters["leitura_ms"] = MilissegundosDaLeitura(c.ArquivoRetorno());
+  pico.Informar(state, static_cast<int>(state.range(0)));
+  state.counters["arquivo_MiB"] = static_cast<double>(QFile(c.ArquivoRetorno()).size()) / (1024.0 * 1024.0);
+  int titulos = 0;
+  state.counters["leitura_cpu_ms"] = MilissegundosDaLeitura(c.ArquivoRetorno(), titulos);
+  if (titulos != state.range(0)) return state.SkipWithError("leitura: títulos a menos");
 }
 
 void BM_ProcessamentoRetorno(benchmark::State& state) {
@@ -373,11 +411,14 @@ void BM_ProcessamentoRetorno(benchmark::State& state) {
   c.MarcarNovas();
   c.Exportar();
   if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
+  c.FecharEnvio();
   c.Importar();
   if (!c.ConferirImportacao()) return Falhou(state, c, "importação");
   std::vector<int> baixas;
+  const Pico pico("processamento");
   for (auto _ : state) baixas = c.Processar();
-  if (!c.ConferirProcessamento(baixas)) Falhou(state, c, "processamento");
+  if (!c.ConferirProcessamento(baixas)) return Falhou(state, c, "processamento");
+  pico.Informar(state, static_cast<int>(state.range(0)));
 }
 
 }  // namespace
@@ -390,13 +431,26 @@ BENCHMARK(BM_PesquisaRemessa)
     ->Args({10000, 10000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportacaoRemessa)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportacaoRetorno)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportacaoRemessa)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportacaoRetorno)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessamentoRetorno)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

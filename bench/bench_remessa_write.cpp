@@ -298,8 +298,9 @@ void BM_Remessa400Arquivo(benchmark::State& state) {
 // component set up by the bank's remittance case of tests/fixtures, whose
 // first title is repeated 100,000 times, every title with its own nosso
 // número, document, amount, due date and payer (kind, CPF or CNPJ, name,
-// address, CEP, city), new in every round (the titles are applied outside
-// the time), and GerarRemessa writing the file.
+// address, CEP, city), new in every pass of the process (the pass counter
+// goes on across Google Benchmark's calls and repetitions; the titles are
+// applied outside the time), and GerarRemessa writing the file.
 
 // The text of `obj` with the string value of `chave` replaced by `valor`.
 std::string ComValor(std::string obj, std::string_view chave, std::string_view valor) {
@@ -345,7 +346,11 @@ constexpr std::string_view kCidades[][2] = {
     {"Florianópolis", "SC"}, {"Macapá", "AP"}, {"belo horizonte", "MG"}, {"Salvador", "BA"},
     {"Curitiba", "PR"}, {"Cuiabá", "MT"}, {"Maceió", "AL"}, {"Porto Alegre", "RS"}};
 
-// The case's text with its list of titles made of `n` titles of round `rodada`.
+// The last pass of titles drawn in this process: every timed pass draws new
+// ones, however many times Google Benchmark calls a benchmark.
+int gUltimaRodada = 0;
+
+// The case's text with its list of titles made of `n` titles of pass `rodada`.
 std::string CasoComTitulos(const std::string& caso, int rodada, int n) {
   const std::size_t lista = caso.find("\"ListadeBoletos\": [");
   const std::size_t inicio = caso.find('{', lista);
@@ -426,7 +431,7 @@ void BM_Remessa400Banco(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
-    ++rodada;
+    rodada = ++gUltimaRodada;
     sessao.reset();
     sessao = aplicar();
     state.ResumeTiming();
@@ -434,7 +439,7 @@ void BM_Remessa400Banco(benchmark::State& state) {
     state.PauseTiming();
     conferir(caminho);
     // The screen writes every remittance under a new (pending) name: the
-    // next round does not pay for replacing this file (dropping its blocks
+    // next pass does not pay for replacing this file (dropping its blocks
     // takes the rename 15 ms for Bradesco's 40 MB, 55 ms for Itaú's 160).
     fs::remove(caminho);
     state.ResumeTiming();

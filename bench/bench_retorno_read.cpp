@@ -449,8 +449,9 @@ void BM_Retorno400Processo(benchmark::State& state) {
 // (NomeArqRetorno), read by the bank's own reader, the component set up by
 // the bank's test case of tests/fixtures. The file is the fixture's first
 // title repeated 100,000 times, every title with data of its own (nosso
-// número, due date, amount, amount paid) and new data in every round, so no
-// repetition reads what an earlier one read.
+// número, due date, amount, amount paid) and new data in every pass, so no
+// iteration reads what an earlier one read: the pass counter goes on across
+// Google Benchmark's calls and repetitions of the benchmarks.
 
 struct Campo {
   int linha;  // 0: the title's first line; 1: its segment U
@@ -496,7 +497,10 @@ std::string Fixture(const BancoReal& b, const char* nome) {
   return LerTudo(std::filesystem::path(COBRANCA_FONTES) / "tests" / "fixtures" / b.pasta / nome);
 }
 
-// Title i of round `rodada`: what its lines say and the read gives back.
+// The last pass of titles written in this process.
+int gUltimaRodada = 0;
+
+// Title i of pass `rodada`: what its lines say and the read gives back.
 struct Dados {
   int64_t nosso;
   TDate vencimento;
@@ -599,7 +603,7 @@ std::unique_ptr<bolfile::Sessao> ComponenteReal(const BancoReal& b, const std::s
   return s;
 }
 
-// The first and the last title hold what round `rodada` wrote.
+// The first and the last title hold what pass `rodada` wrote.
 void ConferirReal(const BancoReal& b, const TBolBoleto& boleto, int rodada) {
   if (boleto.ListadeBoletos().Count() != kTitulos)
     throw EBolError(std::string(b.nome) + ": títulos lidos: " + IntToStr(boleto.ListadeBoletos().Count()));
@@ -637,7 +641,8 @@ void BM_RetornoDoArquivo(benchmark::State& state) {
   ConferirReal(b, componente->boleto, rodada);
   for (auto _ : state) {
     state.PauseTiming();
-    GravarArquivo(arquivo, RetornoReal(b, ++rodada));
+    rodada = ++gUltimaRodada;
+    GravarArquivo(arquivo, RetornoReal(b, rodada));
     if (novo) componente = ComponenteReal(b, arquivo);
     state.ResumeTiming();
     componente->boleto.LerRetorno();
@@ -666,7 +671,7 @@ BENCHMARK(BM_RetornoDoArquivo)
 
 // Cold: one read in a process of its own, for timing whole processes
 // (bench/README.md):
-//   --gerar=BANCO ARQUIVO RODADA  writes the return of that round;
+//   --gerar=BANCO ARQUIVO RODADA  writes the return of that pass;
 //   --ler=BANCO ARQUIVO RODADA    reads it once with a new component and
 //                                 checks it;
 //   --ler=BANCO ARQUIVO RODADA N  reads it N times with the same component

@@ -86,7 +86,7 @@ std::string DataNoFormato(TDate d, std::string_view formato) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Field helpers
+// Fields
 
 void FormatarNumero(char* destino, int64_t valor, std::size_t largura, std::string_view campo) {
   if (valor < 0)

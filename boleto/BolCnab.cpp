@@ -1,5 +1,5 @@
 // What the generic CNAB 400 and CNAB 240 records share: the thread's line
-// writer, the remittance start, and the defensive helpers of the readers.
+// writer, the remittance start, and the defensive checks of the readers.
 #include "boleto/BolCnab.h"
 
 #include <algorithm>

@@ -355,7 +355,7 @@ Header400 ContextoHeader400(TBolBancoClass& layout, int NumeroRemessa);
 Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
 
 // ---------------------------------------------------------------------------
-// Helpers of the return readers, for the generic ones and a layout's own.
+// What the return readers share, for the generic ones and a layout's own.
 
 // A return must hold at least one line after its header (the trailer, with
 // details before it): else EBolError "Linha 2: o arquivo de retorno termina

@@ -689,7 +689,7 @@ struct FieldPlace {
 [[noreturn]] void ThrowInt(const FieldPlace& f, std::int64_t v);
 [[noreturn]] void ThrowMoney(const FieldPlace& f, bol::Money v);
 
-// Word-at-a-time helpers (8 bytes, SWAR) shared by both writers.
+// Word-at-a-time functions (8 bytes, SWAR) shared by both writers.
 inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 inline constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Text helpers of the model. Text is UTF-8; every width counts characters
+// Text functions of the model. Text is UTF-8; every width counts characters
 // (code points), never bytes, so "Ação" is four characters wide.
 #include <cstddef>
 #include <cstdint>

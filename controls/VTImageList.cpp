@@ -100,7 +100,7 @@ void FillStandardImages(TVTImageList& list) {
   emit list.changed();
 }
 
-// --- bitmap helpers ---
+// --- bitmaps ---
 
 int ClampByte(int value) {
   if (value < 0) return 0;

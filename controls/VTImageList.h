@@ -108,7 +108,7 @@ class TVTImageList : public QObject {
 // and no captions. Items already in the list stay in front.
 void FillStandardImages(TVTImageList& list);
 
-// --- bitmap helpers of the disabled picture ---
+// --- bitmaps of the disabled picture ---
 
 // An integer clamped to 0..255.
 int ClampByte(int value);

@@ -1,6 +1,6 @@
 #pragma once
 // Small records and lists that the main data module, the search dialogs, the
-// helpers and the return processing pass between each other. None of them
+// general functions and the return processing pass between each other. None of them
 // touches the database.
 #include <QDate>
 #include <QDateTime>

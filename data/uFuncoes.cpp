@@ -482,15 +482,31 @@ bool VersaoMaior(const QString& a, const QString& b) {
 QString VersaoArquivo(const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.readAll();
   // The resource "VS_VERSION_INFO" (UTF-16) is followed, after its padding,
   // by the fixed information: signature 0xFEEF04BD, structure version, then
   // the file version as two 32-bit words (major.minor, release.build).
   static const QByteArray kChave =
       QByteArray::fromRawData("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32);
   static const QByteArray kAssinatura = QByteArray::fromRawData("\xBD\x04\xEF\xFE", 4);
-  const qsizetype chave = bytes.indexOf(kChave);
-  if (chave < 0) return {};
+  // The file is read a block at a time, not whole: the program's own file
+  // may be hundreds of megabytes, and only the resource is wanted. The text
+  // searched keeps the end of the block before, so a key that a block's end
+  // cuts is still found, and takes in what follows a key found.
+  constexpr qsizetype kBloco = 1 << 20;
+  constexpr qsizetype kAposChave = 8 + 16;  // padding, then up to the file version
+  QByteArray bytes;
+  qsizetype chave = -1;
+  while (chave < 0) {
+    const QByteArray bloco = f.read(kBloco);
+    if (bloco.isEmpty()) return {};
+    bytes = bytes.right(kChave.size() - 1) + bloco;
+    chave = bytes.indexOf(kChave);
+  }
+  while (bytes.size() < chave + kChave.size() + kAposChave) {
+    const QByteArray resto = f.read(chave + kChave.size() + kAposChave - bytes.size());
+    if (resto.isEmpty()) break;
+    bytes += resto;
+  }
   const qsizetype assinatura = bytes.indexOf(kAssinatura, chave + kChave.size());
   if (assinatura < 0 || assinatura > chave + kChave.size() + 8 || assinatura + 16 > bytes.size()) return {};
   auto palavra16 = [&](qsizetype pos) {

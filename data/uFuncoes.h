@@ -1,5 +1,5 @@
 #pragma once
-// General helpers that the screens and the main data module call: folders,
+// General functions that the screens and the main data module call: folders,
 // array searches, generator values, control numbers, the ERP's password
 // encoding, the per-column audit log, versions, text filters, URL encoding,
 // the UTF-8 handling of return files, business days, the folder-write test,

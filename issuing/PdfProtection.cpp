@@ -77,8 +77,8 @@ std::vector<QByteArray> SplitPdf(const QByteArray& pdf, const std::vector<int>& 
         throw std::runtime_error("page count beyond the document");
       QPDF part;
       part.emptyPDF();
-      QPDFPageDocumentHelper helper(part);
-      for (int i = 0; i < count; ++i) helper.addPage(pages[next++], false);
+      QPDFPageDocumentHelper paginas(part);
+      for (int i = 0; i < count; ++i) paginas.addPage(pages[next++], false);
       // The document's own entries (creation date, producer) as the whole
       // document has them.
       QPDFObjectHandle partInfo = QPDFObjectHandle::newDictionary();

@@ -1,6 +1,6 @@
 #pragma once
 // The one failure type of net/. Every failure of the HTTP client and of the
-// SMTP sender is a NetError (or, for the HTTP status helper, an
+// SMTP sender is a NetError (or, for the HTTP status check, an
 // HttpStatusError). Messages are in Portuguese and carry libcurl's own error
 // text where there is one; they never hold a password, a user name given for
 // authentication, nor the query string or user part of a URL. Callers that

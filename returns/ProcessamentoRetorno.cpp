@@ -301,9 +301,10 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       conta.BANCO_CO == QLatin1String("001") && conta.LAYOUT_RETORNO_CC == QLatin1String("CBR643");
   std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
+    const TNumeroControle nc = ControleDaLinha(ds);
     TLinha& linha = linhas.emplace_back();
-    linha.Controle = ControleDaLinha(ds);
-    const TNumeroControle& nc = linha.Controle;
+    linha.ID = nc.ID;
+    linha.Remessa = nc.Remessa;
     const bool pago = Logico(ds.FieldByName("Pagamento"));
     const TConferencia conferencia = ConferirOcorrencia(db, ds, nc, pago, conta.MotorCobreBemX());
     if (!conferencia.Linha.isEmpty()) {
@@ -381,7 +382,7 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
     TVTClientDataSet& oc = dados_.cdsOcorrencias();
     std::size_t i = 0;
     for (oc.First(); !oc.Eof(); oc.Next(), ++i)
-      if (linhas.at(i).Omitida) omitidas.insert(ChaveTarifa(linhas[i].Controle.ID, oc.FieldByName("CodigoOcorrencia").AsString()));
+      if (linhas.at(i).Omitida) omitidas.insert(ChaveTarifa(linhas[i].ID, oc.FieldByName("CodigoOcorrencia").AsString()));
   }
   TVTClientDataSet& ds = dados_.cdsTarifas();
   ds.CheckBrowseMode();
@@ -458,7 +459,7 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
   std::size_t linha = 0;
   for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
     if (linhas.at(linha).Omitida) continue;
-    const TNumeroControle& nc = linhas[linha].Controle;
+    const TLinha& nc = linhas[linha];
     const bool pago = Logico(ds.FieldByName("Pagamento"));
     auto q = Comando(
         db,

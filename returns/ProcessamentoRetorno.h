@@ -119,8 +119,13 @@ class TProcessamentoRetorno {
  private:
   // One occurrence row as processing applies it: the receivable and
   // remittance the import resolved, and whether it was left out.
+  // What the later steps need of a row: its receivable and remittance (as
+  // the import resolved them) and whether it was left out. Kept for every
+  // row of the return, so it holds no texts: numbers alone, nothing the
+  // heap must keep between the run's own allocations.
   struct TLinha {
-    TNumeroControle Controle;
+    int ID = 0;
+    int Remessa = 0;
     bool Omitida = false;
   };
   // Returns the rows in the order SegundaPassagem walks them; the payments

@@ -60,7 +60,7 @@ int ValorHex(char c) {
 
 }  // namespace
 
-// ---- Helpers ----
+// ---- Small functions ----
 
 bool AplicarProxy(net::HttpClient& request, const QString& usuario, const QString& senha,
                   const QProcessEnvironment& ambiente) {

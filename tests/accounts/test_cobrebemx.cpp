@@ -1,6 +1,6 @@
 // The CobreBemX interface as the screens drive it: the refusal on a
 // workstation without the component, the collections, and one remittance and
-// return round through a small fake.
+// return pass through a small fake.
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -77,12 +77,12 @@ TEST(BancoobGolden, Remessa240) {
                   {208, 210, "000"}, {211, 215, "00000"}, {216, 216, " "}, {217, 228, Zeros(12)},
                   {229, 230, Brancos(2)}, {231, 231, "0"}, {232, 240, Brancos(9)}},
                  "segmento R, título 1");
-  // The two lines run on without separator, in lines of 40 that end where
-  // a word ends.
+  // The two lines joined by a blank, in lines of 40 that end where a word
+  // ends: the last word of line 1 and the first of line 2 stay apart.
   ConferirCampos(l[5], 240,
                  {{1, 3, "756"}, {4, 7, "0001"}, {8, 8, "3"}, {9, 13, "00004"}, {14, 14, "S"}, {15, 15, " "},
-                  {16, 17, "01"}, {18, 18, "3"}, {19, 58, Texto("NAO RECEBER APOS 30 DIAS DO", 40)},
-                  {59, 98, Texto("VENCIMENTOJUROS DE R$ 0,15 AO DIA", 40)}, {99, 218, Brancos(120)}, {219, 240, Brancos(22)}},
+                  {16, 17, "01"}, {18, 18, "3"}, {19, 58, Texto("NAO RECEBER APOS 30 DIAS DO VENCIMENTO", 40)},
+                  {59, 98, Texto("JUROS DE R$ 0,15 AO DIA", 40)}, {99, 218, Brancos(120)}, {219, 240, Brancos(22)}},
                  "segmento S, título 1");
 
   // Title 2: a write-off command, carteira 3, parcel 2, distributed by the
@@ -156,8 +156,8 @@ TEST(BancoobGolden, Remessa400) {
   // Title 1: distributed by the bank, kind DMI written as its first two
   // characters, instructions
   // zero-filled, interest rate 1.5 and fine 2 with four decimals, a discount
-  // date without value, three message lines trimmed and run on, the words
-  // that fit in 40.
+  // date without value, three message lines trimmed and joined by blanks,
+  // the words that fit in 40.
   // The record's texts are upper case without accents.
   ConferirCampos(l[1], 400,
                  {{1, 1, "1"}, {2, 3, "02"}, {4, 17, "11222333000181"}, {18, 21, "3099"}, {22, 22, "5"},
@@ -172,7 +172,7 @@ TEST(BancoobGolden, Remessa400) {
                   {219, 220, "01"}, {221, 234, "00012345678909"}, {235, 274, Texto("JOAO DA SILVA", 40)},
                   {275, 311, Texto("RUA DAS FLORES 100", 37)}, {312, 326, Texto("CENTRO", 15)},
                   {327, 334, "12345678"}, {335, 349, Texto("SAO PAULO", 15)}, {350, 351, "SP"},
-                  {352, 391, Texto("PAGAR ATE O VENCIMENTOAPOS,", 40)}, {392, 393, "05"}, {394, 394, " "},
+                  {352, 391, Texto("PAGAR ATE O VENCIMENTO APOS, JUROS", 40)}, {392, 393, "05"}, {394, 394, " "},
                   {395, 400, "000002"}},
                  "detalhe, título 1");
   // Title 2: due-date change (06), parcel 3, kind NP (02), distributed by the
@@ -371,20 +371,25 @@ TEST_F(BancoobRemessa, PagadorDoSegmentoQ) {
 }
 
 TEST_F(BancoobRemessa, MensagensDoSegmentoS) {
-  // Three lines of 30 characters run on into one word longer than a line:
-  // it is cut every 40 characters, so chunk 1 holds line 1 and the first ten
-  // of line 2, and so on; a CR or LF inside a line is dropped.
+  // Three lines of 30 characters, each one word: joined by blanks, two do
+  // not fit in 40, so each chunk holds one line; a CR or LF inside a line
+  // is dropped, and an empty line adds no blank.
   TBolTitulo& t = Titulo();
   const std::string a(30, 'A'), b(30, 'B'), c(30, 'C');
-  t.Mensagem = {a, b + "\r\n", c};
+  t.Mensagem = {a, b + "\r\n", " ", c};
   const auto r = Registros(Bancoob().GerarRegistroTransacao240(t));
-  EXPECT_EQ(Campo(r[3], 19, 58), a + b.substr(0, 10));
-  EXPECT_EQ(Campo(r[3], 59, 98), b.substr(10) + c.substr(0, 20));
-  EXPECT_EQ(Campo(r[3], 99, 218), c.substr(20) + Brancos(110));
+  EXPECT_EQ(Campo(r[3], 19, 58), Texto(a, 40));
+  EXPECT_EQ(Campo(r[3], 59, 98), Texto(b, 40));
+  EXPECT_EQ(Campo(r[3], 99, 218), Texto(c, 40) + Brancos(80));
+  // Short lines share a chunk, a blank between them.
+  t.Mensagem = {"PAGAR ATE O VENCIMENTO", "APOS, JUROS"};
+  EXPECT_EQ(Campo(Registros(Bancoob().GerarRegistroTransacao240(t))[3], 19, 58),
+            Texto("PAGAR ATE O VENCIMENTO APOS, JUROS", 40));
   // Segment R carries the first 40 characters of lines 1 and 2.
   EXPECT_EQ(Campo(r[2], 100, 139), Texto(a, 40));
   EXPECT_EQ(Campo(r[2], 140, 179), Texto(b, 40));
-  // Beyond 200 characters nothing is written.
+  // A word longer than a chunk is cut every 40 characters; beyond 200
+  // characters nothing is written.
   t.Mensagem = {std::string(150, 'X'), std::string(100, 'Y')};
   const auto s = Registros(Bancoob().GerarRegistroTransacao240(t))[3];
   EXPECT_EQ(Campo(s, 179, 218), std::string(40, 'Y'));
@@ -425,7 +430,7 @@ TEST_F(BancoobRemessa, Detalhe400) {
   Bancoob().GerarRegistroTransacao400(t, remessa);
   ASSERT_EQ(remessa.size(), 2u);
   const std::string& d = remessa[1];
-  EXPECT_EQ(Campo(d, 352, 391), Texto("ABC", 40));
+  EXPECT_EQ(Campo(d, 352, 391), Texto("A B C", 40));
   // A discount date without a value is still written.
   EXPECT_EQ(Campo(d, 174, 192), "050325" + Zeros(13));
   EXPECT_EQ(Campo(d, 75, 76), "01");

@@ -475,7 +475,7 @@ const std::vector<CampoDoTitulo>& CamposDoTitulo() {
                          [campo](const T& t) { return t.Sacado->SacadoAvalista.*campo; }};
   };
   static const std::vector<CampoDoTitulo> campos = {
-      // Parts
+      // Lists of lines, and the objects the title holds: payer, guarantor, occurrence, NF-e list, QR code
       linhas("Mensagem", &T::Mensagem),
       linhas("Informativo", &T::Informativo),
       linhas("Detalhamento", &T::Detalhamento),

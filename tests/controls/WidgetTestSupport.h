@@ -1,5 +1,5 @@
 #pragma once
-// Shared helpers of the widget tests of controls/: the offscreen application,
+// What the widget tests share of controls/: the offscreen application,
 // the build folder for images to look at, and small in-memory datasets.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Test helpers of the main data module: settings, the access database, and a
+// Test support of the main data module: settings, the access database, and a
 // whole installation in a temporary folder (ERP database, access database,
 // PDF store and a Parametros.ini that COBRANCA_CONFIG points at).
 //

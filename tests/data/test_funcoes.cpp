@@ -1,4 +1,4 @@
-// The general helpers without a database: tables of cases.
+// The general functions without a database: tables of cases.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -454,6 +454,14 @@ TEST(Versoes, VersaoArquivoReadsTheFixedVersionInformation) {
   recurso += QByteArray(40, '\0');
   Gravar(dir.filePath("programa.exe"), recurso);
   EXPECT_EQ(VersaoArquivo(dir.filePath("programa.exe")), "5.2.7");
+  // The file is read in blocks of 1 MiB: the key, or what follows it, cut
+  // by a block's end is still found.
+  const qsizetype bloco = 1 << 20, inicioChave = 2 + 100 + 6;
+  for (const qsizetype antes :
+       {bloco - inicioChave - 10, bloco - inicioChave - 33, bloco - inicioChave - 40, bloco - inicioChave}) {
+    Gravar(dir.filePath("grande.exe"), QByteArray(antes, 'x') + recurso);
+    EXPECT_EQ(VersaoArquivo(dir.filePath("grande.exe")), "5.2.7") << antes;
+  }
 
   Gravar(dir.filePath("programa-linux"),
          "\x7F"

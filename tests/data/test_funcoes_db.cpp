@@ -1,4 +1,4 @@
-// The helpers that speak to the database, on an embedded ERP database.
+// The general functions that speak to the database, on an embedded ERP database.
 #include <gtest/gtest.h>
 
 #include <QSqlQuery>

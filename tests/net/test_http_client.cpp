@@ -592,9 +592,9 @@ TEST_F(HttpsTest, UntrustedCertificateIsRefused) {
   }
 }
 
-// --- helpers ----------------------------------------------------------------
+// --- URL texts ---------------------------------------------------------------
 
-TEST(HttpHelpers, UrlEncode) {
+TEST(HttpUrlTexts, UrlEncode) {
   struct Case {
     const char* in;
     const char* out;
@@ -611,7 +611,7 @@ TEST(HttpHelpers, UrlEncode) {
             "data=2024-01-02%2010%3A00%3A00&sistema=6");
 }
 
-TEST(HttpHelpers, RedactUrl) {
+TEST(HttpUrlTexts, RedactUrl) {
   struct Case {
     const char* in;
     const char* out;

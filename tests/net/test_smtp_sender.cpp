@@ -52,7 +52,7 @@ std::string Unix(std::string text) {
 
 std::string AllBytes() {
   std::string s;
-  for (int round = 0; round < 40; ++round)
+  for (int vez = 0; vez < 40; ++vez)
     for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
   return s;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the report tests: a QApplication for the whole run (widgets and
+// What the report tests share: a QApplication for the whole run (widgets and
 // fonts need one; QT_QPA_PLATFORM=offscreen comes from scripts/test), running
 // the read-back tools, and a small sample dataset.
 #include <QByteArray>

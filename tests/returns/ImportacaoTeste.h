@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the return-import tests: a Bradesco CNAB 400 return file built
+// Test support of the return import: a Bradesco CNAB 400 return file built
 // field by field at the layout's positions, the import's context on an
 // embedded ERP test database (parameters and account parameters read with
 // bound values, an occurrence catalogue and a motive catalogue in memory),

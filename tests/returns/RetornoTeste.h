@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the return-processing tests: the ERP test database completed
+// Test support of the return processing: the ERP test database completed
 // with what the ERP itself has and the fixture leaves out (the generators of
 // settlement batches and ledger postings), rows read back as text for exact
 // comparisons, and occurrence rows written into the return datasets.
