@@ -502,10 +502,9 @@ namespace detail {
 std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
                                    std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
-  const bool digitos =
-      !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const std::string_view v = digitos ? s : Digitos(linha, first, last, campo);
-  if (v.find_first_not_of('0') == std::string_view::npos) return kSemData;  // blank or zeros
+  // Only zeros and blanks: the layouts' "no date".
+  if (s.find_first_not_of("0 ") == std::string_view::npos) return kSemData;
+  Digitos(linha, first, last, campo);
   const TDate data = linha.Date(first, last, formato, campo);
   if (data == 0) DataImpossivel(linha, first, last, campo);
   return data;

@@ -641,7 +641,7 @@ std::string Esperado(const Campo& c) {
     case Conteudo::DigitosOuBrancos: return "esperados só dígitos, ou só brancos";
     case Conteudo::Data:
       return std::string("esperada uma data do calendário (") + (c.formato == "ddmmyy" ? "ddmmaa" : "ddmmaaaa") +
-             "), ou só zeros, ou só brancos";
+             "), ou só zeros e brancos";
     case Conteudo::Brancos: return "esperados só brancos";
     case Conteudo::Zeros: return "esperados só zeros";
     case Conteudo::Fixo: return "esperado \"" + std::string(c.formato) + "\"";
@@ -662,7 +662,8 @@ bool Cabe(const Campo& c, std::string_view v) {
   switch (c.conteudo) {
     case Conteudo::Digitos: return SoDigitos(v);
     case Conteudo::DigitosOuBrancos: return SoDigitos(v) || (!v.empty() && Todos(v, ' '));
-    case Conteudo::Data: return Todos(v, '0') || Todos(v, ' ') || DataDoCalendario(v, c.formato);
+    case Conteudo::Data:
+      return (!v.empty() && v.find_first_not_of("0 ") == std::string_view::npos) || DataDoCalendario(v, c.formato);
     case Conteudo::Brancos: return Todos(v, ' ');
     case Conteudo::Zeros: return Todos(v, '0');
     case Conteudo::Fixo: return v == c.formato;

@@ -1523,7 +1523,7 @@ class LineReader {
 enum class Conteudo : std::uint8_t {
   Digitos,           // digits from end to end: codes, counts, amounts
   DigitosOuBrancos,  // digits, or blanks from end to end (the layout's "none")
-  Data,              // a calendar date in `formato`, or zeros or blanks from end to end ("none")
+  Data,              // a calendar date in `formato`, or only zeros and blanks ("none")
   Brancos,           // blanks only (a filler)
   Zeros,             // zeros only (a filler)
   Fixo,              // exactly `formato` (a literal of the layout)
