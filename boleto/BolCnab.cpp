@@ -245,17 +245,19 @@ class TitulosRepetidos {
     std::uint64_t hash;
     std::size_t primeira, ultima;
   };
+  // The line before and after its sequence number (positions are
+  // characters: bytes where the file is ASCII).
+  std::pair<std::string_view, std::string_view> SemSequencia(std::string_view l) const {
+    std::size_t a = static_cast<std::size_t>(seqFirst_ - 1), b = static_cast<std::size_t>(seqLast_);
+    if (!linhas_.Ascii()) a = Utf8Offset(l, a), b = Utf8Offset(l, b);
+    if (l.size() < b) return {l, {}};
+    return {l.substr(0, a), l.substr(b)};
+  }
   std::uint64_t HashSemSequencia(std::string_view l) const {
-    const auto a = static_cast<std::size_t>(seqFirst_ - 1), b = static_cast<std::size_t>(seqLast_);
-    if (l.size() < b) return std::hash<std::string_view>{}(l);
-    return std::hash<std::string_view>{}(l.substr(0, a)) * 31 + std::hash<std::string_view>{}(l.substr(b));
+    const auto [antes, depois] = SemSequencia(l);
+    return std::hash<std::string_view>{}(antes) * 31 + std::hash<std::string_view>{}(depois);
   }
-  bool MesmaLinha(std::string_view x, std::string_view y) const {
-    const auto a = static_cast<std::size_t>(seqFirst_ - 1), b = static_cast<std::size_t>(seqLast_);
-    if (x.size() != y.size()) return false;
-    if (x.size() < b) return x == y;
-    return x.substr(0, a) == y.substr(0, a) && x.substr(b) == y.substr(b);
-  }
+  bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
   bool Iguais(const Titulo& x, const Titulo& y) const {
     if (x.ultima - x.primeira != y.ultima - y.primeira) return false;
     for (std::size_t d = 0; d <= x.ultima - x.primeira; ++d)

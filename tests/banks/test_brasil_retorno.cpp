@@ -401,8 +401,10 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroDeCarteirasAlternadas) {
   EXPECT_EQ(sozinhos[0].size(), 11u);
   EXPECT_EQ(sozinhos[1].size(), 17u);
   EXPECT_EQ(sozinhos[3].size(), 5u);
+  // Each a title of its own (the same title twice is refused).
   TBolLinhas l = {boas[0]};
-  for (const char* k : carteiras) l.push_back(detalhe(k));
+  for (std::size_t i = 0; i < std::size(carteiras); ++i)
+    l.push_back(Trocar(detalhe(carteiras[i]), 38, "TITULO " + std::to_string(i)));
   l.push_back(boas.back());
   Ler400(l);
   ASSERT_EQ(Titulos(), static_cast<int>(std::size(carteiras)));

@@ -478,9 +478,13 @@ TEST(RetornoDanificado, CaractereInseridoEDeslocandoOsCamposRecusado) {
                             std::to_string(i + 1));
     };
     if (!Cnab240(original)) {
+      // The first detail's beneficiary (2-40) is compared with the
+      // account's before any record is checked: damaged there, the file is
+      // refused as another beneficiary's.
       for (const std::size_t i : {titulos.front(), titulos.back()})
         for (const std::size_t pos : {2, 30, 100, 150, 200, 260, 300, 350, 394})
-          for (const char c : {'0', 'X', ' '}) inserir(i, pos, c);
+          if (pos >= 100 || i != titulos.front())
+            for (const char c : {'0', 'X', ' '}) inserir(i, pos, c);
       continue;
     }
     for (const std::size_t t : titulos) {

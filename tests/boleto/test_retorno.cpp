@@ -551,7 +551,9 @@ TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
   TBolLinhas grandes{linhas.front()};
   for (int i = 0; i < 700; ++i) {
     TBolLinhas d = detalhes;
-    const std::string seu = i % 3 ? "AÇÃO " + IntToStr(i) : "DUP " + IntToStr(i);
+    // Each copy's titles their own (the same title twice is refused).
+    const std::string n = PadLeft(IntToStr(i), 3, '0');
+    const std::string seu = i % 3 ? "AÇÃO " + n : "DUP " + n;
     for (std::string& l : d) {  // at positions 38.., character for character
       const std::size_t de = Utf8Offset(l, 37), ate = Utf8Offset(l, 37 + Utf8Length(seu));
       l.replace(de, ate - de, seu);
