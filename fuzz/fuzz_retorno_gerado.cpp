@@ -383,7 +383,8 @@ void SortearTitulos240(std::vector<std::string>& linhas, Sorteio& s) {
     const auto& t = titulos[static_cast<std::size_t>(s.Entre(0, static_cast<int>(titulos.size()) - 1))];
     lote.insert(lote.end(), t.begin(), t.end());
   }
-  int64_t sequencia = lote.size() > 1 ? std::stoll(lote[1].substr(8, 5)) : 1;
+  // The batch's details are numbered from 1.
+  int64_t sequencia = 1;
   for (std::size_t i = 1; i < lote.size(); ++i) lote[i].replace(8, 5, Numero(sequencia++, 5));
   std::string trailerLote = linhas[rodape];
   trailerLote.replace(17, 6, Numero(static_cast<int64_t>(lote.size()) + 1, 6));
