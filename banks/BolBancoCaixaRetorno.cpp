@@ -232,7 +232,7 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     cedente.SetAgencia(agencia);
     cedente.SetConta(codigo);
     cedente.Nome = nome;
-    cedente.AgenciaDigito = "0";
+    cedente.AgenciaDigito.assign(1, '0');
     cedente.ContaDigito = digito;
     cedente.CodigoCedente = codigo + digito;
     cedente.SetTipoInscricao(pessoaLote);

@@ -63,7 +63,7 @@ void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const 
   }
   NaLinha(b.numeroLinha, [&] {
     cedente.SetAgencia(b.agencia);
-    cedente.AgenciaDigito = "0";
+    cedente.AgenciaDigito.assign(1, '0');
     cedente.SetConta(b.conta);
     cedente.ContaDigito = b.contaDigito;
   });
@@ -311,7 +311,9 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   const auto tomar = [&](const TBolRegraRetorno& regra, const reg::LineReader& r, std::size_t i) {
     titulos.Tomar(regra, r.Number(), "registro de título");
     sequencia(r);
-    reg::Conferir(regra.Campos, r, "registro tipo " + std::string(1, regra.Tipo));
+    char nome[] = "registro tipo ?";
+    nome[sizeof nome - 2] = regra.Tipo;
+    reg::Conferir(regra.Campos, r, nome);
     repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
   };
   for (std::size_t i = 1; i + 1 < fim; ++i) {
@@ -379,7 +381,9 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         titulos.Tomar(*regra, numero, "segmento T");
         // The details of a batch are numbered from 1, after its header.
         ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
-        reg::Conferir(regra->Campos, r, "segmento " + std::string(1, regra->Tipo));
+        char nome[] = "segmento ?";
+        nome[sizeof nome - 2] = regra->Tipo;
+        reg::Conferir(regra->Campos, r, nome);
         repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
         break;
       }
