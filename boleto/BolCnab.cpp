@@ -196,6 +196,9 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
 void ConferirSequencia(const reg::LineReader& r, int first, int last, std::string_view campo, int64_t esperado) {
   const std::string_view v = r.Raw(first, last, campo);
   if (std::uint64_t n = 0; reg::detail::Digits16(v.data(), v.size(), n) && static_cast<int64_t>(n) == esperado) return;
+  // A count past what the field's digits hold (a batch of 100,000 records
+  // and more) cannot be written there: nothing to compare.
+  if (IntToStr(esperado).size() > v.size()) return;
   throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " + IntToStr(last) +
                   ") diz \"" + BlankControls(v) + "\", e o registro é o " + IntToStr(esperado) +
                   "º; o arquivo de retorno perdeu, repetiu ou deslocou um registro ou está danificado");
@@ -208,7 +211,9 @@ void ConferirSequencia(const reg::LineReader& r, int first, int last, std::strin
 class TitulosRepetidos {
  public:
   TitulosRepetidos(const TBolLinhasRetorno& linhas, int seqFirst, int seqLast)
-      : linhas_(linhas), seqFirst_(seqFirst), seqLast_(seqLast) {}
+      : linhas_(linhas), seqFirst_(seqFirst), seqLast_(seqLast) {
+    titulos_.reserve(linhas.size());
+  }
   // Line i holds a record: a title record starts a title.
   void Registro(std::size_t i, bool titulo) {
     if (titulo) {
@@ -224,17 +229,24 @@ class TitulosRepetidos {
     if (aberto_) titulos_.push_back(atual_);
     aberto_ = false;
   }
-  // Refuses the file at the second of two equal titles.
+  // Refuses the file at the second of two equal titles. The titles go, in
+  // the file's order, into a table open by their hashes (one pass, no sort).
   void Conferir() {
     Fechar();
-    std::sort(titulos_.begin(), titulos_.end(), [](const Titulo& a, const Titulo& b) {
-      return a.hash != b.hash ? a.hash < b.hash : a.primeira < b.primeira;
-    });
-    for (std::size_t k = 1; k < titulos_.size(); ++k) {
-      for (std::size_t j = k; j-- > 0 && titulos_[j].hash == titulos_[k].hash;) {
-        if (!Iguais(titulos_[j], titulos_[k])) continue;
-        throw EBolError(Linha(static_cast<int>(titulos_[k].primeira) + 1) + "o mesmo título da linha " +
-                        IntToStr(static_cast<int64_t>(titulos_[j].primeira) + 1) +
+    std::size_t capacidade = 16;
+    while (capacidade < 2 * titulos_.size()) capacidade <<= 1;
+    std::vector<std::uint32_t> tabela(capacidade, 0);  // a title's index + 1; 0: free
+    for (std::size_t k = 0; k < titulos_.size(); ++k) {
+      const Titulo& t = titulos_[k];
+      for (std::size_t p = t.hash & (capacidade - 1);; p = (p + 1) & (capacidade - 1)) {
+        if (tabela[p] == 0) {
+          tabela[p] = static_cast<std::uint32_t>(k + 1);
+          break;
+        }
+        const Titulo& antes = titulos_[tabela[p] - 1];
+        if (antes.hash != t.hash || !Iguais(antes, t)) continue;
+        throw EBolError(Linha(static_cast<int>(t.primeira) + 1) + "o mesmo título da linha " +
+                        IntToStr(static_cast<int64_t>(antes.primeira) + 1) +
                         " repetido (os mesmos registros); o arquivo de retorno está danificado");
       }
     }
@@ -253,9 +265,17 @@ class TitulosRepetidos {
     if (l.size() < b) return {l, {}};
     return {l.substr(0, a), l.substr(b)};
   }
+  // Eight bytes at a time, multiplied and folded: the titles of a long file
+  // are hashed at the speed they are read.
+  static std::uint64_t Hash(std::string_view s, std::uint64_t h) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * 0x9E3779B97F4A7C15ULL, h ^= h >> 29;
+    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
+    return h ^ (h >> 32);
+  }
   std::uint64_t HashSemSequencia(std::string_view l) const {
     const auto [antes, depois] = SemSequencia(l);
-    return std::hash<std::string_view>{}(antes) * 31 + std::hash<std::string_view>{}(depois);
+    return Hash(depois, Hash(antes, 0xCBF29CE484222325ULL));
   }
   bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
   bool Iguais(const Titulo& x, const Titulo& y) const {

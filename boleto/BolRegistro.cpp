@@ -628,11 +628,16 @@ bool SoDigitos(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char x) { return x >= '0' && x <= '9'; });
 }
 
-bool DataDoCalendario(std::string_view v, std::string_view formato) {
-  if (!SoDigitos(v)) return false;
-  const int d = Digits2(v.data()), m = Digits2(v.data() + 2);
-  const int ano = formato == "ddmmyy" ? 2000 + Digits2(v.data() + 4) : Digits2(v.data() + 4) * 100 + Digits2(v.data() + 6);
-  return ano >= 1 && IsValidDate(ano, m, d);
+// Digits of a calendar date, ddmmyy (20yy) or ddmmyyyy by the field's width.
+bool DataDoCalendario(std::string_view v) {
+  if (v.size() != 6 && v.size() != 8) return false;
+  const int d = Digits2(v.data()), m = Digits2(v.data() + 2), a1 = Digits2(v.data() + 4);
+  const int a2 = v.size() == 8 ? Digits2(v.data() + 6) : 0;
+  if (d < 1 || m < 1 || m > 12 || a1 < 0 || a2 < 0) return false;
+  const int ano = v.size() == 6 ? 2000 + a1 : a1 * 100 + a2;
+  static constexpr signed char kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d <= kDias[m - 1]) return ano >= 1;
+  return m == 2 && d == 29 && ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
 }
 
 std::string Esperado(const Campo& c) {
@@ -663,7 +668,7 @@ bool Cabe(const Campo& c, std::string_view v) {
     case Conteudo::Digitos: return SoDigitos(v);
     case Conteudo::DigitosOuBrancos: return SoDigitos(v) || (!v.empty() && Todos(v, ' '));
     case Conteudo::Data:
-      return (!v.empty() && v.find_first_not_of("0 ") == std::string_view::npos) || DataDoCalendario(v, c.formato);
+      return DataDoCalendario(v) || (!v.empty() && v.find_first_not_of("0 ") == std::string_view::npos);
     case Conteudo::Brancos: return Todos(v, ' ');
     case Conteudo::Zeros: return Todos(v, '0');
     case Conteudo::Fixo: return v == c.formato;
