@@ -265,11 +265,20 @@ class TitulosRepetidos {
     if (l.size() < b) return {l, {}};
     return {l.substr(0, a), l.substr(b)};
   }
-  // Eight bytes at a time, multiplied and folded: the titles of a long file
-  // are hashed at the speed they are read.
+  // Eight bytes at a time, multiplied and folded, in four independent
+  // lanes (a record's 400 bytes are not one chain of 50 multiplications):
+  // the titles of a long file are hashed at the speed they are read.
   static std::uint64_t Hash(std::string_view s, std::uint64_t h) {
+    constexpr std::uint64_t kM = 0x9E3779B97F4A7C15ULL;
     std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * 0x9E3779B97F4A7C15ULL, h ^= h >> 29;
+    std::uint64_t l[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+    for (; i + 32 <= s.size(); i += 32)
+      for (int k = 0; k < 4; ++k) {
+        l[k] = (l[k] ^ reg::detail::Load8(s.data() + i + 8 * static_cast<std::size_t>(k))) * kM;
+        l[k] ^= l[k] >> 29;
+      }
+    h = ((l[0] * kM ^ l[1]) * kM ^ l[2]) * kM ^ l[3];
+    for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * kM, h ^= h >> 29;
     for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
     return h ^ (h >> 32);
   }
