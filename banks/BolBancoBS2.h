@@ -60,6 +60,7 @@ class TBolBancoBS2 : public TBolBancoClass {
   // EBolError naming the line; on any failure the title list is left empty
   // and DataArquivo as it was.
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
 
   // ---- CNAB 240: refused ---------------------------------------------------
   std::string GerarRegistroHeader240(int NumeroRemessa) override;

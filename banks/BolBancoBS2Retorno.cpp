@@ -54,4 +54,30 @@ void TBolBancoBS2::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   guarda.Concluir();
 }
 
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1", with the
+// fields the reader turns into values at this layout's own positions.
+namespace {
+using reg::Conteudo;
+inline constexpr reg::Campo kCamposDetalhe[] = {
+    {110, 111, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    cnab::Data(112, "ddmmyyyy", "data da ocorrência"),
+    cnab::Data(146, "ddmmyyyy", "data de vencimento"),
+    cnab::Valor400(154, "valor do título"),
+    cnab::Data(167, "ddmmyyyy", "data do crédito"),
+    cnab::Valor400(182, "despesas de cobrança"),
+    cnab::Valor400(228, "valor do abatimento"),
+    {241, 252, Conteudo::DigitosOuBrancos, {}, "valor do desconto"},
+    cnab::Valor400(253, "valor pago"),
+    cnab::Valor400(266, "juros de mora"),
+    {279, 293, Conteudo::DigitosOuBrancos, {}, "outros acréscimos"},
+};
+static_assert(reg::Declarada(kCamposDetalhe, 400));
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'4', TBolPapelRetorno::Complemento, false, cnab::kCamposPix400},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoBS2::GramaticaRetorno400() const { return kGramatica400; }
+
 }  // namespace bol

@@ -173,7 +173,7 @@ void TBolBancoob::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
                                 : cedente.TipoInscricao();
   arq.nome = header.Text(73, 102, "nome da empresa");
   arq.agencia = header.Text(53, 57, "prefixo da cooperativa");
-  arq.agenciaDigito = "0";
+  arq.agenciaDigito.assign(1, '0');
   arq.conta = header.Text(59, 70, "conta corrente");
   arq.contaDigito = header.Raw(71, 71, "dígito da conta");
   arq.codigoCedente = arq.conta + arq.contaDigito;

@@ -134,13 +134,12 @@ int NumeroMotivo240(std::string_view m) {
 // without leading zeros), unless the beneficiary is taken from the file: a
 // file of another agreement cuts its "nosso número" at other positions and
 // would give other titles. A beneficiary without an agreement has nothing
-// to compare.
+// to compare. The refusal names the file's agreement as the file writes it.
 void ConferirConvenio(const TBolBoleto& boleto, std::string_view doArquivo) {
   const std::string_view proprio = SemZerosAEsquerda(boleto.Cedente().Convenio);
   if (boleto.LeCedenteRetorno || proprio.empty()) return;
-  const std::string_view lido = SemZerosAEsquerda(doArquivo);
-  if (lido != proprio)
-    throw EBolError("Convenio do arquivo " + std::string(lido) + " inválido, config " + std::string(proprio));
+  if (SemZerosAEsquerda(doArquivo) != proprio)
+    throw EBolError("Convenio do arquivo " + BlankControls(doArquivo) + " inválido, config " + std::string(proprio));
 }
 
 // The header of a file, read before anything is changed.
@@ -181,7 +180,9 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   const bool cpf = h.Raw(18, 18, "tipo de inscrição") == "1";
   cab.tipoInscricao = cpf ? TBolPessoaCedente::pFisica : TBolPessoaCedente::pJuridica;
   cab.documento = OnlyNumbers(cpf ? h.Raw(22, 32, "CPF do cedente") : h.Raw(19, 32, "CNPJ do cedente"));
-  cab.convenio = SemZerosAEsquerda(h.Raw(33, 41, "convênio"));
+  // Digits (a letter is a damaged agreement, not another one), as written.
+  const std::string_view convenio = cnab::Digitos(1, h.Text(33, 41, "convênio"), "convênio");
+  cab.convenio = SemZerosAEsquerda(convenio);
   cab.agencia = h.Text(53, 57, "agência");
   cab.agenciaDigito = h.Text(58, 58, "dígito da agência");
   cab.conta = h.Text(59, 70, "conta corrente");
@@ -191,7 +192,7 @@ void TBolBancoBrasil::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   cab.numeroArquivo = static_cast<int>(cnab::Numero(h, 158, 163, "número sequencial do arquivo"));
 
   ValidarDadosRetorno("", "", cab.documento);
-  ConferirConvenio(boleto, cab.convenio);
+  ConferirConvenio(boleto, convenio);
 
   CedenteRestauravel restaurar(cedente);
   if (boleto.LeCedenteRetorno) {
@@ -289,9 +290,11 @@ void TBolBancoBrasil::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
     // The convenio comes from the file: positions 41-46 when they hold a
     // number, else the long convenio at 150-156.
     const LineReader h(ARetorno[0], 1);
-    const std::string_view curto = h.Text(41, 46, "convênio");
+    const std::string_view curto = cnab::Digitos(1, h.Text(41, 46, "convênio"), "convênio");
     convenioAnterior = cedente.Convenio;
-    cedente.Convenio = h.IntOr(41, 46, 0) != 0 ? curto : h.Text(150, 156, "convênio líder");
+    cedente.Convenio = StrToInt64Def(curto, 0) != 0
+                           ? curto
+                           : cnab::Digitos(1, h.Text(150, 156, "convênio líder"), "convênio líder");
   }
   try {
     LerRetorno400Convenio(ARetorno, Utf8Length(Trim(cedente.Convenio)) >= 7);
@@ -316,7 +319,8 @@ void TBolBancoBrasil::LerRetorno400Convenio(const TBolLinhasRetorno& ARetorno, b
   cab.nome = h.Text(47, 76, "nome do cedente");
   cab.dataArquivo = cnab::Data(h, 95, 100, "ddmmyy", "data de gravação");
   cab.numeroArquivo = static_cast<int>(cnab::Numero(h, 101, 107, "sequencial do retorno"));
-  cab.convenio = convenio7 ? h.Text(150, 156, "convênio líder") : h.Text(41, 46, "convênio");
+  cab.convenio = convenio7 ? cnab::Digitos(1, h.Text(150, 156, "convênio líder"), "convênio líder")
+                           : cnab::Digitos(1, h.Text(41, 46, "convênio"), "convênio");
 
   ValidarDadosRetorno(cab.agencia, cab.conta);
   ConferirConvenio(boleto, cab.convenio);

@@ -74,15 +74,18 @@ bool LerDataEmPares(const reg::LineReader& l, int dd, int mm, int yy, std::strin
   };
   if (int d, m, y; doisDigitos(dia, d) && doisDigitos(mes, m) && doisDigitos(ano, y)) {
     if ((d | m | y) == 0) return false;
-    data = cnab::detail::DataDoSeculo(y, m, d);  // ParseDate's "ddmmyy": the year 20yy, 0 for no calendar day
+    data = cnab::detail::DataDoSeculo(y, m, d);  // ParseDate's "ddmmyy": the year 20yy
+    // Digits of no calendar day are a damaged date, not a missing one.
+    if (data == 0) cnab::detail::DataImpossivel(l, dd, yy + 1, campo);
     return true;
   }
   std::string texto;
   texto.append(l.Raw(dd, dd + 1, campo)).append(l.Raw(mm, mm + 1, campo)).append(l.Raw(yy, yy + 1, campo));
-  if (texto == "000000") return false;
+  if (texto.find_first_not_of("0 ") == std::string::npos) return false;  // zeros and blanks: no date
   // A pair that is not digits is a damaged date, not a missing one.
   for (const int pos : {dd, mm, yy}) cnab::Numero(l, pos, pos + 1, campo);
   data = ParseDate(texto, "ddmmyy");
+  if (data == 0) cnab::detail::DataImpossivel(l, dd, yy + 1, campo);
   return true;
 }
 
@@ -229,7 +232,7 @@ void TBolCaixaEconomica::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
     cedente.SetAgencia(agencia);
     cedente.SetConta(codigo);
     cedente.Nome = nome;
-    cedente.AgenciaDigito = "0";
+    cedente.AgenciaDigito.assign(1, '0');
     cedente.ContaDigito = digito;
     cedente.CodigoCedente = codigo + digito;
     cedente.SetTipoInscricao(pessoaLote);

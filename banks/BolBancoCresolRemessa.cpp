@@ -506,19 +506,19 @@ std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   s.emissao = Emissao240(cedente.ResponEmissao);
   const Especie* e = ProcurarEspecie(kEspecies240, ATitulo.EspecieDoc);
   s.especie = e ? std::string(e->codigo) : std::string("99");
-  s.aceite = ATitulo.Aceite == TBolAceiteTitulo::atSim ? "A" : "N";
+  s.aceite.assign(1, ATitulo.Aceite == TBolAceiteTitulo::atSim ? 'A' : 'N');
 
   // Interest without a code of the bank takes the code of its kind.
   s.codigoMora = ATitulo.CodigoMora();
   if (s.codigoMora.empty() && ATitulo.ValorMoraJuros > Money()) {
     if (ATitulo.CodigoMoraJuros == TBolCodigoJuros::cjValorDia)
-      s.codigoMora = "1";
+      s.codigoMora.assign(1, '1');
     else if (ATitulo.CodigoMoraJuros == TBolCodigoJuros::cjTaxaMensal)
-      s.codigoMora = "2";
+      s.codigoMora.assign(1, '2');
     else
       throw EBolError("Informar CodigoMoraJuros (cjValordia/cjTaxaMensal) !");
   }
-  if (s.codigoMora.empty()) s.codigoMora = "0";
+  if (s.codigoMora.empty()) s.codigoMora.assign(1, '0');
   s.dataMora = ATitulo.ValorMoraJuros > Money() ? ATitulo.DataMoraJuros : 0;
   s.codigoDesconto = TipoDescontoToString(ATitulo.TipoDesconto);
   s.dataDesconto = ATitulo.ValorDesconto > Money() ? ATitulo.DataDesconto : 0;

@@ -411,7 +411,7 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(38, 62, "uso da empresa");
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
   t.OcorrenciaOriginal.Tipo =
-      layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
+      layout.CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 109, 110, "código de ocorrência")));
   layout.GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   const std::string_view motivo = r.Text(378, 379, "motivo da ocorrência");
   if (!motivo.empty()) {
@@ -420,15 +420,14 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
         layout.CodMotivoRejeicaoToDescricao(t.OcorrenciaOriginal.Tipo, motivo));
   }
   t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência");
-  if (r.Raw(147, 148, "data de vencimento") != "00")
-    t.SetVencimento(cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento"));
+  if (const auto d = cnab::DataInformada(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(*d);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
   t.ValorIOF = cnab::Valor(r, 215, 227, "valor do IOF");
   t.ValorAbatimento = cnab::Valor(r, 228, 240, "valor do abatimento");
   t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor recebido");
-  t.SetNossoNumero(r.Raw(63, 72, "nosso número"));
+  cnab::NossoNumero(t, r.Number(), r.Raw(63, 72, "nosso número"));
   t.SetCarteira(r.Raw(108, 108, "carteira"));
   t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
 }
@@ -450,7 +449,7 @@ void TBolBancoDaycoval::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   CedenteArquivo arq;
   arq.codigoEmpresa = header.Text(27, 46, "código da empresa");
   arq.nome = header.Text(47, 76, "nome da empresa");
-  const int numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
+  const int numeroArquivo = static_cast<int>(cnab::Numero(header, 109, 113, "número do arquivo"));
   const TDate dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de gravação");
 
   // The beneficiary's document comes from the first detail (line 2 of a

@@ -70,7 +70,7 @@ TBolBancoItau::TBolBancoItau(TBolBanco* AOwner) : TBolBancoClass(AOwner) {
   fTamanhoNumeroDocumento = 10;
   fLayoutVersaoArquivo = 40;
   fLayoutVersaoLote = 30;
-  fDensidadeGravacao = "0";
+  fDensidadeGravacao.assign(1, '0');
   fModuloMultiplicadorInicial = 1;
   fModuloMultiplicadorFinal = 2;
   fModuloMultiplicadorAtual = 2;  // weights 2, 1, 2, 1 ... from the right
@@ -150,8 +150,8 @@ std::string TBolBancoItau::DefineCampoLivreCodigoBarras(const TBolTitulo& ATitul
 std::string TBolBancoItau::MontarCampoNossoNumero(const TBolTitulo& ATitulo) {
   std::string campo = ATitulo.Carteira() + NossoNumero8(ATitulo);
   // "/" becomes the 4th character and "-" the 13th: 109/00000001-6.
-  campo.insert(std::min<std::size_t>(3, campo.size()), "/");
-  campo.insert(std::min<std::size_t>(12, campo.size()), "-");
+  campo.insert(std::min<std::size_t>(3, campo.size()), 1, '/');
+  campo.insert(std::min<std::size_t>(12, campo.size()), 1, '-');
   return campo + CalcularDigitoVerificador(ATitulo);
 }
 

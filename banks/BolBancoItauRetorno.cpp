@@ -116,7 +116,7 @@ void TBolBancoItau::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   }
   cedente.Nome = cab.nome;
   cedente.SetAgencia(cab.agencia);
-  cedente.AgenciaDigito = "0";
+  cedente.AgenciaDigito.assign(1, '0');
   cedente.SetConta(cab.conta);
   cedente.ContaDigito = cab.contaDigito;
   boleto.NumeroArquivo = cab.numeroArquivo;

@@ -798,7 +798,7 @@ namespace {
 void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(38, 62, "número de controle do participante");
   t.NumeroDocumento = r.Raw(117, 126, "seu número");
-  const TO tipo = layout.CodOcorrenciaToTipo(static_cast<int>(r.IntOr(109, 110, 0, "código de ocorrência")));
+  const TO tipo = layout.CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 109, 110, "código de ocorrência")));
   t.OcorrenciaOriginal.Tipo = tipo;
   layout.GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
   const bool liquidado = tipo == TO::toRetornoLiquidado;
@@ -809,10 +809,8 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
     t.MotivoRejeicaoComando.push_back(FormatarNumero(coluna - kPrimeiraColuna + 1, 2, "Motivo de rejeição"));
     t.DescricaoMotivoRejeicaoComando.emplace_back(TBolBancoNordeste::MotivoRejeicaoColuna(coluna));
   }
-  if (r.Raw(111, 112, "data da ocorrência") != "00")
-    t.DataOcorrencia = cnab::Data(r, 111, 116, "ddmmyy", "data da ocorrência");
-  if (r.Raw(147, 148, "data de vencimento") != "00")
-    t.SetVencimento(cnab::Data(r, 147, 152, "ddmmyy", "data de vencimento"));
+  if (const auto d = cnab::DataInformada(r, 111, 116, "ddmmyy", "data da ocorrência")) t.DataOcorrencia = *d;
+  if (const auto d = cnab::DataInformada(r, 147, 152, "ddmmyy", "data de vencimento")) t.SetVencimento(*d);
   t.SetValorDocumento(cnab::Valor(r, 153, 165, "valor do título"));
   t.ValorDespesaCobranca = cnab::Valor(r, 176, 188, "despesas de cobrança");
   t.ValorOutrasDespesas = cnab::Valor(r, 189, 201, "outras despesas");
@@ -821,10 +819,10 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.ValorDesconto = cnab::Valor(r, 241, 253, "valor do desconto");
   t.ValorRecebido = cnab::Valor(r, 254, 266, "valor recebido");
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
-  t.SetNossoNumero(r.Raw(63, 69, "nosso número"));
+  cnab::NossoNumero(t, r.Number(), r.Raw(63, 69, "nosso número"));
   t.SetCarteira(r.Raw(108, 108, "carteira"));
-  if (liquidado && r.IntOr(296, 301, 0, "data do crédito") != 0)
-    t.DataCredito = cnab::Data(r, 296, 301, "ddmmyy", "data do crédito");
+  if (liquidado)
+    if (const auto d = cnab::DataInformada(r, 296, 301, "ddmmyy", "data do crédito")) t.DataCredito = *d;
 }
 
 }  // namespace
@@ -841,13 +839,11 @@ void TBolBancoNordeste::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   const std::string agencia(header.Text(27, 27 + fTamanhoAgencia - 1, "agência"));
   const std::string conta(header.Text(33, 33 + fTamanhoConta - 1, "conta corrente"));
   const std::string contaDigito(header.Raw(40, 40, "dígito da conta"));
-  const int numeroArquivo = static_cast<int>(header.IntOr(109, 113, 0, "número do arquivo"));
-  TDate dataArquivo = boleto.DataArquivo;
-  if (header.Raw(95, 96, "data de gravação") != "00")
-    dataArquivo = cnab::Data(header, 95, 100, "ddmmyy", "data de gravação");
-  TDate dataCredito = boleto.DataCreditoLanc;
-  if (header.Raw(120, 121, "data do crédito") != "00")
-    dataCredito = cnab::Data(header, 120, 125, "ddmmyy", "data do crédito");
+  const int numeroArquivo = static_cast<int>(cnab::Numero(header, 109, 113, "número do arquivo"));
+  const TDate dataArquivo =
+      cnab::DataInformada(header, 95, 100, "ddmmyy", "data de gravação").value_or(boleto.DataArquivo);
+  const TDate dataCredito =
+      cnab::DataInformada(header, 120, 125, "ddmmyy", "data do crédito").value_or(boleto.DataCreditoLanc);
 
   // The inscription of the first detail; a file of header and trailer has
   // none to give.
@@ -902,5 +898,33 @@ std::string TBolBancoNordeste::GerarRegistroTransacao240(TBolTitulo&) {
 std::string TBolBancoNordeste::GerarRegistroTrailler240(TBolLinhas&) {
   RecusarNoLayout();
 }
+
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1" with the
+// generic detail's fields up to the amounts; from 280 on the detail holds
+// its flags of rejection reasons (the credit date of a paid title among
+// them), each its own.
+namespace {
+using reg::Conteudo;
+inline constexpr reg::Campo kCamposDetalhe[] = {
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    cnab::Data(111, "ddmmyy", "data da ocorrência"),
+    cnab::Data(147, "ddmmyy", "data de vencimento"),
+    cnab::Valor400(153, "valor do título"),
+    cnab::Valor400(176, "despesas de cobrança"),
+    cnab::Valor400(189, "outras despesas"),
+    cnab::Valor400(215, "valor do IOF"),
+    cnab::Valor400(228, "valor do abatimento"),
+    cnab::Valor400(241, "valor do desconto"),
+    cnab::Valor400(254, "valor recebido"),
+    cnab::Valor400(267, "valor dos juros de mora"),
+};
+static_assert(reg::Declarada(kCamposDetalhe, 400));
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'4', TBolPapelRetorno::Complemento, false, cnab::kCamposPix400},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoNordeste::GramaticaRetorno400() const { return kGramatica400; }
 
 }  // namespace bol

@@ -83,6 +83,7 @@ class TBolBancoNordeste : public TBolBancoClass {
   // naming the line; on any failure the title list is left empty and the
   // beneficiary and the component's header fields as they were.
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
 
   // ---- CNAB 240 remittance: not served ------------------------------------
   std::string GerarRegistroHeader240(int NumeroRemessa) override;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "boleto/BolBoleto.h"
+#include "boleto/BolRegistro.h"
 #include "boleto/BolValidador.h"
 
 namespace bol {
@@ -66,24 +67,94 @@ enum class TBolPapelRetorno : std::uint8_t {
   Complemento,  // completes the title right before it; at most one of its type per title
   Anexo,        // belongs to the title before it (read, or known and skipped); may repeat
 };
+// Each rule also declares what the record's fields may hold (reg::Campo,
+// the fields its reader turns into values and the fillers); every record
+// of the type is checked against it, so that a record damaged into another
+// type fails that type's declaration instead of being taken for it.
 struct TBolRegraRetorno {
   char Tipo;
   TBolPapelRetorno Papel;
   bool Obrigatorio = false;  // a Complemento every title must have
+  std::span<const reg::Campo> Campos{};
 };
 using TBolGramaticaRetorno = std::span<const TBolRegraRetorno>;
+
+namespace cnab {
+using reg::Conteudo;
+// A CNAB 400 amount of 13 digits, 2 decimals, at `first`; blanks are "none".
+constexpr reg::Campo Valor400(int first, std::string_view nome) {
+  return {first, first + 12, Conteudo::DigitosOuBrancos, {}, nome};
+}
+constexpr reg::Campo Valor240(int first, std::string_view nome) {
+  return {first, first + 14, Conteudo::DigitosOuBrancos, {}, nome};
+}
+constexpr reg::Campo Data(int first, std::string_view formato, std::string_view nome) {
+  return {first, first + static_cast<int>(formato.size()) - 1, Conteudo::Data, formato, nome};
+}
+
+// CNAB 400 detail "1" as the generic reader reads it.
+inline constexpr reg::Campo kCamposDetalhe400[] = {
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    Data(111, "ddmmyy", "data da ocorrência"),
+    Data(147, "ddmmyy", "data de vencimento"),
+    Valor400(153, "valor do título"),
+    Valor400(176, "despesas de cobrança"),
+    Valor400(189, "outras despesas"),
+    Valor400(215, "valor do IOF"),
+    Valor400(228, "valor do abatimento"),
+    Valor400(241, "valor do desconto"),
+    Valor400(254, "valor pago"),
+    Valor400(267, "valor dos juros de mora"),
+    Valor400(280, "valor de outros créditos"),
+    Data(296, "ddmmyy", "data do crédito"),
+};
+static_assert(reg::Declarada(kCamposDetalhe400, 400));
+// CNAB 400 detail "4", PIX data: the location (29-105) and the txid
+// (106-140), nothing after them.
+inline constexpr reg::Campo kCamposPix400[] = {
+    {141, 394, Conteudo::Brancos, {}, "brancos"},
+};
+static_assert(reg::Declarada(kCamposPix400, 400));
+// FEBRABAN CNAB 240 segments T and U of a return, as every layout reads
+// them; the tail of each is the FEBRABAN's exclusive use, blank.
+inline constexpr reg::Campo kCamposSegmentoT[] = {
+    {15, 15, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
+    Data(74, "ddmmyyyy", "data de vencimento"),
+    Valor240(82, "valor nominal do título"),
+    Valor240(199, "valor da tarifa"),
+    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+};
+static_assert(reg::Declarada(kCamposSegmentoT, 240));
+inline constexpr reg::Campo kCamposSegmentoU[] = {
+    {15, 15, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
+    Valor240(18, "juros, multa e encargos"),
+    Valor240(33, "valor do desconto"),
+    Valor240(48, "valor do abatimento"),
+    Valor240(63, "valor do IOF recolhido"),
+    Valor240(78, "valor pago pelo sacado"),
+    Valor240(93, "valor líquido a ser creditado"),
+    Valor240(108, "valor de outras despesas"),
+    Valor240(123, "valor de outros créditos"),
+    Data(138, "ddmmyyyy", "data da ocorrência"),
+    Data(146, "ddmmyyyy", "data do crédito"),
+    {234, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+};
+static_assert(reg::Declarada(kCamposSegmentoU, 240));
+}  // namespace cnab
 
 // The generic readers' grammars: CNAB 400 details "1" with the "4" that
 // completes them (PIX data); CNAB 240 segments "T" completed by their "U",
 // (each T must have its U) with the error segment "W" and the optional
 // segment "Y" after them.
 inline constexpr TBolRegraRetorno kGramaticaRetorno400[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'4', TBolPapelRetorno::Complemento},
+    {'1', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400},
+    {'4', TBolPapelRetorno::Complemento, false, cnab::kCamposPix400},
 };
 inline constexpr TBolRegraRetorno kGramaticaRetorno240[] = {
-    {'T', TBolPapelRetorno::Titulo},
-    {'U', TBolPapelRetorno::Complemento, true},
+    {'T', TBolPapelRetorno::Titulo, false, cnab::kCamposSegmentoT},
+    {'U', TBolPapelRetorno::Complemento, true, cnab::kCamposSegmentoU},
     {'W', TBolPapelRetorno::Anexo},
     {'Y', TBolPapelRetorno::Anexo},
 };

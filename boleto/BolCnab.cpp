@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <functional>
+#include <vector>
 
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolTexto.h"
@@ -61,7 +63,7 @@ void AssumirBeneficiario400(TBolBoleto& boleto, const Beneficiario400& b, const 
   }
   NaLinha(b.numeroLinha, [&] {
     cedente.SetAgencia(b.agencia);
-    cedente.AgenciaDigito = "0";
+    cedente.AgenciaDigito.assign(1, '0');
     cedente.SetConta(b.conta);
     cedente.ContaDigito = b.contaDigito;
   });
@@ -188,7 +190,121 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
                   " " + std::string(contados) + "; o arquivo de retorno está incompleto ou danificado");
 }
 
+// A record's sequence number (its digits at first..last) must be
+// `esperado`: a record lost, repeated or moved, or a character inserted or
+// lost before it, shows here.
+void ConferirSequencia(const reg::LineReader& r, int first, int last, std::string_view campo, int64_t esperado) {
+  const std::string_view v = r.Raw(first, last, campo);
+  if (std::uint64_t n = 0; reg::detail::Digits16(v.data(), v.size(), n) && static_cast<int64_t>(n) == esperado) return;
+  // A count past what the field's digits hold (a batch of 100,000 records
+  // and more) cannot be written there: nothing to compare.
+  if (IntToStr(esperado).size() > v.size()) return;
+  throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " + IntToStr(last) +
+                  ") diz \"" + BlankControls(v) + "\", e o registro é o " + IntToStr(esperado) +
+                  "º; o arquivo de retorno perdeu, repetiu ou deslocou um registro ou está danificado");
+}
+
+// The titles of a file, each by its records (a title record and those that
+// complete it or follow it) without their sequence numbers: the same title
+// twice is the same payment twice, a file joined or copied with a part of
+// it repeated.
+class TitulosRepetidos {
+ public:
+  TitulosRepetidos(const TBolLinhasRetorno& linhas, int seqFirst, int seqLast)
+      : linhas_(linhas), seqFirst_(seqFirst), seqLast_(seqLast) {
+    titulos_.reserve(linhas.size());
+  }
+  // Line i holds a record: a title record starts a title.
+  void Registro(std::size_t i, bool titulo) {
+    if (titulo) {
+      Fechar();
+      aberto_ = true;
+      atual_ = {0, i, i};
+    }
+    if (!aberto_) return;
+    atual_.hash = atual_.hash * 1099511628211ULL ^ HashSemSequencia(linhas_[i]);
+    atual_.ultima = i;
+  }
+  void Fechar() {
+    if (aberto_) titulos_.push_back(atual_);
+    aberto_ = false;
+  }
+  // Refuses the file at the second of two equal titles. The titles go, in
+  // the file's order, into a table open by their hashes (one pass, no sort).
+  void Conferir() {
+    Fechar();
+    std::size_t capacidade = 16;
+    while (capacidade < 2 * titulos_.size()) capacidade <<= 1;
+    std::vector<std::uint32_t> tabela(capacidade, 0);  // a title's index + 1; 0: free
+    for (std::size_t k = 0; k < titulos_.size(); ++k) {
+      const Titulo& t = titulos_[k];
+      for (std::size_t p = t.hash & (capacidade - 1);; p = (p + 1) & (capacidade - 1)) {
+        if (tabela[p] == 0) {
+          tabela[p] = static_cast<std::uint32_t>(k + 1);
+          break;
+        }
+        const Titulo& antes = titulos_[tabela[p] - 1];
+        if (antes.hash != t.hash || !Iguais(antes, t)) continue;
+        throw EBolError(Linha(static_cast<int>(t.primeira) + 1) + "o mesmo título da linha " +
+                        IntToStr(static_cast<int64_t>(antes.primeira) + 1) +
+                        " repetido (os mesmos registros); o arquivo de retorno está danificado");
+      }
+    }
+  }
+
+ private:
+  struct Titulo {
+    std::uint64_t hash;
+    std::size_t primeira, ultima;
+  };
+  // The line before and after its sequence number (positions are
+  // characters: bytes where the file is ASCII).
+  std::pair<std::string_view, std::string_view> SemSequencia(std::string_view l) const {
+    std::size_t a = static_cast<std::size_t>(seqFirst_ - 1), b = static_cast<std::size_t>(seqLast_);
+    if (!linhas_.Ascii()) a = Utf8Offset(l, a), b = Utf8Offset(l, b);
+    if (l.size() < b) return {l, {}};
+    return {l.substr(0, a), l.substr(b)};
+  }
+  // Eight bytes at a time, multiplied and folded, in four independent
+  // lanes (a record's 400 bytes are not one chain of 50 multiplications):
+  // the titles of a long file are hashed at the speed they are read.
+  static std::uint64_t Hash(std::string_view s, std::uint64_t h) {
+    constexpr std::uint64_t kM = 0x9E3779B97F4A7C15ULL;
+    std::size_t i = 0;
+    std::uint64_t l[4] = {h, h ^ 1, h ^ 2, h ^ 3};
+    for (; i + 32 <= s.size(); i += 32)
+      for (int k = 0; k < 4; ++k) {
+        l[k] = (l[k] ^ reg::detail::Load8(s.data() + i + 8 * static_cast<std::size_t>(k))) * kM;
+        l[k] ^= l[k] >> 29;
+      }
+    h = ((l[0] * kM ^ l[1]) * kM ^ l[2]) * kM ^ l[3];
+    for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * kM, h ^= h >> 29;
+    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
+    return h ^ (h >> 32);
+  }
+  std::uint64_t HashSemSequencia(std::string_view l) const {
+    const auto [antes, depois] = SemSequencia(l);
+    return Hash(depois, Hash(antes, 0xCBF29CE484222325ULL));
+  }
+  bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
+  bool Iguais(const Titulo& x, const Titulo& y) const {
+    if (x.ultima - x.primeira != y.ultima - y.primeira) return false;
+    for (std::size_t d = 0; d <= x.ultima - x.primeira; ++d)
+      if (!MesmaLinha(linhas_[x.primeira + d], linhas_[y.primeira + d])) return false;
+    return true;
+  }
+
+  const TBolLinhasRetorno& linhas_;
+  int seqFirst_, seqLast_;
+  bool aberto_ = false;
+  Titulo atual_{};
+  std::vector<Titulo> titulos_;
+};
+
 }  // namespace
+
+// Where a CNAB 400 record carries its sequence number: 395-400.
+constexpr int kSequencia400 = 395;
 
 void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica) {
   const std::size_t fim = FimDoRetorno(ARetorno);
@@ -199,21 +315,42 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   ConferirLargura(trailer, 400, 401, "trailer CNAB 400");
 
   TitulosDoArquivo titulos(gramatica, "registro tipo ");
+  TitulosRepetidos repetidos(ARetorno, kSequencia400, 400);
+  // Each record's sequence number counts the records (blank lines carry
+  // none): the header is 1, the trailer the last.
+  int64_t registros = 0;
+  const auto sequencia = [&](const reg::LineReader& r) {
+    ConferirSequencia(r, kSequencia400, 400, "o número sequencial do registro", ++registros);
+  };
+  {
+    const reg::LineReader header(ARetorno[0], 1, ARetorno.Ascii());
+    if (header.Reaches(400)) sequencia(header);
+  }
   // The rule of each record type, by the type's byte: most lines are
   // settled by their first byte and their length (an ASCII line of 400
-  // bytes is of the record's width), without a reader of the line. A type
-  // that a blank line may start with is left to the full path.
+  // bytes is of the record's width). A type that a blank line may start
+  // with is left to the full path.
   std::array<const TBolRegraRetorno*, 256> regras{};
   for (const TBolRegraRetorno& r : gramatica) {
     const auto tipo = static_cast<unsigned char>(r.Tipo);
     if (!regras[tipo] && r.Tipo != ' ' && r.Tipo != '\x1A') regras[tipo] = &r;
   }
+  // The record fits its type's declaration: a later title record damaged
+  // into the type of a completing record is refused here.
+  const auto tomar = [&](const TBolRegraRetorno& regra, const reg::LineReader& r, std::size_t i) {
+    titulos.Tomar(regra, r.Number(), "registro de título");
+    sequencia(r);
+    char nome[] = "registro tipo ?";
+    nome[sizeof nome - 2] = regra.Tipo;
+    reg::Conferir(regra.Campos, r, nome);
+    repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
+  };
   for (std::size_t i = 1; i + 1 < fim; ++i) {
     const char primeiro = ARetorno.Primeiro(i);
     const int numero = static_cast<int>(i) + 1;
     if (const TBolRegraRetorno* regra = regras[static_cast<unsigned char>(primeiro)];
         regra && ARetorno.Ascii() && ARetorno[i].size() == 400) {
-      titulos.Tomar(*regra, numero, "registro de título");
+      tomar(*regra, reg::LineReader(ARetorno[i], numero, true), i);
       continue;
     }
     // Only a line that starts with a blank (or is empty) can be blank.
@@ -223,9 +360,11 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     const std::string_view tipo = r.Raw(1, 1);
     const TBolRegraRetorno* regra = tipo.size() == 1 ? Regra(gramatica, tipo[0]) : nullptr;
     if (!regra) TipoDesconhecido(r, 1, "entre o header e o trailer");
-    titulos.Tomar(*regra, numero, "registro de título");
+    tomar(*regra, r, i);
   }
   titulos.Encerrar();
+  sequencia(trailer);
+  repetidos.Conferir();
 }
 
 void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica) {
@@ -244,6 +383,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   bool emLote = false;
   int64_t registrosLote = 0;
   TitulosDoArquivo titulos(gramatica, "segmento ");  // of the current batch
+  TitulosRepetidos repetidos(ARetorno, 9, 13);
   for (std::size_t i = 1; i < fim; ++i) {
     const std::string_view linha = ARetorno[i];
     if (LinhaVazia(linha)) continue;
@@ -268,11 +408,18 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
           throw EBolError(Linha(numero) + "segmento \"" + BlankControls(segmento) +
                           "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
         titulos.Tomar(*regra, numero, "segmento T");
+        // The details of a batch are numbered from 1, after its header.
+        ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
+        char nome[] = "segmento ?";
+        nome[sizeof nome - 2] = regra->Tipo;
+        reg::Conferir(regra->Campos, r, nome);
+        repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
         break;
       }
       case '5':
         if (!emLote) TipoDesconhecido(r, 8, "fora de um lote");
         titulos.Reiniciar();
+        repetidos.Fechar();
         ConferirLargura(r, 240, kBrancosTrailerLote, "trailer de lote CNAB 240");
         ConferirContagem(r, 18, 23, "a quantidade de registros do lote", registrosLote, "registros neste lote");
         emLote = false;
@@ -291,6 +438,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         TipoDesconhecido(r, 8, emLote ? "no lote" : "fora de um lote");
     }
   }
+  repetidos.Conferir();
 }
 
 void ConferirLarguraContada(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
@@ -328,19 +476,22 @@ void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::strin
 
 namespace {
 
-// The field without the blanks around it, which must be digits (or nothing).
+std::string CampoNaLinha(int numero, int first, int last, std::string_view campo) {
+  std::string m = "Linha " + IntToStr(numero) + ", campo " + std::string(campo) + " (";
+  m += first == last ? "posição " + IntToStr(first) : "posições " + IntToStr(first) + " a " + IntToStr(last);
+  return m + ")";
+}
+
+// The field's digits from end to end, or nothing when it is blank from end
+// to end (the layouts' "none"); anything else, blanks around or inside
+// digits too, is refused: "000000015007 " is a damaged 1,500.75, not 150.07.
 std::string_view Digitos(const reg::LineReader& linha, int first, int last, std::string_view campo) {
   const std::string_view bruto = linha.Raw(first, last, campo);
-  std::string_view v = bruto;
-  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-  for (const char c : v) {
-    if (c >= '0' && c <= '9') continue;
-    std::string m = "Linha " + IntToStr(linha.Number()) + ", campo " + std::string(campo) + " (";
-    m += first == last ? "posição " + IntToStr(first) : "posições " + IntToStr(first) + " a " + IntToStr(last);
-    throw EBolError(m + "): \"" + BlankControls(bruto) + "\" não é um número");
-  }
-  return v;
+  if (!bruto.empty() && std::all_of(bruto.begin(), bruto.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return bruto;
+  if (std::all_of(bruto.begin(), bruto.end(), [](char c) { return c == ' '; })) return {};
+  throw EBolError(CampoNaLinha(linha.Number(), first, last, campo) + ": \"" + BlankControls(bruto) +
+                  "\" não é um número");
 }
 
 }  // namespace
@@ -365,12 +516,15 @@ namespace detail {
 
 std::int64_t NumeroCompleto(const reg::LineReader& linha, int first, int last, std::string_view campo) {
   const std::string_view v = Digitos(linha, first, last, campo);
-  // Digits with blanks around them, as a hand-edited file may hold.
   return v.empty() ? 0 : linha.IntOr(first, last, 0, campo);
 }
 
 std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::string_view campo) {
-  const std::string_view v = Trim(valor);
+  // Blanks around the digits are the field's filling; a control character
+  // (a NUL, a tab) is no blank: eleven NULs are no number 0.
+  std::string_view v = valor;
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
   if (std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) return valor;
   throw EBolError("Linha " + IntToStr(numeroLinha) + ", campo " + std::string(campo) + ": \"" +
                   BlankControls(valor) + "\" não é um número");
@@ -383,11 +537,17 @@ namespace detail {
 std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
                                    std::string_view campo) {
   const std::string_view s = linha.Raw(first, last, campo);
-  const bool digitos =
-      !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-  const std::string_view v = digitos ? s : Digitos(linha, first, last, campo);
-  if (v.find_first_not_of('0') == std::string_view::npos) return kSemData;  // blank or zeros
-  return linha.Date(first, last, formato, campo);
+  // Only zeros and blanks: the layouts' "no date".
+  if (s.find_first_not_of("0 ") == std::string_view::npos) return kSemData;
+  Digitos(linha, first, last, campo);
+  const TDate data = linha.Date(first, last, formato, campo);
+  if (data == 0) DataImpossivel(linha, first, last, campo);
+  return data;
+}
+
+void DataImpossivel(const reg::LineReader& linha, int first, int last, std::string_view campo) {
+  throw EBolError(CampoNaLinha(linha.Number(), first, last, campo) + ": \"" +
+                  BlankControls(linha.Raw(first, last, campo)) + "\" não é uma data do calendário");
 }
 
 }  // namespace detail

@@ -431,9 +431,10 @@ void ExigirLarguraCompleta(const reg::LineReader& linha, int largura, std::strin
   if (!linha.AsciiThrough(largura)) detail::ExigirLarguraCompleta(linha, largura, registro);
 }
 
-// An amount in cents (2 decimals) or a date of a return field. Blanks read
-// as 0 or no date, and digits that form no calendar date as no date, as the
-// layouts say; anything else (letters, signs, a damaged field) is refused:
+// An amount in cents (2 decimals) or a date of a return field: digits from
+// end to end. Blanks from end to end read as 0 or no date, as the layouts
+// say; anything else (letters, signs, a blank among digits, digits of no
+// calendar date, a damaged field) is refused:
 // EBolError "Linha 7, campo valor pago (posições 254 a 266): "12A4" não é um
 // número". A damaged amount read as 0 would settle a title with the wrong
 // value.
@@ -583,8 +584,8 @@ struct CampoValor {
   return {primeiro, Valor(linha, b.first, b.last, b.campo)};
 }
 // A number field (an occurrence code, a count, a sequence): its digits, 0
-// when it is blank, as the layouts write "none"; anything else refused as
-// Valor refuses it.
+// when it is blank from end to end, as the layouts write "none"; anything
+// else (a blank among digits too) refused as Valor refuses it.
 // A field of digits only (the usual one) is read inline, the rest by the
 // full path.
 namespace detail {
@@ -598,8 +599,9 @@ std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::s
   return detail::NumeroCompleto(linha, first, last, campo);
 }
 // A number read from the file as a text (a "nosso número", an agreement, an
-// account), which must keep every character it holds: blanks around digits,
-// or nothing; anything else refused naming the line and the field:
+// account), which must keep every character it holds: digits with blanks
+// (never control characters) around them, or nothing; anything else
+// refused naming the line and the field:
 // "Linha 7, campo nosso número: "0000000000X" não é um número". Returns the
 // value as given.
 [[gnu::always_inline]] inline std::string_view Digitos(int numeroLinha, std::string_view valor,
@@ -633,6 +635,10 @@ namespace detail {
 // 30 Dec 1899).
 inline constexpr std::int64_t kSemData = INT64_MIN;
 // DataInformada's full path: the date, or kSemData.
+// Refuses digits that form no calendar date (31/02, month 13, day 0):
+// "Linha 7, campo data do crédito (posições 296 a 301): "310225" não é uma
+// data do calendário".
+[[noreturn, gnu::cold]] void DataImpossivel(const reg::LineReader& linha, int first, int last, std::string_view campo);
 std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int last, std::string_view formato,
                                    std::string_view campo);
 // Six digits ddmmyy at s, read as one word with the two bytes before them
@@ -676,8 +682,9 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
 }
 }  // namespace detail
 // A date field that may be left unfilled, read once: no value when the
-// field is blank or all zeros (the title keeps its own date), else Data's
-// value (0 for digits that form no calendar date). Refuses what Data refuses.
+// field is blank or all zeros (the title keeps its own date), else the
+// date. Refuses what Data refuses, and digits that form no calendar date
+// (31/02, 00/00, month 13): a damaged date is never read as "no date".
 // The usual fields, six or eight digits in the CNAB forms, are read here
 // inline (a return reads three or four dates a title); the rest by the full
 // path.
@@ -715,6 +722,7 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
     }
   }
   if (data == detail::kSemData) return std::nullopt;
+  if (data == 0) detail::DataImpossivel(linha, first, last, campo);  // digits of no calendar date
   return static_cast<TDate>(data);
 }
 // A date field: DataInformada's date, 0 when the field is unfilled.

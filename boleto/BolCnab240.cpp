@@ -1,4 +1,5 @@
 // The generic CNAB 240 records of the layout base class: file and batch headers, batch and file trailers, return reader.
+#include <algorithm>
 #include <tuple>
 
 #include "boleto/BolBancoClass.h"
@@ -184,7 +185,15 @@ void TBolBancoClass::LerRetorno240SegmentoU(const reg::LineReader& r, TBolTitulo
       cnab::DoisValores(r, {123, 137, "valor de outros créditos"}, {108, 122, "valor de outras despesas"});
   t.ValorRecebido = cnab::Valor(r, 78, 92, "valor pago pelo sacado");
   const std::string ocorrencia = DefineDataOcorrenciaRetorno(r.Line());
-  if (ocorrencia != "00/00/0000") t.DataOcorrencia = ParseDate(ocorrencia, "dd/mm/yyyy");
+  if (ocorrencia != "00/00/0000" && ocorrencia != "  /  /    ") {
+    // A letter or digits of no calendar date are a damaged date, never "no
+    // date": a payment without its date would be settled undated.
+    t.DataOcorrencia = ParseDate(ocorrencia, "dd/mm/yyyy");
+    if (t.DataOcorrencia == 0 || ocorrencia.size() != 10 ||
+        !std::all_of(ocorrencia.begin(), ocorrencia.end(), [](char c) { return c == '/' || (c >= '0' && c <= '9'); }))
+      throw EBolError("Linha " + IntToStr(r.Number()) + ", campo data da ocorrência: \"" + BlankControls(ocorrencia) +
+                      "\" não é uma data do calendário");
+  }
   if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.Raw(146, 153) != "00000000")
     t.DataCredito = d;
   DefineCanalLiquidacaoRetorno240(r.Line(), t);

@@ -486,6 +486,10 @@ std::int64_t LenientInt(std::string_view s, std::int64_t def) {
     }
     if (i == s.size()) return v;
   }
+  // A control character is no blank to trim: a field holding one is not a
+  // number.
+  if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 127; }))
+    return def;
   return StrToInt64Def(s, def);
 }
 
@@ -569,7 +573,11 @@ std::string_view LineReader::SlowRaw(int first, int last, std::string_view field
 }
 
 std::string_view LineReader::Text(int first, int last, std::string_view field) const {
-  return Trim(Raw(first, last, field));
+  // Blanks only: a control character is part of what the field holds.
+  std::string_view v = Raw(first, last, field);
+  while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
 }
 
 std::int64_t LineReader::Int(int first, int last, std::string_view field) const {
@@ -604,6 +612,75 @@ bol::TDate LineReader::Date(int first, int last, std::string_view fmt, std::stri
     return EncodeDate(ddmmyyyy ? y1 * 100 + y2 : 2000 + y1, m, d);  // yy is 20yy, as ParseDate reads it
   }
   return ParseDate(s, fmt);
+}
+
+
+// ------------------------------------------------- what a read field holds
+
+namespace {
+
+bool Todos(std::string_view v, char c) {
+  return std::all_of(v.begin(), v.end(), [c](char x) { return x == c; });
+}
+
+bool SoDigitos(std::string_view v) {
+  if (std::uint64_t n = 0; detail::Digits16(v.data(), v.size(), n)) return true;
+  return !v.empty() && std::all_of(v.begin(), v.end(), [](char x) { return x >= '0' && x <= '9'; });
+}
+
+// Digits of a calendar date, ddmmyy (20yy) or ddmmyyyy by the field's width.
+bool DataDoCalendario(std::string_view v) {
+  if (v.size() != 6 && v.size() != 8) return false;
+  const int d = Digits2(v.data()), m = Digits2(v.data() + 2), a1 = Digits2(v.data() + 4);
+  const int a2 = v.size() == 8 ? Digits2(v.data() + 6) : 0;
+  if (d < 1 || m < 1 || m > 12 || a1 < 0 || a2 < 0) return false;
+  const int ano = v.size() == 6 ? 2000 + a1 : a1 * 100 + a2;
+  static constexpr signed char kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d <= kDias[m - 1]) return ano >= 1;
+  return m == 2 && d == 29 && ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+}
+
+std::string Esperado(const Campo& c) {
+  switch (c.conteudo) {
+    case Conteudo::Digitos: return "esperados só dígitos";
+    case Conteudo::DigitosOuBrancos: return "esperados só dígitos, ou só brancos";
+    case Conteudo::Data:
+      return std::string("esperada uma data do calendário (") + (c.formato == "ddmmyy" ? "ddmmaa" : "ddmmaaaa") +
+             "), ou só zeros e brancos";
+    case Conteudo::Brancos: return "esperados só brancos";
+    case Conteudo::Zeros: return "esperados só zeros";
+    case Conteudo::Fixo: return "esperado \"" + std::string(c.formato) + "\"";
+  }
+  return {};
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void ThrowForaDaDeclaracao(const Campo& c, const LineReader& r,
+                                                                  std::string_view registro, std::string_view v) {
+  throw EBolError(LinePrefix(r.Number()) + ": " + std::string(registro) + ", " +
+                  FieldAndPositions(c.first, c.last, c.nome) + ": " + Esperado(c) + ", há \"" + BlankControls(v) +
+                  "\"; o arquivo de retorno está danificado");
+}
+
+}  // namespace
+
+bool Cabe(const Campo& c, std::string_view v) {
+  switch (c.conteudo) {
+    case Conteudo::Digitos: return SoDigitos(v);
+    case Conteudo::DigitosOuBrancos: return SoDigitos(v) || (!v.empty() && Todos(v, ' '));
+    case Conteudo::Data:
+      return DataDoCalendario(v) || (!v.empty() && v.find_first_not_of("0 ") == std::string_view::npos);
+    case Conteudo::Brancos: return Todos(v, ' ');
+    case Conteudo::Zeros: return Todos(v, '0');
+    case Conteudo::Fixo: return v == c.formato;
+  }
+  return false;
+}
+
+void Conferir(std::span<const Campo> campos, const LineReader& r, std::string_view registro) {
+  for (const Campo& c : campos) {
+    const std::string_view v = r.Raw(c.first, c.last, c.nome);
+    if (!Cabe(c, v)) ThrowForaDaDeclaracao(c, r, registro, v);
+  }
 }
 
 }  // namespace bol::reg

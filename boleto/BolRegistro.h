@@ -111,9 +111,10 @@
 // - A LineWriter is not thread-safe; use one per thread.
 //
 // Reading: LineReader over one line (UTF-8, without its line end) and its
-// 1-based line number gives fields by position: Raw/Text (trimmed), Int
-// (strict: digits only, else EBolError), IntOr (lenient, as StrToInt64Def:
-// trimmed, signed, a non-number reads as the default), Money (lenient, N
+// 1-based line number gives fields by position: Raw/Text (blanks trimmed),
+// Int (strict: digits only, else EBolError), IntOr (lenient, as
+// StrToInt64Def: blanks trimmed, signed, a non-number or a control character
+// reads as the default), Money (lenient, N
 // decimals: 2 reads cents), Date (zeros or an invalid date read as 0; yy is
 // 20yy). A field beyond the end of the line throws
 // "Linha 3: registro com 120 caracteres, campo <nome> (posições 111 a 117)
@@ -1473,7 +1474,7 @@ class LineReader {
       return std::string_view(line_.data() + (first - 1), static_cast<std::size_t>(last - first + 1));
     return SlowRaw(first, last, field);
   }
-  // Raw without blanks (and control characters) on both sides.
+  // Raw without the blanks on both sides (a control character is kept).
   std::string_view Text(int first, int last, std::string_view field = {}) const;
   // Strict: every character a digit, else EBolError naming line and positions.
   std::int64_t Int(int first, int last, std::string_view field = {}) const;
@@ -1510,6 +1511,59 @@ class LineReader {
   if (std::uint64_t v = 0; detail::Digits16(s.data(), s.size(), v)) return static_cast<std::int64_t>(v);
   return IntOrText(s, def);
 }
+
+// ------------------------------------------------- what a read field holds
+
+// A record read from outside (a bank's return) declares beside its positions
+// what each field may hold; whatever it does not list is free text (the
+// bank's own use, names, texts). Every record read is checked against its
+// declaration (Conferir) before its values are trusted: a character
+// inserted or lost shifts the fields after it, and a shifted field rarely
+// keeps its shape.
+enum class Conteudo : std::uint8_t {
+  Digitos,           // digits from end to end: codes, counts, amounts
+  DigitosOuBrancos,  // digits, or blanks from end to end (the layout's "none")
+  Data,              // a calendar date in `formato`, or only zeros and blanks ("none")
+  Brancos,           // blanks only (a filler)
+  Zeros,             // zeros only (a filler)
+  Fixo,              // exactly `formato` (a literal of the layout)
+};
+
+struct Campo {
+  int first = 0, last = 0;  // 1-based, inclusive
+  Conteudo conteudo = Conteudo::Digitos;
+  std::string_view formato{};  // Data: "ddmmyy" or "ddmmyyyy"; Fixo: the text
+  std::string_view nome{};     // as the layout names it, for the refusal
+};
+
+// True when the fields are in ascending order without overlap, inside
+// 1..width, and every Data field is as wide as its format and every Fixo
+// field as its text. For static_assert.
+template <std::size_t N>
+constexpr bool Declarada(const Campo (&t)[N], int width) {
+  int depois = 1;
+  for (const Campo& c : t) {
+    if (c.first < depois || c.last < c.first || c.last > width) return false;
+    const int w = c.last - c.first + 1;
+    if (c.conteudo == Conteudo::Data && !((c.formato == "ddmmyy" && w == 6) || (c.formato == "ddmmyyyy" && w == 8)))
+      return false;
+    if (c.conteudo == Conteudo::Fixo && static_cast<int>(c.formato.size()) != w) return false;
+    depois = c.last + 1;
+  }
+  return true;
+}
+
+class LineReader;
+// Whether `valor` holds what `c` declares.
+bool Cabe(const Campo& c, std::string_view valor);
+// Checks every declared field of the record `r`; the first that does not
+// hold what it declares throws EBolError naming the line, the record, the
+// field, its positions, what was expected and what was found: "Linha 7:
+// registro tipo 1, campo valor pago (posições 254 a 266): esperados só
+// dígitos, há \"000000015007 \"; o arquivo de retorno está danificado". A
+// line too short for a field is refused likewise. No allocation unless it
+// throws.
+void Conferir(std::span<const Campo> campos, const LineReader& r, std::string_view registro);
 
 // ------------------------------------------------------ table-driven reading
 

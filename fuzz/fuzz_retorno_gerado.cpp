@@ -15,7 +15,11 @@
 // occurrence codes stay, since some codes change which fields a reader takes;
 // they are still compared. A strict, correct reader must accept every such
 // file; a refusal or a field that differs from the plain reading stops the
-// run with both values.
+// run with both values. Then each field of the first title that the table
+// names is written, one at a time, in a shape its layout does not allow (an
+// amount with a blank or a letter among its digits, a date of 31/02, 00/00,
+// month 13 or with a letter): the reader must refuse that file, naming the
+// record's line.
 //
 // The positions are this target's own table, written from the layouts'
 // descriptions; nothing is taken from the readers' tables. The corpus
@@ -32,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "boleto/BolBoleto.h"
@@ -378,7 +383,8 @@ void SortearTitulos240(std::vector<std::string>& linhas, Sorteio& s) {
     const auto& t = titulos[static_cast<std::size_t>(s.Entre(0, static_cast<int>(titulos.size()) - 1))];
     lote.insert(lote.end(), t.begin(), t.end());
   }
-  int64_t sequencia = lote.size() > 1 ? std::stoll(lote[1].substr(8, 5)) : 1;
+  // The batch's details are numbered from 1.
+  int64_t sequencia = 1;
   for (std::size_t i = 1; i < lote.size(); ++i) lote[i].replace(8, 5, Numero(sequencia++, 5));
   std::string trailerLote = linhas[rodape];
   trailerLote.replace(17, 6, Numero(static_cast<int64_t>(lote.size()) + 1, 6));
@@ -405,6 +411,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
   std::vector<std::string> linhas = Registros(Fixture(l, l.retorno), finalCrLf);
   if (l.largura == 240) SortearTitulos240(linhas, sorteio);
   std::vector<Esperado> esperados;
+  // The fields given values in the first title, and the line of each.
+  std::vector<std::pair<const Posicao*, std::size_t>> doPrimeiro;
   for (std::size_t i = 1; i + 1 < linhas.size(); ++i) {
     std::string& linha = linhas[i];
     if (!AbreTitulo(l, linha)) continue;
@@ -414,9 +422,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         l.largura == 240 || std::string_view(l.tiposAleatorios).find(linha[0]) != std::string_view::npos;
     // The segment U of this T: the next U before another T.
     std::string* u = nullptr;
+    std::size_t iu = 0;
     for (std::size_t j = i + 1; l.largura == 240 && j + 1 < linhas.size() && !AbreTitulo(l, linhas[j]); ++j)
       if (SegmentoU(linhas[j])) {
         u = &linhas[j];
+        iu = j;
         break;
       }
     // The occurrence code is the first row of every table: the rows bound
@@ -429,6 +439,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return antes.registro == p->registro && antes.first == p->first;
       });
       Sortear(*alvo, *p, jaSorteado, sorteio, e);
+      if (esperados.size() == 1) doPrimeiro.emplace_back(&*p, alvo == &linha ? i : iu);
     }
   }
   std::string arquivo;
@@ -454,5 +465,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
     std::abort();
   }
   for (std::size_t i = 0; i < esperados.size(); ++i) Conferir(l, esperados[i], titulos[static_cast<int>(i)], arquivo);
+
+  for (const auto& [p, indice] : doPrimeiro) {
+    if (p->campo == Campo::Ocorrencia || p->campo == Campo::NossoNumero) continue;
+    std::vector<std::string> d = linhas;
+    const auto inicio = static_cast<std::size_t>(p->first - 1), largura = static_cast<std::size_t>(p->last - p->first + 1);
+    std::string errado = d[indice].substr(inicio, largura);
+    if (p->campo == Campo::Vencimento || p->campo == Campo::DataOcorrencia || p->campo == Campo::DataCredito) {
+      const char* const ruins[] = {"3102", "0000", "0113", "A101", "1 01"};
+      errado = std::string(ruins[sorteio.Entre(0, 4)]) + (largura == 6 ? "25" : "2025");
+    } else {
+      errado[static_cast<std::size_t>(sorteio.Entre(0, static_cast<int>(largura) - 1))] = sorteio.Entre(0, 1) ? ' ' : 'A';
+    }
+    d[indice].replace(inicio, largura, errado);
+    std::string danificado;
+    for (std::size_t i = 0; i < d.size(); ++i) (danificado += d[i]) += "\r\n";
+    bolfile::Sessao outra;
+    bolfile::AplicarCaso(outra, bolfile::LerJson(Fixture(l, l.caso)));
+    std::istringstream e(danificado);
+    std::string erro;
+    try {
+      outra.boleto.LerRetorno(&e);
+    } catch (const bol::EBolError& x) {
+      erro = x.what();
+    }
+    const std::string linha = "Linha " + std::to_string(indice + 1);
+    if (erro.rfind(linha + ":", 0) != 0 && erro.rfind(linha + ",", 0) != 0) {
+      std::fprintf(stderr, "%s/%s: posições %d a %d feitas \"%s\" na linha %zu: %s\n--- arquivo gerado:\n%s\n",
+                   l.pasta, l.retorno, p->first, p->last, errado.c_str(), indice + 1,
+                   erro.empty() ? "lido sem recusa" : erro.c_str(), danificado.c_str());
+      std::abort();
+    }
+  }
   return 0;
 }

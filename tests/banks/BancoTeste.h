@@ -153,7 +153,10 @@ class BancoFixture : public ::testing::Test {
     boleto.LayoutRemessa = TBolLayoutRemessa::c240;
     boleto.Banco().LerRetorno240(linhas);
   }
-  void Ler400(const TBolLinhas& linhas) {
+  // The lines a test made of a fixture's, each record numbered where it
+  // stands (cnabteste::Numerar400).
+  void Ler400(TBolLinhas linhas) {
+    cnabteste::Numerar400(linhas);
     boleto.LayoutRemessa = TBolLayoutRemessa::c400;
     boleto.Banco().LerRetorno400(linhas);
   }

@@ -210,7 +210,7 @@ TEST_F(BrasilRetorno, Retorno240Recusas) {
        "CNPJ\\CPF: 11222333000181 do arquivo não corresponde aos dados do Cedente!"},
       // Its nosso número would be cut at the positions of another convenio.
       {"outro convênio", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 33, "000123456"); },
-       "Convenio do arquivo 123456 inválido, config 1234567"},
+       "Convenio do arquivo 000123456 inválido, config 1234567"},
       // Two titles were read before it: none stays, and the beneficiary taken
       // from the header is put back.
       {"terceiro segmento T curto, lendo o cedente", true, [](TBolLinhas& l) { l[7].resize(100); },
@@ -401,8 +401,10 @@ TEST_F(BrasilRetorno, Retorno400NossoNumeroDeCarteirasAlternadas) {
   EXPECT_EQ(sozinhos[0].size(), 11u);
   EXPECT_EQ(sozinhos[1].size(), 17u);
   EXPECT_EQ(sozinhos[3].size(), 5u);
+  // Each a title of its own (the same title twice is refused).
   TBolLinhas l = {boas[0]};
-  for (const char* k : carteiras) l.push_back(detalhe(k));
+  for (std::size_t i = 0; i < std::size(carteiras); ++i)
+    l.push_back(Trocar(detalhe(carteiras[i]), 38, "TITULO " + std::to_string(i)));
   l.push_back(boas.back());
   Ler400(l);
   ASSERT_EQ(Titulos(), static_cast<int>(std::size(carteiras)));
@@ -479,7 +481,7 @@ TEST_F(BrasilRetorno, Retorno400Recusas) {
       // A seven-digit convenio's file: zeros at 41-46, the convenio at 150-156.
       {"arquivo de convênio de sete dígitos", "123456", false,
        [](TBolLinhas& l) { l[0] = Trocar(Trocar(l[0], 41, "000000"), 150, "1234567"); },
-       "Convenio do arquivo 0 inválido, config 123456"},
+       "Convenio do arquivo 000000 inválido, config 123456"},
       {"outra conta", "123456", false, [](TBolLinhas& l) { l[0] = Trocar(l[0], 32, "00054321"); },
        "Agencia: 3073 \\ Conta: 00054321 do arquivo não correspondem aos dados do Cedente!"},
       {"motivo que não é número", "123456", true, [](TBolLinhas& l) { l[3] = Trocar(l[3], 81, "2X"); },

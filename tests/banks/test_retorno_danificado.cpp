@@ -427,6 +427,209 @@ TEST(RetornoDanificado, LetraEmValorOuDataRecusada) {
   }
 }
 
+// The title records of a file (line indexes), in order.
+std::vector<std::size_t> TitulosDe(const std::vector<std::string>& r) {
+  std::vector<std::size_t> t;
+  for (std::size_t i = 1; i + 1 < r.size(); ++i)
+    if (InicioDeTitulo(r, i)) t.push_back(i);
+  return t;
+}
+
+// The segment U of the title that starts at line index t, or 0.
+std::size_t SegmentoU(const std::vector<std::string>& r, std::size_t t) {
+  for (std::size_t i = t + 1; i + 1 < r.size() && !InicioDeTitulo(r, i); ++i)
+    if (Tipo(r, i) == "3U") return i;
+  return 0;
+}
+
+// The damaged copy is refused, leaving no title, by a message that names
+// line index i (either form of the messages).
+void Recusado(const Retorno& r, const std::vector<std::string>& d, std::size_t i, const std::string& dano) {
+  const Leitura l = Ler(r, Juntar(d));
+  EXPECT_EQ(l.titulos, 0) << dano;
+  EXPECT_TRUE(NomeiaLinha(l.erro, static_cast<int>(i) + 1))
+      << dano << ": " << l.erro << " (esperada a linha " << i + 1 << ")";
+}
+
+std::vector<std::string> SemLinhasVaziasNoFim(const Retorno& r) {
+  std::vector<std::string> original = Registros(bancoteste::LerBytes(r.arquivo));
+  while (!original.empty() && original.back().empty()) original.pop_back();
+  return original;
+}
+
+// A character inserted into a record shifts every field after it; the line
+// cut back to its width (CNAB 400), or its blank tail shortened by one
+// (segments T and U), keeps the record's width. The shifted fields no
+// longer hold what they declare, or the sequence number no longer counts:
+// refused naming the line. A digit is inserted, the hardest case (a letter
+// shows in the first number after it).
+TEST(RetornoDanificado, CaractereInseridoEDeslocandoOsCamposRecusado) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    const std::vector<std::size_t> titulos = TitulosDe(original);
+    if (titulos.empty()) continue;
+    const auto inserir = [&](std::size_t i, std::size_t pos, char c) {
+      std::vector<std::string> d = original;
+      const std::size_t largura = d[i].size();
+      d[i].insert(pos - 1, 1, c);
+      d[i].resize(largura);
+      Recusado(r, d, i, std::string("'") + c + "' inserido na posição " + std::to_string(pos) + " da linha " +
+                            std::to_string(i + 1));
+    };
+    if (!Cnab240(original)) {
+      // The first detail's beneficiary (2-40) is compared with the
+      // account's before any record is checked: damaged there, the file is
+      // refused as another beneficiary's.
+      for (const std::size_t i : {titulos.front(), titulos.back()})
+        for (const std::size_t pos : {2, 30, 100, 150, 200, 260, 300, 350, 394})
+          if (pos >= 100 || i != titulos.front())
+            for (const char c : {'0', 'X', ' '}) inserir(i, pos, c);
+      continue;
+    }
+    for (const std::size_t t : titulos) {
+      // A segment T's due date and a paid title's dates of its segment U
+      // come after the inserted character.
+      if (original[t].back() != ' ') continue;
+      for (const std::size_t pos : {16, 40, 60, 75})
+        for (const char c : {'0', 'X'}) inserir(t, pos, c);
+      const std::size_t u = SegmentoU(original, t);
+      if (u == 0 || original[u].substr(145, 8) == "00000000" || original[u].back() != ' ') continue;
+      for (const std::size_t pos : {16, 20, 80, 120, 140})
+        for (const char c : {'0', 'X'}) inserir(u, pos, c);
+    }
+  }
+}
+
+// A record's sequence number that does not count the records (CNAB 400:
+// 395-400, from the header's 1; CNAB 240: 9-13 of a detail, from 1 in each
+// batch) is a record lost, repeated or moved: refused naming the line.
+TEST(RetornoDanificado, NumeroSequencialErradoRecusado) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    const bool cnab240 = Cnab240(original);
+    for (std::size_t i = cnab240 ? 2 : 0; i < original.size(); ++i) {
+      if (cnab240 && Tipo(original, i)[0] != '3') continue;
+      const std::size_t pos = cnab240 ? 8 : 394, n = cnab240 ? 5 : 6;
+      for (const int delta : {1, -1}) {
+        std::vector<std::string> d = original;
+        const int64_t seq = StrToInt64Def(d[i].substr(pos, n), 0) + delta;
+        d[i].replace(pos, n, PadLeft(IntToStr(seq), n, '0'));
+        Recusado(r, d, i, "sequência " + std::to_string(seq) + " na linha " + std::to_string(i + 1));
+      }
+    }
+  }
+}
+
+// The same title twice in one file (its records repeated, each with the
+// sequence number of where it now stands) would post its payment and fee
+// twice: refused naming the repeated title's line.
+TEST(RetornoDanificado, MesmoTituloDuasVezesRecusado) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    const std::vector<std::size_t> titulos = TitulosDe(original);
+    if (titulos.empty()) continue;
+    const bool cnab240 = Cnab240(original);
+    // The first title's records, repeated right after them.
+    std::size_t fim = titulos.front() + 1;
+    while (fim + 1 < original.size() && !InicioDeTitulo(original, fim) &&
+           (cnab240 ? Tipo(original, fim)[0] == '3' : Tipo(original, fim) != "9"))
+      ++fim;
+    std::vector<std::string> d(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(fim));
+    d.insert(d.end(), original.begin() + static_cast<std::ptrdiff_t>(titulos.front()),
+             original.begin() + static_cast<std::ptrdiff_t>(fim));
+    d.insert(d.end(), original.begin() + static_cast<std::ptrdiff_t>(fim), original.end());
+    // Sequence numbers and counts as a file of the repeated title has them.
+    int64_t registros = 0, noLote = 0, lotes = 0;
+    for (std::string& l : d) {
+      ++registros;
+      if (!cnab240) {
+        if (l.size() >= 400) l.replace(394, 6, PadLeft(IntToStr(registros), 6, '0'));
+        continue;
+      }
+      if (l[7] == '1') noLote = 0;
+      if (l[7] == '3') l.replace(8, 5, PadLeft(IntToStr(++noLote), 5, '0'));
+      if (l[7] == '5') {
+        l.replace(17, 6, PadLeft(IntToStr(noLote + 2), 6, '0'));
+        ++lotes;
+      }
+      if (l[7] == '9') {
+        l.replace(17, 6, PadLeft(IntToStr(lotes), 6, '0'));
+        l.replace(23, 6, PadLeft(IntToStr(registros), 6, '0'));
+      }
+    }
+    const Leitura l = Ler(r, Juntar(d));
+    EXPECT_EQ(l.titulos, 0);
+    EXPECT_TRUE(NomeiaLinha(l.erro, static_cast<int>(fim) + 1)) << l.erro << " (esperada a linha " << fim + 1 << ")";
+    EXPECT_NE(l.erro.find("repetido"), std::string::npos) << l.erro;
+  }
+}
+
+// Every amount a reader turns into a value, with a blank among its digits
+// or at its end ("000000015007 " is no 150.07), and every date, with a
+// letter or digits of no calendar date (31/02, 00/00, month 13; the
+// segment U's occurrence date 138-145 too): refused naming the line, never
+// read as another amount or as "no date".
+TEST(RetornoDanificado, BrancoNoValorEDataImpossivelRecusados) {
+  for (const Retorno& r : Retornos()) {
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    const std::size_t primeiro = PrimeiroTitulo(original);
+    if (primeiro == 0) continue;
+    for (const CamposDoLeitor& leitor : CamposLidos()) {
+      if (leitor.cnab240 != Cnab240(original)) continue;
+      if (std::none_of(leitor.pastas.begin(), leitor.pastas.end(),
+                       [&](const std::string& p) { return r.caso.find(p) != std::string::npos; }))
+        continue;
+      std::vector<CampoLido> campos = leitor.campos;
+      if (leitor.cnab240 && std::none_of(campos.begin(), campos.end(), [](const CampoLido& c) { return c.first == 138; }))
+        campos.push_back({'U', 138, 145});
+      for (const CampoLido& c : campos) {
+        SCOPED_TRACE(r.caso + " " + c.registro + " " + std::to_string(c.first) + "-" + std::to_string(c.last));
+        std::size_t i = primeiro;
+        if (c.registro == 'U')
+          while (i + 1 < original.size() && Tipo(original, i) != "3U") ++i;
+        const auto w = static_cast<std::size_t>(c.last - c.first + 1), a = static_cast<std::size_t>(c.first - 1);
+        std::vector<std::string> danos;
+        if (w == 6 || w == 8) {
+          const std::string ano = w == 6 ? "25" : "2025";
+          danos = {"3102" + ano, "0000" + ano, "0113" + ano, "1500" + ano, "AB01" + ano};
+        } else {
+          std::string meio = original[i].substr(a, w), fim = meio;
+          meio[w / 2] = ' ';
+          fim[w - 1] = ' ';
+          danos = {meio, fim, std::string(w - 1, '0') + "\t"};
+        }
+        for (const std::string& v : danos) {
+          std::vector<std::string> d = original;
+          d[i].replace(a, w, v);
+          Recusado(r, d, i, "\"" + BlankControls(v) + "\"");
+        }
+      }
+    }
+  }
+}
+
+// A later title record whose type became that of a record completing a
+// title (the PIX data "4" of the generic layout and of BS2 and Nordeste)
+// fits none of that record's declaration: refused naming its line, never
+// taken for the title before it (whose PIX payload it would become).
+TEST(RetornoDanificado, TituloFeitoComplementoRecusado) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    if (Cnab240(original)) continue;
+    const Gramatica400& g = GramaticaDe(r);
+    if (std::string_view(g.outros) != "4") continue;
+    const std::vector<std::size_t> titulos = TitulosDe(original);
+    if (titulos.size() < 2) continue;
+    std::vector<std::string> d = original;
+    d[titulos.back()][0] = '4';
+    Recusado(r, d, titulos.back(), "título feito registro 4");
+  }
+}
+
 // What real files carry after their trailer is tolerated, and the file reads
 // as it does without it.
 TEST(RetornoDanificado, LinhasVaziasECtrlZDepoisDoTrailerSaoToleradas) {

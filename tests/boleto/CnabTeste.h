@@ -209,6 +209,19 @@ inline std::string Erro(const std::function<void()>& f) {
   return "(sem erro)";
 }
 
+// Numbers each CNAB 400 record of a return (UTF-8 lines) where it stands
+// (positions 395-400: the header 1, then one more for every line that
+// carries a record), as a bank numbers them: for a file a test makes by
+// taking, repeating or moving records of a fixture. Empty lines are left.
+inline void Numerar400(TBolLinhas& linhas) {
+  int n = 0;
+  for (std::string& l : linhas) {
+    if (Utf8Length(l) < 400 || cnab::LinhaVazia(l)) continue;
+    const std::size_t de = Utf8Offset(l, 394), ate = Utf8Offset(l, 400);
+    l.replace(de, ate - de, PadLeft(IntToStr(++n), 6, '0'));
+  }
+}
+
 }  // namespace cnabteste
 
 // ---------------------------------------------------------------------------

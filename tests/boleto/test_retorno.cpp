@@ -43,7 +43,9 @@ TBolLinhas LinhasDe(const std::string& nome) {
   return SplitLines(Win1252ToUtf8(LerBytes(Fixture(nome))));
 }
 
-std::string Juntar(const TBolLinhas& linhas) {
+// The file of the lines, its CNAB 400 records numbered where they stand.
+std::string Juntar(TBolLinhas linhas) {
+  cnabteste::Numerar400(linhas);
   std::string t;
   for (const auto& l : linhas) t += l + "\r\n";
   return Utf8ToWin1252(t);
@@ -438,7 +440,7 @@ TEST_F(RetornoTest, Retorno400OcorrenciaEmBrancoENumerosInvalidos) {
   Por(linhas[1], 109, "  ");     // occurrence: two blanks read as 00
   Por(linhas[1], 319, "  00");   // first motive blank
   Por(linhas[1], 153, std::string(13, ' '));  // a blank amount: 0
-  Por(linhas[1], 111, "320125");  // digits but no calendar date: no date
+  Por(linhas[1], 111, "000000");  // zeros: no date
   LerStream(Juntar(linhas));
   const TBolTitulo& t = boleto.ListadeBoletos()[0];
   EXPECT_EQ(t.OcorrenciaOriginal.Tipo, TO::toRetornoOutrasOcorrencias);  // code 0 in the test layout
@@ -490,17 +492,24 @@ TEST_F(RetornoTest, Retorno400MotivosZerosEBrancos) {
 
 TEST_F(RetornoTest, Retorno400DatasDoHeaderEmBrancoOuZerosFicamSemData) {
   // Every read starts from a cleared header: blanks or zeros (blank-padded
-  // zeros too) and digits that form no calendar date give no date, never
-  // the one the component held before (a previous file's).
+  // zeros too) give no date, never the one the component held before (a
+  // previous file's); digits that form no calendar date, or a blank among
+  // them, are a damaged date and refuse the file.
   const TDate propria = EncodeDate(2024, 6, 1);
   struct Caso {
     const char* campo;
     TDate esperada;
   };
   const Caso casos[] = {
-      {"      ", 0}, {"000000", 0}, {"  0000", 0},
-      {"320125", 0},       {" 20125", 0},       {"040225", EncodeDate(2025, 2, 4)},
+      {"      ", 0}, {"000000", 0}, {"  0000", 0}, {"040225", EncodeDate(2025, 2, 4)},
   };
+  for (const char* campo : {"320125", " 20125"}) {
+    TBolLinhas linhas = LinhasDe("retorno400.ret");
+    Por(linhas[0], 95, campo);
+    std::istringstream s(Juntar(linhas));
+    EXPECT_TRUE(Erro([&] { boleto.LerRetorno(&s); }).starts_with("Linha 1, campo data de gravação (posições 95 a 100)"))
+        << campo;
+  }
   for (const auto& c : casos) {
     TBolLinhas linhas = LinhasDe("retorno400.ret");
     Por(linhas[0], 95, c.campo);
@@ -519,6 +528,8 @@ TEST_F(RetornoTest, ArquivosSeguidosDeTamanhosDiferentes) {
   const TBolLinhas linhas = LinhasDe("retorno400.ret");
   TBolLinhas longas = linhas;
   longas.insert(longas.end() - 1, linhas.begin() + 1, linhas.end() - 1);
+  // The repeated titles are other titles (the same title twice is refused).
+  for (std::size_t i = linhas.size() - 1; i + 1 < longas.size(); ++i) Por(longas[i], 38, "OUTRO");
   const std::string curto = Juntar(linhas), longo = Juntar(longas);
   LerStream(curto);
   const auto resumoCurto = Resumo(boleto);
@@ -540,7 +551,9 @@ TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
   TBolLinhas grandes{linhas.front()};
   for (int i = 0; i < 700; ++i) {
     TBolLinhas d = detalhes;
-    const std::string seu = i % 3 ? "AÇÃO " + IntToStr(i) : "DUP " + IntToStr(i);
+    // Each copy's titles their own (the same title twice is refused).
+    const std::string n = PadLeft(IntToStr(i), 3, '0');
+    const std::string seu = i % 3 ? "AÇÃO " + n : "DUP " + n;
     for (std::string& l : d) {  // at positions 38.., character for character
       const std::size_t de = Utf8Offset(l, 37), ate = Utf8Offset(l, 37 + Utf8Length(seu));
       l.replace(de, ate - de, seu);
@@ -548,6 +561,7 @@ TEST_F(RetornoTest, RetornoDeMuitosBlocosLidoComoUmTodo) {
     grandes.insert(grandes.end(), d.begin(), d.end());
   }
   grandes.push_back(linhas.back());
+  cnabteste::Numerar400(grandes);
   boleto.Banco().LerRetorno400(grandes);
   const auto esperado = Resumo(boleto);
   ASSERT_GE(boleto.ListadeBoletos().Count(), 700);
@@ -630,33 +644,43 @@ TEST_F(RetornoTest, StreamLidoDoInicioPeloSeuBufferOuEmBlocos) {
 
 TEST(CamposDoRetorno, DataDeSeisDigitosEhADoCalendario) {
   // Every day, month and year a six-digit field can write (and the days and
-  // months just outside): the date of 20yy, or none. The field at the start
-  // of its line, and after other bytes of the line (read with them as one
-  // word), whatever those bytes are.
+  // months just outside): the date of 20yy; a field of zeros is no date,
+  // and digits of no calendar date (31/02, 00/00, month 13) are refused.
+  // The field at the start of its line, and after other bytes of the line
+  // (read with them as one word), whatever those bytes are.
+  const auto confere = [](const reg::LineReader& r, int first, int last, const char* formato, TDate esperada,
+                          bool zeros, const std::string& campo) {
+    if (esperada != 0 || zeros)
+      ASSERT_EQ(cnab::Data(r, first, last, formato, "data"), esperada) << campo;
+    else
+      ASSERT_THROW(cnab::Data(r, first, last, formato, "data"), EBolError) << campo;
+  };
   for (int yy = 0; yy <= 99; ++yy)
     for (int mes = 0; mes <= 13; ++mes)
       for (int dia = 0; dia <= 32; ++dia) {
         const std::string campo = PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') +
                                   PadLeft(IntToStr(yy), 2, '0');
-        const reg::LineReader r(campo, 1, true);
-        ASSERT_EQ(cnab::Data(r, 1, 6, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << campo;
+        const TDate esperada = EncodeDate(2000 + yy, mes, dia);
+        const bool zeros = campo == "000000";
+        confere(reg::LineReader(campo, 1, true), 1, 6, "ddmmyy", esperada, zeros, campo);
         for (const char* antes : {"99", "A ", "\xFF\xFA"}) {
           const std::string linha = antes + campo;
-          const reg::LineReader depois(linha, 1, true);
-          ASSERT_EQ(cnab::Data(depois, 3, 8, "ddmmyy", "data"), EncodeDate(2000 + yy, mes, dia)) << linha;
+          confere(reg::LineReader(linha, 1, true), 3, 8, "ddmmyy", esperada, zeros, linha);
         }
       }
   // Eight-digit fields of years around and inside 2000 to 2099: EncodeDate's
-  // date of every day and month (and those just outside), or none; only a
-  // field of zeros is left unfilled.
+  // date of every day and month, refused just outside them; only a field of
+  // zeros is left unfilled.
   for (const int ano : {0, 1, 1899, 1999, 2000, 2024, 2025, 2099, 2100, 2400})
     for (int mes = 0; mes <= 13; ++mes)
       for (int dia = 0; dia <= 32; ++dia) {
         const std::string campo =
             PadLeft(IntToStr(dia), 2, '0') + PadLeft(IntToStr(mes), 2, '0') + PadLeft(IntToStr(ano), 4, '0');
         const reg::LineReader r(campo, 1, true);
-        ASSERT_EQ(cnab::Data(r, 1, 8, "ddmmyyyy", "data"), EncodeDate(ano, mes, dia)) << campo;
-        ASSERT_EQ(cnab::DataInformada(r, 1, 8, "ddmmyyyy", "data").has_value(), campo != "00000000") << campo;
+        confere(r, 1, 8, "ddmmyyyy", EncodeDate(ano, mes, dia), campo == "00000000", campo);
+        if (campo == "00000000") {
+          ASSERT_FALSE(cnab::DataInformada(r, 1, 8, "ddmmyyyy", "data").has_value());
+        }
       }
   // Fields with a byte that is no digit, after other bytes: refused as at the
   // start of a line.
@@ -676,9 +700,11 @@ TEST(CamposDoRetorno, ValorDeDigitosBrancosOuMisturado) {
       {"             ", Money()},
       {"        ", Money()},
       {"9999999999999999", Money::FromCents(9999999999999999)},
-      {"   0000012345", Money::FromCents(12345)},
-      {"0000012345   ", Money::FromCents(12345)},
-      {"      1      ", Money::FromCents(1)},
+      // A blank among the digits or around them is a damaged amount.
+      {"   0000012345", std::nullopt},
+      {"0000012345   ", std::nullopt},
+      {"      1      ", std::nullopt},
+      {"000000001234\t", std::nullopt},
       {"1234567", Money::FromCents(1234567)},
       {"0000000012 45", std::nullopt},
       {"000000001234A", std::nullopt},

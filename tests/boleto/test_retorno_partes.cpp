@@ -113,6 +113,7 @@ TBolLinhas Linhas(std::string_view padrao, const Modelo& m, std::size_t desvio =
     }
   }
   linhas.push_back(m.trailer);
+  cnabteste::Numerar400(linhas);
   return linhas;
 }
 
@@ -739,6 +740,7 @@ std::string ArquivoLongo(const CasoLongo& caso) {
       }
     }
   }
+  cnabteste::Numerar400(linhas);
   return Juntar(linhas, caso) + caso.cauda;
 }
 
