@@ -89,98 +89,198 @@ const Ocorrencia* OcorrenciaDoCodigo(int codigo) {
 // Movement complements: the motive of an occurrence, numeric or a letter and
 // digits. Each text begins with the code as the file writes it.
 
+// The separator the bank's manual prints between a row's code and its text.
+enum Separador { kHifen, kTravessao };
+
 struct Complemento {
-  std::string_view codigo;
+  std::string_view codigo;  // as the file writes it: two digits for 1-99
+  Separador separador;
   std::string_view texto;
 };
 
-// Rows with a wording of their own here (the motives the bank shares with
-// the FEBRABAN table keep that table's wording); every other row of the
-// bank's table carries kComplementoGeral after its code.
-constexpr Complemento kComplementosDescritos[] = {
-    {"01", "01 - Código do Banco Inválido"},
-    {"04", "04 - Código do Movimento não permitido para a carteira"},
-    {"05", "05 - Código do Movimento Inválido"},
-    {"06", "06 - Tipo/Número de Inscrição do Beneficiário Inválidos"},
-    {"07", "07 - Agência/Conta/DV Inválido"},
-    {"08", "08 - Nosso Número Inválido"},
-    {"09", "09 - Nosso Número Duplicado"},
-    {"10", "10 - Carteira Inválida"},
-    {"15", "15 - Data de Vencimento inferior a 5 dias uteis para remessa gráfica"},
-    {"16", "16 - Data de Vencimento Inválida"},
-    {"17", "17 - Data de Vencimento Anterior à Data de Emissão"},
-    {"20", "20 - Valor do Título Inválido"},
-    {"24", "24 - Data de Emissão Inválida"},
-    {"26", "26 - Código de Juros de Mora Inválido"},
-    {"27", "27 – Valor/Taxa de Juros de Mora Inválido"},
-    {"28", "28 – Código do Desconto Inválido"},
-    {"29", "29 – Valor do Desconto Maior ou Igual ao Valor do Título"},
-    {"33", "33 - Valor do Abatimento Inválido"},
-    {"34", "34 - Valor do Abatimento Maior ou Igual ao Valor do Título"},
-    {"37", "37 - Código para Protesto Inválido"},
-    {"38", "38 - Prazo para Protesto Inválido"},
-    {"41",
-     "41 - Pedido de Cancelamento/Sustação para Títulos sem Instrução de Protesto ou Instrução de Protesto não "
+// The bank's table of complement codes, every row in the manual's order and
+// wording (the notary's return reasons are 101 to 170; 49, I0 and PX came in
+// the manual's later revisions).
+constexpr Complemento kComplementos[] = {
+    {"00", kHifen, "Sem Complemento a informar"},
+    {"01", kHifen, "Código do Banco Inválido"},
+    {"04", kHifen, "Código de Movimento não permitido para a carteira"},
+    {"05", kHifen, "Código de Movimento Inválido"},
+    {"06", kHifen, "Número de Inscrição do Beneficiário Inválido"},
+    {"07", kHifen, "Agência - Conta Inválida"},
+    {"08", kHifen, "Nosso Número Inválido"},
+    {"09", kHifen, "Nosso Número Duplicado"},
+    {"10", kHifen, "Carteira inválida"},
+    {"12", kHifen, "Tipo de Documento Inválido"},
+    {"15", kHifen, "Data de Vencimento inferior a 5 dias uteis para remessa gráfica"},
+    {"16", kHifen, "Data de Vencimento Inválida"},
+    {"17", kHifen, "Data de Vencimento Anterior à Data de Emissão"},
+    {"18", kHifen, "Vencimento fora do Prazo de Operação"},
+    {"20", kHifen, "Valor do Título Inválido"},
+    {"24", kHifen, "Data de Emissão Inválida"},
+    {"25", kHifen, "Data de Emissão Posterior à data de Entrega"},
+    {"26", kHifen, "Código de juros inválido"},
+    {"27", kTravessao, "Valor de juros inválido"},
+    {"28", kTravessao, "Código de Desconto inválido"},
+    {"29", kTravessao, "Valor de Desconto inválido"},
+    {"30", kHifen, "Alteração de Dados Rejeitada"},
+    {"33", kHifen, "Valor de Abatimento Inválido"},
+    {"34", kHifen, "Valor do Abatimento Maior ou Igual ao Valor do título"},
+    {"37", kHifen, "Código para Protesto Inválido; (Protesto via SGR, não é CRA)"},
+    {"38", kHifen, "Prazo para Protesto Inválido; (Protesto via SGR, não é CRA)"},
+    {"39", kHifen, "Pedido de Protesto Não Permitido para o Título"},
+    {"40", kHifen, "Título com Ordem de Protesto Emitida"},
+    {"41", kHifen,
+     "Pedido de Cancelamento/Sustação para Títulos sem Instrução de Protesto ou Instrução de Protesto não "
      "confirmada pelo cartório"},
-    {"45", "45 - Nome do Pagador Não Informado"},
-    {"46", "46 - Tipo/Número de Inscrição do Pagador Inválidos"},
-    {"47", "47 - Endereço do Pagador Não Informado"},
-    {"48", "48 - CEP Inválido"},
-    {"52", "52 - Unidade da Federação Inválida"},
-    {"57", "57 – Código da Multa Inválido"},
-    {"58", "58 – Data da Multa Inválida"},
-    {"59", "59 – Valor/Percentual da Multa Inválido"},
-    {"60", "60 - Movimento para Título Não Cadastrado"},
-    {"63", "63 - Entrada para Título já cadastrado"},
-    {"79", "79 – Data de Juros de Mora Inválida"},
-    {"80", "80 – Data do Desconto Inválida"},
-    {"86", "86 - Seu Número Inválido"},
-    {"101", "101 - Data da apresentação inferior à data de vencimento"},
-    {"170", "170 - Dados do Cedente em branco ou inválido"},
-    {"A5", "A5 - Título Liquidado"},
-    {"C0", "C0 – Sistema Intermitente – Entre em contato com sua Cooperativa"},
-    {"D0", "D0 – Beneficiário não autorizado a operar com produto Desconto"},
-    {"E0", "E0 - CEP indicado para o endereço do Pagador não compatível com os Correios"},
-    {"E23", "E23 – Quantidade de pagamentos parciais, deve ser 99"},
-    {"E24", "E24 – Quantidade de pagamentos parciais não deve ser informado"},
+    {"45", kHifen, "Nome do Pagador não informado"},
+    {"46", kHifen, "Número de Inscrição do Pagador Inválido"},
+    {"47", kHifen, "Endereço do Pagador Não Informado"},
+    {"48", kHifen, "CEP Inválido"},
+    {"49", kHifen, "Titulo em processo de Protesto, não pode ser baixado por Decurso de Prazo"},
+    {"52", kHifen, "Unidade Federativa Inválida"},
+    {"57", kTravessao, "Código de Multa inválido"},
+    {"58", kTravessao, "Data de Multa inválido"},
+    {"59", kTravessao, "Valor / percentual de Multa inválido"},
+    {"60", kHifen, "Movimento para Título não Cadastrado"},
+    {"63", kHifen, "Entrada para Título já cadastrado"},
+    {"79", kTravessao, "Data de Juros inválida"},
+    {"80", kTravessao, "Data de Desconto inválida"},
+    {"86", kHifen, "Seu Número Inválido"},
+    {"A5", kHifen, "Título Liquidado"},
+    {"A8", kHifen, "Valor do Abatimento Inválido para Cancelamento"},
+    {"C0", kTravessao, "Sistema Intermitente – Entre em contato com sua Cooperativa"},
+    {"C1", kHifen, "Situação do título Aberto"},
+    {"C3", kHifen, "Status do Borderô Inválido"},
+    {"C4", kHifen, "Nome do Beneficiário Inválido"},
+    {"C5", kHifen, "Documento Inválido"},
+    {"C6", kHifen, "Instrução não Atualiza Cadastro do Título"},
+    {"C7", kTravessao, "Título não registrado na CIP"},
+    {"C8", kTravessao, "Situação do Borderô inválida"},
+    {"C9", kTravessao, "Título inválido conforme situação CIP"},
+    {"C10", kHifen, "Protesto: Título precisa estar em Aberto"},
+    {"D0", kTravessao, "Beneficiário não autorizado a operar com produto Desconto"},
+    {"D1", kTravessao, "Alteração de status de desconto não permitido para título"},
+    {"D2", kTravessao, "Operação de desconto não permitida para título vencido"},
+    {"D3", kHifen, "Alteração de status de desconto não permitido para situação do título"},
+    {"E0", kHifen, "CEP indicado para o endereço do Pagador não compatível com os Correios"},
+    {"E1", kHifen,
+     "Logradouro para o endereço do Pagador não compatível com os Correios, para o CEP indicado"},
+    {"E2", kTravessao,
+     "Tipo de logradouro para o endereço do Pagador não compatível com os Correios, para o CEP indicado"},
+    {"E3", kTravessao,
+     "Bairro para o endereço do Pagador não compatível com os Correios, para o CEP indicado"},
+    {"E4", kTravessao,
+     "Cidade para o endereço do Pagador não compatível com os Correios, para o CEP indicado"},
+    {"E5", kTravessao, "UF para o endereço do Pagador não compatível com os Correios, para o CEP indicado"},
+    {"E6", kTravessao,
+     "Dados do segmento/registro opcional de endereço do pagador, incompletos no arquivo remessa"},
+    {"E7", kTravessao, "Beneficiário não autorizado a enviar boleto por e-mail"},
+    {"E8", kTravessao,
+     "Indicativo para pagador receber boleto por e-mail sinalizado, porém sem o endereço do e-mail"},
+    {"E9", kTravessao, "Beneficiário não autorizado a enviar títulos para protesto"},
+    {"E10", kTravessao,
+     "Instrução ‘09 – Protestar’, usada erroneamente para título a vencer ou ainda dentro do período de "
+     "Carência de ‘1 dia’ do vencimento, referente a liquidação por Compensação"},
+    {"E11", kHifen, "Instrução ‘26 – Protesto Automático’, usada erroneamente para título vencido"},
+    {"E12", kHifen,
+     "Cancelamento de protesto automático não permitido, título não possui configuração de protesto "
+     "automático"},
+    {"E13", kHifen,
+     "Configuração de Número de Dias para Protesto, foi informado para cancelamento de protesto automático"},
+    {"E14", kHifen,
+     "Configuração de Número de Dias para Protesto, não foi informado para protesto automático"},
+    {"E15", kHifen, "Cancelamento de protesto automático não permitido, para protesto já enviado a cartório"},
+    {"E16", kHifen, "Código para Protesto inválido"},
+    {"E17", kTravessao, "Instrução não permitida para título descontado"},
+    {"E18", kHifen,
+     "Configuração de Número de Dias para Protesto, foi informado para opção de não protestar"},
+    {"E19", kTravessao, "Baixa por decurso de prazo foi encaminhada em duplicidade pela CIP"},
+    {"E20", kTravessao,
+     "Títulos com múltiplos pagamentos devem ter permissão para receber qualquer valor de pagamento"},
+    {"E21", kTravessao, "Instrução não permitida para títulos com múltiplos pagamentos"},
+    {"E22", kTravessao, "Funcionalidade para títulos com múltiplos pagamentos não está habilitada"},
+    {"E23", kTravessao, "Quantidade de pagamentos parciais, deve ser 99"},
+    {"E24", kTravessao, "Quantidade de pagamentos parciais não deve ser informado"},
+    {"E25", kHifen, "Modelo de calculo invalido para titulo com pagamentos parciais"},
+    {"I0", kHifen, "Título possui baixa operacional ativa na cip"},
+    {"PX", kHifen, "Não foi possível registrar o título com QR Code, por favor, tente novamente"},
+    {"101", kHifen, "Data da apresentação inferior à data de vencimento"},
+    {"102", kHifen, "Falta de comprovante da prestação de serviço"},
+    {"103", kHifen, "Nome do sacado incompleto/incorreto"},
+    {"104", kHifen, "Nome do cedente incompleto/incorreto"},
+    {"105", kHifen, "Nome do sacador incompleto/incorreto"},
+    {"106", kHifen, "Endereço do sacado insuficiente"},
+    {"107", kHifen, "CNPJ/CPF do sacado inválido/incorreto"},
+    {"108", kHifen, "CNPJ/CPF incompatível c/ o nome do sacado/sacador/avalista"},
+    {"109", kHifen, "CNPJ/CPF do sacado incompatível com o tipo de documento"},
+    {"110", kHifen, "CNPJ/CPF do sacador incompatível com a espécie"},
+    {"111", kHifen, "Título aceito sem a assinatura do sacado"},
+    {"112", kHifen, "Título aceito rasurado ou rasgado"},
+    {"113", kHifen, "Título aceito – falta título (ag ced: enviar)"},
+    {"114", kHifen, "CEP incorreto"},
+    {"115", kHifen, "Praça de pagamento incompatível com endereço"},
+    {"116", kHifen, "Falta número do título"},
+    {"117", kHifen, "Título sem endosso do cedente ou irregular"},
+    {"118", kHifen, "Falta data de emissão do título"},
+    {"119", kHifen, "Título aceito: valor por extenso diferente do valor por numérico"},
+    {"120", kHifen, "Data de emissão posterior ao vencimento"},
+    {"121", kHifen, "Espécie inválida para protesto"},
+    {"122", kHifen, "CEP do sacado incompatível com a praça de protesto"},
+    {"123", kHifen, "Falta espécie do título"},
+    {"124", kHifen, "Saldo maior que o valor do título"},
+    {"125", kHifen, "Tipo de endosso inválido"},
+    {"126", kHifen, "Devolvido por ordem judicial"},
+    {"127", kHifen, "Dados do título não conferem com disquete"},
+    {"128", kHifen, "Sacado e Sacador/Avalista são a mesma pessoa"},
+    {"129", kHifen, "Corrigir a espécie do título"},
+    {"130", kHifen, "Aguardar um dia útil após o vencimento para protestar"},
+    {"131", kHifen, "Data do vencimento rasurada"},
+    {"132", kHifen, "Vencimento – extenso não confere com número"},
+    {"133", kHifen, "Falta data de vencimento no título"},
+    {"134", kHifen, "DM/DMI sem comprovante autenticado ou declaração"},
+    {"135", kHifen, "Comprovante ilegível para conferência e microfilmagem"},
+    {"136", kHifen, "Nome solicitado não confere com emitente ou sacado"},
+    {"137", kHifen, "Confirmar se são 2 emitentes. Se sim, indicar os dados dos 2"},
+    {"138", kHifen, "Endereço do sacado igual ao do sacador ou do portador"},
+    {"139", kHifen, "Endereço do apresentante incompleto ou não informado"},
+    {"140", kHifen, "Rua / Número inexistente no endereço"},
+    {"141", kHifen, "Informar a qualidade do endosso (M ou T)"},
+    {"142", kHifen, "Falta endosso do favorecido para o apresentante"},
+    {"143", kHifen, "Data da emissão rasurada"},
+    {"144", kHifen, "Protesto de cheque proibido – motivo 20/25/28/30 ou 35"},
+    {"145", kHifen, "Falta assinatura do emitente no cheque"},
+    {"146", kHifen, "Endereço do emitente no cheque igual ao do banco sacado"},
+    {"147", kHifen, "Falta o motivo da devolução no cheque ou motivo ilegível"},
+    {"148", kHifen, "Falta assinatura do sacador no título"},
+    {"149", kHifen, "Nome do apresentante não informado/incompleto/incorreto"},
+    {"150", kHifen, "Erro de preenchimento do título"},
+    {"151", kHifen, "Título com direito de regresso vencido"},
+    {"152", kHifen, "Título apresentado em duplicidade"},
+    {"153", kHifen, "Título já protestado"},
+    {"154", kHifen, "Letra de Câmbio vencida – falta aceite do sacado"},
+    {"155", kHifen, "Título – falta tradução por tradutor público"},
+    {"156", kHifen, "Falta declaração de saldo assinada no título"},
+    {"157", kHifen, "Contrato de Câmbio – falta conta gráfica"},
+    {"158", kHifen, "Ausência do Documento Físico"},
+    {"159", kHifen, "Sacado Falecido"},
+    {"160", kHifen, "Sacado Apresentou Quitação do Título"},
+    {"161", kHifen, "Título de outra jurisdição territorial"},
+    {"162", kHifen, "Título com emissão anterior à concordata do sacado"},
+    {"163", kHifen, "Sacado consta na lista de falência"},
+    {"164", kHifen, "Apresentante não aceita publicação de edital"},
+    {"165", kHifen, "Dados do sacador em branco ou inválido"},
+    {"166", kHifen, "Título sem autorização para protesto por edital"},
+    {"167", kHifen, "Valor divergente entre título e comprovante"},
+    {"168", kHifen, "Condomínio não pode ser protestado para fins falimentares"},
+    {"169", kHifen, "Vedada a intimação por edital para protesto falimentar"},
+    {"170", kHifen, "Dados do Cedente em branco ou inválido"},
 };
 
-// The text of a row of the table without wording of its own here.
-constexpr std::string_view kComplementoGeral = "Complemento do movimento: consulte a cooperativa";
-
-// Every numeric row of the table (the notary's return reasons are 101 to 170).
-constexpr int kComplementosNumericos[] = {1,  4,  5,  6,  7,  8,  9,  10, 12, 15, 16, 17, 18, 20,
-                                          24, 25, 26, 27, 28, 29, 30, 33, 34, 37, 38, 39, 40, 41,
-                                          45, 46, 47, 48, 52, 57, 58, 59, 60, 63, 79, 80, 86};
-constexpr int kPrimeiroCartorio = 101;
-constexpr int kUltimoCartorio = 170;
-
-// Every letter row of the table (C2 is not one).
-constexpr std::string_view kComplementosLetras[] = {
-    "A5",  "A8",  "C0",  "C1",  "C3",  "C4",  "C5",  "C6",  "C7",  "C8",  "C9",  "C10", "D0",  "D1",
-    "D2",  "D3",  "E0",  "E1",  "E2",  "E3",  "E4",  "E5",  "E6",  "E7",  "E8",  "E9",  "E10", "E11",
-    "E12", "E13", "E14", "E15", "E16", "E17", "E18", "E19", "E20", "E21", "E22", "E23", "E24", "E25",
-};
-
-// Rows whose code and text are separated by an en dash.
-constexpr std::string_view kSeparadorTravessao[] = {
-    "27", "28", "29", "57", "58", "59", "79", "80", "C0", "C7", "C8", "C9", "D0", "D1", "D2",
-    "E2", "E3", "E4", "E5", "E6", "E7", "E8", "E9", "E10", "E17", "E19", "E20", "E21", "E22", "E23", "E24",
-};
-
-template <class T, std::size_t N>
-bool Contem(const T (&tabela)[N], const T& valor) {
-  for (const T& v : tabela)
-    if (v == valor) return true;
-  return false;
-}
-
-// The text of a row of the table, by its code as the file writes it.
-std::string TextoDoComplemento(std::string_view codigo) {
-  for (const Complemento& c : kComplementosDescritos)
-    if (c.codigo == codigo) return std::string(c.texto);
-  const std::string_view separador = Contem(kSeparadorTravessao, codigo) ? " – " : " - ";
-  return std::string(codigo) + std::string(separador) + std::string(kComplementoGeral);
+const Complemento* ComplementoDoCodigo(std::string_view codigo) {
+  for (const Complemento& c : kComplementos)
+    if (c.codigo == codigo) return &c;
+  return nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -249,18 +349,16 @@ TBolTipoOcorrencia TBolBancoUnicredES::CodOcorrenciaToTipoRemessa(int CodOcorren
 }
 
 std::string TBolBancoUnicredES::CodComplementoMovimento(std::string_view Codigo) {
-  if (Codigo == "00") return "00 - Sem Complemento a informar";
-  if (Codigo.empty()) return {};
-  if (IsAllDigits(Codigo)) {
+  std::string codigo(Codigo);
+  if (IsAllDigits(Codigo) && Codigo != "00") {
+    // "8" and "008" are row 08; a number below 1 has no row.
     const int n = StrToIntDef(Codigo, 0);
     if (n < 1) return {};
-    const bool linha = Contem(kComplementosNumericos, n) || (n >= kPrimeiroCartorio && n <= kUltimoCartorio);
-    if (!linha) return {};
-    // "8" and "008" are row 08: the text carries the code as the table does.
-    return TextoDoComplemento(n < 100 ? FormatarNumero(n, 2, "Complemento") : IntToStr(n));
+    codigo = n < 100 ? FormatarNumero(n, 2, "Complemento") : IntToStr(n);
   }
-  if (!Contem(kComplementosLetras, Codigo)) return {};
-  return TextoDoComplemento(Codigo);
+  const Complemento* c = ComplementoDoCodigo(codigo);
+  if (!c) return {};
+  return codigo + (c->separador == kTravessao ? " – " : " - ") + std::string(c->texto);
 }
 
 std::string TBolBancoUnicredES::CodigoLiquidacaoDescricao(int Codigo) {

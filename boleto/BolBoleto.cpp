@@ -489,8 +489,9 @@ void TBolTitulo::SetCarteira(std::string_view valor) {
     return;
   }
   PreencherNumero(carteira_, valor, largura, "Carteira");
-  // Only a short value (kept without memory of its own) is remembered.
-  constexpr std::size_t kNoProprioTexto = std::string().capacity();
+  // Only a short value (kept without memory of its own) is remembered. Not
+  // a constant expression for clang with libstdc++; the optimiser folds it.
+  const std::size_t kNoProprioTexto = std::string().capacity();
   if (valor.size() <= kNoProprioTexto && carteira_.size() <= kNoProprioTexto) {
     ultima.largura = largura;
     ultima.dada.assign(valor);
@@ -512,7 +513,7 @@ void TBolTitulo::AcrescentarMotivo(std::string_view codigo, std::string_view des
     MotivoRejeicaoComando.emplace_back(codigo.data(), std::size_t{2});
   else
     MotivoRejeicaoComando.emplace_back(codigo);
-  constexpr std::size_t kNoProprioTexto = std::string().capacity();  // kept without memory of its own
+  const std::size_t kNoProprioTexto = std::string().capacity();  // kept without memory of its own
   constexpr std::size_t kCurto = 32;                                   // CopiarCurto's most
   const std::size_t n = descricao.size();
   if (n > kNoProprioTexto && bolBoleto_) {

@@ -270,6 +270,22 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
   return r;
 }
 
+TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, const QString& banco,
+                                                 bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
+                                                 Money debito) {
+  TPagamentoAbaixoDoDevido r;
+  if (!pagamento) return r;
+  const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
+  // Banco do Brasil's file gives its fine (or its interest) in the other
+  // credits field, which JurosMulta already counted.
+  const Money outrosCreditos = banco == k001 && !o.CobreBemX ? Money() : o.ValorOutrosCreditos;
+  r.PrincipalPago = PagoBase(o, somarJurosPago) - (jm.Juros.value_or(Money()) + jm.Multa + outrosCreditos);
+  r.Devido = debito - (o.ValorDesconto + o.ValorAbatimento);
+  // devido - principal > devido * 10 / 100, exactly.
+  if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 90;
+  return r;
+}
+
 QString SqlEncargosAtualizacao() {
   return QStringLiteral(
       "SELECT FIRST 1 VRMULTA_CB, DIAS_CB, VRJUROS_DIA_CB, (C.VRATUALIZADO_CB - C.VRRECEBER_CB) DIFF "

@@ -170,6 +170,20 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
                                                bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
                                                bol::Money debito);
 
+// A payment whose principal (paid amount less interest, fine and other
+// credits) falls short of what the receivable owes, less the discount and
+// abatement the file itself states, by more than ten percent of it: the
+// margin of PagamentoAcimaDoDebito on the other side.
+struct TPagamentoAbaixoDoDevido {
+  bool Abaixo = false;
+  bol::Money PrincipalPago;
+  bol::Money Devido;
+};
+// `debito` as for PagamentoAcimaDoDebito; nothing owed never counts as below.
+TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, const QString& banco,
+                                                 bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
+                                                 bol::Money debito);
+
 // Interest and fine of an updated boleto: the latest row of
 // COBRANCA_BOLETO_ATUALIZ_LOG of the receivable whose updated value equals
 // the paid principal adds its days times the daily interest to `juros` and

@@ -833,6 +833,18 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   if (pagamento && imp.pagos.contains(ctrl.ID))
     return irregular(QStringLiteral("Duplicata com Baixa em Duplicidade no Arquivo de Retorno."),
                      kCorVermelhoClaro);
+  // The payment date becomes the settlement date and the receipt's, and
+  // the credit date the ledger's: a liquidation without the one, or credited
+  // before it was paid, is left for the clerk to see.
+  if (pagamento && !o.DataOcorrencia.isValid())
+    return irregular(QStringLiteral("Liquidação sem data de pagamento: a duplicata não foi baixada."),
+                     kCorVermelhoClaro);
+  if (pagamento && o.DataCredito.isValid() && o.DataCredito < o.DataOcorrencia)
+    return irregular(QStringLiteral("Data de crédito (%1) anterior à data de pagamento (%2): a duplicata não "
+                                    "foi baixada.")
+                         .arg(o.DataCredito.toString(QStringLiteral("dd/MM/yyyy")),
+                              o.DataOcorrencia.toString(QStringLiteral("dd/MM/yyyy"))),
+                     kCorVermelhoClaro);
   const Money debito = peloId && peloId->VALORDEBITO ? *peloId->VALORDEBITO : Money();
   const TPagamentoAcimaDoDebito excesso =
       PagamentoAcimaDoDebito(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
@@ -855,6 +867,16 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
         QStringLiteral("Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não "
                        "foi baixada."),
         kCorVermelhoClaro);
+  // Far less than owed: settling it would write the rest off as paid. A
+  // shortfall within the margin is settled, and the optional warning of
+  // the import (ALERTA_DUP_VALOR_MENOR) names it.
+  const TPagamentoAbaixoDoDevido falta =
+      PagamentoAbaixoDoDevido(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
+  if (falta.Abaixo)
+    return irregular(QStringLiteral("Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ ") +
+                         FormatarValor(falta.PrincipalPago) + QStringLiteral(" => Valor Devido: R$ ") +
+                         FormatarValor(falta.Devido) + QStringLiteral(")"),
+                     kCorVermelhoClaro);
 
   registrarTarifa();
   Aceitar(imp, i, o, ctrl, procedimento, descricaoCatalogo, pagamento, filial, valores);
@@ -1054,10 +1076,35 @@ void TImportacaoRetorno::RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorr
   imp.ocorrenciasBanco.insert(o.CodigoOcorrencia);
 }
 
+void TImportacaoRetorno::AvisarArquivoJaProcessado(int conta, int numeroArquivo) const {
+  // Banks that number their files number them once: a number the account
+  // already processed is most likely the same file again (under another
+  // name, or with some records changed). Its occurrences already applied
+  // are irregular rows of their own; the clerk decides on the rest.
+  if (numeroArquivo <= 0) return;
+  TVTSQLQuery q;
+  q.SetSQLConnection(ctx_.Conexao);
+  q.SetSQL(
+      QStringLiteral("SELECT DATA_RC, NOMEARQ_RC FROM RETORNO_COBRANCA WHERE CONTA_COBRANCA_RC = :CONTA AND "
+                     "SEQUENCIA_RC = :SEQUENCIA ORDER BY COD_RC"));
+  q.ParamByName(QStringLiteral("CONTA")).SetAsInteger(conta);
+  q.ParamByName(QStringLiteral("SEQUENCIA")).SetAsInteger(numeroArquivo);
+  q.Open();
+  if (q.Eof()) return;
+  Mensagens().Mostrar(
+      TTipoMensagem::Alerta, QStringLiteral("Arquivo já processado"),
+      QStringLiteral("O arquivo de retorno número %1 desta conta de cobrança já foi processado em %2 (arquivo "
+                     "%3). Confira se este não é o mesmo arquivo antes de processá-lo.")
+          .arg(numeroArquivo)
+          .arg(q.FieldByName(QStringLiteral("DATA_RC")).AsDate().toString(QStringLiteral("dd/MM/yyyy")),
+               q.FieldByName(QStringLiteral("NOMEARQ_RC")).AsString().trimmed()));
+}
+
 void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {
   estado_.Tarifas = imp.tarifas.Tarifas;
   estado_.OutrosValores = imp.tarifas.OutrosValores;
   estado_.Remessa = imp.cobreBemX ? cobreBemX_->ArquivoRetorno.Sequencia : boleto_.NumeroArquivo;
+  AvisarArquivoJaProcessado(*imp.conta.COD_CC, estado_.Remessa);
   if (quantidade == 0)
     Mensagens().Mostrar(
         TTipoMensagem::Alerta, QStringLiteral("Duplicatas não encontradas"),

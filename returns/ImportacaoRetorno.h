@@ -199,6 +199,10 @@ class TImportacaoRetorno {
   void RegistrarOcorrenciaBanco(TImportacao& imp, const TOcorrenciaRetorno& o, bool pagamento,
                                 const QString& descricaoCatalogo);
   void Concluir(const TImportacao& imp, int quantidade);
+  // The warning before processing of a file number that the account
+  // already processed (RETORNO_COBRANCA.SEQUENCIA_RC), naming when and
+  // under which name; none for a file without a number.
+  void AvisarArquivoJaProcessado(int conta, int numeroArquivo) const;
 
   TContextoRetorno ctx_;
   TDadosRetorno& dados_;

@@ -135,6 +135,19 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
   }
   // Applied by a processing that committed before this one began.
   if (jaAplicada(false)) return {ocorrencia + QStringLiteral(": já aplicada por outro processamento."), true};
+  // Freed for reuse since the import: its remittance row is closed, and the
+  // receivable may already be in another remittance with another number.
+  if (nc.Remessa > 0) {
+    auto r = Comando(db, QStringLiteral("SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = "
+                                        ":REMESSA AND DUPLICATA_RD = :DUPLICATA"));
+    r->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
+    r->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
+    r->Open();
+    if (!r->Eof() && r->FieldByName("SITUACAO_RD").AsString().trimmed() == QLatin1String("U"))
+      return {duplicata + QStringLiteral(": foi liberada para reutilização depois da importação (remessa %1).")
+                              .arg(nc.Remessa),
+              false};
+  }
   if (!pagamento) return {};
   const QString statusAntes = ds.FieldByName("STATUS").AsString().trimmed();
   const TField& totalAntes = ds.FieldByName("TOTALPAGO");
@@ -174,10 +187,14 @@ QString ComLista(QString texto, const QStringList& linhas) {
 }  // namespace
 
 QString TextoNaoProcessadas(const QStringList& linhas) {
-  return ComLista(QStringLiteral("Os pagamentos abaixo não foram baixados porque a duplicata mudou depois da "
-                                 "importação do arquivo (outro processamento ou outra baixa). Importe o arquivo "
-                                 "de retorno novamente para conferi-los."),
+  return ComLista(QStringLiteral("As ocorrências abaixo não foram aplicadas porque a duplicata mudou depois da "
+                                 "importação do arquivo (outro processamento, outra baixa ou a sua reutilização). "
+                                 "Importe o arquivo de retorno novamente para conferi-las."),
                   linhas);
+}
+
+QString TextoNenhumaAplicavel(const QStringList& linhas) {
+  return ComLista(QStringLiteral("Nenhuma ocorrência deste retorno pode ser aplicada:"), linhas);
 }
 
 QString TextoJaAplicadas(const QStringList& linhas) {
@@ -199,6 +216,34 @@ QString TextoBaixasEfetuadas(const std::vector<int>& baixas) {
   return texto;
 }
 
+QString TProcessamentoRetorno::NadaAAplicar(const TEntradaProcessamento& entrada) const {
+  if (!entrada.Importado)
+    return QStringLiteral("É necessário importar as duplicatas antes de realizar a baixa.");
+  // Nothing to apply because an earlier processing applied it: a copy of
+  // a processed return, or the same file imported again.
+  const TVTClientDataSet& irregulares = dados_.cdsDuplIrregular();
+  auto valor = [&irregulares](int r, const char* campo) {
+    return irregulares.RowValue(r, irregulares.FieldByName(campo).Index()).toString().trimmed();
+  };
+  for (int r = 0; r < irregulares.RecordCount(); ++r) {
+    const QString motivo = valor(r, "MOTIVO_DI");
+    if (motivo == kDuplicataJaProcessada || motivo == kTarifaJaProcessada) return kRetornoJaProcessado;
+  }
+  if (irregulares.RecordCount() == 0)
+    return QStringLiteral("Este retorno não tem ocorrências nem tarifas a aplicar.");
+  // Every occurrence is irregular: each one's receivable and reason (a
+  // title freed, settled or cancelled since it was sent, a payment refused).
+  QStringList linhas;
+  for (int r = 0; r < irregulares.RecordCount(); ++r) {
+    const QString num = valor(r, "NUM_DI");
+    const QString duplicata =
+        num.isEmpty() ? QStringLiteral("Nosso número %1").arg(valor(r, "NOSSONUMERO_DI"))
+                      : QStringLiteral("Duplicata %1/%2 (filial %3)").arg(num, valor(r, "ORDEM_DI"), valor(r, "FILIAL_DI"));
+    linhas << QStringLiteral("%1, ocorrência %2: %3").arg(duplicata, valor(r, "OCORRENCIA_DI"), valor(r, "MOTIVO_DI"));
+  }
+  return TextoNenhumaAplicavel(linhas);
+}
+
 TProcessamentoRetorno::TProcessamentoRetorno(TdmPrinc& dm, TDadosRetorno& dados) : dm_(dm), dados_(dados) {}
 
 void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
@@ -207,17 +252,7 @@ void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
   if (modelos.empty() || modelos.front().Arquivo.isEmpty())
     throw ERecusaRetorno(
         QStringLiteral("Falha ao encontrar o arquivo de relatório. Entre em contato com o suporte técnico."));
-  if (dados_.cdsOcorrencias().IsEmpty() && dados_.cdsTarifas().IsEmpty()) {
-    // Nothing to apply because an earlier processing applied it: a copy of
-    // a processed return, or the same file imported again.
-    TVTClientDataSet& irregulares = dados_.cdsDuplIrregular();
-    for (int r = 0; r < irregulares.RecordCount(); ++r) {
-      const QString motivo = irregulares.RowValue(r, irregulares.FieldByName("MOTIVO_DI").Index()).toString();
-      if (motivo == kDuplicataJaProcessada || motivo == kTarifaJaProcessada)
-        throw ERecusaRetorno(kRetornoJaProcessado);
-    }
-    throw ERecusaRetorno(QStringLiteral("É necessário importar as duplicatas antes de realizar a baixa."));
-  }
+  if (dados_.cdsOcorrencias().IsEmpty() && dados_.cdsTarifas().IsEmpty()) throw ERecusaRetorno(NadaAAplicar(entrada));
   if (entrada.MotivoCadastrado)
     throw ERecusaRetorno(
         QStringLiteral("Não é possível processar remessas que não tenham ocorrência "

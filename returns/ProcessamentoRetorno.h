@@ -52,6 +52,7 @@ struct TEntradaProcessamento {
   int Sequencia = 0;              // the file's sequence number (SEQUENCIA_RC)
   QString Usuario;                // the logged user
   QDate Hoje;                     // the workstation's date
+  bool Importado = false;         // the datasets hold what an import left
 };
 
 // The form key of the return report's templates in REPORTS.
@@ -62,8 +63,8 @@ inline const QString kFormularioRetorno = QStringLiteral("Tessaly_frmRetorno");
 QString BuscaParametro(const TParametros& parametros, const QString& nome);
 
 // What a committed run did: the settlement batch numbers in the order of
-// creation (empty without payments), and one line per payment left out
-// because its receivable changed after the import.
+// creation (empty without payments), and one line per occurrence left out
+// because its receivable changed (or was freed for reuse) after the import.
 struct TResultadoProcessamento {
   std::vector<int> Baixas;
   QStringList NaoProcessadas;
@@ -82,9 +83,13 @@ inline const QString kRetornoJaProcessado = QStringLiteral(
     "Este arquivo de retorno já foi processado: as suas ocorrências já foram aplicadas e não há nada a "
     "processar.");
 
-// The warning that lists the payments left out (TResultadoProcessamento::
+// The warning that lists the occurrences left out (TResultadoProcessamento::
 // NaoProcessadas), asking for the file to be imported again.
 QString TextoNaoProcessadas(const QStringList& linhas);
+
+// The refusal of a run whose import left only irregular occurrences: one
+// line per occurrence ("Duplicata num/ord (filial f), ocorrência c: reason").
+QString TextoNenhumaAplicavel(const QStringList& linhas);
 
 // The success message of a run with payments: "Baixa(s) efetuda(s) com
 // sucesso: " and, per batch, LF CR " - " and its number in six digits.
@@ -104,8 +109,9 @@ class TProcessamentoRetorno {
   // The checks alone (refusals and questions), as Processar runs them.
   void Verificar(const TEntradaProcessamento& entrada);
   // Stage 0 alone: the transaction. Each occurrence first locks its
-  // receivable's row; a payment also checks that its status and paid total
-  // are still what the import read, and any occurrence that another
+  // receivable's row; one whose receivable was freed for reuse since the
+  // import is left out, a payment also checks that its status and paid
+  // total are still what the import read, and any occurrence that another
   // processing applied (at the same time or since the import) is found by
   // the lock or by its stored fee record. Nothing of such an occurrence is
   // written (situation, settlement, dates, history, remittance row, fees)
@@ -143,6 +149,10 @@ class TProcessamentoRetorno {
   void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas);
   void GravarIrregulares(int codRetorno);
   void Reutilizar(int id, int remessa);
+  // The refusal of a run with nothing to apply, saying why: no import, an
+  // earlier processing applied the file, every occurrence irregular (each
+  // named with its reason), or a file without occurrences or fees.
+  QString NadaAAplicar(const TEntradaProcessamento& entrada) const;
 
   TdmPrinc& dm_;
   TDadosRetorno& dados_;

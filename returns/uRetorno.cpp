@@ -377,6 +377,7 @@ void TfrmRetorno::LimparDados() {
   dados_.Limpar();
   FMotivoCadastrado = false;
   FBaixaSemPago = false;
+  FImportado = false;
 }
 
 QString TfrmRetorno::edtArquivoRetornoBeforeDialog() const {
@@ -558,6 +559,7 @@ void TfrmRetorno::btImportarClick() {
     SetTarifas(e.Tarifas);
     SetOutrosValores(e.OutrosValores);
     AtualizarDescontadas();
+    FImportado = true;
   });
 }
 
@@ -572,6 +574,7 @@ void TfrmRetorno::btnProcessarClick() {
   entrada.Sequencia = FRemessa;
   entrada.Usuario = principal_.Usuario();
   entrada.Hoje = FromBolDate(bol::Today());
+  entrada.Importado = FImportado;
   if (const auto conta = ContaSelecionada()) entrada.Conta = *conta;
   TProcessamentoRetorno processamento(dm_, dados_);
   // A refusal (ERecusaRetorno) is shown like any other failure, after the

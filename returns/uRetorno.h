@@ -131,6 +131,7 @@ class TfrmRetorno : public QWidget {
   // State the import leaves for processing.
   bool FMotivoCadastrado = false;
   bool FBaixaSemPago = false;
+  bool FImportado = false;  // the datasets hold what an import left
   TParametros Parametros;
 
   // ---- Handlers ----

@@ -5,6 +5,8 @@
 // return occurrences, the movement complements and the liquidation channels.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "test_unicred_comum.h"
@@ -266,68 +268,65 @@ TEST_F(UnicredTeste, ComandosLidosNoRetorno) {
 // ===========================================================================
 // Movement complements and liquidation channels
 
-TEST_F(UnicredTeste, ComplementosDoMovimento) {
+// Every row of the bank's table of complement codes, as transcribed from
+// its return manual (tests/fixtures/136/complementos.tsv: the code as the
+// file writes it, the separator the manual prints, the text), read back
+// through CodComplementoMovimento; and the codes that have no row.
+TEST_F(UnicredTeste, TabelaDeComplementosDoBanco) {
+  std::istringstream tabela(LerBytes(Fixture("complementos.tsv")));
+  std::set<std::string> codigos;
+  int linhas = 0;
+  for (std::string linha; std::getline(tabela, linha);) {
+    if (linha.empty() || linha[0] == '#' || linha.rfind("code\t", 0) == 0) continue;
+    const std::size_t a = linha.find('\t');
+    const std::size_t b = linha.find('\t', a + 1);
+    ASSERT_NE(b, std::string::npos) << linha;
+    const std::string codigo = linha.substr(0, a);
+    const std::string separador = linha.substr(a + 1, b - a - 1);
+    ASSERT_TRUE(separador == "-" || separador == "–") << linha;
+    EXPECT_EQ(TBolBancoUnicredES::CodComplementoMovimento(codigo),
+              codigo + " " + separador + " " + linha.substr(b + 1))
+        << linha;
+    codigos.insert(codigo);
+    ++linhas;
+  }
+  EXPECT_EQ(linhas, 157);
+  // The three codes newer than the rest of the table are among them.
+  for (const char* novo : {"49", "I0", "PX"}) EXPECT_TRUE(codigos.count(novo)) << novo;
+
+  // Any other code a file could hold has no row: nothing is said of it.
+  for (int n = 0; n <= 999; ++n) {
+    const std::string codigo = n < 100 ? PadLeft(IntToStr(n), 2, '0') : IntToStr(n);
+    if (!codigos.count(codigo)) {
+      EXPECT_EQ(TBolBancoUnicredES::CodComplementoMovimento(codigo), "") << codigo;
+    }
+  }
+  for (char l = 'A'; l <= 'Z'; ++l)
+    for (const std::string resto : {"", "0", "1", "5", "9", "10", "25", "26", "X"}) {
+      const std::string codigo = std::string(1, l) + resto;
+      if (!codigos.count(codigo)) {
+        EXPECT_EQ(TBolBancoUnicredES::CodComplementoMovimento(codigo), "") << codigo;
+      }
+    }
+}
+
+// A code written otherwise than the table writes it: a number is its row
+// (with the code as the table writes it), a number below 1 has none.
+TEST_F(UnicredTeste, CodigoDeComplementoEscritoDeOutraForma) {
   const struct {
     const char* codigo;
     const char* texto;
   } casos[] = {
-      {"00", "00 - Sem Complemento a informar"},
-      {"01", "01 - Código do Banco Inválido"},
       {"1", "01 - Código do Banco Inválido"},
-      {"08", "08 - Nosso Número Inválido"},
-      {"09", "09 - Nosso Número Duplicado"},
-      {"15", "15 - Data de Vencimento inferior a 5 dias uteis para remessa gráfica"},
-      {"41",
-       "41 - Pedido de Cancelamento/Sustação para Títulos sem Instrução de Protesto ou Instrução de Protesto não "
-       "confirmada pelo cartório"},
-      {"63", "63 - Entrada para Título já cadastrado"},
-      {"101", "101 - Data da apresentação inferior à data de vencimento"},
-      {"170", "170 - Dados do Cedente em branco ou inválido"},
-      {"A5", "A5 - Título Liquidado"},
-      {"C0", "C0 – Sistema Intermitente – Entre em contato com sua Cooperativa"},
-      {"D0", "D0 – Beneficiário não autorizado a operar com produto Desconto"},
-      {"E0", "E0 - CEP indicado para o endereço do Pagador não compatível com os Correios"},
-      {"E23", "E23 – Quantidade de pagamentos parciais, deve ser 99"},
-      {"E24", "E24 – Quantidade de pagamentos parciais não deve ser informado"},
-      // No row: nothing.
+      {"008", "08 - Nosso Número Inválido"},
+      {"0101", "101 - Data da apresentação inferior à data de vencimento"},
       {"", ""},
       {"0", ""},
       {"000", ""},
-      {"02", ""},
-      {"99", ""},
-      {"171", ""},
-      {"C2", ""},
-      {"E26", ""},
-      {"ZZ", ""},
+      {"a5", ""},
+      {" A5", ""},
   };
   for (const auto& c : casos) EXPECT_EQ(TBolBancoUnicredES::CodComplementoMovimento(c.codigo), c.texto) << c.codigo;
-}
-
-// Which codes have a row, counted over every code a file could hold, and
-// the separator of each row.
-TEST_F(UnicredTeste, LinhasDaTabelaDeComplementos) {
-  int numericas = 0;
-  for (int n = 1; n <= 999; ++n) {
-    const std::string codigo = n < 100 ? PadLeft(IntToStr(n), 2, '0') : IntToStr(n);
-    const std::string texto = TBolBancoUnicredES::CodComplementoMovimento(codigo);
-    if (texto.empty()) continue;
-    ++numericas;
-    EXPECT_EQ(texto.rfind(codigo + " ", 0), 0u) << texto;
-  }
-  EXPECT_EQ(numericas, 111);
-  int letras = 0;
-  for (char l = 'A'; l <= 'Z'; ++l)
-    for (int n = 0; n <= 30; ++n) {
-      const std::string codigo = std::string(1, l) + IntToStr(n);
-      if (!TBolBancoUnicredES::CodComplementoMovimento(codigo).empty()) ++letras;
-    }
-  EXPECT_EQ(letras, 42);
-  for (const char* travessao : {"27", "28", "29", "57", "58", "59", "79", "80", "C7", "C8", "C9", "D1", "D2", "E2",
-                                "E10", "E17", "E19", "E22"})
-    EXPECT_EQ(TBolBancoUnicredES::CodComplementoMovimento(travessao).rfind(std::string(travessao) + " – ", 0), 0u)
-        << travessao;
-  for (const char* hifen : {"04", "86", "120", "A8", "C1", "C10", "D3", "E1", "E11", "E18", "E25"})
-    EXPECT_EQ(TBolBancoUnicredES::CodComplementoMovimento(hifen).rfind(std::string(hifen) + " - ", 0), 0u) << hifen;
 }
 
 TEST_F(UnicredTeste, CanaisDeLiquidacao) {

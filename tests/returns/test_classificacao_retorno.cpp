@@ -156,6 +156,43 @@ TEST(ClassificacaoRetorno, PagamentoAcimaDoDebitoEmMaisDeDezPorCento) {
   }
 }
 
+// The other side of the same margin: the principal (paid less interest,
+// fine and other credits) against the debit less the discount and
+// abatement that the file states.
+TEST(ClassificacaoRetorno, PagamentoAbaixoDoDevidoEmMaisDeDezPorCento) {
+  struct Caso {
+    const char* nome;
+    const char* banco;
+    bool pagamento;
+    const char *pago, *juros, *outrosCreditos, *desconto, *debito;
+    bool abaixo;
+    std::string principal, devido;
+  };
+  const Caso casos[] = {
+      {"exactly 10 % below", "237", true, "90", "0", "0", "0", "100", false, "90", "100"},
+      {"just below 10 %", "237", true, "89.99", "0", "0", "0", "100", true, "89.99", "100"},
+      {"interest and other credits are not principal", "237", true, "95", "3", "3", "0", "100", true, "89",
+       "100"},
+      {"the file's discount is not owed", "237", true, "80", "0", "0", "15", "100", false, "80", "85"},
+      {"Banco do Brasil's other credits are its fine, counted once", "001", true, "93", "0", "3", "0", "100",
+       false, "90", "100"},
+      {"no debit (matched by nosso número)", "237", true, "1", "0", "0", "0", "0", false, "1", "0"},
+      {"not a payment", "237", false, "1", "0", "0", "0", "100", false, "0", "0"},
+  };
+  for (const Caso& c : casos) {
+    TOcorrenciaRetorno o = Boleto();
+    o.ValorPago = M(c.pago);
+    o.ValorMoraJuros = M(c.juros);
+    o.ValorOutrosCreditos = M(c.outrosCreditos);
+    o.ValorDesconto = M(c.desconto);
+    const TPagamentoAbaixoDoDevido r =
+        PagamentoAbaixoDoDevido(o, QString::fromLatin1(c.banco), c.pagamento, false, false, M(c.debito));
+    EXPECT_EQ(r.Abaixo, c.abaixo) << c.nome;
+    EXPECT_EQ(r.PrincipalPago.ToString(), c.principal) << c.nome;
+    EXPECT_EQ(r.Devido.ToString(), c.devido) << c.nome;
+  }
+}
+
 TEST(ClassificacaoRetorno, TestesDePagamento) {
   using TO = TBolTipoOcorrencia;
   EXPECT_TRUE(VerificaPagamentoBol(TO::toRetornoLiquidado, 2));

@@ -312,6 +312,9 @@ TEST_F(ImportacaoRetornoTest, UnicredLeONumeroDeControleDoDocumento) {
   unicred.AGENCIA_CC = QStringLiteral("1234");
   unicred.NUMCONTA_CC = QStringLiteral("123456");
   unicred.CEDENTE_CC = QStringLiteral("98765");
+  // Receivable 1 worth the file's title: its payment is checked against
+  // what the receivable owes.
+  db_.Exec(QStringLiteral("UPDATE DUPLICATAS SET VALOR_DP = 123.45 WHERE ID_DP = 1"));
 
   TImportacaoRetorno imp = Importacao();
   imp.Importar(&unicred, arquivo);
@@ -456,8 +459,10 @@ TEST_F(ImportacaoRetornoTest, PagamentoMenorQueODebitoAvisaQuandoAContaPede) {
   db_.Exec(
       QStringLiteral("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (3, 2, 'ALERTA_DUP_VALOR_MENOR', 'S')"));
   TImportacaoRetorno imp = Importacao();
-  imp.Importar(&*conta_, Arquivo({Detalhe400("000101,A,1,1,2", "06").Pago(100000)}));
+  // 1,400.00 against 1,500.75: less, within the ten percent that settles it.
+  imp.Importar(&*conta_, Arquivo({Detalhe400("000101,A,1,1,2", "06").Pago(140000)}));
   EXPECT_TRUE(imp.Estado().PagamentoMenor);
+  EXPECT_EQ(dados_.cdsOcorrencias().RecordCount(), 1);
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, QStringLiteral("Pagamento menor"));
   EXPECT_EQ(mensagens_.Mostradas()[0].Texto,

@@ -726,6 +726,11 @@ const QString kSemProcedimento =
     "Não é possível processar remessas que não tenham ocorrência cadastrada, entre em contato com o suporte "
     "técnico.";
 const QString kNadaAProcessar = "É necessário importar as duplicatas antes de realizar a baixa.";
+// The warning of a file whose number 105 the account processed, with the
+// day it was processed and the name it had.
+const QString kJaProcessado105 =
+    "~^O arquivo de retorno número 105 desta conta de cobrança já foi processado em \\d\\d/\\d\\d/\\d{4} "
+    "\\(arquivo ";
 const QStringList kAbertas = {"1|A|0|<null>", "2|A|0|<null>"};
 
 TCasoRetorno CodigoDesconhecido(const char* nome, const char* banco, int posControle, const char* controle,
@@ -739,7 +744,8 @@ TCasoRetorno CodigoDesconhecido(const char* nome, const char* banco, int posCont
           {},
           {},
           {"Duplicata com procedimento não cadastrado. (88)|88"},
-          {kAvisoIrregulares, kNadaAProcessar}};
+          {kAvisoIrregulares, TextoNenhumaAplicavel({"Duplicata 000101/A (filial 1), ocorrência 88: Duplicata com "
+                                                     "procedimento não cadastrado. (88)"})}};
 }
 
 TCobreBemXOcorrencia SoTarifa() {
@@ -755,6 +761,31 @@ TCobreBemXOcorrencia SoTarifa() {
 void ContaCobreBemXSoTarifa(RetornoPontaAPonta& t) {
   t.Sql("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 2");
   t.cobreBemX_.Preparadas = {SoTarifa()};
+}
+
+void AlertaPagamentoMenor(RetornoPontaAPonta& t) {
+  t.Sql("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (3, 2, 'ALERTA_DUP_VALOR_MENOR', 'S')");
+}
+
+// The refusal of processing when every occurrence of the import is
+// irregular: one line per occurrence, its receivable and reason.
+QString NenhumaAplicavel(const QString& linha) {
+  return TextoNenhumaAplicavel({linha});
+}
+
+const QString kPagamentoDe1 = "Duplicata 000101/A (filial 1), ocorrência 06: ";
+
+// The same detail record twice: the second line the first one again, its
+// sequence number included.
+std::string DetalheRepetido() {
+  const std::string arquivo = Bradesco({PagamentoDe1(), Detalhe400("000102,A,1,3,2", "02").Valor(234560)});
+  std::vector<std::string> linhas;
+  for (std::size_t i = 0; i < arquivo.size();) {
+    const std::size_t fim = arquivo.find("\r\n", i);
+    linhas.push_back(arquivo.substr(i, fim - i));
+    i = fim + 2;
+  }
+  return linhas[0] + "\r\n" + linhas[1] + "\r\n" + linhas[1] + "\r\n" + linhas[3] + "\r\n";
 }
 
 const TCasoRetorno kCasosRetorno[] = {
@@ -810,6 +841,94 @@ const TCasoRetorno kCasosRetorno[] = {
      {"1|06|2.1|0"},
      {"Duplicata com Baixa em Duplicidade no Arquivo de Retorno.|06"},
      {kAvisoIrregulares, kPerguntaIrregulares, kBaixa123}},
+    // The amounts paid against a receivable that owes 1,500.75: far less is
+    // never settled as paid, a little less is, with the optional warning.
+    {"a liquidation paid 0.01",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1().Pago(1)})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {"Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 0,01 => Valor Devido: R$ "
+      "1500,75)|06"},
+     {kAvisoIrregulares,
+      NenhumaAplicavel(kPagamentoDe1 + "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: "
+                                       "R$ 0,01 => Valor Devido: R$ 1500,75)")}},
+    {"a liquidation paid one digit less",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1().Pago(100075)})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {"Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 1000,75 => Valor Devido: R$ "
+      "1500,75)|06"},
+     {kAvisoIrregulares,
+      NenhumaAplicavel(kPagamentoDe1 + "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: "
+                                       "R$ 1000,75 => Valor Devido: R$ 1500,75)")}},
+    {"a liquidation paid less within the margin",
+     AlertaPagamentoMenor,
+     {{"CB150325.RET", Bradesco({PagamentoDe1().Pago(148000)})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     {"1|Q|1480|<null>", "2|A|0|<null>"},
+     {"1|1480|123"},
+     {"1480|123"},
+     {"1|06|2.1|0"},
+     {},
+     {"Este retorno possui duplicatas com valor de pagamento menor que o valor da duplicata.", kBaixa123}},
+    // The payment date is the settlement's and the receipt's.
+    {"a liquidation without payment date",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1().Data("000000")})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {"Liquidação sem data de pagamento: a duplicata não foi baixada.|06"},
+     {kAvisoIrregulares,
+      NenhumaAplicavel(kPagamentoDe1 + "Liquidação sem data de pagamento: a duplicata não foi baixada.")}},
+    {"a liquidation credited before its payment",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1().Credito("140325")})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {"Data de crédito (14/03/2025) anterior à data de pagamento (15/03/2025): a duplicata não foi baixada.|06"},
+     {kAvisoIrregulares,
+      NenhumaAplicavel(kPagamentoDe1 +
+                       "Data de crédito (14/03/2025) anterior à data de pagamento (15/03/2025): a duplicata não "
+                       "foi baixada.")}},
+    // A damaged file: refused by its reader, naming the line; nothing of it
+    // is imported, so nothing is processed.
+    {"the same detail line twice",
+     {},
+     {{"CB150325.RET", DetalheRepetido()}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {},
+     {"~linha 3", kNadaAProcessar}},
+    // Another file with a number the account already processed: the clerk
+    // is warned on import and may go on.
+    {"a file number already processed",
+     {},
+     {{"CB150325.RET", Bradesco({PagamentoDe1()})},
+      {"CB160325.RET", Bradesco({Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)})}},
+     {{'I', 0, "CB150325.RET"}, {'P', 0}, {'I', 0, "CB160325.RET"}, {'P', 0}},
+     {"1|Q|1500.75|<null>", "2|A|0|<null>"},
+     {"1|1500.75|123"},
+     {"1500.75|123"},
+     {"1|06|2.1|0", "3|02|1.5|0"},
+     {},
+     {kBaixa123, kJaProcessado105 + "CB150325"}},
     {"one file under two names, imported on two screens, both processed",
      {},
      {{"CB150325.RET", Bradesco({PagamentoDe1()})}, {"CB150325-COPIA.RET", Bradesco({PagamentoDe1()})}},
@@ -832,7 +951,7 @@ const TCasoRetorno kCasosRetorno[] = {
      {"1|06|2.1|0"},
      {"Duplicata já processada.|06"},
      // Nothing is left to apply: the second processing is refused, saying why.
-     {kBaixa123, kAvisoIrregulares, kRetornoJaProcessado}},
+     {kBaixa123, kJaProcessado105 + "CB150325", kAvisoIrregulares, kRetornoJaProcessado}},
     {"another beneficiary's file",
      [](RetornoPontaAPonta& t) { t.Sql("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '4321' WHERE COD_CC = 2"); },
      {{"CB150325.RET", Bradesco({PagamentoDe1()})}},
@@ -859,7 +978,8 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {"0|28|2|0.4"},
      {"Tarifa já processada.|28"},
-     {kAvisoIrregulares, kRetornoJaProcessado}},
+     {"~^O arquivo de retorno número 9 desta conta de cobrança já foi processado em .* \\(arquivo TARIFAS\\)",
+      kAvisoIrregulares, kRetornoJaProcessado}},
     {"a fee-only record imported on two screens, both processed",
      ContaCobreBemXSoTarifa,
      {{"TARIFAS.RET", "28"}, {"TARIFAS-COPIA.RET", "28"}},
@@ -882,7 +1002,9 @@ const TCasoRetorno kCasosRetorno[] = {
      {},
      {},
      {"Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não foi baixada.|06"},
-     {kAvisoIrregulares, kNadaAProcessar}},
+     {kAvisoIrregulares,
+      NenhumaAplicavel(kPagamentoDe1 +
+                       "Pagamento sem valor: a liquidação não informa o valor pago, e a duplicata não foi baixada.")}},
     {"another bank's file",
      {},
      {{"ITAU.RET", Fixture("341/retorno400.ret")}},
@@ -907,7 +1029,9 @@ const TCasoRetorno kCasosRetorno[] = {
      {"Duplicata com valor de Recebimento maior que o valor de Débito. (Valor Pago: R$ 2000,00 => Valor "
       "Débito: "
       "R$ 1500,75)|06"},
-     {kAvisoIrregulares, kNadaAProcessar}},
+     {kAvisoIrregulares,
+      NenhumaAplicavel("Duplicata 000101/B (filial 1), ocorrência 06: Duplicata com valor de Recebimento maior que o "
+                       "valor de Débito. (Valor Pago: R$ 2000,00 => Valor Débito: R$ 1500,75)")}},
 };
 
 TEST_P(RetornoPontaAPonta, EachPaymentAppliedOnceToItsReceivable) {
@@ -946,7 +1070,14 @@ TEST_P(RetornoPontaAPonta, EachPaymentAppliedOnceToItsReceivable) {
   EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA, VROUTROS_TA FROM TARIFAS_DUPLIC"),
             c.tarifas);
   EXPECT_EQ(irregulares, c.irregulares);
-  EXPECT_EQ(Textos(), c.mensagens) << Textos().join("\n---\n").toStdString();
+  // "~" starts a pattern: a reader's refusal is matched by the line it names.
+  const QStringList textos = Textos();
+  bool iguais = textos.size() == c.mensagens.size();
+  for (qsizetype i = 0; iguais && i < textos.size(); ++i)
+    iguais = c.mensagens[i].startsWith(u'~')
+                 ? textos[i].contains(QRegularExpression(c.mensagens[i].mid(1), QRegularExpression::CaseInsensitiveOption))
+                 : textos[i] == c.mensagens[i];
+  EXPECT_TRUE(iguais) << Textos().join("\n---\n").toStdString();
   EXPECT_EQ(mensagens_.RespostasPendentes(), 0);
 }
 
