@@ -26,7 +26,8 @@
 //       dialog lists the account's folder) cancelled;
 //   cobranca-estacao reutilizar REMESSA
 //       "Reutilizar duplicatas": every receivable of the remittance file
-//       REMESSA (its name without extension) freed for a new remittance.
+//       REMESSA (its name without extension) freed for a new remittance;
+//       "SEM DUPLICATAS" when the search finds none (the dialog is closed).
 // Each prints "FEITO" when the screen's step ended without an error box.
 //
 // SYSDBA's password comes from ISC_PASSWORD (never the command line). It
@@ -339,9 +340,13 @@ int Cancelar(const QStringList& a) {
 int Reutilizar(const QStringList& a) {
   if (a.isEmpty()) throw std::invalid_argument("reutilizar REMESSA");
   TTelaRemessa t(0);
+  bool achou = false;
   t.tela->ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
     d.edtArqRem()->setText(a[0]);
     d.btnSearchClick();
+    // Freed or settled since it was chosen: the user closes the dialog.
+    achou = d.cdsSearch().Active() && !d.cdsSearch().IsEmpty();
+    if (!achou) return 0;
     d.btTodosClick();
     d.edConf()->setText(QStringLiteral("REUTILIZAR"));
     d.btnOKClick();
@@ -349,7 +354,7 @@ int Reutilizar(const QStringList& a) {
   };
   Pausar("inicio");
   t.tela->btReutilizarClick();
-  Escrever(QStringLiteral("FEITO"));
+  Escrever(achou ? QStringLiteral("FEITO") : QStringLiteral("SEM DUPLICATAS"));
   return 0;
 }
 

@@ -118,6 +118,15 @@ constexpr const char* kConflitos[] = {
     "já foi",
     "já foram",
     "Já existe o arquivo de remessa",
+    "mudaram desde a pesquisa",
+    "Nenhum registro foi encontrado",
+};
+// The remittance dialogs refuse with an error box (the station's "ERRO")
+// what the state of the remittance no longer allows; met when another
+// station processed, freed or cancelled it since it was chosen.
+constexpr const char* kRecusasDosDialogos[] = {
+    "Não é possível cancelar esta remessa pois",
+    "Não existem duplicatas vinculadas a esta remessa",
 };
 constexpr const char* kEsperadas[] = {
     "foi exportada com sucesso",
@@ -125,6 +134,10 @@ constexpr const char* kEsperadas[] = {
     "possui duplicatas com situação irregular",
     "Este retorno já foi processado",
     "É necessário selecionar no mínimo uma duplicata",
+    "Deseja realmente reutilizar as duplicatas selecionadas",
+    "Deseja realmente cancelar",
+    "cancelada com sucesso",
+    "reutilizadas com sucesso",
 };
 
 bool Contem(const QString& linha, const auto& textos) {
@@ -310,7 +323,7 @@ class Soak {
     v.retorno = -1;
     v.danificado = false;
     // A kill at one of the program's pause points, now and then.
-    const bool pausar = Sortear(g, 100) < 12;
+    const bool pausar = Sortear(g, 100) < 20;
     if (tipo < 45) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
@@ -380,6 +393,9 @@ class Soak {
     // not open a result belongs to the message before it.
     QStringList mensagens;
     for (const QString& linha : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      // Qt's own warnings on the process's error output.
+      static const QRegularExpression qt(QStringLiteral("^(Q[A-Za-z]+(::|:)|qt\\.)"));
+      if (qt.match(linha).hasMatch()) continue;
       static const QRegularExpression resultado(
           QStringLiteral("^(MENSAGEM |ERRO |RECUSADA |EXPORTADA |FEITO|PROCESSADO|SALVA |PESQUISADAS |SEM ARQUIVO)"));
       if (resultado.match(linha).hasMatch() || mensagens.isEmpty()) mensagens << linha;
@@ -395,11 +411,12 @@ class Soak {
           break;
         }
       if (mensagens_.size() < 400) mensagens_[e.Acao() + QStringLiteral(": ") + linha.left(200)] += 1;
-      if (linha.startsWith(QLatin1String("ERRO "))) {
+      const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar");
+      if (linha.startsWith(QLatin1String("ERRO ")) && !(dialogo && Contem(linha, kRecusasDosDialogos))) {
         Falha(e, linha);
       } else if (linha.contains(QLatin1String("Falha ao executar o script"))) {
         Falha(e, QStringLiteral("processamento desfeito por inteiro: ") + linha);
-      } else if (Contem(linha, kConflitos)) {
+      } else if (Contem(linha, kConflitos) || Contem(linha, kRecusasDosDialogos)) {
         ++conflitos_[e.Acao()];
       } else if (!danificado && !Contem(linha, kEsperadas)) {
         // A damaged copy is refused with the import's own words; any other
@@ -628,13 +645,18 @@ class Soak {
     // committed.
     int dia = 0;
     for (const Conta& c : kContas) {
-      hoje_ = kPrimeiroDia.addDays(25 + dia++);
+      hoje_ = kPrimeiroDia.addDays(24 + dia++);
       const QString saida = Passo(QStringLiteral("exportar"),
                                   {QStringLiteral("pesquisar-exportar"), QString::number(c.codigo),
-                                   QStringLiteral("2027-01-04"), QStringLiteral("2027-05-30"), QStringLiteral("1"),
+                                   hoje_.addDays(1).toString(Qt::ISODate), QStringLiteral("2027-05-30"), QStringLiteral("1"),
                                    QStringLiteral("0"), QString::number(c.codigo)});
       if (!saida.contains(QStringLiteral("EXPORTADA ")))
-        exportacaoFinal_ << QStringLiteral("conta %1: %2").arg(c.codigo).arg(saida.trimmed().right(400));
+        exportacaoFinal_ << QStringLiteral("conta %1: %2")
+                                .arg(c.codigo)
+                                .arg(saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                         .filter(QRegularExpression(QStringLiteral("^(MENSAGEM|RECUSADA|ERRO|PESQUISADAS)")))
+                                         .join(QStringLiteral(" / "))
+                                         .right(400));
     }
     BancoResponde();
     // Every return once more under its first name, in the order the bank
@@ -1076,7 +1098,7 @@ class Soak {
       const QString nome = QFileInfo(d.caminho).fileName().section(QLatin1Char('.'), 0, 0);
       const QString escrito =
           Linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM RETORNO_COBRANCA WHERE NOMEARQ_RC = '%1'), (SELECT "
-                                "COUNT(*) FROM TARIFAS_DUPLIC WHERE NOMEARQ_TA = '%1')")
+                                "COUNT(*) FROM TARIFAS_DUPLIC WHERE NOMEARQ_TA = '%1') FROM RDB$DATABASE")
                      .arg(nome))
               .value(0);
       if (escrito != QLatin1String("0|0"))
