@@ -478,7 +478,11 @@ class Soak {
     if (!p.a) {
       if (encerrando || agora < p.proximoInicio || retornosEscritos_.isEmpty()) return;
       const ArquivoRetorno& r = retornosEscritos_.last();
-      if (r.retorno == ultimoRetornoPar_) {
+      // A damaged copy of the return meets the program first.
+      const bool danificadoNaFila = std::any_of(fila_.cbegin(), fila_.cend(), [&r](const ArquivoRetorno& f) {
+        return f.retorno == r.retorno && !f.dano.isEmpty();
+      });
+      if (r.retorno == ultimoRetornoPar_ || danificadoNaFila) {
         p.proximoInicio = agora + 500;
         return;
       }
