@@ -273,11 +273,14 @@ class Soak {
     bool danificado = false;
   };
 
-  // Two stations on one return under two names, both stopped after the
-  // import, then let go together or one after the other.
+  // Two stations on one piece of work: one return under two names, both
+  // stopped after the import; or one search with the same rows ticked (on
+  // one collection account, or on the two of BRD01), both stopped before
+  // the export. Then let go together, or one after the other has ended.
   struct Par {
     std::unique_ptr<EstacaoSoak> a, b;
     int retorno = -1;
+    bool exportacao = false;
     bool liberado = false, escalonado = false, bLiberada = false;
     qint64 proximoInicio = 3000;
     int numero = 0;
@@ -471,12 +474,36 @@ class Soak {
     }
   }
 
-  // The pair: started on the newest return not yet met by a pair, released
-  // once both stopped after the import (or one ended before), collected
-  // when both ended.
+  // Starts the pair on an export: both stations search the same dates and
+  // tick the same rows.
+  void IniciarParExportacao(Par& p) {
+    static const int kContasDoPar[][2] = {{1, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2}};
+    const auto& contas = kContasDoPar[Sortear(sorteioPar_, 5)];
+    const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(sorteioPar_, 112)));
+    const QStringList resto = {ini.toString(Qt::ISODate), ini.addDays(2).toString(Qt::ISODate),
+                               QString::number(8 + Sortear(sorteioPar_, 10)), QStringLiteral("0"),
+                               QString::number(sorteioPar_() & 0xffffffff)};
+    p.exportacao = true;
+    p.retorno = -1;
+    p.a = Iniciar(QStringLiteral("exportar"), QStringList{QStringLiteral("pesquisar-exportar"), QString::number(contas[0])} + resto,
+                  QStringLiteral("par (semente %1), passo %2A").arg(o_.semente).arg(p.numero), QStringLiteral("pesquisado"));
+    p.b = Iniciar(QStringLiteral("exportar"), QStringList{QStringLiteral("pesquisar-exportar"), QString::number(contas[1])} + resto,
+                  QStringLiteral("par (semente %1), passo %2B").arg(o_.semente).arg(p.numero), QStringLiteral("pesquisado"));
+  }
+
+  // The pair: started on an export or on the newest return not yet met by
+  // a pair, released once both stopped at their pause point (or one ended
+  // before), collected when both ended.
   void ConduzirPar(Par& p, qint64 agora, bool encerrando) {
     if (!p.a) {
-      if (encerrando || agora < p.proximoInicio || retornosEscritos_.isEmpty()) return;
+      if (encerrando || agora < p.proximoInicio) return;
+      p.liberado = p.bLiberada = false;
+      p.escalonado = Sortear(sorteioPar_, 3) != 0;
+      if (retornosEscritos_.isEmpty() || Sortear(sorteioPar_, 2) == 0) {
+        ++p.numero;
+        IniciarParExportacao(p);
+        return;
+      }
       const ArquivoRetorno& r = retornosEscritos_.last();
       // A damaged copy of the return meets the program first.
       const bool danificadoNaFila = std::any_of(fila_.cbegin(), fila_.cend(), [&r](const ArquivoRetorno& f) {
@@ -488,8 +515,7 @@ class Soak {
       }
       ultimoRetornoPar_ = r.retorno;
       p.retorno = r.retorno;
-      p.liberado = p.bLiberada = false;
-      p.escalonado = Sortear(sorteioPar_, 3) != 0;
+      p.exportacao = false;
       ++p.numero;
       for (const char* marca : {"A", "B"})
         (*marca == 'A' ? p.a : p.b) =
@@ -504,7 +530,7 @@ class Soak {
       const bool aPronta = aFim || p.a->Pausada(), bPronta = bFim || p.b->Pausada();
       if (aPronta && bPronta) {
         p.liberado = true;
-        if (!aFim && !bFim) ++paresSimultaneos_;
+        if (!aFim && !bFim) ++(p.exportacao ? paresExportacao_ : paresSimultaneos_);
         p.a->Continuar();
         if (!p.escalonado) {
           p.b->Continuar();
@@ -740,8 +766,9 @@ class Soak {
         pontos << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
       }
       Escrever(QStringLiteral("  trabalho da rodada: remessas confirmadas BB01 %1, BRD01 %2; baixas confirmadas %3; "
-                              "mortes %4 (nos pontos de pausa %5: %6); conflitos encontrados %7; pares "
-                              "simultâneos %8")
+                              "mortes %4 (nos pontos de pausa %5: %6); conflitos encontrados %7; retornos "
+                              "processados por duas estações ao mesmo tempo %8; exportações da mesma seleção "
+                              "ao mesmo tempo %9")
                    .arg(remessasDaRodada_.value(QStringLiteral("BB01")))
                    .arg(remessasDaRodada_.value(QStringLiteral("BRD01")))
                    .arg(baixasDaRodada_)
@@ -749,7 +776,8 @@ class Soak {
                    .arg(pausas)
                    .arg(pontos.join(QStringLiteral(", ")))
                    .arg(conflitos)
-                   .arg(paresSimultaneos_));
+                   .arg(paresSimultaneos_)
+                   .arg(paresExportacao_));
       QStringList faltas;
       for (const char* cb : {"BB01", "BRD01"})
         if (remessasDaRodada_.value(QString::fromLatin1(cb)) < 1)
@@ -1305,7 +1333,7 @@ class Soak {
   QList<ArquivoRetorno> fila_;              // copies waiting for a station, damaged ones first
   QList<ArquivoRetorno> danificados_;
   QMap<int, QString> saidasRetorno_;        // what the processings of each bank return printed
-  int copias_ = 0, ultimoRetornoPar_ = -1, paresSimultaneos_ = 0;
+  int copias_ = 0, ultimoRetornoPar_ = -1, paresSimultaneos_ = 0, paresExportacao_ = 0;
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
   int exportadas_ = 0, processados_ = 0, mortes_ = 0, quebradas_ = 0, baixasDaRodada_ = 0;
   QStringList textosBrutos_, presas_, falhasEstacao_, exportacaoFinal_;
