@@ -221,6 +221,7 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
     const int retorno = static_cast<int>(retornosBanco_.size());
     RetornoBanco r;
     r.remessa = lista.first().remessa;
+    r.liquidacao = qstrcmp(codigo, "06") == 0;
     for (const Titulo& t : lista) r.ids << t.id;
     retornosBanco_ << r;
     const int numero = ++sequencia_;

@@ -40,6 +40,7 @@ struct RetornoBanco {
   QStringList nomes;
   QList<int> ids;
   int remessa = 0;  // COD_RC of the remittance it answers
+  bool liquidacao = false;  // payments ("06"), else entries confirmed ("02")
 };
 
 enum class CasoPagamento { Integral, Juros, Desconto, MenorNaMargem, MenorAlemDaMargem };

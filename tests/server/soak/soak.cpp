@@ -498,22 +498,29 @@ class Soak {
     if (!p.a) {
       if (encerrando || agora < p.proximoInicio) return;
       p.liberado = p.bLiberada = false;
-      p.escalonado = Sortear(sorteioPar_, 3) != 0;
-      if (retornosEscritos_.isEmpty() || Sortear(sorteioPar_, 2) == 0) {
+      p.escalonado = Sortear(sorteioPar_, 4) != 0;
+      if (retornosEscritos_.isEmpty() || Sortear(sorteioPar_, 3) == 0) {
         ++p.numero;
         IniciarParExportacao(p);
         return;
       }
-      const ArquivoRetorno& r = retornosEscritos_.last();
+      // The newest return of the kind drawn: entries confirmed or payments
+      // (a payment is guarded twice over: by the occurrence already applied
+      // and by the receivable's situation).
+      const bool liquidacao = Sortear(sorteioPar_, 2) == 0;
+      int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
+      while (escolhido > 0 && banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
+        --escolhido;
+      const ArquivoRetorno& r = retornosEscritos_.at(escolhido);
       // A damaged copy of the return meets the program first.
       const bool danificadoNaFila = std::any_of(fila_.cbegin(), fila_.cend(), [&r](const ArquivoRetorno& f) {
         return f.retorno == r.retorno && !f.dano.isEmpty();
       });
-      if (r.retorno == ultimoRetornoPar_ || danificadoNaFila) {
+      if (pareados_.contains(r.retorno) || danificadoNaFila) {
         p.proximoInicio = agora + 500;
         return;
       }
-      ultimoRetornoPar_ = r.retorno;
+      pareados_.insert(r.retorno);
       p.retorno = r.retorno;
       p.exportacao = false;
       ++p.numero;
@@ -1333,7 +1340,8 @@ class Soak {
   QList<ArquivoRetorno> fila_;              // copies waiting for a station, damaged ones first
   QList<ArquivoRetorno> danificados_;
   QMap<int, QString> saidasRetorno_;        // what the processings of each bank return printed
-  int copias_ = 0, ultimoRetornoPar_ = -1, paresSimultaneos_ = 0, paresExportacao_ = 0;
+  QSet<int> pareados_;  // the bank returns a pair has processed
+  int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
   int exportadas_ = 0, processados_ = 0, mortes_ = 0, quebradas_ = 0, baixasDaRodada_ = 0;
   QStringList textosBrutos_, presas_, falhasEstacao_, exportacaoFinal_;
