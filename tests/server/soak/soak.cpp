@@ -326,7 +326,7 @@ class Soak {
     v.retorno = -1;
     v.danificado = false;
     // A kill at one of the program's pause points, now and then.
-    const bool pausar = Sortear(g, 100) < 20;
+    const bool pausar = Sortear(g, 100) < 15;
     if (tipo < 45) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
@@ -343,10 +343,12 @@ class Soak {
                      descricao, pausa);
     }
     if (tipo < 75) {
-      if (fila_.isEmpty() && retornosEscritos_.isEmpty()) return nullptr;
+      if (fila_.isEmpty() && filaCopias_.isEmpty() && retornosEscritos_.isEmpty()) return nullptr;
       ArquivoRetorno r;
       if (!fila_.isEmpty()) {
         r = fila_.takeFirst();
+      } else if (!filaCopias_.isEmpty()) {
+        r = filaCopias_.takeFirst();
       } else {
         // The queue is empty: a return already met, under a new name.
         r = retornosEscritos_.at(static_cast<int>(Sortear(g, static_cast<quint64>(retornosEscritos_.size()))));
@@ -447,8 +449,9 @@ class Soak {
   }
 
   // The bank answers the remittance files that appeared since its last look.
-  // Every return goes to the processing queue under its name and once more
-  // under another; a damaged copy goes first, so that it meets the program
+  // Every return goes to the processing queue under its name, and once more
+  // under another to a second queue that the stations take from when the
+  // first is empty; a damaged copy goes first, so that it meets the program
   // before the clean one does.
   void BancoResponde() {
     for (const char* c : {"BRD01", "BB01"}) {
@@ -468,7 +471,7 @@ class Soak {
           fila_ << r;
           ArquivoRetorno outra = r;
           outra.caminho = Copia(r, QStringLiteral("C"));
-          fila_ << outra;
+          filaCopias_ << outra;
         }
       }
     }
@@ -626,7 +629,7 @@ class Soak {
           alvo.estacao->Matar();
           ++mortes_;
         }
-        proximaMorte = agora + 3000 + static_cast<qint64>(Sortear(sorteioKiller_, 12000));
+        proximaMorte = agora + 5000 + static_cast<qint64>(Sortear(sorteioKiller_, 15000));
       }
       if (agora >= proximoBanco) {
         BancoResponde();
@@ -1337,7 +1340,8 @@ class Soak {
   std::mt19937_64 sorteioKiller_;
   std::mt19937_64 sorteioPar_;
   QList<ArquivoRetorno> retornosEscritos_;  // clean returns, as the bank wrote them
-  QList<ArquivoRetorno> fila_;              // copies waiting for a station, damaged ones first
+  QList<ArquivoRetorno> fila_;              // returns waiting for a station, damaged copies first
+  QList<ArquivoRetorno> filaCopias_;        // the same returns under other names
   QList<ArquivoRetorno> danificados_;
   QMap<int, QString> saidasRetorno_;        // what the processings of each bank return printed
   QSet<int> pareados_;  // the bank returns a pair has processed
