@@ -1027,13 +1027,13 @@ class Soak {
       const QString motivo = irregulares.value(p.id);
       const bool listada = !motivo.isEmpty() || saidasRetorno_.value(p.retorno).contains(num);
       if (listada) irregular += p.pago;
-      if (p.caso == CasoPagamento::MenorAlemDaMargem) {
-        if (!motivo.contains(QLatin1String("Pagamento menor que o devido")))
+      if (RemessaViva(p.id, p.remessa)) {
+        if (p.caso != CasoPagamento::MenorAlemDaMargem)
+          falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada; irregular: %1")
+                              .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
+        else if (!motivo.contains(QLatin1String("Pagamento menor que o devido")))
           falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"Pagamento menor que o devido\" (%1)")
                               .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
-      } else if (RemessaViva(p.id, p.remessa)) {
-        falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada; irregular: %1")
-                            .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
       } else if (!listada) {
         falhas << caso + QStringLiteral(": remessa desfeita desde então, duplicata não baixada e não listada como "
                                         "irregular em lugar nenhum");
