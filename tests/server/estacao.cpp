@@ -294,6 +294,11 @@ int PesquisarExportar(const QStringList& a) {
     marcadas << QString::number(id);
   }
   Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS %2").arg(ds.RecordCount()).arg(marcadas.join(QLatin1Char(','))));
+  // Nothing left in those dates: the user searches elsewhere.
+  if (ds.RecordCount() == 0) {
+    Escrever(QStringLiteral("SEM DUPLICATAS"));
+    return 0;
+  }
   Pausar("pesquisado");
   QThread::msleep(a[4].toULong());
   // The screen's own export, without the receipt: a PDF per remittance
