@@ -20,7 +20,8 @@
 //       (yyyy-MM-dd) searched, MARCAR of the rows ticked (chosen by
 //       SEMENTE), ESPERA_MS milliseconds of a user looking at the grid
 //       (the selection goes stale meanwhile), then "Exportar"; prints
-//       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait;
+//       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait, and
+//       "SEM DUPLICATAS" (nothing exported) when the search finds none;
 //   cobranca-estacao cancelar CONTA ARQUIVO
 //       "Cancelar Remessa": the remittance file ARQUIVO (its name, as the
 //       dialog lists the account's folder) cancelled;
