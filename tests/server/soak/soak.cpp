@@ -449,7 +449,8 @@ class Soak {
   }
 
   // The bank answers the remittance files that appeared since its last look.
-  // Every return goes to the processing queue under its name, and once more
+  // Every return goes to the processing queue under its name (payments
+  // first), and once more
   // under another to a second queue that the stations take from when the
   // first is empty; a damaged copy goes first, so that it meets the program
   // before the clean one does.
@@ -468,7 +469,15 @@ class Soak {
             continue;
           }
           retornosEscritos_ << r;
-          fila_ << r;
+          // Payments are taken before entry confirmations (a clerk processes
+          // the files in any order), so a short run settles early.
+          if (banco_->Retornos().at(r.retorno).liquidacao) {
+            qsizetype antes = 0;
+            while (antes < fila_.size() && !fila_.at(antes).dano.isEmpty()) ++antes;
+            fila_.insert(antes, r);
+          } else {
+            fila_ << r;
+          }
           ArquivoRetorno outra = r;
           outra.caminho = Copia(r, QStringLiteral("C"));
           filaCopias_ << outra;
@@ -510,7 +519,7 @@ class Soak {
       // The newest return of the kind drawn: entries confirmed or payments
       // (a payment is guarded twice over: by the occurrence already applied
       // and by the receivable's situation).
-      const bool liquidacao = Sortear(sorteioPar_, 2) == 0;
+      const bool liquidacao = Sortear(sorteioPar_, 3) != 0;
       int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
       while (escolhido > 0 && banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
         --escolhido;
