@@ -20,13 +20,15 @@
 //       (yyyy-MM-dd) searched, MARCAR of the rows ticked (chosen by
 //       SEMENTE), ESPERA_MS milliseconds of a user looking at the grid
 //       (the selection goes stale meanwhile), then "Exportar"; prints
-//       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait;
+//       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait, and
+//       "SEM DUPLICATAS" (nothing exported) when the search finds none;
 //   cobranca-estacao cancelar CONTA ARQUIVO
 //       "Cancelar Remessa": the remittance file ARQUIVO (its name, as the
 //       dialog lists the account's folder) cancelled;
 //   cobranca-estacao reutilizar REMESSA
 //       "Reutilizar duplicatas": every receivable of the remittance file
-//       REMESSA (its name without extension) freed for a new remittance.
+//       REMESSA (its name without extension) freed for a new remittance;
+//       "SEM DUPLICATAS" when the search finds none (the dialog is closed).
 // Each prints "FEITO" when the screen's step ended without an error box.
 //
 // SYSDBA's password comes from ISC_PASSWORD (never the command line). It
@@ -293,6 +295,11 @@ int PesquisarExportar(const QStringList& a) {
     marcadas << QString::number(id);
   }
   Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS %2").arg(ds.RecordCount()).arg(marcadas.join(QLatin1Char(','))));
+  // Nothing left in those dates: the user searches elsewhere.
+  if (ds.RecordCount() == 0) {
+    Escrever(QStringLiteral("SEM DUPLICATAS"));
+    return 0;
+  }
   Pausar("pesquisado");
   QThread::msleep(a[4].toULong());
   // The screen's own export, without the receipt: a PDF per remittance
@@ -339,9 +346,13 @@ int Cancelar(const QStringList& a) {
 int Reutilizar(const QStringList& a) {
   if (a.isEmpty()) throw std::invalid_argument("reutilizar REMESSA");
   TTelaRemessa t(0);
+  bool achou = false;
   t.tela->ExecutarReutilizacao = [&](TfrmPesquisarDuplicatas& d) {
     d.edtArqRem()->setText(a[0]);
     d.btnSearchClick();
+    // Freed or settled since it was chosen: the user closes the dialog.
+    achou = d.cdsSearch().Active() && !d.cdsSearch().IsEmpty();
+    if (!achou) return 0;
     d.btTodosClick();
     d.edConf()->setText(QStringLiteral("REUTILIZAR"));
     d.btnOKClick();
@@ -349,7 +360,7 @@ int Reutilizar(const QStringList& a) {
   };
   Pausar("inicio");
   t.tela->btReutilizarClick();
-  Escrever(QStringLiteral("FEITO"));
+  Escrever(achou ? QStringLiteral("FEITO") : QStringLiteral("SEM DUPLICATAS"));
   return 0;
 }
 

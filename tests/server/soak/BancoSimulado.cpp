@@ -1,5 +1,6 @@
 #include "tests/server/soak/BancoSimulado.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -29,41 +30,154 @@ bool Digitos(const QByteArray& s) {
   return true;
 }
 
-// The day the soak's stations work on (their clock is fixed there), and the
-// day the bank credits a payment.
-constexpr const char* kHoje = "111226";
-constexpr const char* kCredito = "131226";
-constexpr const char* kHoje8 = "11122026";
-constexpr const char* kCredito8 = "13122026";
+QByteArray Data6(const QDate& d) {
+  return d.toString(QStringLiteral("ddMMyy")).toLatin1();
+}
+QByteArray Data8(const QDate& d) {
+  return d.toString(QStringLiteral("ddMMyyyy")).toLatin1();
+}
+
+QByteArray Resumo(const QByteArray& bytes) {
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
 
 }  // namespace
 
-QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta) {
+QString NomeCaso(CasoPagamento c) {
+  switch (c) {
+    case CasoPagamento::Integral: return QStringLiteral("valor de face");
+    case CasoPagamento::Juros: return QStringLiteral("com juros");
+    case CasoPagamento::Desconto: return QStringLiteral("com desconto");
+    case CasoPagamento::MenorNaMargem: return QStringLiteral("a menor dentro da margem");
+    case CasoPagamento::MenorAlemDaMargem: return QStringLiteral("a menor além da margem");
+  }
+  return {};
+}
+
+ConteudoRemessa LerRemessa(const QByteArray& conteudo) {
+  ConteudoRemessa c;
+  QList<QByteArray> linhas = conteudo.split('\n');
+  for (QByteArray& l : linhas)
+    if (l.endsWith('\r')) l.chop(1);
+  if (linhas.isEmpty()) return c;
+  const QByteArray& h = linhas.first();
+  const bool cnab240 = h.size() == 240 && Campo(h, 1, 3) == "001" && Campo(h, 8, 8) == "0";
+  const bool bradesco = h.size() == 400 && Campo(h, 77, 79) == "237";
+  if (!cnab240 && !bradesco) return c;
+  const QByteArray sequencia = cnab240 ? Campo(h, 158, 163) : Campo(h, 111, 117);
+  if (Digitos(sequencia)) c.sequencia = sequencia.toInt();
+  for (const QByteArray& l : linhas) {
+    QByteArray controle;
+    if (cnab240 && l.size() == 240 && Campo(l, 8, 8) == "3" && Campo(l, 14, 14) == "P") controle = Campo(l, 196, 220);
+    if (bradesco && l.size() == 400 && l.at(0) == '1') controle = Campo(l, 38, 62);
+    if (controle.isEmpty()) continue;
+    const QList<QByteArray> partes = controle.trimmed().split(',');
+    c.ids << (partes.size() >= 5 && Digitos(partes.at(3)) ? partes.at(3).toInt() : -1);
+    c.remessas << (partes.size() >= 5 && Digitos(partes.at(4)) ? partes.at(4).toInt() : -1);
+  }
+  return c;
+}
+
+bool BancoSimulado::Respondido(const QString& remessa) const {
+  QFile f(remessa);
+  return f.open(QIODevice::ReadOnly) && respondidos_.contains(Resumo(f.readAll()));
+}
+
+void BancoSimulado::OutroNome(int retorno, const QString& caminho) {
+  const QString nome = QFileInfo(caminho).fileName();
+  retornosBanco_[retorno].nomes << nome.section(QLatin1Char('.'), 0, 0);
+}
+
+// What the payer paid: the face value, or with interest, or with a discount
+// the bank states, or less than the face value (within the program's ten
+// percent, or far below it).
+void BancoSimulado::SortearPagamento(PagamentoBanco& p) {
+  const quint64 caso = sorteio_() % 100;
+  const qint64 v = p.valor;
+  if (caso < 35) {
+    p.caso = CasoPagamento::Integral;
+    p.pago = v;
+  } else if (caso < 55) {
+    p.caso = CasoPagamento::Juros;
+    p.juros = std::max<qint64>(1, v * static_cast<qint64>(1 + sorteio_() % 3) / 100);
+    p.pago = v + p.juros;
+  } else if (caso < 70) {
+    p.caso = CasoPagamento::Desconto;
+    p.desconto = std::max<qint64>(1, v * static_cast<qint64>(1 + sorteio_() % 5) / 100);
+    p.pago = v - p.desconto;
+  } else if (caso < 82) {
+    p.caso = CasoPagamento::MenorNaMargem;
+    p.pago = v - v * static_cast<qint64>(1 + sorteio_() % 8) / 100;  // 1% to 8% short
+  } else {
+    p.caso = CasoPagamento::MenorAlemDaMargem;
+    p.pago = v * static_cast<qint64>(40 + sorteio_() % 45) / 100;  // 15% to 60% short
+  }
+}
+
+// A damaged copy: one detail record with a character inserted and the line
+// cut back to its width (CNAB 240: the blank tail gives up the character),
+// or one record's sequence number wrong.
+QByteArray BancoSimulado::Danificar(const QByteArray& arquivo, bool cnab240, QString& dano) {
+  QList<QByteArray> linhas = arquivo.split('\n');
+  QList<int> detalhes;
+  for (int i = 0; i < linhas.size(); ++i) {
+    const QByteArray& l = linhas.at(i);
+    if (cnab240 ? (l.size() >= 240 && l.at(7) == '3') : (l.size() >= 400 && l.at(0) == '1')) detalhes << i;
+  }
+  if (detalhes.isEmpty()) return {};
+  const int i = detalhes.at(static_cast<int>(sorteio_() % static_cast<quint64>(detalhes.size())));
+  QByteArray& l = linhas[i];
+  const bool cr = l.endsWith('\r');
+  if (cr) l.chop(1);
+  const int largura = cnab240 ? 240 : 400;
+  if (sorteio_() % 2 == 0) {
+    // Inside the fields a return is read by: values, dates, codes.
+    const int pos = cnab240 ? 16 + static_cast<int>(sorteio_() % 130) : 109 + static_cast<int>(sorteio_() % 180);
+    l.insert(pos - 1, '0');
+    if (cnab240) {
+      const int branco = l.lastIndexOf(' ');
+      l.remove(branco >= pos ? branco : largura, 1);
+    }
+    l.truncate(largura);
+    dano = QStringLiteral("linha %1 deslocada na posição %2").arg(i + 1).arg(pos);
+  } else {
+    if (cnab240) Por(l, 9, Zeros(Campo(l, 9, 13).toInt() + 7, 5));
+    else Por(l, 395, Zeros(Campo(l, 395, 400).toInt() + 7, 6));
+    dano = QStringLiteral("linha %1 com número sequencial errado").arg(i + 1);
+  }
+  if (cr) l += '\r';
+  return linhas.join('\n');
+}
+
+QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta, const QDate& hoje) {
   QFile f(remessa);
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("não foi possível ler " + remessa.toStdString());
-  QList<QByteArray> linhas = f.readAll().split('\n');
-  respondidos_.insert(remessa);
+  const QByteArray conteudo = f.readAll();
+  respondidos_.insert(Resumo(conteudo));
+  QList<QByteArray> linhas = conteudo.split('\n');
   for (QByteArray& l : linhas)
     if (l.endsWith('\r')) l.chop(1);
   if (linhas.isEmpty()) return {};
 
   // The title read from a remittance detail: the detail itself (the return
-  // copies its fields), its value, and the receivable of its control number
-  // ("number,order,branch,id,...").
+  // copies its fields), its value, and the receivable and remittance of its
+  // control number ("number,order,branch,id,remittance").
   auto titulo = [&](const QByteArray& detalhe, const QByteArray& valor, const QByteArray& controle) {
     const QList<QByteArray> partes = controle.trimmed().split(',');
-    if (!Digitos(valor) || partes.size() < 4 || !Digitos(partes.at(3)))
+    if (!Digitos(valor) || partes.size() < 5 || !Digitos(partes.at(3)) || !Digitos(partes.at(4)))
       throw std::runtime_error("título ilegível em " + remessa.toStdString() + ": " +
                                detalhe.left(240).toStdString());
-    return Titulo{detalhe, valor.toLongLong(), partes.at(3).toInt()};
+    return Titulo{detalhe, valor.toLongLong(), partes.at(3).toInt(), partes.at(4).toInt()};
   };
 
   QList<Titulo> titulos;
-  std::function<QByteArray(const QList<Titulo>&, const char*, const QSet<int>&)> escrever;
+  std::function<QByteArray(const Escrita&)> escrever;
+  bool cnab240 = false;
   const QByteArray& primeira = linhas.first();
   if (primeira.size() == 240 && Campo(primeira, 1, 3) == "001" && Campo(primeira, 8, 8) == "0") {
     // Banco do Brasil CNAB 240: the file header, the batch header, and per
     // title a segment P (its Q, R and S carry nothing the bank returns).
+    cnab240 = true;
     QByteArray lote;
     for (const QByteArray& l : linhas) {
       if (l.size() != 240) continue;
@@ -72,69 +186,95 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
         titulos << titulo(l, Campo(l, 86, 100), Campo(l, 196, 220));
     }
     if (lote.isEmpty()) throw std::runtime_error("remessa sem cabeçalho de lote: " + remessa.toStdString());
-    escrever = [this, primeira, lote](const QList<Titulo>& t, const char* codigo, const QSet<int>& pagos) {
-      return Retorno240(primeira, lote, t, codigo, pagos);
-    };
+    escrever = [this, primeira, lote](const Escrita& e) { return Retorno240(primeira, lote, e); };
   } else if (Campo(primeira, 77, 79) == "237") {
     for (const QByteArray& l : linhas)
       if (l.size() == 400 && l.at(0) == '1') titulos << titulo(l, Campo(l, 127, 139), Campo(l, 38, 62));
     const QByteArray empresa = Campo(primeira, 27, 46);
-    escrever = [this, empresa](const QList<Titulo>& t, const char* codigo, const QSet<int>& pagos) {
-      return Retorno400(empresa, t, codigo, pagos);
-    };
+    escrever = [this, empresa](const Escrita& e) { return Retorno400(empresa, e); };
   }
   if (titulos.isEmpty()) return {};
 
   // Some titles are paid: each receivable at most once, whatever the
   // remittances it came in.
+  QList<Titulo> liquidados;
   QSet<int> pagos;
   for (const Titulo& t : titulos)
-    if (sorteio_() % 100 < 45 && !pago_.contains(t.id) && !pagos.contains(t.id)) pagos.insert(t.id);
+    if (sorteio_() % 100 < 45 && !pagamentos_.contains(t.id) && !pagos.contains(t.id)) {
+      pagos.insert(t.id);
+      liquidados << t;
+    }
 
   QList<ArquivoRetorno> escritos;
-  auto gravar = [&](const QByteArray& bytes) {
-    const QString caminho =
-        QDir(retornos_).filePath(QStringLiteral("CB%1.RET").arg(++sequencia_, 6, 10, QLatin1Char('0')));
+  auto gravar = [&](const QString& nome, const QByteArray& bytes, int retorno, const QString& dano) {
+    const QString caminho = QDir(retornos_).filePath(nome);
     QSaveFile s(caminho);
     if (!s.open(QIODevice::WriteOnly) || s.write(bytes) != bytes.size() || !s.commit())
       throw std::runtime_error("não foi possível gravar " + caminho.toStdString());
-    escritos << ArquivoRetorno{caminho, conta};
+    escritos << ArquivoRetorno{caminho, conta, retorno, dano};
+    if (dano.isEmpty()) OutroNome(retorno, caminho);
   };
-  gravar(escrever(titulos, "02", {}));
-  for (const Titulo& t : titulos) tarifas_[t.id] += kTarifaEntrada;
-  if (!pagos.isEmpty()) {
-    QList<Titulo> liquidados;
-    for (const Titulo& t : titulos)
-      if (pagos.contains(t.id)) {
-        liquidados << t;
-        pagos.remove(t.id);  // a receivable twice in one file is paid once
-        pago_[t.id] = t.valor;
-        origem_[t.id] = QFileInfo(remessa).completeBaseName();
-        tarifas_[t.id] += kTarifaLiquidacao;
-      }
-    QSet<int> todos;
-    for (const Titulo& t : liquidados) todos.insert(t.id);
-    gravar(escrever(liquidados, "06", todos));
+  // A return, now and then sent a second time under another name, and now
+  // and then followed by a damaged copy.
+  auto enviar = [&](const QList<Titulo>& lista, const char* codigo, const QDate& data, const QDate& credito) {
+    const QByteArray bytes = escrever(Escrita{&lista, codigo, data, credito});
+    const int retorno = static_cast<int>(retornosBanco_.size());
+    RetornoBanco r;
+    r.remessa = lista.first().remessa;
+    r.liquidacao = qstrcmp(codigo, "06") == 0;
+    for (const Titulo& t : lista) r.ids << t.id;
+    retornosBanco_ << r;
+    const int numero = ++sequencia_;
+    gravar(QStringLiteral("CB%1.RET").arg(numero, 6, 10, QLatin1Char('0')), bytes, retorno, {});
+    if (sorteio_() % 100 < 25)
+      gravar(QStringLiteral("CB%1R.RET").arg(numero, 6, 10, QLatin1Char('0')), bytes, retorno, {});
+    if (sorteio_() % 100 < 30) {
+      QString dano;
+      const QByteArray danificado = Danificar(bytes, cnab240, dano);
+      if (!danificado.isEmpty())
+        gravar(QStringLiteral("CB%1D.RET").arg(numero, 6, 10, QLatin1Char('0')), danificado, retorno, dano);
+    }
+    return retorno;
+  };
+
+  const int entrada = enviar(titulos, "02", hoje, hoje);
+  for (const Titulo& t : titulos)
+    tarifas_ << TarifaBanco{t.id, t.remessa, entrada, "02", hoje, kTarifaEntrada};
+  if (!liquidados.isEmpty()) {
+    const QDate pagamento = hoje.addDays(1);
+    for (const Titulo& t : liquidados) {
+      PagamentoBanco p;
+      p.id = t.id;
+      p.remessa = t.remessa;
+      p.valor = t.valor;
+      SortearPagamento(p);
+      pagamentos_[t.id] = p;
+    }
+    const int liquidacao = enviar(liquidados, "06", pagamento, pagamento.addDays(2));
+    for (const Titulo& t : liquidados) {
+      pagamentos_[t.id].retorno = liquidacao;
+      tarifas_ << TarifaBanco{t.id, t.remessa, liquidacao, "06", pagamento, kTarifaLiquidacao};
+    }
   }
   return escritos;
 }
 
 // Bradesco CNAB 400 return: header, a detail "1" per title, trailer; CR LF.
-QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titulo>& titulos,
-                                     const char* codigo, const QSet<int>& pagos) {
+QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const Escrita& e) {
+  const bool liquidacao = qstrcmp(e.codigo, "06") == 0;
   QByteArray arquivo;
   QByteArray h(400, ' ');
   Por(h, 1, "02RETORNO01COBRANCA");
   Por(h, 27, empresa);
   Por(h, 47, "MATRIZ COMERCIO LTDA");
   Por(h, 77, "237BRADESCO");
-  Por(h, 95, kHoje);
+  Por(h, 95, Data6(e.data));
   Por(h, 109, Zeros(sequencia_ + 1, 5));
   Por(h, 395, "000001");
   arquivo += h + "\r\n";
   int seq = 1;
-  for (const Titulo& t : titulos) {
-    const bool pago = pagos.contains(t.id);
+  for (const Titulo& t : *e.titulos) {
+    const PagamentoBanco p = liquidacao ? pagamentos_.value(t.id) : PagamentoBanco{};
     QByteArray l(400, ' ');
     Por(l, 1, "102123456780001950000");
     Por(l, 21, Campo(t.detalhe, 21, 37));  // the beneficiary
@@ -142,19 +282,21 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titu
     Por(l, 63, "00000000");
     Por(l, 71, Campo(t.detalhe, 71, 82));  // nosso número with its check digit
     Por(l, 108, "9");
-    Por(l, 109, codigo);
-    Por(l, 111, kHoje);
+    Por(l, 109, e.codigo);
+    Por(l, 111, Data6(e.data));
     Por(l, 117, Campo(t.detalhe, 111, 120));  // document number
     Por(l, 127, QByteArray(20, '0'));
     Por(l, 147, Campo(t.detalhe, 121, 126));  // due date
     Por(l, 153, Zeros(t.valor, 13));
     Por(l, 166, "237000000");
-    Por(l, 176, Zeros(pago ? kTarifaLiquidacao : kTarifaEntrada, 13));
-    Por(l, 189, Zeros(0, 13 * 5));
-    Por(l, 254, Zeros(pago ? t.valor : 0, 13));
-    Por(l, 267, Zeros(0, 26));
+    Por(l, 176, Zeros(liquidacao ? kTarifaLiquidacao : kTarifaEntrada, 13));
+    Por(l, 189, Zeros(0, 13 * 4));
+    Por(l, 241, Zeros(p.desconto, 13));
+    Por(l, 254, Zeros(p.pago, 13));
+    Por(l, 267, Zeros(p.juros, 13));
+    Por(l, 280, Zeros(0, 13));
     Por(l, 293, "   ");
-    Por(l, 296, pago ? kCredito : "000000");
+    Por(l, 296, liquidacao ? Data6(e.credito) : QByteArray("000000"));
     Por(l, 395, Zeros(++seq, 6));
     arquivo += l + "\r\n";
   }
@@ -169,9 +311,8 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const QList<Titu
 // beneficiary (registration, agreement, agency, account, name) is the
 // remittance's own, copied from its headers and segments P; every numeric
 // field holds digits.
-QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArray& lote,
-                                     const QList<Titulo>& titulos, const char* codigo,
-                                     const QSet<int>& pagos) {
+QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArray& lote, const Escrita& e) {
+  const bool liquidacao = qstrcmp(e.codigo, "06") == 0;
   const QByteArray numero = Zeros(sequencia_ + 1, 6);
   QByteArray arquivo;
   QByteArray h(240, ' ');
@@ -179,7 +320,7 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
   Por(h, 18, Campo(cabecalho, 18, 102));
   Por(h, 103, "BANCO DO BRASIL S.A.");
   Por(h, 143, "2");
-  Por(h, 144, kHoje8);
+  Por(h, 144, Data8(e.data));
   Por(h, 152, "080000");
   Por(h, 158, numero);
   Por(h, 164, Campo(cabecalho, 164, 171));  // layout version and density
@@ -190,7 +331,7 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
   Por(hl, 14, Campo(lote, 14, 16));
   Por(hl, 18, Campo(lote, 18, 103));
   Por(hl, 184, "00" + numero);
-  Por(hl, 192, kHoje8);
+  Por(hl, 192, Data8(e.data));
   Por(hl, 200, "00000000");
   arquivo += hl + "\r\n";
 
@@ -201,11 +342,11 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
     Por(l, 8, "3");
     Por(l, 9, Zeros(++seq, 5));
     Por(l, 14, segmento);
-    Por(l, 16, codigo);
+    Por(l, 16, e.codigo);
   };
-  for (const Titulo& t : titulos) {
-    const bool pago = pagos.contains(t.id);
-    const qint64 tarifa = pago ? kTarifaLiquidacao : kTarifaEntrada;
+  for (const Titulo& t : *e.titulos) {
+    const PagamentoBanco p = liquidacao ? pagamentos_.value(t.id) : PagamentoBanco{};
+    const qint64 tarifa = liquidacao ? kTarifaLiquidacao : kTarifaEntrada;
     total += t.valor;
     QByteArray s(240, ' ');
     inicio(s, "T");
@@ -225,12 +366,14 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
 
     QByteArray u(240, ' ');
     inicio(u, "U");
-    Por(u, 18, Zeros(0, 15 * 4));
-    Por(u, 78, Zeros(pago ? t.valor : 0, 15));
-    Por(u, 93, Zeros(pago ? t.valor - tarifa : 0, 15));
+    Por(u, 18, Zeros(p.juros, 15));
+    Por(u, 33, Zeros(p.desconto, 15));
+    Por(u, 48, Zeros(0, 15 * 2));
+    Por(u, 78, Zeros(p.pago, 15));
+    Por(u, 93, Zeros(liquidacao ? p.pago - tarifa : 0, 15));
     Por(u, 108, Zeros(0, 15 * 2));
-    Por(u, 138, kHoje8);
-    Por(u, 146, pago ? kCredito8 : "00000000");
+    Por(u, 138, Data8(e.data));
+    Por(u, 146, liquidacao ? Data8(e.credito) : QByteArray("00000000"));
     Por(u, 158, Zeros(0, 8 + 15));
     Por(u, 211, Zeros(0, 3 + 20));
     arquivo += u + "\r\n";
@@ -239,7 +382,7 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
   QByteArray tl(240, ' ');
   Por(tl, 1, "00100015");
   Por(tl, 18, Zeros(seq + 2, 6));  // the batch's header, details and trailer
-  Por(tl, 24, Zeros(titulos.size(), 6));
+  Por(tl, 24, Zeros(e.titulos->size(), 6));
   Por(tl, 30, Zeros(total, 17));
   Por(tl, 47, Zeros(0, 69));
   arquivo += tl + "\r\n";

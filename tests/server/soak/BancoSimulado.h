@@ -3,11 +3,19 @@
 // the accounts' folders (Bradesco CNAB 400, Banco do Brasil CNAB 240) and
 // answers it with return files of the same layout, as the bank would on the
 // next days: one confirming the entry of every title (with the entry fee),
-// and one paying some of them (the whole value, with the settlement fee).
-// It remembers what it charged and paid, per receivable, for the final
-// check. Every choice comes from its own seeded generator, in the order the
-// files are met.
+// and one paying some of them (with the settlement fee).
+//
+// It pays as real payers do: the face value, with interest, with a discount,
+// a little less (within the ten percent that the program accepts), or much
+// less (the program must not settle it: an irregular row "Pagamento menor
+// que o devido"). It sends a return twice under two names now and then, and
+// now and then a damaged copy of one (a record shifted by one character and
+// cut back to its width, or a wrong record sequence) that the program must
+// refuse writing nothing. It keeps its own record of every fee charged and
+// every payment, per receivable and remittance, for the final check. Every
+// choice comes from its own seeded generator, in the order the files are met.
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QMap>
 #include <QSet>
@@ -17,28 +25,72 @@
 
 namespace soak {
 
+// A return file as the bank left it in the returns folder.
 struct ArquivoRetorno {
   QString caminho;
-  int conta = 0;  // the collection account the remittance was of
+  int conta = 0;    // the collection account the remittance was of
+  int retorno = 0;  // the bank's return (index into Retornos()) it carries
+  QString dano;     // empty, or how this copy was damaged (then it must be refused)
 };
+
+// One return the bank sent: the names it went under (the file names up to
+// the first dot, as the program records them) and the receivables of its
+// lines.
+struct RetornoBanco {
+  QStringList nomes;
+  QList<int> ids;
+  int remessa = 0;  // COD_RC of the remittance it answers
+  bool liquidacao = false;  // payments ("06"), else entries confirmed ("02")
+};
+
+enum class CasoPagamento { Integral, Juros, Desconto, MenorNaMargem, MenorAlemDaMargem };
+
+struct PagamentoBanco {
+  int id = 0;
+  int remessa = 0;  // COD_RC, from the title's control number
+  int retorno = 0;
+  qint64 valor = 0, pago = 0, juros = 0, desconto = 0;  // cents
+  CasoPagamento caso = CasoPagamento::Integral;
+};
+
+struct TarifaBanco {
+  int id = 0;
+  int remessa = 0;
+  int retorno = 0;
+  QByteArray codigo;  // "02" entry, "06" settlement
+  QDate data;         // the occurrence's date: the program keys its fee rows on it
+  qint64 valor = 0;
+};
+
+QString NomeCaso(CasoPagamento c);
+
+// What a remittance file holds, as the bank reads it: its header's
+// sequence (-1 when unreadable), and per title the remittance (COD_RC) and
+// the receivable of its control number. Empty for a file of another layout.
+struct ConteudoRemessa {
+  int sequencia = -1;
+  QList<int> remessas, ids;
+};
+ConteudoRemessa LerRemessa(const QByteArray& conteudo);
 
 class BancoSimulado {
  public:
   BancoSimulado(quint64 semente, QString pastaRetornos)
       : sorteio_(semente), retornos_(std::move(pastaRetornos)) {}
 
-  // Answers a remittance file of collection account `conta` that it has not
-  // answered yet; returns the return files it wrote (none for a file of
-  // another layout). Throws std::runtime_error for a file it cannot read.
-  QList<ArquivoRetorno> Responder(const QString& remessa, int conta);
-  bool Respondido(const QString& remessa) const { return respondidos_.contains(remessa); }
+  // Answers a remittance file of collection account `conta` whose contents
+  // it has not answered yet (a name can come back with other contents once
+  // its remittance was cancelled), on day `hoje`; returns the files it
+  // wrote, damaged copies included (none for a file of another layout).
+  // Throws std::runtime_error for a file it cannot read.
+  QList<ArquivoRetorno> Responder(const QString& remessa, int conta, const QDate& hoje);
+  bool Respondido(const QString& remessa) const;
 
-  // What the bank paid (cents) and charged in fees (cents), per receivable.
-  const QMap<int, qint64>& Pago() const { return pago_; }
-  const QMap<int, qint64>& Tarifas() const { return tarifas_; }
-  // The remittance (file name without extension) whose title the bank paid.
-  const QMap<int, QString>& Origem() const { return origem_; }
-  int Pagamentos() const { return static_cast<int>(pago_.size()); }
+  const QMap<int, PagamentoBanco>& Pagamentos() const { return pagamentos_; }
+  const QList<TarifaBanco>& Tarifas() const { return tarifas_; }
+  const QList<RetornoBanco>& Retornos() const { return retornosBanco_; }
+  // Another name the return went under (a copy the soak made).
+  void OutroNome(int retorno, const QString& caminho);
 
   static constexpr qint64 kTarifaEntrada = 150;
   static constexpr qint64 kTarifaLiquidacao = 210;
@@ -48,18 +100,24 @@ class BancoSimulado {
     QByteArray detalhe;  // the remittance's detail (CNAB 400) or segment P (CNAB 240)
     qint64 valor = 0;    // face value, cents
     int id = 0;          // the receivable, from the control number
+    int remessa = 0;     // the remittance's COD_RC, from the control number
   };
-  QByteArray Retorno400(const QByteArray& empresa, const QList<Titulo>& titulos, const char* codigo,
-                        const QSet<int>& pagos);
-  QByteArray Retorno240(const QByteArray& cabecalho, const QByteArray& lote, const QList<Titulo>& titulos,
-                        const char* codigo, const QSet<int>& pagos);
+  struct Escrita {
+    const QList<Titulo>* titulos;
+    const char* codigo;
+    QDate data, credito;
+  };
+  QByteArray Retorno400(const QByteArray& empresa, const Escrita& e);
+  QByteArray Retorno240(const QByteArray& cabecalho, const QByteArray& lote, const Escrita& e);
+  void SortearPagamento(PagamentoBanco& p);
+  QByteArray Danificar(const QByteArray& arquivo, bool cnab240, QString& dano);
 
   std::mt19937_64 sorteio_;
   QString retornos_;
-  QSet<QString> respondidos_;
-  QMap<int, qint64> pago_;
-  QMap<int, qint64> tarifas_;
-  QMap<int, QString> origem_;
+  QSet<QByteArray> respondidos_;  // the remittance files' contents, hashed
+  QMap<int, PagamentoBanco> pagamentos_;
+  QList<TarifaBanco> tarifas_;
+  QList<RetornoBanco> retornosBanco_;
   int sequencia_ = 0;
 };
 

@@ -1,14 +1,18 @@
 #pragma once
 // One workstation process of the soak: a cobranca-estacao step started
 // without waiting for it, polled by the driver's loop, killed (SIGKILL) at
-// any moment. The process dies with the driver (PR_SET_PDEATHSIG): a soak
-// that is killed or aborts leaves no workstation behind.
+// any moment. With a pause point (COBRANCA_PAUSA, see estacao.cpp) it stops
+// itself there (SIGSTOP) and the driver kills it or lets it go on. The
+// process dies with the driver (PR_SET_PDEATHSIG): a soak that is killed or
+// aborts leaves no workstation behind.
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +20,14 @@ namespace soak {
 
 class EstacaoSoak {
  public:
-  EstacaoSoak(const QString& programa, const QStringList& args, const QProcessEnvironment& ambiente,
-              QString acao)
-      : acao_(std::move(acao)), args_(args) {
+  // `descricao` names the step in the report (station, seed, step number).
+  EstacaoSoak(const QString& programa, const QStringList& args, QProcessEnvironment ambiente, QString acao,
+              QString descricao, const QString& pausa = {})
+      : acao_(std::move(acao)), descricao_(std::move(descricao)), args_(args), pausa_(pausa) {
+    if (!pausa.isEmpty()) {
+      ambiente.insert(QStringLiteral("COBRANCA_PAUSA"), pausa);
+      ambiente.insert(QStringLiteral("COBRANCA_PAUSA_SINAL"), sinal_.filePath(QStringLiteral("pausa")));
+    }
     processo_.setProcessEnvironment(ambiente);
     processo_.setProcessChannelMode(QProcess::MergedChannels);
     processo_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -40,6 +49,23 @@ class EstacaoSoak {
     }
     return false;
   }
+  // Stopped at its pause point: the signal file is written and the kernel
+  // reports the process stopped.
+  bool Pausada() const {
+    if (pausa_.isEmpty() || !iniciou_ || processo_.state() == QProcess::NotRunning ||
+        !QFile::exists(sinal_.filePath(QStringLiteral("pausa"))))
+      return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(processo_.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray s = stat.readAll();
+    const int fim = s.lastIndexOf(')');
+    return fim > 0 && s.size() > fim + 2 && s.at(fim + 2) == 'T';
+  }
+  // Lets a paused process go on.
+  void Continuar() {
+    if (iniciou_ && processo_.state() != QProcess::NotRunning)
+      ::kill(static_cast<pid_t>(processo_.processId()), SIGCONT);
+  }
   // SIGKILL, as a workstation that loses power; waits (bounded) for the end.
   void Matar() {
     if (!iniciou_ || processo_.state() == QProcess::NotRunning) return;
@@ -56,12 +82,17 @@ class EstacaoSoak {
   bool Morta() const { return morta_; }
   qint64 Milissegundos() const { return relogio_.elapsed(); }
   const QString& Acao() const { return acao_; }
+  const QString& Descricao() const { return descricao_; }
+  const QString& Pausa() const { return pausa_; }
   const QStringList& Args() const { return args_; }
   QString Saida() const { return QString::fromUtf8(saida_); }
 
  private:
   QString acao_;
+  QString descricao_;
   QStringList args_;
+  QString pausa_;
+  QTemporaryDir sinal_;
   QProcess processo_;
   QByteArray saida_;
   QElapsedTimer relogio_;

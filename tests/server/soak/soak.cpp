@@ -6,22 +6,30 @@
 //
 // It starts a server of its own on loopback, makes an ERP database with
 // --duplicatas open receivables (default 3000) on three collection accounts
-// (Banco do Brasil on BB01; two Bradesco accounts on BRD01), a third of them
-// with an empty CONTABANCO_DP (any account may send them), and keeps
-// --estacoes cobranca-estacao processes busy for --segundos, each step
-// chosen at random: search then export (with a pause between the search and
-// the export, so that selections go stale), cancel or reuse of a remittance,
-// processing of a return file (sometimes a copy under another name, often
-// the newest one, which other stations are processing too), an account
-// save. A simulated bank answers each remittance file (Bradesco CNAB 400,
-// Banco do Brasil CNAB 240) with return files of its layout. A killer sends SIGKILL to a random
-// station at random moments.
+// (Banco do Brasil on BB01; two Bradesco accounts on BRD01, each numbering
+// its own remittances from 1, so that their file names collide), a third of
+// them with an empty CONTABANCO_DP (any account may send them), and keeps
+// --estacoes cobranca-estacao processes busy for --segundos. Two of them
+// are a pair that processes one return at once under two names: both stop
+// after the import (the pause point "importado") and go on together, or one
+// after the other has committed. The others draw each step at random: search
+// then export (with a pause between the search and the export, so that
+// selections go stale), cancel or reuse of a remittance of any account,
+// processing of a return file from a queue where every return comes under
+// several names (damaged copies first), an account save. Now and then a
+// step is started with a pause point (export: "gravando", "gravado",
+// "confirmado"; processing: "importado") and killed there. A simulated bank
+// answers each remittance file with return files of its layout
+// (BancoSimulado.h). A killer sends SIGKILL to a random station at random
+// moments.
 //
-// After the run: one export per bank account and one more processing of
-// every return file, to finish what the kills left; then the checks, a
-// short report, and exit code 0 (every invariant holds), 1 (some broke; each
-// named with the receivables or files involved) or 2 (the soak itself could
-// not run).
+// After the run: one export per collection account and one more processing
+// of every return, to finish what the kills left; then the checks, a report
+// that gives the work done beside the invariants, and exit code 0 (real work
+// was done and every invariant holds), 1 (not enough work, or some invariant
+// broke; each named with the receivables, files or station steps involved:
+// a station step is named by its station, seed and step number, so that the
+// run can be replayed) or 2 (the soak itself could not run).
 //
 // The same seed gives the same schedule of steps, pauses and kills; what
 // the stations find depends on how their processes interleave.
@@ -39,6 +47,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -77,12 +86,14 @@ struct Opcoes {
 // A step that runs longer than this is taken as hung: killed and reported.
 constexpr qint64 kLimitePassoMs = 120000;
 
-// The collection accounts of the soak and their ERP bank accounts.
+// The collection accounts of the soak and their ERP bank accounts; the
+// Bradesco ones number their remittances each on its own.
 struct Conta {
   int codigo;
   const char* contaBanco;
+  bool numeracaoPropria;
 };
-constexpr Conta kContas[] = {{1, "BB01"}, {2, "BRD01"}, {3, "BRD01"}};
+constexpr Conta kContas[] = {{1, "BB01", false}, {2, "BRD01", true}, {3, "BRD01", true}};
 
 // Texts of the database or its driver that must never reach a user: a
 // station that shows one of these showed a raw database text.
@@ -92,13 +103,57 @@ constexpr const char* kTextosBrutos[] = {
     "Firebird",          "GDS",          "unsuccessful metadata", "conversion error",
 };
 
+// What the stations may be told: a conflict with another station met and
+// handled (counted as such), and the ordinary messages of the steps. Any
+// other message is a failure of the run. Texts are matched as parts of the
+// line.
+constexpr const char* kConflitos[] = {
+    "utra estação",
+    "tente novamente",
+    "por outro processamento",
+    "mudou depois da importação",
+    "foi alterada por outra",
+    "não está mais",
+    "não estão mais",
+    "já foi",
+    "já foram",
+    "Já existe o arquivo de remessa",
+    "mudaram desde a pesquisa",
+    "Nenhum registro foi encontrado",
+};
+// The remittance dialogs refuse with an error box (the station's "ERRO")
+// what the state of the remittance no longer allows; met when another
+// station processed, freed or cancelled it since it was chosen.
+constexpr const char* kRecusasDosDialogos[] = {
+    "Não é possível cancelar esta remessa pois",
+    "Não existem duplicatas vinculadas a esta remessa",
+};
+constexpr const char* kEsperadas[] = {
+    "foi exportada com sucesso",
+    "Baixa(s) efetuda(s) com sucesso",
+    "possui duplicatas com situação irregular",
+    "Este retorno já foi processado",
+    "É necessário selecionar no mínimo uma duplicata",
+    "Deseja realmente reutilizar as duplicatas selecionadas",
+    "Deseja realmente cancelar",
+    "cancelada com sucesso",
+    "reutilizadas com sucesso",
+};
+
+bool Contem(const QString& linha, const auto& textos) {
+  for (const char* t : textos)
+    if (linha.contains(QString::fromUtf8(t), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
 QString Num(qint64 centavos) {
   return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0'));
 }
 
 class Soak {
  public:
-  explicit Soak(const Opcoes& o) : o_(o), sorteioKiller_(o.semente * 7919 + 1) {}
+  explicit Soak(const Opcoes& o)
+      : o_(o), sorteioKiller_(o.semente * 7919 + 1), sorteioPar_(o.semente * 6007 + 5) {}
 
   int Executar() {
     Preparar();
@@ -144,6 +199,11 @@ class Soak {
         "MULTA_CC, TARIFA_CC, AGENCIA_CC, NUMCONTA_CC, INICIO_NOSSO_NUM_CC, FIM_NOSSO_NUM_CC, CEDENTE_CC, "
         "BANCO_NOSSONUMERO_CC, PREVIEW, LAYOUT_ENVIO_CC, LAYOUT_RETORNO_CC, TPBAIXAINTEG_CC, TIPO_CONFIG_CC, "
         "INATIVO_CC, CREDITO_DIAS_CC, DIG_AGENCIA_CC, DIG_CONTA_CC FROM CONTAS_COBRANCA WHERE COD_CC = 2"));
+    // Each Bradesco account numbers its own remittances from 1: both name
+    // their files CB<day><month><number> in BRD01's folder, so the names
+    // collide between them, as they do where a site keeps two portfolios.
+    erp.Exec(QStringLiteral(
+        "UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 1 WHERE COD_CC IN (2, 3)"));
     // The open receivables, due through the first months of 2027 (the
     // stations' today is 11/12/2026): BB01's, BRD01's, and those of no bank
     // account.
@@ -207,15 +267,33 @@ class Soak {
     std::mt19937_64 sorteio;
     std::unique_ptr<EstacaoSoak> estacao;
     qint64 proximoInicio = 0;  // ms of the run
+    int indice = 0;
+    int passos = 0;
+    int retorno = -1;  // the bank's return its processing carries
+    bool danificado = false;
+  };
+
+  // Two stations on one piece of work: one return under two names, both
+  // stopped after the import; or one search with the same rows ticked (on
+  // one collection account, or on the two of BRD01), both stopped before
+  // the export. Then let go together, or one after the other has ended.
+  struct Par {
+    std::unique_ptr<EstacaoSoak> a, b;
+    int retorno = -1;
+    bool exportacao = false;
+    bool liberado = false, escalonado = false, bLiberada = false;
+    qint64 proximoInicio = 3000;
+    int numero = 0;
   };
 
   quint64 Sortear(std::mt19937_64& g, quint64 n) { return n == 0 ? 0 : g() % n; }
 
-  std::unique_ptr<EstacaoSoak> Iniciar(const QString& acao, const QStringList& args) {
+  std::unique_ptr<EstacaoSoak> Iniciar(const QString& acao, const QStringList& args, const QString& descricao,
+                                       const QString& pausa = {}) {
     ++passos_[acao];
     QProcessEnvironment env = ambiente_;
     env.insert(QStringLiteral("COBRANCA_HOJE"), hoje_.toString(Qt::ISODate));
-    return std::make_unique<EstacaoSoak>(QStringLiteral(COBRANCA_ESTACAO), args, env, acao);
+    return std::make_unique<EstacaoSoak>(QStringLiteral(COBRANCA_ESTACAO), args, env, acao, descricao, pausa);
   }
 
   // The sent remittances as the database has them now: name and account.
@@ -229,10 +307,26 @@ class Soak {
     return r;
   }
 
+  // A return file under a new name, for the queue or a pair.
+  QString Copia(const ArquivoRetorno& r, const QString& marca) {
+    const QFileInfo original(r.caminho);
+    const QString caminho = QDir(retornos_).filePath(
+        QStringLiteral("%1%2%3.RET").arg(original.completeBaseName(), marca).arg(++copias_));
+    QFile::copy(r.caminho, caminho);
+    banco_->OutroNome(r.retorno, caminho);
+    return caminho;
+  }
+
   // The next step of a station, drawn from its own generator.
   std::unique_ptr<EstacaoSoak> Sortear(Vaga& v) {
     std::mt19937_64& g = v.sorteio;
     const quint64 tipo = Sortear(g, 100);
+    const QString descricao =
+        QStringLiteral("estação %1 (semente %2), passo %3").arg(v.indice + 1).arg(o_.semente).arg(++v.passos);
+    v.retorno = -1;
+    v.danificado = false;
+    // A kill at one of the program's pause points, now and then.
+    const bool pausar = Sortear(g, 100) < 15;
     if (tipo < 45) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
@@ -240,96 +334,258 @@ class Soak {
       const bool proximas = Sortear(g, 10) < 7;
       const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
       const QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
+      static const char* const kPontos[] = {"gravando", "gravado", "confirmado"};
+      const QString pausa = pausar ? QString::fromLatin1(kPontos[Sortear(g, 3)]) : QString();
       return Iniciar(QStringLiteral("exportar"),
                      {QStringLiteral("pesquisar-exportar"), QString::number(c.codigo), ini.toString(Qt::ISODate),
                       fim.toString(Qt::ISODate), QString::number(5 + Sortear(g, 21)),
-                      QString::number(1000 + Sortear(g, 5000)), QString::number(g() & 0xffffffff)});
+                      QString::number(1000 + Sortear(g, 5000)), QString::number(g() & 0xffffffff)},
+                     descricao, pausa);
     }
     if (tipo < 75) {
-      if (retornosEscritos_.isEmpty()) return nullptr;
-      // Half of the time the newest return: the stations meet on it.
-      const quint64 escolha = Sortear(g, 2) == 0 ? static_cast<quint64>(retornosEscritos_.size() - 1)
-                                                 : Sortear(g, static_cast<quint64>(retornosEscritos_.size()));
-      const ArquivoRetorno& r = retornosEscritos_.at(static_cast<int>(escolha));
-      QString arquivo = r.caminho;
-      if (Sortear(g, 5) == 0) {  // the same return downloaded again under another name
-        arquivo = QDir(retornos_).filePath(QStringLiteral("COPIA%1-%2")
-                                               .arg(++copias_)
-                                               .arg(QFileInfo(r.caminho).fileName()));
-        QFile::copy(r.caminho, arquivo);
+      if (fila_.isEmpty() && filaCopias_.isEmpty() && retornosEscritos_.isEmpty()) return nullptr;
+      ArquivoRetorno r;
+      if (!fila_.isEmpty()) {
+        r = fila_.takeFirst();
+      } else if (!filaCopias_.isEmpty()) {
+        r = filaCopias_.takeFirst();
+      } else {
+        // The queue is empty: a return already met, under a new name.
+        r = retornosEscritos_.at(static_cast<int>(Sortear(g, static_cast<quint64>(retornosEscritos_.size()))));
+        r.caminho = Copia(r, QStringLiteral("N"));
       }
-      return Iniciar(QStringLiteral("processar"), {QStringLiteral("processar"), arquivo, QString::number(r.conta)});
+      v.retorno = r.retorno;
+      v.danificado = !r.dano.isEmpty();
+      return Iniciar(QStringLiteral("processar"), {QStringLiteral("processar"), r.caminho, QString::number(r.conta)},
+                     descricao, pausar ? QStringLiteral("importado") : QString());
     }
     if (tipo < 83) {
       const auto enviadas = RemessasEnviadas();
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("cancelar"),
-                     {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")});
+                     {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")},
+                     descricao);
     }
     if (tipo < 92) {
       const auto enviadas = RemessasEnviadas();
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
-      return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first});
+      return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first}, descricao);
     }
     const Conta& c = kContas[Sortear(g, 3)];
     return Iniciar(QStringLiteral("salvar-conta"),
                    {QStringLiteral("salvar-conta"), servidor_->Path(inst_->Erp().Path()),
-                    QString::number(c.codigo), QStringLiteral("Conta %1 %2").arg(c.codigo).arg(Sortear(g, 1000))});
+                    QString::number(c.codigo), QStringLiteral("Conta %1 %2").arg(c.codigo).arg(Sortear(g, 1000))},
+                   descricao);
   }
 
-  // What a finished step printed, kept for the report and the checks.
-  void Recolher(EstacaoSoak& e) {
+  void Falha(const EstacaoSoak& e, const QString& texto) {
+    falhasEstacao_ << QStringLiteral("%1: %2 [%3]: %4")
+                          .arg(e.Descricao(), e.Acao(), e.Args().join(QLatin1Char(' ')), texto.left(400));
+  }
+
+  // What a finished step printed, kept for the report and the checks: an
+  // error, a whole processing rolled back, an exit without a result, and
+  // any message outside the expected ones are failures of the run.
+  void Recolher(EstacaoSoak& e, int retorno = -1, bool danificado = false) {
     const QString saida = e.Saida();
     if (e.Morta()) ++mortas_[e.Acao()];
     if (saida.contains(QStringLiteral("EXPORTADA "))) ++exportadas_;
     if (e.Acao() == QLatin1String("processar") && saida.contains(QStringLiteral("PROCESSADO"))) ++processados_;
+    if (retorno >= 0) saidasRetorno_[retorno] += saida;
+    // A message box's text may run over several lines: each line that does
+    // not open a result belongs to the message before it.
+    QStringList mensagens;
     for (const QString& linha : saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      // Qt's own warnings on the process's error output.
+      static const QRegularExpression qt(QStringLiteral("^(Q[A-Za-z]+(::|:)|qt\\.)"));
+      if (qt.match(linha).hasMatch()) continue;
+      static const QRegularExpression resultado(
+          QStringLiteral("^(MENSAGEM |ERRO |RECUSADA |EXPORTADA |FEITO|PROCESSADO|SALVA |PESQUISADAS |SEM ARQUIVO)"));
+      if (resultado.match(linha).hasMatch() || mensagens.isEmpty()) mensagens << linha;
+      else mensagens.last() += QLatin1Char(' ') + linha.trimmed();
+    }
+    for (const QString& linha : mensagens) {
       if (!linha.startsWith(QLatin1String("MENSAGEM ")) && !linha.startsWith(QLatin1String("ERRO ")) &&
           !linha.startsWith(QLatin1String("RECUSADA ")))
         continue;
-      // A conflict met: a refusal, an error, or a message that names
-      // another station or asks to try again.
-      if (!linha.startsWith(QLatin1String("MENSAGEM ")) || linha.contains(QLatin1String("utra estação")) ||
-          linha.contains(QLatin1String("tente novamente"), Qt::CaseInsensitive))
-        ++conflitos_[e.Acao()];
       for (const char* bruto : kTextosBrutos)
         if (linha.contains(QLatin1String(bruto), Qt::CaseInsensitive)) {
-          textosBrutos_ << QStringLiteral("%1 [%2]: %3").arg(e.Acao(), e.Args().join(QLatin1Char(' ')), linha);
+          textosBrutos_ << QStringLiteral("%1, %2 [%3]: %4").arg(e.Descricao(), e.Acao(), e.Args().join(QLatin1Char(' ')), linha);
           break;
         }
       if (mensagens_.size() < 400) mensagens_[e.Acao() + QStringLiteral(": ") + linha.left(200)] += 1;
+      const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar");
+      if (linha.startsWith(QLatin1String("ERRO ")) && !(dialogo && Contem(linha, kRecusasDosDialogos))) {
+        Falha(e, linha);
+      } else if (linha.contains(QLatin1String("Falha ao executar o script"))) {
+        Falha(e, QStringLiteral("processamento desfeito por inteiro: ") + linha);
+      } else if (Contem(linha, kConflitos) || Contem(linha, kRecusasDosDialogos)) {
+        ++conflitos_[e.Acao()];
+      } else if (!danificado && !Contem(linha, kEsperadas)) {
+        // A damaged copy is refused with the import's own words; any other
+        // step says only what is listed.
+        Falha(e, QStringLiteral("mensagem inesperada: ") + linha);
+      }
     }
     if (!e.Morta() && e.Codigo() != 0 && e.Codigo() != 3 && !saida.contains(QStringLiteral("ERRO ")))
-      falhasEstacao_ << QStringLiteral("%1 [%2] terminou com código %3: %4")
-                            .arg(e.Acao(), e.Args().join(QLatin1Char(' ')))
-                            .arg(e.Codigo())
-                            .arg(saida.right(300));
+      Falha(e, QStringLiteral("terminou com código %1: %2").arg(e.Codigo()).arg(saida.right(300)));
+  }
+
+  // The committed remittance a file in an account's folder belongs to, read
+  // from the control numbers of its titles; 0 when it is not (yet) a sent
+  // remittance of the database.
+  int ContaDoArquivo(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<int> codigos = LerRemessa(f.readAll()).remessas;
+    if (codigos.isEmpty()) return 0;
+    const QStringList r = Linhas(QStringLiteral("SELECT CONTA_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = %1 AND "
+                                                "SITUACAO_RC = 'E'")
+                                     .arg(codigos.first()));
+    con_.commit();
+    return r.isEmpty() ? 0 : r.first().toInt();
   }
 
   // The bank answers the remittance files that appeared since its last look.
+  // Every return goes to the processing queue under its name (payments
+  // first), and once more
+  // under another to a second queue that the stations take from when the
+  // first is empty; a damaged copy goes first, so that it meets the program
+  // before the clean one does.
   void BancoResponde() {
-    QMap<QString, int> contaDoArquivo;
-    for (const auto& [nome, conta] : RemessasEnviadas()) contaDoArquivo[nome] = conta;
     for (const char* c : {"BRD01", "BB01"}) {
       const QDir pasta(Remessas(QString::fromLatin1(c)));
       for (const QFileInfo& f : pasta.entryInfoList({QStringLiteral("*.rem"), QStringLiteral("*.REM")},
                                                     QDir::Files, QDir::Name)) {
         if (banco_->Respondido(f.filePath())) continue;
-        const auto conta = contaDoArquivo.constFind(f.completeBaseName());
-        if (conta == contaDoArquivo.constEnd()) continue;  // not committed yet, or cancelled
-        retornosEscritos_ << banco_->Responder(f.filePath(), *conta);
+        const int conta = ContaDoArquivo(f.filePath());
+        if (conta == 0) continue;  // not committed yet, or cancelled
+        for (const ArquivoRetorno& r : banco_->Responder(f.filePath(), conta, hoje_)) {
+          if (!r.dano.isEmpty()) {
+            danificados_ << r;
+            fila_.prepend(r);
+            continue;
+          }
+          retornosEscritos_ << r;
+          // Payments are taken before entry confirmations (a clerk processes
+          // the files in any order), so a short run settles early.
+          if (banco_->Retornos().at(r.retorno).liquidacao) {
+            qsizetype antes = 0;
+            while (antes < fila_.size() && !fila_.at(antes).dano.isEmpty()) ++antes;
+            fila_.insert(antes, r);
+          } else {
+            fila_ << r;
+          }
+          ArquivoRetorno outra = r;
+          outra.caminho = Copia(r, QStringLiteral("C"));
+          filaCopias_ << outra;
+        }
       }
     }
   }
 
+  // Starts the pair on an export: both stations search the same dates and
+  // tick the same rows.
+  void IniciarParExportacao(Par& p) {
+    static const int kContasDoPar[][2] = {{1, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2}};
+    const auto& contas = kContasDoPar[Sortear(sorteioPar_, 5)];
+    const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(sorteioPar_, 112)));
+    const QStringList resto = {ini.toString(Qt::ISODate), ini.addDays(2).toString(Qt::ISODate),
+                               QString::number(8 + Sortear(sorteioPar_, 10)), QStringLiteral("0"),
+                               QString::number(sorteioPar_() & 0xffffffff)};
+    p.exportacao = true;
+    p.retorno = -1;
+    p.a = Iniciar(QStringLiteral("exportar"), QStringList{QStringLiteral("pesquisar-exportar"), QString::number(contas[0])} + resto,
+                  QStringLiteral("par (semente %1), passo %2A").arg(o_.semente).arg(p.numero), QStringLiteral("pesquisado"));
+    p.b = Iniciar(QStringLiteral("exportar"), QStringList{QStringLiteral("pesquisar-exportar"), QString::number(contas[1])} + resto,
+                  QStringLiteral("par (semente %1), passo %2B").arg(o_.semente).arg(p.numero), QStringLiteral("pesquisado"));
+  }
+
+  // The pair: started on an export or on the newest return not yet met by
+  // a pair, released once both stopped at their pause point (or one ended
+  // before), collected when both ended.
+  void ConduzirPar(Par& p, qint64 agora, bool encerrando) {
+    if (!p.a) {
+      if (encerrando || agora < p.proximoInicio) return;
+      p.liberado = p.bLiberada = false;
+      p.escalonado = Sortear(sorteioPar_, 4) != 0;
+      if (retornosEscritos_.isEmpty() || Sortear(sorteioPar_, 3) == 0) {
+        ++p.numero;
+        IniciarParExportacao(p);
+        return;
+      }
+      // The newest return of the kind drawn: entries confirmed or payments
+      // (a payment is guarded twice over: by the occurrence already applied
+      // and by the receivable's situation).
+      const bool liquidacao = Sortear(sorteioPar_, 3) != 0;
+      int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
+      while (escolhido > 0 && banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
+        --escolhido;
+      const ArquivoRetorno& r = retornosEscritos_.at(escolhido);
+      // A damaged copy of the return meets the program first.
+      const bool danificadoNaFila = std::any_of(fila_.cbegin(), fila_.cend(), [&r](const ArquivoRetorno& f) {
+        return f.retorno == r.retorno && !f.dano.isEmpty();
+      });
+      if (pareados_.contains(r.retorno) || danificadoNaFila) {
+        p.proximoInicio = agora + 500;
+        return;
+      }
+      pareados_.insert(r.retorno);
+      p.retorno = r.retorno;
+      p.exportacao = false;
+      ++p.numero;
+      for (const char* marca : {"A", "B"})
+        (*marca == 'A' ? p.a : p.b) =
+            Iniciar(QStringLiteral("processar"),
+                    {QStringLiteral("processar"), Copia(r, QString::fromLatin1(marca)), QString::number(r.conta)},
+                    QStringLiteral("par (semente %1), passo %2%3").arg(o_.semente).arg(p.numero).arg(QLatin1String(marca)),
+                    QStringLiteral("importado"));
+      return;
+    }
+    const bool aFim = p.a->Terminou(), bFim = p.b->Terminou();
+    if (!p.liberado) {
+      const bool aPronta = aFim || p.a->Pausada(), bPronta = bFim || p.b->Pausada();
+      if (aPronta && bPronta) {
+        p.liberado = true;
+        if (!aFim && !bFim) ++(p.exportacao ? paresExportacao_ : paresSimultaneos_);
+        p.a->Continuar();
+        if (!p.escalonado) {
+          p.b->Continuar();
+          p.bLiberada = true;
+        }
+      }
+    } else if (!p.bLiberada && aFim) {
+      p.b->Continuar();
+      p.bLiberada = true;
+    }
+    for (auto* e : {&p.a, &p.b})
+      if (*e && !(*e)->Terminou() && (*e)->Milissegundos() > kLimitePassoMs) {
+        (*e)->Matar();
+        presas_ << QStringLiteral("%1 [%2] passou de %3 s e foi encerrada")
+                       .arg((*e)->Descricao(), (*e)->Args().join(QLatin1Char(' ')))
+                       .arg(kLimitePassoMs / 1000);
+      }
+    if (p.a->Terminou() && p.b->Terminou()) {
+      Recolher(*p.a, p.retorno);
+      Recolher(*p.b, p.retorno);
+      p.a.reset();
+      p.b.reset();
+      p.proximoInicio = agora + static_cast<qint64>(Sortear(sorteioPar_, 3000));
+    }
+  }
+
   void Rodar() {
-    std::vector<Vaga> vagas(static_cast<std::size_t>(o_.estacoes));
+    // Two of the stations are the pair; the others draw their steps.
+    const int livres = std::max(1, o_.estacoes - 2);
+    std::vector<Vaga> vagas(static_cast<std::size_t>(livres));
     for (std::size_t i = 0; i < vagas.size(); ++i) {
       vagas[i].sorteio.seed(o_.semente * 1000003 + i);
+      vagas[i].indice = static_cast<int>(i);
       vagas[i].proximoInicio = static_cast<qint64>(Sortear(vagas[i].sorteio, 1500));
     }
+    Par par;
     QElapsedTimer relogio;
     relogio.start();
     const qint64 fim = static_cast<qint64>(o_.segundos) * 1000;
@@ -348,17 +604,22 @@ class Soak {
       for (Vaga& v : vagas) {
         if (v.estacao) {
           if (v.estacao->Terminou()) {
-            Recolher(*v.estacao);
+            Recolher(*v.estacao, v.retorno, v.danificado);
             v.estacao.reset();
             v.proximoInicio = agora + static_cast<qint64>(Sortear(v.sorteio, 1200));
+          } else if (v.estacao->Pausada()) {
+            // Stopped at its pause point: killed there.
+            v.estacao->Matar();
+            ++mortes_;
+            ++mortesPausa_[v.estacao->Pausa()];
           } else if (v.estacao->Milissegundos() > kLimitePassoMs) {
             v.estacao->Matar();
-            presas_ << QStringLiteral("%1 [%2] passou de %3 s e foi encerrada: %4")
-                           .arg(v.estacao->Acao(), v.estacao->Args().join(QLatin1Char(' ')))
+            presas_ << QStringLiteral("%1, %2 [%3] passou de %4 s e foi encerrada: %5")
+                           .arg(v.estacao->Descricao(), v.estacao->Acao(), v.estacao->Args().join(QLatin1Char(' ')))
                            .arg(kLimitePassoMs / 1000)
                            .arg(v.estacao->Saida().right(300));
             --mortas_[v.estacao->Acao()];  // not one of the killer's
-            Recolher(*v.estacao);
+            Recolher(*v.estacao, v.retorno, v.danificado);
             v.estacao.reset();
           }
         }
@@ -368,6 +629,8 @@ class Soak {
         }
         ocupadas = ocupadas || v.estacao != nullptr;
       }
+      if (o_.estacoes >= 3) ConduzirPar(par, agora, encerrando);
+      ocupadas = ocupadas || par.a != nullptr;
       if (encerrando && !ocupadas) break;
       if (!encerrando && agora >= proximaMorte) {
         Vaga& alvo = vagas[Sortear(sorteioKiller_, vagas.size())];
@@ -375,7 +638,7 @@ class Soak {
           alvo.estacao->Matar();
           ++mortes_;
         }
-        proximaMorte = agora + 3000 + static_cast<qint64>(Sortear(sorteioKiller_, 12000));
+        proximaMorte = agora + 5000 + static_cast<qint64>(Sortear(sorteioKiller_, 15000));
       }
       if (agora >= proximoBanco) {
         BancoResponde();
@@ -391,11 +654,22 @@ class Soak {
       }
       QThread::msleep(20);
     }
+    // The work of the run itself, before the final phase adds its own.
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT TRIM(C.CONTA_CC), COUNT(*) FROM REMESSA_COBRANCA R JOIN CONTAS_COBRANCA C ON C.COD_CC = "
+             "R.CONTA_COBRANCA_RC WHERE R.COD_RC > %1 GROUP BY C.CONTA_CC")
+                                       .arg(kRemessaFixture)))
+      remessasDaRodada_[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    baixasDaRodada_ =
+        Linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1").arg(kPrimeiraDuplicata))
+            .value(0)
+            .toInt();
+    con_.commit();
   }
 
   // A step run to its end (bounded), as the final phase runs them one by one.
-  void Passo(const QString& acao, const QStringList& args) {
-    std::unique_ptr<EstacaoSoak> e = Iniciar(acao, args);
+  QString Passo(const QString& acao, const QStringList& args, int retorno = -1) {
+    std::unique_ptr<EstacaoSoak> e = Iniciar(acao, args, QStringLiteral("fase final (semente %1)").arg(o_.semente));
     QElapsedTimer t;
     t.start();
     while (!e->Terminou()) {
@@ -408,21 +682,41 @@ class Soak {
       }
       QThread::msleep(20);
     }
-    Recolher(*e);
+    Recolher(*e, retorno);
+    return e->Saida();
   }
 
   void Finalizar() {
     Escrever(QStringLiteral("soak: fase final"));
-    // One export per bank account: it settles the files a killed export
-    // left under their pending names.
-    for (int conta : {1, 2})
-      Passo(QStringLiteral("exportar"), {QStringLiteral("pesquisar-exportar"), QString::number(conta),
-                                         QStringLiteral("2027-01-04"), QStringLiteral("2027-05-30"),
-                                         QStringLiteral("1"), QStringLiteral("0"), QString::number(conta)});
+    // One export per collection account, on a day of its own (the
+    // Bradesco accounts' names would collide on one day): it settles the
+    // files a killed export left under their pending names, and must end
+    // committed.
+    int dia = 0;
+    for (const Conta& c : kContas) {
+      hoje_ = kPrimeiroDia.addDays(24 + dia++);
+      const QString saida = Passo(QStringLiteral("exportar"),
+                                  {QStringLiteral("pesquisar-exportar"), QString::number(c.codigo),
+                                   hoje_.addDays(1).toString(Qt::ISODate), QStringLiteral("2027-05-30"), QStringLiteral("1"),
+                                   QStringLiteral("0"), QString::number(c.codigo)});
+      if (!saida.contains(QStringLiteral("EXPORTADA ")))
+        exportacaoFinal_ << QStringLiteral("conta %1: %2")
+                                .arg(c.codigo)
+                                .arg(saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                         .filter(QRegularExpression(QStringLiteral("^(MENSAGEM|RECUSADA|ERRO|PESQUISADAS)")))
+                                         .join(QStringLiteral(" / "))
+                                         .right(400));
+    }
     BancoResponde();
-    // Every return once more, in the order the bank sent them.
-    for (const ArquivoRetorno& r : retornosEscritos_)
-      Passo(QStringLiteral("processar"), {QStringLiteral("processar"), r.caminho, QString::number(r.conta)});
+    // Every return once more under its first name, in the order the bank
+    // sent them.
+    QSet<int> vistos;
+    for (const ArquivoRetorno& r : retornosEscritos_) {
+      if (vistos.contains(r.retorno)) continue;
+      vistos.insert(r.retorno);
+      Passo(QStringLiteral("processar"), {QStringLiteral("processar"), r.caminho, QString::number(r.conta)},
+            r.retorno);
+    }
   }
 
   // ---- Checking ----
@@ -462,18 +756,60 @@ class Soak {
                     .arg(mortas_.value(it.key()))
                     .arg(conflitos_.value(it.key()));
     Escrever(QStringLiteral("  passos: ") + passos.join(QStringLiteral("; ")));
-    const QString liquidadas = Linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBTO")).value(0);
+    const QString liquidadas = Linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
+                                          .arg(kPrimeiraDuplicata))
+                                   .value(0);
     Escrever(QStringLiteral("  vazão: %1 remessas exportadas, %2 baixas, %3 processamentos de retorno em %4 s; "
-                            "%5 mortes do killer; banco: %6 pagamentos")
+                            "%5 mortes; banco: %6 retornos, %7 pagamentos, %8 cópias danificadas")
                  .arg(exportadas_)
                  .arg(liquidadas)
                  .arg(processados_)
                  .arg(o_.segundos)
                  .arg(mortes_)
-                 .arg(banco_->Pagamentos()));
+                 .arg(banco_->Retornos().size())
+                 .arg(banco_->Pagamentos().size())
+                 .arg(danificados_.size()));
     Escrever(QStringLiteral("  mensagens vistas pelas estações:"));
     for (auto it = mensagens_.cbegin(); it != mensagens_.cend(); ++it)
       Escrever(QStringLiteral("    %1x %2").arg(it.value(), 4).arg(it.key()));
+
+    // The run did real work: committed exports of each bank account, a
+    // committed settlement, kills, conflicts met, returns processed by two
+    // stations at once (counted from the database and the stations' outputs).
+    {
+      int conflitos = 0, pausas = 0;
+      for (int n : conflitos_) conflitos += n;
+      QStringList pontos;
+      for (auto it = mortesPausa_.cbegin(); it != mortesPausa_.cend(); ++it) {
+        pausas += it.value();
+        pontos << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+      }
+      Escrever(QStringLiteral("  trabalho da rodada: remessas confirmadas BB01 %1, BRD01 %2; baixas confirmadas %3; "
+                              "mortes %4 (nos pontos de pausa %5: %6); conflitos encontrados %7; retornos "
+                              "processados por duas estações ao mesmo tempo %8; exportações da mesma seleção "
+                              "ao mesmo tempo %9")
+                   .arg(remessasDaRodada_.value(QStringLiteral("BB01")))
+                   .arg(remessasDaRodada_.value(QStringLiteral("BRD01")))
+                   .arg(baixasDaRodada_)
+                   .arg(mortes_)
+                   .arg(pausas)
+                   .arg(pontos.join(QStringLiteral(", ")))
+                   .arg(conflitos)
+                   .arg(paresSimultaneos_)
+                   .arg(paresExportacao_));
+      QStringList faltas;
+      for (const char* cb : {"BB01", "BRD01"})
+        if (remessasDaRodada_.value(QString::fromLatin1(cb)) < 1)
+          faltas << QStringLiteral("nenhuma remessa confirmada de %1").arg(QString::fromLatin1(cb));
+      if (baixasDaRodada_ < 1) faltas << QStringLiteral("nenhuma baixa confirmada");
+      if (mortes_ < 1) faltas << QStringLiteral("nenhuma estação morta");
+      if (conflitos < 1) faltas << QStringLiteral("nenhum conflito encontrado");
+      if (o_.estacoes >= 3 && paresSimultaneos_ < 1)
+        faltas << QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo");
+      Invariante(QStringLiteral("trabalho mínimo feito"), faltas);
+    }
+    Invariante(QStringLiteral("nenhuma estação com erro, desfazimento ou mensagem inesperada"), falhasEstacao_);
+    Invariante(QStringLiteral("exportação final concluída"), exportacaoFinal_);
 
     // A receivable in two remittances that are both still sent.
     Invariante(QStringLiteral("duplicata em uma só remessa enviada"),
@@ -484,65 +820,119 @@ class Soak {
                                      "GROUP BY D.DUPLICATA_RD HAVING COUNT(*) > 1 ORDER BY D.DUPLICATA_RD")
                           .arg(novas)));
 
-    // Remittance numbers: drawn from the bank account (BB01, BRD01), each
-    // once, none skipped, up to the account's next number.
+    // Remittance numbers: drawn where they are kept (BB01's bank account,
+    // each Bradesco collection account), each once, none skipped, up to the
+    // next number.
     QStringList sequencias;
-    for (const char* cb : {"BB01", "BRD01"}) {
-      const QString contaBanco = QString::fromLatin1(cb);
-      const QStringList usadas =
-          Linhas(QStringLiteral("SELECT R.SEQUENCIA_RC, LIST(TRIM(R.REMESSA_RC), ', ') FROM REMESSA_COBRANCA R "
-                                "JOIN CONTAS_COBRANCA C ON C.COD_CC = R.CONTA_COBRANCA_RC WHERE C.CONTA_CC = '%1' "
-                                "AND %2 GROUP BY R.SEQUENCIA_RC ORDER BY R.SEQUENCIA_RC")
-                     .arg(contaBanco, novas));
+    for (const Conta& c : kContas) {
+      if (!c.numeracaoPropria && c.codigo != 1) continue;
+      const QString contaBanco = QString::fromLatin1(c.contaBanco);
+      const QString onde = c.numeracaoPropria ? QStringLiteral("conta de cobrança %1").arg(c.codigo) : contaBanco;
+      const QStringList usadas = Linhas(
+          QStringLiteral("SELECT R.SEQUENCIA_RC, LIST(TRIM(R.REMESSA_RC), ', ') FROM REMESSA_COBRANCA R JOIN "
+                         "CONTAS_COBRANCA C ON C.COD_CC = R.CONTA_COBRANCA_RC WHERE %1 AND %2 GROUP BY "
+                         "R.SEQUENCIA_RC ORDER BY R.SEQUENCIA_RC")
+              .arg(c.numeracaoPropria ? QStringLiteral("C.COD_CC = %1").arg(c.codigo)
+                                      : QStringLiteral("C.CONTA_CC = '%1'").arg(contaBanco),
+                   novas));
       const int proxima =
-          Linhas(QStringLiteral("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = '%1'").arg(contaBanco)).value(0).toInt();
+          (c.numeracaoPropria
+               ? Linhas(QStringLiteral("SELECT NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = %1").arg(c.codigo))
+               : Linhas(QStringLiteral("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = '%1'").arg(contaBanco)))
+              .value(0)
+              .toInt();
       QSet<int> vistas;
       for (const QString& u : usadas) {
         const int s = u.section(QLatin1Char('|'), 0, 0).toInt();
         vistas.insert(s);
         if (u.section(QLatin1Char('|'), 1).contains(QLatin1Char(',')))
           sequencias << QStringLiteral("%1: número %2 em mais de uma remessa (%3)")
-                            .arg(contaBanco)
+                            .arg(onde)
                             .arg(s)
                             .arg(u.section(QLatin1Char('|'), 1));
         if (s < 1 || s >= proxima)
-          sequencias << QStringLiteral("%1: número %2 fora da faixa 1..%3").arg(contaBanco).arg(s).arg(proxima - 1);
+          sequencias << QStringLiteral("%1: número %2 fora da faixa 1..%3").arg(onde).arg(s).arg(proxima - 1);
       }
       for (int s = 1; s < proxima; ++s)
-        if (!vistas.contains(s)) sequencias << QStringLiteral("%1: número %2 pulado").arg(contaBanco).arg(s);
+        if (!vistas.contains(s)) sequencias << QStringLiteral("%1: número %2 pulado").arg(onde).arg(s);
     }
-    Invariante(QStringLiteral("números de remessa únicos e sem falhas por conta"), sequencias);
-    Invariante(QStringLiteral("nome de arquivo de remessa único"),
-               Linhas(QStringLiteral("SELECT 'arquivo ' || TRIM(R.REMESSA_RC) || ' em ' || COUNT(*) || "
-                                     "' remessas' FROM REMESSA_COBRANCA R WHERE %1 GROUP BY R.REMESSA_RC "
-                                     "HAVING COUNT(*) > 1")
+    Invariante(QStringLiteral("números de remessa únicos e sem falhas onde são guardados"), sequencias);
+    // Names collide between the Bradesco accounts; among the remittances
+    // still sent of one folder a name is one file.
+    Invariante(QStringLiteral("nome de arquivo único entre as remessas enviadas de uma pasta"),
+               Linhas(QStringLiteral("SELECT TRIM(C.CONTA_CC) || ': arquivo ' || TRIM(R.REMESSA_RC) || ' em ' || "
+                                     "COUNT(*) || ' remessas enviadas' FROM REMESSA_COBRANCA R JOIN CONTAS_COBRANCA C "
+                                     "ON C.COD_CC = R.CONTA_COBRANCA_RC WHERE %1 AND R.SITUACAO_RC = 'E' GROUP BY "
+                                     "C.CONTA_CC, R.REMESSA_RC HAVING COUNT(*) > 1")
                           .arg(novas)));
 
-    // Files on disk and sent remittances, both ways.
-    QStringList arquivos;
+    // Files on disk and sent remittances, both ways; a pending file is left
+    // only if no export came after it.
+    QStringList arquivos, conteudos;
     for (const char* cb : {"BB01", "BRD01"}) {
       const QString contaBanco = QString::fromLatin1(cb);
-      QSet<QString> esperados;
+      QMap<QString, QString> esperados;  // file name -> COD_RC|SEQUENCIA_RC
       for (const QString& n :
-           Linhas(QStringLiteral("SELECT TRIM(R.REMESSA_RC) FROM REMESSA_COBRANCA R JOIN CONTAS_COBRANCA C ON "
-                                 "C.COD_CC = R.CONTA_COBRANCA_RC WHERE C.CONTA_CC = '%1' AND R.SITUACAO_RC = 'E' "
-                                 "AND %2")
+           Linhas(QStringLiteral("SELECT TRIM(R.REMESSA_RC), R.COD_RC, R.SEQUENCIA_RC FROM REMESSA_COBRANCA R JOIN "
+                                 "CONTAS_COBRANCA C ON C.COD_CC = R.CONTA_COBRANCA_RC WHERE C.CONTA_CC = '%1' AND "
+                                 "R.SITUACAO_RC = 'E' AND %2")
                       .arg(contaBanco, novas)))
-        esperados.insert(n.toUpper() + QStringLiteral(".REM"));
+        esperados.insert(n.section(QLatin1Char('|'), 0, 0).toUpper() + QStringLiteral(".REM"), n.section(QLatin1Char('|'), 1));
       const QDir pasta(Remessas(contaBanco));
       QSet<QString> presentes;
       for (const QString& f : pasta.entryList(QDir::Files, QDir::Name)) {
         presentes.insert(f.toUpper());
-        if (!esperados.contains(f.toUpper()))
-          arquivos << QStringLiteral("%1/%2 sem remessa enviada confirmada").arg(contaBanco, f);
+        if (!esperados.contains(f.toUpper())) {
+          arquivos << QStringLiteral("%1/%2 sem remessa enviada confirmada%3")
+                          .arg(contaBanco, f,
+                               f.endsWith(QLatin1String(".pendente")) ? QStringLiteral(" (pendente não concluído)")
+                                                                       : QString());
+          continue;
+        }
+        // The file holds its remittance: the header's sequence, and exactly
+        // the remittance's receivables, each with the remittance's code.
+        const int cod = esperados.value(f.toUpper()).section(QLatin1Char('|'), 0, 0).toInt();
+        const int seq = esperados.value(f.toUpper()).section(QLatin1Char('|'), 1, 1).toInt();
+        QFile arquivo(pasta.filePath(f));
+        const ConteudoRemessa c = arquivo.open(QIODevice::ReadOnly) ? LerRemessa(arquivo.readAll()) : ConteudoRemessa{};
+        QStringList ids;
+        for (const QString& id : Linhas(QStringLiteral("SELECT DUPLICATA_RD FROM REMESSA_COBRANCA_DUPL WHERE "
+                                                       "REMESSA_COBRANCA_RD = %1 ORDER BY DUPLICATA_RD")
+                                            .arg(cod)))
+          ids << id;
+        QList<int> noArquivo = c.ids;
+        std::sort(noArquivo.begin(), noArquivo.end());
+        QStringList lidos;
+        for (int id : noArquivo) lidos << QString::number(id);
+        QStringList erros;
+        if (c.sequencia != seq) erros << QStringLiteral("sequência %1 no cabeçalho, %2 na remessa").arg(c.sequencia).arg(seq);
+        if (lidos != ids)
+          erros << QStringLiteral("duplicatas %1 no arquivo, %2 na remessa")
+                       .arg(lidos.join(QLatin1Char(',')), ids.join(QLatin1Char(',')));
+        for (int r : c.remessas)
+          if (r != cod) {
+            erros << QStringLiteral("título da remessa %1 no arquivo da remessa %2").arg(r).arg(cod);
+            break;
+          }
+        if (!erros.isEmpty())
+          conteudos << QStringLiteral("%1/%2: %3").arg(contaBanco, f, erros.join(QStringLiteral("; ")));
       }
-      for (const QString& e : esperados)
-        if (!presentes.contains(e)) arquivos << QStringLiteral("remessa enviada %1 (%2) sem arquivo").arg(e, contaBanco);
+      for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
+        if (!presentes.contains(it.key()))
+          arquivos << QStringLiteral("remessa enviada %1 (%2, COD_RC %3) sem arquivo")
+                          .arg(it.key(), contaBanco, it.value().section(QLatin1Char('|'), 0, 0));
     }
     arquivos.sort();
-    Invariante(QStringLiteral("arquivos de remessa = remessas enviadas"), arquivos);
+    Invariante(QStringLiteral("arquivos de remessa = remessas enviadas, sem pendentes"), arquivos);
+    Invariante(QStringLiteral("conteúdo do arquivo = sua remessa (sequência e duplicatas)"), conteudos);
+    Invariante(QStringLiteral("nosso número único por conta bancária"),
+               Linhas(QStringLiteral("SELECT TRIM(CONTABANCO_DP) || ': nosso número ' || TRIM(NUMDUPBANCO_DP) || ' nas "
+                                     "duplicatas ' || LIST(ID_DP, ', ') FROM DUPLICATAS WHERE ID_DP >= %1 AND "
+                                     "COALESCE(TRIM(NUMDUPBANCO_DP), '') <> '' GROUP BY CONTABANCO_DP, "
+                                     "NUMDUPBANCO_DP HAVING COUNT(*) > 1")
+                          .arg(kPrimeiraDuplicata)));
 
-    // Settlements: once per receivable, for what the bank paid.
+    // Settlements: once per receivable, paid exactly when one receipt.
     Invariante(QStringLiteral("duplicata baixada uma só vez"),
                Linhas(QStringLiteral("SELECT 'duplicata ' || ID_DP || ': ' || (SELECT COUNT(*) FROM "
                                      "RETORNO_COBRANCA_DUPL R WHERE R.DUPLICATA_RD = D.ID_DP AND R.LIQUIDADO_RD = "
@@ -551,65 +941,15 @@ class Soak {
                                      "(SELECT COUNT(*) FROM RETORNO_COBRANCA_DUPL R WHERE R.DUPLICATA_RD = D.ID_DP "
                                      "AND R.LIQUIDADO_RD = 'S') > 1 OR (SELECT COUNT(*) FROM RECEBTO B WHERE "
                                      "B.ID_DUPLICATAS_RB = D.ID_DP) > 1 ORDER BY ID_DP")));
-    QMap<int, qint64> pagoSistema;
-    for (const QString& l : Linhas(QStringLiteral(
-             "SELECT ID_DP, CAST(TOTALPAGO_DP * 100 AS BIGINT), (SELECT CAST(COALESCE(SUM(VALORPAGO_RB), 0) * 100 "
-             "AS BIGINT) FROM RECEBTO WHERE ID_DUPLICATAS_RB = ID_DP) FROM DUPLICATAS WHERE ID_DP >= %1 AND "
-             "(COALESCE(TOTALPAGO_DP, 0) <> 0 OR EXISTS (SELECT 1 FROM RECEBTO WHERE ID_DUPLICATAS_RB = ID_DP))")
-                                       .arg(kPrimeiraDuplicata)))
-      pagoSistema[l.section(QLatin1Char('|'), 0, 0).toInt()] = l.section(QLatin1Char('|'), 1, 1).toLongLong();
-    QStringList valores;
-    for (auto it = pagoSistema.cbegin(); it != pagoSistema.cend(); ++it) {
-      const qint64 banco = banco_->Pago().value(it.key(), 0);
-      if (it.value() != banco)
-        valores << QStringLiteral("duplicata %1: pago %2 no sistema, %3 pelo banco")
-                       .arg(it.key())
-                       .arg(Num(it.value()), Num(banco));
-    }
-    for (const QString& l : Linhas(QStringLiteral(
-             "SELECT ID_DP, CAST(TOTALPAGO_DP * 100 AS BIGINT), (SELECT CAST(COALESCE(SUM(VALORPAGO_RB), 0) * 100 "
-             "AS BIGINT) FROM RECEBTO WHERE ID_DUPLICATAS_RB = ID_DP) FROM DUPLICATAS WHERE ID_DP >= %1 AND "
-             "CAST(COALESCE(TOTALPAGO_DP, 0) * 100 AS BIGINT) <> (SELECT CAST(COALESCE(SUM(VALORPAGO_RB), 0) * 100 "
-             "AS BIGINT) FROM RECEBTO WHERE ID_DUPLICATAS_RB = ID_DP)")
-                                       .arg(kPrimeiraDuplicata)))
-      valores << QStringLiteral("duplicata %1: total pago %2 e recebimentos %3")
-                     .arg(l.section(QLatin1Char('|'), 0, 0))
-                     .arg(Num(l.section(QLatin1Char('|'), 1, 1).toLongLong()),
-                          Num(l.section(QLatin1Char('|'), 2, 2).toLongLong()));
-    // A payment of a title whose remittance is still sent, and the title
-    // not freed from it since, must have been settled by the final
-    // processing (a payment of a freed title is set aside for the user).
-    for (auto it = banco_->Pago().cbegin(); it != banco_->Pago().cend(); ++it) {
-      if (pagoSistema.contains(it.key())) continue;
-      const QString pendente =
-          Linhas(QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON "
-                                "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE D.DUPLICATA_RD = %1 AND R.REMESSA_RC = '%2' "
-                                "AND R.SITUACAO_RC = 'E' AND COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
-                     .arg(it.key())
-                     .arg(banco_->Origem().value(it.key())))
-              .value(0);
-      if (pendente != QLatin1String("0"))
-        valores << QStringLiteral("duplicata %1: paga pelo banco (%2) e não baixada; remessas %3; retornos "
-                                  "aplicados %4; irregular %5")
-                       .arg(it.key())
-                       .arg(Num(it.value()),
-                            Linhas(QStringLiteral("SELECT LIST(TRIM(R.REMESSA_RC) || ' ' || R.SITUACAO_RC || '/' || "
-                                                  "COALESCE(D.SITUACAO_RD, '-'), ', ') FROM REMESSA_COBRANCA_DUPL D "
-                                                  "JOIN REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD "
-                                                  "WHERE D.DUPLICATA_RD = %1")
-                                       .arg(it.key()))
-                                .value(0),
-                            Linhas(QStringLiteral("SELECT LIST(TRIM(C.NOMEARQ_RC) || ' ' || D.LIQUIDADO_RD, ', ') "
-                                                  "FROM RETORNO_COBRANCA_DUPL D JOIN RETORNO_COBRANCA C ON "
-                                                  "C.COD_RC = D.RETORNO_RD WHERE D.DUPLICATA_RD = %1")
-                                       .arg(it.key()))
-                                .value(0),
-                            Linhas(QStringLiteral("SELECT LIST(OCORRENCIA_RI || ' ' || MOTIVO_RI, ', ') FROM "
-                                                  "RETORNO_COBRANCA_IRREG WHERE DUPLICATA_RI = %1")
-                                       .arg(it.key()))
-                                .value(0));
-    }
-    Invariante(QStringLiteral("valor pago = o que o banco pagou, uma vez"), valores);
+    Invariante(QStringLiteral("quitada se e somente se um recebimento"),
+               Linhas(QStringLiteral("SELECT 'duplicata ' || ID_DP || ': situação ' || STATUS_DP || ', ' || N || ' "
+                                     "recebimento(s)' FROM (SELECT ID_DP, STATUS_DP, (SELECT COUNT(*) FROM RECEBTO WHERE "
+                                     "ID_DUPLICATAS_RB = ID_DP) N FROM DUPLICATAS WHERE ID_DP >= %1) WHERE (STATUS_DP = "
+                                     "'Q' AND N <> 1) OR (STATUS_DP <> 'Q' AND N > 0) ORDER BY ID_DP")
+                          .arg(kPrimeiraDuplicata)));
+    Dinheiro();
+    Ocorrencias();
+    Tarifas();
 
     // Receipts, settlement batches and ledger rows agree.
     Invariante(QStringLiteral("lote de baixa = seus recebimentos"),
@@ -623,28 +963,214 @@ class Soak {
                                      "WHERE NUM_BX = L.CODBXIN_LA), 0) FROM LANCTO L WHERE L.CRIADOBXINTEG_LA = 'S' "
                                      "GROUP BY L.CODBXIN_LA HAVING SUM(L.VALOR_LA) <> COALESCE((SELECT "
                                      "SUM(TOTREC_BX) FROM BXINTEG WHERE NUM_BX = L.CODBXIN_LA), 0)")));
-    QStringList tarifas;
-    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_TA, CAST(SUM(VALOR_TA) * 100 AS BIGINT), "
-                                                  "LIST(TRIM(CODIGO_TA) || ' ' || TRIM(NOMEARQ_TA), ', ') FROM "
-                                                  "TARIFAS_DUPLIC GROUP BY ID_DUPLICATAS_TA")))
-    {
-      const int id = l.section(QLatin1Char('|'), 0, 0).toInt();
-      const qint64 valor = l.section(QLatin1Char('|'), 1, 1).toLongLong();
-      if (valor > banco_->Tarifas().value(id, 0))
-        tarifas << QStringLiteral("duplicata %1: tarifas %2 no sistema, %3 cobradas pelo banco (%4)")
-                       .arg(id)
-                       .arg(Num(valor), Num(banco_->Tarifas().value(id, 0)), l.section(QLatin1Char('|'), 2));
-    }
-    Invariante(QStringLiteral("tarifa lançada uma vez por cobrança do banco"), tarifas);
+    Danificados();
     Auditoria();
     Invariante(QStringLiteral("nenhum texto bruto do banco de dados mostrado"), textosBrutos_);
     Invariante(QStringLiteral("nenhuma estação travada"), presas_);
-    Invariante(QStringLiteral("nenhuma estação terminou sem mensagem"), falhasEstacao_);
+    Invariante(QStringLiteral("nenhuma conexão deixada no servidor"), Conexoes());
     Invariante(QStringLiteral("banco de dados íntegro (gfix -v -full)"), Gfix());
 
     Escrever(quebradas_ == 0 ? QStringLiteral("soak: todas as invariantes valem")
                              : QStringLiteral("soak: %1 invariante(s) quebrada(s)").arg(quebradas_));
     return quebradas_ == 0 ? 0 : 1;
+  }
+
+  // Whether the receivable is still in remittance `cod` as sent (the
+  // remittance not cancelled, the receivable not freed from it).
+  bool RemessaViva(int id, int cod) {
+    return Linhas(QStringLiteral("SELECT COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON R.COD_RC = "
+                                 "D.REMESSA_COBRANCA_RD WHERE D.DUPLICATA_RD = %1 AND R.COD_RC = %2 AND "
+                                 "R.SITUACAO_RC = 'E' AND COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
+                      .arg(id)
+                      .arg(cod))
+               .value(0) != QLatin1String("0");
+  }
+
+  // Money against the bank's own record: a receivable the bank paid is
+  // settled with exactly what it paid, or (its remittance undone since, or
+  // paid too far below its value) not settled and listed as irregular with
+  // the reason; one the bank did not pay is not settled. What the bank paid,
+  // less what is listed as irregular, equals what was settled.
+  void Dinheiro() {
+    QMap<int, qint64> pagoSistema;
+    QMap<int, int> recebimentos;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT ID_DP, CAST(COALESCE(TOTALPAGO_DP, 0) * 100 AS BIGINT), (SELECT COUNT(*) FROM RECEBTO WHERE "
+             "ID_DUPLICATAS_RB = ID_DP) FROM DUPLICATAS WHERE ID_DP >= %1 AND (COALESCE(TOTALPAGO_DP, 0) <> 0 OR "
+             "EXISTS (SELECT 1 FROM RECEBTO WHERE ID_DUPLICATAS_RB = ID_DP))")
+                                       .arg(kPrimeiraDuplicata))) {
+      const int id = l.section(QLatin1Char('|'), 0, 0).toInt();
+      pagoSistema[id] = l.section(QLatin1Char('|'), 1, 1).toLongLong();
+      recebimentos[id] = l.section(QLatin1Char('|'), 2, 2).toInt();
+    }
+    QMap<int, QString> irregulares;
+    for (const QString& l : Linhas(QStringLiteral("SELECT DUPLICATA_RI, LIST(TRIM(OCORRENCIA_RI) || ' ' || "
+                                                  "TRIM(MOTIVO_RI), '; ') FROM RETORNO_COBRANCA_IRREG WHERE "
+                                                  "DUPLICATA_RI >= %1 GROUP BY DUPLICATA_RI")
+                                       .arg(kPrimeiraDuplicata)))
+      irregulares[l.section(QLatin1Char('|'), 0, 0).toInt()] = l.section(QLatin1Char('|'), 1);
+    QStringList falhas;
+    qint64 pagoBanco = 0, irregular = 0, baixado = 0;
+    for (const PagamentoBanco& p : banco_->Pagamentos()) {
+      pagoBanco += p.pago;
+      const bool baixada = recebimentos.value(p.id) > 0;
+      const QString caso = QStringLiteral("duplicata %1 (remessa %2), paga %3 de %4 (%5)")
+                               .arg(p.id)
+                               .arg(p.remessa)
+                               .arg(Num(p.pago), Num(p.valor), NomeCaso(p.caso));
+      if (baixada) {
+        baixado += pagoSistema.value(p.id);
+        if (p.caso == CasoPagamento::MenorAlemDaMargem)
+          falhas << caso + QStringLiteral(": baixada com %1; esperado irregular \"Pagamento menor que o devido\"")
+                              .arg(Num(pagoSistema.value(p.id)));
+        else if (pagoSistema.value(p.id) != p.pago)
+          falhas << caso + QStringLiteral(": baixada com %1").arg(Num(pagoSistema.value(p.id)));
+        continue;
+      }
+      // Not settled: listed as irregular in the database, or named in what
+      // the processing of its return told the clerk.
+      const QString num = Linhas(QStringLiteral("SELECT TRIM(NUM_DP) || '/' || TRIM(ORD_DP) FROM DUPLICATAS WHERE "
+                                                "ID_DP = %1")
+                                     .arg(p.id))
+                              .value(0);
+      const QString motivo = irregulares.value(p.id);
+      const bool listada = !motivo.isEmpty() || saidasRetorno_.value(p.retorno).contains(num);
+      if (listada) irregular += p.pago;
+      if (RemessaViva(p.id, p.remessa)) {
+        if (p.caso != CasoPagamento::MenorAlemDaMargem)
+          falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada; irregular: %1")
+                              .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
+        else if (!motivo.contains(QLatin1String("Pagamento menor que o devido")))
+          falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"Pagamento menor que o devido\" (%1)")
+                              .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
+      } else if (!listada) {
+        falhas << caso + QStringLiteral(": remessa desfeita desde então, duplicata não baixada e não listada como "
+                                        "irregular em lugar nenhum");
+      }
+    }
+    for (auto it = pagoSistema.cbegin(); it != pagoSistema.cend(); ++it)
+      if (!banco_->Pagamentos().contains(it.key()))
+        falhas << QStringLiteral("duplicata %1: baixada com %2 sem pagamento do banco").arg(it.key()).arg(Num(it.value()));
+    Escrever(QStringLiteral("  dinheiro: banco pagou %1, listado como irregular %2, baixado %3 (%1 - %2 %4 %3)")
+                 .arg(Num(pagoBanco), Num(irregular), Num(baixado))
+                 .arg(pagoBanco - irregular == baixado ? QStringLiteral("=") : QStringLiteral("≠")));
+    if (falhas.isEmpty() && pagoBanco - irregular != baixado)
+      falhas << QStringLiteral("banco pagou %1, irregular %2, baixado %3").arg(Num(pagoBanco), Num(irregular), Num(baixado));
+    Invariante(QStringLiteral("valor baixado = o que o banco pagou, ou irregular listado"), falhas);
+  }
+
+  // The bank's return of each name a copy went under.
+  QMap<QString, int> RetornoPorNome() const {
+    QMap<QString, int> r;
+    for (int i = 0; i < banco_->Retornos().size(); ++i)
+      for (const QString& n : banco_->Retornos().at(i).nomes) r[n.toUpper()] = i;
+    return r;
+  }
+
+  // Each line of a return the bank sent is applied at most once, whatever
+  // the names the return came under and the stations that processed it.
+  void Ocorrencias() {
+    const QMap<QString, int> porNome = RetornoPorNome();
+    QMap<QPair<int, int>, QStringList> aplicadas;  // (bank return, receivable) -> file names
+    for (const QString& l : Linhas(QStringLiteral("SELECT D.DUPLICATA_RD, TRIM(C.NOMEARQ_RC) FROM RETORNO_COBRANCA_DUPL D "
+                                                  "JOIN RETORNO_COBRANCA C ON C.COD_RC = D.RETORNO_RD WHERE "
+                                                  "D.DUPLICATA_RD >= %1")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QString nome = l.section(QLatin1Char('|'), 1);
+      if (!porNome.contains(nome.toUpper())) continue;  // a damaged copy's, checked apart
+      aplicadas[qMakePair(porNome.value(nome.toUpper()), l.section(QLatin1Char('|'), 0, 0).toInt())] << nome;
+    }
+    QStringList falhas;
+    for (auto it = aplicadas.cbegin(); it != aplicadas.cend(); ++it)
+      if (it.value().size() > 1)
+        falhas << QStringLiteral("duplicata %1: a mesma ocorrência do retorno %2 aplicada %3 vezes (%4)")
+                      .arg(it.key().second)
+                      .arg(banco_->Retornos().at(it.key().first).nomes.value(0))
+                      .arg(it.value().size())
+                      .arg(it.value().join(QStringLiteral(", ")));
+    Invariante(QStringLiteral("cada ocorrência do banco aplicada uma só vez"), falhas);
+  }
+
+  // Fees against the bank's charges, keyed as the program keys its fee
+  // rows (receivable, occurrence, date): each charge is posted once with its
+  // value, and one whose title is still in its remittance (and is not an
+  // underpayment the program must refuse) is posted.
+  void Tarifas() {
+    struct Cobrada {
+      qint64 valor = 0;
+      bool obrigatoria = false, permitida = false;
+    };
+    QMap<QString, Cobrada> cobradas;
+    auto chave = [](int id, const QString& codigo, const QDate& data) {
+      return QStringLiteral("%1 %2 %3").arg(id).arg(codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy")));
+    };
+    for (const TarifaBanco& t : banco_->Tarifas()) {
+      Cobrada& c = cobradas[chave(t.id, QString::fromLatin1(t.codigo), t.data)];
+      c.valor = t.valor;
+      const bool recusada = t.codigo == "06" && banco_->Pagamentos().value(t.id).caso == CasoPagamento::MenorAlemDaMargem;
+      const bool viva = RemessaViva(t.id, t.remessa);
+      c.obrigatoria = c.obrigatoria || (viva && !recusada);
+      c.permitida = c.permitida || !recusada || !viva;
+    }
+    QStringList falhas;
+    QSet<QString> lancadas;
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_TA, TRIM(CODIGO_TA), CAST(DATA_TA AS DATE), "
+                                                  "COUNT(*), CAST(SUM(VALOR_TA) * 100 AS BIGINT), LIST(TRIM(NOMEARQ_TA), "
+                                                  "', ') FROM TARIFAS_DUPLIC WHERE ID_DUPLICATAS_TA >= %1 GROUP BY 1, 2, 3")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      const QString k = chave(c.at(0).toInt(), c.at(1), QDate::fromString(c.at(2), Qt::ISODate));
+      lancadas.insert(k);
+      const int n = c.at(3).toInt();
+      const qint64 valor = c.at(4).toLongLong();
+      if (!cobradas.contains(k))
+        falhas << QStringLiteral("tarifa %1 lançada (%2, de %3) sem cobrança do banco").arg(k, Num(valor), c.at(5));
+      else if (n > 1)
+        falhas << QStringLiteral("tarifa %1 lançada %2 vezes (%3, de %4); o banco cobrou %5 uma vez")
+                      .arg(k)
+                      .arg(n)
+                      .arg(Num(valor), c.at(5), Num(cobradas.value(k).valor));
+      else if (valor != cobradas.value(k).valor)
+        falhas << QStringLiteral("tarifa %1 lançada com %2; o banco cobrou %3").arg(k, Num(valor), Num(cobradas.value(k).valor));
+      else if (!cobradas.value(k).permitida)
+        falhas << QStringLiteral("tarifa %1 lançada para um pagamento a menor além da margem").arg(k);
+    }
+    for (auto it = cobradas.cbegin(); it != cobradas.cend(); ++it)
+      if (it->obrigatoria && !lancadas.contains(it.key()))
+        falhas << QStringLiteral("tarifa %1 (%2) cobrada pelo banco e nunca lançada").arg(it.key(), Num(it->valor));
+    Invariante(QStringLiteral("tarifas lançadas = tarifas cobradas"), falhas);
+  }
+
+  // A damaged copy is refused writing nothing: no return row, fee or
+  // irregular row carries its name.
+  void Danificados() {
+    QStringList falhas;
+    for (const ArquivoRetorno& d : danificados_) {
+      const QString nome = QFileInfo(d.caminho).fileName().section(QLatin1Char('.'), 0, 0);
+      const QString escrito =
+          Linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM RETORNO_COBRANCA WHERE NOMEARQ_RC = '%1'), (SELECT "
+                                "COUNT(*) FROM TARIFAS_DUPLIC WHERE NOMEARQ_TA = '%1') FROM RDB$DATABASE")
+                     .arg(nome))
+              .value(0);
+      if (escrito != QLatin1String("0|0"))
+        falhas << QStringLiteral("%1 (%2) aceito: retornos|tarifas gravados %3").arg(nome, d.dano, escrito);
+    }
+    Invariante(QStringLiteral("cópia danificada recusada sem gravar nada"), falhas);
+  }
+
+  // Every station has left the server (a killed one's attachment goes once
+  // the server sees its socket closed).
+  QStringList Conexoes() {
+    QStringList r;
+    for (int i = 0; i < 100; ++i) {
+      r = Linhas(QStringLiteral("SELECT 'conexão ' || MON$ATTACHMENT_ID || ' de ' || COALESCE(TRIM(MON$REMOTE_PROCESS), "
+                                "'?') || ' (pid ' || COALESCE(MON$REMOTE_PID, 0) || ')' FROM MON$ATTACHMENTS WHERE "
+                                "MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+      con_.commit();
+      if (r.isEmpty()) break;
+      QThread::msleep(200);
+    }
+    return r;
   }
 
   // The change log of the receivables (AUDITORIA, written through GRAVALOG)
@@ -736,11 +1262,38 @@ class Soak {
     Invariante(QStringLiteral("auditoria: remessas registradas"), remessas);
   }
 
+  // The log of the soak's server: the FIREBIRD root of the server process
+  // (a child of this one).
+  QString LogDoServidor() const {
+    const QByteArray eu = QByteArray::number(static_cast<qint64>(::getpid()));
+    for (const QFileInfo& p : QDir(QStringLiteral("/proc")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile stat(p.filePath() + QStringLiteral("/stat"));
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      const QByteArray s = stat.readAll();
+      const int fim = s.lastIndexOf(')');
+      const QList<QByteArray> campos = fim < 0 ? QList<QByteArray>{} : s.mid(fim + 2).split(' ');
+      if (campos.size() < 2 || campos.at(1) != eu) continue;
+      QFile env(p.filePath() + QStringLiteral("/environ"));
+      if (!env.open(QIODevice::ReadOnly)) continue;
+      for (const QByteArray& v : env.readAll().split('\0'))
+        if (v.startsWith("FIREBIRD=")) {
+          const QDir raiz(QString::fromLocal8Bit(v.mid(9)));
+          const QStringList logs = raiz.entryList({QStringLiteral("firebird*.log")}, QDir::Files);
+          return logs.isEmpty() ? raiz.filePath(QStringLiteral("firebird3.0.log")) : raiz.filePath(logs.first());
+        }
+    }
+    return {};
+  }
+
   // The validation needs the database to itself: the soak's own connection
-  // goes first (the last use of it).
+  // goes first (the last use of it). What it finds is read from the
+  // server's log: errors break the run; warnings (the orphan back versions
+  // that killed clients leave, no data affected) are listed.
   QStringList Gfix() {
     con_.commit();
     con_.close();
+    const QString log = LogDoServidor();
+    const qint64 inicioLog = log.isEmpty() ? 0 : QFileInfo(log).size();
     QProcess gfix;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& v : servidor_->Environment())
@@ -756,8 +1309,27 @@ class Soak {
     }
     const QString saida = QString::fromLocal8Bit(gfix.readAll()).trimmed();
     if (gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0 && saida.isEmpty()) return {};
-    return saida.isEmpty() ? QStringList{QStringLiteral("gfix terminou com código %1").arg(gfix.exitCode())}
-                           : saida.split(QLatin1Char('\n'));
+    QString novo;
+    QFile f(log);
+    if (!log.isEmpty() && f.open(QIODevice::ReadOnly) && f.seek(inicioLog)) novo = QString::fromLocal8Bit(f.readAll());
+    static const QRegularExpression fim(QStringLiteral("Validation finished: (\\d+) errors, (\\d+) warnings"));
+    const QRegularExpressionMatch m = fim.match(novo);
+    if (m.hasMatch() && m.captured(1) == QLatin1String("0")) {
+      QStringList avisos;
+      for (const QString& l : novo.split(QLatin1Char('\n')))
+        if (l.contains(QLatin1String("Warning"), Qt::CaseInsensitive) ||
+            l.contains(QLatin1String("orphan"), Qt::CaseInsensitive))
+          avisos << l.trimmed();
+      Escrever(QStringLiteral("  avisos da validação (não são falhas): ") +
+               (avisos.isEmpty() ? saida.simplified() : avisos.join(QStringLiteral("; "))));
+      return {};
+    }
+    QStringList r = saida.isEmpty() ? QStringList{QStringLiteral("gfix terminou com código %1").arg(gfix.exitCode())}
+                                    : saida.split(QLatin1Char('\n'));
+    for (const QString& l : novo.split(QLatin1Char('\n')))
+      if (l.contains(QLatin1String("Error"), Qt::CaseInsensitive) || l.contains(QLatin1String("Validation")))
+        r << QStringLiteral("log: ") + l.trimmed();
+    return r;
   }
 
   static constexpr int kPrimeiraDuplicata = 5001;
@@ -775,11 +1347,17 @@ class Soak {
   QSqlDatabase con_;
   QProcessEnvironment ambiente_;
   std::mt19937_64 sorteioKiller_;
-  QList<ArquivoRetorno> retornosEscritos_;
-  int copias_ = 0;
-  QMap<QString, int> passos_, mortas_, conflitos_, mensagens_;
-  int exportadas_ = 0, processados_ = 0, mortes_ = 0, quebradas_ = 0;
-  QStringList textosBrutos_, presas_, falhasEstacao_;
+  std::mt19937_64 sorteioPar_;
+  QList<ArquivoRetorno> retornosEscritos_;  // clean returns, as the bank wrote them
+  QList<ArquivoRetorno> fila_;              // returns waiting for a station, damaged copies first
+  QList<ArquivoRetorno> filaCopias_;        // the same returns under other names
+  QList<ArquivoRetorno> danificados_;
+  QMap<int, QString> saidasRetorno_;        // what the processings of each bank return printed
+  QSet<int> pareados_;  // the bank returns a pair has processed
+  int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
+  QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
+  int exportadas_ = 0, processados_ = 0, mortes_ = 0, quebradas_ = 0, baixasDaRodada_ = 0;
+  QStringList textosBrutos_, presas_, falhasEstacao_, exportacaoFinal_;
 };
 
 bool LerOpcoes(const QStringList& a, Opcoes& o) {
