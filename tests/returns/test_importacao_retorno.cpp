@@ -115,7 +115,8 @@ TEST_F(ImportacaoRetornoTest, CadaOcorrenciaAceitaOuIrregularComOMotivo) {
                         .Credito("170325");
   const Caso casos[] = {
       {"payment accepted", pago, {}},
-      {"second payment of the same receivable", pago,
+      // The bank reports the payment again, with another credit date.
+      {"second payment of the same receivable", Detalhe400(pago).Credito("180325"),
        "000101,A,1,1,2|Duplicata com Baixa em Duplicidade no Arquivo de Retorno.|" + kVermelho +
            "|0|06|1|000101|A|José Conceição"},
       {"entry confirmed accepted",
@@ -377,7 +378,9 @@ TEST_F(ImportacaoRetornoTest, RetornoVazioAvisaETomaASequencia) {
 TEST_F(ImportacaoRetornoTest, MesmaDuplicataCodigoEDataSomamUmaTarifa) {
   const Detalhe400 d = Detalhe400("000102,A,1,3,2", "02").Tarifa(150).OutrasDespesas(20).Iof(5);
   TImportacaoRetorno imp = Importacao();
-  imp.Importar(&*conta_, Arquivo({d, d}));
+  // Two records of the same fees, told apart by the document number (the
+  // same record twice would be a damaged file).
+  imp.Importar(&*conta_, Arquivo({d, Detalhe400(d).Documento("DOC-2")}));
   EXPECT_EQ(dados_.cdsOcorrencias().RecordCount(), 2);
   EXPECT_THAT(Linhas(dados_.cdsTarifas(), QStringLiteral("NUM_TA;CODIGO_TA;VALOR_TA;VROUTROS_TA")),
               ElementsAre("000102|02|3|0.5"));
@@ -708,6 +711,13 @@ TEST_F(ImportacaoRetornoTest, SegmentosWEmQualquerFimDeLinhaECodificacao) {
   QByteArray w = linhas[3];
   w.replace(13, 1, "W").replace(15, 2, "02").replace(28, 3, "005");
   linhas.insert(4, w);
+  // Segments numbered in their batch where they now stand (9-13).
+  int noLote = 0;
+  for (QByteArray& l : linhas) {
+    if (l.size() < 240) continue;
+    if (l[7] == '1') noLote = 0;
+    if (l[7] == '3') l.replace(8, 5, QByteArray::number(++noLote).rightJustified(5, '0'));
+  }
   QByteArray& lote = linhas[linhas.size() - 2];
   lote.replace(17, 6, QByteArray::number(lote.mid(17, 6).toInt() + 1).rightJustified(6, '0'));
   const std::string texto = Bytes(linhas, "\n");

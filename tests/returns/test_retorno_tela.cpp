@@ -690,6 +690,8 @@ std::string FixtureComCodigoDesconhecido(const char* banco, int posControle, con
   std::string trailer;
   for (const QByteArray& l : linhas)
     if (l.startsWith('9')) trailer = l.toStdString();
+  // The trailer now stands as the third record: numbered where it stands.
+  trailer.replace(394, 6, "000003");
   return linhas.at(0).toStdString() + "\n" + detalhe + "\n" + trailer + "\n";
 }
 
@@ -831,9 +833,11 @@ const TCasoRetorno kCasosRetorno[] = {
     CodigoDesconhecido(
         "unknown code of bank 707", "707", 38, "000101,A,1,1,2           ", 109,
         [](RetornoPontaAPonta& t) { t.ContaDoBanco("707", "0001", "9", "1234567", "8", "123456"); }),
-    {"the same payment twice in one file",
+    // The bank reports one payment twice, the second time with another
+    // credit date: not a repeated record, but a second settlement.
+    {"the same title paid twice in one file",
      {},
-     {{"CB150325.RET", Bradesco({PagamentoDe1(), PagamentoDe1()})}},
+     {{"CB150325.RET", Bradesco({PagamentoDe1(), PagamentoDe1().Credito("180325")})}},
      {{'I', 0, "CB150325.RET"}, {'P', 0}},
      {"1|Q|1500.75|<null>", "2|A|0|<null>"},
      {"1|1500.75|123"},
