@@ -381,10 +381,10 @@ void TBolBancoob::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
     t.DataCredito = d;
 }
 
-// The CNAB 400 return grammar (see TBolRegraRetorno).
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1" only.
 namespace {
 inline constexpr TBolRegraRetorno kGramatica400[] = {
-    {'1', TBolPapelRetorno::Titulo},
+    {'1', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400Tarifa7},
 };
 }  // namespace
 

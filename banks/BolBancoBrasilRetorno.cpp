@@ -468,16 +468,19 @@ void TBolBancoBrasil::LerDetalhe400(const reg::LineReader& r, TBolTitulo& t, Lei
 namespace bol {
 
 
-// The CNAB 400 return grammar (see TBolRegraRetorno).
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1" (and
+// "7" with a seven-digit agreement), each followed by its records "5",
+// which the readers skip: their fields are the bank's, free text, and they
+// stand right after the detail.
 namespace {
 inline constexpr TBolRegraRetorno kGramatica400[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'5', TBolPapelRetorno::Anexo},
+    {'1', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400Tarifa7},
+    {'5', TBolPapelRetorno::Anexo, false, {}, "1"},
 };
 inline constexpr TBolRegraRetorno kGramatica400Convenio7[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'7', TBolPapelRetorno::Titulo},
-    {'5', TBolPapelRetorno::Anexo},
+    {'1', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400Tarifa7},
+    {'7', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400Tarifa7},
+    {'5', TBolPapelRetorno::Anexo, false, {}, "17"},
 };
 }  // namespace
 

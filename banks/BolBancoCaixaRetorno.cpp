@@ -388,12 +388,32 @@ void TBolCaixaEconomica::LerDetalhe400(const reg::LineReader& l, TBolTitulo& t) 
   }
 }
 
-// The CNAB 400 return grammar (see TBolRegraRetorno).
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1" and "7",
+// each followed by its records "3", which the reader skips: their fields
+// are the bank's, free text, and they stand right after the detail.
 namespace {
+using cnab::Data;
+using cnab::Valor400;
+using reg::Conteudo;
+inline constexpr reg::Campo kCamposDetalhe[] = {
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    Data(111, "ddmmyy", "data da ocorrência"),
+    Data(147, "ddmmyy", "data de vencimento"),
+    Valor400(153, "valor do título"),
+    Valor400(176, "despesas de cobrança"),
+    Valor400(215, "valor do IOF"),
+    Valor400(228, "valor do abatimento"),
+    Valor400(241, "valor do desconto"),
+    Valor400(254, "valor pago"),
+    Valor400(267, "valor dos juros de mora"),
+    Valor400(280, "valor de outros créditos"),
+    Data(294, "ddmmyy", "data do crédito"),
+};
+static_assert(reg::Declarada(kCamposDetalhe, 400));
 inline constexpr TBolRegraRetorno kGramatica400[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'7', TBolPapelRetorno::Titulo},
-    {'3', TBolPapelRetorno::Anexo},
+    {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'7', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'3', TBolPapelRetorno::Anexo, false, {}, "17"},
 };
 }  // namespace
 

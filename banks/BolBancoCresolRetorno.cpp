@@ -135,11 +135,14 @@ void TBolBancoCresol::DefineRejeicaoComplementoRetorno(std::string_view ALinha, 
   }
 }
 
-// The CNAB 400 return grammar (see TBolRegraRetorno).
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1", whose
+// fields are where the generic detail has them, each followed by its
+// records "7", which the reader skips: their fields are the bank's, free
+// text, and they stand right after the detail.
 namespace {
 inline constexpr TBolRegraRetorno kGramatica400[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'7', TBolPapelRetorno::Anexo},
+    {'1', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400},
+    {'7', TBolPapelRetorno::Anexo, false, {}, "1"},
 };
 }  // namespace
 

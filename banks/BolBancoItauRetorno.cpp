@@ -170,12 +170,33 @@ void TBolBancoItau::LerMotivos400(const reg::LineReader& r, TBolTitulo& t) {
   for (int pos = 378; pos <= 384; pos += 2) adicionar(pos, pos + 1);
 }
 
-// The CNAB 400 return grammar (see TBolRegraRetorno).
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1", the
+// PIX payload "3" right after its detail (positions 2-391, the payload as
+// the bank writes it), and the records "4", which the reader skips (their
+// fields are the bank's, free text) right after the detail or its "3".
 namespace {
+using cnab::Data;
+using cnab::Valor400;
+using reg::Conteudo;
+inline constexpr reg::Campo kCamposDetalhe[] = {
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    Data(111, "ddmmyy", "data da ocorrência"),
+    Data(147, "ddmmyy", "data de vencimento"),
+    Valor400(153, "valor do título"),
+    Valor400(176, "despesas de cobrança"),
+    Valor400(215, "valor do IOF"),
+    Valor400(228, "valor do abatimento"),
+    Valor400(241, "valor do desconto"),
+    Valor400(254, "valor pago"),
+    Valor400(267, "valor dos juros de mora"),
+    Valor400(280, "valor de outros créditos"),
+    Data(296, "ddmmyy", "data do crédito"),
+};
+static_assert(reg::Declarada(kCamposDetalhe, 400));
 inline constexpr TBolRegraRetorno kGramatica400[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'3', TBolPapelRetorno::Complemento},
-    {'4', TBolPapelRetorno::Anexo},
+    {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'3', TBolPapelRetorno::Complemento, false, {}, "1"},
+    {'4', TBolPapelRetorno::Anexo, false, {}, "13"},
 };
 }  // namespace
 

@@ -156,11 +156,30 @@ void TBolBancoUnicredES::DefineCanalLiquidacaoRetorno240(std::string_view ALinha
   Titulo.ValorOutrasDespesas = Money();
 }
 
-// The CNAB 400 return grammar (see TBolRegraRetorno).
+// The CNAB 400 return grammar (see TBolRegraRetorno): details "1", each
+// followed by its records "5", which the reader skips: their fields are
+// the bank's, free text, and they stand right after the detail.
 namespace {
+using cnab::Data;
+using cnab::Valor400;
+using reg::Conteudo;
+inline constexpr reg::Campo kCamposDetalhe[] = {
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    Data(111, "ddmmyy", "data da ocorrência"),
+    Data(147, "ddmmyy", "data de vencimento"),
+    Valor400(153, "valor do título"),
+    Data(176, "ddmmyy", "data do crédito"),
+    {182, 188, Conteudo::DigitosOuBrancos, {}, "despesas de cobrança"},
+    Valor400(228, "valor do abatimento"),
+    Valor400(241, "valor do desconto"),
+    Valor400(254, "valor pago"),
+    Valor400(267, "valor dos juros de mora"),
+    Valor400(306, "valor recebido"),
+};
+static_assert(reg::Declarada(kCamposDetalhe, 400));
 inline constexpr TBolRegraRetorno kGramatica400[] = {
-    {'1', TBolPapelRetorno::Titulo},
-    {'5', TBolPapelRetorno::Anexo},
+    {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'5', TBolPapelRetorno::Anexo, false, {}, "1"},
 };
 }  // namespace
 

@@ -71,11 +71,15 @@ enum class TBolPapelRetorno : std::uint8_t {
 // the fields its reader turns into values and the fillers); every record
 // of the type is checked against it, so that a record damaged into another
 // type fails that type's declaration instead of being taken for it.
+// A completing or following record may also say right after which record
+// types it stands (Segue): one standing anywhere else, a title record
+// damaged into its type say, refuses the file.
 struct TBolRegraRetorno {
   char Tipo;
   TBolPapelRetorno Papel;
   bool Obrigatorio = false;  // a Complemento every title must have
   std::span<const reg::Campo> Campos{};
+  std::string_view Segue{};  // the types it stands right after; empty: after any record of its title
 };
 using TBolGramaticaRetorno = std::span<const TBolRegraRetorno>;
 
@@ -109,6 +113,24 @@ inline constexpr reg::Campo kCamposDetalhe400[] = {
     Data(296, "ddmmyy", "data do crédito"),
 };
 static_assert(reg::Declarada(kCamposDetalhe400, 400));
+// A CNAB 400 detail whose credit date stands at 176-181 and the fee, in
+// seven digits, at 182-188 (Banco do Brasil, Sicoob).
+inline constexpr reg::Campo kCamposDetalhe400Tarifa7[] = {
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    Data(111, "ddmmyy", "data da ocorrência"),
+    Data(147, "ddmmyy", "data de vencimento"),
+    Valor400(153, "valor do título"),
+    Data(176, "ddmmyy", "data do crédito"),
+    {182, 188, Conteudo::DigitosOuBrancos, {}, "despesas de cobrança"},
+    Valor400(189, "outras despesas"),
+    Valor400(215, "valor do IOF"),
+    Valor400(228, "valor do abatimento"),
+    Valor400(241, "valor do desconto"),
+    Valor400(254, "valor pago"),
+    Valor400(267, "valor dos juros de mora"),
+    Valor400(280, "valor de outros créditos"),
+};
+static_assert(reg::Declarada(kCamposDetalhe400Tarifa7, 400));
 // CNAB 400 detail "4", PIX data: the location (29-105) and the txid
 // (106-140), nothing after them.
 inline constexpr reg::Campo kCamposPix400[] = {

@@ -132,6 +132,8 @@ class TitulosDoArquivo {
   // A refusal names the record by the prefix and its type ("registro tipo
   // 4", "segmento U"), and the title record it lacks by `titulo`.
   [[gnu::always_inline]] void Tomar(const TBolRegraRetorno& regra, int numero, std::string_view titulo) {
+    const char anterior = anterior_;
+    anterior_ = regra.Tipo;
     switch (regra.Papel) {
       case TBolPapelRetorno::Titulo:
         Encerrar();
@@ -144,11 +146,13 @@ class TitulosDoArquivo {
         if (!temTitulo_ || complementos_.test(static_cast<unsigned char>(regra.Tipo)))
           SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
         complementos_.set(static_cast<unsigned char>(regra.Tipo));
-        return;
+        break;
       case TBolPapelRetorno::Anexo:
         if (!temTitulo_) SemTitulo(numero, prefixo_ + regra.Tipo, titulo);
-        return;
+        break;
     }
+    if (!regra.Segue.empty() && regra.Segue.find(anterior) == std::string_view::npos)
+      ForaDoLugar(numero, regra, anterior);
   }
   // The current title ends (another starts, its batch or the file ends):
   // it must have every completing record the grammar demands.
@@ -158,10 +162,23 @@ class TitulosDoArquivo {
   void Reiniciar() {
     Encerrar();
     temTitulo_ = false;
+    anterior_ = 0;
     complementos_.reset();
   }
 
  private:
+  // A record that stands after a type its rule does not follow.
+  [[noreturn]] void ForaDoLugar(int numero, const TBolRegraRetorno& regra, char anterior) const {
+    std::string depoisDe;
+    for (const char t : regra.Segue) {
+      if (!depoisDe.empty()) depoisDe += " ou ";
+      depoisDe += prefixo_ + t;
+    }
+    throw EBolError(Linha(numero) + prefixo_ + regra.Tipo + " depois de um " + prefixo_ + anterior +
+                    "; ele só vem logo depois de um " + depoisDe +
+                    "; o arquivo de retorno perdeu um registro ou está danificado");
+  }
+
   void ConferirComplementos() {
     for (const TBolRegraRetorno& r : gramatica_) {
       if (!r.Obrigatorio || complementos_.test(static_cast<unsigned char>(r.Tipo))) continue;
@@ -176,6 +193,7 @@ class TitulosDoArquivo {
   bool temTitulo_ = false;
   int linhaTitulo_ = 0;
   char tipoTitulo_ = 0;
+  char anterior_ = 0;  // the type of the record taken last
   std::bitset<256> complementos_;  // the completing records of the current title, by their type's byte
 };
 

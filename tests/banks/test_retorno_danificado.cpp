@@ -615,18 +615,29 @@ TEST(RetornoDanificado, BrancoNoValorEDataImpossivelRecusados) {
 // title (the PIX data "4" of the generic layout and of BS2 and Nordeste)
 // fits none of that record's declaration: refused naming its line, never
 // taken for the title before it (whose PIX payload it would become).
+// Every layout's completing and following records stand only right after
+// the records their grammar says: a title record right after one of them,
+// turned into that same type, is refused there too.
 TEST(RetornoDanificado, TituloFeitoComplementoRecusado) {
   for (const Retorno& r : Retornos()) {
     SCOPED_TRACE(r.caso);
     const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
     if (Cnab240(original)) continue;
     const Gramatica400& g = GramaticaDe(r);
-    if (std::string_view(g.outros) != "4") continue;
     const std::vector<std::size_t> titulos = TitulosDe(original);
     if (titulos.size() < 2) continue;
-    std::vector<std::string> d = original;
-    d[titulos.back()][0] = '4';
-    Recusado(r, d, titulos.back(), "título feito registro 4");
+    if (std::string_view(g.outros) == "4") {
+      std::vector<std::string> d = original;
+      d[titulos.back()][0] = '4';
+      Recusado(r, d, titulos.back(), "título feito registro 4");
+    }
+    for (const std::size_t t : titulos) {
+      const char anterior = original[t - 1][0];
+      if (std::string_view(g.outros).find(anterior) == std::string_view::npos) continue;
+      std::vector<std::string> d = original;
+      d[t][0] = anterior;
+      Recusado(r, d, t, std::string("título depois de um registro ") + anterior + " feito registro " + anterior);
+    }
   }
 }
 
