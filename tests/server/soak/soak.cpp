@@ -133,6 +133,10 @@ constexpr const char* kEsperadas[] = {
     "Baixa(s) efetuda(s) com sucesso",
     "possui duplicatas com situação irregular",
     "Este retorno já foi processado",
+    // A return whose every occurrence is irregular (its remittance reused
+    // or cancelled since): each receivable listed with its reason, which
+    // the money invariants then hold against the bank's own record.
+    "Nenhuma ocorrência deste retorno pode ser aplicada",
     "É necessário selecionar no mínimo uma duplicata",
     "Deseja realmente reutilizar as duplicatas selecionadas",
     "Deseja realmente cancelar",
