@@ -1044,7 +1044,13 @@ class Soak {
         if (p.caso != CasoPagamento::MenorAlemDaMargem)
           falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada; irregular: %1")
                               .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
-        else if (!motivo.contains(QLatin1String("Pagamento menor que o devido")))
+        else if (!motivo.contains(QLatin1String("Pagamento menor que o devido")) &&
+                 !saidasRetorno_.value(p.retorno).contains(QRegularExpression(
+                     QStringLiteral("Duplicata %1 \\(filial \\d+\\), ocorrência \\d+: Pagamento menor que o devido")
+                         .arg(QRegularExpression::escape(num)))))
+          // A return none of whose occurrences can be applied is refused
+          // whole, and its message names each receivable with its reason:
+          // listed there, not in the database.
           falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"Pagamento menor que o devido\" (%1)")
                               .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
       } else if (!listada) {
