@@ -433,8 +433,10 @@ int TImportacaoRetorno::ImportarBoleto(TImportacao& imp) {
   // The checks of the whole file come once every title has been walked: a
   // file they refuse leaves nothing, the transaction of the walk (and the
   // bank occurrence codes it registered) rolled back and the datasets
-  // emptied. A failure of the walk itself ends the import as in the
-  // component's path: the codes registered stay, and so do the rows so far.
+  // emptied. A failure of the walk itself ends the import with the bank
+  // occurrence codes registered so far kept, but never the rows so far: the
+  // titles after the failure were not read and the whole file was never
+  // checked, so what was read must not be processed as if it were the file.
   const bool leCedente = boleto_.LeCedenteRetorno;
   boleto_.LeCedenteRetorno = false;
   int quantidade = 0;
@@ -462,15 +464,15 @@ int TImportacaoRetorno::ImportarBoleto(TImportacao& imp) {
     transacao.Commit();
   } catch (const bol::EBolError& e) {
     boleto_.LeCedenteRetorno = leCedente;
-    if (falhaNaCaminhada) throw;
     DescartarLeitura();
+    if (falhaNaCaminhada) throw;
     // Sicoob's layout is always read against the account: its refusal is
     // the reader's own.
     if (!leCedente) throw;
     RecusarArquivo(imp.conta, conteudo.Bytes(), e);
   } catch (...) {
     boleto_.LeCedenteRetorno = leCedente;
-    if (!falhaNaCaminhada) DescartarLeitura();
+    DescartarLeitura();
     throw;
   }
   boleto_.LeCedenteRetorno = leCedente;
