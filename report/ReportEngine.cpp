@@ -657,10 +657,10 @@ class Layout {
       }
     };
     const size_t chunks = (waiting + kQrChunk - 1) / kQrChunk;
-    const int helpers = static_cast<int>(std::min(static_cast<size_t>(cores - 1), chunks - 1));
+    const int sideThreads = static_cast<int>(std::min(static_cast<size_t>(cores - 1), chunks - 1));
     std::optional<TSideWork> side;
     try {
-      side.emplace(helpers, work);
+      side.emplace(sideThreads, work);
     } catch (...) {
       // The side threads could not be asked: this thread encodes them all.
     }

@@ -94,11 +94,11 @@ TSideThreads& SideThreads() {
 
 int ProcessCores() { return std::max(1, QThread::idealThreadCount()); }
 
-TSideWork::TSideWork(int helpers, std::function<void()> work) : job_(std::make_shared<TJob>()) {
+TSideWork::TSideWork(int sideThreads, std::function<void()> work) : job_(std::make_shared<TJob>()) {
   job_->work = std::move(work);
-  if (helpers <= 0) return;
+  if (sideThreads <= 0) return;
   try {
-    SideThreads().Add(job_, helpers);
+    SideThreads().Add(job_, sideThreads);
   } catch (...) {
     // Fewer copies were queued (no memory for more): the job stays open
     // for those, and the caller does the rest itself.

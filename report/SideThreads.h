@@ -14,7 +14,7 @@ namespace report {
 // container's limit), not the machine's; at least 1.
 int ProcessCores();
 
-// `work` run on up to `helpers` side threads at once, beside the caller.
+// `work` run on up to `sideThreads` side threads at once, beside the caller.
 // Each copy of `work` takes its share of a job from what the caller and the
 // other copies have not taken yet, so a copy that starts late (every side
 // thread busy with another job) finds less or nothing to do; Wait() closes
@@ -25,7 +25,7 @@ int ProcessCores();
 // `work` must not throw: it keeps its own failures for the caller.
 class TSideWork {
  public:
-  TSideWork(int helpers, std::function<void()> work);
+  TSideWork(int sideThreads, std::function<void()> work);
   ~TSideWork() { Wait(); }
   TSideWork(const TSideWork&) = delete;
   TSideWork& operator=(const TSideWork&) = delete;

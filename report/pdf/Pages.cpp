@@ -41,10 +41,10 @@ void TPageDrawing::Give(std::span<const TPreparedItem> items, std::function<void
   changed_.notify_all();
 }
 
-void TPageDrawing::StartSideThreads(int helpers) {
+void TPageDrawing::StartSideThreads(int sideThreads) {
   if (side_) return;
   try {
-    side_.emplace(helpers, [this] { Help(); });
+    side_.emplace(sideThreads, [this] { Help(); });
   } catch (...) {
     // No side threads (no memory for the job): the document's thread
     // takes every step itself.

@@ -90,8 +90,8 @@ class TPageDrawing {
   // drawing ends; `complete` (if any) is called before they are read.
   void Give(std::span<const TPreparedItem> items, std::function<void()> complete);
 
-  // Up to `helpers` side threads take steps from now on.
-  void StartSideThreads(int helpers);
+  // Up to `sideThreads` side threads take steps from now on.
+  void StartSideThreads(int sideThreads);
 
   // Every page given: writes them into the document in order. False when
   // one cannot be drawn by this writer (a text's font cannot be embedded);
