@@ -144,6 +144,12 @@ inline constexpr reg::Campo kCamposSegmentoT[] = {
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Data(74, "ddmmyyyy", "data de vencimento"),
     Valor240(82, "valor nominal do título"),
+    // The company's control text (106-130) and the payer's name (149-188)
+    // are free; the numbers around them show a shift that a free text hides.
+    {131, 132, Conteudo::DigitosOuBrancos, {}, "código da moeda"},
+    {133, 133, Conteudo::DigitosOuBrancos, {}, "tipo de inscrição do pagador"},
+    {134, 148, Conteudo::DigitosOuBrancos, {}, "número de inscrição do pagador"},
+    {189, 198, Conteudo::DigitosOuBrancos, {}, "número do contrato"},
     Valor240(199, "valor da tarifa"),
     {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
 };

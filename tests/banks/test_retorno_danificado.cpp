@@ -501,6 +501,46 @@ TEST(RetornoDanificado, CaractereInseridoEDeslocandoOsCamposRecusado) {
   }
 }
 
+// A segment T whose tail after the due date is all numbers and blanks that
+// a shift moves onto numbers and blanks again (contract in zeros, no
+// reason code, as a bank writes a plain entry or liquidation): a digit
+// inserted in the free control text (106-130), the line's last blank given
+// up, turns a fee of 2.10 into 0.21 unless the numbers between the control
+// text and the fee are checked. The undamaged record is read.
+TEST(RetornoDanificado, DeslocamentoDepoisDoTextoLivreDoSegmentoTRecusado) {
+  std::vector<std::string> provados;
+  for (const Retorno& r : Retornos()) {
+    std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    if (!Cnab240(original)) continue;
+    SCOPED_TRACE(r.caso);
+    std::vector<std::size_t> titulos;
+    for (const std::size_t t : TitulosDe(original)) {
+      std::string& l = original[t];
+      l.replace(105, 25, PadRight("1001,A,1,6693,127", 25, ' '));  // the control text
+      l.replace(130, 3, "090");                                       // currency, registration type
+      l.replace(133, 15, std::string(15, '0'));                       // registration
+      l.replace(188, 10, std::string(10, '0'));                       // contract
+      l.replace(213, 27, std::string(27, ' '));                       // no reason code; the blank tail
+      titulos.push_back(t);
+    }
+    if (titulos.empty()) continue;
+    const Leitura lida = Ler(r, Juntar(original));
+    if (!lida.erro.empty()) continue;  // a layout that reads those positions as its own
+    provados.push_back(r.caso);
+    for (const std::size_t t : titulos)
+      for (const std::size_t pos : {82, 100, 110, 124, 131, 140}) {
+        std::vector<std::string> d = original;
+        d[t].insert(pos - 1, 1, '0');
+        d[t].pop_back();  // the blank tail gives up one blank
+        Recusado(r, d, t, "'0' inserido na posição " + std::to_string(pos) + " da linha " + std::to_string(t + 1));
+      }
+  }
+  // The generic layout reads this shape: the damage was really tried.
+  EXPECT_TRUE(std::any_of(provados.begin(), provados.end(),
+                          [](const std::string& c) { return c.find("generic") != std::string::npos; }))
+      << "nenhum retorno CNAB 240 genérico lido na forma do teste";
+}
+
 // A record's sequence number that does not count the records (CNAB 400:
 // 395-400, from the header's 1; CNAB 240: 9-13 of a detail, from 1 in each
 // batch) is a record lost, repeated or moved: refused naming the line.
