@@ -505,12 +505,14 @@ int TImportacaoRetorno::ImportarCobreBemX(TImportacao& imp) {
   AdicionarSegmentosW(imp);
   // One transaction for the walk keeps its statements prepared. It is
   // committed however the walk ends: the bank occurrence codes registered
-  // on the way stay, as when each was committed at once.
+  // on the way stay, as when each was committed at once. A failure of the
+  // walk leaves no rows: the occurrences after it were never walked, so
+  // those before it must not be processed as if they were the whole file.
   TTransactionScope transacao(ctx_.Conexao);
   try {
     for (int i = 0; i < quantidade; ++i) Processar(imp, i, OcorrenciaCobreBemX(i));
   } catch (...) {
-    AdicionarIrregularesAdiados(imp);
+    DescartarLeitura();
     transacao.Commit();
     throw;
   }

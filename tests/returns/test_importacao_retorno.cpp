@@ -593,7 +593,10 @@ TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
               ElementsAre("02|Entrada confirmada|02|7", "06|Liquidação||2", "10|Baixa solicitada|-1|Q"));
 }
 
-TEST(ImportacaoRetornoCobreBemX, DataInvalidaEncerraAImportacaoMantendoAsLinhas) {
+// A failure of the walk on the second occurrence ends the import with its
+// message and leaves none of the rows of the first: the walk never reached
+// the rest of the file.
+TEST(ImportacaoRetornoCobreBemX, DataInvalidaEncerraAImportacaoSemLinhas) {
   testdb::TestDatabase db;
   db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1"));
   QSqlDatabase con = db.Connect();
@@ -621,8 +624,9 @@ TEST(ImportacaoRetornoCobreBemX, DataInvalidaEncerraAImportacaoMantendoAsLinhas)
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("'31/02/2025' não é uma data válida."));
   }
-  EXPECT_THAT(Linhas(dados.cdsDuplIrregular(), QStringLiteral("MOTIVO_DI")),
-              ElementsAre("A Duplicata não foi exportada pelo sistema."));
+  EXPECT_TRUE(dados.cdsDuplIrregular().IsEmpty());
+  EXPECT_TRUE(dados.cdsOcorrencias().IsEmpty());
+  EXPECT_TRUE(dados.cdsTarifas().IsEmpty());
   EXPECT_TRUE(mensagens.Mostradas().empty());
 }
 

@@ -363,45 +363,6 @@ TEST_F(RetornoTela, RefusalsKeepTheData) {
   EXPECT_EQ(Valor(con_, "SELECT COUNT(*) FROM RETORNO_COBRANCA"), "0");
 }
 
-// The database fails while the import walks the file's second title: the
-// ERP refuses to register the bank's code 02 of the entry of receivable 3,
-// after the payment of receivable 1 was walked and its code 06 registered.
-// The error is shown and nothing of the file stays on the screen (the rest
-// of it was never read nor the whole file checked), so "Processar" applies
-// nothing; the code registered for the first title stays.
-TEST_F(RetornoTela, WalkFailureOnALaterTitleLeavesNothingToProcess) {
-  inst_.Erp().Exec("CREATE EXCEPTION E_OCORRENCIA_RECUSADA 'ocorrência 02 do banco 237 recusada pelo ERP'");
-  inst_.Erp().Exec(
-      "CREATE TRIGGER T_RECUSA_OCORRENCIA FOR OCORRBCO BEFORE INSERT AS BEGIN "
-      "IF (NEW.COD_OC = '02' AND NEW.BANCO_OC = '237') THEN EXCEPTION E_OCORRENCIA_RECUSADA; END");
-  tela_->SelecionarConta(2);
-  tela_->edtArquivoRetorno()->setText(ArquivoRetorno());
-  tela_->btImportar()->click();
-
-  ASSERT_EQ(mensagens_.Mostradas().size(), 1u) << Textos().join('\n').toStdString();
-  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
-  EXPECT_TRUE(mensagens_.Mostradas()[0].Texto.contains("ocorrência 02 do banco 237 recusada pelo ERP"))
-      << Textos().join('\n').toStdString();
-  EXPECT_EQ(tela_->dbgDup()->model()->rowCount(), 0);
-  EXPECT_TRUE(tela_->cdsOcorrencias().IsEmpty());
-  EXPECT_TRUE(tela_->cdsTarifas().IsEmpty());
-  EXPECT_TRUE(tela_->cdsDuplIrregular().IsEmpty());
-  EXPECT_EQ(Linhas(con_, "SELECT COD_OC, SIT_OC, PROCEDIMENTO_OC FROM OCORRBCO WHERE BANCO_OC = '237'"),
-            QStringList({"06|-1|Q"}));
-
-  mensagens_.Limpar();
-  tela_->btnProcessar()->click();
-  EXPECT_EQ(Textos(), QStringList({"É necessário importar as duplicatas antes de realizar a baixa."}));
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 3) ORDER BY ID_DP"),
-            QStringList({"1|A|0", "3|A|0"}));
-  EXPECT_EQ(Linhas(con_,
-                   "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 2 "
-                   "ORDER BY COD_RD"),
-            QStringList({"10|E", "11|E"}));
-  for (const char* tabela : {"RECEBTO", "BXINTEG", "LANCTO", "TARIFAS_DUPLIC", "RETORNO_COBRANCA"})
-    EXPECT_EQ(Valor(con_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), "0") << tabela;
-}
-
 // The return report as a clerk files it: the PDF written by "Imprimir" read
 // back with pdftotext -layout. Every column header stands whole on one line,
 // and the longest client name the ERP holds, the nosso número, the
@@ -1130,6 +1091,88 @@ INSTANTIATE_TEST_SUITE_P(Retornos, RetornoPontaAPonta, ::testing::ValuesIn(kCaso
                            for (const char ch : std::string(i.param.nome))
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
+                         });
+
+// ---------------------------------------------------------------------------
+// The database fails while the import walks the file's second title: the
+// ERP refuses to register the bank's code 02 of the entry of receivable 3,
+// after the payment of receivable 1 was walked and its code 06 registered.
+// The error is shown and nothing of the file stays on the screen (the rest
+// of it was never walked nor the whole file checked), so "Processar" applies
+// nothing; the code registered for the first title stays. The same file is
+// read by the boleto model or by the CobreBemX component.
+class FalhaNaCaminhada : public RetornoTela, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    RetornoTela::SetUp();
+    tela_->SetCobreBemX(&cobreBemX_);
+  }
+
+  // The payment of receivable 1 and the entry of receivable 3, as the
+  // component hands them over.
+  void ContaDoComponente() {
+    inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 2");
+    dm_.AtualizarContasCobranca();
+    TCobreBemXOcorrencia pagamento;
+    pagamento.NumeroControle = "000101,A,1,1,2";
+    pagamento.CodigoOcorrencia = "06";
+    pagamento.DataOcorrencia = "15/03/2025";
+    pagamento.DataCredito = "17/03/2025";
+    pagamento.ValorDocumento = M("1500.75");
+    pagamento.ValorPago = M("1500.75");
+    pagamento.ValorCredito = M("1498.65");
+    pagamento.ValorTaxaCobranca = M("2.1");
+    pagamento.Pagamento = true;
+    TCobreBemXOcorrencia entrada;
+    entrada.NumeroControle = "000102,A,1,3,2";
+    entrada.CodigoOcorrencia = "02";
+    entrada.DataOcorrencia = "15/03/2025";
+    entrada.ValorDocumento = M("2345.6");
+    cobreBemX_.Preparadas = {pagamento, entrada};
+  }
+
+  TCobreBemXPreparado cobreBemX_;
+};
+
+TEST_P(FalhaNaCaminhada, LeavesNothingToProcess) {
+  if (GetParam()) ContaDoComponente();
+  inst_.Erp().Exec("CREATE EXCEPTION E_OCORRENCIA_RECUSADA 'ocorrência 02 do banco 237 recusada pelo ERP'");
+  inst_.Erp().Exec(
+      "CREATE TRIGGER T_RECUSA_OCORRENCIA FOR OCORRBCO BEFORE INSERT AS BEGIN "
+      "IF (NEW.COD_OC = '02' AND NEW.BANCO_OC = '237') THEN EXCEPTION E_OCORRENCIA_RECUSADA; END");
+  tela_->SelecionarConta(2);
+  tela_->edtArquivoRetorno()->setText(ArquivoRetorno());
+  tela_->btImportar()->click();
+
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u) << Textos().join('\n').toStdString();
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
+  EXPECT_TRUE(mensagens_.Mostradas()[0].Texto.contains("ocorrência 02 do banco 237 recusada pelo ERP"))
+      << Textos().join('\n').toStdString();
+  EXPECT_EQ(tela_->dbgDup()->model()->rowCount(), 0);
+  EXPECT_TRUE(tela_->cdsOcorrencias().IsEmpty());
+  EXPECT_TRUE(tela_->cdsTarifas().IsEmpty());
+  EXPECT_TRUE(tela_->cdsDuplIrregular().IsEmpty());
+  EXPECT_EQ(Linhas(con_, "SELECT COD_OC, SIT_OC, PROCEDIMENTO_OC FROM OCORRBCO WHERE BANCO_OC = '237'"),
+            QStringList({"06|-1|Q"}));
+
+  mensagens_.Limpar();
+  tela_->btnProcessar()->click();
+  EXPECT_EQ(Textos(), QStringList({kNadaAProcessar}));
+  EXPECT_EQ(
+      Linhas(con_,
+             "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 3) ORDER BY ID_DP"),
+      QStringList({"1|A|0", "3|A|0"}));
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = 2 "
+                   "ORDER BY COD_RD"),
+            QStringList({"10|E", "11|E"}));
+  for (const char* tabela : {"RECEBTO", "BXINTEG", "LANCTO", "TARIFAS_DUPLIC", "RETORNO_COBRANCA"})
+    EXPECT_EQ(Valor(con_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), "0") << tabela;
+}
+
+INSTANTIATE_TEST_SUITE_P(Leitores, FalhaNaCaminhada, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "CobreBemX" : "Boleto");
                          });
 
 }  // namespace
