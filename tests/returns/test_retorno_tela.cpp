@@ -1101,7 +1101,7 @@ INSTANTIATE_TEST_SUITE_P(Retornos, RetornoPontaAPonta, ::testing::ValuesIn(kCaso
 // of it was never walked nor the whole file checked), so "Processar" applies
 // nothing; the code registered for the first title stays. The same file is
 // read by the boleto model or by the CobreBemX component.
-class FalhaNaCaminhada : public RetornoTela, public ::testing::WithParamInterface<bool> {
+class RetornoFalhaNaCaminhada : public RetornoTela, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     RetornoTela::SetUp();
@@ -1134,7 +1134,7 @@ class FalhaNaCaminhada : public RetornoTela, public ::testing::WithParamInterfac
   TCobreBemXPreparado cobreBemX_;
 };
 
-TEST_P(FalhaNaCaminhada, LeavesNothingToProcess) {
+TEST_P(RetornoFalhaNaCaminhada, LeavesNothingToProcess) {
   if (GetParam()) ContaDoComponente();
   inst_.Erp().Exec("CREATE EXCEPTION E_OCORRENCIA_RECUSADA 'ocorrência 02 do banco 237 recusada pelo ERP'");
   inst_.Erp().Exec(
@@ -1170,7 +1170,7 @@ TEST_P(FalhaNaCaminhada, LeavesNothingToProcess) {
     EXPECT_EQ(Valor(con_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabela)), "0") << tabela;
 }
 
-INSTANTIATE_TEST_SUITE_P(Leitores, FalhaNaCaminhada, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Leitores, RetornoFalhaNaCaminhada, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return std::string(i.param ? "CobreBemX" : "Boleto");
                          });
