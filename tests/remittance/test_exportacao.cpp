@@ -7,10 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <future>
-#include <thread>
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
@@ -20,6 +17,7 @@
 #include "remittance/ArquivoPendente.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "tests/accounts/CobreBemXFalso.h"
+#include "tests/data/ConcurrentTransaction.h"
 #include "tests/remittance/ExportacaoTeste.h"
 
 namespace {
@@ -258,21 +256,10 @@ TEST_F(Exportacao, OutraEstacaoExportandoAMesmaConta) {
   Selecao();
   // Another workstation, on a connection of its own, is in the middle of an
   // export over the same bank account: its transaction holds the account's
-  // row for a moment, then ends.
-  std::promise<void> tomada;
-  std::thread outra([&] {
-    {
-      QSqlDatabase c = OpenFirebird(QStringLiteral("outra_estacao"), db_.Path());
-      c.transaction();
-      QSqlQuery q(c);
-      q.exec(QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"));
-      tomada.set_value();
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      c.commit();
-    }
-    CloseFirebird(QStringLiteral("outra_estacao"));
-  });
-  tomada.get_future().wait();
+  // row until this export waits for it, then commits.
+  testdb::ConcurrentTransaction outra(
+      db_.Path(), QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"),
+      QStringLiteral("CONTA"));
   QString mensagem;
   try {
     exportacao_.Exportar(ctx_, *selecao_);
@@ -281,7 +268,7 @@ TEST_F(Exportacao, OutraEstacaoExportandoAMesmaConta) {
   } catch (const std::exception& e) {
     mensagem = QString::fromUtf8(e.what());
   }
-  outra.join();
+  EXPECT_EQ(outra.Finish(), QString());
   EXPECT_EQ(mensagem,
             "Outra estação está gerando uma remessa desta conta. Aguarde o término e tente novamente.");
   EsperarNadaGravado();

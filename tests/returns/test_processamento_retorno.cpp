@@ -5,16 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSqlQuery>
-#include <chrono>
-#include <future>
-#include <thread>
 #include <QTemporaryDir>
 
 #include "data/DPrinc.h"
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "returns/ProcessamentoRetorno.h"
+#include "tests/data/ConcurrentTransaction.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/RetornoTeste.h"
 
@@ -260,26 +257,15 @@ TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
   t.FieldByName("CODIGO_TA").SetAsString("06");
   t.Post();
 
-  // The other processing: its own connection on another thread settles
-  // receivable 8 and commits once this run is waiting for the row (or
-  // before, if the run is slow to get there: either way the run must not
-  // settle it again).
-  std::promise<void> travada;
-  std::thread outra([&, caminho = inst_.Erp().Path()] {
-    {
-      QSqlDatabase db = OpenFirebird(QStringLiteral("outra-baixa"), caminho);
-      db.transaction();
-      QSqlQuery q(db);
-      q.exec("UPDATE DUPLICATAS SET STATUS_DP = 'Q', TOTALPAGO_DP = 350 WHERE ID_DP = 8");
-      travada.set_value();
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      db.commit();
-    }
-    CloseFirebird(QStringLiteral("outra-baixa"));
-  });
-  travada.get_future().wait();
+  // The other processing: its own connection settles receivable 8 and
+  // commits once this run is waiting for the row; the run must not settle
+  // it again.
+  testdb::ConcurrentTransaction outra(
+      inst_.Erp().Path(),
+      QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = 'Q', TOTALPAGO_DP = 350 WHERE ID_DP = 8"),
+      QStringLiteral("DUPLICATAS"));
   const bool confirmado = proc_.Processar(Entrada(), {});
-  outra.join();
+  EXPECT_EQ(outra.Finish(), QString());
 
   EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
   EXPECT_EQ(Valor(con_, "SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = 8"), "Q|350");
@@ -306,25 +292,15 @@ TEST_F(ProcessamentoRetorno, FeeKeyTakenAtTheSameTimeIsListedNotRolledBack) {
   t.FieldByName("ORD_TA").SetAsString("0");
   t.Post();
 
-  std::promise<void> gravada;
-  std::thread outra([&, caminho = inst_.Erp().Path()] {
-    {
-      QSqlDatabase db = OpenFirebird(QStringLiteral("outra-tarifa"), caminho);
-      db.transaction();
-      QSqlQuery q(db);
-      q.exec(
-          "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, DATA_TA, "
-          "ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000000', '0', 1, '001', '28', 'RET.0105.TXT', "
-          "'2024-03-14', 0, 2, 0.25)");
-      gravada.set_value();
-      std::this_thread::sleep_for(std::chrono::milliseconds(800));
-      db.commit();
-    }
-    CloseFirebird(QStringLiteral("outra-tarifa"));
-  });
-  gravada.get_future().wait();
+  testdb::ConcurrentTransaction outra(
+      inst_.Erp().Path(),
+      QStringLiteral(
+          "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, "
+          "DATA_TA, ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000000', '0', 1, '001', '28', "
+          "'RET.0105.TXT', '2024-03-14', 0, 2, 0.25)"),
+      QStringLiteral("TARIFAS_DUPLIC"));
   const bool confirmado = proc_.Processar(Entrada(), {});
-  outra.join();
+  EXPECT_EQ(outra.Finish(), QString());
 
   EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
   EXPECT_EQ(Linhas(con_, "SELECT NUM_TA, ID_DUPLICATAS_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY NUM_TA"),
