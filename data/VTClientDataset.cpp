@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "ErrosBanco.h"
 #include "FbConnection.h"
 #include "OperacaoEmAndamento.h"
 
@@ -92,7 +93,15 @@ class TApplyContext {
   void Run(const QString& sql, const QVariantList& values, bool expectOne) const {
     const std::shared_ptr<QSqlQuery> q = PreparedStatement(db, sql);
     for (int i = 0; i < values.size(); ++i) q->bindValue(i, values.at(i));
-    if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
+    if (!q->exec()) {
+      const QString message = DatabaseMessage(q->lastError());
+      // An update or delete that waited for another station's transaction
+      // on the same row, which then committed: the row is no longer as it
+      // was read, as when the comparison of the original values finds it
+      // changed.
+      if (expectOne && TipoErroBanco(message) == TTipoErroBanco::Conflito) throw ERegistroAlterado();
+      throw EDatabaseError(message);
+    }
     if (!expectOne) return;
     const int affected = q->numRowsAffected();
     if (affected == 0) throw ERegistroAlterado();

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "data/VTClientDataset.h"
+#include "tests/data/ConcurrentTransaction.h"
 #include "tests/data/TestDatabase.h"
 
 namespace {
@@ -280,6 +281,31 @@ TEST_F(ClientDataSet, SaveFromAnOldReadIsRefusedAndReadAgain) {
     }
     EXPECT_EQ(Scalar(theirs, c.check).toString().trimmed(), c.expected);
   }
+}
+
+// Another station's transaction holds the row, changed and not yet
+// committed, when this one saves: the save waits for it, and once it has
+// committed the save is refused like one from an old read (the database's
+// own "update conflicts" text is never what the user sees).
+TEST_F(ClientDataSet, SaveThatWaitedForAnotherStationsCommitIsRefusedAndReadAgain) {
+  TVTClientDataSet ds;
+  OpenReceivables(ds);
+  ASSERT_TRUE(ds.Locate("ID_DP", {3}));
+  Set(ds, "SIT_DP", "05");
+  testdb::ConcurrentTransaction outra(erp.Path(), "UPDATE DUPLICATAS SET SIT_DP = '07' WHERE ID_DP = 3",
+                                      "DUPLICATAS");
+  try {
+    ds.ApplyUpdates();
+    ADD_FAILURE() << "applied";
+  } catch (const ERegistroAlterado&) {
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    ASSERT_TRUE(ds.Locate("ID_DP", {3}));
+    EXPECT_EQ(ds.FieldByName("SIT_DP").AsString().trimmed(), "07");
+  } catch (const EDatabaseError& e) {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  EXPECT_EQ(outra.Finish(), QString());
+  EXPECT_EQ(Scalar(db, "SELECT SIT_DP FROM DUPLICATAS WHERE ID_DP = 3").toString().trimmed(), "07");
 }
 
 // One refused row refuses the whole apply: the rows before it in the log
