@@ -306,7 +306,7 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
     TResultadoProcessamento resultado;
     const std::vector<TLinha> linhas =
         PrimeiraPassagem(entrada, baixa, resultado.NaoProcessadas, resultado.JaAplicadas);
-    if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas, resultado.JaAplicadas);
+    if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas, resultado.NaoProcessadas, resultado.JaAplicadas);
     const int codRetorno = GravarRetornoCobranca(entrada);
     SegundaPassagem(codRetorno, linhas);
     GravarIrregulares(codRetorno);
@@ -409,7 +409,8 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   return linhas;
 }
 
-void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QStringList& jaAplicadas) {
+void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QStringList& naoProcessadas,
+                                          QStringList& jaAplicadas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   // The fees of the occurrences left out: their receivable, code and date.
   QSet<QString> omitidas;
@@ -432,20 +433,49 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
                           .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", ")));
   const int cID = ds.FieldByName("ID_DUPLICATAS_TA").Index();
   const int cCodigo = ds.FieldByName("CODIGO_TA").Index();
+  const int cFilial = ds.FieldByName("FILIAL_TA").Index();
+  const int cBanco = ds.FieldByName("BANCO_TA").Index();
+  const int cData = ds.FieldByName("DATA_TA").Index();
+  // The receivable's row, held as the occurrences hold theirs: a fee with
+  // no occurrence applied in this run (the entry confirmation of a title
+  // already settled, say) is otherwise stored by two processings of one
+  // return under two names at once, each under its own file name.
+  auto trava = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
   for (int linha = 0; linha < ds.RecordCount(); ++linha) {
     const int id = ds.RowValue(linha, cID).toInt();
     const QString codigo = ds.RowValue(linha, cCodigo).toString();
     if (omitidas.contains(ChaveTarifa(id, codigo))) continue;
-    // Stored by an earlier processing (the same file imported twice, or
-    // under another name, before either was processed).
     TNumeroControle chave;
     chave.Num = ds.RowValue(linha, ds.FieldByName("NUM_TA").Index()).toString();
     chave.Ord = ds.RowValue(linha, ds.FieldByName("ORD_TA").Index()).toString();
     chave.ID = id;
-    if (TarifaJaRegistrada(db, chave, ds.RowValue(linha, ds.FieldByName("FILIAL_TA").Index()).toInt(),
-                           ds.RowValue(linha, ds.FieldByName("BANCO_TA").Index()).toString(), codigo,
-                           ds.RowValue(linha, ds.FieldByName("DATA_TA").Index()).toDateTime().date()))
-      continue;
+    const int filial = ds.RowValue(linha, cFilial).toInt();
+    const QString banco = ds.RowValue(linha, cBanco).toString();
+    const QDate data = ds.RowValue(linha, cData).toDateTime().date();
+    const QString tarifa = QStringLiteral("Tarifa %1/%2 (filial %3), ocorrência %4 de %5")
+                               .arg(chave.Num, chave.Ord)
+                               .arg(filial)
+                               .arg(codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy")));
+    if (id > 0) {
+      trava->ParamByName("ID_DP").SetAsInteger(id);
+      try {
+        trava->ExecSQL();
+      } catch (const EDatabaseError& e) {
+        if (!ConflitoDeAtualizacao(e)) throw;
+        // Another processing changed the receivable and committed while
+        // this one ran: its fee record tells whether it stored this fee.
+        if (TarifaJaRegistrada(db, chave, filial, banco, codigo, data, true))
+          jaAplicadas << tarifa + QStringLiteral(": já registrada por outro processamento.");
+        else
+          naoProcessadas << tarifa +
+                                QStringLiteral(": a duplicata foi alterada por outra estação ao mesmo tempo que "
+                                               "este processamento; processe o retorno novamente para lançá-la.");
+        continue;
+      }
+    }
+    // Stored by an earlier processing (the same file imported twice, or
+    // under another name, before either was processed).
+    if (TarifaJaRegistrada(db, chave, filial, banco, codigo, data)) continue;
     auto q = Comando(db, sql);
     for (int i = 0; i < n; ++i) q->ParamByName(ds.Fields(i).FieldName()).SetValue(ds.RowValue(linha, i));
     // The table's key (receivable number, branch, bank, code, date and file
@@ -457,15 +487,7 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
     } catch (const EDatabaseError& e) {
       const TTipoErroBanco tipo = TipoErroBanco(e.Message());
       if (tipo != TTipoErroBanco::ChaveDuplicada && tipo != TTipoErroBanco::Conflito) throw;
-      jaAplicadas << QStringLiteral(
-                         "Tarifa %1/%2 (filial %3), ocorrência %4 de %5: já registrada por outro "
-                         "processamento.")
-                         .arg(chave.Num, chave.Ord)
-                         .arg(ds.RowValue(linha, ds.FieldByName("FILIAL_TA").Index()).toInt())
-                         .arg(codigo.trimmed(), ds.RowValue(linha, ds.FieldByName("DATA_TA").Index())
-                                                    .toDateTime()
-                                                    .date()
-                                                    .toString(QStringLiteral("dd/MM/yyyy")));
+      jaAplicadas << tarifa + QStringLiteral(": já registrada por outro processamento.");
     }
   }
 }

@@ -144,7 +144,7 @@ class TProcessamentoRetorno {
   // The fee rows, except those of occurrences left out and those already
   // stored by an earlier processing; a row whose key another processing
   // took in the meantime is left out and described in `jaAplicadas`.
-  void GravarTarifas(const std::vector<TLinha>& linhas, QStringList& jaAplicadas);
+  void GravarTarifas(const std::vector<TLinha>& linhas, QStringList& naoProcessadas, QStringList& jaAplicadas);
   int GravarRetornoCobranca(const TEntradaProcessamento& entrada);
   void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas);
   void GravarIrregulares(int codRetorno);

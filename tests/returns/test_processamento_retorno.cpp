@@ -312,6 +312,35 @@ TEST_F(ProcessamentoRetorno, FeeKeyTakenAtTheSameTimeIsListedNotRolledBack) {
                         "processamento."}));
 }
 
+// A fee whose receivable has no occurrence applied in this run (the entry
+// confirmation of a title already settled) stored at the same time by a
+// processing of the same return under another name: that processing holds
+// the receivable, as each one does before storing its fee, and this run
+// waits for it, then lists the fee instead of storing it a second time.
+TEST_F(ProcessamentoRetorno, FeeWithoutOccurrenceStoredUnderAnotherNameAtTheSameTimeIsStoredOnce) {
+  AdicionarTarifa("000101", 1, "1.00");
+  testdb::ConcurrentTransaction outra(
+      inst_.Erp().Path(),
+      QStringLiteral(
+          "EXECUTE BLOCK AS BEGIN "
+          "UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = 1; "
+          "INSERT INTO TARIFAS_DUPLIC (NUM_TA, ORD_TA, FILIAL_TA, BANCO_TA, CODIGO_TA, NOMEARQ_TA, DATA_TA, "
+          "ID_DUPLICATAS_TA, VALOR_TA, VROUTROS_TA) VALUES ('000101', 'A', 1, '001', '28', 'RET.0105.B.TXT', "
+          "'2024-03-14', 1, 1, 0.25); END"),
+      QStringLiteral("DUPLICATAS"));
+  const bool confirmado = proc_.Processar(Entrada(), {});
+  EXPECT_EQ(outra.Finish(), QString());
+
+  EXPECT_TRUE(confirmado) << ErrorLog().toStdString();
+  EXPECT_EQ(Linhas(con_, "SELECT NUM_TA, NOMEARQ_TA, VALOR_TA FROM TARIFAS_DUPLIC"),
+            QStringList({"000101|RET.0105.B.TXT|1"}));
+  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
+  EXPECT_EQ(
+      mensagens_.Mostradas()[0].Texto,
+      TextoJaAplicadas({"Tarifa 000101/A (filial 1), ocorrência 28 de 14/03/2024: já registrada por outro "
+                        "processamento."}));
+}
+
 // A failure in the middle (the batch insert, after every receivable,
 // receipt and history row) rolls the whole run back.
 TEST_F(ProcessamentoRetorno, FailureRollsEverythingBack) {
