@@ -6,7 +6,8 @@
 // cancelled abatement, the carteira, the fee rows, the return history
 // (RETORNO_COBRANCA, RETORNO_COBRANCA_DUPL, RETORNO_COBRANCA_IRREG), the
 // remittance rows' situations ("Q" paid, "P" other, "U" reused) and the
-// freeing of receivables marked for reuse.
+// freeing of receivables marked for reuse (only those still only in the
+// return's remittance; the others are listed in the closing message).
 //
 // Processar runs the whole operation of the screen's "Processar" button:
 //   - refusals come first, before anything is written, as ERecusaRetorno
