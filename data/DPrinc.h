@@ -255,6 +255,18 @@ class TdmPrinc : public QObject {
   // row; otherwise EDatabaseError names the receivable (the caller rolls
   // back, nothing is written).
   void Reutilizar(const TReutilizacao& dados);
+  // Why the receivable `id` must not be freed from the remittance
+  // `codRemessa` (REMESSA_COBRANCA.COD_RC); empty when it may. It must still
+  // be in that remittance (REMESSA_DP and CONTABANCO_DP those of the
+  // remittance; an empty REMESSA_DP is that of a receivable released for its
+  // invoice) and in no live row of a later remittance (not reused, the
+  // remittance not cancelled), which the reason names ("... remessa
+  // posterior NOME (código N) ..."). The receivable's row is read WITH LOCK,
+  // so that the caller's transaction, which goes on to Reutilizar, frees it
+  // as it was checked. Every road that frees a receivable of a remittance
+  // asks this first: the remittance screens' cancel and reuse, and the
+  // return processing's reuse mark.
+  QString MotivoNaoLiberar(int id, int codRemessa);
 
   // At the end of each login: when active Banco do Brasil accounts lack
   // interest, an error box at every login; when all have it, an information

@@ -286,6 +286,48 @@ void TdmPrinc::Reutilizar(const TReutilizacao& dados) {
                 QStringLiteral("U"));
 }
 
+QString TdmPrinc::MotivoNaoLiberar(int id, int codRemessa) {
+  const QSqlDatabase db = sqlCon_->Database();
+  auto texto = [](const TVTSQLQuery& q, const char* campo) {
+    return q.FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+  };
+  auto dp = Consulta(db, QStringLiteral("SELECT REMESSA_DP, CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = :ID "
+                                        "WITH LOCK"));
+  dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  dp->Open();
+  if (dp->Eof()) return QStringLiteral("não existe mais");
+  auto posterior = Consulta(
+      db, QStringLiteral(
+              "SELECT FIRST 1 RC.COD_RC, RC.REMESSA_RC FROM REMESSA_COBRANCA_DUPL RD JOIN "
+              "REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND "
+              "RD.REMESSA_COBRANCA_RD > :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
+              "COALESCE(RC.SITUACAO_RC, '') <> 'C' ORDER BY RC.COD_RC DESC"));
+  posterior->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  posterior->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  posterior->Open();
+  if (!posterior->Eof())
+    return QStringLiteral(
+               "está também na remessa posterior %1 (código %2); cancele ou reutilize aquela remessa "
+               "primeiro")
+        .arg(texto(*posterior, "REMESSA_RC"), texto(*posterior, "COD_RC"));
+  auto rc = Consulta(db, QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC FROM REMESSA_COBRANCA RC JOIN "
+                                        "CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC WHERE "
+                                        "RC.COD_RC = :COD"));
+  rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rc->Open();
+  if (rc->Eof()) return QStringLiteral("a remessa %1 não existe mais").arg(codRemessa);
+  // A remittance recorded before names were kept has none to compare; a
+  // receivable released for its invoice keeps no name.
+  const QString nome = texto(*rc, "REMESSA_RC");
+  const QString remessaDp = texto(*dp, "REMESSA_DP");
+  if (!nome.isEmpty() && !remessaDp.isEmpty() && remessaDp != nome)
+    return QStringLiteral("está na remessa %1, não mais na remessa %2").arg(remessaDp, nome);
+  const QString contaDp = texto(*dp, "CONTABANCO_DP");
+  if (!contaDp.isEmpty() && contaDp != texto(*rc, "CONTA_CC"))
+    return QStringLiteral("foi enviada pela conta %1").arg(contaDp);
+  return {};
+}
+
 // ---- Banco do Brasil interest check ----
 
 void TdmPrinc::ValidarContasBB() {

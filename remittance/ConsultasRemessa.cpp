@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "accounts/ContaCobranca.h"
+#include "data/DPrinc.h"
 #include "data/uFuncoes.h"
 #include "remittance/ComandoRemessa.h"
 #include "remittance/NumeracaoRemessa.h"
@@ -462,55 +463,10 @@ void ReservarRemessas(const QSqlDatabase& db, const QList<int>& remessas) {
   }
 }
 
-namespace {
-
-// Why the receivable cannot be freed from `codRemessa`; empty when it can.
-QString MotivoNaoLiberar(const QSqlDatabase& db, int id, int codRemessa) {
-  auto dp =
-      ComandoRemessa(db, QStringLiteral("SELECT REMESSA_DP, CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = :ID "
-                                        "WITH LOCK"));
-  dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  dp->Open();
-  if (dp->Eof()) return QStringLiteral("não existe mais");
-  auto posterior = ComandoRemessa(
-      db, QStringLiteral(
-              "SELECT FIRST 1 RC.COD_RC, RC.REMESSA_RC FROM REMESSA_COBRANCA_DUPL RD JOIN "
-              "REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND "
-              "RD.REMESSA_COBRANCA_RD > :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
-              "COALESCE(RC.SITUACAO_RC, '') <> 'C' ORDER BY RC.COD_RC DESC"));
-  posterior->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  posterior->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
-  posterior->Open();
-  if (!posterior->Eof())
-    return QStringLiteral(
-               "está também na remessa posterior %1 (código %2); cancele ou reutilize aquela remessa "
-               "primeiro")
-        .arg(Texto(*posterior, "REMESSA_RC"), Texto(*posterior, "COD_RC"));
-  auto rc =
-      ComandoRemessa(db, QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC FROM REMESSA_COBRANCA RC JOIN "
-                                        "CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC WHERE "
-                                        "RC.COD_RC = :COD"));
-  rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
-  rc->Open();
-  if (rc->Eof()) return QStringLiteral("a remessa %1 não existe mais").arg(codRemessa);
-  // A remittance recorded before names were kept has none to compare; a
-  // receivable released for its invoice keeps no name.
-  const QString nome = Texto(*rc, "REMESSA_RC");
-  const QString remessaDp = Texto(*dp, "REMESSA_DP");
-  if (!nome.isEmpty() && !remessaDp.isEmpty() && remessaDp != nome)
-    return QStringLiteral("está na remessa %1, não mais na remessa %2").arg(remessaDp, nome);
-  const QString contaDp = Texto(*dp, "CONTABANCO_DP");
-  if (!contaDp.isEmpty() && contaDp != Texto(*rc, "CONTA_CC"))
-    return QStringLiteral("foi enviada pela conta %1").arg(contaDp);
-  return {};
-}
-
-}  // namespace
-
-void ConferirLiberacao(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens) {
+void ConferirLiberacao(TdmPrinc& dm, const QList<TLiberacaoDuplicata>& itens) {
   QStringList motivos;
   for (const TLiberacaoDuplicata& d : itens) {
-    const QString motivo = MotivoNaoLiberar(db, d.ID, d.Remessa);
+    const QString motivo = dm.MotivoNaoLiberar(d.ID, d.Remessa);
     if (!motivo.isEmpty()) motivos << d.Documento + QStringLiteral(": ") + motivo;
   }
   if (!motivos.isEmpty())

@@ -17,6 +17,8 @@
 #include "boleto/BolMoney.h"
 #include "data/VTClientDataset.h"
 
+class TdmPrinc;
+
 namespace remessa {
 
 // The screen's own account list (cdsContasCobrancas): every column of the
@@ -106,13 +108,11 @@ struct TLiberacaoDuplicata {
   int Remessa = 0;
   QString Documento;  // "NUM/ORD-FILIAL"
 };
-// Each receivable, read holding its row, must still be in its remittance
-// (REMESSA_DP and CONTABANCO_DP those of the remittance; an empty REMESSA_DP
-// is that of a receivable released for its invoice) and in no live row of
-// a later remittance. Otherwise EDatabaseError names every such
-// receivable with its reason (the later remittance by name and code) and
-// nothing is written.
-void ConferirLiberacao(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens);
+// Each receivable may be freed from its remittance
+// (TdmPrinc::MotivoNaoLiberar, which holds its row). Otherwise
+// EDatabaseError names every such receivable with its reason (the later
+// remittance by name and code) and nothing is written.
+void ConferirLiberacao(TdmPrinc& dm, const QList<TLiberacaoDuplicata>& itens);
 
 // Whose is the file at `arquivo`, found in the folder under the name of the
 // remittance `codRemessa`: its own when its titles carry that remittance's

@@ -752,7 +752,7 @@ void TfrmEnvio::btReutilizarClick() {
   GravarJunto(
       db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
         remessa::ReservarRemessas(db, RemessasDe(itens));
-        remessa::ConferirLiberacao(db, itens);
+        remessa::ConferirLiberacao(dm_, itens);
         ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
           for (ds.First(); !ds.Eof(); ds.Next()) {
             if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
@@ -796,7 +796,7 @@ void TfrmEnvio::btCancelarClick() {
     GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
       remessa::ReservarRemessas(db, {codRemessa});
       remessa::CancelarRegistroRemessa(db, codRemessa);
-      remessa::ConferirLiberacao(db, itens);
+      remessa::ConferirLiberacao(dm_, itens);
       ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
         for (ds.First(); !ds.Eof(); ds.Next()) {
           const TReutilizacao r = DadosReutilizacao(ds);

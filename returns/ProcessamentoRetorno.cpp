@@ -101,9 +101,15 @@ struct TConferencia {
   QString Linha;
   bool JaAplicada = false;
 };
+// "Duplicata NUM/ORD (filial F)", the receivable as the run's messages
+// name it.
+QString NomeDuplicata(const TNumeroControle& nc) {
+  return QStringLiteral("Duplicata %1/%2 (filial %3)").arg(nc.Num, nc.Ord).arg(nc.Filial);
+}
+
 TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& ds, const TNumeroControle& nc,
                                 bool pagamento, bool cobreBemX) {
-  const QString duplicata = QStringLiteral("Duplicata %1/%2 (filial %3)").arg(nc.Num, nc.Ord).arg(nc.Filial);
+  const QString duplicata = NomeDuplicata(nc);
   const QString codigo = ds.FieldByName("CodigoOcorrencia").AsString();
   const QString banco = ds.FieldByName("Banco").AsString();
   const QDate data = DataTarifa(ds, cobreBemX);
@@ -200,6 +206,12 @@ QString TextoNenhumaAplicavel(const QStringList& linhas) {
 QString TextoJaAplicadas(const QStringList& linhas) {
   return ComLista(QStringLiteral("As ocorrências abaixo já tinham sido aplicadas por outro processamento deste "
                                  "retorno e não foram aplicadas de novo."),
+                  linhas);
+}
+
+QString TextoNaoReutilizadas(const QStringList& linhas) {
+  return ComLista(QStringLiteral("As duplicatas abaixo não foram liberadas para reutilização porque não estão "
+                                 "mais somente na remessa deste retorno; as suas ocorrências foram aplicadas."),
                   linhas);
 }
 
@@ -308,7 +320,7 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
         PrimeiraPassagem(entrada, baixa, resultado.NaoProcessadas, resultado.JaAplicadas);
     if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas, resultado.NaoProcessadas, resultado.JaAplicadas);
     const int codRetorno = GravarRetornoCobranca(entrada);
-    SegundaPassagem(codRetorno, linhas);
+    SegundaPassagem(codRetorno, linhas, resultado.NaoReutilizadas);
     GravarIrregulares(codRetorno);
     baixa.GravarBaixas();
     transacao->Commit();
@@ -507,7 +519,8 @@ int TProcessamentoRetorno::GravarRetornoCobranca(const TEntradaProcessamento& en
   return cod;
 }
 
-void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas) {
+void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas,
+                                            QStringList& naoReutilizadas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   TVTClientDataSet& ds = dados_.cdsOcorrencias();
   // The rows' keys, reserved in one call.
@@ -557,11 +570,14 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
     status->ExecSQL();
 
-    if (Logico(ds.FieldByName("Reutilizar"))) Reutilizar(nc.ID, nc.Remessa);
+    if (Logico(ds.FieldByName("Reutilizar"))) {
+      const QString motivo = Reutilizar(nc.ID, nc.Remessa);
+      if (!motivo.isEmpty()) naoReutilizadas << NomeDuplicata(ControleDaLinha(ds)) + QStringLiteral(": ") + motivo;
+    }
   }
 }
 
-void TProcessamentoRetorno::Reutilizar(int id, int remessa) {
+QString TProcessamentoRetorno::Reutilizar(int id, int remessa) {
   auto q = Comando(
       dm_.sqlCon().Database(),
       QStringLiteral(
@@ -574,7 +590,13 @@ void TProcessamentoRetorno::Reutilizar(int id, int remessa) {
   q->Open();
   // A receivable outside the remittance has nothing to free (and no audit
   // rows of empty values are written for it).
-  if (q->Eof()) return;
+  if (q->Eof()) return {};
+  // Freed only while the receivable is still only in this remittance: one
+  // that went into a later remittance keeps that remittance's number and
+  // account, or it could be registered twice at the bank. The check holds
+  // the receivable's row until the commit.
+  const QString motivo = dm_.MotivoNaoLiberar(id, remessa);
+  if (!motivo.isEmpty()) return motivo;
   TReutilizacao r;
   r.ID = id;
   r.NossoNumero = q->FieldByName("NUMDUPBANCO_DP").AsString();
@@ -583,6 +605,7 @@ void TProcessamentoRetorno::Reutilizar(int id, int remessa) {
   r.TpCobranca = q->FieldByName("TPCOBRANCA_DP").AsString();
   r.ArqRemessa = q->FieldByName("REMESSA_DP").AsString();
   dm_.Reutilizar(r);
+  return {};
 }
 
 void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
@@ -625,6 +648,9 @@ bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada,
     if (!resultado.NaoProcessadas.isEmpty())
       Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Processar retorno"),
                           TextoNaoProcessadas(resultado.NaoProcessadas));
+    if (!resultado.NaoReutilizadas.isEmpty())
+      Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Processar retorno"),
+                          TextoNaoReutilizadas(resultado.NaoReutilizadas));
     if (!resultado.Baixas.empty())
       Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Processar retorno"),
                           TextoBaixasEfetuadas(resultado.Baixas));

@@ -6,7 +6,8 @@
 // cancelled abatement, the carteira, the fee rows, the return history
 // (RETORNO_COBRANCA, RETORNO_COBRANCA_DUPL, RETORNO_COBRANCA_IRREG), the
 // remittance rows' situations ("Q" paid, "P" other, "U" reused) and the
-// freeing of receivables marked for reuse.
+// freeing of receivables marked for reuse (only those still only in the
+// return's remittance; the others are listed in the closing message).
 //
 // Processar runs the whole operation of the screen's "Processar" button:
 //   - refusals come first, before anything is written, as ERecusaRetorno
@@ -71,6 +72,11 @@ struct TResultadoProcessamento {
   // One line per occurrence (or fee) left out because another processing
   // of the same return applied it, at the same time or since the import.
   QStringList JaAplicadas;
+  // One line per occurrence marked "Reutilizar" whose receivable was not
+  // freed because it is no longer only in the remittance of the return (a
+  // later remittance carries it, say), with the reason; the occurrence
+  // itself was applied.
+  QStringList NaoReutilizadas;
 };
 
 // The warning that lists the occurrences another processing applied
@@ -86,6 +92,10 @@ inline const QString kRetornoJaProcessado = QStringLiteral(
 // The warning that lists the occurrences left out (TResultadoProcessamento::
 // NaoProcessadas), asking for the file to be imported again.
 QString TextoNaoProcessadas(const QStringList& linhas);
+
+// The warning that lists the receivables marked for reuse and not freed
+// (TResultadoProcessamento::NaoReutilizadas).
+QString TextoNaoReutilizadas(const QStringList& linhas);
 
 // The refusal of a run whose import left only irregular occurrences: one
 // line per occurrence ("Duplicata num/ord (filial f), ocorrência c: reason").
@@ -146,9 +156,15 @@ class TProcessamentoRetorno {
   // took in the meantime is left out and described in `jaAplicadas`.
   void GravarTarifas(const std::vector<TLinha>& linhas, QStringList& naoProcessadas, QStringList& jaAplicadas);
   int GravarRetornoCobranca(const TEntradaProcessamento& entrada);
-  void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas);
+  // The history rows, the remittance rows' situations and the reuse marks;
+  // a receivable marked for reuse that may not be freed is described in
+  // `naoReutilizadas`.
+  void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas, QStringList& naoReutilizadas);
   void GravarIrregulares(int codRetorno);
-  void Reutilizar(int id, int remessa);
+  // Frees the receivable from the remittance `remessa` when it is still
+  // only there (TdmPrinc::MotivoNaoLiberar, holding its row); otherwise
+  // writes nothing and returns the reason.
+  QString Reutilizar(int id, int remessa);
   // The refusal of a run with nothing to apply, saying why: no import, an
   // earlier processing applied the file, every occurrence irregular (each
   // named with its reason), or a file without occurrences or fees.

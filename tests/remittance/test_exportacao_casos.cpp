@@ -3,7 +3,9 @@
 // files and rows each case leaves, the cancellation of a file name that
 // two remittances share, and decisions taken on what a screen read earlier
 // (another window's export, a crash after the commit, a dialog left open)
-// refused where they are written.
+// refused where they are written; and the return of an exported remittance
+// processed with its reuse mark, which frees a receivable only while it is
+// still only in that remittance.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,7 +21,12 @@
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/ReciboRemessa.h"
 #include "remittance/ReutilizacaoRemessa.h"
+#include "report/StandardTemplates.h"
+#include "returns/ClassificacaoRetorno.h"
+#include "returns/ProcessamentoRetorno.h"
+#include "returns/uRetorno.h"
 #include "tests/remittance/EnvioTeste.h"
+#include "tests/returns/ImportacaoTeste.h"
 
 using namespace envioteste;
 
@@ -905,5 +912,115 @@ TEST_P(Decisoes, ConferidasOndeSaoGravadas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tela, Decisoes, ::testing::Range(0, static_cast<int>(std::size(kDecisoes))));
+
+// ---------------------------------------------------------------------------
+// The return of the first remittance CB200307, its entry rejected by the
+// bank ("03"), imported and processed on the return screen with
+// "Reutilizar" ticked on that row. The occurrence is applied; the
+// receivable is freed only while it is in no later live remittance.
+
+struct ReutilizacaoPeloRetorno {
+  const char* nome;
+  std::function<void(ExportacaoTela&)> depois;  // after the first export, before the return
+  const char* posterior;  // the later remittance that keeps the receivable; null: none
+  QString situacoes;      // SITUACAO_RD of its rows afterwards, by COD_RD
+};
+
+const ReutilizacaoPeloRetorno kReutilizacoesPeloRetorno[] = {
+    {"a duplicata só está na remessa do retorno", nullptr, nullptr, "U"},
+    {"a duplicata passou para uma remessa posterior (alteração de vencimento)",
+     [](ExportacaoTela& t) {
+       t.PesquisarAcao(2, QStringLiteral("06 - Alteração de Vencimento"), {3});
+       EXPECT_EQ(t.Exportar(), "");
+     },
+     "CB200308", "P,E"},
+};
+
+class ReutilizacaoNoRetorno : public ExportacaoTela, public ::testing::WithParamInterface<int> {
+ protected:
+  // Column values joined by "|", one line per row.
+  QStringList Linhas(const QString& sql) {
+    QSqlQuery q(inst_.Erp().Connect());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    QStringList linhas;
+    while (q.next()) {
+      QStringList valores;
+      for (int i = 0; i < q.record().count(); ++i) valores << q.value(i).toString().trimmed();
+      linhas << valores.join('|');
+    }
+    return linhas;
+  }
+  QString Duplicata3() {
+    return Linhas("SELECT REMESSA_DP, NUMDUPBANCO_DP, CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 3").value(0);
+  }
+};
+
+TEST_P(ReutilizacaoNoRetorno, LiberaSoADuplicataQueEstaSoNaRemessaDoRetorno) {
+  const ReutilizacaoPeloRetorno& c = kReutilizacoesPeloRetorno[GetParam()];
+  SCOPED_TRACE(c.nome);
+  // The bank's return files carry agency 1234; the return report's template.
+  auto& erp = inst_.Erp();
+  erp.Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '1234', CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
+  testprinc::Executar(
+      erp.Path(), "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
+      report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
+
+  Pesquisar(2, {3});
+  ASSERT_EQ(Exportar(), "");
+  const QString primeira = COD_RC("CB200307", 2);
+  // The bank gives back the control number and nosso número of the file.
+  const QByteArray detalhe = Conteudo("CB200307.rem").split('\n').value(1);
+  ASSERT_GE(detalhe.size(), 82);
+  const std::string controle = detalhe.mid(37, 25).toStdString();
+  const std::string nossoNumero = detalhe.mid(70, 11).toStdString();
+  if (c.depois) c.depois(*this);
+  const QString antes = Duplicata3();
+  const QString sqlPosteriores =
+      "SELECT COD_RD, SITUACAO_RD, NOSSONUMERO_RD FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 3 AND "
+      "REMESSA_COBRANCA_RD > " + primeira + " ORDER BY COD_RD";
+  const QStringList posteriores = Linhas(sqlPosteriores);
+  ASSERT_EQ(posteriores.size(), c.posterior ? 1 : 0);
+
+  TVTClientDataSet catalogo;
+  importacaoteste::PreencherCatalogo(catalogo, {{237, "CNAB400", 3, "Entrada Rejeitada", kProcNaoBaixar}});
+  TfrmRetorno retorno(Dm(), janela_);
+  retorno.SetCatalogoOcorrencias(&catalogo);
+  retorno.SetReportUi(&ui_);
+  const QString arquivo = pasta_.filePath("CB200307.RET");
+  importacaoteste::Gravar(arquivo, importacaoteste::Retorno400Bradesco(
+                                       {importacaoteste::Detalhe400(controle, "03").NossoNumero(nossoNumero)}, 105));
+  retorno.SelecionarConta(2);
+  retorno.edtArquivoRetorno()->setText(arquivo);
+  retorno.btImportar()->click();
+  ASSERT_EQ(retorno.cdsOcorrencias().RecordCount(), 1) << Textos().join('\n').toStdString();
+  ASSERT_EQ(retorno.cdsOcorrencias().FieldByName("Remessa").AsString(), primeira);
+  retorno.MarcarReutilizar(true);
+  roteiro_.Limpar();
+  retorno.btnProcessar()->click();
+
+  // The occurrence is applied either way: its history row.
+  EXPECT_EQ(Linhas("SELECT DUPLICATA_RD FROM RETORNO_COBRANCA_DUPL"), QStringList({"3"}));
+  EXPECT_EQ(Linhas("SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 3 ORDER BY COD_RD").join(','),
+            c.situacoes);
+  if (!c.posterior) {
+    EXPECT_EQ(Duplicata3(), "||");
+    EXPECT_EQ(Textos(), QStringList());
+    return;
+  }
+  // The later remittance's number, nosso número and account stay, and its
+  // row is untouched; the clerk is told why the receivable was not freed.
+  EXPECT_TRUE(antes.startsWith(QString::fromLatin1(c.posterior) + "|") && !antes.contains("||")) << antes.toStdString();
+  EXPECT_EQ(Duplicata3(), antes);
+  EXPECT_EQ(Linhas(sqlPosteriores), posteriores);
+  EXPECT_EQ(Textos(),
+            QStringList({"Processar retorno: " +
+                         TextoNaoReutilizadas(
+                             {QStringLiteral("Duplicata 000102/A (filial 1): está também na remessa posterior %1 "
+                                             "(código %2); cancele ou reutilize aquela remessa primeiro")
+                                  .arg(QString::fromLatin1(c.posterior), COD_RC(c.posterior, 2))})}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tela, ReutilizacaoNoRetorno,
+                         ::testing::Range(0, static_cast<int>(std::size(kReutilizacoesPeloRetorno))));
 
 }  // namespace
