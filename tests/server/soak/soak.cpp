@@ -123,10 +123,12 @@ constexpr const char* kConflitos[] = {
 };
 // The remittance dialogs refuse with an error box (the station's "ERRO")
 // what the state of the remittance no longer allows; met when another
-// station processed, freed or cancelled it since it was chosen.
+// station processed, freed or cancelled it since it was chosen. The
+// account's save refuses so when another station saved the account first.
 constexpr const char* kRecusasDosDialogos[] = {
     "Não é possível cancelar esta remessa pois",
     "Não existem duplicatas vinculadas a esta remessa",
+    "Outra estação alterou ou excluiu este registro depois que ele foi lido",
 };
 constexpr const char* kEsperadas[] = {
     "foi exportada com sucesso",
@@ -420,7 +422,8 @@ class Soak {
           break;
         }
       if (mensagens_.size() < 400) mensagens_[e.Acao() + QStringLiteral(": ") + linha.left(200)] += 1;
-      const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar");
+      const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar") ||
+                           e.Acao() == QLatin1String("salvar-conta");
       if (linha.startsWith(QLatin1String("ERRO ")) && !(dialogo && Contem(linha, kRecusasDosDialogos))) {
         Falha(e, linha);
       } else if (linha.contains(QLatin1String("Falha ao executar o script"))) {
