@@ -398,6 +398,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       thread.Start();
       thread.Aguardar();
       boleto_.NomeArqRemessa = nomeFinal;
+      // The titles served to write the file. The screen's component would
+      // otherwise hold them until its next export: a long remittance's
+      // titles are the largest part of the memory its export takes.
+      boleto_.ListadeBoletos().DevolverMemoria();
       GravarNoDisco(pendente);
       if (AposEtapa) AposEtapa(QStringLiteral("ThreadRemessaBol"));
     }
@@ -471,6 +475,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
     GravarLog(contexto.Pasta(), log_);
     transacao.reset();  // rolls back when still open
+    if (!cobreBemX) boleto_.ListadeBoletos().DevolverMemoria();
     // Before the commit nothing of the export may stay (the final file does
     // not exist yet); after it the committed remittance keeps its file and
     // only the error is reported.
