@@ -92,11 +92,11 @@ QString MensagemDe(std::exception_ptr erro) {
   }
 }
 
-void GravarLog(const QString& pasta, const QStringList& log) {
+void GravarLog(const QString& pasta, const QByteArray& log) {
   QDir().mkpath(pasta);
   QSaveFile f(QDir(pasta).filePath(QStringLiteral("EnvioLog.log")));
   if (!f.open(QIODevice::WriteOnly)) return;  // the log must never hide the export's own outcome
-  for (const QString& linha : log) f.write((linha + QStringLiteral("\r\n")).toUtf8());
+  f.write(log);
   f.commit();
 }
 
@@ -187,10 +187,46 @@ void CopiarArquivo(const QString& origem, const QString& destino) {
 TExportacaoRemessa::TExportacaoRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, TCobreBemX* cobreBemX)
     : conexao_(std::move(conexao)), boleto_(boleto), cobreBemX_(cobreBemX) {}
 
+namespace {
+constexpr qsizetype kPacoteLog = 1 << 20;
+}
+
+void TExportacaoRemessa::GuardarLog() {
+  for (const QString& linha : log_) {
+    logAberto_ += linha.toUtf8();
+    logAberto_ += "\r\n";
+  }
+  log_.clear();
+  if (logAberto_.size() >= kPacoteLog) {
+    logPacotes_.push_back(qCompress(logAberto_, 1));
+    logAberto_.clear();
+  }
+}
+
+QByteArray TExportacaoRemessa::LogEmBytes() {
+  GuardarLog();
+  QByteArray bytes;
+  for (const QByteArray& pacote : logPacotes_) bytes += qUncompress(pacote);
+  return bytes + logAberto_;
+}
+
+QStringList TExportacaoRemessa::Log() const {
+  QByteArray bytes;
+  for (const QByteArray& pacote : logPacotes_) bytes += qUncompress(pacote);
+  bytes += logAberto_;
+  QStringList linhas;
+  qsizetype inicio = 0;
+  for (qsizetype fim; (fim = bytes.indexOf("\r\n", inicio)) >= 0; inicio = fim + 2)
+    linhas << QString::fromUtf8(bytes.constData() + inicio, fim - inicio);
+  return linhas + log_;
+}
+
 TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contextoTela,
                                                   TVTClientDataSet& selecao) {
   arquivoFinal_.clear();
   log_.clear();
+  logAberto_.clear();
+  logPacotes_.clear();
   avisos_.clear();
   TResultadoExportacao resultado;
 
@@ -341,6 +377,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       TOperacaoEmAndamento::ProcessarEventos();
       if (Progresso) Progresso->Avancar();
       log_ << QStringLiteral("Next");
+      GuardarLog();
     }
     voltar();
     if (incluidas == 0) throw ERemessa(QStringLiteral("É necessário selecionar no mínimo uma duplicata"));
@@ -363,6 +400,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
           QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
     }
     voltar();
+    GuardarLog();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
 
     log_ << QStringLiteral("Gerar Arquivo Remessa");
@@ -448,7 +486,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         if (progresso) Progresso->Fechar();
         MostrarAvisos();
         log_ << QStringLiteral("Fim");
-        GravarLog(contexto.Pasta(), log_);
+        GravarLog(contexto.Pasta(), LogEmBytes());
         return resultado;
       }
     }
@@ -470,10 +508,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
         QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
     log_ << QStringLiteral("Fim");
-    GravarLog(contexto.Pasta(), log_);
+    GravarLog(contexto.Pasta(), LogEmBytes());
   } catch (...) {
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
-    GravarLog(contexto.Pasta(), log_);
+    GravarLog(contexto.Pasta(), LogEmBytes());
     transacao.reset();  // rolls back when still open
     if (!cobreBemX) boleto_.ListadeBoletos().DevolverMemoria();
     // Before the commit nothing of the export may stay (the final file does

@@ -330,6 +330,10 @@ class Layout {
   void NewPage() {
     if (!out_.pages.empty()) FinishPage();
     out_.pages.emplace_back();
+    // Room for as many items as the page before held: the pages of a long
+    // list hold about as many, and an array grown by doubling would leave
+    // up to half of its room unused on every page kept.
+    if (out_.pages.size() > 1) out_.pages.back().items.reserve(out_.pages[out_.pages.size() - 2].items.size());
     // The page before is final: its items stay where they are. (Whether a
     // text may show [PAGES] is asked once a second page is started: most
     // reports of one page never need to know.)
