@@ -92,13 +92,6 @@ QString MensagemDe(std::exception_ptr erro) {
   }
 }
 
-void GravarLog(const QString& pasta, const QByteArray& log) {
-  QDir().mkpath(pasta);
-  QSaveFile f(QDir(pasta).filePath(QStringLiteral("EnvioLog.log")));
-  if (!f.open(QIODevice::WriteOnly)) return;  // the log must never hide the export's own outcome
-  f.write(log);
-  f.commit();
-}
 
 // What the rows of the selection ask before an export: a hard refusal (the
 // first kind in this order that any row has), else the long-address
@@ -203,11 +196,16 @@ void TExportacaoRemessa::GuardarLog() {
   }
 }
 
-QByteArray TExportacaoRemessa::LogEmBytes() {
+// A block at a time: the whole log of a long export is never unpacked at
+// once.
+void TExportacaoRemessa::GravarLog(const QString& pasta) {
   GuardarLog();
-  QByteArray bytes;
-  for (const QByteArray& pacote : logPacotes_) bytes += qUncompress(pacote);
-  return bytes + logAberto_;
+  QDir().mkpath(pasta);
+  QSaveFile f(QDir(pasta).filePath(QStringLiteral("EnvioLog.log")));
+  if (!f.open(QIODevice::WriteOnly)) return;  // the log must never hide the export's own outcome
+  for (const QByteArray& pacote : logPacotes_) f.write(qUncompress(pacote));
+  f.write(logAberto_);
+  f.commit();
 }
 
 QStringList TExportacaoRemessa::Log() const {
@@ -486,7 +484,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         if (progresso) Progresso->Fechar();
         MostrarAvisos();
         log_ << QStringLiteral("Fim");
-        GravarLog(contexto.Pasta(), LogEmBytes());
+        GravarLog(contexto.Pasta());
         return resultado;
       }
     }
@@ -508,10 +506,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
         QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
     log_ << QStringLiteral("Fim");
-    GravarLog(contexto.Pasta(), LogEmBytes());
+    GravarLog(contexto.Pasta());
   } catch (...) {
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
-    GravarLog(contexto.Pasta(), LogEmBytes());
+    GravarLog(contexto.Pasta());
     transacao.reset();  // rolls back when still open
     if (!cobreBemX) boleto_.ListadeBoletos().DevolverMemoria();
     // Before the commit nothing of the export may stay (the final file does

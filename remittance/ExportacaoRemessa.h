@@ -132,8 +132,8 @@ class TExportacaoRemessa {
   std::vector<QByteArray> logPacotes_;
   // Moves the lines added since into the kept ones.
   void GuardarLog();
-  // The whole log as the file has it.
-  QByteArray LogEmBytes();
+  // Writes EnvioLog.log into `pasta`.
+  void GravarLog(const QString& pasta);
   QString arquivoFinal_;
   QStringList avisos_;
 };
