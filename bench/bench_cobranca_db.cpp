@@ -81,7 +81,9 @@ class MensagensSim : public TMensagens {
 };
 
 // The peak memory of one step: the process's high-water mark set back to its
-// present use just before the step. The memory the earlier steps freed is
+// present use just before the step, and read as the step ends (Fim), before
+// the benchmark's own check of the step's result (the export's reads the
+// whole file back). The memory the earlier steps freed is
 // given back to the system first: otherwise the step could fill it again
 // without the process growing, and its own need would not show.
 // With COBRANCA_BENCH_ETAPA=FILE in the environment, the step about to be
@@ -95,8 +97,9 @@ class Pico {
     antes_ = StatusKiB("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";
   }
+  void Fim() { pico_ = StatusKiB("VmHWM"); }
   void Informar(benchmark::State& state, int duplicatas) const {
-    const double pico = StatusKiB("VmHWM");
+    const double pico = pico_;
     state.counters["antes_MiB"] = antes_ / 1024.0;
     state.counters["pico_MiB"] = pico / 1024.0;
     state.counters["pico_KiB_por_duplicata"] = pico / duplicatas;
@@ -104,6 +107,7 @@ class Pico {
 
  private:
   double antes_ = 0;
+  double pico_ = 0;
 };
 
 class ReportUiMudo : public controls::TReportModuleUi {
@@ -362,8 +366,9 @@ void BM_ExportacaoRemessa(benchmark::State& state) {
   Cenario c(static_cast<int>(state.range(0)), 0);
   if (!c.Pesquisar()) return Falhou(state, c, "pesquisa");
   c.MarcarNovas();
-  const Pico pico("exportação");
+  Pico pico("exportação");
   for (auto _ : state) c.Exportar();
+  pico.Fim();
   if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
   pico.Informar(state, static_cast<int>(state.range(0)));
 }
@@ -394,8 +399,9 @@ void BM_ImportacaoRetorno(benchmark::State& state) {
   if (!c.ConferirExportacao()) return Falhou(state, c, "exportação");
   c.FecharEnvio();
   c.Retorno();
-  const Pico pico("importação");
+  Pico pico("importação");
   for (auto _ : state) c.Importar();
+  pico.Fim();
   if (!c.ConferirImportacao()) return Falhou(state, c, "importação");
   pico.Informar(state, static_cast<int>(state.range(0)));
   state.counters["arquivo_MiB"] = static_cast<double>(QFile(c.ArquivoRetorno()).size()) / (1024.0 * 1024.0);
@@ -415,8 +421,9 @@ void BM_ProcessamentoRetorno(benchmark::State& state) {
   c.Importar();
   if (!c.ConferirImportacao()) return Falhou(state, c, "importação");
   std::vector<int> baixas;
-  const Pico pico("processamento");
+  Pico pico("processamento");
   for (auto _ : state) baixas = c.Processar();
+  pico.Fim();
   if (!c.ConferirProcessamento(baixas)) return Falhou(state, c, "processamento");
   pico.Informar(state, static_cast<int>(state.range(0)));
 }

@@ -637,6 +637,18 @@ void TListadeBoletos::Clear() {
   avulsos_.clear();
 }
 
+void TListadeBoletos::DevolverMemoria() noexcept {
+  Clear();
+  // Every title left in the blocks now waits in the slots 0..pendentesAte_-1.
+  DestruirSlots(pendentesDe_, pendentesAte_);
+  pendentesAte_ = 0;
+  std::vector<TBolTitulo*>().swap(titulos_);
+  std::vector<Bloco*>().swap(blocos_);
+  std::vector<std::unique_ptr<void, Liberar>>().swap(memoria_);
+  livresNaRegiao_ = 0;
+  std::vector<std::unique_ptr<TBolTitulo>>().swap(avulsos_);
+}
+
 namespace {
 
 // The regions the blocks after the first are cut from: whole huge pages.

@@ -575,6 +575,11 @@ class TListadeBoletos {
   TBolTitulo& operator[](int indice) const { return GetObject(indice); }
   int Count() const { return static_cast<int>(titulos_.size()); }
   void Clear();  // empties the list (see above for when its titles are destroyed)
+  // Empties the list and gives all its memory back: the titles waiting in
+  // the blocks are destroyed and the blocks returned to the system. For a
+  // list that served once and would otherwise hold a long file's titles
+  // until the next (the remittance's, once its file is written).
+  void DevolverMemoria() noexcept;
 
  private:
   friend class TBolBoleto;  // creates its titles in the list's storage

@@ -603,7 +603,7 @@ void TVTClientDataSet::Post() {
   if (state_ == TDataSetState::dsEdit) {
     Row& row = rows_[cur_];
     if (buffer_ != row.values.ToList()) {
-      if (row.status == TUpdateStatus::usUnmodified) {
+      if (row.status == TUpdateStatus::usUnmodified && logChanges_) {
         row.original = row.values;
         row.status = TUpdateStatus::usModified;
         row.changeSeq = nextChangeSeq_++;
@@ -618,8 +618,10 @@ void TVTClientDataSet::Post() {
   } else {
     Row row;
     row.values = TCompactRow(buffer_, bufferAssigned_);
-    row.status = TUpdateStatus::usInserted;
-    row.changeSeq = nextChangeSeq_++;
+    if (logChanges_) {
+      row.status = TUpdateStatus::usInserted;
+      row.changeSeq = nextChangeSeq_++;
+    }
     row.id = nextId_++;
     rows_.insert(rows_.begin() + insertPos_, std::move(row));
     buffer_.clear();
@@ -655,7 +657,7 @@ void TVTClientDataSet::Delete() {
   const int index = cur_;
   Row row = std::move(rows_[index]);
   rows_.erase(rows_.begin() + index);
-  if (row.status != TUpdateStatus::usInserted) {
+  if (row.status != TUpdateStatus::usInserted && logChanges_) {
     if (row.original.isEmpty()) row.original = row.values;
     if (row.changeSeq == 0) row.changeSeq = nextChangeSeq_++;
     row.status = TUpdateStatus::usDeleted;
@@ -682,6 +684,14 @@ void TVTClientDataSet::DoAfterPost() {
 }
 
 // ---------------------------------------------------------------------------
+
+void TVTClientDataSet::SetLogChanges(bool log) {
+  if (!log) {
+    CheckBrowseMode();
+    CommitUpdates();
+  }
+  logChanges_ = log;
+}
 
 int TVTClientDataSet::ChangeCount() const {
   int n = static_cast<int>(deleted_.size());

@@ -255,6 +255,13 @@ class TVTClientDataSet : public QObject {
   void CheckBrowseMode();
 
   // --- change log ---
+  // Whether edits, inserts and deletes go to the change log (true, the
+  // default). A dataset that is never written back, such as a selection
+  // whose grid ticks and edits columns of its own, turns it off: a posted
+  // row then holds its new values alone, without a copy of those read, and
+  // the log stays empty. Turning it off drops the log, keeping the values.
+  bool LogChanges() const { return logChanges_; }
+  void SetLogChanges(bool log);
   int ChangeCount() const;
   TUpdateStatus UpdateStatus() const;
   std::vector<TRowChange> PendingChanges() const;
@@ -350,5 +357,6 @@ class TVTClientDataSet : public QObject {
   int insertPos_ = 0;
   quint64 nextId_ = 1;
   quint64 nextChangeSeq_ = 1;
+  bool logChanges_ = true;
   std::unique_ptr<Bookmark> bookmark_;
 };

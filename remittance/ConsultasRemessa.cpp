@@ -130,6 +130,10 @@ void DefinirDuplicatas(TVTClientDataSet& ds, QSqlDatabase db) {
     ds.SetStringParamKind(QString::fromLatin1(nome), TStringParamKind::QuotedList);
   ds.Loaded();
   ds.SetKeyFields({QStringLiteral("ID_DP")});
+  // The selection is never written back through the dataset (the export
+  // writes the receivables itself): a ticked or edited row keeps no copy of
+  // the values read.
+  ds.SetLogChanges(false);
 }
 
 void FiltrarLista(TVTClientDataSet& ds, TFiltroLista filtro, const QString& lista, bool exceto) {

@@ -32,6 +32,7 @@ void DefinirContasCobranca(TVTClientDataSet& ds, QSqlDatabase db);
 // the result (SELEC, SELEC_PROTESTO, ENDERECO_INCOMPLETO, INSTRUCAO_COBRANCA,
 // the drawer-guarantor, ENDERECO_ENVIO, VALORCALC,
 // COD_REMESSA_COBRANCA_DUPL), so that the grid edits them like any field.
+// Its edits keep no change log (nothing applies them).
 // Placeholders: CONTA, EMISINI, EMISFIM, VENCINI, VENCFIM, DIAS, DIAS_BAIXA,
 // BAIXAR_DEVOLVER, MULTA, JUROS, TIPO_BOLETO, TIPO_CARTAO, FILIAL (integer
 // list), NUM_INI, NUM_FIM, ORD_INI, ORD_FIM, and the code lists CLIENTES,

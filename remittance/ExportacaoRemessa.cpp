@@ -92,13 +92,6 @@ QString MensagemDe(std::exception_ptr erro) {
   }
 }
 
-void GravarLog(const QString& pasta, const QStringList& log) {
-  QDir().mkpath(pasta);
-  QSaveFile f(QDir(pasta).filePath(QStringLiteral("EnvioLog.log")));
-  if (!f.open(QIODevice::WriteOnly)) return;  // the log must never hide the export's own outcome
-  for (const QString& linha : log) f.write((linha + QStringLiteral("\r\n")).toUtf8());
-  f.commit();
-}
 
 // What the rows of the selection ask before an export: a hard refusal (the
 // first kind in this order that any row has), else the long-address
@@ -187,10 +180,51 @@ void CopiarArquivo(const QString& origem, const QString& destino) {
 TExportacaoRemessa::TExportacaoRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto, TCobreBemX* cobreBemX)
     : conexao_(std::move(conexao)), boleto_(boleto), cobreBemX_(cobreBemX) {}
 
+namespace {
+constexpr qsizetype kPacoteLog = 1 << 20;
+}
+
+void TExportacaoRemessa::GuardarLog() {
+  for (const QString& linha : log_) {
+    logAberto_ += linha.toUtf8();
+    logAberto_ += "\r\n";
+  }
+  log_.clear();
+  if (logAberto_.size() >= kPacoteLog) {
+    logPacotes_.push_back(qCompress(logAberto_, 1));
+    logAberto_.clear();
+  }
+}
+
+// A block at a time: the whole log of a long export is never unpacked at
+// once.
+void TExportacaoRemessa::GravarLog(const QString& pasta) {
+  GuardarLog();
+  QDir().mkpath(pasta);
+  QSaveFile f(QDir(pasta).filePath(QStringLiteral("EnvioLog.log")));
+  if (!f.open(QIODevice::WriteOnly)) return;  // the log must never hide the export's own outcome
+  for (const QByteArray& pacote : logPacotes_) f.write(qUncompress(pacote));
+  f.write(logAberto_);
+  f.commit();
+}
+
+QStringList TExportacaoRemessa::Log() const {
+  QByteArray bytes;
+  for (const QByteArray& pacote : logPacotes_) bytes += qUncompress(pacote);
+  bytes += logAberto_;
+  QStringList linhas;
+  qsizetype inicio = 0;
+  for (qsizetype fim; (fim = bytes.indexOf("\r\n", inicio)) >= 0; inicio = fim + 2)
+    linhas << QString::fromUtf8(bytes.constData() + inicio, fim - inicio);
+  return linhas + log_;
+}
+
 TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contextoTela,
                                                   TVTClientDataSet& selecao) {
   arquivoFinal_.clear();
   log_.clear();
+  logAberto_.clear();
+  logPacotes_.clear();
   avisos_.clear();
   TResultadoExportacao resultado;
 
@@ -341,6 +375,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       TOperacaoEmAndamento::ProcessarEventos();
       if (Progresso) Progresso->Avancar();
       log_ << QStringLiteral("Next");
+      GuardarLog();
     }
     voltar();
     if (incluidas == 0) throw ERemessa(QStringLiteral("É necessário selecionar no mínimo uma duplicata"));
@@ -363,6 +398,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
           QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
     }
     voltar();
+    GuardarLog();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
 
     log_ << QStringLiteral("Gerar Arquivo Remessa");
@@ -398,6 +434,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       thread.Start();
       thread.Aguardar();
       boleto_.NomeArqRemessa = nomeFinal;
+      // The titles served to write the file. The screen's component would
+      // otherwise hold them until its next export: a long remittance's
+      // titles are the largest part of the memory its export takes.
+      boleto_.ListadeBoletos().DevolverMemoria();
       GravarNoDisco(pendente);
       if (AposEtapa) AposEtapa(QStringLiteral("ThreadRemessaBol"));
     }
@@ -444,7 +484,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         if (progresso) Progresso->Fechar();
         MostrarAvisos();
         log_ << QStringLiteral("Fim");
-        GravarLog(contexto.Pasta(), log_);
+        GravarLog(contexto.Pasta());
         return resultado;
       }
     }
@@ -466,11 +506,12 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
         TTipoMensagem::Informacao, QStringLiteral("Exportar arquivo de remessa"),
         QStringLiteral("A remessa %1 foi exportada com sucesso.").arg(resultado.Remessa.COD_RC));
     log_ << QStringLiteral("Fim");
-    GravarLog(contexto.Pasta(), log_);
+    GravarLog(contexto.Pasta());
   } catch (...) {
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
-    GravarLog(contexto.Pasta(), log_);
+    GravarLog(contexto.Pasta());
     transacao.reset();  // rolls back when still open
+    if (!cobreBemX) boleto_.ListadeBoletos().DevolverMemoria();
     // Before the commit nothing of the export may stay (the final file does
     // not exist yet); after it the committed remittance keeps its file and
     // only the error is reported.

@@ -38,6 +38,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "remittance/ContextoRemessa.h"
 #include "remittance/RegistrosRemessa.h"
@@ -109,8 +110,8 @@ class TExportacaoRemessa {
   // through Mensagens() (data/Mensagens.h).
   TResultadoExportacao Exportar(const TContextoRemessa& contexto, TVTClientDataSet& selecao);
 
-  // The step log of the latest export, as written to EnvioLog.log.
-  const QStringList& Log() const { return log_; }
+  // The step log of the latest export: the lines of EnvioLog.log.
+  QStringList Log() const;
   // The final file path of the latest export (empty until it is known).
   const QString& ArquivoFinal() const { return arquivoFinal_; }
 
@@ -121,7 +122,18 @@ class TExportacaoRemessa {
   // Shows what finishing earlier pending files found (remittance/ArquivoPendente.h).
   void MostrarAvisos();
 
+  // The step log: the lines added since the last GuardarLog, and those kept
+  // before as the file has them (UTF-8, each ended by CR LF), packed a
+  // block at a time. A long export logs tens of lines a receivable, nearly
+  // the same for each: as a list of strings until the end they took more
+  // than a kilobyte a receivable.
   QStringList log_;
+  QByteArray logAberto_;
+  std::vector<QByteArray> logPacotes_;
+  // Moves the lines added since into the kept ones.
+  void GuardarLog();
+  // Writes EnvioLog.log into `pasta`.
+  void GravarLog(const QString& pasta);
   QString arquivoFinal_;
   QStringList avisos_;
 };

@@ -330,6 +330,10 @@ class Layout {
   void NewPage() {
     if (!out_.pages.empty()) FinishPage();
     out_.pages.emplace_back();
+    // Room for as many items as the page before held: the pages of a long
+    // list hold about as many, and an array grown by doubling would leave
+    // up to half of its room unused on every page kept.
+    if (out_.pages.size() > 1) out_.pages.back().items.reserve(out_.pages[out_.pages.size() - 2].items.size());
     // The page before is final: its items stay where they are. (Whether a
     // text may show [PAGES] is asked once a second page is started: most
     // reports of one page never need to know.)
@@ -520,10 +524,10 @@ class Layout {
         // when the layout ends.
         TPreparedItem& item = items.emplace_back();
         Prepare(item, o, c, top);
-        if (item.kind == TObjectKind::Image && item.image.isNull()) {
+        if (item.kind == TObjectKind::Image && item.Extras().image.isNull()) {
           items.pop_back();
         } else if (item.kind == TObjectKind::QrCode) {
-          if (item.value.isEmpty()) {
+          if (item.Extras().value.isEmpty()) {
             items.pop_back();
           } else {
             TQrCode& q = qrCodes_->emplace_back();
@@ -561,24 +565,28 @@ class Layout {
       case TObjectKind::Rect:
         break;
       case TObjectKind::Image:
-        i.image = LoadImage(o, c);
+        i.MutableExtras().image = LoadImage(o, c);
         break;
-      case TObjectKind::Barcode:
-        i.value = Expand(c.text).trimmed();
-        i.narrow = o.narrow;
-        i.ratio = o.ratio;
+      case TObjectKind::Barcode: {
+        TPreparedExtras& e = i.MutableExtras();
+        e.value = Expand(c.text).trimmed();
+        e.narrow = o.narrow;
+        e.ratio = o.ratio;
         try {
-          i.bars = EncodeI25(i.value);
-        } catch (const TReportError& e) {
-          throw TReportError(QStringLiteral("%1 (%2)").arg(e.Message(), Place()));
+          e.bars = EncodeI25(e.value);
+        } catch (const TReportError& error) {
+          throw TReportError(QStringLiteral("%1 (%2)").arg(error.Message(), Place()));
         }
-        i.rect.setWidth(I25Units(i.bars, o.ratio) * o.narrow);
+        i.rect.setWidth(I25Units(e.bars, o.ratio) * o.narrow);
         break;
-      case TObjectKind::QrCode:
-        i.value = Expand(c.text).trimmed();
-        i.quietZone = o.quietZone;
+      }
+      case TObjectKind::QrCode: {
+        TPreparedExtras& e = i.MutableExtras();
+        e.value = Expand(c.text).trimmed();
+        e.quietZone = o.quietZone;
         i.rect.setHeight(o.w);
         break;
+      }
     }
   }
 
@@ -612,7 +620,8 @@ class Layout {
     int waiting = kQrWaiting;
     if (!q.state.compare_exchange_strong(waiting, kQrTaken, std::memory_order_acquire)) return false;
     try {
-      i.qr = EncodeQr(i.value, q.level);
+      TPreparedExtras& e = i.MutableExtras();
+      e.qr = EncodeQr(e.value, q.level);
     } catch (...) {
       q.failure = std::current_exception();
     }
@@ -1021,10 +1030,12 @@ void PaintText(QPainter& p, const TPreparedItem& i, const QRectF& r, double dx) 
   p.restore();
 }
 
-void PaintBarcode(QPainter& p, const TPreparedItem& i, double dx, double dy) {
-  const double left = Px(i.rect.x(), dx);
-  const double top = Px(i.rect.y(), dy);
-  const double height = Px(i.rect.height(), dy);
+void PaintBarcode(QPainter& p, const TPreparedItem& item, double dx, double dy) {
+  const TPreparedExtras& i = item.Extras();
+  const QRectF& rect = item.rect;
+  const double left = Px(rect.x(), dx);
+  const double top = Px(rect.y(), dy);
+  const double height = Px(rect.height(), dy);
   const double narrow = Px(i.narrow, dx);
   double x = left;
   for (size_t k = 0; k < i.bars.size(); ++k) {
@@ -1034,7 +1045,8 @@ void PaintBarcode(QPainter& p, const TPreparedItem& i, double dx, double dy) {
   }
 }
 
-void PaintQr(QPainter& p, const TPreparedItem& i, const QRectF& r) {
+void PaintQr(QPainter& p, const TPreparedItem& item, const QRectF& r) {
+  const TPreparedExtras& i = item.Extras();
   const int modules = i.qr.size + 2 * i.quietZone;
   const double m = r.width() / modules;
   p.fillRect(r, Qt::white);
@@ -1055,12 +1067,13 @@ void PaintQr(QPainter& p, const TPreparedItem& i, const QRectF& r) {
 
 void PaintImage(QPainter& p, const TPreparedItem& i, const QRectF& r) {
   QRectF target = r;
-  if (i.keepAspect && i.image.width() > 0 && i.image.height() > 0) {
-    const QSizeF size = QSizeF(i.image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+  const QImage& image = i.Extras().image;
+  if (i.keepAspect && image.width() > 0 && image.height() > 0) {
+    const QSizeF size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
     target = QRectF(r.x() + (r.width() - size.width()) / 2, r.y() + (r.height() - size.height()) / 2,
                     size.width(), size.height());
   }
-  p.drawImage(target, i.image);
+  p.drawImage(target, image);
 }
 
 }  // namespace

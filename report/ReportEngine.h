@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -48,33 +49,76 @@ class TReportData {
   QString imageFolder_;
 };
 
-// One drawn thing, with its rectangle in millimetres on the page.
-struct TPreparedItem {
-  TObjectKind kind = TObjectKind::Text;
-  QString name;
-  QRectF rect;
-  QString text;
-  TFontStyle font;
-  int align = 0;
-  bool wrap = true;
-  QColor color = Qt::black;
-  QColor fill;
-  int frame = 0;
-  double frameWidth = 0.2;
-  bool dashed = false;
-  QLineF line;
+// What only pictures, barcodes and QR codes have: kept apart from their
+// items, since most items of a long report (a line per receivable, say)
+// are texts, and an item with all of these inline took 376 bytes.
+struct TPreparedExtras {
   QImage image;
-  bool keepAspect = true;
   QString value;              // barcode digits, QR code text
   std::vector<bool> bars;     // barcode elements (ReportSymbols.h)
   double narrow = kI25NarrowMm;
   double ratio = kI25Ratio;
   TQrMatrix qr;
   int quietZone = 1;
+};
+
+// The extras of an item, when it has any: made when first written, copied
+// with the item.
+class TPreparedExtrasHolder {
+ public:
+  TPreparedExtrasHolder() = default;
+  TPreparedExtrasHolder(const TPreparedExtrasHolder& o)
+      : p_(o.p_ ? std::make_unique<TPreparedExtras>(*o.p_) : nullptr) {}
+  TPreparedExtrasHolder& operator=(const TPreparedExtrasHolder& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<TPreparedExtras>(*o.p_) : nullptr;
+    return *this;
+  }
+  TPreparedExtrasHolder(TPreparedExtrasHolder&&) noexcept = default;
+  TPreparedExtrasHolder& operator=(TPreparedExtrasHolder&&) noexcept = default;
+  ~TPreparedExtrasHolder() = default;
+
+  const TPreparedExtras& Get() const {
+    static const TPreparedExtras none;
+    return p_ ? *p_ : none;
+  }
+  TPreparedExtras& Make() {
+    if (!p_) p_ = std::make_unique<TPreparedExtras>();
+    return *p_;
+  }
+
+ private:
+  std::unique_ptr<TPreparedExtras> p_;
+};
+
+// One drawn thing, with its rectangle in millimetres on the page. The
+// members are ordered so that little is lost to alignment.
+struct TPreparedItem {
+  TObjectKind kind = TObjectKind::Text;
+  int align = 0;
+  int frame = 0;
+  bool wrap = true;
+  bool dashed = false;
+  bool keepAspect = true;
   // Drawn the same whatever the data: a line, a rectangle, a text with no
   // expression, an image read from a file named without one. A PDF draws
   // the fixed items of its pages once, as a form every page shows.
   bool fixed = false;
+  QString name;
+  QRectF rect;
+  QString text;
+  TFontStyle font;
+  QColor color = Qt::black;
+  QColor fill;
+  double frameWidth = 0.2;
+  QLineF line;
+
+  // The picture, barcode or QR code: read through Extras() (the defaults
+  // when the item has none), written through MutableExtras().
+  const TPreparedExtras& Extras() const { return extras_.Get(); }
+  TPreparedExtras& MutableExtras() { return extras_.Make(); }
+
+ private:
+  TPreparedExtrasHolder extras_;
 };
 
 struct TPreparedPage {

@@ -187,18 +187,20 @@ bool TContent::Text(const TPreparedItem& i) {
   return true;
 }
 
-void TContent::Barcode(const TPreparedItem& i) {
-  if (i.bars.empty() || i.narrow <= 0 || i.rect.height() <= 0) return;
+void TContent::Barcode(const TPreparedItem& item) {
+  const TPreparedExtras& i = item.Extras();
+  const QRectF& rect = item.rect;
+  if (i.bars.empty() || i.narrow <= 0 || rect.height() <= 0) return;
   Paint(Black(), false);
   EndText();
   data_ += "q ";
   FineNum(data_, i.narrow * kPtPerMm);
   data_ += " 0 0 ";
-  FineNum(data_, i.rect.height() * kPtPerMm);
+  FineNum(data_, rect.height() * kPtPerMm);
   data_ += ' ';
-  FineNum(data_, X(i.rect.x()));
+  FineNum(data_, X(rect.x()));
   data_ += ' ';
-  FineNum(data_, Y(i.rect.y() + i.rect.height()));
+  FineNum(data_, Y(rect.y() + rect.height()));
   data_ += " cm\n";
   // The bars ("x 0 w 1 re"), written in a scratch block and appended once.
   char* const start = Scratch(i.bars.size() * 64 + 16);
@@ -219,10 +221,11 @@ void TContent::Barcode(const TPreparedItem& i) {
   data_ += "f Q\n";
 }
 
-void TContent::Qr(const TPreparedItem& i) {
+void TContent::Qr(const TPreparedItem& item) {
+  const TPreparedExtras& i = item.Extras();
   const int modules = i.qr.size + 2 * i.quietZone;
   if (modules <= 0) return;
-  const QRectF& r = i.rect;
+  const QRectF& r = item.rect;
   Fill(r, Qt::white);
   const double m = r.width() / modules * kPtPerMm;
   const int size = i.qr.size;
@@ -284,14 +287,15 @@ void TContent::Qr(const TPreparedItem& i) {
 }
 
 void TContent::Image(const TPreparedItem& i) {
-  if (i.image.isNull()) return;
+  const QImage& image = i.Extras().image;
+  if (image.isNull()) return;
   QRectF target = i.rect;
-  if (i.keepAspect && i.image.width() > 0 && i.image.height() > 0) {
-    const QSizeF size = QSizeF(i.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+  if (i.keepAspect && image.width() > 0 && image.height() > 0) {
+    const QSizeF size = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
     target = QRectF(target.x() + (target.width() - size.width()) / 2,
                     target.y() + (target.height() - size.height()) / 2, size.width(), size.height());
   }
-  const int slot = res_.ImageSlot(ImageOf(i.image));
+  const int slot = res_.ImageSlot(ImageOf(image));
   Note(images_, slot);
   Alpha(255);
   EndText();

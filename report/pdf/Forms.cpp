@@ -21,7 +21,7 @@ bool SameDrawing(const TPreparedItem& a, const TPreparedItem& b) {
          a.fill == b.fill && a.frame == b.frame && a.frameWidth == b.frameWidth && a.dashed == b.dashed &&
          a.line.x1() == b.line.x1() && a.line.y1() == b.line.y1() && a.line.x2() == b.line.x2() &&
          a.line.y2() == b.line.y2() && a.keepAspect == b.keepAspect &&
-         (a.image.cacheKey() == b.image.cacheKey() || a.image == b.image);
+         (a.Extras().image.cacheKey() == b.Extras().image.cacheKey() || a.Extras().image == b.Extras().image);
 }
 
 TMarks MarksOf(const TPreparedItem& i) {
@@ -52,7 +52,7 @@ TMarks MarksOf(const TPreparedItem& i) {
       grow = pen;
       break;
     case TObjectKind::Image:
-      if (!i.image.isNull()) m.paint = TMarks::kColours;
+      if (!i.Extras().image.isNull()) m.paint = TMarks::kColours;
       break;
     case TObjectKind::Barcode:
       m.Add(Black());

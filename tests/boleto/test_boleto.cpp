@@ -397,7 +397,21 @@ TEST(TBolBoleto, ListaReaproveitaLugaresDeTamanhosDiferentes) {
   preencher(700, "Pagável em qualquer banco");
   lista.Clear();
   preencher(10, "Pagável em qualquer banco");
-  // The boleto goes with ten titles in the list and more waiting.
+  // Its memory given back with titles in the list and more waiting, and
+  // again after a construction that failed: every title is destroyed once
+  // and the list starts anew.
+  lista.DevolverMemoria();
+  EXPECT_EQ(lista.Count(), 0);
+  preencher(300, "Pagável em qualquer banco");
+  falha.falhar = true;
+  boleto.Banco().SetLocalPagamento("");
+  EXPECT_THROW(boleto.CriarTituloNaLista(), EBolError);
+  lista.DevolverMemoria();
+  falha.falhar = false;
+  preencher(20, "Pagável em qualquer banco");
+  lista.Clear();
+  preencher(5, "Pagável em qualquer banco");
+  // The boleto goes with five titles in the list and more waiting.
 }
 
 TEST(TBolBoleto, LigacaoComAImpressaoEspelhada) {

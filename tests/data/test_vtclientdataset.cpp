@@ -601,6 +601,43 @@ TEST_F(ClientDataSet, CancelUpdatesPutsBackWhatWasRead) {
   EXPECT_EQ(ds.FieldByName("ID_DP").AsInteger(), 2);
 }
 
+// A selection that is never written back: edits, inserts and deletes stay
+// in the rows without a change log, nothing reaches the database, and
+// turning the log off drops what was pending, keeping the values.
+TEST_F(ClientDataSet, WithoutChangeLogEditsStayInTheRowsAndNothingIsApplied) {
+  TVTClientDataSet ds;
+  OpenReceivables(ds);
+  const int sit = ds.FieldByName("SIT_DP").Index();
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("SIT_DP").SetAsString("06");
+  ds.Post();
+  ds.SetLogChanges(false);
+  EXPECT_FALSE(ds.LogChanges());
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(ds.RowValue(0, sit).toString(), "06");
+  ds.Next();
+  ds.Edit();
+  ds.FieldByName("SIT_DP").SetAsString("07");
+  ds.Post();
+  ds.Next();
+  ds.Delete();
+  ds.Append();
+  ds.FieldByName("ID_DP").SetAsInteger(700);
+  ds.Post();
+  EXPECT_EQ(ds.ChangeCount(), 0);
+  EXPECT_EQ(ds.UpdateStatus(), TUpdateStatus::usUnmodified);
+  ds.ApplyUpdates();
+  EXPECT_EQ(Scalar(other, "SELECT COUNT(*) FROM DUPLICATAS WHERE SIT_DP IN ('06', '07') OR ID_DP = 700").toInt(),
+            0);
+  EXPECT_EQ(Scalar(other, "SELECT COUNT(*) FROM DUPLICATAS WHERE ID_DP = 3").toInt(), 1);
+  ds.CancelUpdates();
+  EXPECT_EQ(ds.RecordCount(), 11);
+  EXPECT_EQ(ds.RowValue(0, sit).toString(), "06");
+  EXPECT_EQ(ds.RowValue(1, sit).toString(), "07");
+  EXPECT_EQ(ds.RowValue(2, ds.FieldByName("ID_DP").Index()).toInt(), 4);
+}
+
 TEST(ClientDataSetInMemory, CreateDataSetHoldsRowsWithoutADatabase) {
   TVTClientDataSet ds;
   ds.SetProviderName("");

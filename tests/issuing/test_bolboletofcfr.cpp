@@ -537,8 +537,8 @@ TEST_F(BoletoFCFR, QrCodeOnlyForTitlesWithPixAndLogoWhenTheFolderHasIt) {
   const auto qr = Itens(r, 0, "ImgEmvQrcode");
   ASSERT_EQ(qr.size(), 1u);
   EXPECT_EQ(qr[0].kind, report::TObjectKind::QrCode);
-  EXPECT_EQ(qr[0].value.toStdString(), Pix("COMPIX"));
-  EXPECT_EQ(qr[0].quietZone, 1);
+  EXPECT_EQ(qr[0].Extras().value.toStdString(), Pix("COMPIX"));
+  EXPECT_EQ(qr[0].Extras().quietZone, 1);
   EXPECT_TRUE(Itens(r, 1, "ImgEmvQrcode").empty());
   EXPECT_TRUE(Itens(r, 1, "PixTexto").empty());
   // No logo file: the bank's name in its place.
@@ -551,14 +551,14 @@ TEST_F(BoletoFCFR, QrCodeOnlyForTitlesWithPixAndLogoWhenTheFolderHasIt) {
   ASSERT_TRUE(logo.save(Arquivo("Logos/756.png")));
   r = fr_->PreparedReport();
   ASSERT_EQ(Itens(r, 1, "Logo_2").size(), 1u);
-  EXPECT_EQ(Itens(r, 1, "Logo_2")[0].image.size(), QSize(60, 20));
+  EXPECT_EQ(Itens(r, 1, "Logo_2")[0].Extras().image.size(), QSize(60, 20));
   EXPECT_TRUE(Itens(r, 0, "NomeBanco1").empty());
   // The logo is read on every run: a new picture shows, a removed one leaves
   // the bank's name again.
   ASSERT_TRUE(logo.scaled(80, 20).save(Arquivo("Logos/756.png")));
   r = fr_->PreparedReport();
   ASSERT_EQ(Itens(r, 0, "Logo_1").size(), 1u);
-  EXPECT_EQ(Itens(r, 0, "Logo_1")[0].image.size(), QSize(80, 20));
+  EXPECT_EQ(Itens(r, 0, "Logo_1")[0].Extras().image.size(), QSize(80, 20));
   ASSERT_TRUE(QFile::remove(Arquivo("Logos/756.png")));
   r = fr_->PreparedReport();
   EXPECT_TRUE(Itens(r, 0, "Logo_1").empty());

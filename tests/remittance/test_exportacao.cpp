@@ -155,6 +155,30 @@ TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
   EXPECT_EQ(exportacao_.Exportar(ctx_, *outra).Remessa.Nome, "CB111208");
 }
 
+// A long export: its step log, kept packed a block at a time, reaches the
+// file whole and in order, as Log() gives it, with the lines of every
+// receivable.
+TEST_F(Exportacao, LogDeUmaExportacaoLonga) {
+  constexpr int kDuplicatas = 2000;
+  db_.AddReceivables(kDuplicatas);
+  db_.Exec("UPDATE DUPLICATAS SET CONTABANCO_DP = 'BRD01', FILIAL_DP = 1, CLIENTE_DP = 2 WHERE ID_DP > 1000");
+  for (int i = 0; i < kDuplicatas; ++i) {
+    Linha l;
+    l.ID_DP = 1001 + i;
+    l.NUM_DP = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+    Adicionar(*selecao_, l);
+  }
+  selecao_->First();
+  const TResultadoExportacao r = exportacao_.Exportar(ctx_, *selecao_);
+  ASSERT_TRUE(r.Exportada) << roteiro_.Mostradas().size();
+  const QStringList log = LogGravado();
+  EXPECT_EQ(log, exportacao_.Log());
+  EXPECT_EQ(log.count("Next"), kDuplicatas);
+  EXPECT_EQ(log.indexOf("Add Docto: 000000/A-1"), log.indexOf("Docto: 000000/A-1") + 1);
+  EXPECT_LT(log.indexOf("Docto: 000999/A-1"), log.indexOf("Docto: 001000/A-1"));
+  EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"Imprimindo recibo", "FastReports", "Fim"}));
+}
+
 TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
   // A postal code of nine digits does not fit the detail record: the layout
   // refuses it inside the generator thread, after the records were written.

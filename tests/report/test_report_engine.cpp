@@ -207,12 +207,12 @@ TEST_F(ReportEngine, EveryRowReadsItsOwnValues) {
     EXPECT_EQ(r.Texts(p), e.texts) << p;
     const auto* bar = ItemNamed(r.pages[static_cast<size_t>(p)], "Barras");
     ASSERT_NE(bar, nullptr) << p;
-    EXPECT_EQ(bar->value, e.barcode) << p;
-    EXPECT_EQ(bar->bars, report::EncodeI25(e.barcode)) << p;
+    EXPECT_EQ(bar->Extras().value, e.barcode) << p;
+    EXPECT_EQ(bar->Extras().bars, report::EncodeI25(e.barcode)) << p;
     const auto* pix = ItemNamed(r.pages[static_cast<size_t>(p)], "Pix");
     EXPECT_EQ(pix != nullptr, !e.pix.isEmpty()) << p;
     if (pix) {
-      EXPECT_EQ(pix->qr.dark, report::EncodeQr(e.pix).dark) << p;
+      EXPECT_EQ(pix->Extras().qr.dark, report::EncodeQr(e.pix).dark) << p;
     }
   }
 }
@@ -387,7 +387,7 @@ TEST_F(ReportEngine, AFileImageIsReadAgainInTheNextRun) {
     ASSERT_EQ(r.PageCount(), 2);
     for (const report::TPreparedPage& page : r.pages) {
       ASSERT_EQ(page.items.size(), 1u) << "a missing file is left out";
-      EXPECT_EQ(page.items[0].image.pixelColor(1, 1), color);
+      EXPECT_EQ(page.items[0].Extras().image.pixelColor(1, 1), color);
     }
   }
 }

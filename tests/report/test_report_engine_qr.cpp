@@ -90,11 +90,11 @@ Outcome LayOut(const report::TReportTemplate& t, const report::TReportData& data
     const report::TPreparedReport r = report::PrepareReport(t, data);
     for (int p = 0; p < r.PageCount(); ++p) {
       for (const report::TPreparedItem& i : r.pages[static_cast<size_t>(p)].items) {
-        const QString& shown = i.kind == report::TObjectKind::Text ? i.text : i.value;
+        const QString& shown = i.kind == report::TObjectKind::Text ? i.text : i.Extras().value;
         o.items.push_back(QStringLiteral("%1 %2 %3").arg(p).arg(i.name, shown).toStdString());
         if (i.kind == report::TObjectKind::QrCode) {
-          o.sizes.push_back(i.qr.size);
-          o.symbols.push_back(i.qr.dark);
+          o.sizes.push_back(i.Extras().qr.size);
+          o.symbols.push_back(i.Extras().qr.dark);
         }
       }
     }

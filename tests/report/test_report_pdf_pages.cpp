@@ -115,7 +115,7 @@ std::vector<TPreparedItem> Page(int p) {
   if (p % 5 == 0) {
     TPreparedItem q;
     q.kind = TObjectKind::QrCode;
-    q.qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix0114%1").arg(11222333000181LL + p));
+    q.MutableExtras().qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix0114%1").arg(11222333000181LL + p));
     q.rect = QRectF(150, 200, 40, 40);
     items.push_back(q);
   }
@@ -124,7 +124,7 @@ std::vector<TPreparedItem> Page(int p) {
     logo.fill(QColor(0, 80, 160));
     TPreparedItem im;
     im.kind = TObjectKind::Image;
-    im.image = logo;
+    im.MutableExtras().image = logo;
     im.rect = QRectF(10, 260, 60, 20);
     items.push_back(im);
   }
@@ -193,7 +193,7 @@ const QImage& Stamp() {
 TPreparedItem ImageItem(const QImage& image, double y, bool fixed = false) {
   TPreparedItem im;
   im.kind = TObjectKind::Image;
-  im.image = image;
+  im.MutableExtras().image = image;
   im.rect = QRectF(120, y, 30, 10);
   im.fixed = fixed;
   return im;

@@ -124,7 +124,7 @@ std::vector<Case> Cases() {
        [] {
          TPreparedItem b;
          b.kind = TObjectKind::Barcode;
-         b.bars = report::EncodeI25(QStringLiteral("0019337370"));
+         b.MutableExtras().bars = report::EncodeI25(QStringLiteral("0019337370"));
          b.rect = QRectF(10, 10, 40, 13);
          return std::vector{b};
        },
@@ -133,7 +133,7 @@ std::vector<Case> Cases() {
        [] {
          TPreparedItem q;
          q.kind = TObjectKind::QrCode;
-         q.qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix"));
+         q.MutableExtras().qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix"));
          q.rect = QRectF(10, 10, 40, 40);
          return std::vector{q};
        },
@@ -146,7 +146,7 @@ std::vector<Case> Cases() {
          QPainter(&logo).fillRect(0, 0, 40, 40, QColor(0, 0, 0));
          TPreparedItem im;
          im.kind = TObjectKind::Image;
-         im.image = logo;
+         im.MutableExtras().image = logo;
          im.rect = QRectF(10, 10, 80, 40);
          return std::vector{im};
        },
@@ -324,8 +324,8 @@ TEST(ReportPdfWriterDocument, ScalesWrittenToTheMillionth) {
   for (size_t k = 0; k < xs.size(); ++k) {
     TPreparedItem b;
     b.kind = TObjectKind::Barcode;
-    b.bars = report::EncodeI25(QStringLiteral("0019337370"));
-    b.narrow = narrows[k % narrows.size()];
+    b.MutableExtras().bars = report::EncodeI25(QStringLiteral("0019337370"));
+    b.MutableExtras().narrow = narrows[k % narrows.size()];
     b.rect = QRectF(xs[k], 10, 40, 13 + narrows[(k + 1) % narrows.size()]);
     r.pages.back().items.push_back(b);
   }
@@ -339,7 +339,7 @@ TEST(ReportPdfWriterDocument, ScalesWrittenToTheMillionth) {
   for (size_t k = 0; k < xs.size(); ++k) {
     const TPreparedItem& b = r.pages.back().items[k];
     SCOPED_TRACE(QString::number(xs[k], 'g', 17).toStdString());
-    EXPECT_EQ(ops[k][0], fixed6(b.narrow * kPt));
+    EXPECT_EQ(ops[k][0], fixed6(b.Extras().narrow * kPt));
     EXPECT_EQ(ops[k][1], fixed6(b.rect.height() * kPt));
     EXPECT_EQ(ops[k][2], fixed6(b.rect.x() * kPt));
     EXPECT_TRUE(sixDecimals.match(ops[k][3]).hasMatch()) << ops[k][3].toStdString();
@@ -368,8 +368,8 @@ TEST(ReportPdfWriterDocument, QrModulesDrawnAsEncoded) {
     for (int k = 0; k < length; ++k) text += QChar(static_cast<char16_t>(u'0' + (k * 7 + length) % 75));
     TPreparedItem q;
     q.kind = TObjectKind::QrCode;
-    q.qr = report::EncodeQr(text);
-    ASSERT_EQ(q.qr.size, size);
+    q.MutableExtras().qr = report::EncodeQr(text);
+    ASSERT_EQ(q.Extras().qr.size, size);
     q.rect = QRectF(10, 10, size + 2, size + 2);
     report::TPreparedReport r;
     r.pages.emplace_back();
@@ -384,7 +384,7 @@ TEST(ReportPdfWriterDocument, QrModulesDrawnAsEncoded) {
     for (int y = 0; y < size; ++y) {
       for (int x = 0; x < size; ++x) {
         const QPoint px(static_cast<int>((11.5 + x) * 150 / 25.4), static_cast<int>((11.5 + y) * 150 / 25.4));
-        if ((qGray(page.pixel(px)) < 128) != q.qr.Dark(x, y) && ++wrong <= 5) {
+        if ((qGray(page.pixel(px)) < 128) != q.Extras().qr.Dark(x, y) && ++wrong <= 5) {
           ADD_FAILURE() << "module " << x << "," << y;
         }
       }
@@ -503,7 +503,7 @@ TPreparedItem WhiteImage(QRectF rect) {
   white.fill(Qt::white);
   TPreparedItem im;
   im.kind = TObjectKind::Image;
-  im.image = white;
+  im.MutableExtras().image = white;
   im.rect = rect;
   return im;
 }
@@ -656,7 +656,7 @@ std::vector<OrderCase> OrderCases() {
        [] {
          TPreparedItem q;
          q.kind = TObjectKind::QrCode;
-         q.qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix"));
+         q.MutableExtras().qr = report::EncodeQr(QStringLiteral("00020126360014br.gov.bcb.pix"));
          q.rect = QRectF(20, 20, 40, 40);
          // Through the quiet zone, where the symbol paints white.
          return std::vector{q, Fixed(Rule(20.5))};
