@@ -266,9 +266,6 @@ template <class V>
   else
     texto.assign(padrao);
 }
-[[gnu::always_inline]] inline void Igualar(TBolLinhas& linhas, const TBolLinhas&) {
-  if (!linhas.empty()) linhas.clear();  // empty in a new title
-}
 void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
   l.Banco = padrao.Banco;
   Igualar(l.Agencia, padrao.Agencia);
