@@ -107,6 +107,23 @@ QString NomeDuplicata(const TNumeroControle& nc) {
   return QStringLiteral("Duplicata %1/%2 (filial %3)").arg(nc.Num, nc.Ord).arg(nc.Filial);
 }
 
+// Holds the receivable's row for the run's transaction with an update that
+// changes nothing. False when a transaction that committed after this one
+// began changed the row (what was read is then out of date); it waits for
+// one that is still running. A failed statement leaves the transaction
+// usable.
+bool TravarDuplicata(const QSqlDatabase& db, int id) {
+  auto trava = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
+  trava->ParamByName("ID_DP").SetAsInteger(id);
+  try {
+    trava->ExecSQL();
+  } catch (const EDatabaseError& e) {
+    if (!ConflitoDeAtualizacao(e)) throw;
+    return false;
+  }
+  return true;
+}
+
 TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& ds, const TNumeroControle& nc,
                                 bool pagamento, bool cobreBemX) {
   const QString duplicata = NomeDuplicata(nc);
@@ -117,19 +134,9 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
   auto jaAplicada = [&](bool agora) {
     return TarifaJaRegistrada(db, nc, nc.Filial, banco, codigo, data, agora);
   };
-  // The lock: an update that changes nothing. It fails at once when a
-  // transaction that committed after this one began changed the row (what
-  // was read is then out of date), and waits for one that is still
-  // running; a failed statement leaves the transaction usable. Every
-  // occurrence applied writes its receivable, so two processings of one
-  // return at the same time always meet here.
-  auto trava =
-      Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
-  trava->ParamByName("ID_DP").SetAsInteger(nc.ID);
-  try {
-    trava->ExecSQL();
-  } catch (const EDatabaseError& e) {
-    if (!ConflitoDeAtualizacao(e)) throw;
+  // Every occurrence applied writes its receivable, so two processings of
+  // one return at the same time always meet here.
+  if (!TravarDuplicata(db, nc.ID)) {
     // The transaction that came first has committed: its fee record tells
     // a processing of this occurrence from any other change.
     if (jaAplicada(true))
@@ -424,13 +431,16 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
 void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QStringList& naoProcessadas,
                                           QStringList& jaAplicadas) {
   const QSqlDatabase db = dm_.sqlCon().Database();
-  // The fees of the occurrences left out: their receivable, code and date.
+  // The fees of the occurrences left out: their receivable, code and date;
+  // and the receivables the occurrences applied already hold.
   QSet<QString> omitidas;
+  QSet<int> travadas;
   {
     TVTClientDataSet& oc = dados_.cdsOcorrencias();
     std::size_t i = 0;
     for (oc.First(); !oc.Eof(); oc.Next(), ++i)
       if (linhas.at(i).Omitida) omitidas.insert(ChaveTarifa(linhas[i].ID, oc.FieldByName("CodigoOcorrencia").AsString()));
+      else travadas.insert(linhas[i].ID);
   }
   TVTClientDataSet& ds = dados_.cdsTarifas();
   ds.CheckBrowseMode();
@@ -448,11 +458,6 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
   const int cFilial = ds.FieldByName("FILIAL_TA").Index();
   const int cBanco = ds.FieldByName("BANCO_TA").Index();
   const int cData = ds.FieldByName("DATA_TA").Index();
-  // The receivable's row, held as the occurrences hold theirs: a fee with
-  // no occurrence applied in this run (the entry confirmation of a title
-  // already settled, say) is otherwise stored by two processings of one
-  // return under two names at once, each under its own file name.
-  auto trava = Comando(db, QStringLiteral("UPDATE DUPLICATAS SET STATUS_DP = STATUS_DP WHERE ID_DP = :ID_DP"));
   for (int linha = 0; linha < ds.RecordCount(); ++linha) {
     const int id = ds.RowValue(linha, cID).toInt();
     const QString codigo = ds.RowValue(linha, cCodigo).toString();
@@ -468,12 +473,12 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
                                .arg(chave.Num, chave.Ord)
                                .arg(filial)
                                .arg(codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy")));
-    if (id > 0) {
-      trava->ParamByName("ID_DP").SetAsInteger(id);
-      try {
-        trava->ExecSQL();
-      } catch (const EDatabaseError& e) {
-        if (!ConflitoDeAtualizacao(e)) throw;
+    // The receivable's row, held as the occurrences hold theirs: a fee with
+    // no occurrence applied in this run (the entry confirmation of a title
+    // already settled, say) is otherwise stored by two processings of one
+    // return under two names at once, each under its own file name.
+    if (id > 0 && !travadas.contains(id)) {
+      if (!TravarDuplicata(db, id)) {
         // Another processing changed the receivable and committed while
         // this one ran: its fee record tells whether it stored this fee.
         if (TarifaJaRegistrada(db, chave, filial, banco, codigo, data, true))
@@ -484,6 +489,7 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
                                                "este processamento; processe o retorno novamente para lançá-la.");
         continue;
       }
+      travadas.insert(id);
     }
     // Stored by an earlier processing (the same file imported twice, or
     // under another name, before either was processed).
