@@ -1105,20 +1105,29 @@ class Soak {
   }
 
   // Fees against the bank's charges, keyed as the program keys its fee
-  // rows (receivable, occurrence, date): each charge is posted once with its
-  // value, and one whose title is still in its remittance (and is not an
-  // underpayment the program must refuse) is posted.
+  // rows (receivable, bank, occurrence, date: a receivable sent by one bank
+  // and then by the other on the same day is charged by each): each charge
+  // is posted once with its value, and one whose title is still in its
+  // remittance (and is not an underpayment the program must refuse) is
+  // posted.
   void Tarifas() {
     struct Cobrada {
       qint64 valor = 0;
       bool obrigatoria = false, permitida = false;
     };
+    QHash<int, QString> bancoDaRemessa;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT R.COD_RC, TRIM(C.BANCO_CO) FROM REMESSA_COBRANCA R JOIN CONTAS_COBRANCA CC ON CC.COD_CC = "
+             "R.CONTA_COBRANCA_RC JOIN CONTA C ON C.COD_CO = CC.CONTA_CC")))
+      bancoDaRemessa.insert(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1));
     QMap<QString, Cobrada> cobradas;
-    auto chave = [](int id, const QString& codigo, const QDate& data) {
-      return QStringLiteral("%1 %2 %3").arg(id).arg(codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy")));
+    auto chave = [](int id, const QString& banco, const QString& codigo, const QDate& data) {
+      return QStringLiteral("%1 %2 %3 %4")
+          .arg(id)
+          .arg(banco, codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy")));
     };
     for (const TarifaBanco& t : banco_->Tarifas()) {
-      Cobrada& c = cobradas[chave(t.id, QString::fromLatin1(t.codigo), t.data)];
+      Cobrada& c = cobradas[chave(t.id, bancoDaRemessa.value(t.remessa), QString::fromLatin1(t.codigo), t.data)];
       c.valor = t.valor;
       const bool recusada = t.codigo == "06" && banco_->Pagamentos().value(t.id).caso == CasoPagamento::MenorAlemDaMargem;
       const bool viva = RemessaViva(t.id, t.remessa);
@@ -1127,22 +1136,23 @@ class Soak {
     }
     QStringList falhas;
     QSet<QString> lancadas;
-    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_TA, TRIM(CODIGO_TA), CAST(DATA_TA AS DATE), "
-                                                  "COUNT(*), CAST(SUM(VALOR_TA) * 100 AS BIGINT), LIST(TRIM(NOMEARQ_TA), "
-                                                  "', ') FROM TARIFAS_DUPLIC WHERE ID_DUPLICATAS_TA >= %1 GROUP BY 1, 2, 3")
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_TA, TRIM(BANCO_TA), TRIM(CODIGO_TA), "
+                                                  "CAST(DATA_TA AS DATE), COUNT(*), CAST(SUM(VALOR_TA) * 100 AS BIGINT), "
+                                                  "LIST(TRIM(NOMEARQ_TA), ', ') FROM TARIFAS_DUPLIC WHERE "
+                                                  "ID_DUPLICATAS_TA >= %1 GROUP BY 1, 2, 3, 4")
                                        .arg(kPrimeiraDuplicata))) {
       const QStringList c = l.split(QLatin1Char('|'));
-      const QString k = chave(c.at(0).toInt(), c.at(1), QDate::fromString(c.at(2), Qt::ISODate));
+      const QString k = chave(c.at(0).toInt(), c.at(1), c.at(2), QDate::fromString(c.at(3), Qt::ISODate));
       lancadas.insert(k);
-      const int n = c.at(3).toInt();
-      const qint64 valor = c.at(4).toLongLong();
+      const int n = c.at(4).toInt();
+      const qint64 valor = c.at(5).toLongLong();
       if (!cobradas.contains(k))
-        falhas << QStringLiteral("tarifa %1 lançada (%2, de %3) sem cobrança do banco").arg(k, Num(valor), c.at(5));
+        falhas << QStringLiteral("tarifa %1 lançada (%2, de %3) sem cobrança do banco").arg(k, Num(valor), c.at(6));
       else if (n > 1)
         falhas << QStringLiteral("tarifa %1 lançada %2 vezes (%3, de %4); o banco cobrou %5 uma vez")
                       .arg(k)
                       .arg(n)
-                      .arg(Num(valor), c.at(5), Num(cobradas.value(k).valor));
+                      .arg(Num(valor), c.at(6), Num(cobradas.value(k).valor));
       else if (valor != cobradas.value(k).valor)
         falhas << QStringLiteral("tarifa %1 lançada com %2; o banco cobrou %3").arg(k, Num(valor), Num(cobradas.value(k).valor));
       else if (!cobradas.value(k).permitida)
