@@ -171,13 +171,19 @@ constexpr std::size_t kRegiaoDePartes = 2 * kHugePage;
 
 }  // namespace
 
-TBolArenaPartes::~TBolArenaPartes() {
+TBolArenaPartes::~TBolArenaPartes() { Devolver(); }
+
+void TBolArenaPartes::Devolver() noexcept {
   for (const Regiao& r : regioes_) {
     if (r.bytes == 0)
       ::operator delete(r.p, std::align_val_t{64});
     else
       UnmapHugePages(r.p, r.bytes);
   }
+  std::vector<Regiao>().swap(regioes_);
+  std::vector<std::unique_ptr<TBolArenaPartes>>().swap(partes_);
+  livre_ = nullptr;
+  restantes_ = 0;
 }
 
 void TBolArenaPartes::PrepararPartes(std::size_t partes) {
@@ -644,6 +650,9 @@ void TListadeBoletos::DevolverMemoria() noexcept {
   std::vector<std::unique_ptr<void, Liberar>>().swap(memoria_);
   livresNaRegiao_ = 0;
   std::vector<std::unique_ptr<TBolTitulo>>().swap(avulsos_);
+  // No title is left, and with them went every part made in the arena (the
+  // payers of a remittance's titles: a third of their memory).
+  arenaPartes_.Devolver();
 }
 
 namespace {

@@ -175,6 +175,9 @@ class TBolArenaPartes {
   // thread takes from an arena of its own, kept with this one.
   void* Tomar(std::size_t bytes, std::size_t alinhamento);
   void PrepararPartes(std::size_t partes);
+  // Gives every region back (the parts' arenas too): for when no part made
+  // in the arena is left. The arena then starts anew.
+  void Devolver() noexcept;
 
  private:
   std::vector<std::unique_ptr<TBolArenaPartes>> partes_;
@@ -576,7 +579,8 @@ class TListadeBoletos {
   int Count() const { return static_cast<int>(titulos_.size()); }
   void Clear();  // empties the list (see above for when its titles are destroyed)
   // Empties the list and gives all its memory back: the titles waiting in
-  // the blocks are destroyed and the blocks returned to the system. For a
+  // the blocks are destroyed, and the blocks and the arena of their parts
+  // (ArenaPartes) returned to the system. For a
   // list that served once and would otherwise hold a long file's titles
   // until the next (the remittance's, once its file is written).
   void DevolverMemoria() noexcept;

@@ -340,9 +340,8 @@ void TLogAlteracoes::GravarLogs(const QList<TLinha>& linhas) const {
   // or with the cast that BindMarker writes: the procedure gets what a call
   // of its own gets. Without every domain, one call per row.
   const bool emBloco = !dominiosParametros_.contains(QString());
-  constexpr qsizetype kPorBloco = 16;
-  for (qsizetype inicio = 0; inicio < linhas.size(); inicio += emBloco ? kPorBloco : 1) {
-    const qsizetype fim = std::min(linhas.size(), inicio + (emBloco ? kPorBloco : 1));
+  for (qsizetype inicio = 0; inicio < linhas.size(); inicio += emBloco ? kLinhasPorBloco : 1) {
+    const qsizetype fim = std::min(linhas.size(), inicio + (emBloco ? kLinhasPorBloco : 1));
     const bool bloco = fim - inicio > 1;
     QStringList declaracoes;
     QStringList chamadas;

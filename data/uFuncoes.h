@@ -103,7 +103,8 @@ class TLogAlteracoes {
                  const QString& valorAtu) const;
 
   // Several audit rows, written in their order as GravarLog writes each,
-  // a few procedure calls per statement (EXECUTE BLOCK with bound values).
+  // a few procedure calls per statement (EXECUTE BLOCK with bound values):
+  // kLinhasPorBloco rows a statement, from the first row given.
   struct TLinha {
     QString Chave;
     QString Tabela;
@@ -112,6 +113,7 @@ class TLogAlteracoes {
     QString ValorAtu;
   };
   void GravarLogs(const QList<TLinha>& linhas) const;
+  static constexpr qsizetype kLinhasPorBloco = 16;
 
   // One audit row per change of the dataset's change log, in the order the
   // changes were made; call it before ApplyUpdates, while the log holds them.

@@ -192,6 +192,9 @@ void TExportacaoRemessa::GuardarLog() {
   log_.clear();
   if (logAberto_.size() >= kPacoteLog) {
     logPacotes_.push_back(qCompress(logAberto_, 1));
+    // qCompress leaves room for a block that would not compress at all; a
+    // block of log lines takes a small part of it.
+    logPacotes_.back().squeeze();
     logAberto_.clear();
   }
 }
@@ -382,7 +385,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
 
     if (Progresso) Progresso->Etapa(2, QStringLiteral("Gravando a remessa"), true);
     log_ << QStringLiteral("Salvar Remessa");
-    TRegistrosRemessa registros(conexao_, contexto);
+    TRegistrosRemessa registros(conexao_, contexto, [this] { GuardarLog(); });
     if (cobreBemX) {
       const QString cache = QDir(contexto.Pasta()).filePath(QStringLiteral("Cache"));
       if (!QDir().mkpath(cache))

@@ -1,7 +1,7 @@
 #include "remittance/RegistrosRemessa.h"
 
-#include <QHash>
 #include <QSet>
+#include <vector>
 
 #include "boleto/BolData.h"
 #include "data/ErrosBanco.h"
@@ -122,8 +122,9 @@ void TRegistrosRemessa::ConferirNome(const QSqlDatabase& conexao, const QString&
   }
 }
 
-TRegistrosRemessa::TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto)
-    : conexao_(std::move(conexao)), contexto_(contexto) {}
+TRegistrosRemessa::TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto,
+                                     std::function<void()> guardarLog)
+    : conexao_(std::move(conexao)), contexto_(contexto), guardarLog_(std::move(guardarLog)) {}
 
 QString TRegistrosRemessa::NomeSemExtensao(const QString& nome, const QString& extensao) {
   QString r = nome;
@@ -179,25 +180,31 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
             ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
     const bool chaveDoTitulo = banco == "136" || banco == "336";
     QSet<int> gravadas;
+    // Each receivable recorded, in grid order: REMESSA_DP as the search read
+    // it, and its row (the messages name the receivable from it).
     struct Lida {
-      QString remessa;    // REMESSA_DP as the search read it
-      QString documento;  // for the messages
+      int id;
+      int linha;
+      QString remessa;
     };
-    QHash<int, Lida> lidas;
+    std::vector<Lida> lidas;
     {
       PosicaoSelecao posicao(selecao);
       // The rows' keys, reserved in one call: one per receivable ticked.
-      QSet<int> marcadas;
-      for (selecao.First(); !chaveDoTitulo && !selecao.Eof(); selecao.Next())
-        if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean())
-          marcadas.insert(selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger());
-      TFaixaGenerator chaves(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_, marcadas.size());
+      const auto contarMarcadas = [&] {
+        QSet<int> marcadas;
+        for (selecao.First(); !chaveDoTitulo && !selecao.Eof(); selecao.Next())
+          if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean())
+            marcadas.insert(selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+        return marcadas.size();
+      };
+      TFaixaGenerator chaves(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao_, contarMarcadas());
       for (selecao.First(); !selecao.Eof(); selecao.Next()) {
         log << QStringLiteral("Salvar Remessa - Lista de Duplicatas While");
         const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
         if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() && !gravadas.contains(id)) {
           gravadas.insert(id);
-          lidas.insert(id, {Texto(selecao, "REMESSA_DP"), DocumentoLinha(selecao)});
+          lidas.push_back({id, selecao.RecNo(), Texto(selecao, "REMESSA_DP")});
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
               chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
@@ -239,8 +246,10 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
           r.Duplicatas << QString::number(id);
         }
         log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Next");
+        if (guardarLog_) guardarLog_();
       }
     }
+    QSet<int>().swap(gravadas);
 
     // The receivables marked as sent, one bound statement each (a single IN
     // list would fail past the database's limit of items).
@@ -256,31 +265,43 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
                        "CURRENT_DATE WHERE DUPLICATAS.ID_DP = :ID AND COALESCE(REMESSA_DP, '') = COALESCE(CAST(:LIDA AS VARCHAR(100)), '') AND "
                        "COALESCE(CONTABANCO_DP, '') IN ('', :CONTA_ATUAL)")
             .arg(mudaSituacao ? QStringLiteral(", SIT_DP = :SIT_DP") : QString()));
+    // The receivable of a row recorded, as the messages name it.
+    const auto documento = [&](const Lida& lida) {
+      PosicaoSelecao posicao(selecao);
+      selecao.SetRecNo(lida.linha);
+      return DocumentoLinha(selecao);
+    };
     QStringList mudaram;
-    for (const QString& id : r.Duplicatas) {
-      const Lida& lida = lidas[id.toInt()];
+    for (const Lida& lida : lidas) {
       dp->ParamByName(QStringLiteral("REMESSA_DP")).SetAsString(r.Nome);
       if (mudaSituacao) dp->ParamByName(QStringLiteral("SIT_DP")).SetAsString(situacao);
       dp->ParamByName(QStringLiteral("CONTA")).SetAsString(conta.COD_CO);
       dp->ParamByName(QStringLiteral("CARTEIRA")).SetAsString(conta.CARTEIRA_CC);
       dp->ParamByName(QStringLiteral("BCOCARTEIRA")).SetAsString(banco);
-      dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id.toInt());
+      dp->ParamByName(QStringLiteral("ID")).SetAsInteger(lida.id);
       dp->ParamByName(QStringLiteral("LIDA")).SetAsString(lida.remessa);
       dp->ParamByName(QStringLiteral("CONTA_ATUAL")).SetAsString(conta.COD_CO);
       try {
         // Exactly one row, or another transaction got there first.
-        if (dp->ExecSQL() != 1) mudaram << lida.documento + QStringLiteral(": ") + kOutraEstacao;
+        if (dp->ExecSQL() != 1) mudaram << documento(lida) + QStringLiteral(": ") + kOutraEstacao;
       } catch (const EDatabaseError& e) {
         // Often an ERP trigger that copies the columns somewhere narrower.
         throw ERemessa(MensagemErroBanco(
             e, QStringLiteral("gravar a remessa %1 na duplicata %2 (coluna DUPLICATAS.REMESSA_DP)")
-                   .arg(r.Nome, lida.documento)));
+                   .arg(r.Nome, documento(lida))));
       }
     }
     if (!mudaram.isEmpty()) throw RecusaDuplicatas(mudaram);
+    std::vector<Lida>().swap(lidas);
 
+    // The audit rows go to the database a few thousand at a time, cut where
+    // GravarLogs would cut the whole list: the same statements, without all
+    // of them held at once.
     const QString tabela = QStringLiteral("DUPLICATAS");
+    const TLogAlteracoes alteracoes(conexao_, contexto_.Usuario);
+    constexpr qsizetype kAuditoriaPorVez = 256 * TLogAlteracoes::kLinhasPorBloco;
     QList<TLogAlteracoes::TLinha> auditoria;
+    auditoria.reserve(kAuditoriaPorVez + 6);
     for (const QString& id : r.Duplicatas) {
       log << QStringLiteral("Salvar Remessa - Log");
       auditoria.append({id, tabela, QStringLiteral("REMESSA_DP"), QString(), r.Nome});
@@ -289,8 +310,13 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
       auditoria.append({id, tabela, QStringLiteral("BCOCARTEIRA_DP"), QString(), banco});
       auditoria.append({id, tabela, QStringLiteral("TPCOBRANCA_DP"), QString(), QStringLiteral("E")});
       if (mudaSituacao) auditoria.append({id, tabela, QStringLiteral("SIT_DP"), QString(), situacao});
+      if (auditoria.size() >= kAuditoriaPorVez) {
+        alteracoes.GravarLogs(auditoria.first(kAuditoriaPorVez));
+        auditoria.remove(0, kAuditoriaPorVez);
+      }
+      if (guardarLog_) guardarLog_();
     }
-    TLogAlteracoes(conexao_, contexto_.Usuario).GravarLogs(auditoria);
+    alteracoes.GravarLogs(auditoria);
     return r;
   } catch (...) {
     log << QStringLiteral("Salvar Remessa - Except");

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "remittance/ContextoRemessa.h"
 
@@ -26,8 +27,12 @@ struct TRemessaGravada {
 
 class TRegistrosRemessa {
  public:
-  // The object keeps references to the context.
-  TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto);
+  // The object keeps references to the context. `guardarLog`, when given,
+  // is called after each receivable's lines are added to GravarRemessa's
+  // log, so that the caller can put them away as they come (a long
+  // remittance's lines would otherwise all be held until it returns).
+  TRegistrosRemessa(QSqlDatabase conexao, const TContextoRemessa& contexto,
+                    std::function<void()> guardarLog = {});
 
   // Boleto-model engine: `nomeArquivo` is the file name with its extension
   // (the component's NomeArqRemessa) and `pasta` the remittance folder.
@@ -66,4 +71,5 @@ class TRegistrosRemessa {
  private:
   QSqlDatabase conexao_;
   const TContextoRemessa& contexto_;
+  std::function<void()> guardarLog_;
 };

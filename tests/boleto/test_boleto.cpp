@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
@@ -368,11 +369,15 @@ TEST(TBolBoleto, ListaReaproveitaLugaresDeTamanhosDiferentes) {
       ASSERT_EQ(t.SeuNumero, "");
       ASSERT_TRUE(t.MotivoRejeicaoComando.empty());
       ASSERT_EQ(t.LocalPagamento, local);
+      ASSERT_EQ(std::as_const(t).Sacado->NomeSacado, "");
       t.SeuNumero = "um número do título longo o bastante para o heap " + std::to_string(i);
       t.MotivoRejeicaoComando.push_back("00");
+      // The payer is made in the list's arena, which DevolverMemoria gives back.
+      t.Sacado->NomeSacado = "um pagador de nome longo o bastante para o heap " + std::to_string(i);
     }
     ASSERT_EQ(lista.Count(), n);
     EXPECT_EQ(lista[n - 1].SeuNumero, "um número do título longo o bastante para o heap " + std::to_string(n - 1));
+    EXPECT_EQ(lista[0].Sacado->NomeSacado, "um pagador de nome longo o bastante para o heap 0");
   };
   const std::string padrao = boleto.Banco().LocalPagamento();
   preencher(600, padrao);
