@@ -6,7 +6,8 @@
 // A list of QVariants takes 32 bytes a field and one more allocation for
 // every text, so that a dataset of 100,000 rows of 46 fields (the return
 // screen's occurrences) took more than 2 KB a row. Here a field takes one
-// byte of kind and eight of value; a text of Latin-1 characters (all that
+// byte of kind and at most eight of value (none for a null, four for an int
+// or a short text's place); a text of Latin-1 characters (all that
 // Windows-1252 data holds but a few signs) takes one byte a character in the
 // same block. Values of other types (texts with other characters, byte
 // arrays, times) are kept as QVariants of their own.

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 
 #include "data/CompactRow.h"
@@ -34,6 +35,9 @@ std::vector<Caso> Casos() {
       {"bool false", QVariant(false)},
       {"double", QVariant(-0.1)},
       {"money", QVariant::fromValue(bol::Money::FromRaw(-1234567891234LL))},
+      {"money in 32 bits", QVariant::fromValue(bol::Money::FromRaw(1500000))},
+      {"money at the low end of 32 bits", QVariant::fromValue(bol::Money::FromRaw(-2147483647LL - 1))},
+      {"money just past 32 bits", QVariant::fromValue(bol::Money::FromRaw(2147483648LL))},
       {"date", QVariant(QDate(2025, 3, 17))},
       {"invalid date", QVariant(QDate())},
       {"local midnight", QVariant(QDateTime(QDate(2025, 3, 17), QTime(0, 0)))},
@@ -69,6 +73,30 @@ TEST(CompactRow, EveryValueComesBackAsItWent) {
   EXPECT_EQ(linha.ToList(), valores);
   EXPECT_FALSE(linha.value(-1).isValid());
   EXPECT_FALSE(linha.value(static_cast<int>(valores.size())).isValid());
+}
+
+// Rows of many fields whose values take different room (a date-time after
+// an odd number of bytes, texts, nulls) and whose texts pass 64 KiB: every
+// value is found where it went.
+TEST(CompactRow, LongRowsAndRowsOfManyFields) {
+  for (const int letras : {3, 2000}) {
+    QVariantList valores;
+    for (int i = 0; i < 300; ++i) {
+      switch (i % 7) {
+        case 0: valores << QString(letras, QLatin1Char('a' + i % 26)); break;
+        case 1: valores << (i % 2 == 0); break;
+        case 2: valores << QDateTime(QDate(2025, 1, 1 + i % 28), QTime(i % 24, 0), Qt::UTC); break;
+        case 3: valores << i; break;
+        case 4: valores << QVariant(QMetaType(QMetaType::QString)); break;
+        case 5: valores << QVariant::fromValue(bol::Money::FromRaw(i * 1000000000LL)); break;
+        default: valores << QDate(2024, 1 + i % 12, 1); break;
+      }
+    }
+    const TCompactRow linha(valores);
+    EXPECT_EQ(linha.ToList(), valores) << letras << " letters a text";
+    EXPECT_EQ(linha.value(297), valores[297]) << letras << " letters a text";
+    EXPECT_EQ(TCompactRow(linha).ToList(), valores) << letras << " letters a text";
+  }
 }
 
 TEST(CompactRow, FieldsGivenAValueCopiesAndMoves) {
