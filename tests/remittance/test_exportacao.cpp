@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "boleto/BolBoleto.h"
@@ -177,6 +178,19 @@ TEST_F(Exportacao, LogDeUmaExportacaoLonga) {
   EXPECT_EQ(log.indexOf("Add Docto: 000000/A-1"), log.indexOf("Docto: 000000/A-1") + 1);
   EXPECT_LT(log.indexOf("Docto: 000999/A-1"), log.indexOf("Docto: 001000/A-1"));
   EXPECT_EQ(log.mid(log.size() - 3), (QStringList{"Imprimindo recibo", "FastReports", "Fim"}));
+
+  // The recording step's audit rows, written a part at a time: each
+  // receivable's five, once, in the order of the grid.
+  QStringList esperadas;
+  for (int i = 0; i < kDuplicatas; ++i)
+    for (const char* coluna : {"REMESSA_DP", "CONTABANCO_DP", "CARTEIRA_DP", "BCOCARTEIRA_DP", "TPCOBRANCA_DP"})
+      esperadas << QString::number(1001 + i) + QLatin1Char(' ') + QLatin1String(coluna);
+  QSqlQuery q(con_);
+  ASSERT_TRUE(q.exec("SELECT TRIM(CHAVE_AU) || ' ' || TRIM(CAMPO_AU) FROM AUDITORIA WHERE ARQ_AU = 'DUPLICATAS' "
+                     "AND CAMPO_AU <> 'NUMDUPBANCO_DP' ORDER BY ID_AU"));
+  QStringList gravadas;
+  while (q.next()) gravadas << q.value(0).toString();
+  EXPECT_EQ(gravadas, esperadas);
 }
 
 TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
