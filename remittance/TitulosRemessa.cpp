@@ -146,7 +146,10 @@ void GravarNossoNumeroDuplicata(const QSqlDatabase& conexao, const QString& usua
 
 TTitulosRemessa::TTitulosRemessa(QSqlDatabase conexao, bol::TBolBoleto& boleto,
                                  const TContextoRemessa& contexto)
-    : conexao_(std::move(conexao)), boleto_(boleto), contexto_(contexto) {}
+    : conexao_(std::move(conexao)),
+      boleto_(boleto),
+      contexto_(contexto),
+      incluidos_(0, HashSeuNumero{{&boleto.ListadeBoletos()}}, MesmoSeuNumero{{&boleto.ListadeBoletos()}}) {}
 
 QString TTitulosRemessa::Banco() const {
   return Conta().BANCO_CO;
@@ -228,8 +231,8 @@ bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codR
     incluidos_.clear();
     vistos_ = 0;
   }
-  for (; vistos_ < lista.Count() - 1; ++vistos_) incluidos_.insert(lista[vistos_].SeuNumero);
-  return incluidos_.contains(controle) || (lista.Count() > 0 && lista[lista.Count() - 1].SeuNumero == controle);
+  for (; vistos_ < lista.Count() - 1; ++vistos_) incluidos_.insert(vistos_);
+  return incluidos_.contains(std::string_view(controle)) || (lista.Count() > 0 && lista[lista.Count() - 1].SeuNumero == controle);
 }
 
 void TTitulosRemessa::GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor) {
@@ -373,7 +376,10 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     boleto_.ImprimirMensagemPadrao = true;
     bol::TBolLinhas padrao;
     boleto_.AdicionarMensagensPadroes(t, padrao);
-    t.Mensagem = padrao;
+    // Room for exactly its lines: a long remittance holds every title's.
+    t.Mensagem.clear();
+    t.Mensagem.reserve(padrao.size() + (bancoRM ? 2 : 1));
+    t.Mensagem.insert(t.Mensagem.end(), padrao.begin(), padrao.end());
     t.Mensagem.push_back(S(QString(instrucao).replace(quebra, QStringLiteral(" "))));
     if (bancoRM) t.Mensagem.push_back(S("NF: " + num + '-' + ord));
   }

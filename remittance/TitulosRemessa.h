@@ -15,7 +15,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "boleto/BolBoleto.h"
@@ -88,9 +90,28 @@ class TTitulosRemessa {
   bol::TBolBoleto& boleto_;
   const TContextoRemessa& contexto_;
   int nossoNumeroRepres_ = -1;  // TESSALY/NOSSO_NUMERO_REPRES, read once
-  // SeuNumero of the list's titles before its last one (whose number may
-  // still be filled), for TituloJaIncluido.
-  mutable std::unordered_set<std::string> incluidos_;
+  // The list's titles before its last one (whose number may still be
+  // filled), by their place in the list, found by their SeuNumero, for
+  // TituloJaIncluido: the numbers are read in the titles, not copied.
+  struct SeuNumeroDoTitulo {
+    using is_transparent = void;
+    const bol::TListadeBoletos* lista;
+    std::string_view operator()(int indice) const { return lista->GetObject(indice).SeuNumero; }
+    std::string_view operator()(std::string_view numero) const { return numero; }
+  };
+  struct HashSeuNumero : SeuNumeroDoTitulo {
+    template <class T>
+    std::size_t operator()(const T& chave) const {
+      return std::hash<std::string_view>{}(SeuNumeroDoTitulo::operator()(chave));
+    }
+  };
+  struct MesmoSeuNumero : SeuNumeroDoTitulo {
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return SeuNumeroDoTitulo::operator()(a) == SeuNumeroDoTitulo::operator()(b);
+    }
+  };
+  mutable std::unordered_set<int, HashSeuNumero, MesmoSeuNumero> incluidos_;
   mutable int vistos_ = 0;
   QSet<int> incluidas_;         // ID_DP of the titles added
 };

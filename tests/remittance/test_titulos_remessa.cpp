@@ -324,20 +324,27 @@ TEST_F(TitulosRemessa, ConfiguracaoDaConta) {
 
 // A receivable ticked twice (the search lists it once per billing address)
 // is one title for every bank, also for 136 and 336 whose titles carry a
-// number of their own: two would be two boletos for one receivable.
+// number of their own: two would be two boletos for one receivable. Its
+// rows next to each other, or another receivable's between them.
 TEST_F(TitulosRemessa, DuplicataMarcadaDuasVezes) {
   for (const char* banco : {"001", "136", "336"}) {
     SCOPED_TRACE(banco);
     ContaDoBanco(Conta(), banco);
     std::unique_ptr<TVTClientDataSet> sel(CriarDataSetSelecao());
+    Linha outra;
+    outra.ID_DP = 8;
+    outra.NUM_DP = QStringLiteral("000103");
     Adicionar(*sel, Linha());
     Adicionar(*sel, Linha());
+    Adicionar(*sel, outra);
+    Adicionar(*sel, Linha());
+    Adicionar(*sel, outra);
     bol::TBolBoleto boleto;
     TTitulosRemessa titulos(con_, boleto, ctx_);
     titulos.ConfigurarConta(QStringLiteral("BB111201"));
     QStringList log;
     for (sel->First(); !sel->Eof(); sel->Next()) titulos.AdicionarTituloBol(*sel, 42, log);
-    ASSERT_EQ(boleto.ListadeBoletos().Count(), 1);
+    ASSERT_EQ(boleto.ListadeBoletos().Count(), 2);
     if (QString(banco) != "001") {
       sel->First();
       const int chave = sel->FieldByName("COD_REMESSA_COBRANCA_DUPL").AsInteger();
