@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -89,6 +90,26 @@ class MensagensSim : public TMensagens {
 // With COBRANCA_BENCH_ETAPA=FILE in the environment, the step about to be
 // measured writes its name to FILE, so that a profiler can be attached to
 // that step alone.
+// The CPU time of a fixed calculation, the same work at every call (32 MiB
+// read and written in a scattered order, as a database step touches its
+// memory). On a machine whose processors are shared with others the CPU
+// time of the same work grows with their load: a step's figure is read
+// beside this one, taken right after it, and figures are compared only
+// when their references agree.
+double MilissegundosDeReferencia() {
+  constexpr std::size_t kValores = std::size_t{1} << 22;
+  static std::vector<std::uint64_t> v(kValores, 1);  // its pages faulted in once, outside the time
+  const std::clock_t inicio = std::clock();
+  std::uint64_t h = 0;
+  for (int volta = 0; volta < 4; ++volta)
+    for (std::size_t i = 0; i < kValores; ++i) {
+      h = (h ^ v[(i * 2654435761u) & (kValores - 1)]) * 0x9E3779B97F4A7C15ULL;
+      v[i] = h;
+    }
+  benchmark::DoNotOptimize(h);
+  return 1000.0 * static_cast<double>(std::clock() - inicio) / CLOCKS_PER_SEC;
+}
+
 class Pico {
  public:
   explicit Pico(const char* etapa) {
@@ -103,6 +124,7 @@ class Pico {
     state.counters["antes_MiB"] = antes_ / 1024.0;
     state.counters["pico_MiB"] = pico / 1024.0;
     state.counters["pico_KiB_por_duplicata"] = pico / duplicatas;
+    state.counters["referencia_ms"] = MilissegundosDeReferencia();
   }
 
  private:
