@@ -213,6 +213,13 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
                   " " + std::string(contados) + "; o arquivo de retorno está incompleto ou danificado");
 }
 
+// Whether the number `n`, written out, has at most `largura` characters.
+bool CabeNoCampo(int64_t n, std::size_t largura) {
+  std::size_t caracteres = n < 0 ? 2 : 1;
+  for (; n >= 10 || n <= -10; n /= 10) ++caracteres;
+  return caracteres <= largura;
+}
+
 // A record's sequence number (its digits at first..last) must be
 // `esperado`: a record lost, repeated or moved, or a character inserted or
 // lost before it, shows here.
@@ -220,8 +227,10 @@ void ConferirSequencia(const reg::LineReader& r, int first, int last, std::strin
   const std::string_view v = r.Raw(first, last, campo);
   if (std::uint64_t n = 0; reg::detail::Digits16(v.data(), v.size(), n) && static_cast<int64_t>(n) == esperado) return;
   // A count past what the field's digits hold (a batch of 100,000 records
-  // and more) cannot be written there: nothing to compare.
-  if (IntToStr(esperado).size() > v.size()) return;
+  // and more) cannot be written there: nothing to compare (a long batch's
+  // every later record comes here, so its digits are counted without a
+  // text made of them).
+  if (!CabeNoCampo(esperado, v.size())) return;
   throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " + IntToStr(last) +
                   ") diz \"" + BlankControls(v) + "\", e o registro é o " + IntToStr(esperado) +
                   "º; o arquivo de retorno perdeu, repetiu ou deslocou um registro ou está danificado");
@@ -331,8 +340,16 @@ class TitulosRepetidos {
 // threads (ExaminarEmPartes), for the pass over the file in order.
 struct LinhaExaminada {
   std::uint64_t hash;       // the record without its sequence number (TitulosRepetidos)
-  std::uint32_t sequencia;  // its sequence number (SequenciaLida)
+  std::uint32_t sequencia;  // its sequence number (LerSequencia)
   std::uint8_t regra;       // its rule's index in the grammar, kLinhaVazia or kOutroRegistro
+  std::uint8_t largura;     // its sequence number's field in bytes (at most 255)
+  // Whether the check in order (ConferirSequencia) may refuse this record as
+  // the `esperado`-th: its number is another one, and `esperado` fits the
+  // field (a later record of a batch longer than the field counts is never
+  // compared, and its line not read again).
+  bool SequenciaDiferente(int64_t esperado) const {
+    return esperado != sequencia && CabeNoCampo(esperado, largura);
+  }
 };
 constexpr std::uint32_t kSequenciaIlegivel = UINT32_MAX;
 constexpr std::uint8_t kLinhaVazia = 0xFF;
@@ -343,12 +360,14 @@ constexpr std::uint8_t kOutroRegistro = 0xFE;
 // checked on one thread.
 constexpr std::size_t kRegrasExaminadas = kOutroRegistro;
 
-// A sequence number's digits, or kSequenciaIlegivel when they are not all
-// digits (ConferirSequencia then says what they are).
-std::uint32_t SequenciaLida(std::string_view v) {
+// A record's sequence number: its digits, or kSequenciaIlegivel when they
+// are not all digits (ConferirSequencia then says what they are), and the
+// field's width.
+void LerSequencia(LinhaExaminada& e, std::string_view v) {
   std::uint64_t n = 0;
-  return reg::detail::Digits16(v.data(), v.size(), n) && n < kSequenciaIlegivel ? static_cast<std::uint32_t>(n)
-                                                                                 : kSequenciaIlegivel;
+  e.sequencia = reg::detail::Digits16(v.data(), v.size(), n) && n < kSequenciaIlegivel ? static_cast<std::uint32_t>(n)
+                                                                                      : kSequenciaIlegivel;
+  e.largura = static_cast<std::uint8_t>(std::min<std::size_t>(v.size(), 255));
 }
 
 // Runs parte(0) to parte(n - 1) side by side, as a long return's titles
@@ -511,7 +530,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         return;
       }
       reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
-      e.sequencia = SequenciaLida(r.Raw(kSequencia400, 400));
+      LerSequencia(e, r.Raw(kSequencia400, 400));
       e.hash = repetidos.HashSemSequencia(ARetorno[i]);
       e.regra = static_cast<std::uint8_t>(regra - gramatica.data());
     });
@@ -521,7 +540,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
       const TBolRegraRetorno& regra = gramatica[e.regra];
       const int numero = static_cast<int>(i) + 1;
       titulos.Tomar(regra, numero, "registro de título");
-      if (++registros != e.sequencia)
+      if (e.SequenciaDiferente(++registros))
         ConferirSequencia(reg::LineReader(ARetorno[i], numero, ascii), kSequencia400, 400,
                           "o número sequencial do registro", registros);
       repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, e.hash);
@@ -634,7 +653,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
       }
       const TBolRegraRetorno& regra = regraDoDetalhe(r);
       reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
-      e.sequencia = SequenciaLida(r.Raw(9, 13));
+      LerSequencia(e, r.Raw(9, 13));
       e.hash = repetidos.HashSemSequencia(linha);
       e.regra = static_cast<std::uint8_t>(&regra - gramatica.data());
     });
@@ -649,7 +668,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
       const int numero = static_cast<int>(i) + 1;
       ++registrosLote;
       titulos.Tomar(regra, numero, "segmento T");
-      if (registrosLote - 1 != e.sequencia) sequencia(reg::LineReader(ARetorno[i], numero, ascii));
+      if (e.SequenciaDiferente(registrosLote - 1)) sequencia(reg::LineReader(ARetorno[i], numero, ascii));
       repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, e.hash);
     }
   }
