@@ -907,13 +907,32 @@ std::string TBolBanco::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
 
 namespace {
 
+// A part is given this many lines at least: fewer are read sooner on one
+// thread than a thread is made for them.
+std::atomic<std::size_t> gLinhasPorParte{4096};
+std::atomic<int> gMaximoDePartes{0};
+constexpr int kPartesMax = 8;
+
+// How many parts the `linhas` lines between a return's header and trailer
+// are read or checked in, side by side: 1 for a short return, else up to
+// the processors the process may use.
+int PartesDoRetorno(std::size_t linhas) {
+  const std::size_t porParte = gLinhasPorParte.load();
+  if (linhas < 2 * porParte) return 1;
+  const int maximo = gMaximoDePartes.load();
+  const int processadores = maximo > 0 ? maximo : std::min(ProcessadoresDaLeitura(), kPartesMax);
+  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(processadores), linhas / porParte));
+}
+
 // Every layout reads a return through here: it is given the lines up to the
 // trailer (empty lines after it are left out, so "the last line is the
 // trailer" holds for every reader), and once it has read them the whole
 // file is checked (cnab::ConferirRetorno400/240). A file that fails the
 // check leaves no title: a damaged file is refused, never half read. The
 // layout reads first, so that a file of another bank or beneficiary gets
-// the layout's own refusal.
+// the layout's own refusal. A long return is checked in parts side by side
+// (`conferir(linhas, partes)`), as long a return as the layouts that read in
+// parts read so.
 template <class Ler, class Conferir>
 void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& ler, Conferir&& conferir) {
   const std::size_t fim = cnab::FimDoRetorno(ARetorno);
@@ -923,7 +942,7 @@ void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& l
   boleto.Banco().BancoClass().EsquecerTextosDoRetorno();
   ler(linhas);
   try {
-    conferir(linhas);
+    conferir(linhas, PartesDoRetorno(linhas.size() > 2 ? linhas.size() - 2 : 0));
   } catch (...) {
     boleto.ListadeBoletos().Clear();
     throw;
@@ -935,12 +954,16 @@ void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& l
 void TBolBanco::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
       *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno400(l); },
-      [&](const TBolLinhasRetorno& l) { cnab::ConferirRetorno400(l, bancoClass_->GramaticaRetorno400()); });
+      [&](const TBolLinhasRetorno& l, int partes) {
+        cnab::ConferirRetorno400(l, bancoClass_->GramaticaRetorno400(), partes);
+      });
 }
 void TBolBanco::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
       *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno240(l); },
-      [&](const TBolLinhasRetorno& l) { cnab::ConferirRetorno240(l, bancoClass_->GramaticaRetorno240()); });
+      [&](const TBolLinhasRetorno& l, int partes) {
+        cnab::ConferirRetorno240(l, bancoClass_->GramaticaRetorno240(), partes);
+      });
 }
 std::string TBolBanco::CalcularNomeArquivoRemessa() { return bancoClass_->CalcularNomeArquivoRemessa(); }
 
@@ -1024,16 +1047,6 @@ TBolTitulo& TBolTitulosDaParte::operator()() {
   return *titulo;
 }
 
-namespace {
-
-// A part is given this many lines at least: fewer are read sooner on one
-// thread than a thread is made for them.
-std::atomic<std::size_t> gLinhasPorParte{4096};
-std::atomic<int> gMaximoDePartes{0};
-constexpr int kPartesMax = 8;
-
-}  // namespace
-
 int ProcessadoresDaLeitura() {
 #if defined(__linux__)
   cpu_set_t conjunto;
@@ -1050,11 +1063,7 @@ void TBolBoleto::DefinirLeituraEmPartes(std::size_t linhasPorParte, int maximoDe
 
 int TBolBoleto::PartesDaLeitura(std::size_t linhas) const {
   if (entregarTitulo_ || !banco_->BancoClass().LeRetornoEmPartes()) return 1;
-  const std::size_t porParte = gLinhasPorParte.load();
-  if (linhas < 2 * porParte) return 1;
-  const int maximo = gMaximoDePartes.load();
-  const int processadores = maximo > 0 ? maximo : std::min(ProcessadoresDaLeitura(), kPartesMax);
-  return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(processadores), linhas / porParte));
+  return PartesDoRetorno(linhas);
 }
 
 bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,

@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
@@ -208,6 +213,13 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
                   " " + std::string(contados) + "; o arquivo de retorno está incompleto ou danificado");
 }
 
+// Whether the number `n`, written out, has at most `largura` characters.
+bool CabeNoCampo(int64_t n, std::size_t largura) {
+  std::size_t caracteres = n < 0 ? 2 : 1;
+  for (; n >= 10 || n <= -10; n /= 10) ++caracteres;
+  return caracteres <= largura;
+}
+
 // A record's sequence number (its digits at first..last) must be
 // `esperado`: a record lost, repeated or moved, or a character inserted or
 // lost before it, shows here.
@@ -215,8 +227,10 @@ void ConferirSequencia(const reg::LineReader& r, int first, int last, std::strin
   const std::string_view v = r.Raw(first, last, campo);
   if (std::uint64_t n = 0; reg::detail::Digits16(v.data(), v.size(), n) && static_cast<int64_t>(n) == esperado) return;
   // A count past what the field's digits hold (a batch of 100,000 records
-  // and more) cannot be written there: nothing to compare.
-  if (IntToStr(esperado).size() > v.size()) return;
+  // and more) cannot be written there: nothing to compare (a long batch's
+  // every later record comes here, so its digits are counted without a
+  // text made of them).
+  if (!CabeNoCampo(esperado, v.size())) return;
   throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " + IntToStr(last) +
                   ") diz \"" + BlankControls(v) + "\", e o registro é o " + IntToStr(esperado) +
                   "º; o arquivo de retorno perdeu, repetiu ou deslocou um registro ou está danificado");
@@ -233,19 +247,26 @@ class TitulosRepetidos {
     titulos_.reserve(linhas.size());
   }
   // Line i holds a record: a title record starts a title.
-  void Registro(std::size_t i, bool titulo) {
+  void Registro(std::size_t i, bool titulo) { Registro(i, titulo, HashSemSequencia(linhas_[i])); }
+  // The same, with the line's HashSemSequencia worked out before.
+  void Registro(std::size_t i, bool titulo, std::uint64_t hash) {
     if (titulo) {
       Fechar();
       aberto_ = true;
       atual_ = {0, i, i};
     }
     if (!aberto_) return;
-    atual_.hash = atual_.hash * 1099511628211ULL ^ HashSemSequencia(linhas_[i]);
+    atual_.hash = atual_.hash * 1099511628211ULL ^ hash;
     atual_.ultima = i;
   }
   void Fechar() {
     if (aberto_) titulos_.push_back(atual_);
     aberto_ = false;
+  }
+  // A line's hash without its sequence number; any thread may ask for it.
+  std::uint64_t HashSemSequencia(std::string_view l) const {
+    const auto [antes, depois] = SemSequencia(l);
+    return Hash(depois, Hash(antes, 0xCBF29CE484222325ULL));
   }
   // Refuses the file at the second of two equal titles. The titles go, in
   // the file's order, into a table open by their hashes (one pass, no sort).
@@ -300,10 +321,6 @@ class TitulosRepetidos {
     for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
     return h ^ (h >> 32);
   }
-  std::uint64_t HashSemSequencia(std::string_view l) const {
-    const auto [antes, depois] = SemSequencia(l);
-    return Hash(depois, Hash(antes, 0xCBF29CE484222325ULL));
-  }
   bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
   bool Iguais(const Titulo& x, const Titulo& y) const {
     if (x.ultima - x.primeira != y.ultima - y.primeira) return false;
@@ -319,16 +336,136 @@ class TitulosRepetidos {
   std::vector<Titulo> titulos_;
 };
 
+// What the check of a long return works out for each line on the parts'
+// threads (ExaminarEmPartes), for the pass over the file in order.
+struct LinhaExaminada {
+  std::uint64_t hash;       // the record without its sequence number (TitulosRepetidos)
+  std::uint32_t sequencia;  // its sequence number (LerSequencia)
+  std::uint8_t regra;       // its rule's index in the grammar, kLinhaVazia or kOutroRegistro
+  std::uint8_t largura;     // its sequence number's field in bytes (at most 255)
+  // Whether the check in order (ConferirSequencia) may refuse this record as
+  // the `esperado`-th: its number is another one, and `esperado` fits the
+  // field (a later record of a batch longer than the field counts is never
+  // compared, and its line not read again).
+  bool SequenciaDiferente(int64_t esperado) const {
+    return esperado != sequencia && CabeNoCampo(esperado, largura);
+  }
+};
+constexpr std::uint32_t kSequenciaIlegivel = UINT32_MAX;
+constexpr std::uint8_t kLinhaVazia = 0xFF;
+// CNAB 240: a record that is no detail (batch header or trailer, file
+// trailer), checked whole in the pass in order.
+constexpr std::uint8_t kOutroRegistro = 0xFE;
+// The rules an index of LinhaExaminada can name: a grammar of more is
+// checked on one thread.
+constexpr std::size_t kRegrasExaminadas = kOutroRegistro;
+
+// A record's sequence number: its digits, or kSequenciaIlegivel when they
+// are not all digits (ConferirSequencia then says what they are), and the
+// field's width.
+void LerSequencia(LinhaExaminada& e, std::string_view v) {
+  std::uint64_t n = 0;
+  e.sequencia = reg::detail::Digits16(v.data(), v.size(), n) && n < kSequenciaIlegivel ? static_cast<std::uint32_t>(n)
+                                                                                      : kSequenciaIlegivel;
+  e.largura = static_cast<std::uint8_t>(std::min<std::size_t>(v.size(), 255));
+}
+
+// Runs parte(0) to parte(n - 1) side by side, as a long return's titles
+// are read (TBolBoleto::LerEmPartes): each part on a thread of its own but
+// the first, which the calling thread runs, and after it any part no
+// thread could be made for. `parte` must not throw.
+void EmPartes(std::size_t n, const std::function<void(std::size_t)>& parte) {
+  std::vector<std::thread> threads;
+  threads.reserve(n);
+  struct Juntar {
+    std::vector<std::thread>& threads;
+    ~Juntar() {
+      for (std::thread& t : threads) t.join();
+    }
+  } juntar{threads};
+  std::size_t semThread = n;
+  for (std::size_t k = 1; k < n; ++k) {
+    try {
+      threads.emplace_back(std::cref(parte), k);
+    } catch (const std::system_error&) {
+      semThread = k;
+      break;
+    }
+  }
+  parte(0);
+  for (std::size_t k = semThread; k < n; ++k) parte(k);
+}
+
+// The lines [de, ate) given to `examinar(i)` in `partes` equal shares side
+// by side, each share stopping at its first line that throws. Returns the
+// first line of the file where one threw (`ate` when none did): every line
+// before it was examined without a fault. When the threads' memory cannot be
+// had, nothing is examined (`de`).
+template <class Examinar>
+std::size_t ExaminarEmPartes(std::size_t de, std::size_t ate, int partes, Examinar&& examinar) {
+  const auto n = static_cast<std::size_t>(partes);
+  try {
+    std::vector<std::size_t> falha(n, ate);
+    EmPartes(n, [&](std::size_t k) {
+      std::size_t i = de + (ate - de) * k / n;
+      const std::size_t fim = de + (ate - de) * (k + 1) / n;
+      try {
+        for (; i < fim; ++i) examinar(i);
+      } catch (...) {
+        falha[k] = i;
+      }
+    });
+    return *std::min_element(falha.begin(), falha.end());
+  } catch (const std::bad_alloc&) {
+    return de;
+  }
+}
+
+// Room for what ExaminarEmPartes learns of `linhas` lines: none when the
+// file is checked on one thread (`partes` below 2, a grammar too long for
+// LinhaExaminada) or the memory cannot be had.
+std::unique_ptr<LinhaExaminada[]> Exame(std::size_t linhas, int partes, TBolGramaticaRetorno gramatica) {
+  if (partes < 2 || gramatica.size() >= kRegrasExaminadas) return nullptr;
+  try {
+    return std::unique_ptr<LinhaExaminada[]>(new LinhaExaminada[linhas]);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+// The name of a record in a refusal: "registro tipo 1", "segmento T".
+template <std::size_t N>
+struct NomeDoRegistro {
+  char texto[N];
+  NomeDoRegistro(const char (&prefixo)[N], char tipo) {
+    std::copy(prefixo, prefixo + N, texto);
+    texto[N - 2] = tipo;
+  }
+  operator std::string_view() const { return {texto, N - 1}; }
+};
+
 }  // namespace
 
 // Where a CNAB 400 record carries its sequence number: 395-400.
 constexpr int kSequencia400 = 395;
 
-void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica) {
+// A long return (partes of 2 or more) is checked in two steps that give
+// what the check in order gives alone, refusal for refusal: first what each
+// line holds by itself (its width and type, its fields against their
+// declaration, its hash for TitulosRepetidos, its sequence number's digits)
+// is worked out in parts side by side (ExaminarEmPartes); then one pass in
+// the file's order takes every record by the grammar, compares its sequence
+// number and joins the titles' hashes from what was worked out, and from
+// the first line whose examination threw on it checks every line in full,
+// as the check in order does: that line throws there what the check in
+// order throws at it, where it throws it (before or after the grammar and
+// the sequence number of the line).
+void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes) {
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
-  const reg::LineReader trailer(ARetorno[fim - 1], ultima, ARetorno.Ascii());
+  const bool ascii = ARetorno.Ascii();
+  const reg::LineReader trailer(ARetorno[fim - 1], ultima, ascii);
   if (!StartsWith(trailer.Line(), "9")) Incompleto(ultima, "o trailer (registro tipo 9)");
   ConferirLargura(trailer, 400, 401, "trailer CNAB 400");
 
@@ -341,7 +478,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     ConferirSequencia(r, kSequencia400, 400, "o número sequencial do registro", ++registros);
   };
   {
-    const reg::LineReader header(ARetorno[0], 1, ARetorno.Ascii());
+    const reg::LineReader header(ARetorno[0], 1, ascii);
     if (header.Reaches(400)) sequencia(header);
   }
   // The rule of each record type, by the type's byte: most lines are
@@ -353,45 +490,76 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     const auto tipo = static_cast<unsigned char>(r.Tipo);
     if (!regras[tipo] && r.Tipo != ' ' && r.Tipo != '\x1A') regras[tipo] = &r;
   }
-  // The record fits its type's declaration: a later title record damaged
-  // into the type of a completing record is refused here.
-  const auto tomar = [&](const TBolRegraRetorno& regra, const reg::LineReader& r, std::size_t i) {
-    titulos.Tomar(regra, r.Number(), "registro de título");
-    sequencia(r);
-    char nome[] = "registro tipo ?";
-    nome[sizeof nome - 2] = regra.Tipo;
-    reg::Conferir(regra.Campos, r, nome);
-    repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
-  };
-  for (std::size_t i = 1; i + 1 < fim; ++i) {
+  // Line i's rule, nullptr for a blank line; a record of another width or
+  // of a type the grammar lacks is refused.
+  const auto regraDaLinha = [&](std::size_t i, const reg::LineReader& r) -> const TBolRegraRetorno* {
     const char primeiro = ARetorno.Primeiro(i);
-    const int numero = static_cast<int>(i) + 1;
     if (const TBolRegraRetorno* regra = regras[static_cast<unsigned char>(primeiro)];
-        regra && ARetorno.Ascii() && ARetorno[i].size() == 400) {
-      tomar(*regra, reg::LineReader(ARetorno[i], numero, true), i);
-      continue;
-    }
+        regra && ascii && ARetorno[i].size() == 400)
+      return regra;
     // Only a line that starts with a blank (or is empty) can be blank.
-    if ((primeiro == '\0' || primeiro == ' ' || primeiro == '\x1A') && LinhaVazia(ARetorno[i])) continue;
-    const reg::LineReader r(ARetorno[i], numero, ARetorno.Ascii());
+    if ((primeiro == '\0' || primeiro == ' ' || primeiro == '\x1A') && LinhaVazia(ARetorno[i])) return nullptr;
     ConferirLargura(r, 400, 401, "registro CNAB 400");
     const std::string_view tipo = r.Raw(1, 1);
     const TBolRegraRetorno* regra = tipo.size() == 1 ? Regra(gramatica, tipo[0]) : nullptr;
     if (!regra) TipoDesconhecido(r, 1, "entre o header e o trailer");
-    tomar(*regra, r, i);
+    return regra;
+  };
+  // Line i checked in full. The record fits its type's declaration: a
+  // later title record damaged into the type of a completing record is
+  // refused here.
+  const auto conferir = [&](std::size_t i) {
+    const reg::LineReader r(ARetorno[i], static_cast<int>(i) + 1, ascii);
+    const TBolRegraRetorno* regra = regraDaLinha(i, r);
+    if (!regra) return;
+    titulos.Tomar(*regra, r.Number(), "registro de título");
+    sequencia(r);
+    reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
+    repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
+  };
+
+  const std::size_t de = 1, ate = fim - 1;
+  std::size_t examinadas = de;  // the lines before it were examined without a fault
+  if (const auto exame = Exame(fim, partes, gramatica)) {
+    examinadas = ExaminarEmPartes(de, ate, partes, [&](std::size_t i) {
+      LinhaExaminada& e = exame[i];
+      const reg::LineReader r(ARetorno[i], static_cast<int>(i) + 1, ascii);
+      const TBolRegraRetorno* regra = regraDaLinha(i, r);
+      if (!regra) {
+        e.regra = kLinhaVazia;
+        return;
+      }
+      reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
+      LerSequencia(e, r.Raw(kSequencia400, 400));
+      e.hash = repetidos.HashSemSequencia(ARetorno[i]);
+      e.regra = static_cast<std::uint8_t>(regra - gramatica.data());
+    });
+    for (std::size_t i = de; i < examinadas; ++i) {
+      const LinhaExaminada& e = exame[i];
+      if (e.regra == kLinhaVazia) continue;
+      const TBolRegraRetorno& regra = gramatica[e.regra];
+      const int numero = static_cast<int>(i) + 1;
+      titulos.Tomar(regra, numero, "registro de título");
+      if (e.SequenciaDiferente(++registros))
+        ConferirSequencia(reg::LineReader(ARetorno[i], numero, ascii), kSequencia400, 400,
+                          "o número sequencial do registro", registros);
+      repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, e.hash);
+    }
   }
+  for (std::size_t i = examinadas; i < ate; ++i) conferir(i);
   titulos.Encerrar();
   sequencia(trailer);
   repetidos.Conferir();
 }
 
-void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica) {
+void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes) {
   // The first position of each record's blank tail (FEBRABAN's "uso
   // exclusivo" to the end): batch header, batch trailer, file trailer.
   constexpr int kBrancosHeaderLote = 208, kBrancosTrailerLote = 124, kBrancosTrailerArquivo = 36;
   const std::size_t fim = FimDoRetorno(ARetorno);
   if (fim < 2) return;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
+  const bool ascii = ARetorno.Ascii();
   {
     const reg::LineReader trailer(ARetorno[fim - 1], ultima);
     if (!trailer.Reaches(8) || trailer.Raw(8, 8) != "9") Incompleto(ultima, "o trailer de arquivo (registro tipo 9)");
@@ -402,11 +570,27 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   int64_t registrosLote = 0;
   TitulosDoArquivo titulos(gramatica, "segmento ");  // of the current batch
   TitulosRepetidos repetidos(ARetorno, 9, 13);
-  for (std::size_t i = 1; i < fim; ++i) {
+  // A detail's rule, by its segment; a detail of another width or of a
+  // segment the grammar lacks is refused.
+  const auto regraDoDetalhe = [&](const reg::LineReader& r) -> const TBolRegraRetorno& {
+    ConferirLargura(r, 240, 241, "registro de detalhe CNAB 240");
+    const std::string_view segmento = r.Raw(14, 14);
+    const TBolRegraRetorno* regra = segmento.size() == 1 ? Regra(gramatica, segmento[0]) : nullptr;
+    if (!regra)
+      throw EBolError(Linha(r.Number()) + "segmento \"" + BlankControls(segmento) +
+                      "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
+    return *regra;
+  };
+  const auto sequencia = [&](const reg::LineReader& r) {
+    // The details of a batch are numbered from 1, after its header.
+    ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
+  };
+  // Line i checked in full.
+  const auto conferir = [&](std::size_t i) {
     const std::string_view linha = ARetorno[i];
-    if (LinhaVazia(linha)) continue;
+    if (LinhaVazia(linha)) return;
     const int numero = static_cast<int>(i) + 1;
-    const reg::LineReader r(linha, numero, ARetorno.Ascii());
+    const reg::LineReader r(linha, numero, ascii);
     const char tipo = TipoNaPosicao(r, 8, 240, "registro CNAB 240");
     if (emLote) ++registrosLote;
     switch (tipo) {
@@ -419,19 +603,11 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         break;
       case '3': {
         if (!emLote) TipoDesconhecido(r, 8, "fora de um lote");
-        ConferirLargura(r, 240, 241, "registro de detalhe CNAB 240");
-        const std::string_view segmento = r.Raw(14, 14);
-        const TBolRegraRetorno* regra = segmento.size() == 1 ? Regra(gramatica, segmento[0]) : nullptr;
-        if (!regra)
-          throw EBolError(Linha(numero) + "segmento \"" + BlankControls(segmento) +
-                          "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
-        titulos.Tomar(*regra, numero, "segmento T");
-        // The details of a batch are numbered from 1, after its header.
-        ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
-        char nome[] = "segmento ?";
-        nome[sizeof nome - 2] = regra->Tipo;
-        reg::Conferir(regra->Campos, r, nome);
-        repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
+        const TBolRegraRetorno& regra = regraDoDetalhe(r);
+        titulos.Tomar(regra, numero, "segmento T");
+        sequencia(r);
+        reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
+        repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
         break;
       }
       case '5':
@@ -455,7 +631,48 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
       default:
         TipoDesconhecido(r, 8, emLote ? "no lote" : "fora de um lote");
     }
+  };
+
+  // A long return: as ConferirRetorno400. Only the details are examined in
+  // parts; every other record is checked in full in the pass in order, and
+  // so is a detail outside a batch.
+  const std::size_t de = 1, ate = fim;
+  std::size_t examinadas = de;  // the lines before it were examined without a fault
+  if (const auto exame = Exame(fim, partes, gramatica)) {
+    examinadas = ExaminarEmPartes(de, ate, partes, [&](std::size_t i) {
+      LinhaExaminada& e = exame[i];
+      const std::string_view linha = ARetorno[i];
+      if (LinhaVazia(linha)) {
+        e.regra = kLinhaVazia;
+        return;
+      }
+      const reg::LineReader r(linha, static_cast<int>(i) + 1, ascii);
+      if (TipoNaPosicao(r, 8, 240, "registro CNAB 240") != '3') {
+        e.regra = kOutroRegistro;
+        return;
+      }
+      const TBolRegraRetorno& regra = regraDoDetalhe(r);
+      reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
+      LerSequencia(e, r.Raw(9, 13));
+      e.hash = repetidos.HashSemSequencia(linha);
+      e.regra = static_cast<std::uint8_t>(&regra - gramatica.data());
+    });
+    for (std::size_t i = de; i < examinadas; ++i) {
+      const LinhaExaminada& e = exame[i];
+      if (e.regra == kLinhaVazia) continue;
+      if (e.regra == kOutroRegistro || !emLote) {
+        conferir(i);
+        continue;
+      }
+      const TBolRegraRetorno& regra = gramatica[e.regra];
+      const int numero = static_cast<int>(i) + 1;
+      ++registrosLote;
+      titulos.Tomar(regra, numero, "segmento T");
+      if (e.SequenciaDiferente(registrosLote - 1)) sequencia(reg::LineReader(ARetorno[i], numero, ascii));
+      repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, e.hash);
+    }
   }
+  for (std::size_t i = examinadas; i < ate; ++i) conferir(i);
   repetidos.Conferir();
 }
 

@@ -402,8 +402,12 @@ std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);
 //     trailer's records of the batch, the file trailer's batches).
 // Blank lines (LinhaVazia) carry no record and are passed over anywhere
 // after the header, in every layout.
-void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica);
-void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica);
+// With `partes` of 2 or more, what each line holds by itself is checked in
+// that many parts side by side (on as many threads, the calling one among
+// them), and the rest in order: the same files pass, and a refused file
+// gets the same refusal, as with the check in order alone (`partes` 1).
+void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes = 1);
+void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes = 1);
 
 // A record's length must be the layout's width. Tolerated: a longer line
 // whose characters past the width are all blanks, and a shorter one whose

@@ -29,6 +29,7 @@
 #include "banks/BolBancoCaixa.h"
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
@@ -642,6 +643,234 @@ TEST(RetornoEmPartes240, ComponenteReaproveitadoNaoGuardaOsPagadoresAnteriores) 
       const auto c = NovoComponente(banco, true);
       for (std::size_t n = 0; n < esperados.size(); ++n)
         EXPECT_EQ(LerEmPartes240(*c, arquivos[n], k), esperados[n]) << "arquivo " << n + 1;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A long return checked in parts side by side (cnab::ConferirRetorno400 and
+// ConferirRetorno240 with partes): the refusal the check on one thread
+// gives, for damage in any share of the lines, at a share's first or last
+// line, in two shares, on a line with two faults, and for faults that only
+// the file's order shows (a sequence number, a title repeated across shares,
+// a completing record twice).
+
+// A line with the characters from `first` on replaced by the ASCII `texto`,
+// counted in characters (the line may hold accents).
+std::string Por(std::string l, int first, std::string_view texto) {
+  const std::size_t de = Utf8Offset(l, static_cast<std::size_t>(first - 1));
+  const std::size_t ate = Utf8Offset(l, static_cast<std::size_t>(first - 1) + texto.size());
+  return l.replace(de, ate - de, texto);
+}
+
+// A long file of one layout and what its check needs.
+struct ArquivoLongo {
+  const char* nome;
+  TBolLinhas linhas;
+  TBolGramaticaRetorno gramatica;
+  bool cnab240;
+  std::size_t de, ate;  // the lines the check examines in shares
+  // The line's record: a title record ('1', segment T), a completing one
+  // ('4', segment U), another.
+  char Tipo(const std::string& l) const {
+    if (!cnab240) return l.starts_with("1") ? 'T' : l.starts_with("4") ? 'C' : '?';
+    return Segmento(l) == 'T' ? 'T' : Segmento(l) == 'U' ? 'C' : '?';
+  }
+  // The first line of share k of the lines cut in four.
+  std::size_t Fronteira(int k) const { return de + (ate - de) * static_cast<std::size_t>(k) / 4; }
+  std::string Verificar(int partes, bool ascii) const {
+    std::vector<std::string_view> v(linhas.begin(), linhas.end());
+    const TBolLinhasRetorno l(std::move(v), ascii);
+    try {
+      if (cnab240)
+        cnab::ConferirRetorno240(l, gramatica, partes);
+      else
+        cnab::ConferirRetorno400(l, gramatica, partes);
+    } catch (const EBolError& e) {
+      return e.what();
+    }
+    return "aceito";
+  }
+};
+
+enum class Dano {
+  Letra,             // a letter in a declared field of a title or completing record
+  Curta,             // the line one character short
+  Sequencia,         // its sequence number one more
+  TipoDesconhecido,  // a type the grammar lacks ('3'; segment "Z")
+  Repetido,          // the title at `origem` written over this title, sequence numbers kept
+  ComplementoDuplo,  // the first completing record from here written over the line after it
+};
+
+struct Lugar {
+  int parte;   // the share of the lines cut in four, 0 to 3
+  int desvio;  // lines after the share's first (before it, when negative)
+};
+
+struct DanoNoArquivo {
+  Dano dano;
+  Lugar lugar;
+  Lugar origem{0, 0};  // Repetido: where the title copied is
+};
+
+struct CasoConferencia {
+  const char* nome;
+  std::vector<DanoNoArquivo> danos;  // the first is the one the refusal names
+  bool exato = false;                // the first damage at its very line (else the next record it fits)
+};
+
+// Damages `a` and returns the line (0-based) the refusal must name.
+std::size_t Danificar(ArquivoLongo& a, const DanoNoArquivo& d, bool exato) {
+  TBolLinhas& l = a.linhas;
+  const auto lugar = [&](Lugar g) {
+    return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(a.Fronteira(g.parte)) + g.desvio);
+  };
+  std::size_t i = lugar(d.lugar);
+  const auto ate = [&](char tipo) {
+    const std::size_t de = i;
+    while (a.Tipo(l[i]) != tipo) ++i;
+    if (exato) {
+      EXPECT_EQ(i, de) << "o dano não caiu na linha pedida";
+    }
+  };
+  const auto sequencia = [&](std::string& linha, int n) {
+    return a.cnab240 ? Por(linha, 9, PadLeft(std::to_string(n), 5, '0'))
+                     : Por(linha, 395, PadLeft(std::to_string(n), 6, '0'));
+  };
+  const auto numero = [&](const std::string& linha) {
+    return std::stoi(a.cnab240 ? bancoteste::Campo(linha, 9, 13) : bancoteste::Campo(linha, 395, 400));
+  };
+  switch (d.dano) {
+    case Dano::Letra:
+      while (a.Tipo(l[i]) == '?') ++i;
+      if (exato) {
+        EXPECT_EQ(i, lugar(d.lugar)) << "o dano não caiu na linha pedida";
+      }
+      if (!a.cnab240) l[i] = Por(l[i], 280, "00000000012A4");
+      else if (a.Tipo(l[i]) == 'T') l[i] = Por(l[i], 189, "12345A7890");
+      else l[i] = Por(l[i], 78, "0000000000012A4");
+      return i;
+    case Dano::Curta:
+      l[i].pop_back();
+      return i;
+    case Dano::Sequencia:
+      l[i] = sequencia(l[i], numero(l[i]) + 1);
+      return i;
+    case Dano::TipoDesconhecido:
+      l[i] = a.cnab240 ? Por(l[i], 14, "Z") : Por(l[i], 1, "3");
+      return i;
+    case Dano::Repetido: {
+      ate('T');
+      std::size_t o = lugar(d.origem);
+      while (a.Tipo(l[o]) != 'T') ++o;
+      for (std::size_t k = 0; k == 0 || a.Tipo(l[o + k]) == 'C'; ++k) {
+        EXPECT_EQ(a.Tipo(l[i + k]), a.Tipo(l[o + k])) << "títulos de registros diferentes";
+        l[i + k] = sequencia(l[o + k], numero(l[i + k]));
+      }
+      return i;
+    }
+    case Dano::ComplementoDuplo:
+      ate('C');
+      l[i + 1] = sequencia(l[i], numero(l[i + 1]));
+      return i + 1;
+  }
+  return i;
+}
+
+// A file of Bradesco's CNAB 400 return: 3,000 titles, some with a PIX
+// detail; with `acento`, a "Ç" in every title's free text (lines that are
+// not ASCII).
+ArquivoLongo Longo400(bool acento) {
+  std::string padrao;
+  for (int t = 1; t <= 3000; ++t) padrao += t % 50 == 7 ? "14" : "1";
+  ArquivoLongo a{"CNAB 400", Linhas(padrao, Bradesco()), {}, false, 1, 0};
+  if (acento)
+    for (std::string& l : a.linhas)
+      if (l.starts_with("1")) l.replace(61, 1, "Ç");  // position 62, a blank of the free text
+  a.ate = a.linhas.size() - 1;
+  TBolBoleto b;
+  UsarBradesco(b);
+  a.gramatica = b.Banco().BancoClass().GramaticaRetorno400();
+  return a;
+}
+
+// Caixa's CNAB 240 return: 1,500 titles (segments T and U), some with a
+// segment W; with `acento`, the payers' names with accents.
+ArquivoLongo Longo240(bool acento) {
+  const Banco240& banco = kBancos240[0];
+  std::string padrao;
+  for (int t = 1; t <= 1500; ++t) padrao += t % 50 == 7 ? "TUW" : "TU";
+  ArquivoLongo a{"CNAB 240", Linhas240(padrao, banco, ModeloDe(banco), 0, acento ? "CONCEIÇÃO" : "PAGADOR"), {},
+                 true, 1, 0};
+  a.ate = a.linhas.size();
+  a.gramatica = NovoComponente(banco, false)->b().Banco().BancoClass().GramaticaRetorno240();
+  return a;
+}
+
+TEST(ConferenciaEmPartes, RecusaComoAConferenciaNumaThreadSo) {
+  const CasoConferencia kCasos[] = {
+      {"uma letra na primeira parte", {{Dano::Letra, {0, 3}}}},
+      {"uma letra na última parte", {{Dano::Letra, {3, 20}}}},
+      {"letras em duas partes: a primeira", {{Dano::Letra, {1, 5}}, {Dano::Letra, {3, 5}}}},
+      {"linha curta antes de uma letra na última linha da parte seguinte",
+       {{Dano::Curta, {1, 9}}, {Dano::Letra, {2, -1}}}},
+      {"uma letra na primeira linha de uma parte", {{Dano::Letra, {2, 0}}}, true},
+      {"uma letra na última linha de uma parte", {{Dano::Letra, {2, -1}}}, true},
+      {"número sequencial errado na primeira linha de uma parte", {{Dano::Sequencia, {2, 0}}}},
+      {"número sequencial errado na última linha de uma parte", {{Dano::Sequencia, {1, -1}}}},
+      {"número sequencial e letra na mesma linha: o número", {{Dano::Sequencia, {1, 4}}, {Dano::Letra, {1, 4}}}, true},
+      {"tipo desconhecido na primeira linha de uma parte, letra depois",
+       {{Dano::TipoDesconhecido, {3, 0}}, {Dano::Letra, {3, 2}}}},
+      {"título da primeira parte repetido na última", {{Dano::Repetido, {3, 10}, {0, 10}}}},
+      {"título repetido de uma parte na seguinte, junto à fronteira", {{Dano::Repetido, {2, 0}, {1, -4}}}},
+      {"complemento duas vezes antes de uma letra noutra parte",
+       {{Dano::ComplementoDuplo, {2, 6}}, {Dano::Letra, {3, 0}}}},
+      {"letra antes de um complemento duas vezes noutra parte",
+       {{Dano::Letra, {1, 2}}, {Dano::ComplementoDuplo, {2, 6}}}},
+      {"título repetido depois de uma letra", {{Dano::Letra, {3, 30}}, {Dano::Repetido, {3, 10}, {0, 10}}}},
+  };
+  for (const bool cnab240 : {false, true}) {
+    for (const bool acento : {false, true}) {
+      const ArquivoLongo bom = cnab240 ? Longo240(acento) : Longo400(acento);
+      ASSERT_EQ(bom.Verificar(1, !acento), "aceito") << bom.nome;
+      ASSERT_EQ(bom.Verificar(4, !acento), "aceito") << bom.nome;
+      for (const CasoConferencia& caso : kCasos) {
+        SCOPED_TRACE(std::string(bom.nome) + (acento ? " com acentos: " : ": ") + caso.nome);
+        ArquivoLongo a = bom;
+        std::size_t nomeada = 0;
+        for (std::size_t k = 0; k < caso.danos.size(); ++k) {
+          const std::size_t linha = Danificar(a, caso.danos[k], caso.exato && k == 0);
+          if (k == 0) nomeada = linha;
+        }
+        const std::string esperado = a.Verificar(1, false);
+        EXPECT_TRUE(esperado.starts_with("Linha " + std::to_string(nomeada + 1) + ":")) << esperado;
+        // ASCII lines are also checked as lines known to be ASCII (the
+        // check's shorter path).
+        for (const bool ascii : acento ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+          if (ascii) {
+            EXPECT_EQ(a.Verificar(1, true), esperado);
+          }
+          for (const int partes : {2, 3, 4, 8})
+            EXPECT_EQ(a.Verificar(partes, ascii), esperado) << partes << " partes, ascii " << ascii;
+        }
+        // The whole read of the file: its parts and its check side by side
+        // as the return screen reads it, and as a whole.
+        const std::string bytes = Bytes(a.linhas);
+        std::vector<std::string> lido, inteiro;
+        {
+          const PartesForcadas forcadas(512, 4);
+          if (cnab240) {
+            lido = Ler240(NovoComponente(kBancos240[0], false)->b(), bytes);
+          } else {
+            TBolBoleto b;
+            UsarBradesco(b);
+            lido = LerTexto(b, bytes);
+          }
+        }
+        inteiro = cnab240 ? LidoInteiro240(kBancos240[0], bytes) : LidoInteiro(bytes);
+        ASSERT_TRUE(inteiro[0].starts_with("recusado: Linha")) << inteiro[0];
+        EXPECT_EQ(lido, inteiro);
+      }
     }
   }
 }
