@@ -950,7 +950,8 @@ class TBolBoleto : public TBolComponent {
                    const std::function<void(std::size_t, std::size_t, TBolTitulosDaParte&)>& ler);
   // For tests and benchmarks, for the whole process: the fewest lines a
   // part is given, and the most parts (0: as many as the processors the
-  // process may use).
+  // process may use), for the reading by parts and for the check of the
+  // whole file after it (1: both on one thread).
   static void DefinirLeituraEmPartes(std::size_t linhasPorParte, int maximoDePartes);
 
   // The layout type of a bank number (637 and 643 also look at the carteira).
