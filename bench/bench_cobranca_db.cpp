@@ -398,17 +398,21 @@ void BM_ExportacaoRemessa(benchmark::State& state) {
 // The read alone, as the return screen's import reads: the boleto component
 // with the bank's reader on the file the import read, by its name, the
 // titles handed over one by one (LerRetornoTituloATitulo) and not kept.
-// The CPU time of the calling thread, which reads alone that way.
-double MilissegundosDaLeitura(const QString& arquivo, int& titulos) {
+// The CPU time of the calling thread, which reads the titles, and the real
+// time of the read (a long file is copied and checked in parts on other
+// threads too).
+double MilissegundosDaLeitura(const QString& arquivo, int& titulos, double& real) {
   bol::TBolBoleto boleto;
   boleto.Banco().SetTipoCobranca(bol::TBolTipoCobranca::cobBradesco);
   boleto.LeCedenteRetorno = true;
   boleto.NomeArqRetorno = arquivo.toStdString();
   titulos = 0;
   timespec inicio{}, fim{};
+  const auto antes = std::chrono::steady_clock::now();
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &inicio);
   boleto.LerRetornoTituloATitulo([&titulos](const bol::TBolTitulo&) { ++titulos; });
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &fim);
+  real = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - antes).count();
   return (fim.tv_sec - inicio.tv_sec) * 1e3 + (fim.tv_nsec - inicio.tv_nsec) / 1e6;
 }
 
@@ -428,7 +432,9 @@ void BM_ImportacaoRetorno(benchmark::State& state) {
   pico.Informar(state, static_cast<int>(state.range(0)));
   state.counters["arquivo_MiB"] = static_cast<double>(QFile(c.ArquivoRetorno()).size()) / (1024.0 * 1024.0);
   int titulos = 0;
-  state.counters["leitura_cpu_ms"] = MilissegundosDaLeitura(c.ArquivoRetorno(), titulos);
+  double real = 0;
+  state.counters["leitura_cpu_ms"] = MilissegundosDaLeitura(c.ArquivoRetorno(), titulos, real);
+  state.counters["leitura_real_ms"] = real;
   if (titulos != state.range(0)) return state.SkipWithError("leitura: títulos a menos");
 }
 
