@@ -1056,6 +1056,33 @@ int ProcessadoresDaLeitura() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+void EmPartes(std::size_t n, const std::function<void(std::size_t)>& parte) {
+  std::vector<std::thread> threads;
+  threads.reserve(n);
+  struct Juntar {
+    std::vector<std::thread>& threads;
+    ~Juntar() {
+      for (std::thread& t : threads) t.join();
+    }
+  } juntar{threads};
+  std::size_t semThread = n;
+  for (std::size_t k = 1; k < n; ++k) {
+    // A thread that cannot be made (no resources, no memory for its
+    // start) leaves its part and those after it to this thread.
+    try {
+      threads.emplace_back(std::cref(parte), k);
+    } catch (const std::system_error&) {
+      semThread = k;
+      break;
+    } catch (const std::bad_alloc&) {
+      semThread = k;
+      break;
+    }
+  }
+  parte(0);
+  for (std::size_t k = semThread; k < n; ++k) parte(k);
+}
+
 void TBolBoleto::DefinirLeituraEmPartes(std::size_t linhasPorParte, int maximoDePartes) {
   gLinhasPorParte.store(std::max<std::size_t>(1, linhasPorParte));
   gMaximoDePartes.store(std::max(0, maximoDePartes));
@@ -1081,10 +1108,8 @@ bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
   };
   std::vector<Parte> estado;
   std::vector<TListadeBoletos::Lugar> lugares;
-  std::vector<std::thread> threads;
   try {
     estado.resize(n);
-    threads.reserve(n);
     lista.PrepararPartesDaLeitura(n);
     banco_->BancoClass().PrepararPartesDaLeitura(n);
     banco_->LocalPagamento();  // filled once here, before the parts' titles read it (TBolTitulo::Iniciar)
@@ -1096,10 +1121,8 @@ bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
     estado[k].ate = de + (ate - de) * (k + 1) / n;
   }
 
-  // The threads count their shares, wait for the places, then read their
-  // parts (or stop, when the places could not be had).
-  std::atomic<std::size_t> contadas{0};
-  std::atomic<int> sinal{0};  // 1: read; 2: stop
+  // The shares are counted side by side, then, once the places are
+  // reserved, read side by side.
   const auto contarParte = [&](std::size_t k) {
     Parte& p = estado[k];
     try {
@@ -1119,37 +1142,11 @@ bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
     }
     tParteDaLeitura = -1;
   };
-  struct Juntar {
-    std::vector<std::thread>& threads;
-    std::atomic<int>& sinal;
-    ~Juntar() {
-      if (sinal.load() == 0) {
-        sinal.store(2);
-        sinal.notify_all();
-      }
-      for (std::thread& t : threads) t.join();
-    }
-  } juntar{threads, sinal};
-  // A share no thread could be made for is counted and read on the calling
-  // thread, after its own.
-  std::size_t semThread = n;
-  for (std::size_t k = 1; k < n; ++k) {
-    try {
-      threads.emplace_back([&, k] {
-        contarParte(k);
-        contadas.fetch_add(1);
-        contadas.notify_one();
-        sinal.wait(0);
-        if (sinal.load() == 1) lerParte(k);
-      });
-    } catch (const std::system_error&) {
-      semThread = k;
-      break;
-    }
+  try {
+    EmPartes(n, contarParte);
+  } catch (const std::bad_alloc&) {
+    return false;  // read as a whole
   }
-  contarParte(0);
-  for (std::size_t k = semThread; k < n; ++k) contarParte(k);
-  for (std::size_t c = contadas.load(); c < threads.size(); c = contadas.load()) contadas.wait(c);
 
   // The parts: the first from `de`, the others from the first line that
   // opens a title in their shares; a share without one is read by the part
@@ -1177,12 +1174,12 @@ bool TBolBoleto::LerEmPartes(std::size_t de, std::size_t ate, int partes,
     p.titulos.emplace(*this, lugares.data() + primeiro, p.contagem.titulos);
     primeiro += p.contagem.titulos;
   }
-  sinal.store(1);
-  sinal.notify_all();
-  lerParte(0);
-  for (std::size_t k = semThread; k < n; ++k) lerParte(k);
-  for (std::thread& t : threads) t.join();
-  threads.clear();
+  try {
+    EmPartes(n, lerParte);
+  } catch (const std::bad_alloc&) {
+    // No room for the threads' list: no part was read; all on this thread.
+    for (std::size_t k = 0; k < n; ++k) lerParte(k);
+  }
 
   bool lidas = true;
   for (const Parte& p : estado) lidas = lidas && !p.erro && (!p.titulos || p.titulos->Completa());

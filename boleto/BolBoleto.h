@@ -106,6 +106,12 @@ inline thread_local int tParteDaLeitura = -1;
 // The processors the process may use (its affinity mask), at least 1: the
 // threads a long return is read with.
 int ProcessadoresDaLeitura();
+// Runs parte(0) to parte(n - 1) side by side, as a long return is read and
+// checked: each on a thread of its own but the first, which the calling
+// thread runs, and after it any part no thread could be made for. Returns
+// once every part has ended. `parte` must not throw; std::bad_alloc only
+// when the threads' list cannot be had, before any part has run.
+void EmPartes(std::size_t n, const std::function<void(std::size_t)>& parte);
 
 // One line of a return file: its 1-based number and its text.
 struct TBolRegistroRetorno {

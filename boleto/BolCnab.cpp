@@ -9,8 +9,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "boleto/BolBancoClass.h"
@@ -368,32 +366,6 @@ void LerSequencia(LinhaExaminada& e, std::string_view v) {
   e.sequencia = reg::detail::Digits16(v.data(), v.size(), n) && n < kSequenciaIlegivel ? static_cast<std::uint32_t>(n)
                                                                                       : kSequenciaIlegivel;
   e.largura = static_cast<std::uint8_t>(std::min<std::size_t>(v.size(), 255));
-}
-
-// Runs parte(0) to parte(n - 1) side by side, as a long return's titles
-// are read (TBolBoleto::LerEmPartes): each part on a thread of its own but
-// the first, which the calling thread runs, and after it any part no
-// thread could be made for. `parte` must not throw.
-void EmPartes(std::size_t n, const std::function<void(std::size_t)>& parte) {
-  std::vector<std::thread> threads;
-  threads.reserve(n);
-  struct Juntar {
-    std::vector<std::thread>& threads;
-    ~Juntar() {
-      for (std::thread& t : threads) t.join();
-    }
-  } juntar{threads};
-  std::size_t semThread = n;
-  for (std::size_t k = 1; k < n; ++k) {
-    try {
-      threads.emplace_back(std::cref(parte), k);
-    } catch (const std::system_error&) {
-      semThread = k;
-      break;
-    }
-  }
-  parte(0);
-  for (std::size_t k = semThread; k < n; ++k) parte(k);
 }
 
 // The lines [de, ate) given to `examinar(i)` in `partes` equal shares side

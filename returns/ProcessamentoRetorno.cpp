@@ -469,10 +469,15 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
     const int filial = ds.RowValue(linha, cFilial).toInt();
     const QString banco = ds.RowValue(linha, cBanco).toString();
     const QDate data = ds.RowValue(linha, cData).toDateTime().date();
-    const QString tarifa = QStringLiteral("Tarifa %1/%2 (filial %3), ocorrência %4 de %5")
-                               .arg(chave.Num, chave.Ord)
-                               .arg(filial)
-                               .arg(codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy")));
+    // The fee as a message names it (only a fee not stored needs it).
+    const auto tarifa = [&](const QString& motivo) {
+      return QStringLiteral("Tarifa %1/%2 (filial %3), ocorrência %4 de %5: ")
+                 .arg(chave.Num, chave.Ord)
+                 .arg(filial)
+                 .arg(codigo.trimmed(), data.toString(QStringLiteral("dd/MM/yyyy"))) +
+             motivo;
+    };
+    const QString jaRegistrada = QStringLiteral("já registrada por outro processamento.");
     // The receivable's row, held as the occurrences hold theirs: a fee with
     // no occurrence applied in this run (the entry confirmation of a title
     // already settled, say) is otherwise stored by two processings of one
@@ -482,11 +487,11 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
         // Another processing changed the receivable and committed while
         // this one ran: its fee record tells whether it stored this fee.
         if (TarifaJaRegistrada(db, chave, filial, banco, codigo, data, true))
-          jaAplicadas << tarifa + QStringLiteral(": já registrada por outro processamento.");
+          jaAplicadas << tarifa(jaRegistrada);
         else
-          naoProcessadas << tarifa +
-                                QStringLiteral(": a duplicata foi alterada por outra estação ao mesmo tempo que "
-                                               "este processamento; processe o retorno novamente para lançá-la.");
+          naoProcessadas << tarifa(
+              QStringLiteral("a duplicata foi alterada por outra estação ao mesmo tempo que este processamento; "
+                             "processe o retorno novamente para lançá-la."));
         continue;
       }
       travadas.insert(id);
@@ -505,7 +510,7 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
     } catch (const EDatabaseError& e) {
       const TTipoErroBanco tipo = TipoErroBanco(e.Message());
       if (tipo != TTipoErroBanco::ChaveDuplicada && tipo != TTipoErroBanco::Conflito) throw;
-      jaAplicadas << tarifa + QStringLiteral(": já registrada por outro processamento.");
+      jaAplicadas << tarifa(jaRegistrada);
     }
   }
 }
