@@ -529,7 +529,7 @@ std::string TBolBancoCresol::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   // Q: the payer's kind follows the length of the document.
   s.cnpjcpf = OnlyNumbers(sacado.CNPJCPF);
   s.pessoa = s.cnpjcpf.size() < 12 ? TBolPessoa::pFisica : TBolPessoa::pJuridica;
-  s.endereco = sacado.Logradouro + " " + sacado.Numero + " " + sacado.Complemento;
+  s.endereco = sacado.Logradouro + " " + sacado.Numero.str() + " " + sacado.Complemento.str();
   s.cep = Cep(sacado.CEP, "segmento Q", "129 a 136");
 
   // R: a discount's date and value go only when the discount is granted.

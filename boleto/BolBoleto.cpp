@@ -272,6 +272,10 @@ template <class V>
   else
     texto.assign(padrao);
 }
+[[gnu::always_inline]] inline void Igualar(TBolTextoRaro& texto, const TBolTextoRaro& padrao) {
+  if (texto.size() == padrao.size() && (padrao.empty() || texto == padrao.view())) return;
+  texto = padrao.view();
+}
 void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
   l.Banco = padrao.Banco;
   Igualar(l.Agencia, padrao.Agencia);
@@ -295,12 +299,14 @@ template <class V>
   return 0;
 }
 [[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const std::string& texto) { return texto.size(); }
+[[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const TBolTextoRaro& texto) { return texto.size(); }
 // Igualar of a field that is not a text.
 template <class V>
 [[gnu::always_inline]] inline void IgualarValor(V& campo, const V& padrao) {
   Igualar(campo, padrao);
 }
 [[gnu::always_inline]] inline void IgualarValor(std::string&, const std::string&) {}
+[[gnu::always_inline]] inline void IgualarValor(TBolTextoRaro&, const TBolTextoRaro&) {}
 
 // Fields as CamposDe's that are mostly at a new one's values already, their
 // texts empty in both (a payer's address, which a return does not fill):

@@ -11,6 +11,9 @@
 //     titulo.SetNossoNumero("12.345-6");  titulo.NossoNumero();
 // Every other field is a public data member with the field's name:
 //     titulo.NumeroDocumento = "1234";  titulo.Sacado->NomeSacado = "Ana";
+// A text that most titles leave empty (a guarantor's address, a return's
+// hour of write-off) is a TBolTextoRaro (boleto/BolTextoRaro.h): a pointer's
+// room until it is given a text, read as the text it holds.
 // Owned parts that may be changed in place are public members (the payer,
 // made on first use, is reached with ->); a part that can only be reached (a
 // read-only link, the invoice list, the PIX record) has a getter. A failing
@@ -37,6 +40,7 @@
 #include "boleto/BolData.h"
 #include "boleto/BolEnumeracoes.h"
 #include "boleto/BolMoney.h"
+#include "boleto/BolTextoRaro.h"
 
 namespace bol {
 
@@ -127,16 +131,16 @@ class TBolSacadoAvalista {
   TBolPessoa Pessoa = TBolPessoa::pFisica;
   std::string NomeAvalista;
   std::string CNPJCPF;
-  std::string Logradouro;
-  std::string Numero;
-  std::string Complemento;
-  std::string Bairro;
-  std::string Cidade;
-  std::string UF;
-  std::string CEP;
-  std::string Email;
-  std::string Fone;
-  std::string InscricaoNr;
+  TBolTextoRaro Logradouro;
+  TBolTextoRaro Numero;
+  TBolTextoRaro Complemento;
+  TBolTextoRaro Bairro;
+  TBolTextoRaro Cidade;
+  TBolTextoRaro UF;
+  TBolTextoRaro CEP;
+  TBolTextoRaro Email;
+  TBolTextoRaro Fone;
+  TBolTextoRaro InscricaoNr;
 };
 
 // The payer. CNPJCPF is plain text here, not validated.
@@ -146,15 +150,15 @@ class TBolSacado {
   std::string NomeSacado;
   std::string CNPJCPF;
   std::string Logradouro;
-  std::string Numero;
-  std::string Complemento;
+  TBolTextoRaro Numero;
+  TBolTextoRaro Complemento;
   std::string Bairro;
   std::string Cidade;
   std::string UF;
   std::string CEP;
   std::string Email;
-  std::string Fone;
-  std::string Mensagem;
+  TBolTextoRaro Fone;
+  TBolTextoRaro Mensagem;
   TBolSacadoAvalista SacadoAvalista;  // the guarantor
 
   // The guarantor's name.
@@ -446,24 +450,24 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   std::string LocalPagamento;  // the facade's LocalPagamento at creation
   std::string NumeroDocumento;
   std::string SeuNumero;
-  std::string NossoNumeroCorrespondente;
+  TBolTextoRaro NossoNumeroCorrespondente;
   std::string EspecieDoc = "DM";
-  std::string EspecieMod;
-  std::string UsoBanco;
+  TBolTextoRaro EspecieMod;
+  TBolTextoRaro UsoBanco;
   std::string CodigoGeracao = "2";
   std::string Instrucao1;
   std::string Instrucao2;
-  std::string Instrucao3;
+  TBolTextoRaro Instrucao3;
   TBolTituloLiquidacao Liquidacao;
-  std::string OrgaoNegativador;
-  std::string HoraBaixa;
+  TBolTextoRaro OrgaoNegativador;
+  TBolTextoRaro HoraBaixa;
   std::string CodigoLiquidacao;
   std::string CodigoLiquidacaoDescricao;
-  std::string Referencia;
-  std::string Versao;
-  std::string Competencia;
-  std::string TextoLivre;
-  std::string ArquivoLogoEmp;
+  TBolTextoRaro Referencia;
+  TBolTextoRaro Versao;
+  TBolTextoRaro Competencia;
+  TBolTextoRaro TextoLivre;
+  TBolTextoRaro ArquivoLogoEmp;
 
   // Invoices covered by the title (the list itself is fixed).
   TBolListadeNFes& ListaDadosNFe() { return *listaDadosNFe_; }

@@ -41,7 +41,7 @@ const Digitado kMensagens[] = {
 // typed ones, or by what the file must carry.
 std::string Remessa(const std::string& pasta, const std::string& caso, bool digitados) {
   auto texto = [digitados](const Digitado& t) { return std::string(digitados ? t.digitado : t.noArquivo); };
-  auto trocar = [&](std::string& campo, const Digitado& t) {
+  auto trocar = [&](auto& campo, const Digitado& t) {
     if (!campo.empty()) campo = texto(t);
   };
   bolfile::Sessao sessao;

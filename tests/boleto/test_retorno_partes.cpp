@@ -498,10 +498,14 @@ std::vector<std::string> ComPagadores(const TBolBoleto& b) {
     const TBolSacado& s = *std::as_const(b.ListadeBoletos()[i]).Sacado;
     const TBolSacadoAvalista& a = s.SacadoAvalista;
     std::string p = "pagador " + std::to_string(i + 1) + " " + std::string(ToString(s.Pessoa));
-    for (const std::string* campo : {&s.NomeSacado, &s.CNPJCPF, &s.Logradouro, &s.Numero, &s.Complemento, &s.Bairro,
-                                     &s.Cidade, &s.UF, &s.CEP, &s.Email, &s.Fone, &s.Mensagem, &a.NomeAvalista,
-                                     &a.CNPJCPF, &a.Email})
-      p += "|" + *campo;
+    for (const std::string_view campo : {std::string_view(s.NomeSacado), std::string_view(s.CNPJCPF),
+                                         std::string_view(s.Logradouro), s.Numero.view(), s.Complemento.view(),
+                                         std::string_view(s.Bairro), std::string_view(s.Cidade),
+                                         std::string_view(s.UF), std::string_view(s.CEP),
+                                         std::string_view(s.Email), s.Fone.view(), s.Mensagem.view(),
+                                         std::string_view(a.NomeAvalista), std::string_view(a.CNPJCPF),
+                                         a.Email.view()})
+      (p += "|") += campo;
     r.push_back(std::move(p));
   }
   return r;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <string_view>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -447,9 +448,9 @@ std::string Juntar(const TBolLinhas& linhas) {
 const std::vector<CampoDoTitulo>& CamposDoTitulo() {
   using T = TBolTitulo;
   const std::string longo = "um texto longo o bastante para não caber no próprio objeto";
-  auto texto = [](const char* nome, std::string T::*campo, std::string valor) {
+  auto texto = []<class V>(const char* nome, V T::*campo, std::string valor) {
     return CampoDoTitulo{nome, [campo, valor](T& t) { t.*campo = valor; },
-                         [campo](const T& t) { return t.*campo; }};
+                         [campo](const T& t) { return std::string(t.*campo); }};
   };
   auto data = [](const char* nome, TDate T::*campo) {
     return CampoDoTitulo{nome, [campo](T& t) { t.*campo = EncodeDate(2024, 7, 15); },
@@ -466,13 +467,13 @@ const std::vector<CampoDoTitulo>& CamposDoTitulo() {
     return CampoDoTitulo{nome, [campo](T& t) { t.*campo = {"primeira", "segunda linha, longa o bastante para o heap"}; },
                          [campo](const T& t) { return Juntar(t.*campo); }};
   };
-  auto sacado = [](const char* nome, std::string TBolSacado::*campo) {
+  auto sacado = []<class V>(const char* nome, V TBolSacado::*campo) {
     return CampoDoTitulo{nome, [campo](T& t) { t.Sacado.operator*().*campo = "do sacado"; },
-                         [campo](const T& t) { return (*t.Sacado).*campo; }};
+                         [campo](const T& t) { return std::string((*t.Sacado).*campo); }};
   };
-  auto avalista = [](const char* nome, std::string TBolSacadoAvalista::*campo) {
+  auto avalista = []<class V>(const char* nome, V TBolSacadoAvalista::*campo) {
     return CampoDoTitulo{nome, [campo](T& t) { t.Sacado->SacadoAvalista.*campo = "do avalista"; },
-                         [campo](const T& t) { return t.Sacado->SacadoAvalista.*campo; }};
+                         [campo](const T& t) { return std::string(t.Sacado->SacadoAvalista.*campo); }};
   };
   static const std::vector<CampoDoTitulo> campos = {
       // Lists of lines, and the objects the title holds: payer, guarantor, occurrence, NF-e list, QR code
@@ -763,6 +764,120 @@ TEST_F(TituloTest, ListasDonas) {
 
   lista.Clear();
   EXPECT_EQ(lista.Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// A text most titles leave empty (a guarantor's address, a return's hour)
+
+// Whatever it was given, and however, it reads as that text; a copy is a
+// text of its own; a text given from its own characters is kept whole.
+TEST(TextoRaro, LeOTextoQueRecebeu) {
+  const std::string longo = "um texto longo o bastante para não caber num texto curto";
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> fazer;
+    std::string esperado;
+  };
+  const std::vector<Caso> casos = {
+      {"novo", [] { return TBolTextoRaro().str(); }, ""},
+      {"de um literal", [] { return TBolTextoRaro("abc").str(); }, "abc"},
+      {"de um texto",
+       [&] {
+         TBolTextoRaro t;
+         t = longo;
+         return t.str();
+       },
+       longo},
+      {"de um texto temporário",
+       [&] {
+         TBolTextoRaro t;
+         t = std::string(longo);
+         return t.str();
+       },
+       longo},
+      {"de uma vista",
+       [&] {
+         TBolTextoRaro t;
+         t = std::string_view(longo).substr(3, 5);
+         return t.str();
+       },
+       "texto"},
+      {"esvaziado por um texto vazio",
+       [] {
+         TBolTextoRaro t("abc");
+         t = "";
+         return t.str() + std::to_string(t.size());
+       },
+       "0"},
+      {"esvaziado por clear",
+       [&] {
+         TBolTextoRaro t(longo);
+         t.clear();
+         return t.str() + (t.empty() ? "vazio" : "cheio");
+       },
+       "vazio"},
+      {"de si mesmo",
+       [&] {
+         TBolTextoRaro t(longo);
+         t = t;
+         return t.str();
+       },
+       longo},
+      {"de uma parte de si mesmo",
+       [&] {
+         TBolTextoRaro t(longo);
+         t = t.view().substr(3);
+         return t.str();
+       },
+       longo.substr(3)},
+      {"cópia, o original mudado depois",
+       [&] {
+         TBolTextoRaro a(longo);
+         TBolTextoRaro b(a);
+         a = "x";
+         return b.str() + "|" + a.str();
+       },
+       longo + "|x"},
+      {"cópia atribuída de um vazio",
+       [] {
+         TBolTextoRaro a("abc");
+         const TBolTextoRaro b;
+         a = b;
+         return a.str() + (a.empty() ? "vazio" : "cheio");
+       },
+       "vazio"},
+      {"movido",
+       [&] {
+         TBolTextoRaro a(longo);
+         TBolTextoRaro b("y");
+         b = std::move(a);
+         return b.str();
+       },
+       longo},
+      {"mudado no lugar",
+       [] {
+         TBolTextoRaro t;
+         t.Editar() += "ab";
+         t.Editar() += "cd";
+         return t.str();
+       },
+       "abcd"},
+      {"num texto e numa vista",
+       [&] {
+         const TBolTextoRaro t("abc");
+         const std::string& s = t;
+         const std::string_view v = t;
+         return s + std::string(v);
+       },
+       "abcabc"},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(c.fazer(), c.esperado) << c.nome;
+
+  const TBolTextoRaro t("abc");
+  EXPECT_TRUE(t == "abc");
+  EXPECT_TRUE(std::string("abc") == t);
+  EXPECT_FALSE(t == "ab");
+  EXPECT_TRUE(TBolTextoRaro() == "");
 }
 
 }  // namespace

@@ -169,6 +169,10 @@ struct Padrao<std::string> {
   using T = Texto;
 };
 template <>
+struct Padrao<bol::TBolTextoRaro> {
+  using T = Texto;
+};
+template <>
 struct Padrao<int> {
   using T = Inteiro<int>;
 };
