@@ -81,15 +81,6 @@ class MensagensSim : public TMensagens {
   bool ConfirmarPalavra(const QString&, const QString&, const QString&) override { return true; }
 };
 
-// The peak memory of one step: the process's high-water mark set back to its
-// present use just before the step, and read as the step ends (Fim), before
-// the benchmark's own check of the step's result (the export's reads the
-// whole file back). The memory the earlier steps freed is
-// given back to the system first: otherwise the step could fill it again
-// without the process growing, and its own need would not show.
-// With COBRANCA_BENCH_ETAPA=FILE in the environment, the step about to be
-// measured writes its name to FILE, so that a profiler can be attached to
-// that step alone.
 // The CPU time of a fixed calculation, the same work at every call (32 MiB
 // read and written in a scattered order, as a database step touches its
 // memory). On a machine whose processors are shared with others the CPU
@@ -110,6 +101,15 @@ double MilissegundosDeReferencia() {
   return 1000.0 * static_cast<double>(std::clock() - inicio) / CLOCKS_PER_SEC;
 }
 
+// The peak memory of one step: the process's high-water mark set back to its
+// present use just before the step, and read as the step ends (Fim), before
+// the benchmark's own check of the step's result (the export's reads the
+// whole file back). The memory the earlier steps freed is
+// given back to the system first: otherwise the step could fill it again
+// without the process growing, and its own need would not show.
+// With COBRANCA_BENCH_ETAPA=FILE in the environment, the step about to be
+// measured writes its name to FILE, so that a profiler can be attached to
+// that step alone.
 class Pico {
  public:
   explicit Pico(const char* etapa) {

@@ -273,8 +273,7 @@ template <class V>
     texto.assign(padrao);
 }
 [[gnu::always_inline]] inline void Igualar(TBolTextoRaro& texto, const TBolTextoRaro& padrao) {
-  if (texto.size() == padrao.size() && (padrao.empty() || texto == padrao.view())) return;
-  texto = padrao.view();
+  if (texto.view() != padrao.view()) texto = padrao.view();
 }
 void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
   l.Banco = padrao.Banco;

@@ -8,9 +8,8 @@
 //
 // It reads as the text it holds: as a const std::string& (an empty one
 // before it was given a text) and as a std::string_view, compares with
-// texts, and takes any text by assignment. Changing it in place goes through
-// Editar(). Emptied (clear, or an empty text), it keeps its memory for the
-// next text, as a std::string does.
+// texts, and takes any text by assignment. Emptied (clear, or an empty
+// text), it keeps its memory for the next text, as a std::string does.
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -60,11 +59,6 @@ class TBolTextoRaro {
   void clear() noexcept {
     if (p_) p_->clear();
   }
-  // The text to change in place (made, empty, when there was none).
-  std::string& Editar() {
-    if (!p_) p_ = new std::string();
-    return *p_;
-  }
 
   const std::string& str() const noexcept { return p_ ? *p_ : Vazio(); }
   std::string_view view() const noexcept { return p_ ? std::string_view(*p_) : std::string_view(); }
@@ -73,15 +67,6 @@ class TBolTextoRaro {
 
   bool empty() const noexcept { return !p_ || p_->empty(); }
   std::size_t size() const noexcept { return p_ ? p_->size() : 0; }
-  std::size_t length() const noexcept { return size(); }
-  const char* c_str() const noexcept { return str().c_str(); }
-  const char* data() const noexcept { return str().data(); }
-  std::string::const_iterator begin() const noexcept { return str().begin(); }
-  std::string::const_iterator end() const noexcept { return str().end(); }
-  char operator[](std::size_t i) const noexcept { return str()[i]; }
-  std::string substr(std::size_t pos = 0, std::size_t n = std::string::npos) const {
-    return str().substr(pos, n);
-  }
 
   friend bool operator==(const TBolTextoRaro& a, std::string_view b) noexcept { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& os, const TBolTextoRaro& t) { return os << t.view(); }

@@ -232,7 +232,8 @@ bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codR
     vistos_ = 0;
   }
   for (; vistos_ < lista.Count() - 1; ++vistos_) incluidos_.insert(vistos_);
-  return incluidos_.contains(std::string_view(controle)) || (lista.Count() > 0 && lista[lista.Count() - 1].SeuNumero == controle);
+  return incluidos_.contains(std::string_view(controle)) ||
+         (lista.Count() > 0 && lista[lista.Count() - 1].SeuNumero == controle);
 }
 
 void TTitulosRemessa::GravarOperacaoDuplicata(int idDuplicata, int operacao, bol::Money valor) {

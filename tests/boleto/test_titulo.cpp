@@ -854,14 +854,6 @@ TEST(TextoRaro, LeOTextoQueRecebeu) {
          return b.str();
        },
        longo},
-      {"mudado no lugar",
-       [] {
-         TBolTextoRaro t;
-         t.Editar() += "ab";
-         t.Editar() += "cd";
-         return t.str();
-       },
-       "abcd"},
       {"num texto e numa vista",
        [&] {
          const TBolTextoRaro t("abc");
