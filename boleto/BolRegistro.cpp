@@ -650,6 +650,7 @@ std::string Esperado(const Campo& c) {
     case Conteudo::Brancos: return "esperados só brancos";
     case Conteudo::Zeros: return "esperados só zeros";
     case Conteudo::Fixo: return "esperado \"" + std::string(c.formato) + "\"";
+    case Conteudo::CodigoOuBrancos: return "esperados só dígitos e letras, ou só brancos";
   }
   return {};
 }
@@ -672,6 +673,10 @@ bool Cabe(const Campo& c, std::string_view v) {
     case Conteudo::Brancos: return Todos(v, ' ');
     case Conteudo::Zeros: return Todos(v, '0');
     case Conteudo::Fixo: return v == c.formato;
+    case Conteudo::CodigoOuBrancos:
+      return !v.empty() && (Todos(v, ' ') || std::all_of(v.begin(), v.end(), [](char x) {
+                              return (x >= '0' && x <= '9') || (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z');
+                            }));
   }
   return false;
 }

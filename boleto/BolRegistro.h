@@ -1527,6 +1527,7 @@ enum class Conteudo : std::uint8_t {
   Brancos,           // blanks only (a filler)
   Zeros,             // zeros only (a filler)
   Fixo,              // exactly `formato` (a literal of the layout)
+  CodigoOuBrancos,   // digits or letters from end to end (a code such as "03" or "A1"), or blanks from end to end
 };
 
 struct Campo {
