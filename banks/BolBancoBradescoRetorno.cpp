@@ -33,13 +33,14 @@ void TBolBancoBradesco::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string
 
 // The CNAB 400 return grammar: the generic one, whose detail "1" also
 // declares its nosso número (71-81) as the eleven digits the bank writes
-// there: " 000000001 " is a damaged field, never the number 1.
+// there (or blanks, none): " 000000001 " is a damaged field, never the
+// number 1.
 namespace {
 using cnab::Data;
 using cnab::Valor400;
 using reg::Conteudo;
 inline constexpr reg::Campo kCamposDetalhe[] = {
-    {71, 81, Conteudo::Digitos, {}, "nosso número"},
+    {71, 81, Conteudo::DigitosOuBrancos, {}, "nosso número"},
     {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
     Data(111, "ddmmyy", "data da ocorrência"),
     Data(147, "ddmmyy", "data de vencimento"),
