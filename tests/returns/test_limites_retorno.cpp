@@ -15,11 +15,13 @@
 #include <functional>
 #include <map>
 
+#include "boleto/BolData.h"
 #include "controls/DFastReport.h"
 #include "data/Mensagens.h"
 #include "report/StandardTemplates.h"
 #include "returns/ProcessamentoRetorno.h"
 #include "returns/uRetorno.h"
+#include "tests/accounts/CobreBemXFalso.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/ImportacaoTeste.h"
 #include "tests/returns/RetornoTeste.h"
@@ -324,5 +326,70 @@ INSTANTIATE_TEST_SUITE_P(Limites, LimitesRetorno, ::testing::ValuesIn(kCasos),
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
                          });
+
+// A CobreBemX component that hands over the occurrences a test prepared.
+class TCobreBemXPreparado : public TCobreBemXFalso {
+ public:
+  std::vector<TCobreBemXOcorrencia> Preparadas;
+  void CarregaArquivosRetorno() override {
+    for (const TCobreBemXOcorrencia& o : Preparadas) OcorrenciasCobranca.Add() = o;
+    ArquivoRetorno.Sequencia = 9;
+  }
+};
+
+// The component gives no date of the file: the workstation's day (the
+// clock stopped on 20/03/2025) bounds the payments. The payment of
+// receivable 2 on that day is settled; that of receivable 1 on the next day
+// is not.
+TEST_F(LimitesRetorno, WithoutTheFileDateTodayBoundsThePayments) {
+  bol::FixedClock relogio(bol::EncodeDateTime(2025, 3, 20, 9, 30, 0));
+  bol::SetClock(&relogio);
+  struct Restaurar {
+    ~Restaurar() { bol::SetClock(nullptr); }
+  } restaurar;
+  TCobreBemXPreparado componente;
+  auto pagamento = [](const char* controle, const char* data) {
+    TCobreBemXOcorrencia o;
+    o.NumeroControle = QString::fromLatin1(controle);
+    o.CodigoOcorrencia = QStringLiteral("06");
+    o.DataOcorrencia = QString::fromLatin1(data);
+    o.DataCredito = QString::fromLatin1(data);
+    o.ValorDocumento = retornoteste::M("1500.75");
+    o.ValorPago = retornoteste::M("1500.75");
+    o.ValorTaxaCobranca = retornoteste::M("2.1");
+    o.Pagamento = true;
+    return o;
+  };
+  componente.Preparadas = {pagamento(k1, "21/03/2025"), pagamento(k2, "20/03/2025")};
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 2");
+  dm_.AtualizarContasCobranca();
+  tela_->SetCobreBemX(&componente);
+  const QString caminho = QDir(pasta_.path()).filePath(QStringLiteral("CBX.RET"));
+  importacaoteste::Gravar(caminho, "06");
+  tela_->SelecionarConta(2);
+  tela_->edtArquivoRetorno()->setText(caminho);
+  tela_->btImportar()->click();
+  const QString motivo = QStringLiteral(
+      "Data de pagamento (21/03/2025) posterior à data de hoje (20/03/2025), e o arquivo não tem data: a duplicata "
+      "não foi baixada.");
+  EXPECT_EQ(importacaoteste::Linhas(tela_->cdsDuplIrregular(), QStringLiteral("NUM_DI;ORDEM_DI;MOTIVO_DI")),
+            QStringList{"000101|A|" + motivo});
+  mensagens_.ResponderSim();
+  tela_->btnProcessar()->click();
+
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
+            QStringList({"1|A|0", "2|Q|1500.75"}));
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DATAPAGTO_RB FROM RECEBTO"),
+            QStringList{"2|1500.75|2025-03-20"});
+  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO"), QStringList{"1500.75|123"});
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC"), QStringList{"2|06|2.1"});
+  EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG"), QStringList{"1|" + motivo});
+  QStringList textos;
+  for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
+  EXPECT_EQ(textos, QStringList({kAvisoIrregulares,
+                                 "Este retorno possui duplicatas com situação irregular. Deseja continuar o "
+                                 "processamento?",
+                                 kBaixa123}));
+}
 
 }  // namespace
