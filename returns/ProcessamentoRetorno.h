@@ -145,7 +145,10 @@ class TProcessamentoRetorno {
   // ERecusaRetorno with nothing written and the datasets untouched.
   bool Processar(const TEntradaProcessamento& entrada, const std::function<void()>& imprimir);
 
-  // The checks alone (refusals and questions), as Processar runs them.
+  // The checks alone (refusals and questions), as Processar runs them;
+  // first the occurrences that neither the file nor the receivable allows
+  // are set aside as irregular rows (AfastarForaDosLimites, with the file's
+  // date and the day of `entrada`).
   void Verificar(const TEntradaProcessamento& entrada);
   // Stage 0 alone: the transaction. Each occurrence first locks its
   // receivable's row; one whose receivable was freed for reuse since the
