@@ -146,6 +146,17 @@ constexpr const char* kEsperadas[] = {
     "reutilizadas com sucesso",
 };
 
+// The payments the program leaves irregular: far below the debt, or with a
+// discount the receivables of the soak never registered; with the start of
+// the reason each is listed with.
+bool Recusado(CasoPagamento c) {
+  return c == CasoPagamento::MenorAlemDaMargem || c == CasoPagamento::Desconto;
+}
+QString MotivoEsperado(CasoPagamento c) {
+  return c == CasoPagamento::Desconto ? QStringLiteral("maior que o registrado para a duplicata")
+                                      : QStringLiteral("Pagamento menor que o devido");
+}
+
 bool Contem(const QString& linha, const auto& textos) {
   for (const char* t : textos)
     if (linha.contains(QString::fromUtf8(t), Qt::CaseInsensitive)) return true;
@@ -1027,9 +1038,9 @@ class Soak {
                                .arg(Num(p.pago), Num(p.valor), NomeCaso(p.caso));
       if (baixada) {
         baixado += pagoSistema.value(p.id);
-        if (p.caso == CasoPagamento::MenorAlemDaMargem)
-          falhas << caso + QStringLiteral(": baixada com %1; esperado irregular \"Pagamento menor que o devido\"")
-                              .arg(Num(pagoSistema.value(p.id)));
+        if (Recusado(p.caso))
+          falhas << caso + QStringLiteral(": baixada com %1; esperado irregular \"%2\"")
+                              .arg(Num(pagoSistema.value(p.id)), MotivoEsperado(p.caso));
         else if (pagoSistema.value(p.id) != p.pago)
           falhas << caso + QStringLiteral(": baixada com %1").arg(Num(pagoSistema.value(p.id)));
         continue;
@@ -1044,18 +1055,18 @@ class Soak {
       const bool listada = !motivo.isEmpty() || saidasRetorno_.value(p.retorno).contains(num);
       if (listada) irregular += p.pago;
       if (RemessaViva(p.id, p.remessa)) {
-        if (p.caso != CasoPagamento::MenorAlemDaMargem)
+        if (!Recusado(p.caso))
           falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada; irregular: %1")
                               .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
-        else if (!motivo.contains(QLatin1String("Pagamento menor que o devido")) &&
+        else if (!motivo.contains(MotivoEsperado(p.caso)) &&
                  !saidasRetorno_.value(p.retorno).contains(QRegularExpression(
-                     QStringLiteral("Duplicata %1 \\(filial \\d+\\), ocorrência \\d+: Pagamento menor que o devido")
-                         .arg(QRegularExpression::escape(num)))))
+                     QStringLiteral("Duplicata %1 \\(filial \\d+\\), ocorrência \\d+: [^\\n]*%2")
+                         .arg(QRegularExpression::escape(num), QRegularExpression::escape(MotivoEsperado(p.caso))))))
           // A return none of whose occurrences can be applied is refused
           // whole, and its message names each receivable with its reason:
           // listed there, not in the database.
-          falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"Pagamento menor que o devido\" (%1)")
-                              .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
+          falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"%1\" (%2)")
+                              .arg(MotivoEsperado(p.caso), motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
       } else if (!listada) {
         falhas << caso + QStringLiteral(": remessa desfeita desde então, duplicata não baixada e não listada como "
                                         "irregular em lugar nenhum");
@@ -1129,7 +1140,7 @@ class Soak {
     for (const TarifaBanco& t : banco_->Tarifas()) {
       Cobrada& c = cobradas[chave(t.id, bancoDaRemessa.value(t.remessa), QString::fromLatin1(t.codigo), t.data)];
       c.valor = t.valor;
-      const bool recusada = t.codigo == "06" && banco_->Pagamentos().value(t.id).caso == CasoPagamento::MenorAlemDaMargem;
+      const bool recusada = t.codigo == "06" && Recusado(banco_->Pagamentos().value(t.id).caso);
       const bool viva = RemessaViva(t.id, t.remessa);
       c.obrigatoria = c.obrigatoria || (viva && !recusada);
       c.permitida = c.permitida || !recusada || !viva;
