@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -334,8 +335,9 @@ const Historia kHistorias[] = {
      },
      "", {}, {}, {"CB200305|E", "CB200305|C"}, {"12345678||U", "11|CB200305|E"},
      [](Cancelamento& t) {
-       // Its own file, gone without a doubt raised.
-       EXPECT_EQ(t.Textos(), QStringList());
+       // Its own file, gone without a doubt raised: the question only.
+       EXPECT_EQ(t.Textos(), QStringList{"Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto "
+                                         "irá reutilizar as duplicatas e irá excluir o arquivo selecionado."});
      }},
     {"arquivo que não diz de qual remessa é, com remessa viva de outra conta de mesmo nome",
      [](Cancelamento& t) {
