@@ -33,8 +33,9 @@
 // A remittance some of whose receivables were freed while its file was
 // still pending keeps the file pending (published, it would carry the freed
 // ones; deleted, the others would be sent in no file): the clerk is told
-// which receivables are which. The reuse itself refuses such receivables
-// until the file is published (remessa::ConferirArquivosPublicados).
+// which receivables are which. The reuse itself refuses to free part of
+// such a remittance until the file is published
+// (remessa::ConferirArquivosPublicados).
 #include <QSqlDatabase>
 #include <functional>
 #include <QList>

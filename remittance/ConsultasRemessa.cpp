@@ -281,6 +281,7 @@ void DefinirPesquisaCancelamento(TVTSQLQuery& q) {
       QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
                      "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, SITUACAO_RD, NUMDUPBANCO_DP,\n"
                      "  CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC, STATUS_DP, COD_RC, REMESSA_COBRANCA_RD,\n"
+                     "  REMESSA_COBRANCA.ACAO_COBRANCA_RC,\n"
                      "  CAST(FALSE AS BOOLEAN) VALIDA_DP, CAST(NULL AS VARCHAR(100)) SITUACAO\n") +
       QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
   TCriteria& c = q.Criteria();
@@ -583,6 +584,11 @@ QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa) {
   return q->Eof() ? QString() : Texto(*q, "ACAO_COBRANCA_RC");
 }
 
+bool RemessaDeInstrucao(const QString& acao) {
+  const QString a = acao.trimmed();
+  return !a.isEmpty() && a != QLatin1String("01");
+}
+
 void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDuplicata, int codRemessa,
                        const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
                        const QString& documento) {
@@ -632,6 +638,12 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
       db, QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC, C.REMESSA_CO, C.BANCO_CO FROM REMESSA_COBRANCA RC "
                          "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC JOIN CONTA C ON "
                          "C.COD_CO = CC.CONTA_CC WHERE RC.COD_RC = :COD"));
+  // The receivables still marked as sent in the remittance.
+  auto enviadas = ComandoRemessa(
+      db, QStringLiteral("SELECT D.ID_DP, TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC FROM "
+                         "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD WHERE "
+                         "RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' ORDER BY "
+                         "D.FILIAL_DP, D.NUM_DP, D.ORD_DP"));
   QStringList recusas;
   QSet<int> vistas;
   for (const TLiberacaoDuplicata& d : itens) {
@@ -650,20 +662,35 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
         QDir(pasta).filePath(Texto(*q, "REMESSA_RC") + TNumeracaoRemessa::Extensao(Texto(*q, "BANCO_CO")));
     const QString pendente = NomePendente(final, d.Remessa, Texto(*q, "CONTA_CC"));
     if (!QFileInfo::exists(pendente)) continue;
+    // Freeing every receivable undoes the remittance: its file then goes
+    // as a cancelled one's. Freeing some would leave the others sent in a
+    // file that could neither take its name nor go.
+    QSet<int> liberadas;
     QStringList documentos;
     for (const TLiberacaoDuplicata& e : itens)
-      if (e.Remessa == d.Remessa) documentos << e.Documento;
-    recusas << QStringLiteral("Remessa %1 (código %2), arquivo em %3: %4")
+      if (e.Remessa == d.Remessa) {
+        liberadas.insert(e.ID);
+        documentos << e.Documento;
+      }
+    QStringList ficariam;
+    enviadas->ParamByName(QStringLiteral("COD")).SetAsInteger(d.Remessa);
+    for (enviadas->Open(); !enviadas->Eof(); enviadas->Next())
+      if (!liberadas.contains(enviadas->FieldByName(QStringLiteral("ID_DP")).AsInteger()))
+        ficariam << Texto(*enviadas, "DOC");
+    if (ficariam.isEmpty()) continue;
+    recusas << QStringLiteral("Remessa %1 (código %2), arquivo em %3: reutilizadas %4; continuariam enviadas %5")
                    .arg(Texto(*q, "REMESSA_RC"))
                    .arg(d.Remessa)
-                   .arg(QDir::toNativeSeparators(pendente), documentos.join(QStringLiteral(", ")));
+                   .arg(QDir::toNativeSeparators(pendente), documentos.join(QStringLiteral(", ")),
+                        ficariam.join(QStringLiteral(", ")));
   }
   if (!recusas.isEmpty())
     throw EDatabaseError(
         QStringLiteral("Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta "
-                       "(a exportação não terminou). As duplicatas delas só podem ser reutilizadas depois "
-                       "disso: aguarde o término da exportação, ou abra de novo a tela de remessas, e tente "
-                       "novamente.\n\n") +
+                       "(a exportação não terminou), e reutilizar só parte das duplicatas delas deixaria as "
+                       "outras marcadas como enviadas num arquivo que não pode ser publicado. Abra de novo a "
+                       "tela de remessas (o arquivo recebe o seu nome) e tente novamente, ou reutilize todas "
+                       "as duplicatas da remessa.\n\n") +
         recusas.join(QLatin1Char('\n')));
 }
 

@@ -116,9 +116,11 @@ struct TLiberacaoDuplicata {
 void ConferirLiberacao(TdmPrinc& dm, const QList<TLiberacaoDuplicata>& itens);
 
 // Whose is the file at `arquivo`, found in the folder under the name of the
-// remittance `codRemessa`: its own when its titles carry that remittance's
-// control numbers, another's when they carry those of another remittance
-// of that name in the same folder (`Outra` describes it); a file that names
+// remittance `codRemessa`: its own when its titles are that remittance's
+// (their control numbers; where a long key cut the number to its field, the
+// cut number with the receivable's due date and nosso número), another's
+// when they are those of another remittance of that name in the same
+// folder, compared as directories (`Outra` describes it); a file that names
 // none is its own only while no other collection account's live
 // remittance carries the name. An unreadable file is nobody's.
 struct TDonoArquivo {
@@ -151,6 +153,9 @@ bool RespondidaPeloBanco(const QString& situacaoRd);
 
 // The action of the remittance (ACAO_COBRANCA_RC, "01" for an entry).
 QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa);
+// True for an instruction's action (a write-off, a due-date change...);
+// "01" and a row without action are entries.
+bool RemessaDeInstrucao(const QString& acao);
 // Undoes an instruction remittance's mark on one receivable: REMESSA_DP
 // goes back to the receivable's previous live remittance (its entry, or
 // the instruction before), the nosso número, bank account and carteira
@@ -161,9 +166,11 @@ void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDup
                        const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
                        const QString& documento);
 
-// The receivables of a reuse whose remittance's file has not taken its
-// name yet (a pending file of the remittance is in its folder): refused
-// with EDatabaseError naming each of them, until the file is published.
+// A reuse that would free only some receivables of a remittance whose file
+// has not taken its name yet (a pending file of the remittance is in its
+// folder) is refused with EDatabaseError naming the receivables it frees
+// and those that would stay sent, until the file is published. Freeing all
+// of them undoes the remittance, whose pending file then goes.
 void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens);
 
 }  // namespace remessa

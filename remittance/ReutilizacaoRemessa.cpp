@@ -585,7 +585,11 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
     // A title the bank answered (registered, rejected, settled: a return
     // processed for it) is the bank's, whoever numbers it.
     const bool respondida = remessa::RespondidaPeloBanco(sit);
-    const bool valida = sit != QLatin1String("U") && !respondida && (nn.isEmpty() || (bancoN && aberta));
+    // An instruction's receivable carries the nosso número of its entry:
+    // only the bank's answer to the instruction itself keeps it.
+    const bool instrucao = remessa::RemessaDeInstrucao(ds.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString());
+    const bool valida = sit != QLatin1String("U") && !respondida &&
+                        (instrucao || nn.isEmpty() || (bancoN && aberta));
     QString texto = QStringLiteral("Válida");
     if (!valida) {
       if (sit == QLatin1String("U"))
@@ -816,7 +820,7 @@ void TfrmEnvio::btCancelarClick() {
       remessa::ConferirLiberacao(dm_, itens);
       // An instruction (a due-date change, say) is undone alone: its
       // receivables stay in their entry remittance, live at the bank.
-      const bool instrucao = remessa::AcaoDaRemessa(db, codRemessa) != QLatin1String("01");
+      const bool instrucao = remessa::RemessaDeInstrucao(remessa::AcaoDaRemessa(db, codRemessa));
       ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
         for (ds.First(); !ds.Eof(); ds.Next()) {
           const TReutilizacao r = DadosReutilizacao(ds);

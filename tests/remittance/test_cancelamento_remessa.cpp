@@ -281,7 +281,7 @@ const Historia kHistorias[] = {
        return t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
      },
      "Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta",
-     {"000102/A-1"}, {"CB200307.rem pendente"}, {"CB200307|E"}, {"3|CB200307|E", "11|CB200307|E"},
+     {"reutilizadas 000102/A-1; continuariam enviadas "}, {"CB200307.rem pendente"}, {"CB200307|E"}, {"3|CB200307|E", "11|CB200307|E"},
      [](Cancelamento& t) {
        // Published at the next opening, the file is the remittance's whole.
        t.ReabrirTela();

@@ -359,8 +359,8 @@ const Decisao kDecisoes[] = {
          t.Instalacao().Erp().Exec("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' WHERE DUPLICATA_RD = 3");
        });
      },
-     kDuplicataMudou,
-     {"Nada foi gravado"},
+     "Não é possível cancelar a remessa ",
+     {"o banco já respondeu por 1 duplicata(s) dela", "Nada foi gravado"},
      {"CB200307.rem"},
      {"CB200307|E"},
      {"3|CB200307|R"},
