@@ -363,7 +363,8 @@ bool MesmaPasta(const QString& a, const QString& b) {
   const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
   // A folder that does not resolve (missing, unreachable) is compared as
   // written, without its trailing separators and "." or ".." steps.
-  if (ca.isEmpty() || cb.isEmpty()) return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+  if (ca.isEmpty() || cb.isEmpty())
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
   return ca == cb;
 }
 

@@ -36,12 +36,12 @@
 // which receivables are which. The reuse itself refuses to free part of
 // such a remittance until the file is published
 // (remessa::ConferirArquivosPublicados).
-#include <QSqlDatabase>
-#include <functional>
 #include <QList>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace remessa {
 

@@ -578,7 +578,8 @@ void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa) {
 }
 
 QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa) {
-  auto q = ComandoRemessa(db, QStringLiteral("SELECT ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
+  auto q =
+      ComandoRemessa(db, QStringLiteral("SELECT ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   q->Open();
   return q->Eof() ? QString() : Texto(*q, "ACAO_COBRANCA_RC");
@@ -593,16 +594,18 @@ void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDup
                        const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
                        const QString& documento) {
   const QString mudou =
-      QStringLiteral("A duplicata %1 mudou depois da pesquisa: outra estação processou um retorno, exportou ou "
-                     "reutilizou a duplicata. Nada foi gravado. Pesquise novamente e confira a duplicata.")
+      QStringLiteral(
+          "A duplicata %1 mudou depois da pesquisa: outra estação processou um retorno, exportou ou "
+          "reutilizou a duplicata. Nada foi gravado. Pesquise novamente e confira a duplicata.")
           .arg(documento);
   // The remittance the receivable was in before this instruction: the
   // newest earlier one still live for it.
   auto anterior = ComandoRemessa(
-      db, QStringLiteral("SELECT FIRST 1 RC.REMESSA_RC FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC "
-                         "ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND "
-                         "RD.REMESSA_COBRANCA_RD < :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
-                         "COALESCE(RC.SITUACAO_RC, '') <> 'C' ORDER BY RC.COD_RC DESC"));
+      db,
+      QStringLiteral("SELECT FIRST 1 RC.REMESSA_RC FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC "
+                     "ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND "
+                     "RD.REMESSA_COBRANCA_RD < :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
+                     "COALESCE(RC.SITUACAO_RC, '') <> 'C' ORDER BY RC.COD_RC DESC"));
   anterior->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
   anterior->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   anterior->Open();
@@ -635,15 +638,17 @@ void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDup
 
 void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens) {
   auto q = ComandoRemessa(
-      db, QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC, C.REMESSA_CO, C.BANCO_CO FROM REMESSA_COBRANCA RC "
-                         "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC JOIN CONTA C ON "
-                         "C.COD_CO = CC.CONTA_CC WHERE RC.COD_RC = :COD"));
+      db,
+      QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC, C.REMESSA_CO, C.BANCO_CO FROM REMESSA_COBRANCA RC "
+                     "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC JOIN CONTA C ON "
+                     "C.COD_CO = CC.CONTA_CC WHERE RC.COD_RC = :COD"));
   // The receivables still marked as sent in the remittance.
   auto enviadas = ComandoRemessa(
-      db, QStringLiteral("SELECT D.ID_DP, TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC FROM "
-                         "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD WHERE "
-                         "RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' ORDER BY "
-                         "D.FILIAL_DP, D.NUM_DP, D.ORD_DP"));
+      db,
+      QStringLiteral("SELECT D.ID_DP, TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC FROM "
+                     "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD WHERE "
+                     "RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' ORDER BY "
+                     "D.FILIAL_DP, D.NUM_DP, D.ORD_DP"));
   QStringList recusas;
   QSet<int> vistas;
   for (const TLiberacaoDuplicata& d : itens) {
@@ -678,7 +683,8 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
       if (!liberadas.contains(enviadas->FieldByName(QStringLiteral("ID_DP")).AsInteger()))
         ficariam << Texto(*enviadas, "DOC");
     if (ficariam.isEmpty()) continue;
-    recusas << QStringLiteral("Remessa %1 (código %2), arquivo em %3: reutilizadas %4; continuariam enviadas %5")
+    recusas << QStringLiteral(
+                   "Remessa %1 (código %2), arquivo em %3: reutilizadas %4; continuariam enviadas %5")
                    .arg(Texto(*q, "REMESSA_RC"))
                    .arg(d.Remessa)
                    .arg(QDir::toNativeSeparators(pendente), documentos.join(QStringLiteral(", ")),
@@ -686,11 +692,12 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
   }
   if (!recusas.isEmpty())
     throw EDatabaseError(
-        QStringLiteral("Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta "
-                       "(a exportação não terminou), e reutilizar só parte das duplicatas delas deixaria as "
-                       "outras marcadas como enviadas num arquivo que não pode ser publicado. Abra de novo a "
-                       "tela de remessas (o arquivo recebe o seu nome) e tente novamente, ou reutilize todas "
-                       "as duplicatas da remessa.\n\n") +
+        QStringLiteral(
+            "Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta "
+            "(a exportação não terminou), e reutilizar só parte das duplicatas delas deixaria as "
+            "outras marcadas como enviadas num arquivo que não pode ser publicado. Abra de novo a "
+            "tela de remessas (o arquivo recebe o seu nome) e tente novamente, ou reutilize todas "
+            "as duplicatas da remessa.\n\n") +
         recusas.join(QLatin1Char('\n')));
 }
 

@@ -587,9 +587,10 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
     const bool respondida = remessa::RespondidaPeloBanco(sit);
     // An instruction's receivable carries the nosso número of its entry:
     // only the bank's answer to the instruction itself keeps it.
-    const bool instrucao = remessa::RemessaDeInstrucao(ds.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString());
-    const bool valida = sit != QLatin1String("U") && !respondida &&
-                        (instrucao || nn.isEmpty() || (bancoN && aberta));
+    const bool instrucao =
+        remessa::RemessaDeInstrucao(ds.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString());
+    const bool valida =
+        sit != QLatin1String("U") && !respondida && (instrucao || nn.isEmpty() || (bancoN && aberta));
     QString texto = QStringLiteral("Válida");
     if (!valida) {
       if (sit == QLatin1String("U"))
@@ -758,9 +759,10 @@ void TfrmEnvio::btReutilizarClick() {
                    : QStringLiteral("Deseja realmente reutilizar as duplicatas selecionadas?");
   // Titles the bank holds: sent again, they are registered a second time.
   if (confirmadas > 0)
-    pergunta = QStringLiteral("O banco já confirmou %1 das duplicatas selecionadas (retorno processado): se "
-                              "forem enviadas de novo sem antes serem baixadas no banco, ficarão registradas "
-                              "duas vezes. ")
+    pergunta = QStringLiteral(
+                   "O banco já confirmou %1 das duplicatas selecionadas (retorno processado): se "
+                   "forem enviadas de novo sem antes serem baixadas no banco, ficarão registradas "
+                   "duas vezes. ")
                    .arg(confirmadas) +
                pergunta;
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;

@@ -39,15 +39,17 @@ class Cancelamento : public ExportacaoTela {
   // the return screen.
   void ProcessarRetorno(const QString& remessa, int codigo, const char* descricao) {
     Erp().Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '1234', CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
-    testprinc::Executar(Erp().Path(),
-                        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
-                        report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
+    testprinc::Executar(
+        Erp().Path(),
+        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
+        report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
     std::vector<importacaoteste::Detalhe400> detalhes;
     for (const QByteArray& linha : Conteudo(remessa + ".rem").split('\n'))
       if (linha.startsWith('1') && linha.size() >= 82)
-        detalhes.push_back(importacaoteste::Detalhe400(linha.mid(37, 25).toStdString(),
-                                                       QByteArray::number(codigo).rightJustified(2, '0').toStdString())
-                               .NossoNumero(linha.mid(70, 11).toStdString()));
+        detalhes.push_back(
+            importacaoteste::Detalhe400(linha.mid(37, 25).toStdString(),
+                                        QByteArray::number(codigo).rightJustified(2, '0').toStdString())
+                .NossoNumero(linha.mid(70, 11).toStdString()));
     ASSERT_FALSE(detalhes.empty());
     TVTClientDataSet catalogo;
     importacaoteste::PreencherCatalogo(catalogo, {{237, "CNAB400", codigo, descricao, kProcNaoBaixar}});
@@ -109,16 +111,18 @@ class Cancelamento : public ExportacaoTela {
   // same initials, its sequence at `sequencia` and its files in `pasta`.
   void Conta10(const QString& contaBancaria, int sequencia, const QString& pasta) {
     if (!contaBancaria.isEmpty()) {
-      Erp().Exec(QStringLiteral("INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, "
-                                "NUMINSC_CO, NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, NO_REM_COB_CO, REMESSA_CO) "
-                                "SELECT '%1', 'Bradesco 2', BANCO_CO, '7777', FILIAL_CO, 'N', NUMINSC_CO, "
-                                "NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, %2, '%3' FROM CONTA WHERE COD_CO = 'BRD01'")
+      Erp().Exec(QStringLiteral(
+                     "INSERT INTO CONTA (COD_CO, DESCRICAO_CO, BANCO_CO, CONTA_CO, FILIAL_CO, DESATIVA_CO, "
+                     "NUMINSC_CO, NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, NO_REM_COB_CO, REMESSA_CO) "
+                     "SELECT '%1', 'Bradesco 2', BANCO_CO, '7777', FILIAL_CO, 'N', NUMINSC_CO, "
+                     "NOMETITULAR_CO, TPINSC_CO, INICIAISCOB_CO, %2, '%3' FROM CONTA WHERE COD_CO = 'BRD01'")
                      .arg(contaBancaria)
                      .arg(sequencia)
                      .arg(pasta));
-      Erp().Exec(QStringLiteral("INSERT INTO CONTA_FILIAL SELECT '%1', FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = "
-                                "'BRD01'")
-                     .arg(contaBancaria));
+      Erp().Exec(
+          QStringLiteral("INSERT INTO CONTA_FILIAL SELECT '%1', FILIAL_CF FROM CONTA_FILIAL WHERE CONTA_CF = "
+                         "'BRD01'")
+              .arg(contaBancaria));
     }
     Conta(10, "Bradesco conta 10", contaBancaria.isEmpty() ? "BRD01" : "BRD02", 1);
     Erp().Exec(
@@ -127,10 +131,11 @@ class Cancelamento : public ExportacaoTela {
     if (contaBancaria.isEmpty()) {
       // Each carteira keeps its own sequence: both reach the same names.
       for (int cod : {2, 10})
-        Erp().Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = "
-                                  "%1 WHERE COD_CC = %2")
-                       .arg(sequencia)
-                       .arg(cod));
+        Erp().Exec(
+            QStringLiteral("UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = "
+                           "%1 WHERE COD_CC = %2")
+                .arg(sequencia)
+                .arg(cod));
     }
   }
 
@@ -168,8 +173,9 @@ class Cancelamento : public ExportacaoTela {
   QStringList Remessas() {
     QStringList remessas;
     QSqlQuery q(Erp().Connect());
-    EXPECT_TRUE(q.exec("SELECT TRIM(REMESSA_RC) || '|' || TRIM(SITUACAO_RC) FROM REMESSA_COBRANCA WHERE "
-                       "CONTA_COBRANCA_RC IN (2, 10) ORDER BY COD_RC"));
+    EXPECT_TRUE(
+        q.exec("SELECT TRIM(REMESSA_RC) || '|' || TRIM(SITUACAO_RC) FROM REMESSA_COBRANCA WHERE "
+               "CONTA_COBRANCA_RC IN (2, 10) ORDER BY COD_RC"));
     while (q.next()) remessas << q.value(0).toString();
     return remessas;
   }
@@ -177,13 +183,15 @@ class Cancelamento : public ExportacaoTela {
   QString Duplicata(int id) {
     QSqlQuery q(Erp().Connect());
     QStringList situacoes;
-    EXPECT_TRUE(q.exec(QStringLiteral("SELECT TRIM(SITUACAO_RD) FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = %1 "
-                                      "ORDER BY COD_RD")
-                           .arg(id)));
+    EXPECT_TRUE(
+        q.exec(QStringLiteral("SELECT TRIM(SITUACAO_RD) FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = %1 "
+                              "ORDER BY COD_RD")
+                   .arg(id)));
     while (q.next()) situacoes << q.value(0).toString();
     return QStringLiteral("%1|%2|%3")
         .arg(id)
-        .arg(Escalar(QStringLiteral("SELECT COALESCE(TRIM(REMESSA_DP), '') FROM DUPLICATAS WHERE ID_DP = %1").arg(id)),
+        .arg(Escalar(QStringLiteral("SELECT COALESCE(TRIM(REMESSA_DP), '') FROM DUPLICATAS WHERE ID_DP = %1")
+                         .arg(id)),
              situacoes.join(','));
   }
   // The folder's files, a pending one by its final name.
@@ -207,7 +215,8 @@ struct Historia {
 };
 
 const QString kNaoCancela = QStringLiteral(
-    "Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram reutilizadas ou possuem retorno "
+    "Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram reutilizadas ou possuem "
+    "retorno "
     "do banco.");
 
 const Historia kHistorias[] = {
@@ -221,7 +230,11 @@ const Historia kHistorias[] = {
        EXPECT_EQ(status, "Possui retorno");
        return recusa;
      },
-     kNaoCancela, {}, {"CB200307.rem"}, {"CB200307|E"}, {"3|CB200307|P"},
+     kNaoCancela,
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|P"},
      [](Cancelamento& t) {
        EXPECT_NE(t.Escalar("SELECT COALESCE(NUMDUPBANCO_DP, '') FROM DUPLICATAS WHERE ID_DP = 3"), "");
        EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "BRD01");
@@ -234,12 +247,17 @@ const Historia kHistorias[] = {
        t.roteiro_.Limpar();
        return t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
      },
-     "", {}, {"CB200307.rem"}, {"CB200307|E"}, {"3||U"},
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3||U"},
      [](Cancelamento& t) {
-       EXPECT_EQ(t.Textos(), QStringList{"Reutilizar duplicatas: O banco já confirmou 1 das duplicatas "
-                                         "selecionadas (retorno processado): se forem enviadas de novo sem antes "
-                                         "serem baixadas no banco, ficarão registradas duas vezes. Deseja "
-                                         "realmente reutilizar as duplicatas selecionadas?"});
+       EXPECT_EQ(t.Textos(),
+                 QStringList{"Reutilizar duplicatas: O banco já confirmou 1 das duplicatas "
+                             "selecionadas (retorno processado): se forem enviadas de novo sem antes "
+                             "serem baixadas no banco, ficarão registradas duas vezes. Deseja "
+                             "realmente reutilizar as duplicatas selecionadas?"});
      }},
     {"cancelamento de uma remessa de alteração de vencimento (06)",
      [](Cancelamento& t) {
@@ -249,7 +267,11 @@ const Historia kHistorias[] = {
        EXPECT_EQ(t.Exportar(), "");
        return t.CancelarArquivo(2, "CB200308.rem");
      },
-     "", {}, {"CB200307.rem"}, {"CB200307|E", "CB200308|C"}, {"3|CB200307|E,U"},
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E", "CB200308|C"},
+     {"3|CB200307|E,U"},
      [](Cancelamento& t) {
        // The entry is live at the bank: the receivable keeps its number and
        // account, and a write-off can still be sent for it.
@@ -270,7 +292,11 @@ const Historia kHistorias[] = {
        t.ReabrirTela();
        return QString();
      },
-     "", {}, {}, {"CB200307|E"}, {"3||", "11|CB200307|E"},
+     "",
+     {},
+     {},
+     {"CB200307|E"},
+     {"3||", "11|CB200307|E"},
      [](Cancelamento& t) {
        EXPECT_EQ(QDir(t.Pasta() + "/b").entryList(QDir::Files), QStringList{"CB200307.rem"});
        EXPECT_EQ(t.Textos(), QStringList());
@@ -281,7 +307,10 @@ const Historia kHistorias[] = {
        return t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
      },
      "Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta",
-     {"reutilizadas 000102/A-1; continuariam enviadas "}, {"CB200307.rem pendente"}, {"CB200307|E"}, {"3|CB200307|E", "11|CB200307|E"},
+     {"reutilizadas 000102/A-1; continuariam enviadas "},
+     {"CB200307.rem pendente"},
+     {"CB200307|E"},
+     {"3|CB200307|E", "11|CB200307|E"},
      [](Cancelamento& t) {
        // Published at the next opening, the file is the remittance's whole.
        t.ReabrirTela();
@@ -295,12 +324,17 @@ const Historia kHistorias[] = {
        t.ReabrirTela();
        return QString();
      },
-     "", {}, {"CB200307.rem pendente"}, {"CB200307|E"}, {"3||U", "11|CB200307|E"},
+     "",
+     {},
+     {"CB200307.rem pendente"},
+     {"CB200307|E"},
+     {"3||U", "11|CB200307|E"},
      [](Cancelamento& t) {
        const QString textos = t.Textos().join('\n');
-       EXPECT_TRUE(textos.contains("não foi liberado para envio") && textos.contains("(000102/A-1)") &&
-                   textos.contains(t.Escalar("SELECT TRIM(NUM_DP) || '/' || TRIM(ORD_DP) || '-' || FILIAL_DP FROM "
-                                             "DUPLICATAS WHERE ID_DP = 11")))
+       EXPECT_TRUE(
+           textos.contains("não foi liberado para envio") && textos.contains("(000102/A-1)") &&
+           textos.contains(t.Escalar("SELECT TRIM(NUM_DP) || '/' || TRIM(ORD_DP) || '-' || FILIAL_DP FROM "
+                                     "DUPLICATAS WHERE ID_DP = 11")))
            << textos.toStdString();
      }},
     {"duas contas bancárias com a mesma pasta escrita de dois jeitos",
@@ -314,7 +348,11 @@ const Historia kHistorias[] = {
        t.roteiro_.Limpar();
        return t.CancelarArquivo(2, "CB200307.rem");
      },
-     "", {}, {"CB200307.rem"}, {"CB200307|C", "CB200307|E"}, {"3||U", "11|CB200307|E"},
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|C", "CB200307|E"},
+     {"3||U", "11|CB200307|E"},
      [](Cancelamento& t) {
        EXPECT_TRUE(t.Textos().join('\n').contains("não foi excluído: ele é da remessa CB200307"))
            << t.Textos().join('\n').toStdString();
@@ -333,11 +371,16 @@ const Historia kHistorias[] = {
        t.roteiro_.Limpar();
        return t.CancelarArquivo(2, "CB200305.rem");
      },
-     "", {}, {}, {"CB200305|E", "CB200305|C"}, {"12345678||U", "11|CB200305|E"},
+     "",
+     {},
+     {},
+     {"CB200305|E", "CB200305|C"},
+     {"12345678||U", "11|CB200305|E"},
      [](Cancelamento& t) {
        // Its own file, gone without a doubt raised: the question only.
-       EXPECT_EQ(t.Textos(), QStringList{"Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto "
-                                         "irá reutilizar as duplicatas e irá excluir o arquivo selecionado."});
+       EXPECT_EQ(t.Textos(),
+                 QStringList{"Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto "
+                             "irá reutilizar as duplicatas e irá excluir o arquivo selecionado."});
      }},
     {"arquivo que não diz de qual remessa é, com remessa viva de outra conta de mesmo nome",
      [](Cancelamento& t) {
@@ -354,7 +397,11 @@ const Historia kHistorias[] = {
        t.roteiro_.Limpar();
        return t.CancelarArquivo(2, "CB200305.rem");
      },
-     "", {}, {"CB200305.rem"}, {"CB200305|C", "CB200305|E"}, {"3||U", "11|CB200305|E"},
+     "",
+     {},
+     {"CB200305.rem"},
+     {"CB200305|C", "CB200305|E"},
+     {"3||U", "11|CB200305|E"},
      [](Cancelamento& t) {
        EXPECT_TRUE(t.Textos().join('\n').contains("não foi excluído: ele pode ser da remessa CB200305"))
            << t.Textos().join('\n').toStdString();
@@ -367,8 +414,11 @@ const Historia kHistorias[] = {
        return t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
      },
      "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.",
-     {"000102/A-1: está na remessa CB200399, não mais na remessa CB200307"}, {"CB200307.rem"}, {"CB200307|E"},
-     {"3|CB200399|E"}, nullptr},
+     {"000102/A-1: está na remessa CB200399, não mais na remessa CB200307"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200399|E"},
+     nullptr},
     {"reutilização de uma duplicata que o ERP passou a outra conta bancária",
      [](Cancelamento& t) {
        t.Pesquisar(2, {3});
@@ -377,33 +427,47 @@ const Historia kHistorias[] = {
        return t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
      },
      "Nada foi gravado: as duplicatas abaixo não estão mais somente nesta remessa.",
-     {"000102/A-1: foi enviada pela conta ITA01"}, {"CB200307.rem"}, {"CB200307|E"}, {"3|CB200307|E"}, nullptr},
+     {"000102/A-1: foi enviada pela conta ITA01"},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
     {"cancelamento enquanto outra estação exporta pela mesma conta bancária",
      [](Cancelamento& t) {
        t.Pesquisar(2, {3});
        EXPECT_EQ(t.Exportar(), "");
        testdb::ConcurrentTransaction outra(
-           t.Erp().Path(), QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"),
+           t.Erp().Path(),
+           QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"),
            QStringLiteral("CONTA"), std::chrono::seconds(10));
        const QString recusa = t.CancelarArquivo(2, "CB200307.rem");
        EXPECT_EQ(outra.Finish(), QString());
        return recusa;
      },
-     "Outra estação está exportando, cancelando ou reutilizando remessas desta conta.", {}, {"CB200307.rem"},
-     {"CB200307|E"}, {"3|CB200307|E"}, nullptr},
+     "Outra estação está exportando, cancelando ou reutilizando remessas desta conta.",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
     {"reutilização enquanto outra estação exporta pela mesma conta bancária",
      [](Cancelamento& t) {
        t.Pesquisar(2, {3});
        EXPECT_EQ(t.Exportar(), "");
        testdb::ConcurrentTransaction outra(
-           t.Erp().Path(), QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"),
+           t.Erp().Path(),
+           QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD01'"),
            QStringLiteral("CONTA"), std::chrono::seconds(10));
        const QString recusa = t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
        EXPECT_EQ(outra.Finish(), QString());
        return recusa;
      },
-     "Outra estação está exportando, cancelando ou reutilizando remessas desta conta.", {}, {"CB200307.rem"},
-     {"CB200307|E"}, {"3|CB200307|E"}, nullptr},
+     "Outra estação está exportando, cancelando ou reutilizando remessas desta conta.",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
     {"arquivo pendente examinado enquanto outra estação cancela a remessa",
      [](Cancelamento& t) {
        t.ExportarEPerderAEstacao(2, {3});
@@ -411,7 +475,8 @@ const Historia kHistorias[] = {
        // once this opening of the screen waits for it.
        testdb::ConcurrentTransaction outra(
            t.Erp().Path(),
-           QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE COD_RC = %1").arg(t.COD_RC("CB200307", 2)),
+           QStringLiteral("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE COD_RC = %1")
+               .arg(t.COD_RC("CB200307", 2)),
            QStringLiteral("REMESSA_COBRANCA"), std::chrono::seconds(10));
        t.roteiro_.Limpar();
        t.ReabrirTela();
@@ -421,9 +486,14 @@ const Historia kHistorias[] = {
        t.ReabrirTela();
        return QString();
      },
-     "", {}, {}, {"CB200307|C"}, {"3|CB200307|E"},
+     "",
+     {},
+     {},
+     {"CB200307|C"},
+     {"3|CB200307|E"},
      [](Cancelamento& t) {
-       EXPECT_TRUE(t.Textos().join('\n').contains("foi retirado da pasta e apagado")) << t.Textos().join('\n').toStdString();
+       EXPECT_TRUE(t.Textos().join('\n').contains("foi retirado da pasta e apagado"))
+           << t.Textos().join('\n').toStdString();
      }},
 };
 
@@ -441,7 +511,8 @@ TEST_P(Historias, BancoEPastaDecidem) {
   for (const QString& trecho : c.recusaNomeia) EXPECT_TRUE(recusa.contains(trecho)) << recusa.toStdString();
   EXPECT_EQ(ArquivosNaPasta(), c.arquivos);
   EXPECT_EQ(Remessas(), c.remessas);
-  for (const QString& esperada : c.duplicatas) EXPECT_EQ(Duplicata(esperada.section('|', 0, 0).toInt()), esperada);
+  for (const QString& esperada : c.duplicatas)
+    EXPECT_EQ(Duplicata(esperada.section('|', 0, 0).toInt()), esperada);
   if (c.conferir) c.conferir(*this);
 }
 
@@ -460,22 +531,22 @@ struct FalhaDeDisco {
 const FalhaDeDisco kFalhas[] = {
     {"disco cheio ao retirar o arquivo de uma remessa cancelada", remessa::TOperacaoArquivo::Renomear, ENOSPC,
      [](Cancelamento& t) { return t.CancelarArquivo(2, "CB200307.rem"); }, "o disco está cheio"},
-    {"sem permissão ao retirar o arquivo de uma remessa cancelada", remessa::TOperacaoArquivo::Renomear, EACCES,
-     [](Cancelamento& t) { return t.CancelarArquivo(2, "CB200307.rem"); }, "não há permissão para gravar na pasta"},
+    {"sem permissão ao retirar o arquivo de uma remessa cancelada", remessa::TOperacaoArquivo::Renomear,
+     EACCES, [](Cancelamento& t) { return t.CancelarArquivo(2, "CB200307.rem"); },
+     "não há permissão para gravar na pasta"},
     {"disco cheio ao gravar o arquivo de uma exportação", remessa::TOperacaoArquivo::Sincronizar, ENOSPC,
      [](Cancelamento& t) {
        t.Pesquisar(2, {11});
        return t.Exportar();
      },
      "o disco está cheio"},
-    {"pasta que sumiu ao publicar o arquivo de uma exportação interrompida", remessa::TOperacaoArquivo::Renomear,
-     ENOENT,
+    {"pasta que sumiu ao publicar o arquivo de uma exportação interrompida",
+     remessa::TOperacaoArquivo::Renomear, ENOENT,
      [](Cancelamento& t) {
        remessa::InjetarFalhaDeArquivo(nullptr);
        t.ExportarEPerderAEstacao(2, {11});
-       remessa::InjetarFalhaDeArquivo([](remessa::TOperacaoArquivo o) {
-         return o == remessa::TOperacaoArquivo::Renomear ? ENOENT : 0;
-       });
+       remessa::InjetarFalhaDeArquivo(
+           [](remessa::TOperacaoArquivo o) { return o == remessa::TOperacaoArquivo::Renomear ? ENOENT : 0; });
        t.roteiro_.Limpar();
        t.ReabrirTela();
        return t.Textos().join('\n');
@@ -491,8 +562,7 @@ TEST_P(FalhasDeDisco, CausaEmPortugues) {
   Pesquisar(2, {3});
   ASSERT_EQ(Exportar(), "");
   const QString codigo = COD_RC("CB200307", 2);
-  remessa::InjetarFalhaDeArquivo(
-      [&c](remessa::TOperacaoArquivo o) { return o == c.operacao ? c.erro : 0; });
+  remessa::InjetarFalhaDeArquivo([&c](remessa::TOperacaoArquivo o) { return o == c.operacao ? c.erro : 0; });
   const QString texto = c.passos(*this);
   remessa::InjetarFalhaDeArquivo(nullptr);
   EXPECT_TRUE(texto.contains(c.causa)) << texto.toStdString();
