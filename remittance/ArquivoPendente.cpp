@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "boleto/BolErroArquivo.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "remittance/ComandoRemessa.h"
@@ -49,8 +50,7 @@ TEstadoRemessa EstadoRemessa(const QSqlDatabase& db, int codRemessa) {
 }
 
 QString Causa(int erro) {
-  if (erro == EEXIST) return QStringLiteral("já existe um arquivo com esse nome");
-  return QStringLiteral("o sistema de arquivos recusou (%1)").arg(QString::fromLocal8Bit(std::strerror(erro)));
+  return QString::fromStdString(bol::CausaErroArquivo(erro));
 }
 
 // 0, or the errno of the failure. renameat2 with RENAME_NOREPLACE replaces
