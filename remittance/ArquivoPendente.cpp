@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 
+#include "boleto/BolErroArquivo.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "remittance/ComandoRemessa.h"
@@ -149,26 +149,7 @@ int CodigoDoPendente(const QString& pendente, const QString& marca, QString* fin
 }  // namespace
 
 QString CausaDoErro(int erro) {
-  switch (erro) {
-    case EEXIST:
-      return QStringLiteral("já existe um arquivo com esse nome");
-    case ENOSPC:
-      return QStringLiteral("o disco está cheio");
-    case EDQUOT:
-      return QStringLiteral("a cota de disco do usuário acabou");
-    case EACCES:
-    case EPERM:
-      return QStringLiteral("não há permissão para gravar na pasta");
-    case EROFS:
-      return QStringLiteral("a pasta está num disco somente de leitura");
-    case ENOENT:
-    case ENOTDIR:
-      return QStringLiteral("a pasta ou o arquivo não existe mais");
-    case EIO:
-      return QStringLiteral("houve um erro de leitura ou gravação no disco");
-    default:
-      return QStringLiteral("o sistema de arquivos recusou a operação (código %1)").arg(erro);
-  }
+  return QString::fromStdString(bol::CausaErroArquivo(erro));
 }
 
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta) {

@@ -47,8 +47,9 @@ namespace remessa {
 
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta);
 
-// The cause of a failed file operation (an errno), in Portuguese: a full
-// disk, a missing permission, a missing folder and the like.
+// The cause of a failed file operation (an errno), in Portuguese
+// (bol::CausaErroArquivo): a full disk, a missing permission, a missing
+// folder and the like.
 QString CausaDoErro(int erro);
 
 // True when the two folders (as the database keeps them, mapped to this

@@ -533,7 +533,7 @@ const FalhaDeDisco kFalhas[] = {
      [](Cancelamento& t) { return t.CancelarArquivo(2, "CB200307.rem"); }, "o disco está cheio"},
     {"sem permissão ao retirar o arquivo de uma remessa cancelada", remessa::TOperacaoArquivo::Renomear,
      EACCES, [](Cancelamento& t) { return t.CancelarArquivo(2, "CB200307.rem"); },
-     "não há permissão para gravar na pasta"},
+     "sem permissão de acesso à pasta ou ao arquivo"},
     {"disco cheio ao gravar o arquivo de uma exportação", remessa::TOperacaoArquivo::Sincronizar, ENOSPC,
      [](Cancelamento& t) {
        t.Pesquisar(2, {11});
@@ -551,7 +551,7 @@ const FalhaDeDisco kFalhas[] = {
        t.ReabrirTela();
        return t.Textos().join('\n');
      },
-     "a pasta ou o arquivo não existe mais"},
+     "o arquivo ou a pasta não existe"},
 };
 
 class FalhasDeDisco : public Cancelamento, public ::testing::WithParamInterface<int> {};
