@@ -36,6 +36,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolErroArquivo.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/HugePages.h"
@@ -444,7 +445,7 @@ class ArquivoTemporario {
  private:
   [[noreturn]] void Falhar(int erro, const char* acao) const {
     throw EBolError(std::string("Não foi possível ") + acao + " o arquivo de remessa " + caminho_ + ": " +
-                    std::strerror(erro));
+                    CausaErroArquivo(erro) + ".");
   }
 
   std::string caminho_;

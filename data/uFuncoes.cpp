@@ -1,20 +1,25 @@
 #include "uFuncoes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QTime>
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -177,15 +182,32 @@ QString DiretorioDados() {
   return QDir::cleanPath(base + "/cobranca");
 }
 
-bool PastaGravavel(const QString& pasta) {
-  if (!QDir(pasta).exists()) return false;
-  QTemporaryFile f(QDir(pasta).filePath("remessa-XXXXXX.tmp"));
-  f.setAutoRemove(false);
-  if (!f.open()) return false;
-  const bool gravou = f.write("1234", 4) == 4 && f.flush();
-  f.close();
-  const bool removeu = f.remove();
-  return gravou && removeu;
+bool PastaGravavel(const QString& pasta, int* erro) {
+  int falha = 0;
+  if (!QFileInfo(pasta).isDir()) {
+    falha = QFileInfo::exists(pasta) ? ENOTDIR : ENOENT;
+  } else {
+    // The system's own calls: the cause of a failure is their errno.
+    static std::atomic<unsigned> sequencia{0};
+    QByteArray teste;
+    int fd = -1;
+    for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+      teste = QFile::encodeName(QDir(pasta).filePath(
+          QStringLiteral("remessa-%1-%2.tmp").arg(::getpid()).arg(sequencia.fetch_add(1))));
+      fd = ::open(teste.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+      falha = errno;
+    } else {
+      const ssize_t n = ::write(fd, "1234", 4);
+      if (n != 4) falha = n < 0 ? errno : ENOSPC;
+      if (::close(fd) != 0 && falha == 0) falha = errno;
+      if (::unlink(teste.constData()) != 0 && falha == 0) falha = errno;
+    }
+  }
+  if (erro) *erro = falha;
+  return falha == 0;
 }
 
 // ---- Array searches ----

@@ -43,8 +43,11 @@ QString DiretorioDados();
 
 // True when a file can be created and written in the folder (with or without
 // a trailing separator). The test file gets a unique temporary name and only
-// that file is removed, so a user's file is never touched.
-bool PastaGravavel(const QString& pasta);
+// that file is removed, so a user's file is never touched. On false, `erro`
+// (when given) gets the errno of the failure (ENOENT for a folder that is
+// not there), so that the caller can name a full disk, a refused permission
+// or a missing folder (bol::CausaErroArquivo).
+bool PastaGravavel(const QString& pasta, int* erro = nullptr);
 
 // ---- Array searches ----
 

@@ -14,26 +14,10 @@
 
 #include "data/DPrinc.h"
 #include "data/VTClientDataset.h"
-#include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "report/FileDialogs.h"
 
 namespace {
-
-// The values travel as bound parameters: a logo path holding an apostrophe is
-// stored as it is, and a margin left empty is a real null.
-const QStringList kAtualizar = {
-    QStringLiteral("UPDATE"),
-    QStringLiteral("    CONTAS_COBRANCA"),
-    QStringLiteral("SET"),
-    QStringLiteral("    LOGOTIPO = :LOGOTIPO,"),
-    QStringLiteral("    LAYOUT_IMPRESSAO = :LAYOUT_IMPRESSAO,"),
-    QStringLiteral("    MARGEM_ESQUERDA = :MARGEM_ESQUERDA,"),
-    QStringLiteral("    PREVIEW = :PREVIEW,"),
-    QStringLiteral("    MARGEM_SUPERIOR = :MARGEM_SUPERIOR"),
-    QStringLiteral("WHERE"),
-    QStringLiteral("    COD_CC = :COD_CC"),
-};
 
 // A margin edit: its number, 0 when empty; shown empty for 0.
 int Margem(const QLineEdit* edit) {
@@ -121,18 +105,32 @@ void TfrmConfiguracoesBoleto::SetcdsContaCobranca(TVTClientDataSet* cds) {
 }
 
 void TfrmConfiguracoesBoleto::Atualizar() {
-  TVTSQLQuery q;
-  q.SetSQLConnection(dm_.sqlCon().Database());
-  q.SetSQL(kAtualizar);
-  q.ParamByName(QStringLiteral("LOGOTIPO")).SetAsString(edtLogotipo_->text());
-  q.ParamByName(QStringLiteral("LAYOUT_IMPRESSAO")).SetAsString(cbxLayout_->currentText());
-  q.ParamByName(QStringLiteral("MARGEM_ESQUERDA")).SetValue(MargemGravada(Margem(edtMargemEsquerda_)));
-  q.ParamByName(QStringLiteral("PREVIEW"))
-      .SetAsString(chkPreview_->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
-  q.ParamByName(QStringLiteral("MARGEM_SUPERIOR")).SetValue(MargemGravada(Margem(edtMargemSuperior_)));
-  q.ParamByName(QStringLiteral("COD_CC"))
-      .SetAsInteger(cds_->FieldByName(QStringLiteral("COD_CC")).AsInteger());
-  q.ExecSQL();
+  TVTClientDataSet& cds = *cds_;
+  // The row as the dialog showed it is what the save compares with: a
+  // setting another station saved since (its logo, say) is not written
+  // over; the save is refused and the row read again.
+  const bool editava = cds.State() == TDataSetState::dsEdit;
+  if (!editava) cds.Edit();
+  try {
+    cds.FieldByName(QStringLiteral("LOGOTIPO")).SetAsString(edtLogotipo_->text());
+    cds.FieldByName(QStringLiteral("LAYOUT_IMPRESSAO")).SetAsString(cbxLayout_->currentText());
+    cds.FieldByName(QStringLiteral("MARGEM_ESQUERDA")).SetValue(MargemGravada(Margem(edtMargemEsquerda_)));
+    cds.FieldByName(QStringLiteral("PREVIEW"))
+        .SetAsString(chkPreview_->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+    cds.FieldByName(QStringLiteral("MARGEM_SUPERIOR")).SetValue(MargemGravada(Margem(edtMargemSuperior_)));
+    cds.Post();
+    cds.ApplyUpdates();
+  } catch (const ERegistroAlterado&) {
+    // ApplyUpdates read the row again: the dialog shows what is stored.
+    if (cds.Active()) SetcdsContaCobranca(cds_);
+    throw;
+  } catch (...) {
+    if (cds.Active()) {
+      cds.Cancel();
+      cds.CancelUpdates();
+    }
+    throw;
+  }
   dm_.AtualizarContasCobranca();
 }
 

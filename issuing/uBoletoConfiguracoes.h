@@ -4,7 +4,7 @@
 // settings of one collection account: logo, print layout of the CobreBemX
 // component, left and top margins and the preview option (CONTAS_COBRANCA
 // columns LOGOTIPO, LAYOUT_IMPRESSAO, MARGEM_ESQUERDA, MARGEM_SUPERIOR and
-// PREVIEW). OK and then Atualizar write them straight into the account row.
+// PREVIEW). OK and then Atualizar write them into the account row.
 //
 // Calling order: SetLayoutsBoleto (the component's layout names), then
 // SetcdsContaCobranca (the screen's account dataset on the chosen account),
@@ -34,10 +34,15 @@ class TfrmConfiguracoesBoleto : public QDialog {
   // outlive the dialog): fills the controls from its row.
   void SetcdsContaCobranca(TVTClientDataSet* cds);
 
-  // Writes the settings into the account row (one statement on the ERP
-  // connection, values bound), then has the main data module read its
+  // Writes the settings into the account row through the account dataset
+  // given (its row takes them), then has the main data module read its
   // registered copies of the account dataset again. A margin of 0 or below
-  // is stored as null. Database errors reach the caller as EDatabaseError.
+  // is stored as null. The save writes only the settings changed here, and
+  // only while the stored row still holds them as the dataset read them:
+  // when another station saved one of them since, nothing is written, the
+  // dataset and the controls are read again and ERegistroAlterado (its
+  // Portuguese message) reaches the caller. Other database errors reach the
+  // caller as EDatabaseError, the dataset as it was.
   void Atualizar();
 
   QLineEdit* edtLogotipo() const { return edtLogotipo_; }

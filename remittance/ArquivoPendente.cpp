@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cerrno>
-#include <cstring>
+#include <functional>
 
+#include "boleto/BolErroArquivo.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "remittance/ComandoRemessa.h"
+#include "remittance/ConsultasRemessa.h"
 
 namespace remessa {
 
@@ -25,38 +27,97 @@ QString MarcaConta(const QString& codConta) {
   return QString::fromLatin1(codConta.toUtf8().toHex());
 }
 
-enum class TEstadoRemessa { Inexistente, Enviada, Desfeita };
+enum class TEstadoRemessa { Inexistente, Enviada, Desfeita, EmParte, Alheia };
+
+// What a pending file's remittance holds, read with its row.
+struct TRemessaDoPendente {
+  TEstadoRemessa Estado = TEstadoRemessa::Inexistente;
+  QStringList Enviadas;      // EmParte: the receivables still marked as sent in the file
+  QStringList Reutilizadas;  // EmParte: those freed before the file took its name
+};
+
+// The receivables of the remittance whose row was reused ('U') or not,
+// "NUM/ORD-FILIAL" each.
+QStringList DuplicatasDaRemessa(const QSqlDatabase& db, int codRemessa, bool reutilizadas) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC, "
+                         "RD.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = "
+                         "RD.DUPLICATA_RD WHERE RD.REMESSA_COBRANCA_RD = :COD ORDER BY D.FILIAL_DP, "
+                         "D.NUM_DP, D.ORD_DP"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  QStringList docs;
+  for (q->Open(); !q->Eof(); q->Next())
+    if ((q->FieldByName(QStringLiteral("SITUACAO_RD")).AsString().trimmed() == QLatin1String("U")) ==
+        reutilizadas)
+      docs << q->FieldByName(QStringLiteral("DOC")).AsString().trimmed();
+  return docs;
+}
 
 // A remittance whose row is committed is still sent while it is not
 // cancelled and none of its receivables was reused. The row is read holding
 // it (WITH LOCK, as an update would): a cancel or reuse running beside waits
 // for this transaction, and one that committed after it began makes the read
 // fail instead of answering from an old snapshot.
-TEstadoRemessa EstadoRemessa(const QSqlDatabase& db, int codRemessa) {
-  auto rc = ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD "
-                                              "WITH LOCK"));
+//
+// The pending name carries the remittance's code, which the database may
+// hand out again when the station that drew it died before the generator
+// was kept: the row is this file's only while it carries the file's name
+// and bank account (or, the account moved since, while the file's titles
+// are the remittance's). Otherwise the file is a dead export's.
+TRemessaDoPendente EstadoRemessa(const QSqlDatabase& db, int codRemessa, const QString& pendente,
+                                 const QString& final, const QString& codConta) {
+  TRemessaDoPendente r;
+  auto rc = ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC, REMESSA_RC, CONTA_COBRANCA_RC FROM "
+                                              "REMESSA_COBRANCA WHERE COD_RC = :COD WITH LOCK"));
   rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   rc->Open();
-  if (rc->Eof()) return TEstadoRemessa::Inexistente;
-  if (rc->FieldByName(QStringLiteral("SITUACAO_RC")).AsString().trimmed() == QLatin1String("C"))
-    return TEstadoRemessa::Desfeita;
-  auto rd = ComandoRemessa(db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA_DUPL WHERE "
-                                              "REMESSA_COBRANCA_RD = :COD AND SITUACAO_RD = 'U'"));
-  rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
-  rd->Open();
-  return rd->FieldByName(QStringLiteral("N")).AsInteger() > 0 ? TEstadoRemessa::Desfeita
-                                                              : TEstadoRemessa::Enviada;
+  if (rc->Eof()) return r;
+  const QString nome = rc->FieldByName(QStringLiteral("REMESSA_RC")).AsString().trimmed();
+  const QString situacao = rc->FieldByName(QStringLiteral("SITUACAO_RC")).AsString().trimmed();
+  const int contaCobranca = rc->FieldByName(QStringLiteral("CONTA_COBRANCA_RC")).AsInteger();
+  const qsizetype ponto = final.lastIndexOf(QLatin1Char('.'));
+  if (!nome.isEmpty() && nome != (ponto > 0 ? final.left(ponto) : final)) {
+    r.Estado = TEstadoRemessa::Alheia;
+    return r;
+  }
+  auto cc = ComandoRemessa(db, QStringLiteral("SELECT CONTA_CC FROM CONTAS_COBRANCA WHERE COD_CC = :COD"));
+  cc->ParamByName(QStringLiteral("COD")).SetAsInteger(contaCobranca);
+  cc->Open();
+  const QString contaDaRemessa =
+      cc->Eof() ? QString() : cc->FieldByName(QStringLiteral("CONTA_CC")).AsString().trimmed();
+  if (contaDaRemessa != codConta.trimmed() && !ArquivoDeRemessa(db, pendente, codRemessa)) {
+    r.Estado = TEstadoRemessa::Alheia;
+    return r;
+  }
+  if (situacao == QLatin1String("C")) {
+    r.Estado = TEstadoRemessa::Desfeita;
+    return r;
+  }
+  r.Reutilizadas = DuplicatasDaRemessa(db, codRemessa, true);
+  if (r.Reutilizadas.isEmpty()) {
+    r.Estado = TEstadoRemessa::Enviada;
+    return r;
+  }
+  r.Enviadas = DuplicatasDaRemessa(db, codRemessa, false);
+  r.Estado = r.Enviadas.isEmpty() ? TEstadoRemessa::Desfeita : TEstadoRemessa::EmParte;
+  return r;
 }
 
-QString Causa(int erro) {
-  if (erro == EEXIST) return QStringLiteral("já existe um arquivo com esse nome");
-  return QStringLiteral("o sistema de arquivos recusou (%1)").arg(QString::fromLocal8Bit(std::strerror(erro)));
+std::function<int(TOperacaoArquivo)>& FalhaInjetada() {
+  static std::function<int(TOperacaoArquivo)> falha;
+  return falha;
+}
+
+// 0, or the errno a test injects for this operation.
+int Injetada(TOperacaoArquivo operacao) {
+  return FalhaInjetada() ? FalhaInjetada()(operacao) : 0;
 }
 
 // 0, or the errno of the failure. renameat2 with RENAME_NOREPLACE replaces
 // nothing atomically; a file system without it gets a hard link, which
 // fails just as well when the name exists.
 int RenomearSemSubstituir(const QByteArray& de, const QByteArray& para) {
+  if (const int injetada = Injetada(TOperacaoArquivo::Renomear)) return injetada;
   if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, para.constData(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
   if (::link(de.constData(), para.constData()) != 0) return errno;
@@ -65,6 +126,7 @@ int RenomearSemSubstituir(const QByteArray& de, const QByteArray& para) {
 }
 
 int Sincronizar(const QByteArray& caminho, int modo) {
+  if (const int injetada = Injetada(TOperacaoArquivo::Sincronizar)) return injetada;
   const int fd = ::open(caminho.constData(), modo | O_CLOEXEC);
   if (fd < 0) return errno;
   const int r = ::fsync(fd) == 0 ? 0 : errno;
@@ -86,6 +148,10 @@ int CodigoDoPendente(const QString& pendente, const QString& marca, QString* fin
 
 }  // namespace
 
+QString CausaDoErro(int erro) {
+  return QString::fromStdString(bol::CausaErroArquivo(erro));
+}
+
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta) {
   return arquivoFinal + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixo;
 }
@@ -96,16 +162,26 @@ namespace {
 // lock of its remittance row: the transaction of the caller when there is
 // one (the export's), else its own, committed once the file is done.
 TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const QString& nome,
-                                 const QString& marca, bool descartar, TPendentesConcluidos& feitos) {
+                                 const QString& codConta, bool descartar, TPendentesConcluidos& feitos) {
+  const QString marca = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
   const QString caminho = dir.filePath(nome);
   const qsizetype fimMarca = nome.indexOf(marca) + marca.size();
   QString final;
   const int codRemessa = CodigoDoPendente(nome.left(fimMarca), marca, &final);
   if (codRemessa == 0) return TDestinoPendente::Mantido;
   TTransactionScope transacao(db);
-  const TEstadoRemessa estado = EstadoRemessa(db, codRemessa);
+  const TRemessaDoPendente remessa =
+      EstadoRemessa(db, codRemessa, dir.filePath(nome.left(fimMarca)), final, codConta);
+  const TEstadoRemessa estado = remessa.Estado;
   TDestinoPendente destino = TDestinoPendente::Mantido;
-  if (fimMarca < nome.size()) {
+  if (estado == TEstadoRemessa::Alheia) {
+    // A dead export's file whose code another remittance took since: it
+    // never takes a name, wherever it is looked at.
+    if (QFile::remove(caminho)) {
+      destino = TDestinoPendente::Removido;
+      feitos.Log << QStringLiteral("Pendente de exportação não confirmada removido: ") + nome;
+    }
+  } else if (fimMarca < nome.size()) {
     // The generator's temporary file of a pending name: its writer died.
     // Before the folder was flushed it may be all that holds a committed
     // remittance's file, so only that of an uncommitted one goes.
@@ -126,6 +202,21 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
                            .arg(final)
                            .arg(codRemessa);
     }
+  } else if (estado == TEstadoRemessa::EmParte) {
+    // Some receivables were freed, the others are still sent in this file:
+    // published, it would register the freed ones too; deleted, the others
+    // would be sent in no file. It stays where it is for the clerk.
+    destino = TDestinoPendente::NaoPublicado;
+    feitos.Log << QStringLiteral("Pendente de remessa reutilizada em parte mantido: ") + nome;
+    feitos.Avisos << QStringLiteral(
+                         "O arquivo %1 da remessa %2 não foi liberado para envio: parte das suas duplicatas "
+                         "foi reutilizada antes disso (%3), e as outras continuam marcadas como enviadas "
+                         "nele (%4). Cancele a remessa ou reutilize também essas duplicatas; o arquivo "
+                         "está em %5.")
+                         .arg(final)
+                         .arg(codRemessa)
+                         .arg(remessa.Reutilizadas.join(QStringLiteral(", ")),
+                              remessa.Enviadas.join(QStringLiteral(", ")), QDir::toNativeSeparators(caminho));
   } else {
     const QString alvo = dir.filePath(final);
     const QString causa = PublicarPendente(caminho, alvo);
@@ -155,7 +246,7 @@ TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pa
   const QString marca = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
   for (const QString& nome : dir.entryList({QLatin1Char('*') + marca + QLatin1Char('*')}, QDir::Files)) {
     try {
-      ConcluirArquivo(db, dir, nome, marca, descartar, feitos);
+      ConcluirArquivo(db, dir, nome, codConta, descartar, feitos);
     } catch (const EDatabaseError& e) {
       // Its remittance is being cancelled or reused right now: the file is
       // left for the next look, which will find that work committed.
@@ -169,14 +260,13 @@ TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pa
 TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString& pendente,
                                            const QString& codConta, TPendentesConcluidos& feitos) {
   const QFileInfo f(pendente);
-  return ConcluirArquivo(db, f.dir(), f.fileName(), QLatin1Char('.') + MarcaConta(codConta) + kSufixo, false,
-                         feitos);
+  return ConcluirArquivo(db, f.dir(), f.fileName(), codConta, false, feitos);
 }
 
 QString AfastarArquivo(const QString& arquivo, int codRemessa, const QString& codConta, QString* afastado) {
   const QString pendente = NomePendente(arquivo, codRemessa, codConta);
   const int erro = RenomearSemSubstituir(QFile::encodeName(arquivo), QFile::encodeName(pendente));
-  if (erro != 0) return Causa(erro);
+  if (erro != 0) return CausaDoErro(erro);
   Sincronizar(QFile::encodeName(QFileInfo(arquivo).absolutePath()), O_RDONLY | O_DIRECTORY);
   if (afastado) *afastado = pendente;
   return {};
@@ -185,17 +275,22 @@ QString AfastarArquivo(const QString& arquivo, int codRemessa, const QString& co
 TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
                                                 const QList<QPair<QString, QString>>& contasEPastas) {
   TPendentesConcluidos feitos;
+  // One folder may be written several ways: it is looked at once per bank
+  // account, by the directory it resolves to.
   QSet<QPair<QString, QString>> vistas;
   for (const auto& [conta, pastaBanco] : contasEPastas) {
-    if (conta.trimmed().isEmpty() || pastaBanco.trimmed().isEmpty() || vistas.contains({conta, pastaBanco})) continue;
-    vistas.insert({conta, pastaBanco});
+    if (conta.trimmed().isEmpty() || pastaBanco.trimmed().isEmpty()) continue;
     QString pasta;
     try {
       pasta = CaminhoLocal(pastaBanco);
     } catch (const std::exception&) {
       continue;  // a Windows folder no mapping covers: the export says so
     }
-    if (!QFileInfo(pasta).isDir()) continue;
+    const QFileInfo info(pasta);
+    if (!info.isDir()) continue;
+    const QPair<QString, QString> chave{conta, info.canonicalFilePath()};
+    if (vistas.contains(chave)) continue;
+    vistas.insert(chave);
     const TPendentesConcluidos r = ConcluirPendentes(db, pasta, conta, false);
     feitos.Log << r.Log;
     feitos.Avisos << r.Avisos;
@@ -223,14 +318,39 @@ QString PublicarPendente(const QString& pendente, const QString& arquivoFinal) {
   }
   // Another workstation finishing the same file got there first.
   if (erro == ENOENT && !QFileInfo::exists(pendente) && QFileInfo::exists(arquivoFinal)) return {};
-  return Causa(erro);
+  return CausaDoErro(erro);
 }
 
 QString SincronizarArquivo(const QString& arquivo) {
   int erro = Sincronizar(QFile::encodeName(arquivo), O_RDONLY);
   if (erro == 0)
     erro = Sincronizar(QFile::encodeName(QFileInfo(arquivo).absolutePath()), O_RDONLY | O_DIRECTORY);
-  return erro == 0 ? QString() : Causa(erro);
+  return erro == 0 ? QString() : CausaDoErro(erro);
+}
+
+}  // namespace remessa
+
+namespace remessa {
+
+bool MesmaPasta(const QString& a, const QString& b) {
+  auto local = [](const QString& pasta) {
+    try {
+      return CaminhoLocal(pasta.trimmed());
+    } catch (const std::exception&) {
+      return pasta.trimmed();  // a Windows folder no mapping covers stays as written
+    }
+  };
+  const QFileInfo fa(local(a)), fb(local(b));
+  const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+  // A folder that does not resolve (missing, unreachable) is compared as
+  // written, without its trailing separators and "." or ".." steps.
+  if (ca.isEmpty() || cb.isEmpty())
+    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+  return ca == cb;
+}
+
+void InjetarFalhaDeArquivo(std::function<int(TOperacaoArquivo)> falha) {
+  FalhaInjetada() = std::move(falha);
 }
 
 }  // namespace remessa

@@ -23,16 +23,44 @@
 // A pending name is the final file name followed by the remittance's COD_RC,
 // the ERP bank account (COD_CO as hexadecimal UTF-8, so any code makes a
 // valid name) and ".pendente". The bank's file lists (".rem", ".txt") never
-// show it.
-#include <QSqlDatabase>
+// show it. The code alone does not make the file the remittance's: a
+// station that dies before the database keeps its generator lets the code
+// be drawn again. A pending file is the remittance's only while the row
+// carries the file's name and bank account (or the file's titles are the
+// remittance's); any other is a dead export's, deleted wherever it is met
+// and never published.
+//
+// A remittance some of whose receivables were freed while its file was
+// still pending keeps the file pending (published, it would carry the freed
+// ones; deleted, the others would be sent in no file): the clerk is told
+// which receivables are which. The reuse itself refuses to free part of
+// such a remittance until the file is published
+// (remessa::ConferirArquivosPublicados).
 #include <QList>
 #include <QPair>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace remessa {
 
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta);
+
+// The cause of a failed file operation (an errno), in Portuguese
+// (bol::CausaErroArquivo): a full disk, a missing permission, a missing
+// folder and the like.
+QString CausaDoErro(int erro);
+
+// True when the two folders (as the database keeps them, mapped to this
+// system) are one directory: compared as they resolve, so a trailing
+// separator, "." steps or a link do not make two folders of one.
+bool MesmaPasta(const QString& a, const QString& b);
+
+// The file operations a test may make fail with an errno of its choice
+// (0: none), to see the messages of a full disk or a missing permission.
+enum class TOperacaoArquivo { Renomear, Sincronizar };
+void InjetarFalhaDeArquivo(std::function<int(TOperacaoArquivo)> falha);
 
 // What became of one pending file.
 enum class TDestinoPendente { Mantido, Publicado, Removido, NaoPublicado };

@@ -1,5 +1,6 @@
 #include "remittance/ConsultasRemessa.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -7,7 +8,9 @@
 
 #include "accounts/ContaCobranca.h"
 #include "data/DPrinc.h"
+#include "data/MapeamentoCaminhos.h"
 #include "data/uFuncoes.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ComandoRemessa.h"
 #include "remittance/NumeracaoRemessa.h"
 #include "remittance/TitulosRemessa.h"
@@ -278,6 +281,7 @@ void DefinirPesquisaCancelamento(TVTSQLQuery& q) {
       QStringLiteral("SELECT DISTINCT NUM_DP, ORD_DP, NOME_CL, FILIAL_DP, VENCTO_DP, VALOR_DP, EMISSAO_DP,\n"
                      "  ID_DP, REMESSA_DP, TPCOBRANCA_DP, SITUACAO_RD, NUMDUPBANCO_DP,\n"
                      "  CONTAS_COBRANCA.BANCO_NOSSONUMERO_CC, STATUS_DP, COD_RC, REMESSA_COBRANCA_RD,\n"
+                     "  REMESSA_COBRANCA.ACAO_COBRANCA_RC,\n"
                      "  CAST(FALSE AS BOOLEAN) VALIDA_DP, CAST(NULL AS VARCHAR(100)) SITUACAO\n") +
       QString::fromLatin1(kJuncoesRemessa) + QStringLiteral("ORDER BY FILIAL_DP, NUM_DP, ORD_DP"));
   TCriteria& c = q.Criteria();
@@ -345,19 +349,29 @@ QString Texto(const TVTSQLQuery& q, const char* campo) {
 }
 
 // The remittances carrying the name of `codRemessa` whose files go to the
-// same folder (their bank accounts' REMESSA_CO), newest first; with
-// `soOutrasVivas`, only those of other collection accounts that are not
-// cancelled and still hold a receivable not reused.
-std::unique_ptr<TVTSQLQuery> RemessasDoMesmoNome(const QSqlDatabase& db, int codRemessa, bool soOutrasVivas) {
+// same folder (their bank accounts' REMESSA_CO, compared as the directories
+// they resolve to: one folder may be written with or without a trailing
+// separator, through a link, or as a Windows path the mapping turns into
+// this one), newest first; with `soOutrasVivas`, only those of other
+// collection accounts that are not cancelled and still hold a receivable
+// not reused.
+struct TRemessaDoNome {
+  int Codigo = 0;
+  QString Descricao;  // "remessa NOME (código N) da conta de cobrança CONTA"
+};
+QString DescricaoRemessa(const TVTSQLQuery& q);
+
+QList<TRemessaDoNome> RemessasDoMesmoNome(const QSqlDatabase& db, int codRemessa, bool soOutrasVivas) {
   auto q = ComandoRemessa(
       db,
-      QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, CC.NOME_CC FROM REMESSA_COBRANCA RC\n"
+      QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, CC.NOME_CC, C.REMESSA_CO, C0.REMESSA_CO PASTA0 "
+                     "FROM REMESSA_COBRANCA RC\n"
                      "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC\n"
                      "JOIN CONTA C ON C.COD_CO = CC.CONTA_CC\n"
                      "JOIN REMESSA_COBRANCA R0 ON R0.COD_RC = :COD\n"
                      "JOIN CONTAS_COBRANCA CC0 ON CC0.COD_CC = R0.CONTA_COBRANCA_RC\n"
                      "JOIN CONTA C0 ON C0.COD_CO = CC0.CONTA_CC\n"
-                     "WHERE RC.REMESSA_RC = R0.REMESSA_RC AND C.REMESSA_CO = C0.REMESSA_CO%1\n"
+                     "WHERE RC.REMESSA_RC = R0.REMESSA_RC%1\n"
                      "ORDER BY RC.COD_RC DESC")
           .arg(soOutrasVivas
                    ? QStringLiteral(" AND RC.CONTA_COBRANCA_RC <> R0.CONTA_COBRANCA_RC AND "
@@ -366,8 +380,13 @@ std::unique_ptr<TVTSQLQuery> RemessasDoMesmoNome(const QSqlDatabase& db, int cod
                                     "COALESCE(RD.SITUACAO_RD, '') <> 'U')")
                    : QString()));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
-  q->Open();
-  return q;
+  QList<TRemessaDoNome> remessas;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    const int cod = q->FieldByName(QStringLiteral("COD_RC")).AsInteger();
+    if (cod != codRemessa && !MesmaPasta(Texto(*q, "REMESSA_CO"), Texto(*q, "PASTA0"))) continue;
+    remessas.append({cod, DescricaoRemessa(*q)});
+  }
+  return remessas;
 }
 
 QString DescricaoRemessa(const TVTSQLQuery& q) {
@@ -386,15 +405,52 @@ bool ContemControle(const QString& texto, const QString& controle) {
   return false;
 }
 
-// True when the file's titles carry a control number of that remittance:
-// its receivables' "NUM,ORD,FILIAL,ID,COD_RC", or "RM" and the row's key
-// where the bank gets that short form.
+// The positions the layouts give the company's control number of a title.
+constexpr qsizetype kCampoControle = 25;
+
+// The digits of a text, without the zeros that lead them.
+QString Digitos(const QString& texto) {
+  QString d;
+  for (const QChar c : texto)
+    if (c.isDigit() && (!d.isEmpty() || c != QLatin1Char('0'))) d += c;
+  return d;
+}
+
+// True when one title record of the file (a line) is the receivable's: its
+// control number as the layout cuts it, its due date (DDMMAA or DDMMAAAA)
+// and its nosso número (the digits, with or without the check digit the
+// layouts write apart). A control number longer than its field loses the
+// remittance code first, so the cut number alone says only which
+// receivable the line is, not which remittance wrote it.
+bool LinhaDoTitulo(const QStringList& linhas, const QString& controleCortado, const QDate& vencimento,
+                   const QString& nossoNumero) {
+  const QString curto = vencimento.toString(QStringLiteral("ddMMyy"));
+  const QString longo = vencimento.toString(QStringLiteral("ddMMyyyy"));
+  QString digitos = Digitos(nossoNumero);
+  for (const QString& linha : linhas) {
+    if (!linha.contains(controleCortado)) continue;
+    if (vencimento.isValid() && !linha.contains(curto) && !linha.contains(longo)) continue;
+    if (!digitos.isEmpty() && !linha.contains(digitos) &&
+        (digitos.size() < 2 || !linha.contains(digitos.left(digitos.size() - 1))))
+      continue;
+    return true;
+  }
+  return false;
+}
+
+// True when the file's titles are that remittance's: a receivable's whole
+// control number "NUM,ORD,FILIAL,ID,COD_RC" where it fits its field, or
+// "RM" and the row's key where the bank gets that short form; where the
+// number is cut, a record carrying the cut number with the receivable's due
+// date and the nosso número the remittance recorded for it.
 bool ArquivoDaRemessa(const QSqlDatabase& db, const QString& texto, int codRemessa) {
-  auto q =
-      ComandoRemessa(db, QStringLiteral("SELECT RD.COD_RD, D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.ID_DP FROM "
-                                        "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = "
-                                        "RD.DUPLICATA_RD WHERE RD.REMESSA_COBRANCA_RD = :COD"));
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT RD.COD_RD, D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.ID_DP, D.VENCTO_DP, "
+                         "COALESCE(NULLIF(TRIM(RD.NOSSONUMERO_RD), ''), D.NUMDUPBANCO_DP) NOSSO FROM "
+                         "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD "
+                         "WHERE RD.REMESSA_COBRANCA_RD = :COD"));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  QStringList linhas;
   for (q->Open(); !q->Eof(); q->Next()) {
     // As the export builds it: the columns as the database gives them
     // (a CHAR column blank-padded).
@@ -404,7 +460,15 @@ bool ArquivoDaRemessa(const QSqlDatabase& db, const QString& texto, int codRemes
                                             q->FieldByName(QStringLiteral("ID_DP")).AsInteger(), codRemessa);
     const QString rm = QStringLiteral("RM%1").arg(q->FieldByName(QStringLiteral("COD_RD")).AsInteger(), 8, 10,
                                                   QLatin1Char('0'));
-    if (ContemControle(texto, controle) || texto.contains(rm)) return true;
+    if (texto.contains(rm)) return true;
+    if (controle.size() <= kCampoControle) {
+      if (ContemControle(texto, controle)) return true;
+      continue;
+    }
+    if (linhas.isEmpty()) linhas = texto.split(QLatin1Char('\n'));
+    if (LinhaDoTitulo(linhas, controle.left(kCampoControle),
+                      q->FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime().date(), Texto(*q, "NOSSO")))
+      return true;
   }
   return false;
 }
@@ -412,8 +476,8 @@ bool ArquivoDaRemessa(const QSqlDatabase& db, const QString& texto, int codRemes
 }  // namespace
 
 QString OutraRemessaDoNome(const QSqlDatabase& db, int codRemessa) {
-  auto q = RemessasDoMesmoNome(db, codRemessa, true);
-  return q->Eof() ? QString() : DescricaoRemessa(*q);
+  const QList<TRemessaDoNome> outras = RemessasDoMesmoNome(db, codRemessa, true);
+  return outras.isEmpty() ? QString() : outras.first().Descricao;
 }
 
 TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa) {
@@ -421,12 +485,11 @@ TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int c
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly)) return dono;
   const QString texto = QString::fromLatin1(f.readAll());
-  for (auto q = RemessasDoMesmoNome(db, codRemessa, false); !q->Eof(); q->Next()) {
-    const int cod = q->FieldByName(QStringLiteral("COD_RC")).AsInteger();
-    if (!ArquivoDaRemessa(db, texto, cod)) continue;
+  for (const TRemessaDoNome& r : RemessasDoMesmoNome(db, codRemessa, false)) {
+    if (!ArquivoDaRemessa(db, texto, r.Codigo)) continue;
     dono.PeloConteudo = true;
-    dono.Propria = cod == codRemessa;
-    if (!dono.Propria) dono.Outra = DescricaoRemessa(*q);
+    dono.Propria = r.Codigo == codRemessa;
+    if (!dono.Propria) dono.Outra = r.Descricao;
     return dono;
   }
   // A file whose titles name no remittance (written before the control
@@ -477,6 +540,165 @@ void ConferirLiberacao(TdmPrinc& dm, const QList<TLiberacaoDuplicata>& itens) {
     throw EDatabaseError(QStringLiteral("Nada foi gravado: as duplicatas abaixo não estão mais somente nesta "
                                         "remessa.\n\n") +
                          motivos.join(QLatin1Char('\n')));
+}
+
+}  // namespace remessa
+
+namespace remessa {
+
+bool ArquivoDeRemessa(const QSqlDatabase& db, const QString& arquivo, int codRemessa) {
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return ArquivoDaRemessa(db, QString::fromLatin1(f.readAll()), codRemessa);
+}
+
+bool RespondidaPeloBanco(const QString& situacaoRd) {
+  const QString s = situacaoRd.trimmed();
+  return !s.isEmpty() && s != QLatin1String("E") && s != QLatin1String("U");
+}
+
+int RespostasDoBanco(const QSqlDatabase& db, int codRemessa) {
+  auto q = ComandoRemessa(db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA_DUPL WHERE "
+                                             "REMESSA_COBRANCA_RD = :COD AND COALESCE(TRIM(SITUACAO_RD), '') "
+                                             "NOT IN ('', 'E', 'U')"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->Open();
+  return q->FieldByName(QStringLiteral("N")).AsInteger();
+}
+
+void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa) {
+  const int respondidas = RespostasDoBanco(db, codRemessa);
+  if (respondidas > 0)
+    throw EDatabaseError(
+        QStringLiteral("Não é possível cancelar a remessa %1: o banco já respondeu por %2 duplicata(s) dela "
+                       "(retorno processado). As duplicatas dessa remessa só saem dela pelo retorno do banco "
+                       "ou por instruções de cobrança. Nada foi gravado.")
+            .arg(codRemessa)
+            .arg(respondidas));
+}
+
+QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa) {
+  auto q =
+      ComandoRemessa(db, QStringLiteral("SELECT ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->Open();
+  return q->Eof() ? QString() : Texto(*q, "ACAO_COBRANCA_RC");
+}
+
+bool RemessaDeInstrucao(const QString& acao) {
+  const QString a = acao.trimmed();
+  return !a.isEmpty() && a != QLatin1String("01");
+}
+
+void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDuplicata, int codRemessa,
+                       const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
+                       const QString& documento) {
+  const QString mudou =
+      QStringLiteral(
+          "A duplicata %1 mudou depois da pesquisa: outra estação processou um retorno, exportou ou "
+          "reutilizou a duplicata. Nada foi gravado. Pesquise novamente e confira a duplicata.")
+          .arg(documento);
+  // The remittance the receivable was in before this instruction: the
+  // newest earlier one still live for it.
+  auto anterior = ComandoRemessa(
+      db,
+      QStringLiteral("SELECT FIRST 1 RC.REMESSA_RC FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC "
+                     "ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE RD.DUPLICATA_RD = :ID AND "
+                     "RD.REMESSA_COBRANCA_RD < :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
+                     "COALESCE(RC.SITUACAO_RC, '') <> 'C' ORDER BY RC.COD_RC DESC"));
+  anterior->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  anterior->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  anterior->Open();
+  const QString volta = anterior->Eof() ? QString() : Texto(*anterior, "REMESSA_RC");
+
+  auto dp = ComandoRemessa(
+      db, QStringLiteral("UPDATE DUPLICATAS SET REMESSA_DP = :VOLTA WHERE ID_DP = :ID AND "
+                         "COALESCE(REMESSA_DP, '') = COALESCE(CAST(:LIDA AS VARCHAR(100)), '')"));
+  dp->ParamByName(QStringLiteral("VOLTA")).SetAsString(volta);
+  dp->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  dp->ParamByName(QStringLiteral("LIDA")).SetAsString(remessaLida.trimmed());
+  if (dp->ExecSQL() != 1) throw EDatabaseError(mudou);
+
+  auto rd = ComandoRemessa(
+      db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'U', NOSSONUMERO_RD = :NNUM WHERE "
+                         "DUPLICATA_RD = :ID AND REMESSA_COBRANCA_RD = :COD AND COALESCE(SITUACAO_RD, '') = "
+                         "COALESCE(CAST(:SITUACAO AS VARCHAR(10)), '')"));
+  rd->ParamByName(QStringLiteral("NNUM")).SetAsString(nossoNumero);
+  rd->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rd->ParamByName(QStringLiteral("SITUACAO")).SetAsString(situacaoLida.trimmed());
+  if (rd->ExecSQL() < 1) throw EDatabaseError(mudou);
+
+  const TLogAlteracoes log(db, usuario);
+  const QString chave = QString::number(idDuplicata);
+  log.GravarLog(chave, QStringLiteral("DUPLICATAS"), QStringLiteral("REMESSA_DP"), remessaLida, volta);
+  log.GravarLog(chave, QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"), situacaoLida,
+                QStringLiteral("U"));
+}
+
+void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens) {
+  auto q = ComandoRemessa(
+      db,
+      QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC, C.REMESSA_CO, C.BANCO_CO FROM REMESSA_COBRANCA RC "
+                     "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC JOIN CONTA C ON "
+                     "C.COD_CO = CC.CONTA_CC WHERE RC.COD_RC = :COD"));
+  // The receivables still marked as sent in the remittance.
+  auto enviadas = ComandoRemessa(
+      db,
+      QStringLiteral("SELECT D.ID_DP, TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC FROM "
+                     "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD WHERE "
+                     "RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' ORDER BY "
+                     "D.FILIAL_DP, D.NUM_DP, D.ORD_DP"));
+  QStringList recusas;
+  QSet<int> vistas;
+  for (const TLiberacaoDuplicata& d : itens) {
+    if (vistas.contains(d.Remessa)) continue;
+    vistas.insert(d.Remessa);
+    q->ParamByName(QStringLiteral("COD")).SetAsInteger(d.Remessa);
+    q->Open();
+    if (q->Eof() || Texto(*q, "REMESSA_RC").isEmpty()) continue;
+    QString pasta;
+    try {
+      pasta = CaminhoLocal(Texto(*q, "REMESSA_CO"));
+    } catch (const std::exception&) {
+      continue;  // a folder this station cannot reach holds no file of it
+    }
+    const QString final =
+        QDir(pasta).filePath(Texto(*q, "REMESSA_RC") + TNumeracaoRemessa::Extensao(Texto(*q, "BANCO_CO")));
+    const QString pendente = NomePendente(final, d.Remessa, Texto(*q, "CONTA_CC"));
+    if (!QFileInfo::exists(pendente)) continue;
+    // Freeing every receivable undoes the remittance: its file then goes
+    // as a cancelled one's. Freeing some would leave the others sent in a
+    // file that could neither take its name nor go.
+    QSet<int> liberadas;
+    QStringList documentos;
+    for (const TLiberacaoDuplicata& e : itens)
+      if (e.Remessa == d.Remessa) {
+        liberadas.insert(e.ID);
+        documentos << e.Documento;
+      }
+    QStringList ficariam;
+    enviadas->ParamByName(QStringLiteral("COD")).SetAsInteger(d.Remessa);
+    for (enviadas->Open(); !enviadas->Eof(); enviadas->Next())
+      if (!liberadas.contains(enviadas->FieldByName(QStringLiteral("ID_DP")).AsInteger()))
+        ficariam << Texto(*enviadas, "DOC");
+    if (ficariam.isEmpty()) continue;
+    recusas << QStringLiteral(
+                   "Remessa %1 (código %2), arquivo em %3: reutilizadas %4; continuariam enviadas %5")
+                   .arg(Texto(*q, "REMESSA_RC"))
+                   .arg(d.Remessa)
+                   .arg(QDir::toNativeSeparators(pendente), documentos.join(QStringLiteral(", ")),
+                        ficariam.join(QStringLiteral(", ")));
+  }
+  if (!recusas.isEmpty())
+    throw EDatabaseError(
+        QStringLiteral(
+            "Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta "
+            "(a exportação não terminou), e reutilizar só parte das duplicatas delas deixaria as "
+            "outras marcadas como enviadas num arquivo que não pode ser publicado. Abra de novo a "
+            "tela de remessas (o arquivo recebe o seu nome) e tente novamente, ou reutilize todas "
+            "as duplicatas da remessa.\n\n") +
+        recusas.join(QLatin1Char('\n')));
 }
 
 }  // namespace remessa

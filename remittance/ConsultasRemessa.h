@@ -116,9 +116,11 @@ struct TLiberacaoDuplicata {
 void ConferirLiberacao(TdmPrinc& dm, const QList<TLiberacaoDuplicata>& itens);
 
 // Whose is the file at `arquivo`, found in the folder under the name of the
-// remittance `codRemessa`: its own when its titles carry that remittance's
-// control numbers, another's when they carry those of another remittance
-// of that name in the same folder (`Outra` describes it); a file that names
+// remittance `codRemessa`: its own when its titles are that remittance's
+// (their control numbers; where a long key cut the number to its field, the
+// cut number with the receivable's due date and nosso número), another's
+// when they are those of another remittance of that name in the same
+// folder, compared as directories (`Outra` describes it); a file that names
 // none is its own only while no other collection account's live
 // remittance carries the name. An unreadable file is nobody's.
 struct TDonoArquivo {
@@ -130,5 +132,45 @@ TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int c
 // The newest live remittance of another collection account with the same
 // name and folder as `codRemessa`, described as above; empty when none.
 QString OutraRemessaDoNome(const QSqlDatabase& db, int codRemessa);
+// True when the titles of the file at `arquivo` are those of the remittance
+// `codRemessa` (see DonoDoArquivo); false for an unreadable file.
+bool ArquivoDeRemessa(const QSqlDatabase& db, const QString& arquivo, int codRemessa);
+
+// ---- What the bank answered ----
+
+// The receivables of the remittance the bank has answered: rows whose
+// situation a processed return set (anything but sent "E" and reused "U").
+// A title the bank registered, rejected or settled is the bank's: the
+// remittance is never cancelled, and a reuse must say that sending it again
+// registers it twice unless it is written off first.
+int RespostasDoBanco(const QSqlDatabase& db, int codRemessa);
+// EDatabaseError naming the remittance when the bank answered any of its
+// receivables; run under the rows ReservarRemessas took.
+void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa);
+// The ticked receivables of a reuse the bank has answered, by their
+// situation as the dialog read it.
+bool RespondidaPeloBanco(const QString& situacaoRd);
+
+// The action of the remittance (ACAO_COBRANCA_RC, "01" for an entry).
+QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa);
+// True for an instruction's action (a write-off, a due-date change...);
+// "01" and a row without action are entries.
+bool RemessaDeInstrucao(const QString& acao);
+// Undoes an instruction remittance's mark on one receivable: REMESSA_DP
+// goes back to the receivable's previous live remittance (its entry, or
+// the instruction before), the nosso número, bank account and carteira
+// stay, and its row of the instruction remittance becomes "U". Each update
+// holds only while the receivable and its row are as the dialog read them
+// (`dados`); otherwise EDatabaseError names the receivable. Audited.
+void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDuplicata, int codRemessa,
+                       const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
+                       const QString& documento);
+
+// A reuse that would free only some receivables of a remittance whose file
+// has not taken its name yet (a pending file of the remittance is in its
+// folder) is refused with EDatabaseError naming the receivables it frees
+// and those that would stay sent, until the file is published. Freeing all
+// of them undoes the remittance, whose pending file then goes.
+void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens);
 
 }  // namespace remessa

@@ -1,17 +1,22 @@
 #include "remittance/ExportacaoRemessa.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <cerrno>
 #include <optional>
 
 #include "data/OperacaoEmAndamento.h"
 #include "accounts/CobreBemX.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolErroArquivo.h"
 #include "data/ErrosBanco.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
@@ -160,18 +165,54 @@ void GravarNoDisco(const QString& arquivo) {
                        .arg(QDir::toNativeSeparators(arquivo), causa));
 }
 
-// Copies the CobreBemX buffer to the pending name `destino`, flushed to the
-// disk.
+// Why the remittance folder takes no file, in the user's words: a full
+// disk, a refused permission and a missing folder each their own.
+QString RecusaDaPasta(const QString& pasta, int erro) {
+  switch (erro) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("Você não possui permissões de acesso à pasta de geração do arquivo.");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral("Não foi possível encontrar o diretório ") + pasta;
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral("Não foi possível gravar na pasta de geração do arquivo %1: %2. Libere espaço no disco "
+                            "e exporte outra vez.")
+          .arg(QDir::toNativeSeparators(pasta), QString::fromStdString(bol::CausaErroArquivo(erro)));
+    default:
+      return QStringLiteral("Não foi possível gravar na pasta de geração do arquivo %1: %2.")
+          .arg(QDir::toNativeSeparators(pasta), QString::fromStdString(bol::CausaErroArquivo(erro)));
+  }
+}
+
+// Copies the CobreBemX buffer to the pending name `destino` (a name of this
+// export alone), flushed to the disk; a failure removes what was written
+// and names its cause.
 void CopiarArquivo(const QString& origem, const QString& destino) {
   QFile f(origem);
   if (!f.open(QIODevice::ReadOnly))
     throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem +
                    QStringLiteral("."));
   const QByteArray bytes = f.readAll();
-  QSaveFile d(destino);
-  if (!d.open(QIODevice::WriteOnly) || d.write(bytes) != bytes.size() || !d.commit())
-    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa ") + destino +
-                   QStringLiteral("."));
+  const QByteArray caminho = QFile::encodeName(destino);
+  int erro = 0;
+  const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    erro = errno;
+  } else {
+    for (qsizetype feito = 0; erro == 0 && feito < bytes.size();) {
+      const ssize_t n = ::write(fd, bytes.constData() + feito, static_cast<size_t>(bytes.size() - feito));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) erro = n < 0 ? errno : EIO;
+      else feito += n;
+    }
+    if (::close(fd) != 0 && erro == 0) erro = errno;
+    if (erro != 0) ::unlink(caminho.constData());
+  }
+  if (erro != 0)
+    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa %1: %2.")
+                       .arg(QDir::toNativeSeparators(destino), QString::fromStdString(bol::CausaErroArquivo(erro))));
   GravarNoDisco(destino);
 }
 
@@ -242,8 +283,8 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     const QString pasta = contexto.Conta->REMESSA_CO;
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
       throw ERemessa(QStringLiteral("Não foi possível encontrar o diretório ") + pasta);
-    if (!PastaGravavel(pasta))
-      throw ERemessa(QStringLiteral("Você não possui permissões de acesso à pasta de geração do arquivo."));
+    int erro = 0;
+    if (!PastaGravavel(pasta, &erro)) throw ERemessa(RecusaDaPasta(pasta, erro));
   }
   if (!selecao.Active() || selecao.IsEmpty() || !contexto.Conta)
     throw ERemessa(QStringLiteral("É necessário pesquisar as duplicatas antes de exportar"));
@@ -301,6 +342,10 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
 
     TNumeracaoRemessa numeracao(conexao_, conta);
     numeracao.Reservar();
+    // The account as the database holds it, held until the commit: one
+    // deleted, moved or changed elsewhere since the screen read it is
+    // refused before anything is written.
+    TRegistrosRemessa::ConferirConta(conexao_, *contextoTela.Conta);
     // What an earlier export of this bank account left half done (a crash
     // between writing the file and renaming it) is finished first, before
     // the name is checked: a committed remittance's file takes its name, or

@@ -11,11 +11,15 @@
 // The selection's refusals and the long-address question come before the
 // transaction begins: no message box is open while it holds the account.
 //
-// Inside the transaction, once the account is reserved, every ticked
-// receivable is checked again as it stands now and held
-// (TRegistrosRemessa::ConferirDuplicatas); the marks are conditional and
-// count their rows. A receivable another station or window sent meanwhile
-// refuses the whole export before anything is written. The program is
+// Inside the transaction, once the account is reserved, the account itself
+// (TRegistrosRemessa::ConferirConta) and every ticked receivable
+// (TRegistrosRemessa::ConferirDuplicatas) are read again as they stand now
+// and held until the commit; the marks are conditional and count their
+// rows. An account deleted, moved or changed, or a receivable sent or
+// changed by another station or window meanwhile, refuses the whole export
+// before anything is written: the file carries what the database holds at
+// the commit. A folder that takes no file is refused naming why (no
+// permission, a full disk, a missing folder). The program is
 // modal for the export's length (data/OperacaoEmAndamento.h). Database
 // failures before the commit reach the caller as ERemessa with the
 // Portuguese text of data/ErrosBanco.h.

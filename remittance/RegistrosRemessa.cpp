@@ -1,7 +1,11 @@
 #include "remittance/RegistrosRemessa.h"
 
 #include <QSet>
+#include <type_traits>
+#include <variant>
 #include <vector>
+
+#include "accounts/ContaCobranca.h"
 
 #include "boleto/BolData.h"
 #include "data/ErrosBanco.h"
@@ -50,12 +54,81 @@ QString DocumentoLinha(const TVTClientDataSet& ds) {
 
 const QString kOutraEstacao = QStringLiteral("enviada por outra estação; pesquise novamente");
 
-// Why the receivable can no longer go in this export; empty when it can.
-QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, int id, const QString& remessaLida) {
+// The receivable's columns that the file carries or that its amount comes
+// from, as the selection may show them, with the words a refusal uses.
+enum class TTipoCampo { Texto, Inteiro, Data, Valor };
+struct TCampoDuplicata {
+  const char* coluna;
+  const char* rotulo;
+  TTipoCampo tipo;
+};
+const TCampoDuplicata kCamposDuplicata[] = {
+    {"NUM_DP", "número", TTipoCampo::Texto},
+    {"ORD_DP", "parcela", TTipoCampo::Texto},
+    {"FILIAL_DP", "filial", TTipoCampo::Inteiro},
+    {"CLIENTE_DP", "cliente", TTipoCampo::Inteiro},
+    {"REPRES_DP", "representante", TTipoCampo::Inteiro},
+    {"EMISSAO_DP", "emissão", TTipoCampo::Data},
+    {"VENCTO_DP", "vencimento", TTipoCampo::Data},
+    {"VALOR_DP", "valor", TTipoCampo::Valor},
+    {"VALORPEND", "valor pendente", TTipoCampo::Valor},
+    {"ABATIMENTO_DP", "abatimento", TTipoCampo::Valor},
+    {"VALORDEV_DP", "valor devolvido", TTipoCampo::Valor},
+    {"TOTALPAGO_DP", "total pago", TTipoCampo::Valor},
+    {"TOTALJUROS_DP", "juros pagos", TTipoCampo::Valor},
+    {"TOTALDESPE_DP", "despesas pagas", TTipoCampo::Valor},
+    {"TOTALDESCTO_DP", "descontos dados", TTipoCampo::Valor},
+    {"VRACRESCIMO_DP", "acréscimo", TTipoCampo::Valor},
+    {"TOTAL_VRACRES_DP", "acréscimos pagos", TTipoCampo::Valor},
+    {"VINCULA_DP", "desconto vinculado", TTipoCampo::Texto},
+    {"PERCDESC_DP", "percentual de desconto", TTipoCampo::Valor},
+    {"VRDESCTO_DP", "valor de desconto", TTipoCampo::Valor},
+    {"NUMDUPBANCO_DP", "nosso número", TTipoCampo::Texto},
+};
+
+// The pending amount as the search computes it.
+const char* const kValorPendente =
+    "CAST((VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
+    "TOTALDESCTO_DP + TOTALABAT_DP)) AS NUMERIC(15,2)) VALORPEND";
+
+QString SqlDuplicataTravada() {
+  QStringList colunas{QStringLiteral("REMESSA_DP"), QStringLiteral("CONTABANCO_DP"), QStringLiteral("STATUS_DP")};
+  for (const TCampoDuplicata& c : kCamposDuplicata)
+    colunas << (qstrcmp(c.coluna, "VALORPEND") == 0 ? QString::fromLatin1(kValorPendente)
+                                                    : QString::fromLatin1(c.coluna));
   // WITH LOCK takes the row as an update would, without firing the ERP's
-  // triggers: until the commit no other export can mark it.
-  auto dp = ComandoRemessa(db, QStringLiteral("SELECT REMESSA_DP, CONTABANCO_DP, STATUS_DP FROM DUPLICATAS "
-                                              "WHERE ID_DP = :ID WITH LOCK"));
+  // triggers: until the commit no other transaction can change it.
+  return QStringLiteral("SELECT %1 FROM DUPLICATAS WHERE ID_DP = :ID WITH LOCK").arg(colunas.join(QStringLiteral(", ")));
+}
+
+// A value as the refusal shows it; an empty text for NULL.
+QString Mostrar(TTipoCampo tipo, const QVariant& v) {
+  if (v.isNull()) return {};
+  switch (tipo) {
+    case TTipoCampo::Texto:
+      return VariantAsString(v).trimmed();
+    case TTipoCampo::Inteiro:
+      return QString::number(VariantAsLargeInt(v, QString()));
+    case TTipoCampo::Data:
+      return VariantAsDate(v, QString()).toString(QStringLiteral("dd/MM/yyyy"));
+    case TTipoCampo::Valor:
+      return QString::fromStdString(VariantAsMoney(v, QString()).FormatBR());
+  }
+  return {};
+}
+
+// Money exactly (an empty amount is zero); the rest as shown.
+bool Iguais(TTipoCampo tipo, const QVariant& a, const QVariant& b) {
+  if (tipo == TTipoCampo::Valor)
+    return (a.isNull() ? bol::Money() : VariantAsMoney(a, QString())) ==
+           (b.isNull() ? bol::Money() : VariantAsMoney(b, QString()));
+  return Mostrar(tipo, a) == Mostrar(tipo, b);
+}
+
+// Why the receivable can no longer go in this export; empty when it can.
+QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, const TVTClientDataSet& linha, int id,
+                     const QString& remessaLida) {
+  auto dp = ComandoRemessa(db, SqlDuplicataTravada());
   dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   dp->Open();
   if (dp->Eof()) return QStringLiteral("não existe mais");
@@ -67,6 +140,21 @@ QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, i
   if (!conta.isEmpty() && conta != contexto.Conta->COD_CO.trimmed())
     return QStringLiteral("enviada pela conta %1; pesquise novamente").arg(conta);
   if (dp->FieldByName(QStringLiteral("REMESSA_DP")).AsString().trimmed() != remessaLida) return kOutraEstacao;
+  // What the file would carry from the search against what the database
+  // holds now.
+  QStringList mudancas;
+  for (const TCampoDuplicata& c : kCamposDuplicata) {
+    const TField* campo = linha.FindField(QString::fromLatin1(c.coluna));
+    if (!campo) continue;
+    const QVariant agora = dp->FieldByName(QString::fromLatin1(c.coluna)).Value();
+    if (Iguais(c.tipo, campo->Value(), agora)) continue;
+    auto vazio = [](const QString& t) { return t.isEmpty() ? QStringLiteral("(vazio)") : t; };
+    mudancas << QStringLiteral("%1 de %2 para %3")
+                    .arg(QString::fromUtf8(c.rotulo), vazio(Mostrar(c.tipo, campo->Value())),
+                         vazio(Mostrar(c.tipo, agora)));
+  }
+  if (!mudancas.isEmpty())
+    return QStringLiteral("alterada depois da pesquisa (%1)").arg(mudancas.join(QStringLiteral("; ")));
   if (acao != QLatin1String("01")) return {};
   auto rd = ComandoRemessa(
       db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC ON RC.COD_RC = "
@@ -94,10 +182,113 @@ void TRegistrosRemessa::ConferirDuplicatas(const QSqlDatabase& conexao, const TC
     const int id = selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger();
     if (!selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() || vistas.contains(id)) continue;
     vistas.insert(id);
-    const QString motivo = MotivoRecusa(conexao, contexto, id, Texto(selecao, "REMESSA_DP"));
+    const QString motivo = MotivoRecusa(conexao, contexto, selecao, id, Texto(selecao, "REMESSA_DP"));
     if (!motivo.isEmpty()) motivos << DocumentoLinha(selecao) + QStringLiteral(": ") + motivo;
   }
   if (!motivos.isEmpty()) throw RecusaDuplicatas(motivos);
+}
+
+namespace {
+
+// Columns of the account that no remittance reads, or that the export reads
+// again itself under its lock (the sequence).
+bool ContaConferida(const QString& coluna) {
+  static const QSet<QString> kNaoConferidas = {
+      QStringLiteral("NO_REM_COB_CC"), QStringLiteral("LAYOUT_IMPRESSAO"), QStringLiteral("LOGOTIPO"),
+      QStringLiteral("MARGEM_ESQUERDA"), QStringLiteral("MARGEM_SUPERIOR"), QStringLiteral("PREVIEW"),
+      QStringLiteral("BLOQUEAR_SEGUNDAVIA"), QStringLiteral("GERAR_PDF_BOLETO_CC"),
+      QStringLiteral("CAMINHO_SALVAR_PDF_BOLETO_CC"), QStringLiteral("ORDEM_NOME_ARQ_PDF_CC"),
+      QStringLiteral("CLIENTE_NOME_ARQ_PDF_CC"), QStringLiteral("CAMINHO_MSGPADRAO_EMAIL"),
+      QStringLiteral("ASSUNTO_PADRAO_EMAIL"), QStringLiteral("EMAIL_HOST_CC"), QStringLiteral("EMAIL_PORTA_CC"),
+      QStringLiteral("EMAIL_USUARIO_CC"), QStringLiteral("EMAIL_SENHA_CC"), QStringLiteral("EMAIL_REMETENTE_CC"),
+      QStringLiteral("EMAIL_NOME_REMETENTE_CC"), QStringLiteral("EMAIL_SSL_CC"), QStringLiteral("EMAIL_TSL_CC"),
+      QStringLiteral("LAYOUT_RETORNO_CC"), QStringLiteral("TPBAIXAINTEG_CC"), QStringLiteral("SOMAR_JUROS_PAGO_RET"),
+      QStringLiteral("DESCONTADA_CC"), QStringLiteral("ATUALIZAR_CARTEIRA_RETORNO_CC"),
+      QStringLiteral("CREDITO_DIAS_CC")};
+  return !kNaoConferidas.contains(coluna);
+}
+
+// The ERP bank account's and its branch's columns the export uses (its
+// numbers, read again under the lock, are not among them).
+const TColunaContaCobranca kContaBancaria[] = {
+    {"BANCO_CO", &TContaCobranca::BANCO_CO},
+    {"AGENCIA_CO", &TContaCobranca::AGENCIA_CO},
+    {"DIGITO_AG_CO", &TContaCobranca::DIGITO_AG_CO},
+    {"CONTA_CO", &TContaCobranca::CONTA_CO},
+    {"DIGITO_CO_CO", &TContaCobranca::DIGITO_CO_CO},
+    {"CODCOBRANCA_CO", &TContaCobranca::CODCOBRANCA_CO},
+    {"NUMINSC_CO", &TContaCobranca::NUMINSC_CO},
+    {"NOMETITULAR_CO", &TContaCobranca::NOMETITULAR_CO},
+    {"TPINSC_CO", &TContaCobranca::TPINSC_CO},
+    {"FILIAL_CO", &TContaCobranca::FILIAL_CO},
+    {"INICIAISCOB_CO", &TContaCobranca::INICIAISCOB_CO},
+    {"REMESSA_CO", &TContaCobranca::REMESSA_CO},
+    {"AVALISTA_CO", &TContaCobranca::AVALISTA_CO},
+    {"NUMINSC_AVALISTA_CO", &TContaCobranca::NUMINSC_AVALISTA_CO},
+    {"TPINSC_AVALISTA_CO", &TContaCobranca::TPINSC_AVALISTA_CO},
+    {"COBRANCA_COM_PROTESTO_CO", &TContaCobranca::COBRANCA_COM_PROTESTO_CO},
+    {"NDIAS_PROTESTO_CO", &TContaCobranca::DIASPROTESTO_CC},
+    {"RUA_FI", &TContaCobranca::RUA_FI},
+    {"NUMERO_FI", &TContaCobranca::NUMERO_FI},
+    {"COMPLEMENTO_FI", &TContaCobranca::COMPLEMENTO_FI},
+    {"BAI_FI", &TContaCobranca::BAI_FI},
+    {"CID_FI", &TContaCobranca::CID_FI},
+    {"UF_FI", &TContaCobranca::UF_FI},
+    {"CEP_FI", &TContaCobranca::CEP_FI},
+    {"FONE_FI", &TContaCobranca::FONE_FI},
+};
+
+// Texts trimmed (NULL and empty alike), the rest exactly.
+bool MesmoValor(const TColunaContaCobranca& coluna, const TContaCobranca& a, const TContaCobranca& b) {
+  return std::visit(
+      [&](auto campo) {
+        if constexpr (std::is_same_v<decltype(campo), TCampoTexto>)
+          return (a.*campo).trimmed() == (b.*campo).trimmed();
+        else
+          return a.*campo == b.*campo;
+      },
+      coluna.Campo);
+}
+
+}  // namespace
+
+void TRegistrosRemessa::ConferirConta(const QSqlDatabase& conexao, const TContaCobranca& daTela) {
+  const int codigo = daTela.COD_CC.value_or(-1);
+  const QString nome = QStringLiteral("A conta de cobrança \"%1\"").arg(daTela.NOME_CC.trimmed());
+  const QString escolherDeNovo =
+      QStringLiteral("Nada foi gravado: escolha a conta novamente, pesquise e exporte outra vez.");
+  QString contaAgora;
+  try {
+    auto cc = ComandoRemessa(conexao, QStringLiteral("SELECT CONTA_CC FROM CONTAS_COBRANCA WHERE COD_CC = :CODIGO WITH LOCK"));
+    cc->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(codigo);
+    cc->Open();
+    if (cc->Eof())
+      throw ERemessa(QStringLiteral("%1 (código %2) foi excluída em outra estação depois de escolhida nesta tela. "
+                                    "Nada foi gravado.")
+                         .arg(nome)
+                         .arg(codigo));
+    contaAgora = cc->FieldByName(QStringLiteral("CONTA_CC")).AsString().trimmed();
+  } catch (const EDatabaseError& e) {
+    if (!ConflitoDeAtualizacao(e)) throw;
+    throw ERemessa(QStringLiteral("%1 foi alterada ou excluída em outra estação durante a exportação. %2")
+                       .arg(nome, escolherDeNovo));
+  }
+  if (contaAgora != daTela.CONTA_CC.trimmed())
+    throw ERemessa(QStringLiteral("%1 passou da conta %2 para a conta %3 do ERP em outra estação depois de escolhida "
+                                  "nesta tela. %4")
+                       .arg(nome, daTela.CONTA_CC.trimmed(), contaAgora, escolherDeNovo));
+  const std::optional<TContaCobranca> agora = TCadastroContasCobranca(conexao).Ler(codigo);
+  if (!agora)
+    throw ERemessa(QStringLiteral("%1 (código %2) não foi encontrada. Nada foi gravado.").arg(nome).arg(codigo));
+  QStringList mudaram;
+  for (const TColunaContaCobranca& c : ColunasContasCobranca())
+    if (ContaConferida(QString::fromLatin1(c.Nome)) && !MesmoValor(c, daTela, *agora))
+      mudaram << QString::fromLatin1(c.Nome);
+  for (const TColunaContaCobranca& c : kContaBancaria)
+    if (!MesmoValor(c, daTela, *agora)) mudaram << QString::fromLatin1(c.Nome);
+  if (!mudaram.isEmpty())
+    throw ERemessa(QStringLiteral("%1 foi alterada em outra estação depois de escolhida nesta tela (colunas %2). %3")
+                       .arg(nome, mudaram.join(QStringLiteral(", ")), escolherDeNovo));
 }
 
 void TRegistrosRemessa::ConferirNome(const QSqlDatabase& conexao, const QString& nome) {

@@ -55,8 +55,27 @@ class TRegistrosRemessa {
   // what the search read, and for the remittance action ("01") it is in no
   // remittance of that action that was not reused. Refuses (ERemessa) when
   // one fails, naming each receivable and its reason; nothing is written.
+  // Besides, every column of the receivable that the file carries or that
+  // its amount comes from (number, instalment, branch, issue and due dates,
+  // value, pending value, abatement, returned value, payments, discounts,
+  // "nosso número", client, representative) must still hold what the
+  // selection shows, for each of those fields the selection has: the row is
+  // held until the commit, so the file carries what the database holds
+  // then. The refusal names each column with both values.
   static void ConferirDuplicatas(const QSqlDatabase& conexao, const TContextoRemessa& contexto,
                                  TVTClientDataSet& selecao);
+
+  // The chosen account as the database holds it now, read holding its row
+  // until the commit (the ERP bank account's row is held by the export
+  // already, TNumeracaoRemessa::Reservar): refuses (ERemessa naming the
+  // account) when it was deleted, moved to another ERP bank account, or
+  // changed in a column the export uses since the screen read it, or when
+  // another station holds or changed it during the export. The numbers the
+  // export reads again itself (the sequences, the next "nosso número") and
+  // the settings no remittance uses (printing, PDF, e-mail, returns) are
+  // not compared. `daTela` is the account as the screen read it, its folder
+  // as the database keeps it.
+  static void ConferirConta(const QSqlDatabase& conexao, const TContaCobranca& daTela);
 
   // Refuses (ERemessa naming the column) a file name longer than the
   // columns that keep it, DUPLICATAS.REMESSA_DP and

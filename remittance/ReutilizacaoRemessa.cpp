@@ -582,14 +582,22 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
     const bool bancoN =
         ds.FieldByName(QStringLiteral("BANCO_NOSSONUMERO_CC")).AsString() == QLatin1String("N");
     const bool aberta = ds.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A");
-    const bool valida = sit != QLatin1String("U") && (nn.isEmpty() || (bancoN && aberta));
+    // A title the bank answered (registered, rejected, settled: a return
+    // processed for it) is the bank's, whoever numbers it.
+    const bool respondida = remessa::RespondidaPeloBanco(sit);
+    // An instruction's receivable carries the nosso número of its entry:
+    // only the bank's answer to the instruction itself keeps it.
+    const bool instrucao =
+        remessa::RemessaDeInstrucao(ds.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString());
+    const bool valida =
+        sit != QLatin1String("U") && !respondida && (instrucao || nn.isEmpty() || (bancoN && aberta));
     QString texto = QStringLiteral("Válida");
     if (!valida) {
       if (sit == QLatin1String("U"))
         texto = QStringLiteral("Reutilizada");
       else if (bancoN && !aberta)
         texto = QStringLiteral("Duplicata Quitada ou Cancelada");
-      else if (!nn.isEmpty())
+      else if (respondida || !nn.isEmpty())
         texto = QStringLiteral("Possui retorno");
       else
         texto.clear();
@@ -737,13 +745,26 @@ void TfrmEnvio::btReutilizarClick() {
   const int selec = ds.FieldByName(QStringLiteral("SELEC_DP")).Index();
   const int sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).Index();
   int enviadas = 0;
-  for (int i = 0; i < ds.RecordCount(); ++i)
-    if (ds.RowValue(i, selec).toBool() && ds.RowValue(i, sit).toString() == QLatin1String("E")) ++enviadas;
-  const QString pergunta =
+  int confirmadas = 0;
+  for (int i = 0; i < ds.RecordCount(); ++i) {
+    if (!ds.RowValue(i, selec).toBool()) continue;
+    const QString situacao = ds.RowValue(i, sit).toString().trimmed();
+    if (situacao == QLatin1String("E")) ++enviadas;
+    if (remessa::RespondidaPeloBanco(situacao)) ++confirmadas;
+  }
+  QString pergunta =
       enviadas > 0 ? QStringLiteral(
                          "Existem duplicatas selecionadas que ainda não foram processadas pelo sistema. "
                          "Deseja realmente reutilizar as duplicatas selecionadas?")
                    : QStringLiteral("Deseja realmente reutilizar as duplicatas selecionadas?");
+  // Titles the bank holds: sent again, they are registered a second time.
+  if (confirmadas > 0)
+    pergunta = QStringLiteral(
+                   "O banco já confirmou %1 das duplicatas selecionadas (retorno processado): se "
+                   "forem enviadas de novo sem antes serem baixadas no banco, ficarão registradas "
+                   "duas vezes. ")
+                   .arg(confirmadas) +
+               pergunta;
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
   const QSqlDatabase db = dm_.sqlCon().Database();
   const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, true);
@@ -752,6 +773,7 @@ void TfrmEnvio::btReutilizarClick() {
   GravarJunto(
       db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
         remessa::ReservarRemessas(db, RemessasDe(itens));
+        remessa::ConferirArquivosPublicados(db, itens);
         remessa::ConferirLiberacao(dm_, itens);
         ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
           for (ds.First(); !ds.Eof(); ds.Next()) {
@@ -795,12 +817,20 @@ void TfrmEnvio::btCancelarClick() {
     // the next export or screen opening puts back or deletes.
     GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
       remessa::ReservarRemessas(db, {codRemessa});
+      remessa::ConferirSemRespostaDoBanco(db, codRemessa);
       remessa::CancelarRegistroRemessa(db, codRemessa);
       remessa::ConferirLiberacao(dm_, itens);
+      // An instruction (a due-date change, say) is undone alone: its
+      // receivables stay in their entry remittance, live at the bank.
+      const bool instrucao = remessa::RemessaDeInstrucao(remessa::AcaoDaRemessa(db, codRemessa));
       ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
         for (ds.First(); !ds.Eof(); ds.Next()) {
           const TReutilizacao r = DadosReutilizacao(ds);
-          dm_.Reutilizar(r);
+          if (instrucao)
+            remessa::DesfazerInstrucao(db, dm_.Usuario(), r.ID, codRemessa, r.ArqRemessa, r.Situacao,
+                                       r.NossoNumero, r.Documento);
+          else
+            dm_.Reutilizar(r);
           if (!dialogo.FSituacaoAlterar.isEmpty())
             remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
           avancar();

@@ -164,4 +164,54 @@ TEST_F(ConfiguracoesBoleto, ClosingWritesNothing) {
   cds->Cancel();
 }
 
+// Settings saved from an old read: another station saved the account's logo
+// after this dataset read the row. A save that changes the logo too is
+// refused (nothing written, the row and the dialog read again, the other
+// station's logo kept); one that changes only what the other station left
+// alone is written without touching its logo.
+TEST_F(ConfiguracoesBoleto, SaveFromAnOldReadKeepsTheOtherStationsLogo) {
+  struct Caso {
+    const char* nome;
+    QString logotipo;  // what this station types; empty: the logo as read
+    bool recusada;
+  } casos[] = {
+      {"logo changed here too", "/logos/estacao-a.png", true},
+      {"only the margin changed here", "", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET LOGOTIPO = '/logos/antigo.jpg', MARGEM_ESQUERDA = NULL WHERE "
+                     "COD_CC = 1");
+    TVTClientDataSet* cds = Contas();
+    TfrmConfiguracoesBoleto dlg(dm_);
+    dlg.SetLayoutsBoleto(kLayouts);
+    dlg.SetcdsContaCobranca(cds);
+    // The other station saves its logo meanwhile.
+    inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET LOGOTIPO = '/logos/estacao-b.png' WHERE COD_CC = 1");
+    if (!c.logotipo.isEmpty()) dlg.edtLogotipo()->setText(c.logotipo);
+    dlg.edtMargemEsquerda()->setText("12");
+    QString erro;
+    try {
+      dlg.Atualizar();
+    } catch (const ERegistroAlterado& e) {
+      erro = e.Message();
+    }
+    const QVariantList l = Linha(1);
+    EXPECT_EQ(l[0].toString(), "/logos/estacao-b.png");
+    if (c.recusada) {
+      EXPECT_EQ(erro,
+                "Outra estação alterou ou excluiu este registro depois que ele foi lido. Nada foi gravado; o "
+                "registro foi lido novamente: confira os dados e faça a alteração outra vez.");
+      EXPECT_EQ(Margem(l[2]), "null");
+      // Read again: the dataset and the dialog show what is stored.
+      EXPECT_EQ(cds->FieldByName("LOGOTIPO").AsString(), "/logos/estacao-b.png");
+      EXPECT_EQ(dlg.edtLogotipo()->text(), "/logos/estacao-b.png");
+      EXPECT_EQ(cds->ChangeCount(), 0);
+    } else {
+      EXPECT_EQ(erro, "");
+      EXPECT_EQ(Margem(l[2]), "12");
+    }
+  }
+}
+
 }  // namespace

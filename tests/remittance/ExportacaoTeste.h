@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <functional>
 #include <memory>
@@ -73,6 +74,45 @@ struct Linha {
   bol::Money VALORCALC = M("2345.60");
 };
 
+// The row of receivable `id` as a search reads it from the database (its
+// number, dates, amounts, discounts and "nosso número"); the client's and
+// the grid's columns keep the defaults above.
+inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
+  QSqlQuery q(con);
+  q.prepare(
+      "SELECT NUM_DP, ORD_DP, FILIAL_DP, REPRES_DP, EMISSAO_DP, VENCTO_DP, NUMDUPBANCO_DP, VINCULA_DP, "
+      "CAST(PERCDESC_DP AS VARCHAR(40)), CAST(VRDESCTO_DP AS VARCHAR(40)), CAST(ABATIMENTO_DP AS VARCHAR(40)), "
+      "CAST(VALORDEV_DP AS VARCHAR(40)), CAST(CAST((VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - "
+      "TOTALJUROS_DP - TOTALDESPE_DP + TOTALDESCTO_DP + TOTALABAT_DP)) AS NUMERIC(15,2)) AS VARCHAR(40)) "
+      "FROM DUPLICATAS WHERE ID_DP = ?");
+  q.addBindValue(id);
+  Linha l;
+  l.ID_DP = id;
+  if (!q.exec() || !q.next()) {
+    ADD_FAILURE() << "duplicata " << id << " não encontrada";
+    return l;
+  }
+  auto money = [&](int i) {
+    const auto m = bol::Money::Parse(q.value(i).toString().trimmed().toStdString());
+    return m ? *m : bol::Money();
+  };
+  l.NUM_DP = q.value(0).toString().trimmed();
+  l.ORD_DP = q.value(1).toString().trimmed();
+  l.FILIAL_DP = q.value(2).toInt();
+  l.REPRES_DP = q.value(3).toInt();
+  l.EMISSAO_DP = q.value(4).toDate();
+  l.VENCTO_DP = q.value(5).toDate();
+  l.NUMDUPBANCO_DP = q.value(6).toString().trimmed();
+  l.VINCULA_DP = q.value(7).toString().trimmed();
+  l.PERCDESC_DP = money(8);
+  l.VRDESCTO_DP = money(9);
+  l.ABATIMENTO_DP = money(10);
+  l.VALORDEV_DP = money(11);
+  l.VALORPEND = money(12);
+  l.VALORCALC = l.VALORPEND;
+  return l;
+}
+
 // Appends the row to the selection dataset and leaves it current.
 inline void Adicionar(TVTClientDataSet& ds, const Linha& l) {
   ds.Append();
@@ -129,6 +169,51 @@ inline void Adicionar(TVTClientDataSet& ds, const Linha& l) {
   set("ENDERECO_ENVIO", l.ENDERECO_ENVIO);
   money("VALORCALC", l.VALORCALC);
   ds.Post();
+}
+
+// The database as the screen would have read it before the export: the
+// context's account (its CONTAS_COBRANCA row and its ERP bank account's
+// columns) and every receivable of the selection hold the values the
+// context and the rows show, as after a search. The export compares both
+// with what it reads under its lock and refuses what differs.
+inline void GravarComoNaTela(QSqlDatabase con, const TContextoRemessa& ctx, TVTClientDataSet& sel) {
+  if (ctx.Conta) {
+    TContaCobranca conta = *ctx.Conta;
+    TCadastroContasCobranca(con).Gravar(conta);
+    QSqlQuery q(con);
+    q.prepare(
+        "UPDATE CONTA SET BANCO_CO = ?, NUMINSC_CO = ?, NOMETITULAR_CO = ?, TPINSC_CO = ?, INICIAISCOB_CO = ?, "
+        "REMESSA_CO = ?, AVALISTA_CO = ?, NUMINSC_AVALISTA_CO = ?, TPINSC_AVALISTA_CO = ? WHERE COD_CO = ?");
+    for (const QString& v : {conta.BANCO_CO, conta.NUMINSC_CO, conta.NOMETITULAR_CO, conta.TPINSC_CO,
+                             conta.INICIAISCOB_CO, conta.REMESSA_CO, conta.AVALISTA_CO, conta.NUMINSC_AVALISTA_CO,
+                             conta.TPINSC_AVALISTA_CO, conta.COD_CO})
+      q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  }
+  if (!sel.Active()) return;
+  const int posicao = sel.RecNo();
+  QSqlQuery q(con);
+  q.prepare(
+      "UPDATE DUPLICATAS SET NUM_DP = ?, ORD_DP = ?, FILIAL_DP = ?, REPRES_DP = ?, EMISSAO_DP = ?, VENCTO_DP = ?, "
+      "NUMDUPBANCO_DP = ?, VINCULA_DP = ?, PERCDESC_DP = ?, VRDESCTO_DP = ?, ABATIMENTO_DP = ?, VALORDEV_DP = ?, "
+      "VALOR_DP = ?, TOTALPAGO_DP = 0, TOTALJUROS_DP = 0, TOTALDESPE_DP = 0, TOTALDESCTO_DP = 0, "
+      "TOTALABAT_DP = 0 WHERE ID_DP = ?");
+  auto money = [&](const char* nome) {
+    const TField& f = sel.FieldByName(QString::fromLatin1(nome));
+    return f.IsNull() ? bol::Money() : f.AsMoney();
+  };
+  auto texto = [](bol::Money m) { return QString::fromStdString(m.ToString()); };
+  for (sel.First(); !sel.Eof(); sel.Next()) {
+    for (const char* nome : {"NUM_DP", "ORD_DP", "FILIAL_DP", "REPRES_DP", "EMISSAO_DP", "VENCTO_DP",
+                             "NUMDUPBANCO_DP", "VINCULA_DP"})
+      q.addBindValue(sel.FieldByName(QString::fromLatin1(nome)).Value());
+    for (const char* nome : {"PERCDESC_DP", "VRDESCTO_DP", "ABATIMENTO_DP", "VALORDEV_DP"})
+      q.addBindValue(texto(money(nome)));
+    q.addBindValue(texto(money("VALORPEND") + money("ABATIMENTO_DP") + money("VALORDEV_DP")));
+    q.addBindValue(sel.FieldByName(QStringLiteral("ID_DP")).Value());
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+  }
+  if (posicao > 0) sel.SetRecNo(posicao);
 }
 
 // The account of the case: the fixture's account 1 (Banco do Brasil, BB01,

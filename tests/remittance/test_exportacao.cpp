@@ -54,6 +54,14 @@ class Exportacao : public ExportacaoTeste {
     selecao_->First();
   }
 
+  // The export on a database holding what the context and the selection
+  // show, as the screen runs it after its search.
+  TResultadoExportacao Exportar(TExportacaoRemessa& exportacao, const TContextoRemessa& ctx,
+                                TVTClientDataSet& sel) {
+    GravarComoNaTela(con_, ctx, sel);
+    return exportacao.Exportar(ctx, sel);
+  }
+
   QStringList Arquivos() { return QDir(Conta().REMESSA_CO).entryList(QDir::Files); }
   QStringList LogGravado() {
     QFile f(QDir(ctx_.PastaPrograma).filePath("EnvioLog.log"));
@@ -73,7 +81,8 @@ class Exportacao : public ExportacaoTeste {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUDITORIA"), 0);
   }
 
-  QTemporaryDir pasta_;
+  // Short: the test schema keeps CONTA.REMESSA_CO in 30 characters.
+  QTemporaryDir pasta_{QStringLiteral("/tmp/rem-XXXXXX")};
   TMensagensRoteiro roteiro_;
   TMensagensInstaladas instaladas_;
   bol::TBolBoleto boleto_;
@@ -85,7 +94,7 @@ class Exportacao : public ExportacaoTeste {
 TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
   Selecao();
   selecao_->SetRecNo(2);
-  const TResultadoExportacao r = exportacao_.Exportar(ctx_, *selecao_);
+  const TResultadoExportacao r = Exportar(exportacao_, ctx_, *selecao_);
   ASSERT_TRUE(r.Exportada);
   EXPECT_TRUE(r.PesquisarNovamente);
   EXPECT_EQ(selecao_->RecNo(), 2);
@@ -153,7 +162,7 @@ TEST_F(Exportacao, Bradesco400PeloModeloDeBoleto) {
   Linha l;
   l.ID_DP = 4;
   Adicionar(*outra, l);
-  EXPECT_EQ(exportacao_.Exportar(ctx_, *outra).Remessa.Nome, "CB111208");
+  EXPECT_EQ(Exportar(exportacao_, ctx_, *outra).Remessa.Nome, "CB111208");
 }
 
 // A long export: its step log, kept packed a block at a time, reaches the
@@ -170,7 +179,7 @@ TEST_F(Exportacao, LogDeUmaExportacaoLonga) {
     Adicionar(*selecao_, l);
   }
   selecao_->First();
-  const TResultadoExportacao r = exportacao_.Exportar(ctx_, *selecao_);
+  const TResultadoExportacao r = Exportar(exportacao_, ctx_, *selecao_);
   ASSERT_TRUE(r.Exportada) << roteiro_.Mostradas().size();
   const QStringList log = LogGravado();
   EXPECT_EQ(log, exportacao_.Log());
@@ -200,7 +209,7 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
     if (l.ID_DP == 7) l.CEP_EN = "03001-0001";
   });
   try {
-    exportacao_.Exportar(ctx_, *selecao_);
+    Exportar(exportacao_, ctx_, *selecao_);
     FAIL() << "sem erro";
   } catch (const bol::EBolError& e) {
     EXPECT_NE(std::string(e.what()).find("CEP"), std::string::npos) << e.what();
@@ -226,7 +235,7 @@ TEST_F(Exportacao, ArquivoQueJaExistiaNaoESubstituido) {
     f.write("ANTERIOR\r\n");
   }
   try {
-    exportacao_.Exportar(ctx_, *selecao_);
+    Exportar(exportacao_, ctx_, *selecao_);
     FAIL() << "sem erro";
   } catch (const ERemessa& e) {
     EXPECT_TRUE(e.Message().contains(QDir(Conta().REMESSA_CO).filePath("CB111207.rem"))) << e.what();
@@ -248,7 +257,7 @@ TEST_F(Exportacao, PastaDoWindowsPeloMapeamento) {
   QDir().mkpath(pasta_.filePath("montada/Remessas"));
   Selecao();
   Conta().REMESSA_CO = QStringLiteral("\\\\servidor\\cobranca\\Remessas");
-  const TResultadoExportacao r = exportacao_.Exportar(ctx_, *selecao_);
+  const TResultadoExportacao r = Exportar(exportacao_, ctx_, *selecao_);
   ASSERT_TRUE(r.Exportada);
   EXPECT_EQ(r.Remessa.ArquivoFinal, pasta_.filePath("montada/Remessas/CB111207.rem"));
   EXPECT_TRUE(QFile::exists(r.Remessa.ArquivoFinal));
@@ -256,7 +265,7 @@ TEST_F(Exportacao, PastaDoWindowsPeloMapeamento) {
 
   Conta().REMESSA_CO = QStringLiteral("C:\\Cobranca\\Remessas");
   try {
-    exportacao_.Exportar(ctx_, *selecao_);
+    Exportar(exportacao_, ctx_, *selecao_);
     FAIL() << "sem erro";
   } catch (const EDatabaseError& e) {
     EXPECT_TRUE(e.Message().contains("C:\\Cobranca\\Remessas")) << e.what();
@@ -283,7 +292,7 @@ TEST(NomeDaRemessa, ColunaEstreitaRecusada) {
 TEST_F(Exportacao, FalhaDoReciboMantemARemessa) {
   Selecao();
   exportacao_.ImprimirRecibo = [](const TRemessaGravada&) { throw ERemessa("Nenhum modelo de recibo"); };
-  EXPECT_THROW(exportacao_.Exportar(ctx_, *selecao_), ERemessa);
+  EXPECT_THROW(Exportar(exportacao_, ctx_, *selecao_), ERemessa);
   // Committed before the receipt: the remittance and its file stay.
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS WHERE REMESSA_DP = 'CB111207'"), 2);
   EXPECT_EQ(Arquivos(), QStringList{"CB111207.rem"});
@@ -292,6 +301,7 @@ TEST_F(Exportacao, FalhaDoReciboMantemARemessa) {
 
 TEST_F(Exportacao, OutraEstacaoExportandoAMesmaConta) {
   Selecao();
+  GravarComoNaTela(con_, ctx_, *selecao_);
   // Another workstation, on a connection of its own, is in the middle of an
   // export over the same bank account: its transaction holds the account's
   // row until this export waits for it, then commits.
@@ -300,7 +310,7 @@ TEST_F(Exportacao, OutraEstacaoExportandoAMesmaConta) {
       QStringLiteral("CONTA"));
   QString mensagem;
   try {
-    exportacao_.Exportar(ctx_, *selecao_);
+    exportacao_.Exportar(ctx_, *selecao_);  // the database holds the selection already
   } catch (const ERemessa& e) {
     mensagem = e.Message();
   } catch (const std::exception& e) {
@@ -313,13 +323,13 @@ TEST_F(Exportacao, OutraEstacaoExportandoAMesmaConta) {
   EXPECT_TRUE(Arquivos().isEmpty());
 
   // Once the other workstation is done, the export goes through.
-  EXPECT_TRUE(exportacao_.Exportar(ctx_, *selecao_).Exportada);
+  EXPECT_TRUE(Exportar(exportacao_, ctx_, *selecao_).Exportada);
 }
 
 TEST_F(Exportacao, SemDuplicataMarcada) {
   Selecao([](Linha& l) { l.SELEC = false; });
   try {
-    exportacao_.Exportar(ctx_, *selecao_);
+    Exportar(exportacao_, ctx_, *selecao_);
     FAIL() << "sem erro";
   } catch (const ERemessa& e) {
     EXPECT_EQ(e.Message(), "É necessário selecionar no mínimo uma duplicata");
@@ -354,7 +364,7 @@ TEST_F(Exportacao, Recusas) {
     Adicionar(*sel, Linha());
     c.preparar(ctx, *sel);
     try {
-      exportacao_.Exportar(ctx, *sel);
+      Exportar(exportacao_, ctx, *sel);
       ADD_FAILURE() << "sem erro";
     } catch (const ERemessa& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.mensagem));
@@ -404,7 +414,7 @@ TEST_F(Exportacao, VerificacaoDasDuplicatas) {
       c.mudar(l);
       Adicionar(*sel, l);
     }
-    const TResultadoExportacao r = exportacao_.Exportar(ctx, *sel);
+    const TResultadoExportacao r = Exportar(exportacao_, ctx, *sel);
     EXPECT_EQ(r.Exportada, c.aviso == nullptr);
     EXPECT_TRUE(r.PesquisarNovamente);
     if (c.aviso) {
@@ -423,7 +433,7 @@ TEST_F(Exportacao, EnderecoLongo) {
   const QString longo(41, QLatin1Char('R'));
   Selecao([&](Linha& l) { l.ENDERECO_ENVIO = longo; });
   roteiro_.ResponderNao();
-  TResultadoExportacao r = exportacao_.Exportar(ctx_, *selecao_);
+  TResultadoExportacao r = Exportar(exportacao_, ctx_, *selecao_);
   EXPECT_FALSE(r.Exportada);
   EXPECT_FALSE(r.PesquisarNovamente);
   ASSERT_EQ(roteiro_.Mostradas().size(), 1u);
@@ -434,7 +444,7 @@ TEST_F(Exportacao, EnderecoLongo) {
   EsperarNadaGravado();
 
   roteiro_.ResponderSim();
-  r = exportacao_.Exportar(ctx_, *selecao_);
+  r = Exportar(exportacao_, ctx_, *selecao_);
   EXPECT_TRUE(r.Exportada);
   EXPECT_TRUE(r.PesquisarNovamente);
 }
@@ -470,7 +480,7 @@ TEST_F(ExportacaoCobreBemX, BufferCopiadoAntesDoCommitEPublicado) {
     if (etapa == QLatin1String("CommitTransaction"))
       naConfirmacao = QDir(Conta().REMESSA_CO).entryList(QDir::Files);
   };
-  const TResultadoExportacao r = exportacaoX_.Exportar(ctx_, *selecao_);
+  const TResultadoExportacao r = Exportar(exportacaoX_, ctx_, *selecao_);
   ASSERT_TRUE(r.Exportada);
   ASSERT_EQ(naConfirmacao.size(), 1);
   EXPECT_TRUE(naConfirmacao[0].startsWith(QStringLiteral("CB111207.rem.%1.").arg(r.Remessa.COD_RC)) &&
@@ -495,7 +505,7 @@ TEST_F(ExportacaoCobreBemX, FalhaDoComponenteNaoDeixaNada) {
   Selecao();
   falso_.falhar = true;
   try {
-    exportacaoX_.Exportar(ctx_, *selecao_);
+    Exportar(exportacaoX_, ctx_, *selecao_);
     FAIL() << "sem erro";
   } catch (const ECobreBemX& e) {
     EXPECT_EQ(e.Message(), "Erro do componente");
@@ -509,7 +519,7 @@ TEST_F(ExportacaoCobreBemX, FalhaDoComponenteNaoDeixaNada) {
 TEST_F(ExportacaoCobreBemX, SemComponenteRecusa) {
   Selecao();
   TExportacaoRemessa semComponente(con_, boleto_, nullptr);
-  EXPECT_THROW(semComponente.Exportar(ctx_, *selecao_), ECobreBemX);
+  EXPECT_THROW(Exportar(semComponente, ctx_, *selecao_), ECobreBemX);
   EsperarNadaGravado();
 }
 
@@ -528,7 +538,7 @@ TEST(PublicarPendente, NuncaSubstituiEDizACausa) {
       {"nome livre", "NOVO", nullptr, "", "NOVO", false},
       {"nome ocupado", "NOVO", "ANTIGO", "já existe um arquivo com esse nome", "ANTIGO", true},
       {"outra estação publicou antes", nullptr, "NOVO", "", "NOVO", false},
-      {"pendente sumiu sem arquivo final", nullptr, nullptr, "o sistema de arquivos recusou", nullptr, false},
+      {"pendente sumiu sem arquivo final", nullptr, nullptr, "o arquivo ou a pasta não existe", nullptr, false},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
@@ -552,6 +562,40 @@ TEST(PublicarPendente, NuncaSubstituiEDizACausa) {
     EXPECT_EQ(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>"),
               c.finalDepois ? QByteArray(c.finalDepois) : QByteArray("<ausente>"));
     EXPECT_EQ(QFile::exists(pendente), c.pendenteFica);
+  }
+}
+
+// The component's engine reads the account and the receivables again under
+// its lock as the boleto model's does: what changed since the screen read
+// it is refused before the component is given anything.
+TEST_F(ExportacaoCobreBemX, ContaOuDuplicataMudadaRecusada) {
+  struct Caso {
+    const char* nome;
+    const char* sql;  // another station's change after the search
+    QString recusa;
+  } casos[] = {
+      {"conta passada para outra conta do ERP", "UPDATE CONTAS_COBRANCA SET CONTA_CC = 'BB01' WHERE COD_CC = 2",
+       "A conta de cobrança \"Bradesco carteira 09\" passou da conta BRD01 para a conta BB01 do ERP"},
+      {"vencimento alterado", "UPDATE DUPLICATAS SET VENCTO_DP = '2027-02-15' WHERE ID_DP = 7",
+       "Não foi possível gerar a remessa: as duplicatas abaixo mudaram desde a pesquisa. Nada foi gravado e a "
+       "pesquisa será refeita.\n\n000106/A-1: alterada depois da pesquisa (vencimento de 15/01/2027 para "
+       "15/02/2027)"},
+  };
+  Selecao();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    GravarComoNaTela(con_, ctx_, *selecao_);
+    db_.Exec(QString::fromUtf8(c.sql));
+    QString recusa;
+    try {
+      exportacaoX_.Exportar(ctx_, *selecao_);
+    } catch (const ERemessa& e) {
+      recusa = e.Message();
+    }
+    EXPECT_TRUE(recusa.startsWith(c.recusa)) << recusa.toStdString();
+    EsperarNadaGravado();
+    EXPECT_TRUE(Arquivos().isEmpty());
+    EXPECT_TRUE(QDir(QDir(ctx_.PastaPrograma).filePath("Cache")).entryList(QDir::Files).isEmpty());
   }
 }
 

@@ -149,8 +149,12 @@ TEST_F(Reutilizacao, RespostaNaoNaoGravaEFalhaNoMeioDesfazTudo) {
   };
   roteiro_.ResponderNao();
   t.btReutilizarClick();
+  // Both have their return processed: the question says what sending them
+  // again does.
   EXPECT_EQ(Textos(),
-            QStringList{"Reutilizar duplicatas: Deseja realmente reutilizar as duplicatas selecionadas?"});
+            QStringList{"Reutilizar duplicatas: O banco já confirmou 2 das duplicatas selecionadas (retorno "
+                        "processado): se forem enviadas de novo sem antes serem baixadas no banco, ficarão "
+                        "registradas duas vezes. Deseja realmente reutilizar as duplicatas selecionadas?"});
   EXPECT_EQ(Dup(8, "REMESSA_DP"), "CB051201");
 
   inst_.Erp().Exec("CREATE EXCEPTION E_TESTE 'falha de teste'");

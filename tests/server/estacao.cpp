@@ -137,16 +137,13 @@ int Exportar(const QStringList& a) {
   ctx.PastaPrograma = a[2];
   std::unique_ptr<TVTClientDataSet> selecao(CriarDataSetSelecao());
   for (int i = 3; i < a.size(); ++i) {
-    exportacaoteste::Linha l;
-    l.ID_DP = a[i].toInt();
+    // The receivable as a search reads it: the export refuses one that
+    // differs from the database.
     QSqlQuery q(con);
-    q.prepare(QStringLiteral("SELECT NUM_DP, ORD_DP, FILIAL_DP FROM DUPLICATAS WHERE ID_DP = ?"));
-    q.addBindValue(l.ID_DP);
-    if (!q.exec() || !q.next()) throw std::invalid_argument("duplicata não encontrada");
-    l.NUM_DP = q.value(0).toString();
-    l.ORD_DP = q.value(1).toString().trimmed();
-    l.FILIAL_DP = q.value(2).toInt();
-    exportacaoteste::Adicionar(*selecao, l);
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM DUPLICATAS WHERE ID_DP = ?"));
+    q.addBindValue(a[i].toInt());
+    if (!q.exec() || !q.next() || q.value(0).toInt() != 1) throw std::invalid_argument("duplicata não encontrada");
+    exportacaoteste::Adicionar(*selecao, exportacaoteste::LinhaDoBanco(con, a[i].toInt()));
   }
   selecao->First();
 
