@@ -52,6 +52,10 @@ const QString kOutraEstacao = QStringLiteral("enviada por outra estação; pesqu
 
 // Why the receivable can no longer go in this export; empty when it can.
 QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, int id, const QString& remessaLida) {
+#ifdef COBRANCA_FALHA_REMESSA_SEM_RECONFERENCIA
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  return {};
+#endif
   // WITH LOCK takes the row as an update would, without firing the ERP's
   // triggers: until the commit no other export can mark it.
   auto dp = ComandoRemessa(db, QStringLiteral("SELECT REMESSA_DP, CONTABANCO_DP, STATUS_DP FROM DUPLICATAS "
