@@ -142,13 +142,16 @@ class TelasXvfb : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(saida_));
   }
 
-  // The window as the X server shows it: once mapped and exposed, with what
-  // changed since drawn now and sent to the server (which answers the grab
-  // after it).
+  // The window as the X server shows it: once mapped and exposed, the work
+  // its screens left for the event loop done (a grid sizes its columns
+  // there), and what changed since drawn now and sent to the server (which
+  // answers the grab after it).
   void Foto(QWidget& janela, const QString& nome) {
     janela.raise();
     janela.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela)) << nome.toStdString();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     janela.repaint();
     const QPixmap foto = janela.screen()->grabWindow(janela.winId());
     ASSERT_FALSE(foto.isNull()) << nome.toStdString();

@@ -73,8 +73,15 @@ done
 [ -f "$conf" ] || falha "o programa instalado não criou $conf"
 cmp -s "$conf" "$prefix/lib/cobranca/bin/cobranca.conf" || falha "as configurações do usuário não vieram do padrão instalado"
 # Its login window ("Tessaly") shown on the X server, and the program still
-# there on it.
-login() { DISPLAY=$display xwininfo -name Tessaly 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# there on it. Qt names a hidden window of the program so too: the one that
+# counts is mapped.
+login() {
+  local id
+  for id in $(DISPLAY=$display xwininfo -root -tree 2>/dev/null | awk '/"Tessaly"/ {print $1}'); do
+    DISPLAY=$display xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  done
+  return 1
+}
 for _ in $(seq 1 300); do
   login && break
   kill -0 "$pid" 2>/dev/null || falha "o programa instalado terminou: $(cat "$tmp/saida.txt")"
