@@ -287,6 +287,11 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
       dp->ParamByName(QStringLiteral("CONTA_ATUAL")).SetAsString(conta.COD_CO);
       try {
         // Exactly one row, or another transaction got there first.
+#ifdef COBRANCA_FALHA_REMESSA_SEM_RECONFERENCIA
+        // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+        dp->ExecSQL();
+        if ((false))
+#endif
         if (dp->ExecSQL() != 1) mudaram << documento(lida) + QStringLiteral(": ") + kOutraEstacao;
       } catch (const EDatabaseError& e) {
         // Often an ERP trigger that copies the columns somewhere narrower.

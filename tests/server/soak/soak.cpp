@@ -318,17 +318,22 @@ class Soak {
   }
 
   // The sent remittances as the database has them now: name and account;
-  // with `semRetorno`, only those no return has touched yet (none of their
-  // receivables processed or freed), which a cancel may still undo.
-  QList<QPair<QString, int>> RemessasEnviadas(bool semRetorno = false) {
+  // with `cancelaveis`, only those the cancel dialog still allows (no
+  // receivable freed, none with the bank's number from a return unless the
+  // company numbers them and it is still open).
+  QList<QPair<QString, int>> RemessasEnviadas(bool cancelaveis = false) {
     QList<QPair<QString, int>> r;
     QSqlQuery q(con_);
     if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
                               "'E' AND REMESSA_RC IS NOT NULL %1 ORDER BY COD_RC")
-                   .arg(semRetorno ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL D WHERE "
-                                                    "D.REMESSA_COBRANCA_RD = R.COD_RC AND COALESCE(D.SITUACAO_RD, "
-                                                    "'E') <> 'E')")
-                                   : QString())))
+                   .arg(cancelaveis
+                            ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL D JOIN DUPLICATAS P "
+                                             "ON P.ID_DP = D.DUPLICATA_RD JOIN CONTAS_COBRANCA C ON C.COD_CC = "
+                                             "R.CONTA_COBRANCA_RC WHERE D.REMESSA_COBRANCA_RD = R.COD_RC AND "
+                                             "(COALESCE(D.SITUACAO_RD, 'E') = 'U' OR (COALESCE(TRIM(P.NUMDUPBANCO_DP), "
+                                             "'') <> '' AND NOT (C.BANCO_NOSSONUMERO_CC = 'N' AND P.STATUS_DP = "
+                                             "'A'))))")
+                            : QString())))
       while (q.next()) r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
     con_.commit();
     return r;
@@ -358,6 +363,17 @@ class Soak {
     // that most settlements happen during the run, among the kills, and not
     // in the final phase.
     const bool atrasado = fila_.size() >= 3;
+    // A remittance no return has reached yet is cancelled now and then: the
+    // window is short, the bank answering within seconds.
+    if (Sortear(g, 100) < 10) {
+      const auto cancelaveis = RemessasEnviadas(true);
+      if (!cancelaveis.isEmpty()) {
+        const auto& e = cancelaveis.at(static_cast<int>(Sortear(g, static_cast<quint64>(cancelaveis.size()))));
+        return Iniciar(QStringLiteral("cancelar"),
+                       {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")},
+                       descricao);
+      }
+    }
     if (tipo < 45 && !atrasado) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
@@ -390,17 +406,16 @@ class Soak {
       return Iniciar(QStringLiteral("processar"), {QStringLiteral("processar"), r.caminho, QString::number(r.conta)},
                      descricao, pausar ? QStringLiteral("importado") : QString());
     }
-    if (tipo < 85) {
-      // Mostly one a cancel may still undo; else any, which it refuses.
-      auto enviadas = RemessasEnviadas(Sortear(g, 4) != 0);
-      if (enviadas.isEmpty()) enviadas = RemessasEnviadas();
+    if (tipo < 83) {
+      // Any sent one: the dialog refuses one a return has reached.
+      const auto enviadas = RemessasEnviadas();
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("cancelar"),
                      {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")},
                      descricao);
     }
-    if (tipo < 93) {
+    if (tipo < 92) {
       const auto enviadas = RemessasEnviadas();
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
