@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 #include "data/DataError.h"
 #include "data/FbValues.h"
@@ -284,6 +285,92 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   // devido - principal > devido * 10 / 100, exactly.
   if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 90;
   return r;
+}
+
+std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(conexao);
+  q.SetSQL(QStringList{
+      QStringLiteral("SELECT COALESCE(D.VALOR_DP, 0) - COALESCE(D.ABATIMENTO_DP, 0) - COALESCE(D.VALORDEV_DP, 0) -"),
+      QStringLiteral("  (COALESCE(D.TOTALPAGO_DP, 0) -"),
+      QStringLiteral("  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
+      QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) VRPEND,"),
+      QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0) ACRESCIMOS,"),
+      QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP, D.VINCULA_DP,"),
+      QStringLiteral("  COALESCE(D.VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(D.PERCDESC_DP, 0) PERCDESC_DP,"),
+      QStringLiteral("  (SELECT COALESCE(MAX(R.VALOR_DESCTO_RD), 0) FROM REMESSA_COBRANCA_DUPL R"),
+      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA OR :TODAS = 1)) DESCTO_RD,"),
+      QStringLiteral("  (SELECT COALESCE(MAX(R.VALOR_ABAT_RD), 0) FROM REMESSA_COBRANCA_DUPL R"),
+      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA2 OR :TODAS2 = 1)) ABAT_RD,"),
+      QStringLiteral("  (SELECT COALESCE(MAX(O.VALOR_DO), 0) FROM DUPLICATAS_OPERACOES O"),
+      QStringLiteral("    WHERE O.DUPLICATA_DO = D.ID_DP AND O.OPERACAO_DO = 2) DESCTO_DO,"),
+      QStringLiteral("  (SELECT COALESCE(MAX(O.VALOR_DO), 0) FROM DUPLICATAS_OPERACOES O"),
+      QStringLiteral("    WHERE O.DUPLICATA_DO = D.ID_DP AND O.OPERACAO_DO = 1) ABAT_DO"),
+      QStringLiteral("FROM DUPLICATAS D WHERE D.ID_DP = :ID")});
+  const int todas = remessa > 0 ? 0 : 1;
+  q.ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
+  q.ParamByName(QStringLiteral("TODAS")).SetAsInteger(todas);
+  q.ParamByName(QStringLiteral("REMESSA2")).SetAsInteger(remessa);
+  q.ParamByName(QStringLiteral("TODAS2")).SetAsInteger(todas);
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q.Open();
+  if (q.Eof()) return std::nullopt;
+  auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo)).AsMoney(); };
+  const Money pendente = valor("VRPEND");
+  TRegistroDuplicata r;
+  // The open value leaves the abatement out; the record counts it in.
+  r.EmAberto = pendente + valor("ABATIMENTO_DP") + valor("ACRESCIMOS");
+  Money descontoProprio;
+  if (q.FieldByName(QStringLiteral("VINCULA_DP")).AsString().trimmed() == QLatin1String("S"))
+    // Percentages are held with four decimals: open x raw / (100 x 10000).
+    descontoProprio = pendente.MulDiv(valor("PERCDESC_DP").Raw(), 100 * 10000).RoundTo2() + valor("VRDESCTO_DP");
+  r.Desconto = std::max({descontoProprio, valor("DESCTO_RD"), valor("DESCTO_DO")});
+  r.Abatimento = std::max({valor("ABATIMENTO_DP"), valor("ABAT_RD"), valor("ABAT_DO")});
+  return r;
+}
+
+namespace {
+QString Reais(Money v) {
+  return QStringLiteral("R$ ") + QString::fromStdString(v.FormatBR());
+}
+const QString kNaoBaixada = QStringLiteral(": a duplicata não foi baixada.");
+}  // namespace
+
+QString MotivoDescontoAlemDoRegistro(Money desconto, Money abatimento, const TRegistroDuplicata& r) {
+  if (desconto + abatimento > r.EmAberto)
+    return QStringLiteral("Desconto de %1 e abatimento de %2 somam mais que o valor em aberto da duplicata (%3)")
+               .arg(Reais(desconto), Reais(abatimento), Reais(r.EmAberto)) +
+           kNaoBaixada;
+  if (desconto > r.Desconto)
+    return QStringLiteral("Desconto de %1 maior que o registrado para a duplicata (%2)")
+               .arg(Reais(desconto), Reais(r.Desconto)) +
+           kNaoBaixada;
+  if (abatimento > r.Abatimento)
+    return QStringLiteral("Abatimento de %1 maior que o registrado para a duplicata (%2)")
+               .arg(Reais(abatimento), Reais(r.Abatimento)) +
+           kNaoBaixada;
+  return {};
+}
+
+QString MotivoPagamentoPosterior(const QDate& pagamento, const QDate& dataArquivo, const QDate& hoje) {
+  const QString formato = QStringLiteral("dd/MM/yyyy");
+  if (!pagamento.isValid()) return {};
+  if (dataArquivo.isValid()) {
+    if (pagamento <= dataArquivo) return {};
+    return QStringLiteral("Data de pagamento (%1) posterior à data do arquivo (%2)")
+               .arg(pagamento.toString(formato), dataArquivo.toString(formato)) +
+           kNaoBaixada;
+  }
+  if (!hoje.isValid() || pagamento <= hoje) return {};
+  return QStringLiteral("Data de pagamento (%1) posterior à data de hoje (%2), e o arquivo não tem data")
+             .arg(pagamento.toString(formato), hoje.toString(formato)) +
+         kNaoBaixada;
+}
+
+QString MotivoTarifaAcimaDoTitulo(Money tarifa, Money valorTitulo) {
+  if (valorTitulo <= Money() || tarifa <= valorTitulo) return {};
+  return QStringLiteral("Tarifa de %1 maior que o valor do título (%2): a ocorrência não foi aplicada.")
+      .arg(Reais(tarifa), Reais(valorTitulo));
 }
 
 QString SqlEncargosAtualizacao() {

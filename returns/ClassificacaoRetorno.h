@@ -184,6 +184,44 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
                                                  bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
                                                  bol::Money debito);
 
+// ---- What a liquidation may take off the receivable ----
+
+// The receivable's own record of what a liquidation may take off it.
+struct TRegistroDuplicata {
+  // What it still owes before any abatement or discount: its value less
+  // returns and what earlier settlements took, plus its surcharges.
+  bol::Money EmAberto;
+  // The most discount and the most abatement the bank was told of: on the
+  // receivable's row in its remittances (at entry), by a later instruction
+  // (DUPLICATAS_OPERACOES: 2 discount, 1 abatement), or as the receivable
+  // holds them now (its abatement; the conditional discount of a linked
+  // receivable, percentage of the open value plus the fixed value). The
+  // remittance never sends a discount that grows with the days paid ahead,
+  // so the fixed amount is the most a discount can reach.
+  bol::Money Desconto;
+  bol::Money Abatimento;
+};
+// The record of receivable `id` (none when there is no such row); the
+// remittance rows looked at are those of `remessa`, or every one of the
+// receivable for a remittance of 0 or less (matched by nosso número). Runs
+// on `conexao`; values are bound.
+std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa);
+
+// The reason a liquidation is not settled because its discount and
+// abatement go beyond the receivable's record: together above what it
+// owes, or either above what was registered; empty when within.
+QString MotivoDescontoAlemDoRegistro(bol::Money desconto, bol::Money abatimento, const TRegistroDuplicata& r);
+
+// The reason a payment is not settled because it is dated after the file
+// was written (`dataArquivo`), or after today for a file without a date;
+// empty when it is not.
+QString MotivoPagamentoPosterior(const QDate& pagamento, const QDate& dataArquivo, const QDate& hoje);
+
+// The reason an occurrence is not applied because the bank's fee is larger
+// than the title's face value (`valorTitulo`; none when that is 0); empty
+// when it is not.
+QString MotivoTarifaAcimaDoTitulo(bol::Money tarifa, bol::Money valorTitulo);
+
 // Interest and fine of an updated boleto: the latest row of
 // COBRANCA_BOLETO_ATUALIZ_LOG of the receivable whose updated value equals
 // the paid principal adds its days times the daily interest to `juros` and

@@ -15,6 +15,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "returns/BaixaRetorno.h"
+#include "returns/ClassificacaoRetorno.h"
 #include "returns/ImportacaoRetorno.h"
 #include "returns/TarifasRetorno.h"
 
@@ -248,14 +249,17 @@ QString TProcessamentoRetorno::NadaAAplicar(const TEntradaProcessamento& entrada
   auto valor = [&irregulares](int r, const char* campo) {
     return irregulares.RowValue(r, irregulares.FieldByName(campo).Index()).toString().trimmed();
   };
-  for (int r = 0; r < irregulares.RecordCount(); ++r) {
-    const QString motivo = valor(r, "MOTIVO_DI");
-    if (motivo == kDuplicataJaProcessada || motivo == kTarifaJaProcessada) return kRetornoJaProcessado;
-  }
   if (irregulares.RecordCount() == 0)
     return QStringLiteral("Este retorno não tem ocorrências nem tarifas a aplicar.");
+  bool todasJaProcessadas = true;
+  for (int r = 0; r < irregulares.RecordCount(); ++r) {
+    const QString motivo = valor(r, "MOTIVO_DI");
+    if (motivo != kDuplicataJaProcessada && motivo != kTarifaJaProcessada) todasJaProcessadas = false;
+  }
+  if (todasJaProcessadas) return kRetornoJaProcessado;
   // Every occurrence is irregular: each one's receivable and reason (a
-  // title freed, settled or cancelled since it was sent, a payment refused).
+  // title freed, settled or cancelled since it was sent, a payment refused,
+  // one that an earlier processing applied), so that none hides another.
   QStringList linhas;
   for (int r = 0; r < irregulares.RecordCount(); ++r) {
     const QString num = valor(r, "NUM_DI");
@@ -267,6 +271,132 @@ QString TProcessamentoRetorno::NadaAAplicar(const TEntradaProcessamento& entrada
   return TextoNenhumaAplicavel(linhas);
 }
 
+namespace {
+
+bol::Money Dinheiro(const TField& f) {
+  return f.IsNull() ? bol::Money() : f.AsMoney();
+}
+
+// The reason the current occurrence row is set aside, or empty.
+QString MotivoForaDosLimites(const TVTClientDataSet& oc, const QSqlDatabase& conexao, const QDate& dataArquivo,
+                             const QDate& hoje) {
+  QString motivo;
+  if (Logico(oc.FieldByName("Pagamento"))) {
+    const TField& data = oc.FieldByName("DataOcorrencia");
+    if (!data.IsNull()) motivo = MotivoPagamentoPosterior(data.AsDate(), dataArquivo, hoje);
+    const bol::Money desconto = Dinheiro(oc.FieldByName("ValorDesconto"));
+    const bol::Money abatimento = Dinheiro(oc.FieldByName("ValorAbatimento"));
+    const int id = Inteiro(oc.FieldByName("ID_DP"));
+    if (motivo.isEmpty() && id > 0 && (desconto > bol::Money() || abatimento > bol::Money()))
+      if (const auto registro = RegistroDuplicata(conexao, id, Inteiro(oc.FieldByName("Remessa"))))
+        motivo = MotivoDescontoAlemDoRegistro(desconto, abatimento, *registro);
+  }
+  if (motivo.isEmpty()) {
+    const bol::Money valor = Dinheiro(oc.FieldByName("Valor"));
+    motivo = MotivoTarifaAcimaDoTitulo(Dinheiro(oc.FieldByName("ValorTarifa")),
+                                       valor > bol::Money() ? valor : Dinheiro(oc.FieldByName("ValorDuplicata")));
+  }
+  return motivo;
+}
+
+// Deletes the rows of a detail dataset that belong to occurrence `codigo`.
+void ExcluirDetalhes(TVTClientDataSet& ds, int codigo) {
+  ds.First();
+  while (!ds.Eof())
+    if (Inteiro(ds.FieldByName("Ocorrencia")) == codigo)
+      ds.Delete();
+    else
+      ds.Next();
+}
+
+// Takes the current occurrence row's fee out of the fee dataset: its row
+// (receivable, code and date) loses the occurrence's tariff and other
+// values, and goes when nothing else is left in it. What it took is added
+// to `afastadas`.
+void ExcluirTarifa(TVTClientDataSet& tarifas, const TVTClientDataSet& oc, TOcorrenciasAfastadas& afastadas) {
+  const int id = Inteiro(oc.FieldByName("ID_DP"));
+  const QString codigo = oc.FieldByName("CodigoOcorrencia").AsString();
+  const TField& dataOcorrencia = oc.FieldByName("DataOcorrencia");
+  const bol::Money tarifa = Dinheiro(oc.FieldByName("ValorTarifa"));
+  // The row's other expenses hold Banco do Brasil's fine as well, which the
+  // fee row does not.
+  bol::Money outros = Dinheiro(oc.FieldByName("ValorOutrasDespesas"));
+  if (oc.FieldByName("Banco").AsString() == QLatin1String("001")) outros -= Dinheiro(oc.FieldByName("ValorMultaPaga"));
+  for (tarifas.First(); !tarifas.Eof(); tarifas.Next()) {
+    if (Inteiro(tarifas.FieldByName("ID_DUPLICATAS_TA")) != id ||
+        tarifas.FieldByName("CODIGO_TA").AsString() != codigo.left(tarifas.FieldByName("CODIGO_TA").Size()))
+      continue;
+    const QDate data = tarifas.FieldByName("DATA_TA").AsDateTime().date();
+    // An occurrence without a date has its fee under the engine's day 0.
+    if (dataOcorrencia.IsNull() ? data.year() > 1900 : data != dataOcorrencia.AsDate()) continue;
+    TField& valor = tarifas.FieldByName("VALOR_TA");
+    TField& vrOutros = tarifas.FieldByName("VROUTROS_TA");
+    if (Dinheiro(valor) <= tarifa) {
+      afastadas.Tarifas += Dinheiro(valor);
+      afastadas.OutrosValores += Dinheiro(vrOutros);
+      tarifas.Delete();
+    } else {
+      const bol::Money tirados = std::min(std::max(outros, bol::Money()), Dinheiro(vrOutros));
+      tarifas.Edit();
+      valor.SetAsMoney(Dinheiro(valor) - tarifa);
+      vrOutros.SetAsMoney(Dinheiro(vrOutros) - tirados);
+      tarifas.Post();
+      afastadas.Tarifas += tarifa;
+      afastadas.OutrosValores += tirados;
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlDatabase& conexao,
+                                            const QDate& dataArquivo, const QDate& hoje) {
+  TOcorrenciasAfastadas afastadas;
+  TVTClientDataSet& oc = dados.cdsOcorrencias();
+  std::vector<std::pair<int, QString>> motivos;  // Codigo, reason
+  for (oc.First(); !oc.Eof(); oc.Next()) {
+    QString motivo = MotivoForaDosLimites(oc, conexao, dataArquivo, hoje);
+    if (!motivo.isEmpty()) motivos.emplace_back(Inteiro(oc.FieldByName("Codigo")), std::move(motivo));
+  }
+  if (motivos.empty()) return afastadas;
+  TDadosRetorno::TEmLote lote(dados);
+  TVTClientDataSet& irregulares = dados.cdsDuplIrregular();
+  for (const auto& [codigo, motivo] : motivos) {
+    if (!oc.Locate(QStringLiteral("Codigo"), {codigo})) continue;
+    const int cor = Logico(oc.FieldByName("Pagamento")) ? kCorVermelhoClaro : 0;
+    irregulares.Append();
+    AtribuirTexto(irregulares.FieldByName("NUM_DI"), oc.FieldByName("Num").AsString());
+    irregulares.FieldByName("FILIAL_DI").SetAsInteger(Inteiro(oc.FieldByName("Filial")));
+    AtribuirTexto(irregulares.FieldByName("ORDEM_DI"), oc.FieldByName("Ord").AsString());
+    AtribuirTexto(irregulares.FieldByName("MOTIVO_DI"), motivo);
+    AtribuirTexto(irregulares.FieldByName("NOSSONUMERO_DI"), oc.FieldByName("NossoNumero").AsString());
+    AtribuirTexto(irregulares.FieldByName("OCORRENCIA_DI"), oc.FieldByName("CodigoOcorrencia").AsString());
+    AtribuirTexto(irregulares.FieldByName("NUMCONTROLE_DI"), oc.FieldByName("NumeroControle").AsString().trimmed());
+    irregulares.FieldByName("DESTACAR").SetAsInteger(cor);
+    irregulares.FieldByName("ORDEM").SetAsInteger(cor > 0 ? 0 : 1);
+    AtribuirTexto(irregulares.FieldByName("SACADO"), oc.FieldByName("Sacado").AsString());
+    AtribuirTexto(irregulares.FieldByName("MOTIVO_OCORR"), oc.FieldByName("Motivo").AsString());
+    irregulares.Post();
+
+    ++afastadas.Quantidade;
+    afastadas.TotalDuplic += Dinheiro(oc.FieldByName("ValorDuplicata"));
+    afastadas.TotalTitulo += Dinheiro(oc.FieldByName("Valor"));
+    afastadas.TotalReceb += Dinheiro(oc.FieldByName("ValorPago"));
+    ExcluirTarifa(dados.cdsTarifas(), oc, afastadas);
+    ExcluirDetalhes(dados.cdsMotivosOcorrencia(), codigo);
+    ExcluirDetalhes(dados.cdsDadosOcorrencia(), codigo);
+    oc.Delete();
+  }
+  // Rows appended keep their place; the grid shows them in index order.
+  const QString indice = irregulares.IndexFieldNames();
+  irregulares.SetIndexFieldNames(QString());
+  irregulares.SetIndexFieldNames(indice);
+  irregulares.First();
+  oc.First();
+  return afastadas;
+}
+
 TProcessamentoRetorno::TProcessamentoRetorno(TdmPrinc& dm, TDadosRetorno& dados) : dm_(dm), dados_(dados) {}
 
 void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
@@ -275,6 +405,9 @@ void TProcessamentoRetorno::Verificar(const TEntradaProcessamento& entrada) {
   if (modelos.empty() || modelos.front().Arquivo.isEmpty())
     throw ERecusaRetorno(
         QStringLiteral("Falha ao encontrar o arquivo de relatório. Entre em contato com o suporte técnico."));
+  // What neither the file nor the receivable allows is never applied, even
+  // when the import left it among the occurrences.
+  AfastarForaDosLimites(dados_, db, entrada.DataArquivo, entrada.Hoje);
   if (dados_.cdsOcorrencias().IsEmpty() && dados_.cdsTarifas().IsEmpty()) throw ERecusaRetorno(NadaAAplicar(entrada));
   if (entrada.MotivoCadastrado)
     throw ERecusaRetorno(

@@ -21,6 +21,7 @@
 //
 // UI thread only.
 #include <QDate>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "accounts/ContaCobranca.h"
+#include "boleto/BolMoney.h"
 #include "data/DPrinc.h"
 #include "data/uClasses.h"
 #include "returns/DadosRetorno.h"
@@ -53,6 +55,7 @@ struct TEntradaProcessamento {
   int Sequencia = 0;              // the file's sequence number (SEQUENCIA_RC)
   QString Usuario;                // the logged user
   QDate Hoje;                     // the workstation's date
+  QDate DataArquivo;              // the date the file was written (null: the file gives none)
   bool Importado = false;         // the datasets hold what an import left
 };
 
@@ -84,7 +87,7 @@ struct TResultadoProcessamento {
 QString TextoJaAplicadas(const QStringList& linhas);
 
 // The refusal of a return with nothing left to apply because an earlier
-// processing applied its occurrences.
+// processing applied every one of its occurrences.
 inline const QString kRetornoJaProcessado = QStringLiteral(
     "Este arquivo de retorno já foi processado: as suas ocorrências já foram aplicadas e não há nada a "
     "processar.");
@@ -105,6 +108,32 @@ QString TextoNenhumaAplicavel(const QStringList& linhas);
 // sucesso: " and, per batch, LF CR " - " and its number in six digits.
 QString TextoBaixasEfetuadas(const std::vector<int>& baixas);
 
+// What the screen's totals lose with the occurrences set aside.
+struct TOcorrenciasAfastadas {
+  int Quantidade = 0;
+  bol::Money TotalDuplic;  // their receivables' values
+  bol::Money TotalTitulo;  // their face values
+  bol::Money TotalReceb;   // their paid values
+  bol::Money Tarifas;      // their fees
+  bol::Money OutrosValores;
+};
+
+// Sets aside, as irregular rows with their reasons, the occurrences of an
+// import that the file and the receivable's own record do not allow:
+//   - a payment dated after the file was written (`dataArquivo`), or after
+//     `hoje` for a file without a date (MotivoPagamentoPosterior);
+//   - a payment whose discount and abatement go beyond what the receivable
+//     owes or registered (RegistroDuplicata, MotivoDescontoAlemDoRegistro);
+//   - an occurrence whose fee is larger than the title's face value (the
+//     row's Valor, or its receivable's value when the file gives none).
+// Each leaves cdsOcorrencias with its reasons, data items and fee, and
+// becomes a row of cdsDuplIrregular (light red for a payment): none of it
+// is settled, applied or stored. A second call finds nothing more. Reads
+// the receivables on `conexao`, only for payments that state a discount or
+// an abatement.
+TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlDatabase& conexao,
+                                            const QDate& dataArquivo, const QDate& hoje);
+
 class TProcessamentoRetorno {
  public:
   // `dm`: its ERP connection holds the transaction; `dados`: the screen's
@@ -116,7 +145,10 @@ class TProcessamentoRetorno {
   // ERecusaRetorno with nothing written and the datasets untouched.
   bool Processar(const TEntradaProcessamento& entrada, const std::function<void()>& imprimir);
 
-  // The checks alone (refusals and questions), as Processar runs them.
+  // The checks alone (refusals and questions), as Processar runs them;
+  // first the occurrences that neither the file nor the receivable allows
+  // are set aside as irregular rows (AfastarForaDosLimites, with the file's
+  // date and the day of `entrada`).
   void Verificar(const TEntradaProcessamento& entrada);
   // Stage 0 alone: the transaction. Each occurrence first locks its
   // receivable's row; one whose receivable was freed for reuse since the
@@ -166,8 +198,9 @@ class TProcessamentoRetorno {
   // writes nothing and returns the reason.
   QString Reutilizar(int id, int remessa);
   // The refusal of a run with nothing to apply, saying why: no import, an
-  // earlier processing applied the file, every occurrence irregular (each
-  // named with its reason), or a file without occurrences or fees.
+  // earlier processing applied the whole file, every occurrence irregular
+  // (each named with its reason, those already processed among them), or a
+  // file without occurrences or fees.
   QString NadaAAplicar(const TEntradaProcessamento& entrada) const;
 
   TdmPrinc& dm_;

@@ -378,6 +378,7 @@ void TfrmRetorno::LimparDados() {
   FMotivoCadastrado = false;
   FBaixaSemPago = false;
   FImportado = false;
+  FDataArquivo = QDate();
 }
 
 QString TfrmRetorno::edtArquivoRetornoBeforeDialog() const {
@@ -558,6 +559,27 @@ void TfrmRetorno::btImportarClick() {
     SetTotalReceb(e.TotalReceb);
     SetTarifas(e.Tarifas);
     SetOutrosValores(e.OutrosValores);
+    // The boleto model read the file's date from its header; the CobreBemX
+    // component gives none.
+    FDataArquivo = conta && !conta->MotorCobreBemX() && boleto_->DataArquivo != 0 ? FromBolDate(boleto_->DataArquivo)
+                                                                               : QDate();
+    // What neither the file nor the receivable allows becomes an irregular
+    // row at once, before the clerk decides to process.
+    const int irregularesAntes = cdsDuplIrregular().RecordCount();
+    const TOcorrenciasAfastadas afastadas =
+        AfastarForaDosLimites(dados_, dm_.sqlCon().Database(), FDataArquivo, FromBolDate(bol::Today()));
+    if (afastadas.Quantidade > 0) {
+      SetTotalDuplic(e.TotalDuplic - afastadas.TotalDuplic);
+      SetTotalTitulo(e.TotalTitulo - afastadas.TotalTitulo);
+      SetTotalReceb(e.TotalReceb - afastadas.TotalReceb);
+      SetTarifas(e.Tarifas - afastadas.Tarifas);
+      SetOutrosValores(e.OutrosValores - afastadas.OutrosValores);
+      // The import warned of irregular rows only when it left some.
+      if (irregularesAntes == 0)
+        Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Duplicatas irregulares"),
+                            QStringLiteral("Este retorno possui duplicatas com situação irregular. É possível "
+                                           "conferir clicando na aba \"Duplicatas Irregulares\""));
+    }
     AtualizarDescontadas();
     FImportado = true;
   });
@@ -574,6 +596,7 @@ void TfrmRetorno::btnProcessarClick() {
   entrada.Sequencia = FRemessa;
   entrada.Usuario = principal_.Usuario();
   entrada.Hoje = FromBolDate(bol::Today());
+  entrada.DataArquivo = FDataArquivo;
   entrada.Importado = FImportado;
   if (const auto conta = ContaSelecionada()) entrada.Conta = *conta;
   TProcessamentoRetorno processamento(dm_, dados_);

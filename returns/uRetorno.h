@@ -14,6 +14,7 @@
 //
 // UI thread only.
 #include <QColor>
+#include <QDate>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -132,6 +133,7 @@ class TfrmRetorno : public QWidget {
   bool FMotivoCadastrado = false;
   bool FBaixaSemPago = false;
   bool FImportado = false;  // the datasets hold what an import left
+  QDate FDataArquivo;       // the date the imported file was written (null: none)
   TParametros Parametros;
 
   // ---- Handlers ----

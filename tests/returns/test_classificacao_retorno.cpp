@@ -376,4 +376,74 @@ TEST(ClassificacaoRetorno, EncargosDeBoletoAtualizado) {
   EXPECT_EQ(multa.ToString(), "30");
 }
 
+TEST(ClassificacaoRetorno, LimitesDaLiquidacao) {
+  TRegistroDuplicata r;
+  r.EmAberto = M("1500.75");
+  r.Desconto = M("100");
+  r.Abatimento = M("50");
+  const QString naoBaixada = QStringLiteral(": a duplicata não foi baixada.");
+  struct Caso {
+    const char *desconto, *abatimento;
+    QString motivo;
+  } casos[] = {
+      {"100", "50", {}},
+      {"0", "0", {}},
+      {"100.01", "0", "Desconto de R$ 100,01 maior que o registrado para a duplicata (R$ 100,00)" + naoBaixada},
+      {"0", "50.01", "Abatimento de R$ 50,01 maior que o registrado para a duplicata (R$ 50,00)" + naoBaixada},
+      {"1450.75", "50.01",
+       "Desconto de R$ 1.450,75 e abatimento de R$ 50,01 somam mais que o valor em aberto da duplicata (R$ "
+       "1.500,75)" + naoBaixada},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(MotivoDescontoAlemDoRegistro(M(c.desconto), M(c.abatimento), r), c.motivo) << c.desconto;
+
+  const QDate arquivo(2025, 3, 15);
+  const QDate hoje(2025, 3, 20);
+  EXPECT_EQ(MotivoPagamentoPosterior(arquivo, arquivo, hoje), QString());
+  EXPECT_EQ(MotivoPagamentoPosterior(QDate(2025, 3, 16), arquivo, hoje),
+            "Data de pagamento (16/03/2025) posterior à data do arquivo (15/03/2025)" + naoBaixada);
+  // A file without a date: today bounds the payment.
+  EXPECT_EQ(MotivoPagamentoPosterior(hoje, QDate(), hoje), QString());
+  EXPECT_EQ(MotivoPagamentoPosterior(QDate(2025, 3, 21), QDate(), hoje),
+            "Data de pagamento (21/03/2025) posterior à data de hoje (20/03/2025), e o arquivo não tem data" +
+                naoBaixada);
+  EXPECT_EQ(MotivoPagamentoPosterior(QDate(), arquivo, hoje), QString());
+
+  EXPECT_EQ(MotivoTarifaAcimaDoTitulo(M("1500.75"), M("1500.75")), QString());
+  EXPECT_EQ(MotivoTarifaAcimaDoTitulo(M("1500.76"), M("1500.75")),
+            "Tarifa de R$ 1.500,76 maior que o valor do título (R$ 1.500,75): a ocorrência não foi aplicada.");
+  EXPECT_EQ(MotivoTarifaAcimaDoTitulo(M("2.10"), Money()), QString());  // no face value to compare with
+}
+
+// What a receivable registered: the most of each source, its remittance's
+// rows (or all of them when matched by nosso número), its instructions and
+// its own columns.
+TEST(ClassificacaoRetorno, RegistroDaDuplicata) {
+  testdb::TestDatabase db;
+  db.Exec("UPDATE DUPLICATAS SET VINCULA_DP = 'S', PERCDESC_DP = 10, VRDESCTO_DP = 5, ABATIMENTO_DP = 20 "
+          "WHERE ID_DP = 3");
+  db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+          "VALUES (2, '2025-03-01', 2, '01', 'E')");
+  db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+          "VALUES (3, '2025-03-02', 2, '01', 'E')");
+  db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
+          "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (10, 2, 3, 'E', 100, 40)");
+  db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
+          "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (11, 3, 3, 'U', 300, 0)");
+  db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) VALUES (1, 3, 2, 50)");
+  db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) VALUES (2, 3, 1, 70)");
+  const QSqlDatabase con = db.Connect();
+  auto texto = [&](int id, int remessa) {
+    const std::optional<TRegistroDuplicata> r = RegistroDuplicata(con, id, remessa);
+    return r ? r->EmAberto.ToString() + "|" + r->Desconto.ToString() + "|" + r->Abatimento.ToString()
+             : std::string("<nenhum>");
+  };
+  // 2,345.60 owed with its abatement of 20; 10% of the 2,325.60 open and 5.
+  EXPECT_EQ(texto(3, 2), "2345.6|237.56|70");
+  EXPECT_EQ(texto(3, -3), "2345.6|300|70");
+  // Without any registration of its own: nothing may be taken off.
+  EXPECT_EQ(texto(1, 2), "1500.75|0|0");
+  EXPECT_EQ(texto(999, 2), "<nenhum>");
+}
+
 }  // namespace

@@ -156,6 +156,17 @@ constexpr const char* kEsperadas[] = {
     "reutilizadas com sucesso",
 };
 
+// The payments the program leaves irregular: far below the debt, or with a
+// discount the receivables of the soak never registered; with the start of
+// the reason each is listed with.
+bool Recusado(CasoPagamento c) {
+  return c == CasoPagamento::MenorAlemDaMargem || c == CasoPagamento::Desconto;
+}
+QString MotivoEsperado(CasoPagamento c) {
+  return c == CasoPagamento::Desconto ? QStringLiteral("maior que o registrado para a duplicata")
+                                      : QStringLiteral("Pagamento menor que o devido");
+}
+
 bool Contem(const QString& linha, const auto& textos) {
   for (const char* t : textos)
     if (linha.contains(QString::fromUtf8(t), Qt::CaseInsensitive)) return true;
@@ -1244,8 +1255,10 @@ class Soak {
           QStringLiteral("Duplicata %1 \\(filial \\d+\\), ocorrência 0?6: (.+?)(?= - Duplicata | - Nosso número |$)")
               .arg(QRegularExpression::escape(documentos.value(p.id))));
       for (const QString& recusa : recusasRetorno_.value(p.retorno)) {
+        // A refusal lists the occurrences an earlier processing applied
+        // too: a second look, not an outcome.
         const QRegularExpressionMatch m = item.match(recusa);
-        if (m.hasMatch() && !m.captured(1).trimmed().isEmpty())
+        if (m.hasMatch() && !m.captured(1).trimmed().isEmpty() && !repetida(m.captured(1).trimmed()))
           motivos << QStringLiteral("%1 (retorno recusado)").arg(m.captured(1).trimmed());
       }
       const QString motivo = motivos.join(QStringLiteral("; "));
@@ -1275,8 +1288,7 @@ class Soak {
         const QString situacao = situacoes.value(qMakePair(p.remessa, p.id));
         if (situacao != QLatin1String("Q"))
           erros << QStringLiteral("na remessa com situação \"%1\", não \"Q\"").arg(situacao);
-        if (p.caso == CasoPagamento::MenorAlemDaMargem)
-          erros << QStringLiteral("esperado irregular \"Pagamento menor que o devido\"");
+        if (Recusado(p.caso)) erros << QStringLiteral("esperado irregular \"%1\"").arg(MotivoEsperado(p.caso));
         if (!erros.isEmpty()) {
           falhas << caso + QStringLiteral(": baixada; ") + erros.join(QStringLiteral("; "));
           semExplicacao += p.pago;
@@ -1294,22 +1306,23 @@ class Soak {
         semExplicacao += p.pago;
         continue;
       }
-      // Left irregular, with its reason: what the bank paid far below the
-      // debt must say so; any other payment only once its remittance was
-      // undone (cancelled, or the receivable freed for reuse).
-      const bool menor = motivo.contains(QLatin1String("Pagamento menor que o devido"));
+      // Left irregular, with its reason: a payment the program must refuse
+      // (far below the debt, or with a discount the receivable never
+      // registered) says why; any other payment only once its remittance
+      // was undone (cancelled, or the receivable freed for reuse).
+      const bool esperado = Recusado(p.caso) && motivo.contains(MotivoEsperado(p.caso));
       const bool viva = RemessaViva(p.id, p.remessa);
-      if (viva && p.caso != CasoPagamento::MenorAlemDaMargem) {
+      if (viva && !Recusado(p.caso)) {
         falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada: %1").arg(motivo);
         semExplicacao += p.pago;
         continue;
       }
-      if (viva && !menor) {
-        falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"Pagamento menor que o devido\": %1").arg(motivo);
+      if (viva && !esperado) {
+        falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"%1\": %2").arg(MotivoEsperado(p.caso), motivo);
         semExplicacao += p.pago;
         continue;
       }
-      if (p.caso == CasoPagamento::MenorAlemDaMargem && menor) ++r.menoresRecusados;
+      if (p.caso == CasoPagamento::MenorAlemDaMargem && esperado) ++r.menoresRecusados;
       (naLinha ? irregular : recusado) += p.pago;
     }
     falhas = semDesfecho + falhas;
@@ -1405,7 +1418,7 @@ class Soak {
     for (const TarifaBanco& t : banco_->Tarifas()) {
       Cobrada& c = cobradas[chave(t.id, bancoDaRemessa.value(t.remessa), QString::fromLatin1(t.codigo), t.data)];
       c.valor = t.valor;
-      const bool recusada = t.codigo == "06" && banco_->Pagamentos().value(t.id).caso == CasoPagamento::MenorAlemDaMargem;
+      const bool recusada = t.codigo == "06" && Recusado(banco_->Pagamentos().value(t.id).caso);
       const bool viva = RemessaViva(t.id, t.remessa);
       c.obrigatoria = c.obrigatoria || (viva && !recusada);
       c.permitida = c.permitida || !recusada || !viva;

@@ -1,0 +1,395 @@
+// What a return may take off a receivable, through the return screen as the
+// clerk runs it (import, then "Processar") on an embedded ERP test database:
+// a receivable owing 1,500.75 in remittance 2 of the Bradesco account, and
+// liquidations whose discount, dates or fee the file or the receivable's own
+// record do not allow. Each case asserts the receivable, receipt, ledger and
+// fee rows, the irregular rows and every text shown.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <functional>
+#include <map>
+
+#include "boleto/BolData.h"
+#include "controls/DFastReport.h"
+#include "data/Mensagens.h"
+#include "report/StandardTemplates.h"
+#include "returns/ProcessamentoRetorno.h"
+#include "returns/uRetorno.h"
+#include "tests/accounts/CobreBemXFalso.h"
+#include "tests/data/TestPrinc.h"
+#include "tests/returns/ImportacaoTeste.h"
+#include "tests/returns/RetornoTeste.h"
+
+namespace {
+
+using importacaoteste::Detalhe400;
+using retornoteste::Linhas;
+
+void GarantirAplicacao() {
+  if (QApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nome[] = "test_limites_retorno";
+  static char* argv[] = {nome, nullptr};
+  new QApplication(argc, argv);
+}
+
+class TJanelaTeste : public TJanelaPrincipal {
+ public:
+  QString Usuario() const override { return QStringLiteral("ANA"); }
+  bool Master() const override { return false; }
+};
+
+// The return report after processing: the first template, no preview shown.
+class TReportUiTeste : public controls::TReportModuleUi {
+ public:
+  void Warning(const QString&) override {}
+  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
+    return rows.empty() ? 0 : rows.front().Codigo;
+  }
+  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
+  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
+  void Design(controls::TdmFastReport&, const QByteArray&) override {}
+  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
+};
+
+struct TCasoLimite {
+  const char* nome;
+  std::function<void(testdb::TestDatabase&)> preparar;
+  // The files, imported and processed one after the other.
+  std::vector<std::pair<const char*, std::vector<Detalhe400>>> arquivos;
+  QStringList duplicatas;    // receivables 1 and 2: "ID_DP|STATUS_DP|TOTALPAGO_DP"
+  QStringList recebimentos;  // "ID_DUPLICATAS_RB|VALORPAGO_RB|DESCONTO_RB|CODBXIN_RB"
+  QStringList lancamentos;   // "VALOR_LA|DOCTO_LA"
+  QStringList tarifas;       // "ID_DUPLICATAS_TA|CODIGO_TA|VALOR_TA"
+  QStringList irregulares;   // "NUM_DI|ORDEM_DI|MOTIVO_DI|OCORRENCIA_DI|DESTACAR" of every import
+  QStringList historico;     // RETORNO_COBRANCA_IRREG: "DUPLICATA_RI|MOTIVO_RI"
+  QStringList mensagens;     // every text shown, in order ("~": a pattern)
+};
+
+void PrintTo(const TCasoLimite& c, std::ostream* os) {
+  *os << c.nome;
+}
+
+class LimitesRetorno : public ::testing::TestWithParam<TCasoLimite> {
+ protected:
+  LimitesRetorno() : dadosPasta_("COBRANCA_DATA", pasta_.path()) { GarantirAplicacao(); }
+
+  void SetUp() override {
+    testdb::TestDatabase& db = inst_.Erp();
+    retornoteste::CompletarErp(db);
+    db.Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 1, AGENCIA_CC = '1234' WHERE COD_CC = 2");
+    db.Exec(
+        "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+        "VALUES (2, '2025-03-01', 2, '01', 'E')");
+    for (const char* linha : {"(10, 2, 1, 'E')", "(11, 2, 2, 'E')", "(12, 2, 3, 'E')"})
+      db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
+                             "SITUACAO_RD) VALUES %1")
+                  .arg(QLatin1String(linha)));
+    testprinc::Executar(
+        db.Path(),
+        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
+        report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
+    importacaoteste::PreencherCatalogo(
+        catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
+    dm_.SetEncerrar([] {});
+    dm_.SetUsuario(QStringLiteral("ANA"));
+    tela_ = std::make_unique<TfrmRetorno>(dm_, janela_);
+    tela_->SetCatalogoOcorrencias(&catalogo_);
+    tela_->SetReportUi(&ui_);
+    con_ = db.Connect();
+  }
+
+  void TearDown() override { tela_.reset(); }
+
+  QTemporaryDir pasta_;
+  testprinc::TVariavelAmbiente dadosPasta_;
+  testprinc::TInstalacao inst_;
+  TMensagensRoteiro mensagens_;
+  TMensagensInstaladas instaladas_{mensagens_};
+  TdmPrinc dm_{inst_.Settings()};
+  TJanelaTeste janela_;
+  TReportUiTeste ui_;
+  TVTClientDataSet catalogo_;
+  std::unique_ptr<TfrmRetorno> tela_;
+  QSqlDatabase con_;
+};
+
+// A payment of the receivable of control number `controle` (k1: 000101/A,
+// k2: 000101/B, each owing 1,500.75) on the title of 1,500.75, paid on
+// 15/03/2025 and credited on 17/03/2025; amounts in cents.
+Detalhe400 Pagamento(const char* controle, long pago, long desconto = 0, long abatimento = 0) {
+  Detalhe400 d(controle, "06");
+  d.Valor(150075).Tarifa(210).Pago(pago).Credito("170325");
+  d.desconto = desconto;
+  d.abatimento = abatimento;
+  return d;
+}
+const char* const k1 = "000101,A,1,1,2";
+const char* const k2 = "000101,B,1,2,2";
+
+const QString kAvisoIrregulares =
+    "Este retorno possui duplicatas com situação irregular. É possível conferir clicando na aba \"Duplicatas "
+    "Irregulares\"";
+const QString kBaixa123 = "Baixa(s) efetuda(s) com sucesso: \n\r - 000123";
+const QString kDe1 = "Duplicata 000101/A (filial 1), ocorrência 06: ";
+const QString kDescontoSemRegistro =
+    "Desconto de R$ 1.350,68 maior que o registrado para a duplicata (R$ 0,00): a duplicata não foi baixada.";
+const QStringList kAbertas = {"1|A|0", "2|A|0"};
+const int kVermelho = kCorVermelhoClaro;
+
+// An irregular row of receivable 000101 of order `ord`.
+QString Irregular(const char* ord, const QString& motivo, const char* codigo, int cor) {
+  return QStringLiteral("000101|%1|%2|%3|%4").arg(QLatin1String(ord), motivo, QLatin1String(codigo)).arg(cor);
+}
+
+const TCasoLimite kCasos[] = {
+    {"discount above the debit",
+     {},
+     {{"CB150325.RET", {Pagamento(k1, 10000, 160000)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A",
+                "Desconto de R$ 1.600,00 e abatimento de R$ 0,00 somam mais que o valor em aberto da duplicata "
+                "(R$ 1.500,75): a duplicata não foi baixada.",
+                "06", kVermelho)},
+     {},
+     {kAvisoIrregulares,
+      TextoNenhumaAplicavel({kDe1 + "Desconto de R$ 1.600,00 e abatimento de R$ 0,00 somam mais que o valor em "
+                                    "aberto da duplicata (R$ 1.500,75): a duplicata não foi baixada."})}},
+    {"discount never registered, the rest paid",
+     {},
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kDescontoSemRegistro, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kDescontoSemRegistro})}},
+    // Registered by an instruction remittance after the entry: the receipt
+    // holds the bank's discount, and the receivable is settled.
+    {"a discount registered by instruction, used in full",
+     [](testdb::TestDatabase& db) {
+       db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) "
+               "VALUES (1, 1, 2, 1350.68)");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     {"1|Q|150.07", "2|A|0"},
+     {"1|150.07|1350.68|123"},
+     {"150.07|123"},
+     {"1|06|2.1"},
+     {},
+     {},
+     {kBaixa123}},
+    // Registered at entry on the remittance row: more than registered is
+    // refused, as much is settled.
+    {"a discount above the one registered at entry",
+     [](testdb::TestDatabase& db) {
+       db.Exec("UPDATE REMESSA_COBRANCA_DUPL SET VALOR_DESCTO_RD = 1350.67 WHERE COD_RD = 10");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A",
+                "Desconto de R$ 1.350,68 maior que o registrado para a duplicata (R$ 1.350,67): a duplicata não "
+                "foi baixada.",
+                "06", kVermelho)},
+     {},
+     {kAvisoIrregulares,
+      TextoNenhumaAplicavel({kDe1 + "Desconto de R$ 1.350,68 maior que o registrado para a duplicata (R$ "
+                                    "1.350,67): a duplicata não foi baixada."})}},
+    // The receivable holds an abatement of 100.00, which the bank knows.
+    {"an abatement above the one the receivable holds",
+     [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1"); },
+     {{"CB150325.RET", {Pagamento(k1, 125075, 0, 15000)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A",
+                "Abatimento de R$ 150,00 maior que o registrado para a duplicata (R$ 100,00): a duplicata não foi "
+                "baixada.",
+                "06", kVermelho)},
+     {},
+     {kAvisoIrregulares,
+      TextoNenhumaAplicavel({kDe1 + "Abatimento de R$ 150,00 maior que o registrado para a duplicata (R$ "
+                                    "100,00): a duplicata não foi baixada."})}},
+    {"a payment dated after the file",
+     {},
+     {{"CB150325.RET", {Pagamento(k1, 150075).Data("150327").Credito("170327")}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A",
+                "Data de pagamento (15/03/2027) posterior à data do arquivo (15/03/2025): a duplicata não foi "
+                "baixada.",
+                "06", kVermelho)},
+     {},
+     {kAvisoIrregulares,
+      TextoNenhumaAplicavel({kDe1 + "Data de pagamento (15/03/2027) posterior à data do arquivo (15/03/2025): a "
+                                    "duplicata não foi baixada."})}},
+    // The entry confirmation of receivable 3 beside it is applied, its fee
+    // stored; the irregular row goes into the return's history.
+    {"a fee above the face value",
+     {},
+     {{"CB150325.RET",
+       {Detalhe400(k1, "02").Valor(150075).Tarifa(9999999999999L),
+        Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150)}}},
+     kAbertas,
+     {},
+     {},
+     {"3|02|1.5"},
+     {Irregular("A",
+                "Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 1.500,75): a ocorrência não foi "
+                "aplicada.",
+                "02", 0)},
+     {"1|Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 1.500,75): a ocorrência não foi "
+      "aplicada."},
+     {kAvisoIrregulares,
+      "Este retorno possui duplicatas com situação irregular. Deseja continuar o processamento?"}},
+    // The second file repeats the payment the first one settled and brings
+    // a payment of receivable 2 with a discount never registered: each is
+    // named with its own reason.
+    {"a second file: one row already processed, one payment refused",
+     {},
+     {{"CB150325.RET", {Pagamento(k1, 150075)}},
+      {"CB160325.RET", {Pagamento(k1, 150075), Pagamento(k2, 15007, 135068)}}},
+     {"1|Q|1500.75", "2|A|0"},
+     {"1|1500.75|0|123"},
+     {"1500.75|123"},
+     {"1|06|2.1"},
+     {Irregular("B", kDescontoSemRegistro, "06", kVermelho), Irregular("A", "Duplicata já processada.", "06", 0)},
+     {},
+     {kBaixa123,
+      "~^O arquivo de retorno número 105 desta conta de cobrança já foi processado em .*\\(arquivo CB150325\\)",
+      kAvisoIrregulares,
+      TextoNenhumaAplicavel({"Duplicata 000101/B (filial 1), ocorrência 06: " + kDescontoSemRegistro,
+                             kDe1 + "Duplicata já processada."})}},
+};
+
+TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
+  const TCasoLimite& c = GetParam();
+  if (c.preparar) c.preparar(inst_.Erp());
+  dm_.AtualizarContasCobranca();
+  QStringList irregulares;
+  for (const auto& [nome, detalhes] : c.arquivos) {
+    const QString caminho = QDir(pasta_.path()).filePath(QString::fromLatin1(nome));
+    importacaoteste::Gravar(caminho, importacaoteste::Retorno400Bradesco(detalhes, 105));
+    tela_->SelecionarConta(2);
+    tela_->edtArquivoRetorno()->setText(caminho);
+    tela_->btImportar()->click();
+    irregulares +=
+        importacaoteste::Linhas(tela_->cdsDuplIrregular(), QStringLiteral("NUM_DI;ORDEM_DI;MOTIVO_DI;OCORRENCIA_DI;DESTACAR"));
+    // The question about irregular rows comes only when there is something
+    // to apply.
+    if (!tela_->cdsDuplIrregular().IsEmpty() &&
+        (!tela_->cdsOcorrencias().IsEmpty() || !tela_->cdsTarifas().IsEmpty()))
+      mensagens_.ResponderSim();
+    tela_->btnProcessar()->click();
+  }
+
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
+            c.duplicatas);
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, CODBXIN_RB FROM RECEBTO ORDER BY COD_RB"),
+            c.recebimentos);
+  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY ID_DUPLICATAS_TA"),
+            c.tarifas);
+  EXPECT_EQ(irregulares, c.irregulares);
+  EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI"), c.historico);
+  QStringList textos;
+  for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
+  bool iguais = textos.size() == c.mensagens.size();
+  for (qsizetype i = 0; iguais && i < textos.size(); ++i)
+    iguais = c.mensagens[i].startsWith(u'~') ? textos[i].contains(QRegularExpression(c.mensagens[i].mid(1)))
+                                             : textos[i] == c.mensagens[i];
+  EXPECT_TRUE(iguais) << textos.join("\n---\n").toStdString();
+  EXPECT_EQ(mensagens_.RespostasPendentes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limites, LimitesRetorno, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<TCasoLimite>& i) {
+                           std::string n;
+                           for (const char ch : std::string(i.param.nome))
+                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+// A CobreBemX component that hands over the occurrences a test prepared.
+class TCobreBemXPreparado : public TCobreBemXFalso {
+ public:
+  std::vector<TCobreBemXOcorrencia> Preparadas;
+  void CarregaArquivosRetorno() override {
+    for (const TCobreBemXOcorrencia& o : Preparadas) OcorrenciasCobranca.Add() = o;
+    ArquivoRetorno.Sequencia = 9;
+  }
+};
+
+// The component gives no date of the file: the workstation's day (the
+// clock stopped on 20/03/2025) bounds the payments. The payment of
+// receivable 2 on that day is settled; that of receivable 1 on the next day
+// is not.
+TEST_F(LimitesRetorno, WithoutTheFileDateTodayBoundsThePayments) {
+  bol::FixedClock relogio(bol::EncodeDateTime(2025, 3, 20, 9, 30, 0));
+  bol::SetClock(&relogio);
+  struct Restaurar {
+    ~Restaurar() { bol::SetClock(nullptr); }
+  } restaurar;
+  TCobreBemXPreparado componente;
+  auto pagamento = [](const char* controle, const char* data) {
+    TCobreBemXOcorrencia o;
+    o.NumeroControle = QString::fromLatin1(controle);
+    o.CodigoOcorrencia = QStringLiteral("06");
+    o.DataOcorrencia = QString::fromLatin1(data);
+    o.DataCredito = QString::fromLatin1(data);
+    o.ValorDocumento = retornoteste::M("1500.75");
+    o.ValorPago = retornoteste::M("1500.75");
+    o.ValorTaxaCobranca = retornoteste::M("2.1");
+    o.Pagamento = true;
+    return o;
+  };
+  componente.Preparadas = {pagamento(k1, "21/03/2025"), pagamento(k2, "20/03/2025")};
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 2");
+  dm_.AtualizarContasCobranca();
+  tela_->SetCobreBemX(&componente);
+  const QString caminho = QDir(pasta_.path()).filePath(QStringLiteral("CBX.RET"));
+  importacaoteste::Gravar(caminho, "06");
+  tela_->SelecionarConta(2);
+  tela_->edtArquivoRetorno()->setText(caminho);
+  tela_->btImportar()->click();
+  const QString motivo = QStringLiteral(
+      "Data de pagamento (21/03/2025) posterior à data de hoje (20/03/2025), e o arquivo não tem data: a duplicata "
+      "não foi baixada.");
+  EXPECT_EQ(importacaoteste::Linhas(tela_->cdsDuplIrregular(), QStringLiteral("NUM_DI;ORDEM_DI;MOTIVO_DI")),
+            QStringList{"000101|A|" + motivo});
+  mensagens_.ResponderSim();
+  tela_->btnProcessar()->click();
+
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
+            QStringList({"1|A|0", "2|Q|1500.75"}));
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DATAPAGTO_RB FROM RECEBTO"),
+            QStringList{"2|1500.75|2025-03-20"});
+  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO"), QStringList{"1500.75|123"});
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC"), QStringList{"2|06|2.1"});
+  EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG"), QStringList{"1|" + motivo});
+  QStringList textos;
+  for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
+  EXPECT_EQ(textos, QStringList({kAvisoIrregulares,
+                                 "Este retorno possui duplicatas com situação irregular. Deseja continuar o "
+                                 "processamento?",
+                                 kBaixa123}));
+}
+
+}  // namespace
