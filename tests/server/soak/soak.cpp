@@ -1158,8 +1158,8 @@ class Soak {
     // The import's reasons for an occurrence an earlier processing of the
     // same return applied: a second look, not an outcome.
     auto repetida = [](const QString& motivo) {
-      return motivo.startsWith(QLatin1String("Duplicata já processada")) ||
-             motivo.startsWith(QLatin1String("Tarifa já processada"));
+      return motivo.startsWith(QStringLiteral("Duplicata já processada")) ||
+             motivo.startsWith(QStringLiteral("Tarifa já processada"));
     };
 
     struct Liquidacao {
