@@ -186,6 +186,12 @@ void TBolArenaPartes::Devolver() noexcept {
   restantes_ = 0;
 }
 
+std::size_t TBolArenaPartes::Regioes() const noexcept {
+  std::size_t n = regioes_.size();
+  for (const auto& p : partes_) n += p->Regioes();
+  return n;
+}
+
 void TBolArenaPartes::PrepararPartes(std::size_t partes) {
   while (partes_.size() < partes) partes_.push_back(std::make_unique<TBolArenaPartes>());
 }

@@ -188,6 +188,8 @@ class TBolArenaPartes {
   // Gives every region back (the parts' arenas too): for when no part made
   // in the arena is left. The arena then starts anew.
   void Devolver() noexcept;
+  // The regions it holds, the parts' arenas' included.
+  std::size_t Regioes() const noexcept;
 
  private:
   std::vector<std::unique_ptr<TBolArenaPartes>> partes_;
@@ -594,6 +596,8 @@ class TListadeBoletos {
   // list that served once and would otherwise hold a long file's titles
   // until the next (the remittance's, once its file is written).
   void DevolverMemoria() noexcept;
+  // The pieces of memory its blocks of titles are held in.
+  std::size_t MemoriaDosBlocos() const noexcept { return memoria_.size(); }
 
  private:
   friend class TBolBoleto;  // creates its titles in the list's storage

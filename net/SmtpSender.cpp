@@ -95,10 +95,12 @@ void SmtpSender::Send(const MailMessage& message) const {
     Refuse("O usuário ou a senha do SMTP contém quebra de linha (CR/LF).");
 
   const std::string mime = BuildMimeMessage(message);
-  const std::string sender = "<" + EnvelopeSender(message) + ">";
+  // One-character texts as characters: GCC's -Wrestrict misreads
+  // "<" + std::string&& at -O3.
+  const std::string sender = '<' + EnvelopeSender(message) + '>';
   detail::Slist recipients;
   for (const std::string& address : EnvelopeRecipients(message))
-    detail::Append(recipients, "<" + address + ">");
+    detail::Append(recipients, '<' + address + '>');
 
   const int port = s.port ? s.port : DefaultPort(s.security);
   const std::string where = std::string(s.security == SmtpSecurity::ImplicitTls ? "smtps://" : "smtp://") +

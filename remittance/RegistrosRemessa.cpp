@@ -128,6 +128,10 @@ bool Iguais(TTipoCampo tipo, const QVariant& a, const QVariant& b) {
 // Why the receivable can no longer go in this export; empty when it can.
 QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, const TVTClientDataSet& linha, int id,
                      const QString& remessaLida) {
+#ifdef COBRANCA_FALHA_REMESSA_SEM_RECONFERENCIA
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  return {};
+#endif
   auto dp = ComandoRemessa(db, SqlDuplicataTravada());
   dp->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   dp->Open();
@@ -474,6 +478,11 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
       dp->ParamByName(QStringLiteral("CONTA_ATUAL")).SetAsString(conta.COD_CO);
       try {
         // Exactly one row, or another transaction got there first.
+#ifdef COBRANCA_FALHA_REMESSA_SEM_RECONFERENCIA
+        // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+        dp->ExecSQL();
+        if ((false))
+#endif
         if (dp->ExecSQL() != 1) mudaram << documento(lida) + QStringLiteral(": ") + kOutraEstacao;
       } catch (const EDatabaseError& e) {
         // Often an ERP trigger that copies the columns somewhere narrower.

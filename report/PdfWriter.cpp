@@ -87,7 +87,14 @@ void TPdfWriting::PageReady(const TPageSettings& page, size_t index, std::span<c
 }
 
 void TPdfWriting::Abandon() noexcept {
-  if (impl_->drawing) impl_->drawing->Stop();
+  // The pages given so far (and what the engine left to do on them) are let
+  // go of now: the engine's report, whose items they point into, goes with
+  // its failure. A Finish after this starts anew.
+  TImpl& d = *impl_;
+  if (d.drawing) d.drawing->Stop();
+  d.drawing.reset();
+  d.doc.reset();
+  d.given = 0;
 }
 
 QByteArray TPdfWriting::Finish(const TPreparedReport& report) {

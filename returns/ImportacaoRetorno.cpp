@@ -828,6 +828,10 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // still holds the situation.
   const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();
   const QString situacao = peloId ? peloId->STATUS_DP.trimmed() : QString();
+#ifdef COBRANCA_FALHA_SEM_SITUACAO
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  if ((false))
+#endif
   if (situacao == QLatin1String("Q") || situacao == QLatin1String("C")) {
     irregular(situacao == QLatin1String("Q") ? QStringLiteral("Duplicata quitada.")
                                              : QStringLiteral("Duplicata cancelada."),
@@ -877,6 +881,10 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // the import (ALERTA_DUP_VALOR_MENOR) names it.
   const TPagamentoAbaixoDoDevido falta =
       PagamentoAbaixoDoDevido(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
+#ifdef COBRANCA_FALHA_SEM_PAGAMENTO_MENOR
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  if ((false))
+#endif
   if (falta.Abaixo)
     return irregular(QStringLiteral("Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ ") +
                          FormatarValor(falta.PrincipalPago) + QStringLiteral(" => Valor Devido: R$ ") +

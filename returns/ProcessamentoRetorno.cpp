@@ -148,6 +148,10 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
         false};
   }
   // Applied by a processing that committed before this one began.
+#ifdef COBRANCA_FALHA_SEM_OCORRENCIA_APLICADA
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  if ((false))
+#endif
   if (jaAplicada(false)) return {ocorrencia + QStringLiteral(": já aplicada por outro processamento."), true};
   // Freed for reuse since the import: its remittance row is closed, and the
   // receivable may already be in another remittance with another number.
@@ -756,6 +760,10 @@ void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
   const QSqlDatabase db = dm_.sqlCon().Database();
   TVTClientDataSet& ds = dados_.cdsDuplIrregular();
   for (ds.First(); !ds.Eof(); ds.Next()) {
+#ifdef COBRANCA_FALHA_IRREGULAR_PERDIDA
+    // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+    if (ds.RecNo() == 1) continue;
+#endif
     const QString controle = ds.FieldByName("NUMCONTROLE_DI").AsString();
     const TNumeroControle nc = DecodificarNumeroControle(controle, db);
     auto q = Comando(

@@ -142,11 +142,17 @@ class TelasXvfb : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(saida_));
   }
 
-  // The window as the X server shows it.
+  // The window as the X server shows it: once mapped and exposed, the work
+  // its screens left for the event loop done (a grid sizes its columns
+  // there), and what changed since drawn now and sent to the server (which
+  // answers the grab after it).
   void Foto(QWidget& janela, const QString& nome) {
     janela.raise();
     janela.activateWindow();
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela)) << nome.toStdString();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    janela.repaint();
     const QPixmap foto = janela.screen()->grabWindow(janela.winId());
     ASSERT_FALSE(foto.isNull()) << nome.toStdString();
     const QString arquivo = QDir(saida_).filePath(nome + QStringLiteral(".png"));
@@ -211,8 +217,9 @@ TEST_F(TelasXvfb, CadaTelaPrincipalNoExemplo) {
   }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
   // The clerk's window takes the whole screen.
-  janela.setGeometry(janela.screen()->availableGeometry());
-  QTest::qWait(200);
+  const QRect tela = janela.screen()->availableGeometry();
+  janela.setGeometry(tela);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return janela.size() == tela.size(); }, 10000));
   Foto(janela, QStringLiteral("1-principal"));
 
   janela.Botao(QStringLiteral("btEnvio"))->click();

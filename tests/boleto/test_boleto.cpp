@@ -403,15 +403,23 @@ TEST(TBolBoleto, ListaReaproveitaLugaresDeTamanhosDiferentes) {
   lista.Clear();
   preencher(10, "Pagável em qualquer banco");
   // Its memory given back with titles in the list and more waiting, and
-  // again after a construction that failed: every title is destroyed once
+  // again after a construction that failed: every title is destroyed once,
+  // no block of titles nor region of the payers' arena is held any more,
   // and the list starts anew.
+  ASSERT_GT(lista.MemoriaDosBlocos(), 0u);
+  ASSERT_GT(lista.ArenaPartes().Regioes(), 0u);
   lista.DevolverMemoria();
   EXPECT_EQ(lista.Count(), 0);
+  EXPECT_EQ(lista.MemoriaDosBlocos(), 0u);
+  EXPECT_EQ(lista.ArenaPartes().Regioes(), 0u);
   preencher(300, "Pagável em qualquer banco");
   falha.falhar = true;
   boleto.Banco().SetLocalPagamento("");
   EXPECT_THROW(boleto.CriarTituloNaLista(), EBolError);
+  ASSERT_GT(lista.ArenaPartes().Regioes(), 0u);
   lista.DevolverMemoria();
+  EXPECT_EQ(lista.MemoriaDosBlocos(), 0u);
+  EXPECT_EQ(lista.ArenaPartes().Regioes(), 0u);
   falha.falhar = false;
   preencher(20, "Pagável em qualquer banco");
   lista.Clear();

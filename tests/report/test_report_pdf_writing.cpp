@@ -158,14 +158,14 @@ TEST_F(ReportPdfWriting, ALayoutThatFailsHalfwayLetsGoOfItsPages) {
     TWatchedWriting watched(*writing);
     EXPECT_THROW(report::PrepareReport(t, data, &watched), report::TReportError);
     // The pages before the failing one were given (from the eighth on,
-    // drawn on the side threads as they came), none is read once the
-    // writer let go of them, and the writer gone, none is held.
+    // drawn on the side threads as they came); the failure told, the
+    // writer, still there, holds none of them, and none is read after.
     if (failing >= 30) {
       EXPECT_GE(watched.Given(), 8);
     }
+    EXPECT_EQ(watched.Held(), 0);
     EXPECT_EQ(watched.ReadAfterAbandon(), 0);
     writing.reset();
-    EXPECT_EQ(watched.Held(), 0);
   }
   // And the next report is whole.
   const report::TReportMemoryDataSet titles = Titles(60);

@@ -94,10 +94,13 @@ class RedmineFormTest : public ComAplicacao {
     form->SetNomeFormulario("frmEnvio");
     return form;
   }
-  // Shows the form and lets its first showing run.
+  // Shows the form and lets its first showing run: the screen's path, the
+  // first thing it fills in, is there once it has.
   void Mostrar(TfrmRedmineInterno& form) {
     form.show();
-    for (int i = 0; i < 20; ++i) QTest::qWait(5);
+    auto* caminho = form.findChild<QLineEdit*>("edCaminhoTela");
+    ASSERT_NE(caminho, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([caminho] { return caminho->text() == "Envio"; }, 10000));
   }
 
   template <class T>

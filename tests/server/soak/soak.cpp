@@ -103,26 +103,25 @@ constexpr const char* kTextosBrutos[] = {
     "Firebird",          "GDS",          "unsuccessful metadata", "conversion error",
 };
 
-// What the stations may be told: a conflict with another station met and
-// handled (counted as such), and the ordinary messages of the steps. Any
-// other message is a failure of the run. Texts are matched as parts of the
-// line.
+// What the stations may be told. A conflict with another station, met and
+// handled: its lock, or its change since this station read (counted as
+// such; a single station cannot meet one). Texts are matched as parts of
+// the line.
 constexpr const char* kConflitos[] = {
-    "utra estação",
-    "tente novamente",
+    "utra estação",  // "Outra estação ...", "... por outra estação"
     "por outro processamento",
-    "mudou depois da importação",
-    "foi alterada por outra",
-    "não está mais",
-    "não estão mais",
-    "já foi",
-    "já foram",
-    "Já existe o arquivo de remessa",
     "mudaram desde a pesquisa",
-    "Nenhum registro foi encontrado",
+    "mudou depois da pesquisa",
+    "mudou depois da importação",
+};
+// The same return processed again (a copy under another name, or the same
+// file): refused, or warned of at its import; expected, counted apart.
+constexpr const char* kRepetidos[] = {
+    "Este arquivo de retorno já foi processado",
+    "desta conta de cobrança já foi processado em",
 };
 // The remittance dialogs refuse with an error box (the station's "ERRO")
-// what the state of the remittance no longer allows; met when another
+// what the state of the remittance no longer allows: met when another
 // station processed, freed or cancelled it since it was chosen. The
 // account's save refuses so when another station saved the account first.
 constexpr const char* kRecusasDosDialogos[] = {
@@ -130,14 +129,25 @@ constexpr const char* kRecusasDosDialogos[] = {
     "Não existem duplicatas vinculadas a esta remessa",
     "Outra estação alterou ou excluiu este registro depois que ele foi lido",
 };
+// Refusals of what the state no longer allows (the remittance drawn was
+// processed, freed or cancelled before the step began; a file name the
+// other Bradesco account took): expected, counted apart.
+constexpr const char* kRecusas[] = {
+    "Não é possível cancelar esta remessa pois",
+    "Não existem duplicatas vinculadas a esta remessa",
+    "não estão mais somente nesta remessa",
+    "Já existe o arquivo de remessa",
+};
+// A search that found nothing (counted apart).
+constexpr const char* kVazias[] = {"Nenhum registro foi encontrado"};
 constexpr const char* kEsperadas[] = {
     "foi exportada com sucesso",
     "Baixa(s) efetuda(s) com sucesso",
     "possui duplicatas com situação irregular",
-    "Este retorno já foi processado",
     // A return whose every occurrence is irregular (its remittance reused
-    // or cancelled since): each receivable listed with its reason, which
-    // the money invariants then hold against the bank's own record.
+    // or cancelled since, or paid far below the debt): each receivable
+    // listed with its reason, which the money check then matches with the
+    // bank's own record.
     "Nenhuma ocorrência deste retorno pode ser aplicada",
     "É necessário selecionar no mínimo uma duplicata",
     "Deseja realmente reutilizar as duplicatas selecionadas",
@@ -257,6 +267,11 @@ class Soak {
                   .toUtf8());
     ini.close();
     con_ = servidor_->Connect(QStringLiteral("soak"), erp.Path());
+    // The test data's own return rows come before the soak's.
+    retornoInicial_ =
+        Linhas(QStringLiteral("SELECT COALESCE(MAX(COD_RC), 0) FROM RETORNO_COBRANCA")).value(0).toInt();
+    loteInicial_ = Linhas(QStringLiteral("SELECT COALESCE(MAX(NUM_BX), 0) FROM BXINTEG")).value(0).toInt();
+    con_.commit();
     banco_.emplace(o_.semente * 104729 + 3, retornos_);
 
     ambiente_ = QProcessEnvironment::systemEnvironment();
@@ -313,12 +328,23 @@ class Soak {
     return std::make_unique<EstacaoSoak>(QStringLiteral(COBRANCA_ESTACAO), args, env, acao, descricao, pausa);
   }
 
-  // The sent remittances as the database has them now: name and account.
-  QList<QPair<QString, int>> RemessasEnviadas() {
+  // The sent remittances as the database has them now: name and account;
+  // with `cancelaveis`, only those the cancel dialog still allows (no
+  // receivable freed, none with the bank's number from a return unless the
+  // company numbers them and it is still open).
+  QList<QPair<QString, int>> RemessasEnviadas(bool cancelaveis = false) {
     QList<QPair<QString, int>> r;
     QSqlQuery q(con_);
-    if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC FROM REMESSA_COBRANCA WHERE SITUACAO_RC = "
-                              "'E' AND REMESSA_RC IS NOT NULL ORDER BY COD_RC")))
+    if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
+                              "'E' AND REMESSA_RC IS NOT NULL %1 ORDER BY COD_RC")
+                   .arg(cancelaveis
+                            ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL D JOIN DUPLICATAS P "
+                                             "ON P.ID_DP = D.DUPLICATA_RD JOIN CONTAS_COBRANCA C ON C.COD_CC = "
+                                             "R.CONTA_COBRANCA_RC WHERE D.REMESSA_COBRANCA_RD = R.COD_RC AND "
+                                             "(COALESCE(D.SITUACAO_RD, 'E') = 'U' OR (COALESCE(TRIM(P.NUMDUPBANCO_DP), "
+                                             "'') <> '' AND NOT (C.BANCO_NOSSONUMERO_CC = 'N' AND P.STATUS_DP = "
+                                             "'A'))))")
+                            : QString())))
       while (q.next()) r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
     con_.commit();
     return r;
@@ -344,7 +370,22 @@ class Soak {
     v.danificado = false;
     // A kill at one of the program's pause points, now and then.
     const bool pausar = Sortear(g, 100) < 15;
-    if (tipo < 45) {
+    // Returns waiting: the station takes one instead of exporting more, so
+    // that most settlements happen during the run, among the kills, and not
+    // in the final phase.
+    const bool atrasado = fila_.size() >= 3;
+    // A remittance no return has reached yet is cancelled now and then: the
+    // window is short, the bank answering within seconds.
+    if (Sortear(g, 100) < 10) {
+      const auto cancelaveis = RemessasEnviadas(true);
+      if (!cancelaveis.isEmpty()) {
+        const auto& e = cancelaveis.at(static_cast<int>(Sortear(g, static_cast<quint64>(cancelaveis.size()))));
+        return Iniciar(QStringLiteral("cancelar"),
+                       {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")},
+                       descricao);
+      }
+    }
+    if (tipo < 45 && !atrasado) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
       // due soonest: the stations' selections overlap.
@@ -377,6 +418,7 @@ class Soak {
                      descricao, pausar ? QStringLiteral("importado") : QString());
     }
     if (tipo < 83) {
+      // Any sent one: the dialog refuses one a return has reached.
       const auto enviadas = RemessasEnviadas();
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
@@ -408,9 +450,12 @@ class Soak {
   void Recolher(EstacaoSoak& e, int retorno = -1, bool danificado = false) {
     const QString saida = e.Saida();
     if (e.Morta()) ++mortas_[e.Acao()];
-    if (saida.contains(QStringLiteral("EXPORTADA "))) ++exportadas_;
-    if (e.Acao() == QLatin1String("processar") && saida.contains(QStringLiteral("PROCESSADO"))) ++processados_;
-    if (retorno >= 0) saidasRetorno_[retorno] += saida;
+    if (saida.contains(QStringLiteral("SEM DUPLICATAS"))) ++vazias_[e.Acao()];
+    // A damaged copy that met the program: its import refused it, so there
+    // was nothing to process (that nothing was written is checked apart).
+    if (danificado && !e.Morta() &&
+        saida.contains(QStringLiteral("É necessário importar as duplicatas antes de realizar a baixa")))
+      ++danificadasRecusadas_;
     // A message box's text may run over several lines: each line that does
     // not open a result belongs to the message before it.
     QStringList mensagens;
@@ -432,15 +477,25 @@ class Soak {
           textosBrutos_ << QStringLiteral("%1, %2 [%3]: %4").arg(e.Descricao(), e.Acao(), e.Args().join(QLatin1Char(' ')), linha);
           break;
         }
-      if (mensagens_.size() < 400) mensagens_[e.Acao() + QStringLiteral(": ") + linha.left(200)] += 1;
+      mensagens_[e.Acao() + QStringLiteral(": ") + linha.left(200)] += 1;
+      // A return refused whole names each receivable with its reason: what
+      // the money check matches the bank's payments of that return with.
+      if (retorno >= 0 && linha.contains(QStringLiteral("Nenhuma ocorrência deste retorno pode ser aplicada")))
+        recusasRetorno_[retorno] << linha;
       const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar") ||
                            e.Acao() == QLatin1String("salvar-conta");
       if (linha.startsWith(QLatin1String("ERRO ")) && !(dialogo && Contem(linha, kRecusasDosDialogos))) {
         Falha(e, linha);
       } else if (linha.contains(QLatin1String("Falha ao executar o script"))) {
         Falha(e, QStringLiteral("processamento desfeito por inteiro: ") + linha);
-      } else if (Contem(linha, kConflitos) || Contem(linha, kRecusasDosDialogos)) {
+      } else if (Contem(linha, kConflitos)) {
         ++conflitos_[e.Acao()];
+      } else if (Contem(linha, kRepetidos)) {
+        ++repetidos_;
+      } else if (Contem(linha, kRecusas)) {
+        ++recusas_[e.Acao()];
+      } else if (Contem(linha, kVazias)) {
+        continue;  // counted by the step's result
       } else if (!danificado && !Contem(linha, kEsperadas)) {
         // A damaged copy is refused with the import's own words; any other
         // step says only what is listed.
@@ -663,10 +718,12 @@ class Soak {
         proximoBanco = agora + 1500;
       }
       if (agora >= proximoProgresso) {
-        Escrever(QStringLiteral("soak: %1 s, %2 remessas exportadas, %3 processamentos, %4 mortes")
+        const Trabalho t = Feito();
+        Escrever(QStringLiteral("soak: %1 s, %2 remessas exportadas, %3 processamentos, %4 baixas, %5 mortes")
                      .arg(agora / 1000)
-                     .arg(exportadas_)
-                     .arg(processados_)
+                     .arg(t.exportacoes)
+                     .arg(t.processamentos)
+                     .arg(t.baixas)
                      .arg(mortes_));
         proximoProgresso += 10000;
       }
@@ -678,11 +735,36 @@ class Soak {
              "R.CONTA_COBRANCA_RC WHERE R.COD_RC > %1 GROUP BY C.CONTA_CC")
                                        .arg(kRemessaFixture)))
       remessasDaRodada_[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
-    baixasDaRodada_ =
-        Linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1").arg(kPrimeiraDuplicata))
+    rodada_ = Feito();
+  }
+
+  // The work committed so far, counted from the database's rows: exports
+  // (remittances), processings (return rows), settlements (receipts),
+  // remittances cancelled, and remittances with receivables freed for reuse.
+  struct Trabalho {
+    int exportacoes = 0, processamentos = 0, baixas = 0, canceladas = 0, reutilizadas = 0;
+  };
+  Trabalho Feito() {
+    const QStringList c =
+        Linhas(QStringLiteral(
+                   "SELECT (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1), (SELECT COUNT(*) FROM "
+                   "RETORNO_COBRANCA WHERE COD_RC > %2), (SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= "
+                   "%3), (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1 AND SITUACAO_RC = 'C'), (SELECT "
+                   "COUNT(DISTINCT REMESSA_COBRANCA_RD) FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1 "
+                   "AND SITUACAO_RD = 'U') FROM RDB$DATABASE")
+                   .arg(kRemessaFixture)
+                   .arg(retornoInicial_)
+                   .arg(kPrimeiraDuplicata))
             .value(0)
-            .toInt();
+            .split(QLatin1Char('|'));
     con_.commit();
+    Trabalho t;
+    t.exportacoes = c.value(0).toInt();
+    t.processamentos = c.value(1).toInt();
+    t.baixas = c.value(2).toInt();
+    t.canceladas = c.value(3).toInt();
+    t.reutilizadas = c.value(4).toInt();
+    return t;
   }
 
   // A step run to its end (bounded), as the final phase runs them one by one.
@@ -768,32 +850,39 @@ class Soak {
     Escrever(QStringLiteral("soak: relatório"));
     QStringList passos;
     for (auto it = passos_.cbegin(); it != passos_.cend(); ++it)
-      passos << QStringLiteral("%1 %2 (mortas %3, conflitos ou recusas %4)")
+      passos << QStringLiteral("%1 %2 (mortas %3, conflitos com outra estação %4, recusas %5, pesquisas vazias %6)")
                     .arg(it.key())
                     .arg(it.value())
                     .arg(mortas_.value(it.key()))
-                    .arg(conflitos_.value(it.key()));
+                    .arg(conflitos_.value(it.key()))
+                    .arg(recusas_.value(it.key()))
+                    .arg(vazias_.value(it.key()));
     Escrever(QStringLiteral("  passos: ") + passos.join(QStringLiteral("; ")));
-    const QString liquidadas = Linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
-                                          .arg(kPrimeiraDuplicata))
-                                   .value(0);
-    Escrever(QStringLiteral("  vazão: %1 remessas exportadas, %2 baixas, %3 processamentos de retorno em %4 s; "
-                            "%5 mortes; banco: %6 retornos, %7 pagamentos, %8 cópias danificadas")
-                 .arg(exportadas_)
-                 .arg(liquidadas)
-                 .arg(processados_)
+    const Trabalho total = Feito();
+    Escrever(QStringLiteral("  vazão (linhas gravadas): %1 remessas exportadas, %2 processamentos de retorno, %3 "
+                            "baixas em %4 s; %5 mortes; banco: %6 retornos, %7 pagamentos, %8 cópias danificadas")
+                 .arg(total.exportacoes)
+                 .arg(total.processamentos)
+                 .arg(total.baixas)
                  .arg(o_.segundos)
                  .arg(mortes_)
                  .arg(banco_->Retornos().size())
                  .arg(banco_->Pagamentos().size())
                  .arg(danificados_.size()));
-    Escrever(QStringLiteral("  mensagens vistas pelas estações:"));
+    Escrever(QStringLiteral("  mensagens vistas pelas estações (%1 distintas):").arg(mensagens_.size()));
     for (auto it = mensagens_.cbegin(); it != mensagens_.cend(); ++it)
       Escrever(QStringLiteral("    %1x %2").arg(it.value(), 4).arg(it.key()));
 
-    // The run did real work: committed exports of each bank account, a
-    // committed settlement, kills, conflicts met, returns processed by two
-    // stations at once (counted from the database and the stations' outputs).
+    // The money first: the floor of payments below the margin counts what
+    // its matching found.
+    const Casamento casamento = Dinheiro();
+
+    // The run did real work, each kind counted from the database or from
+    // what the stations printed, and each with its floor: committed exports
+    // of each bank account, settlements among the kills (most of them
+    // before the final phase), kills, conflicts with another station,
+    // damaged copies refused, cancels and reuses, payments far below the
+    // debt met, returns processed and exports made by two stations at once.
     {
       int conflitos = 0, pausas = 0;
       for (int n : conflitos_) conflitos += n;
@@ -802,28 +891,51 @@ class Soak {
         pausas += it.value();
         pontos << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
       }
-      Escrever(QStringLiteral("  trabalho da rodada: remessas confirmadas BB01 %1, BRD01 %2; baixas confirmadas %3; "
-                              "mortes %4 (nos pontos de pausa %5: %6); conflitos encontrados %7; retornos "
-                              "processados por duas estações ao mesmo tempo %8; exportações da mesma seleção "
-                              "ao mesmo tempo %9")
+      Escrever(QStringLiteral("  trabalho da rodada: remessas confirmadas BB01 %1, BRD01 %2; baixas confirmadas "
+                              "%3 na rodada, %4 na fase final; processamentos confirmados %5 na rodada; mortes %6 "
+                              "(nos pontos de pausa %7: %8); conflitos com outra estação %9")
                    .arg(remessasDaRodada_.value(QStringLiteral("BB01")))
                    .arg(remessasDaRodada_.value(QStringLiteral("BRD01")))
-                   .arg(baixasDaRodada_)
+                   .arg(rodada_.baixas)
+                   .arg(total.baixas - rodada_.baixas)
+                   .arg(rodada_.processamentos)
                    .arg(mortes_)
                    .arg(pausas)
                    .arg(pontos.join(QStringLiteral(", ")))
-                   .arg(conflitos)
+                   .arg(conflitos));
+      Escrever(QStringLiteral("  trabalho da rodada: retornos repetidos recusados ou avisados %1 (esperados, não "
+                              "são conflitos); cópias danificadas recusadas %2; remessas canceladas %3, com "
+                              "duplicatas reutilizadas %4; pagamentos além da margem recusados %5; retornos "
+                              "processados por duas estações ao mesmo tempo %6; exportações da mesma seleção ao "
+                              "mesmo tempo %7")
+                   .arg(repetidos_)
+                   .arg(danificadasRecusadas_)
+                   .arg(rodada_.canceladas)
+                   .arg(rodada_.reutilizadas)
+                   .arg(casamento.menoresRecusados)
                    .arg(paresSimultaneos_)
                    .arg(paresExportacao_));
       QStringList faltas;
+      auto piso = [&faltas](bool atendido, const QString& falta) {
+        if (!atendido) faltas << falta;
+      };
       for (const char* cb : {"BB01", "BRD01"})
-        if (remessasDaRodada_.value(QString::fromLatin1(cb)) < 1)
-          faltas << QStringLiteral("nenhuma remessa confirmada de %1").arg(QString::fromLatin1(cb));
-      if (baixasDaRodada_ < 1) faltas << QStringLiteral("nenhuma baixa confirmada");
-      if (mortes_ < 1) faltas << QStringLiteral("nenhuma estação morta");
-      if (conflitos < 1) faltas << QStringLiteral("nenhum conflito encontrado");
-      if (o_.estacoes >= 3 && paresSimultaneos_ < 1)
-        faltas << QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo");
+        piso(remessasDaRodada_.value(QString::fromLatin1(cb)) >= 1,
+             QStringLiteral("nenhuma remessa confirmada de %1").arg(QString::fromLatin1(cb)));
+      piso(rodada_.baixas >= 1, QStringLiteral("nenhuma baixa confirmada durante a rodada"));
+      piso(rodada_.baixas >= total.baixas - rodada_.baixas,
+           QStringLiteral("só %1 baixas durante a rodada, %2 na fase final (sem mortes nem segunda estação)")
+               .arg(rodada_.baixas)
+               .arg(total.baixas - rodada_.baixas));
+      piso(mortes_ >= 1, QStringLiteral("nenhuma estação morta"));
+      piso(conflitos >= 1, QStringLiteral("nenhum conflito com outra estação"));
+      piso(danificadasRecusadas_ >= 1, QStringLiteral("nenhuma cópia danificada chegou ao programa e foi recusada"));
+      piso(rodada_.canceladas >= 1, QStringLiteral("nenhuma remessa cancelada"));
+      piso(rodada_.reutilizadas >= 1, QStringLiteral("nenhuma remessa com duplicatas reutilizadas"));
+      piso(casamento.menoresRecusados >= 1,
+           QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado"));
+      piso(paresSimultaneos_ >= 1, QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo"));
+      piso(paresExportacao_ >= 1, QStringLiteral("nenhuma exportação da mesma seleção por duas estações ao mesmo tempo"));
       Invariante(QStringLiteral("trabalho mínimo feito"), faltas);
     }
     Invariante(QStringLiteral("nenhuma estação com erro, desfazimento ou mensagem inesperada"), falhasEstacao_);
@@ -965,22 +1077,36 @@ class Soak {
                                      "ID_DUPLICATAS_RB = ID_DP) N FROM DUPLICATAS WHERE ID_DP >= %1) WHERE (STATUS_DP = "
                                      "'Q' AND N <> 1) OR (STATUS_DP <> 'Q' AND N > 0) ORDER BY ID_DP")
                           .arg(kPrimeiraDuplicata)));
-    Dinheiro();
     Ocorrencias();
     Tarifas();
 
     // Receipts, settlement batches and ledger rows agree.
-    Invariante(QStringLiteral("lote de baixa = seus recebimentos"),
-               Linhas(QStringLiteral("SELECT 'lote ' || B.NUM_BX || ': total ' || B.TOTREC_BX || ', recebimentos ' "
-                                     "|| COALESCE((SELECT SUM(VALORPAGO_RB) FROM RECEBTO WHERE CODBXIN_RB = "
-                                     "B.NUM_BX), 0) FROM BXINTEG B WHERE B.TOTREC_BX <> COALESCE((SELECT "
-                                     "SUM(VALORPAGO_RB) FROM RECEBTO WHERE CODBXIN_RB = B.NUM_BX), 0)")));
-    Invariante(QStringLiteral("lançamentos = lotes de baixa"),
-               Linhas(QStringLiteral("SELECT 'lançamentos do lote ' || COALESCE(L.CODBXIN_LA, 0) || ': ' || "
-                                     "SUM(L.VALOR_LA) || ', lote ' || COALESCE((SELECT SUM(TOTREC_BX) FROM BXINTEG "
-                                     "WHERE NUM_BX = L.CODBXIN_LA), 0) FROM LANCTO L WHERE L.CRIADOBXINTEG_LA = 'S' "
-                                     "GROUP BY L.CODBXIN_LA HAVING SUM(L.VALOR_LA) <> COALESCE((SELECT "
-                                     "SUM(TOTREC_BX) FROM BXINTEG WHERE NUM_BX = L.CODBXIN_LA), 0)")));
+    // Receipts, settlement batches and ledger rows agree, each looked at
+    // from both sides: a batch whose receipts or ledger rows do not make
+    // its total (none at all included), a receipt without its batch, ledger
+    // rows of a batch that does not exist.
+    const QString somaRecebimentos = QStringLiteral("COALESCE((SELECT SUM(VALORPAGO_RB) FROM RECEBTO WHERE CODBXIN_RB = B.NUM_BX), 0)");
+    const QString somaLancamentos = QStringLiteral(
+        "COALESCE((SELECT SUM(VALOR_LA) FROM LANCTO WHERE CODBXIN_LA = B.NUM_BX AND CRIADOBXINTEG_LA = 'S'), 0)");
+    Invariante(QStringLiteral("lote de baixa = seus recebimentos, recebimento com seu lote"),
+               Linhas(QStringLiteral("SELECT 'lote ' || B.NUM_BX || ': total ' || B.TOTREC_BX || ', recebimentos ' || "
+                                     "%1 FROM BXINTEG B WHERE B.NUM_BX > %2 AND B.TOTREC_BX <> %1 UNION ALL SELECT "
+                                     "'recebimento ' || R.COD_RB || ' (duplicata ' || R.ID_DUPLICATAS_RB || ', ' || "
+                                     "R.VALORPAGO_RB || ') sem o seu lote ' || COALESCE(R.CODBXIN_RB, 0) FROM RECEBTO R "
+                                     "WHERE R.ID_DUPLICATAS_RB >= %3 AND NOT EXISTS (SELECT 1 FROM BXINTEG B WHERE "
+                                     "B.NUM_BX = R.CODBXIN_RB)")
+                          .arg(somaRecebimentos)
+                          .arg(loteInicial_)
+                          .arg(kPrimeiraDuplicata)));
+    Invariante(QStringLiteral("lançamentos = lotes de baixa, nos dois sentidos"),
+               Linhas(QStringLiteral("SELECT 'lote ' || B.NUM_BX || ': total ' || B.TOTREC_BX || ', lançamentos ' || "
+                                     "%1 FROM BXINTEG B WHERE B.NUM_BX > %2 AND B.TOTREC_BX <> %1 UNION ALL SELECT "
+                                     "'lançamentos ' || LIST(L.CODLANCTO_LA, ', ') || ' (' || SUM(L.VALOR_LA) || ') do "
+                                     "lote ' || COALESCE(L.CODBXIN_LA, 0) || ', que não existe' FROM LANCTO L WHERE "
+                                     "L.CRIADOBXINTEG_LA = 'S' AND NOT EXISTS (SELECT 1 FROM BXINTEG B WHERE B.NUM_BX = "
+                                     "L.CODBXIN_LA) GROUP BY L.CODBXIN_LA")
+                          .arg(somaLancamentos)
+                          .arg(loteInicial_)));
     Danificados();
     Auditoria();
     Invariante(QStringLiteral("nenhum texto bruto do banco de dados mostrado"), textosBrutos_);
@@ -1004,83 +1130,235 @@ class Soak {
                .value(0) != QLatin1String("0");
   }
 
-  // Money against the bank's own record: a receivable the bank paid is
-  // settled with exactly what it paid, or (its remittance undone since, or
-  // paid too far below its value) not settled and listed as irregular with
-  // the reason; one the bank did not pay is not settled. What the bank paid,
-  // less what is listed as irregular, equals what was settled.
-  void Dinheiro() {
-    QMap<int, qint64> pagoSistema;
-    QMap<int, int> recebimentos;
-    for (const QString& l : Linhas(QStringLiteral(
-             "SELECT ID_DP, CAST(COALESCE(TOTALPAGO_DP, 0) * 100 AS BIGINT), (SELECT COUNT(*) FROM RECEBTO WHERE "
-             "ID_DUPLICATAS_RB = ID_DP) FROM DUPLICATAS WHERE ID_DP >= %1 AND (COALESCE(TOTALPAGO_DP, 0) <> 0 OR "
-             "EXISTS (SELECT 1 FROM RECEBTO WHERE ID_DUPLICATAS_RB = ID_DP))")
+  // What the matching of the bank's payments found.
+  struct Casamento {
+    int menoresRecusados = 0;  // payments far below the debt, left irregular as they must
+  };
+
+  // Money against the bank's own record. Every payment the bank made is
+  // matched to exactly one outcome of its own return (under any of the
+  // names it went under) and its own occurrence:
+  //   settled: one settlement row of that return for the receivable, one
+  //     receipt of what the bank paid, in a batch whose receipts and ledger
+  //     rows make its total;
+  //   irregular: a row of that return naming the receivable, occurrence 06,
+  //     and a reason;
+  //   refused: a processing of that return refused whole, naming the
+  //     receivable, occurrence 06, and a reason.
+  // A payment with no outcome, or settled and also irregular, fails, named.
+  // The other way round, every settlement row, receipt and irregular row of
+  // a payment must be one of the bank's payments of that return. The sums
+  // printed come from the matching: what the bank paid is what was settled,
+  // plus what was left irregular or refused, plus what nothing explains
+  // (which must be nothing).
+  Casamento Dinheiro() {
+    const QMap<QString, int> porNome = RetornoPorNome();
+    auto retornoDe = [&porNome](const QString& nome) { return porNome.value(nome.toUpper(), -1); };
+    auto ehPagamento = [](const QString& ocorrencia) { return ocorrencia.trimmed().toInt() == 6; };
+    // The import's reasons for an occurrence an earlier processing of the
+    // same return applied: a second look, not an outcome.
+    auto repetida = [](const QString& motivo) {
+      return motivo.startsWith(QStringLiteral("Duplicata já processada")) ||
+             motivo.startsWith(QStringLiteral("Tarifa já processada"));
+    };
+
+    struct Liquidacao {
+      int retorno;
+      QString nome;
+    };
+    QMap<int, QList<Liquidacao>> liquidacoes;
+    for (const QString& l : Linhas(QStringLiteral("SELECT D.DUPLICATA_RD, TRIM(C.NOMEARQ_RC) FROM RETORNO_COBRANCA_DUPL "
+                                                  "D JOIN RETORNO_COBRANCA C ON C.COD_RC = D.RETORNO_RD WHERE "
+                                                  "D.LIQUIDADO_RD = 'S' AND D.DUPLICATA_RD >= %1")
                                        .arg(kPrimeiraDuplicata))) {
-      const int id = l.section(QLatin1Char('|'), 0, 0).toInt();
-      pagoSistema[id] = l.section(QLatin1Char('|'), 1, 1).toLongLong();
-      recebimentos[id] = l.section(QLatin1Char('|'), 2, 2).toInt();
+      const QString nome = l.section(QLatin1Char('|'), 1);
+      liquidacoes[l.section(QLatin1Char('|'), 0, 0).toInt()] << Liquidacao{retornoDe(nome), nome};
     }
-    QMap<int, QString> irregulares;
-    for (const QString& l : Linhas(QStringLiteral("SELECT DUPLICATA_RI, LIST(TRIM(OCORRENCIA_RI) || ' ' || "
-                                                  "TRIM(MOTIVO_RI), '; ') FROM RETORNO_COBRANCA_IRREG WHERE "
-                                                  "DUPLICATA_RI >= %1 GROUP BY DUPLICATA_RI")
-                                       .arg(kPrimeiraDuplicata)))
-      irregulares[l.section(QLatin1Char('|'), 0, 0).toInt()] = l.section(QLatin1Char('|'), 1);
-    QStringList falhas;
-    qint64 pagoBanco = 0, irregular = 0, baixado = 0;
+    struct Irregular {
+      int retorno;
+      QString nome, ocorrencia, motivo;
+    };
+    QMap<int, QList<Irregular>> irregulares;
+    for (const QString& l : Linhas(QStringLiteral("SELECT I.DUPLICATA_RI, TRIM(C.NOMEARQ_RC), TRIM(I.OCORRENCIA_RI), "
+                                                  "COALESCE(TRIM(I.MOTIVO_RI), '') FROM RETORNO_COBRANCA_IRREG I JOIN "
+                                                  "RETORNO_COBRANCA C ON C.COD_RC = I.RETORNO_RI WHERE I.DUPLICATA_RI "
+                                                  ">= %1")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      const QString motivo = c.mid(3).join(QLatin1Char('|'));
+      if (repetida(motivo)) continue;
+      irregulares[c.at(0).toInt()] << Irregular{retornoDe(c.at(1)), c.at(1), c.at(2), motivo};
+    }
+    struct Recebimento {
+      int cod;
+      qint64 valor;
+      int lote;
+    };
+    QMap<int, QList<Recebimento>> recebimentos;
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_RB, COD_RB, CAST(VALORPAGO_RB * 100 AS "
+                                                  "BIGINT), COALESCE(CODBXIN_RB, 0) FROM RECEBTO WHERE "
+                                                  "ID_DUPLICATAS_RB >= %1")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      recebimentos[c.at(0).toInt()] << Recebimento{c.at(1).toInt(), c.at(2).toLongLong(), c.at(3).toInt()};
+    }
+    // Batches whose receipts and ledger rows both make their total.
+    QSet<int> lotesInteiros;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT B.NUM_BX FROM BXINTEG B WHERE B.NUM_BX > %1 AND B.TOTREC_BX = COALESCE((SELECT "
+             "SUM(VALORPAGO_RB) FROM RECEBTO WHERE CODBXIN_RB = B.NUM_BX), 0) AND B.TOTREC_BX = COALESCE((SELECT "
+             "SUM(VALOR_LA) FROM LANCTO WHERE CODBXIN_LA = B.NUM_BX AND CRIADOBXINTEG_LA = 'S'), 0) AND EXISTS "
+             "(SELECT 1 FROM LANCTO WHERE CODBXIN_LA = B.NUM_BX AND CRIADOBXINTEG_LA = 'S')")
+                                       .arg(loteInicial_)))
+      lotesInteiros.insert(l.toInt());
+    QMap<int, qint64> totalPago;
+    QMap<int, QString> documentos;  // receivable -> "NUM/ORD", as the messages name it
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DP, TRIM(NUM_DP) || '/' || TRIM(ORD_DP), "
+                                                  "CAST(COALESCE(TOTALPAGO_DP, 0) * 100 AS BIGINT) FROM DUPLICATAS "
+                                                  "WHERE ID_DP >= %1")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      documentos[c.at(0).toInt()] = c.at(1);
+      totalPago[c.at(0).toInt()] = c.at(2).toLongLong();
+    }
+
+    // The situation of each receivable's row in each remittance.
+    QHash<QPair<int, int>, QString> situacoes;
+    for (const QString& l : Linhas(QStringLiteral("SELECT REMESSA_COBRANCA_RD, DUPLICATA_RD, COALESCE(TRIM(SITUACAO_RD), "
+                                                  "'') FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1")
+                                       .arg(kRemessaFixture))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      situacoes.insert(qMakePair(c.at(0).toInt(), c.at(1).toInt()), c.at(2));
+    }
+
+    Casamento r;
+    QStringList falhas, semDesfecho;
+    qint64 pagoBanco = 0, baixado = 0, irregular = 0, recusado = 0, semExplicacao = 0;
+    QSet<int> baixados;  // receivables whose payment was settled
     for (const PagamentoBanco& p : banco_->Pagamentos()) {
       pagoBanco += p.pago;
-      const bool baixada = recebimentos.value(p.id) > 0;
-      const QString caso = QStringLiteral("duplicata %1 (remessa %2), paga %3 de %4 (%5)")
+      const QString caso = QStringLiteral("duplicata %1 (remessa %2, retorno %3), paga %4 de %5 (%6)")
                                .arg(p.id)
                                .arg(p.remessa)
+                               .arg(banco_->Retornos().at(p.retorno).nomes.value(0))
                                .arg(Num(p.pago), Num(p.valor), NomeCaso(p.caso));
-      if (baixada) {
-        baixado += pagoSistema.value(p.id);
-        if (Recusado(p.caso))
-          falhas << caso + QStringLiteral(": baixada com %1; esperado irregular \"%2\"")
-                              .arg(Num(pagoSistema.value(p.id)), MotivoEsperado(p.caso));
-        else if (pagoSistema.value(p.id) != p.pago)
-          falhas << caso + QStringLiteral(": baixada com %1").arg(Num(pagoSistema.value(p.id)));
+      QStringList nomesLiq;
+      for (const Liquidacao& q : liquidacoes.value(p.id))
+        if (q.retorno == p.retorno) nomesLiq << q.nome;
+      QStringList motivos;
+      for (const Irregular& i : irregulares.value(p.id))
+        if (i.retorno == p.retorno && ehPagamento(i.ocorrencia) && !i.motivo.isEmpty())
+          motivos << QStringLiteral("%1 em %2").arg(i.motivo, i.nome);
+      const bool naLinha = !motivos.isEmpty();
+      // The refusals of this return that name the receivable's payment.
+      const QRegularExpression item(
+          QStringLiteral("Duplicata %1 \\(filial \\d+\\), ocorrência 0?6: (.+?)(?= - Duplicata | - Nosso número |$)")
+              .arg(QRegularExpression::escape(documentos.value(p.id))));
+      for (const QString& recusa : recusasRetorno_.value(p.retorno)) {
+        // A refusal lists the occurrences an earlier processing applied
+        // too: a second look, not an outcome.
+        const QRegularExpressionMatch m = item.match(recusa);
+        if (m.hasMatch() && !m.captured(1).trimmed().isEmpty() && !repetida(m.captured(1).trimmed()))
+          motivos << QStringLiteral("%1 (retorno recusado)").arg(m.captured(1).trimmed());
+      }
+      const QString motivo = motivos.join(QStringLiteral("; "));
+
+      if (!nomesLiq.isEmpty() && !motivos.isEmpty()) {
+        falhas << caso + QStringLiteral(": baixada por %1 e também irregular: %2").arg(nomesLiq.join(QStringLiteral(", ")), motivo);
+        semExplicacao += p.pago;
         continue;
       }
-      // Not settled: listed as irregular in the database, or named in what
-      // the processing of its return told the clerk.
-      const QString num = Linhas(QStringLiteral("SELECT TRIM(NUM_DP) || '/' || TRIM(ORD_DP) FROM DUPLICATAS WHERE "
-                                                "ID_DP = %1")
-                                     .arg(p.id))
-                              .value(0);
-      const QString motivo = irregulares.value(p.id);
-      const bool listada = !motivo.isEmpty() || saidasRetorno_.value(p.retorno).contains(num);
-      if (listada) irregular += p.pago;
-      if (RemessaViva(p.id, p.remessa)) {
-        if (!Recusado(p.caso))
-          falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada; irregular: %1")
-                              .arg(motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
-        else if (!motivo.contains(MotivoEsperado(p.caso)) &&
-                 !saidasRetorno_.value(p.retorno).contains(QRegularExpression(
-                     QStringLiteral("Duplicata %1 \\(filial \\d+\\), ocorrência \\d+: [^\\n]*%2")
-                         .arg(QRegularExpression::escape(num), QRegularExpression::escape(MotivoEsperado(p.caso))))))
-          // A return none of whose occurrences can be applied is refused
-          // whole, and its message names each receivable with its reason:
-          // listed there, not in the database.
-          falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"%1\" (%2)")
-                              .arg(MotivoEsperado(p.caso), motivo.isEmpty() ? QStringLiteral("nenhuma") : motivo);
-      } else if (!listada) {
-        falhas << caso + QStringLiteral(": remessa desfeita desde então, duplicata não baixada e não listada como "
-                                        "irregular em lugar nenhum");
+      if (!nomesLiq.isEmpty()) {
+        // Settled: once, with what the bank paid, in a whole batch.
+        QStringList erros;
+        if (nomesLiq.size() > 1) erros << QStringLiteral("liquidada %1 vezes (%2)").arg(nomesLiq.size()).arg(nomesLiq.join(QStringLiteral(", ")));
+        const QList<Recebimento> rec = recebimentos.value(p.id);
+        if (rec.size() != 1) erros << QStringLiteral("%1 recebimentos").arg(rec.size());
+        for (const Recebimento& b : rec) {
+          if (b.valor != p.pago) erros << QStringLiteral("recebimento %1 de %2").arg(b.cod).arg(Num(b.valor));
+          if (!lotesInteiros.contains(b.lote))
+            erros << QStringLiteral("recebimento %1 no lote %2, que não existe ou cujos recebimentos ou lançamentos "
+                                    "não fazem o seu total")
+                         .arg(b.cod)
+                         .arg(b.lote);
+        }
+        if (totalPago.value(p.id) != p.pago) erros << QStringLiteral("total pago %1").arg(Num(totalPago.value(p.id)));
+        // Nothing applied later (an entry confirmation, say) takes the
+        // settlement back from the remittance's row.
+        const QString situacao = situacoes.value(qMakePair(p.remessa, p.id));
+        if (situacao != QLatin1String("Q"))
+          erros << QStringLiteral("na remessa com situação \"%1\", não \"Q\"").arg(situacao);
+        if (Recusado(p.caso)) erros << QStringLiteral("esperado irregular \"%1\"").arg(MotivoEsperado(p.caso));
+        if (!erros.isEmpty()) {
+          falhas << caso + QStringLiteral(": baixada; ") + erros.join(QStringLiteral("; "));
+          semExplicacao += p.pago;
+        } else {
+          baixado += p.pago;
+          baixados.insert(p.id);
+        }
+        continue;
       }
+      if (motivos.isEmpty()) {
+        semDesfecho << caso + QStringLiteral(": nem baixada, nem irregular, nem recusada pelo seu retorno (%1 "
+                                             "recebimento(s), irregularidades de outros retornos: %2)")
+                                  .arg(recebimentos.value(p.id).size())
+                                  .arg(irregulares.value(p.id).size());
+        semExplicacao += p.pago;
+        continue;
+      }
+      // Left irregular, with its reason: a payment the program must refuse
+      // (far below the debt, or with a discount the receivable never
+      // registered) says why; any other payment only once its remittance
+      // was undone (cancelled, or the receivable freed for reuse).
+      const bool esperado = Recusado(p.caso) && motivo.contains(MotivoEsperado(p.caso));
+      const bool viva = RemessaViva(p.id, p.remessa);
+      if (viva && !Recusado(p.caso)) {
+        falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada: %1").arg(motivo);
+        semExplicacao += p.pago;
+        continue;
+      }
+      if (viva && !esperado) {
+        falhas << caso + QStringLiteral(": não baixada, sem a irregularidade \"%1\": %2").arg(MotivoEsperado(p.caso), motivo);
+        semExplicacao += p.pago;
+        continue;
+      }
+      if (p.caso == CasoPagamento::MenorAlemDaMargem && esperado) ++r.menoresRecusados;
+      (naLinha ? irregular : recusado) += p.pago;
     }
-    for (auto it = pagoSistema.cbegin(); it != pagoSistema.cend(); ++it)
-      if (!banco_->Pagamentos().contains(it.key()))
-        falhas << QStringLiteral("duplicata %1: baixada com %2 sem pagamento do banco").arg(it.key()).arg(Num(it.value()));
-    Escrever(QStringLiteral("  dinheiro: banco pagou %1, listado como irregular %2, baixado %3 (%1 - %2 %4 %3)")
-                 .arg(Num(pagoBanco), Num(irregular), Num(baixado))
-                 .arg(pagoBanco - irregular == baixado ? QStringLiteral("=") : QStringLiteral("≠")));
-    if (falhas.isEmpty() && pagoBanco - irregular != baixado)
-      falhas << QStringLiteral("banco pagou %1, irregular %2, baixado %3").arg(Num(pagoBanco), Num(irregular), Num(baixado));
-    Invariante(QStringLiteral("valor baixado = o que o banco pagou, ou irregular listado"), falhas);
+    falhas = semDesfecho + falhas;
+
+    // The other way round: each settlement row, receipt and irregular row
+    // of a payment belongs to a payment of its own return.
+    for (auto it = liquidacoes.cbegin(); it != liquidacoes.cend(); ++it)
+      for (const Liquidacao& q : it.value()) {
+        const auto p = banco_->Pagamentos().constFind(it.key());
+        if (p == banco_->Pagamentos().cend() || p->retorno != q.retorno)
+          falhas << QStringLiteral("duplicata %1: liquidada pelo retorno %2, que não a pagou").arg(it.key()).arg(q.nome);
+      }
+    for (auto it = recebimentos.cbegin(); it != recebimentos.cend(); ++it)
+      if (!baixados.contains(it.key()) && !banco_->Pagamentos().contains(it.key()))
+        for (const Recebimento& b : it.value())
+          falhas << QStringLiteral("duplicata %1: recebimento %2 de %3 sem pagamento do banco")
+                        .arg(it.key())
+                        .arg(b.cod)
+                        .arg(Num(b.valor));
+    for (auto it = irregulares.cbegin(); it != irregulares.cend(); ++it)
+      for (const Irregular& i : it.value()) {
+        if (!ehPagamento(i.ocorrencia)) continue;
+        const auto p = banco_->Pagamentos().constFind(it.key());
+        if (p == banco_->Pagamentos().cend() || p->retorno != i.retorno)
+          falhas << QStringLiteral("duplicata %1: irregularidade de pagamento no retorno %2, que não a pagou: %3")
+                        .arg(it.key())
+                        .arg(i.nome, i.motivo);
+      }
+
+    Escrever(QStringLiteral("  dinheiro: banco pagou %1 = baixado %2 + irregular %3 + em retorno recusado %4 + sem "
+                            "explicação %5 (%6 pagamentos, %7 sem desfecho)")
+                 .arg(Num(pagoBanco), Num(baixado), Num(irregular), Num(recusado), Num(semExplicacao))
+                 .arg(banco_->Pagamentos().size())
+                 .arg(semDesfecho.size()));
+    Invariante(QStringLiteral("cada pagamento do banco com um só desfecho do seu retorno, nos dois sentidos"), falhas);
+    return r;
   }
 
   // The bank's return of each name a copy went under.
@@ -1349,13 +1627,21 @@ class Soak {
     static const QRegularExpression fim(QStringLiteral("Validation finished: (\\d+) errors, (\\d+) warnings"));
     const QRegularExpressionMatch m = fim.match(novo);
     if (m.hasMatch() && m.captured(1) == QLatin1String("0")) {
-      QStringList avisos;
-      for (const QString& l : novo.split(QLatin1Char('\n')))
-        if (l.contains(QLatin1String("Warning"), Qt::CaseInsensitive) ||
-            l.contains(QLatin1String("orphan"), Qt::CaseInsensitive))
-          avisos << l.trimmed();
-      Escrever(QStringLiteral("  avisos da validação (não são falhas): ") +
-               (avisos.isEmpty() ? saida.simplified() : avisos.join(QStringLiteral("; "))));
+      // Warnings pass only when each one is of orphan back versions.
+      static const QRegularExpression orfas(QStringLiteral("orphan\\s*back\\s*-?\\s*versions?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+      QStringList avisos, outros;
+      for (const QString& l : novo.split(QLatin1Char('\n'))) {
+        if (!l.contains(QLatin1String("Warning"), Qt::CaseInsensitive)) continue;
+        avisos << l.trimmed();
+        if (!orfas.match(l).hasMatch()) outros << QStringLiteral("log: ") + l.trimmed();
+      }
+      if (avisos.isEmpty() && m.captured(2) != QLatin1String("0"))
+        outros << QStringLiteral("%1 aviso(s) sem descrição no log do servidor: %2").arg(m.captured(2), saida.simplified());
+      if (!outros.isEmpty()) return outros;
+      if (!avisos.isEmpty() || !saida.isEmpty())
+        Escrever(QStringLiteral("  avisos da validação (versões antigas órfãs, não são falhas): ") +
+                 (avisos.isEmpty() ? saida.simplified() : avisos.join(QStringLiteral("; "))));
       return {};
     }
     QStringList r = saida.isEmpty() ? QStringList{QStringLiteral("gfix terminou com código %1").arg(gfix.exitCode())}
@@ -1386,11 +1672,14 @@ class Soak {
   QList<ArquivoRetorno> fila_;              // returns waiting for a station, damaged copies first
   QList<ArquivoRetorno> filaCopias_;        // the same returns under other names
   QList<ArquivoRetorno> danificados_;
-  QMap<int, QString> saidasRetorno_;        // what the processings of each bank return printed
+  QMap<int, QStringList> recusasRetorno_;   // the whole refusals the processings of each bank return printed
   QSet<int> pareados_;  // the bank returns a pair has processed
   int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
-  int exportadas_ = 0, processados_ = 0, mortes_ = 0, quebradas_ = 0, baixasDaRodada_ = 0;
+  QMap<QString, int> recusas_, vazias_;
+  int mortes_ = 0, quebradas_ = 0, repetidos_ = 0, danificadasRecusadas_ = 0;
+  int retornoInicial_ = 0, loteInicial_ = 0;  // the test data's own rows come before
+  Trabalho rodada_;                           // the work committed by the end of the run
   QStringList textosBrutos_, presas_, falhasEstacao_, exportacaoFinal_;
 };
 
