@@ -205,12 +205,12 @@ void TfrmPrincipal::MontarJanela() {
                                    QStyle::SP_DirHomeIcon, &TfrmPrincipal::btContasFilialClick),
                          NovoBotao(QStringLiteral("btEnvio"), QStringLiteral("&Envio"), QStyle::SP_ArrowUp,
                                    &TfrmPrincipal::btEnvioClick),
-                         NovoBotao(QStringLiteral("btRetorno"), QStringLiteral("&Retorno"), QStyle::SP_ArrowDown,
-                                   &TfrmPrincipal::btRetornoClick),
-                         NovoBotao(QStringLiteral("btBoletos"), QStringLiteral("&Boletos"), QStyle::SP_FileIcon,
-                                   &TfrmPrincipal::btBoletosClick),
-                         NovoBotao(QStringLiteral("btSair"), QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton,
-                                   &TfrmPrincipal::btSairClick)})
+                         NovoBotao(QStringLiteral("btRetorno"), QStringLiteral("&Retorno"),
+                                   QStyle::SP_ArrowDown, &TfrmPrincipal::btRetornoClick),
+                         NovoBotao(QStringLiteral("btBoletos"), QStringLiteral("&Boletos"),
+                                   QStyle::SP_FileIcon, &TfrmPrincipal::btBoletosClick),
+                         NovoBotao(QStringLiteral("btSair"), QStringLiteral("&Sair"),
+                                   QStyle::SP_DialogCloseButton, &TfrmPrincipal::btSairClick)})
     linha->addWidget(b);
   raiz->addWidget(cabecalho);
 

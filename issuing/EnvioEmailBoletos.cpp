@@ -136,11 +136,13 @@ TFalhaEmail DescreverFalhaEmail(const std::exception& falha) {
     case C::ServiceUnavailable:
       return {QStringLiteral("o servidor de email não está atendendo no momento") + codigo, true};
     case C::Refused:
-      return {QStringLiteral("o servidor de email recusou a mensagem ou um dos destinatários") + codigo, false};
+      return {QStringLiteral("o servidor de email recusou a mensagem ou um dos destinatários") + codigo,
+              false};
     case C::Connection:
-      return {QStringLiteral("não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta "
-                             "errados)"),
-              true};
+      return {
+          QStringLiteral("não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta "
+                         "errados)"),
+          true};
     case C::Timeout:
       return {QStringLiteral("o servidor de email não respondeu a tempo"), true};
     case C::Invalid:
@@ -337,9 +339,10 @@ QString TEnvioEmailBoletos::CabecalhoInseguro(const QString& assunto, const QStr
   const QString onde = noAssunto && noAnexo ? QStringLiteral("no assunto e no nome do anexo")
                        : noAssunto          ? QStringLiteral("no assunto")
                                             : QStringLiteral("no nome do anexo");
-  return (TemCaractereDeControle(nome) ? QStringLiteral("o nome do cliente tem quebra de linha ou caractere de "
-                                                        "controle e não pode ir ")
-                                       : QStringLiteral("há quebra de linha ou caractere de controle ")) +
+  return (TemCaractereDeControle(nome)
+              ? QStringLiteral("o nome do cliente tem quebra de linha ou caractere de "
+                               "controle e não pode ir ")
+              : QStringLiteral("há quebra de linha ou caractere de controle ")) +
          onde + QStringLiteral("; corrija o cadastro.");
 }
 
@@ -446,8 +449,8 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
   } else if (!interrupcao_.isEmpty()) {
     NaoEnviado(boleto, nome, MotivoInterrupcao());
   } else if (!inseguro.isEmpty()) {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(nome) + QStringLiteral(": ") +
-            inseguro,
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(nome) +
+            QStringLiteral(": ") + inseguro,
         TTipoLogEmail::Erro);
     NaoEnviado(boleto, nome, inseguro);
   } else {
@@ -522,8 +525,8 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
     NaoEnviado(boleto, e.NomeCliente, inseguro, boletos);
   } else {
     const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + Visivel(e.NomeCliente) + QStringLiteral(" (") + endereco +
-            QStringLiteral(")."),
+    Log(boleto + QStringLiteral(". Enviando email para ") + Visivel(e.NomeCliente) + QStringLiteral(" (") +
+            endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
     QString motivo;
     if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {

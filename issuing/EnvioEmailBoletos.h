@@ -186,11 +186,11 @@ class TEnvioEmailBoletos {
   bool FOrdemNomeArq = false;
   bool FClienteNomeArq = false;
   QString FCaminhoBoleto;
-  QStringList naoEnviados_;   // the summary's lines: receivables not mailed, and why
-  QStringList enviadosLog_;   // the summary's lines: what was sent, to whom
-  int enviados_ = 0;          // messages the server took for the clients
-  int boletosEnviados_ = 0;   // boletos in those messages
+  QStringList naoEnviados_;  // the summary's lines: receivables not mailed, and why
+  QStringList enviadosLog_;  // the summary's lines: what was sent, to whom
+  int enviados_ = 0;         // messages the server took for the clients
+  int boletosEnviados_ = 0;  // boletos in those messages
   int boletosNaoEnviados_ = 0;
-  QString interrupcao_;       // the server's failure that stopped the sending, or empty
+  QString interrupcao_;           // the server's failure that stopped the sending, or empty
   bool falhaDoServidor_ = false;  // the last failure came through the mail component's OnMailException
 };

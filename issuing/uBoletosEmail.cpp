@@ -80,6 +80,14 @@ QByteArray NomeChave(const QByteArray& linha) {
   return igual < 0 ? QByteArray() : t.left(igual).trimmed();
 }
 
+// The line the panel logs for a failure of the mail server: its cause as a
+// sentence of its own.
+QString ErroDeEmail(const std::exception& e) {
+  QString causa = DescreverFalhaEmail(e).Causa;
+  if (!causa.isEmpty()) causa[0] = causa[0].toUpper();
+  return QStringLiteral("Erro ao enviar email. ") + causa + QLatin1Char('.');
+}
+
 bool Sim(const QString& valor) {
   return valor == QLatin1String("S");
 }
@@ -314,9 +322,7 @@ void TConfigEmailBoletos::Executar(const std::function<void()>& acao) {
     acao();
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
-    const QString texto = falhaDeEmail_ ? QStringLiteral("Erro ao enviar email. ") + DescreverFalhaEmail(e).Causa +
-                                              QLatin1Char('.')
-                                        : QString::fromUtf8(e.what());
+    const QString texto = falhaDeEmail_ ? ErroDeEmail(e) : QString::fromUtf8(e.what());
     Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro), texto);
   }
 }
@@ -617,8 +623,7 @@ void TConfigEmailBoletos::BolMailMailException(const std::exception& e) {
   // and the protocol step: kept for whoever looks into the failure. It never
   // holds the password.
   qWarning("Falha no envio de email de boleto: %s", e.what());
-  AdicionarMensagem(QStringLiteral("Erro ao enviar email. ") + DescreverFalhaEmail(e).Causa + QLatin1Char('.'),
-                    TTipoLogEmail::Erro);
+  AdicionarMensagem(ErroDeEmail(e), TTipoLogEmail::Erro);
 }
 
 void TConfigEmailBoletos::MostrarResumo(const QString& resumo) {
@@ -627,10 +632,11 @@ void TConfigEmailBoletos::MostrarResumo(const QString& resumo) {
     const QString conta =
         conta_ && conta_->COD_CC ? QStringLiteral(", conta de cobrança %1").arg(*conta_->COD_CC) : QString();
     QFile f(ArquivoResumo);
-    const QByteArray registro = (QStringLiteral("=== Envio de emails de boletos em ") +
-                                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
-                                 conta + QStringLiteral(" ===\n") + resumo + QStringLiteral("\n\n"))
-                                    .toUtf8();
+    const QByteArray registro =
+        (QStringLiteral("=== Envio de emails de boletos em ") +
+         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + conta +
+         QStringLiteral(" ===\n") + resumo + QStringLiteral("\n\n"))
+            .toUtf8();
     if (QDir().mkpath(QFileInfo(ArquivoResumo).absolutePath()) &&
         f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(registro) == registro.size())
       guardado = QStringLiteral("Este resumo foi guardado em ") + QDir::toNativeSeparators(ArquivoResumo) +

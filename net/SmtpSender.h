@@ -57,7 +57,7 @@ enum class SmtpFailureCause {
   Refused,                // the sender, a recipient or the message refused
   Connection,             // not reached: name not resolved, connection refused or lost
   Timeout,
-  Invalid,                // refused before connecting (line break in a header, bad host or port)
+  Invalid,  // refused before connecting (line break in a header, bad host or port)
   Other,
 };
 SmtpFailureCause SmtpCause(const NetError& error);

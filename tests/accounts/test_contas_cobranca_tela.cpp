@@ -820,17 +820,21 @@ TEST_F(TelaContas, RatesBeyondWhatASiteUsesAskBeforeSaving) {
     const char* pergunta;  // empty: saved without a question
   } casos[] = {
       {"1", "20", ""},
-      {"1234.5", "2", "A conta tem juros de 1.234,50 % ao dia (o usual fica abaixo de 1,00 % ao dia). Esses "
-                      "valores vão para todos os boletos da conta. Deseja gravar assim mesmo?"},
-      {"0.33", "20.01", "A conta tem multa de 20,01 % (o usual fica abaixo de 20,00 %). Esses valores vão para "
-                        "todos os boletos da conta. Deseja gravar assim mesmo?"},
-      {"1.01", "25", "A conta tem juros de 1,01 % ao dia (o usual fica abaixo de 1,00 % ao dia) e multa de "
-                     "25,00 % (o usual fica abaixo de 20,00 %). Esses valores vão para todos os boletos da "
-                     "conta. Deseja gravar assim mesmo?"},
+      {"1234.5", "2",
+       "A conta tem juros de 1.234,50 % ao dia (o usual fica abaixo de 1,00 % ao dia). Esses "
+       "valores vão para todos os boletos da conta. Deseja gravar assim mesmo?"},
+      {"0.33", "20.01",
+       "A conta tem multa de 20,01 % (o usual fica abaixo de 20,00 %). Esses valores vão para "
+       "todos os boletos da conta. Deseja gravar assim mesmo?"},
+      {"1.01", "25",
+       "A conta tem juros de 1,01 % ao dia (o usual fica abaixo de 1,00 % ao dia) e multa de "
+       "25,00 % (o usual fica abaixo de 20,00 %). Esses valores vão para todos os boletos da "
+       "conta. Deseja gravar assim mesmo?"},
   };
   auto gravado = [&] {
-    return Linhas("SELECT CAST(JUROS_CC AS NUMERIC(15,2)), CAST(MULTA_CC AS NUMERIC(15,2)) FROM "
-                  "CONTAS_COBRANCA WHERE COD_CC = 2")
+    return Linhas(
+               "SELECT CAST(JUROS_CC AS NUMERIC(15,2)), CAST(MULTA_CC AS NUMERIC(15,2)) FROM "
+               "CONTAS_COBRANCA WHERE COD_CC = 2")
         .value(0);
   };
   for (const auto& c : casos) {

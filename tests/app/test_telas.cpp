@@ -10,19 +10,19 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
-#include <QTest>
-#include <QTreeView>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QTemporaryDir>
+#include <QFileDialog>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <functional>
 
 #include "accounts/uPadraoExportacao.h"

@@ -75,11 +75,12 @@ TEST_F(DPrincIniTest, MissingParametrosIniEndsTheProgramWithoutConnecting) {
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Falha ao carregar as configurações");
   // The administrator learns where the file was looked for, and how to make
   // it from the installed example.
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
-            "Arquivo de configurações não encontrado. Locais procurados:\n" + inst_.Parametros() +
-                "\n\nPara configurar, copie o exemplo instalado com o programa e ajuste nele os bancos de dados "
-                "do ERP (seção [Paths]):\nsudo cp /etc/cobranca/Parametros.ini.exemplo "
-                "/etc/cobranca/Parametros.ini");
+  EXPECT_EQ(
+      mensagens_.Mostradas()[0].Texto,
+      "Arquivo de configurações não encontrado. Locais procurados:\n" + inst_.Parametros() +
+          "\n\nPara configurar, copie o exemplo instalado com o programa e ajuste nele os bancos de dados "
+          "do ERP (seção [Paths]):\nsudo cp /etc/cobranca/Parametros.ini.exemplo "
+          "/etc/cobranca/Parametros.ini");
   EXPECT_EQ(encerramentos_, 1);
   EXPECT_FALSE(dm->sqlCon().Connected());
   EXPECT_FALSE(dm->sqlConAcesso().Connected());

@@ -774,18 +774,18 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
   EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
   EXPECT_EQ(Enviado(11), "null");
   EXPECT_EQ(passos_, 1);  // the representative's message makes no step
-  EXPECT_EQ(
-      log_.mid(2),
-      (QStringList{"Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
-                   "(carlos@example.com).",
-                   "Msg: Email enviado com sucesso para carlos@example.com",
-                   "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
-                   "Email não cadastrado.",
-                   "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
-                   "Preposta. Email não cadastrado.",
-                   "Erro: Resumo: 1 boleto(s) enviado(s) em 1 email(s); 1 boleto(s) não enviado(s).",
-                   "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com).",
-                   "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado."}));
+  EXPECT_EQ(log_.mid(2),
+            (QStringList{
+                "Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
+                "(carlos@example.com).",
+                "Msg: Email enviado com sucesso para carlos@example.com",
+                "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
+                "Email não cadastrado.",
+                "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
+                "Preposta. Email não cadastrado.",
+                "Erro: Resumo: 1 boleto(s) enviado(s) em 1 email(s); 1 boleto(s) não enviado(s).",
+                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com).",
+                "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado."}));
 
   // With a contact department set, its first contact alone; without such a
   // contact, the client's address alone (flagged contacts not added).
@@ -984,17 +984,19 @@ TEST_F(EnvioEmail, DestinatarioRecusadoPulaSoAquelaMensagem) {
   ASSERT_GE(linhas.size(), 4);
   EXPECT_EQ(linhas[2],
             "Boleto: 000102-A/1. Enviando email para Maria da Graça Müller (recusado@example.com).");
-  EXPECT_EQ(linhas[3],
-            "Erro ao enviar email. o servidor de email recusou a mensagem ou um dos destinatários (código 550 "
-            "do servidor).");
-  EXPECT_EQ(log_.mid(5), (QStringList{"Erro: Resumo: 2 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não "
-                                      "enviado(s).",
-                                      "Msg: Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).",
-                                      "Msg: Enviado: Boleto: 000103-A/2, Maria da Graça Müller "
-                                      "(maria@example.com).",
-                                      "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: o servidor "
-                                      "de email recusou a mensagem ou um dos destinatários (código 550 do "
-                                      "servidor)."}));
+  EXPECT_EQ(
+      linhas[3],
+      "Erro ao enviar email. O servidor de email recusou a mensagem ou um dos destinatários (código 550 "
+      "do servidor).");
+  EXPECT_EQ(log_.mid(5),
+            (QStringList{"Erro: Resumo: 2 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não "
+                         "enviado(s).",
+                         "Msg: Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).",
+                         "Msg: Enviado: Boleto: 000103-A/2, Maria da Graça Müller "
+                         "(maria@example.com).",
+                         "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: o servidor "
+                         "de email recusou a mensagem ou um dos destinatários (código 550 do "
+                         "servidor)."}));
 }
 
 TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
@@ -1091,7 +1093,8 @@ QString TextoResumo(TConfigEmailBoletos& painel) {
 // account's or the parameters' settings; and each way such a server refuses.
 // What the clerk sees (the panel's log and the summary window, in Portuguese,
 // without the mail library's English and without the password) and what was
-// sent by then (the server's messages, the stamps).
+// sent by then (the server's messages, the stamps); each case one message per
+// boleto and grouped per client.
 TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
   Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 2)});
@@ -1103,7 +1106,8 @@ TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
   enum Seguranca { Nenhuma, StartTls, Implicita };
   const QString certificado = QStringLiteral(
       "o certificado do servidor de email não é confiável nesta estação (autoridade certificadora "
-      "desconhecida, certificado vencido ou de outro servidor); se a empresa usa autoridade própria, ela deve "
+      "desconhecida, certificado vencido ou de outro servidor); se a empresa usa autoridade própria, ela "
+      "deve "
       "ser instalada nos certificados do sistema");
   const struct Caso {
     const char* nome;
@@ -1127,88 +1131,101 @@ TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
       {"certificado de autoridade desconhecida, SSL", Implicita, true, "S", "N", usuario, senha, false,
        certificado},
   };
-  for (const Caso& c : casos) {
-    SCOPED_TRACE(c.nome);
-    nettest::TempDir dir;
-    nettest::SmtpServerOptions o;
-    if (c.servidor != Nenhuma) {
-      o.cert = pki.serverCert;
-      o.key = pki.serverKey;
-      o.implicitTls = c.servidor == Implicita;
-      o.user = usuario;
-      o.password = senha;
-    }
-    nettest::SmtpTestServer servidor(dir.Path(), o);
-    inst_.Erp().Exec("DELETE FROM PARAM WHERE GRUPO_PA = 'SMTP_COBRANCA_BOLETO'");
-    inst_.Erp().Exec("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = NULL");
-    conta_ = ContaTeste();
-    const QString porta = QString::number(servidor.Port());
-    if (c.daConta) {
-      conta_.EMAIL_HOST_CC = "127.0.0.1";
-      conta_.EMAIL_USUARIO_CC = c.usuario;
-      conta_.EMAIL_SENHA_CC = c.senha;
-      conta_.EMAIL_REMETENTE_CC = "cobranca@acme.com.br";
-      conta_.EMAIL_NOME_REMETENTE_CC = "ACME";
-      conta_.EMAIL_SSL_CC = c.ssl;
-      conta_.EMAIL_TSL_CC = c.tsl;
-      conta_.EMAIL_PORTA_CC = porta;
-    } else {
-      const QString g = "SMTP_COBRANCA_BOLETO";
-      Parametro(g, "HOST", "127.0.0.1");
-      Parametro(g, "USUARIO", c.usuario);
-      Parametro(g, "SENHA", c.senha);
-      Parametro(g, "EMAIL_REMETENTE", "cobranca@acme.com.br");
-      Parametro(g, "NOME_REMETENTE", "ACME");
-      Parametro(g, "SSL", c.ssl);
-      Parametro(g, "TSL", c.tsl);
-      Parametro(g, "PORTA", porta);
-    }
-    painel_->SetConta(conta_);
-    painel_->BolMail().CaFile = c.autoridadeConhecida ? pki.caCert.string() : std::string();
-    painel_->pfConfigEmailShow();
-    painel_->btnOK()->click();
-
-    const auto mails = servidor.Messages();
-    const QString log = painel_->reMens()->toPlainText();
-    const QString resumo = TextoResumo(*painel_);
-    EXPECT_TRUE(mensagens_.Mostradas().empty());
-    if (c.causa.isEmpty()) {
-      ASSERT_EQ(mails.size(), 2u);
-      for (const auto& m : mails) {
-        EXPECT_EQ(m.authUser, usuario);
-        EXPECT_EQ(m.mailFrom, "cobranca@acme.com.br");
+  for (const Caso& c : casos)
+    for (const bool agrupado : {false, true}) {
+      SCOPED_TRACE(c.nome + std::string(agrupado ? ", agrupados por cliente" : ", um por boleto"));
+      const QString b1 = agrupado ? "000101/1" : "000101-A/1";
+      const QString b2 = agrupado ? "000102/1" : "000102-A/1";
+      nettest::TempDir dir;
+      nettest::SmtpServerOptions o;
+      if (c.servidor != Nenhuma) {
+        o.cert = pki.serverCert;
+        o.key = pki.serverKey;
+        o.implicitTls = c.servidor == Implicita;
+        o.user = usuario;
+        o.password = senha;
       }
-      EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
-      EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
-      EXPECT_EQ(resumo, "Resumo: 2 boleto(s) enviado(s) em 2 email(s).\n"
-                        "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
-                        "Enviado: Boleto: 000102-A/1, Maria da Graça Müller (maria@example.com).");
-    } else {
-      EXPECT_TRUE(mails.empty());
-      EXPECT_EQ(Enviado(1), "null");
-      EXPECT_EQ(Enviado(3), "null");
-      EXPECT_EQ(log.split('\n').mid(0, 3),
-                (QStringList{"Boleto: 000101-A/1. Enviando email para José Conceição (jose@example.com).",
-                             "Erro ao enviar email. " + c.causa + ".",
-                             "Envio interrompido: " + c.causa + ". Os boletos seguintes não serão enviados."}));
-      EXPECT_EQ(resumo, "Resumo: 0 boleto(s) enviado(s) em 0 email(s); 2 boleto(s) não enviado(s).\n"
-                        "Não enviado: Boleto: 000101-A/1, José Conceição: " +
-                            c.causa +
-                            ".\n"
-                            "Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: envio interrompido pela "
-                            "falha do servidor de email (" +
-                            c.causa + ").");
-      for (const char* ingles : {"failed", "denied", "rror", "uthentication", "verif", "Mailbox", "peer"})
-        EXPECT_FALSE(log.contains(ingles) || resumo.contains(ingles)) << ingles;
+      nettest::SmtpTestServer servidor(dir.Path(), o);
+      inst_.Erp().Exec("DELETE FROM PARAM WHERE GRUPO_PA = 'SMTP_COBRANCA_BOLETO'");
+      inst_.Erp().Exec("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = NULL");
+      conta_ = ContaTeste();
+      const QString porta = QString::number(servidor.Port());
+      if (c.daConta) {
+        conta_.EMAIL_HOST_CC = "127.0.0.1";
+        conta_.EMAIL_USUARIO_CC = c.usuario;
+        conta_.EMAIL_SENHA_CC = c.senha;
+        conta_.EMAIL_REMETENTE_CC = "cobranca@acme.com.br";
+        conta_.EMAIL_NOME_REMETENTE_CC = "ACME";
+        conta_.EMAIL_SSL_CC = c.ssl;
+        conta_.EMAIL_TSL_CC = c.tsl;
+        conta_.EMAIL_PORTA_CC = porta;
+      } else {
+        const QString g = "SMTP_COBRANCA_BOLETO";
+        Parametro(g, "HOST", "127.0.0.1");
+        Parametro(g, "USUARIO", c.usuario);
+        Parametro(g, "SENHA", c.senha);
+        Parametro(g, "EMAIL_REMETENTE", "cobranca@acme.com.br");
+        Parametro(g, "NOME_REMETENTE", "ACME");
+        Parametro(g, "SSL", c.ssl);
+        Parametro(g, "TSL", c.tsl);
+        Parametro(g, "PORTA", porta);
+      }
+      painel_->SetConta(conta_);
+      painel_->BolMail().CaFile = c.autoridadeConhecida ? pki.caCert.string() : std::string();
+      painel_->pfConfigEmailShow();
+      if (painel_->chkEnviarBoletosClienteAgrupados()->isChecked() != agrupado)
+        painel_->chkEnviarBoletosClienteAgrupados()->click();
+      painel_->btnOK()->click();
+
+      const auto mails = servidor.Messages();
+      const QString log = painel_->reMens()->toPlainText();
+      const QString resumo = TextoResumo(*painel_);
+      EXPECT_TRUE(mensagens_.Mostradas().empty());
+      if (c.causa.isEmpty()) {
+        ASSERT_EQ(mails.size(), 2u);
+        for (const auto& m : mails) {
+          EXPECT_EQ(m.authUser, usuario);
+          EXPECT_EQ(m.mailFrom, "cobranca@acme.com.br");
+        }
+        EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
+        EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
+        EXPECT_EQ(resumo,
+                  "Resumo: 2 boleto(s) enviado(s) em 2 email(s).\n"
+                  "Enviado: Boleto: " +
+                      b1 +
+                      ", José Conceição (jose@example.com).\n"
+                      "Enviado: Boleto: " +
+                      b2 + ", Maria da Graça Müller (maria@example.com).");
+      } else {
+        EXPECT_TRUE(mails.empty());
+        EXPECT_EQ(Enviado(1), "null");
+        EXPECT_EQ(Enviado(3), "null");
+        EXPECT_EQ(
+            log.split('\n').mid(0, 3),
+            (QStringList{"Boleto: " + b1 + ". Enviando email para José Conceição (jose@example.com).",
+                         "Erro ao enviar email. " + c.causa.left(1).toUpper() + c.causa.mid(1) + ".",
+                         "Envio interrompido: " + c.causa + ". Os boletos seguintes não serão enviados."}));
+        EXPECT_EQ(resumo,
+                  "Resumo: 0 boleto(s) enviado(s) em 0 email(s); 2 boleto(s) não enviado(s).\n"
+                  "Não enviado: Boleto: " +
+                      b1 + ", José Conceição: " + c.causa +
+                      ".\n"
+                      "Não enviado: Boleto: " +
+                      b2 +
+                      ", Maria da Graça Müller: envio interrompido pela "
+                      "falha do servidor de email (" +
+                      c.causa + ").");
+        for (const char* ingles : {"failed", "denied", "rror", "uthentication", "verif", "Mailbox", "peer"})
+          EXPECT_FALSE(log.contains(ingles) || resumo.contains(ingles)) << ingles;
+      }
+      EXPECT_TRUE(log.endsWith(resumo)) << log.toStdString();
+      const QString arquivo = QString::fromUtf8(Ler(painel_->ArquivoResumo));
+      EXPECT_TRUE(arquivo.contains(resumo));
+      for (const QString& texto : {log, resumo, arquivo}) {
+        EXPECT_FALSE(texto.contains(senha));
+        EXPECT_FALSE(texto.contains("senha-errada-123"));
+      }
     }
-    EXPECT_TRUE(log.endsWith(resumo)) << log.toStdString();
-    const QString arquivo = QString::fromUtf8(Ler(painel_->ArquivoResumo));
-    EXPECT_TRUE(arquivo.contains(resumo));
-    for (const QString& texto : {log, resumo, arquivo}) {
-      EXPECT_FALSE(texto.contains(senha));
-      EXPECT_FALSE(texto.contains("senha-errada-123"));
-    }
-  }
 }
 
 // Grouped per client, a client whose name holds a line break (which would go
@@ -1251,7 +1268,8 @@ TEST_F(EnvioEmail, NomeComQuebraDeLinhaNoEnvioAgrupado) {
 // window that wraps and can be enlarged, kept in the summary file.
 TEST_F(EnvioEmail, ServidorCaiNoTerceiroBoleto) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
-  Adicionar({2, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
+  Adicionar(
+      {2, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
   Adicionar({3, "000103", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
   Adicionar({4, "000104", "A", 1, 4, "Indústria São João S/A", "sj@saojoao.example.com", QDate(2024, 4, 4)});
   Adicionar({5, "000105", "A", 1, 5, "Padaria Pão Quente", "", QDate(2024, 4, 5)});

@@ -244,8 +244,9 @@ TEST_F(SmtpTlsTest, WrongPasswordIsAFailure) {
   SmtpTestServer server(dir_.Path(), TlsOptions(false));
   SmtpSettings settings = Secure(server.Port(), SmtpSecurity::StartTls);
   settings.password = "senha-errada-42";
-  EXPECT_EQ(ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Login, {"senha-errada-42", kPassword}),
-            net::SmtpFailureCause::LoginRefused);
+  EXPECT_EQ(
+      ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Login, {"senha-errada-42", kPassword}),
+      net::SmtpFailureCause::LoginRefused);
   EXPECT_TRUE(server.Messages().empty());
 }
 
@@ -307,8 +308,9 @@ TEST_F(SmtpSenderTest, ServerNotListeningIsAConnectionFailure) {
   SmtpSettings settings = Plain(ntohs(a.sin_port));
   settings.user = "alguem";
   settings.password = "segredo-nunca-mostrado";
-  EXPECT_EQ(ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Connection, {"segredo-nunca-mostrado"}),
-            net::SmtpFailureCause::Connection);
+  EXPECT_EQ(
+      ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Connection, {"segredo-nunca-mostrado"}),
+      net::SmtpFailureCause::Connection);
 }
 
 TEST_F(SmtpSenderTest, InvalidServerSettingsAreRefused) {
