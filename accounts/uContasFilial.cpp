@@ -62,8 +62,9 @@ TfrmContasFilial::TfrmContasFilial(TdmPrinc& dm, const TJanelaPrincipal&, QWidge
 
   auto* barra = new QToolBar(painel);
   barra->setObjectName(QStringLiteral("tbFiliais"));
-  btAdicionar_ = Acao(barra, QStringLiteral("Adicionar"), "btAdicionar");
-  btRemover_ = Acao(barra, QStringLiteral("Remover"), "btRemover");
+  // "Re&mover": Alt+R belongs to the main window's "Retorno".
+  btAdicionar_ = Acao(barra, QStringLiteral("&Adicionar"), "btAdicionar");
+  btRemover_ = Acao(barra, QStringLiteral("Re&mover"), "btRemover");
   connect(btAdicionar_, &QToolButton::clicked, this,
           [this] { Executar(&TfrmContasFilial::acAdicionarClick); });
   connect(btRemover_, &QToolButton::clicked, this, [this] { Executar(&TfrmContasFilial::acRemoverClick); });

@@ -242,19 +242,32 @@ void TfrmContasCobranca::MontarTela() {
     tabs->addTab(QString::fromUtf8(aba));
   if (auto* layoutBase = qobject_cast<QVBoxLayout*>(layout())) layoutBase->insertWidget(1, tabs);
 
-  pages = Novo<QStackedWidget>(panelCadastro(), "pages");
+  // The pages sit beside the editing panel, not inside it: the base form
+  // disables the panel outside editing, which would freeze the pages' scroll
+  // bars too, and the groups lower down (e-mail, SMTP) could not be read
+  // before "Alterar". The panel's state goes to each page's contents instead.
+  pages = Novo<QStackedWidget>(this, "pages");
   for (QWidget* pagina : {MontarDados(), MontarOutros(), MontarImpressao(), MontarParametros(),
                           MontarSituacoes(), MontarAvalista()}) {
     auto* rolagem = new QScrollArea(pages);
     rolagem->setObjectName(pagina->objectName() + QStringLiteral("Rolagem"));
     rolagem->setWidgetResizable(true);
     rolagem->setWidget(pagina);
+    pagina->setEnabled(panelCadastro()->isEnabled());
     pages->addWidget(rolagem);
   }
-  auto* painel = new QVBoxLayout(panelCadastro());
-  painel->setContentsMargins(0, 0, 0, 0);
-  painel->addWidget(pages);
+  if (auto* layoutBase = qobject_cast<QVBoxLayout*>(layout())) layoutBase->insertWidget(2, pages, 1);
+  panelCadastro()->hide();
+  panelCadastro()->installEventFilter(this);
   connect(tabs, &QTabBar::currentChanged, pages, &QStackedWidget::setCurrentIndex);
+}
+
+bool TfrmContasCobranca::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == panelCadastro() && evento->type() == QEvent::EnabledChange)
+    for (int i = 0; i < pages->count(); ++i)
+      if (auto* rolagem = qobject_cast<QScrollArea*>(pages->widget(i)); rolagem && rolagem->widget())
+        rolagem->widget()->setEnabled(panelCadastro()->isEnabled());
+  return TfrmCadastroPadrao::eventFilter(objeto, evento);
 }
 
 QWidget* TfrmContasCobranca::MontarDados() {
@@ -1299,6 +1312,43 @@ void TfrmContasCobranca::btDesistirClick() {
   cdsCadastroAfterOpen();
 }
 
+namespace {
+
+// Rates no site uses: 1 % a day is about 30 % a month, and a fine above 20 %
+// is far beyond any contract (the consumer code allows 2 %). Typed by
+// mistake ("1.234,50" for "1,2345"), they would go on every boleto.
+const bol::Money kJurosDiaIncomum = bol::Money::FromUnits(1);
+const bol::Money kMultaIncomum = bol::Money::FromUnits(20);
+
+}  // namespace
+
+bool TfrmContasCobranca::ConfirmarPercentuais() {
+  const TContaCobranca c = TContaCobranca::LerDe(cdsCadastro());
+  QStringList incomuns;
+  QString campo;
+  if (c.JUROS_CC && *c.JUROS_CC > kJurosDiaIncomum) {
+    incomuns << QStringLiteral("juros de %1 % ao dia (o usual fica abaixo de %2 % ao dia)")
+                    .arg(QString::fromStdString(c.JUROS_CC->FormatBR()),
+                         QString::fromStdString(kJurosDiaIncomum.FormatBR()));
+    campo = QStringLiteral("JUROS_CC");
+  }
+  if (c.MULTA_CC && *c.MULTA_CC > kMultaIncomum) {
+    incomuns << QStringLiteral("multa de %1 % (o usual fica abaixo de %2 %)")
+                    .arg(QString::fromStdString(c.MULTA_CC->FormatBR()),
+                         QString::fromStdString(kMultaIncomum.FormatBR()));
+    if (campo.isEmpty()) campo = QStringLiteral("MULTA_CC");
+  }
+  if (incomuns.isEmpty()) return true;
+  if (Mensagens().Perguntar(QStringLiteral("Confirmar percentuais"),
+                            QStringLiteral("A conta tem ") + incomuns.join(QStringLiteral(" e ")) +
+                                QStringLiteral(". Esses valores vão para todos os boletos da conta. "
+                                               "Deseja gravar assim mesmo?")))
+    return true;
+  MostrarPagina(QStringLiteral("Dados"));
+  if (QWidget* controle = controlesCampo_.value(campo)) controle->setFocus();
+  return false;
+}
+
 void TfrmContasCobranca::btGravarClick() {
   tabs->setFocus();
   if (QWidget* foco = QApplication::focusWidget(); foco && isAncestorOf(foco)) foco->clearFocus();
@@ -1318,6 +1368,7 @@ void TfrmContasCobranca::btGravarClick() {
     }
     throw EDatabaseError(recusa->Mensagem);
   }
+  if (!ConfirmarPercentuais()) return;
 
   for (TVTClientDataSet* ds : {cdsParametros_, cdsSituacoesDuplicatas_, cdsSituacoesCarteiras_, cdsContas_})
     if (ds->Active()) ds->CheckBrowseMode();

@@ -255,7 +255,13 @@ class TfrmContasCobranca : public TfrmCadastroPadrao {
   QLineEdit* edEnderCidade = nullptr;
   QComboBox* cbEnderUf = nullptr;
 
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
  private:
+  // A daily interest or a fine beyond what a site uses asks before saving;
+  // false when the user keeps editing.
+  bool ConfirmarPercentuais();
   void MontarTela();
   QWidget* MontarDados();
   QWidget* MontarOutros();

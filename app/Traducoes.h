@@ -16,6 +16,7 @@ void PrepararLocalidade();
 
 // Makes pt_BR the default locale (dates and numbers that Qt writes itself,
 // such as the file dialogs' "15/12/2026") and installs the translations into
-// `app` (they live as long as it); false when they are not installed on the
-// machine, and the texts stay in English.
+// `app` (they live as long as it): Debian's, and the program's own for the
+// texts Debian's lacks (the file dialogs' types, "Pasta"); false when
+// Debian's are not installed on the machine, and most texts stay in English.
 bool InstalarTraducoesQt(QCoreApplication& app);

@@ -197,19 +197,20 @@ void TfrmPrincipal::MontarJanela() {
   marca->addStretch();
   linha->addLayout(marca);
   linha->addStretch();
-  // Tool buttons with the platform style's standard icons.
-  for (QToolButton* b : {NovoBotao(QStringLiteral("btContasCobranca"), QStringLiteral("Contas Cobrança"),
+  // Tool buttons with the platform style's standard icons, each with its
+  // accelerator (Alt and the underlined letter).
+  for (QToolButton* b : {NovoBotao(QStringLiteral("btContasCobranca"), QStringLiteral("Contas &Cobrança"),
                                    QStyle::SP_FileDialogDetailedView, &TfrmPrincipal::btContasCobrancaClick),
-                         NovoBotao(QStringLiteral("btContasFilial"), QStringLiteral("Contas Filial"),
+                         NovoBotao(QStringLiteral("btContasFilial"), QStringLiteral("Contas &Filial"),
                                    QStyle::SP_DirHomeIcon, &TfrmPrincipal::btContasFilialClick),
-                         NovoBotao(QStringLiteral("btEnvio"), QStringLiteral("Envio"), QStyle::SP_ArrowUp,
+                         NovoBotao(QStringLiteral("btEnvio"), QStringLiteral("&Envio"), QStyle::SP_ArrowUp,
                                    &TfrmPrincipal::btEnvioClick),
-                         NovoBotao(QStringLiteral("btRetorno"), QStringLiteral("Retorno"), QStyle::SP_ArrowDown,
-                                   &TfrmPrincipal::btRetornoClick),
-                         NovoBotao(QStringLiteral("btBoletos"), QStringLiteral("Boletos"), QStyle::SP_FileIcon,
-                                   &TfrmPrincipal::btBoletosClick),
-                         NovoBotao(QStringLiteral("btSair"), QStringLiteral("Sair"), QStyle::SP_DialogCloseButton,
-                                   &TfrmPrincipal::btSairClick)})
+                         NovoBotao(QStringLiteral("btRetorno"), QStringLiteral("&Retorno"),
+                                   QStyle::SP_ArrowDown, &TfrmPrincipal::btRetornoClick),
+                         NovoBotao(QStringLiteral("btBoletos"), QStringLiteral("&Boletos"),
+                                   QStyle::SP_FileIcon, &TfrmPrincipal::btBoletosClick),
+                         NovoBotao(QStringLiteral("btSair"), QStringLiteral("&Sair"),
+                                   QStyle::SP_DialogCloseButton, &TfrmPrincipal::btSairClick)})
     linha->addWidget(b);
   raiz->addWidget(cabecalho);
 

@@ -178,9 +178,13 @@ QString TdmPrinc::ArquivoParametros() {
 void TdmPrinc::CarregarConfiguracoes() {
   const QString arquivo = ArquivoParametros();
   if (!QFile::exists(arquivo))
-    Encerrar(QStringLiteral("Falha ao carregar as configurações"),
-             QStringLiteral("Arquivo de configurações não encontrado. Locais procurados:\n") +
-                 QDir::toNativeSeparators(LocaisParametros().join(QLatin1Char('\n'))));
+    Encerrar(
+        QStringLiteral("Falha ao carregar as configurações"),
+        QStringLiteral("Arquivo de configurações não encontrado. Locais procurados:\n") +
+            QDir::toNativeSeparators(LocaisParametros().join(QLatin1Char('\n'))) +
+            QStringLiteral("\n\nPara configurar, copie o exemplo instalado com o programa e ajuste nele os "
+                           "bancos de dados do ERP (seção [Paths]):\n"
+                           "sudo cp /etc/cobranca/Parametros.ini.exemplo /etc/cobranca/Parametros.ini"));
   TIniFile ini;
   try {
     ini = TIniFile::Ler(arquivo);

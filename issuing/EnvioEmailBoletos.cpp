@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "boleto/BolBoleto.h"
@@ -14,6 +15,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "net/Mime.h"
+#include "net/SmtpSender.h"
 
 namespace {
 
@@ -60,6 +62,25 @@ QString Data(const QDateTime& d) {
   return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+// A text with a line break or another control character: it cannot be
+// written into a message's header.
+bool TemCaractereDeControle(const QString& texto) {
+  return std::any_of(texto.begin(), texto.end(),
+                     [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+}
+
+// A name as a log line shows it: its line breaks and control characters made
+// visible instead of breaking the line.
+QString Visivel(QString texto) {
+  for (QChar& c : texto)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0x21B5);  // ↵
+  return texto;
+}
+
+QString QuantosBoletos(int boletos) {
+  return boletos > 1 ? QStringLiteral(" (%1 boletos)").arg(boletos) : QString();
+}
+
 bol::TBolLinhas ParaLinhas(const QStringList& lista) {
   bol::TBolLinhas linhas;
   linhas.reserve(lista.size());
@@ -80,6 +101,58 @@ QStringList DividirDestinatarios(const QString& destinatarios) {
     if (!t.isEmpty()) itens << t;
   }
   return itens;
+}
+
+TFalhaEmail DescreverFalhaEmail(const std::exception& falha) {
+  const auto* erro = dynamic_cast<const net::NetError*>(&falha);
+  // The mail component's own refusals (a port that is not a number) are
+  // about the settings, the same for every message; their text is ours.
+  if (!erro) return {QString::fromUtf8(falha.what()), true};
+  const long resposta = erro->ResponseCode();
+  const QString codigo = resposta > 0 ? QStringLiteral(" (código %1 do servidor)").arg(resposta) : QString();
+  using C = net::SmtpFailureCause;
+  switch (net::SmtpCause(*erro)) {
+    case C::StartTlsNotOffered:
+      return {QStringLiteral("o servidor de email não oferece conexão segura (STARTTLS), que a opção TSL "
+                             "exige; confira com o provedor a porta e a segurança (SSL na porta 465 ou TSL "
+                             "na porta 587)"),
+              true};
+    case C::CertificateNotTrusted:
+      return {QStringLiteral("o certificado do servidor de email não é confiável nesta estação (autoridade "
+                             "certificadora desconhecida, certificado vencido ou de outro servidor); se a "
+                             "empresa usa autoridade própria, ela deve ser instalada nos certificados do "
+                             "sistema"),
+              true};
+    case C::TlsHandshake:
+      return {QStringLiteral("não foi possível estabelecer a conexão segura (TLS) com o servidor de email; "
+                             "confira a porta e as opções SSL e TSL"),
+              true};
+    case C::LoginRefused:
+      return {QStringLiteral("o servidor de email recusou o usuário ou a senha") + codigo, true};
+    case C::LoginRequired:
+      return {QStringLiteral("o servidor de email exige usuário e senha, e nenhum usuário foi informado") +
+                  codigo,
+              true};
+    case C::ServiceUnavailable:
+      return {QStringLiteral("o servidor de email não está atendendo no momento") + codigo, true};
+    case C::Refused:
+      return {QStringLiteral("o servidor de email recusou a mensagem ou um dos destinatários") + codigo,
+              false};
+    case C::Connection:
+      return {
+          QStringLiteral("não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta "
+                         "errados)"),
+          true};
+    case C::Timeout:
+      return {QStringLiteral("o servidor de email não respondeu a tempo"), true};
+    case C::Invalid:
+      // Written by the mail layer in Portuguese: the settings (server, user,
+      // sender) as every message would meet them.
+      return {QString::fromUtf8(falha.what()), true};
+    case C::Other:
+      break;
+  }
+  return {QStringLiteral("falha na comunicação com o servidor de email") + codigo, true};
 }
 
 TEnvioEmailBoletos::TEnvioEmailBoletos(TdmPrinc& dm, TVTClientDataSet& listagem, bol::TBolBoleto& boleto)
@@ -134,6 +207,21 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
     }
   } fim{FimProgresso};
 
+  // The failures of the mail server are told apart from those of the PDF by
+  // the mail component's own report of them.
+  struct Vigia {
+    bol::TBolMail* mail;
+    std::function<void(const std::exception&)> anterior;
+    ~Vigia() {
+      if (mail) mail->OnMailException = anterior;
+    }
+  } vigia{boleto_.MAIL(), boleto_.MAIL() ? boleto_.MAIL()->OnMailException : nullptr};
+  if (vigia.mail)
+    vigia.mail->OnMailException = [this, anterior = vigia.anterior](const std::exception& e) {
+      falhaDoServidor_ = true;
+      if (anterior) anterior(e);
+    };
+
   listagem_.SaveBookmark();
   listagem_.First();
   if (ConfigurarBoleto) ConfigurarBoleto();
@@ -153,7 +241,11 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
     listagem_.SetIndexFieldNames(QStringLiteral("CLIENTE_DP;FILIAL_DP;NUM_DP;ORD_DP"));
 
   naoEnviados_.clear();
+  enviadosLog_.clear();
   enviados_ = 0;
+  boletosEnviados_ = 0;
+  boletosNaoEnviados_ = 0;
+  interrupcao_.clear();
   QString ultimaChave = QStringLiteral("**");
   QString destinatarios;
   boleto_.ListadeBoletos().Clear();
@@ -219,9 +311,59 @@ QStringList TEnvioEmailBoletos::EnderecosValidos(const QString& destinatarios, c
   return validos;
 }
 
-void TEnvioEmailBoletos::NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo) {
-  naoEnviados_ << QStringLiteral("Não enviado: ") + boleto + QStringLiteral(", ") + nome + QStringLiteral(": ") +
-                      motivo;
+void TEnvioEmailBoletos::NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo,
+                                    int boletos) {
+  naoEnviados_ << QStringLiteral("Não enviado: ") + boleto + QuantosBoletos(boletos) + QStringLiteral(", ") +
+                      Visivel(nome) + QStringLiteral(": ") + motivo;
+  boletosNaoEnviados_ += boletos;
+}
+
+void TEnvioEmailBoletos::Enviado(const QString& boleto, const QString& nome, const QString& endereco,
+                                 int boletos) {
+  enviadosLog_ << QStringLiteral("Enviado: ") + boleto + QuantosBoletos(boletos) + QStringLiteral(", ") +
+                      Visivel(nome) + QStringLiteral(" (") + endereco + QStringLiteral(").");
+  ++enviados_;
+  boletosEnviados_ += boletos;
+}
+
+QString TEnvioEmailBoletos::MotivoInterrupcao() const {
+  return QStringLiteral("envio interrompido pela falha do servidor de email (") + interrupcao_ +
+         QStringLiteral(").");
+}
+
+QString TEnvioEmailBoletos::CabecalhoInseguro(const QString& assunto, const QString& arquivoPdf,
+                                              const QString& nome) const {
+  const bool noAssunto = TemCaractereDeControle(assunto);
+  const bool noAnexo = opcoes_.EnviarAnexo && TemCaractereDeControle(QFileInfo(arquivoPdf).fileName());
+  if (!noAssunto && !noAnexo) return {};
+  const QString onde = noAssunto && noAnexo ? QStringLiteral("no assunto e no nome do anexo")
+                       : noAssunto          ? QStringLiteral("no assunto")
+                                            : QStringLiteral("no nome do anexo");
+  return (TemCaractereDeControle(nome)
+              ? QStringLiteral("o nome do cliente tem quebra de linha ou caractere de "
+                               "controle e não pode ir ")
+              : QStringLiteral("há quebra de linha ou caractere de controle ")) +
+         onde + QStringLiteral("; corrija o cadastro.");
+}
+
+bool TEnvioEmailBoletos::Entregar(const QStringList& enderecos, const QString& assunto,
+                                  const QStringList& corpo, QString& motivo) {
+  falhaDoServidor_ = false;
+  try {
+    Enviar(enderecos.join(QLatin1Char(';')), assunto, corpo);
+    return true;
+  } catch (const std::exception& e) {
+    if (!falhaDoServidor_ && !dynamic_cast<const net::NetError*>(&e)) throw;
+    const TFalhaEmail falha = DescreverFalhaEmail(e);
+    motivo = falha.Causa + QLatin1Char('.');
+    if (falha.Interrompe && interrupcao_.isEmpty()) {
+      interrupcao_ = falha.Causa;
+      Log(QStringLiteral("Envio interrompido: ") + falha.Causa +
+              QStringLiteral(". Os boletos seguintes não serão enviados."),
+          TTipoLogEmail::Erro);
+    }
+    return false;
+  }
 }
 
 QString TEnvioEmailBoletos::MotivoSemEndereco(const QString& destinatarios) {
@@ -232,13 +374,17 @@ QString TEnvioEmailBoletos::MotivoSemEndereco(const QString& destinatarios) {
 }
 
 void TEnvioEmailBoletos::Resumo() {
-  QString cabecalho = QStringLiteral("Resumo: %1 email(s) enviado(s)").arg(enviados_);
-  if (naoEnviados_.isEmpty()) {
-    Log(cabecalho + QLatin1Char('.'), TTipoLogEmail::Msg);
-    return;
-  }
-  Log(cabecalho + QStringLiteral("; %1 boleto(s) não enviado(s):").arg(naoEnviados_.size()), TTipoLogEmail::Erro);
+  QString cabecalho =
+      QStringLiteral("Resumo: %1 boleto(s) enviado(s) em %2 email(s)").arg(boletosEnviados_).arg(enviados_);
+  if (boletosNaoEnviados_ == 0)
+    cabecalho += QLatin1Char('.');
+  else
+    cabecalho += QStringLiteral("; %1 boleto(s) não enviado(s).").arg(boletosNaoEnviados_);
+  const TTipoLogEmail tipo = boletosNaoEnviados_ == 0 ? TTipoLogEmail::Msg : TTipoLogEmail::Erro;
+  Log(cabecalho, tipo);
+  for (const QString& linha : enviadosLog_) Log(linha, TTipoLogEmail::Msg);
   for (const QString& linha : naoEnviados_) Log(linha, TTipoLogEmail::Erro);
+  if (OnResumo) OnResumo((QStringList{cabecalho} + enviadosLog_ + naoEnviados_).join(QLatin1Char('\n')));
 }
 
 QString TEnvioEmailBoletos::PastaBaseBoletos() const {
@@ -285,40 +431,57 @@ void TEnvioEmailBoletos::PrepararPdf(const QString& arquivo, const QString& docu
 void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
   boleto_.ListadeBoletos().Clear();
   AdicionarTitulo();
-  PrepararPdf(MontarNomeArquivoPDF(), Campo("CGC_CL"));
+  const QString arquivo = MontarNomeArquivoPDF();
+  PrepararPdf(arquivo, Campo("CGC_CL"));
 
   const QString boleto = QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
                          QLatin1Char('/') + Campo("FILIAL_DP");
-  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, Campo("NOME_CL"));
-  if (!enderecos.isEmpty()) {
-    const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + Campo("NOME_CL") + QStringLiteral(" (") +
-            endereco + QStringLiteral(")."),
-        TTipoLogEmail::Msg);
-    Enviar(enderecos.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
-    ++enviados_;
-    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-    // Stamped as soon as the server took the message, so that a failure of
-    // the PDF store below cannot leave a sent boleto looking unsent.
-    const int id = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-    GravarDataEnvio(id);
-
-    if (Campo("STATUS_DP") == QLatin1String("A")) {
-      // The stored copy is the boleto without the e-mail's password.
-      boleto_.BolBoletoFC()->PdfSenha.clear();
-      const QString arquivo = QString::fromStdString(boleto_.GerarPDF());
-      if (SalvarPDFBanco) SalvarPDFBanco(id, arquivo);
-    }
-    Passo();
-  } else {
+  const QString nome = Campo("NOME_CL");
+  const QString assunto = MontarAssuntoEmail();
+  const QString inseguro = CabecalhoInseguro(assunto, arquivo, nome);
+  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, Visivel(nome));
+  if (enderecos.isEmpty()) {
     if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Campo("NOME_CL") +
+      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(nome) +
               QStringLiteral(". Email não cadastrado."),
           TTipoLogEmail::Erro);
-    NaoEnviado(boleto, Campo("NOME_CL"), MotivoSemEndereco(destinatarios));
+    NaoEnviado(boleto, nome, MotivoSemEndereco(destinatarios));
+  } else if (!interrupcao_.isEmpty()) {
+    NaoEnviado(boleto, nome, MotivoInterrupcao());
+  } else if (!inseguro.isEmpty()) {
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(nome) +
+            QStringLiteral(": ") + inseguro,
+        TTipoLogEmail::Erro);
+    NaoEnviado(boleto, nome, inseguro);
+  } else {
+    const QString endereco = enderecos.first();
+    Log(boleto + QStringLiteral(". Enviando email para ") + Visivel(nome) + QStringLiteral(" (") + endereco +
+            QStringLiteral(")."),
+        TTipoLogEmail::Msg);
+    QString motivo;
+    if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
+      NaoEnviado(boleto, nome, motivo);
+    } else {
+      Enviado(boleto, nome, endereco);
+      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+      // Stamped as soon as the server took the message, so that a failure of
+      // the PDF store below cannot leave a sent boleto looking unsent.
+      const int id = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+      GravarDataEnvio(id);
+
+      if (Campo("STATUS_DP") == QLatin1String("A")) {
+        // The stored copy is the boleto without the e-mail's password.
+        boleto_.BolBoletoFC()->PdfSenha.clear();
+        const QString pdf = QString::fromStdString(boleto_.GerarPDF());
+        if (SalvarPDFBanco) SalvarPDFBanco(id, pdf);
+      }
+      Passo();
+    }
   }
 
-  if (!opcoes_.EnviarEmailRepres) return;
+  // The representative gets the client's message: nothing goes to him when
+  // it could not be written or the server stopped the run.
+  if (!opcoes_.EnviarEmailRepres || !inseguro.isEmpty() || !interrupcao_.isEmpty()) return;
   const QString repres = EmailsRepresentante();
   const QStringList enderecosRepres = EnderecosValidos(repres, boleto, Campo("NOME_REPRES"));
   if (!enderecosRepres.isEmpty()) {
@@ -326,8 +489,9 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
     Log(boleto + QStringLiteral(". Enviando email para o representante ") + Campo("NOME_REPRES") +
             QStringLiteral(" (") + endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
-    Enviar(enderecosRepres.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
-    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+    QString motivo;
+    if (Entregar(enderecosRepres, assunto, MontarMensagemEmail(), motivo))
+      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
   } else if (DividirDestinatarios(repres).isEmpty()) {
     Log(boleto + QStringLiteral(". Não foi possível enviar email para o representante ") +
             Campo("NOME_REPRES") + QStringLiteral(". Email não cadastrado."),
@@ -337,30 +501,45 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
 
 void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   const TBoletoEmail& e = grupo_.front();
-  PrepararPdf(MontarNomeArquivoPDF(), e.CNPJCliente);
+  const int boletos = static_cast<int>(grupo_.size());
+  const QString arquivo = MontarNomeArquivoPDF();
+  PrepararPdf(arquivo, e.CNPJCliente);
   const QString filial = QString::number(e.Filial);
   const QString boleto = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial;
+  const QString assunto = MontarAssuntoEmail();
+  const QString inseguro = CabecalhoInseguro(assunto, arquivo, e.NomeCliente);
 
-  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, e.NomeCliente);
-  if (!enderecos.isEmpty()) {
-    const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + e.NomeCliente + QStringLiteral(" (") + endereco +
-            QStringLiteral(")."),
-        TTipoLogEmail::Msg);
-    Enviar(enderecos.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
-    ++enviados_;
-    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-    for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
-    Passo();
-  } else {
+  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, Visivel(e.NomeCliente));
+  if (enderecos.isEmpty()) {
     if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
+      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(e.NomeCliente) +
               QStringLiteral(". Email não cadastrado."),
           TTipoLogEmail::Erro);
-    NaoEnviado(boleto, e.NomeCliente, MotivoSemEndereco(destinatarios));
+    NaoEnviado(boleto, e.NomeCliente, MotivoSemEndereco(destinatarios), boletos);
+  } else if (!interrupcao_.isEmpty()) {
+    NaoEnviado(boleto, e.NomeCliente, MotivoInterrupcao(), boletos);
+  } else if (!inseguro.isEmpty()) {
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(e.NomeCliente) +
+            QStringLiteral(": ") + inseguro,
+        TTipoLogEmail::Erro);
+    NaoEnviado(boleto, e.NomeCliente, inseguro, boletos);
+  } else {
+    const QString endereco = enderecos.first();
+    Log(boleto + QStringLiteral(". Enviando email para ") + Visivel(e.NomeCliente) + QStringLiteral(" (") +
+            endereco + QStringLiteral(")."),
+        TTipoLogEmail::Msg);
+    QString motivo;
+    if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
+      NaoEnviado(boleto, e.NomeCliente, motivo, boletos);
+    } else {
+      Enviado(boleto, e.NomeCliente, endereco, boletos);
+      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+      for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
+      Passo();
+    }
   }
 
-  if (!opcoes_.EnviarEmailRepres) return;
+  if (!opcoes_.EnviarEmailRepres || !inseguro.isEmpty() || !interrupcao_.isEmpty()) return;
   const QString boletoRepres = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial;
   const QStringList enderecosRepres = EnderecosValidos(e.EmailRepres, boletoRepres, e.NomeRepres);
   if (!enderecosRepres.isEmpty()) {
@@ -368,8 +547,9 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
     Log(boletoRepres + QStringLiteral(". Enviando email para o representante ") + e.NomeRepres +
             QStringLiteral(" (") + endereco + QStringLiteral(")."),
         TTipoLogEmail::Msg);
-    Enviar(enderecosRepres.join(QLatin1Char(';')), MontarAssuntoEmail(), MontarMensagemEmail());
-    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+    QString motivo;
+    if (Entregar(enderecosRepres, assunto, MontarMensagemEmail(), motivo))
+      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
   } else if (DividirDestinatarios(e.EmailRepres).isEmpty()) {
     // The group's own representative is named (not the row the loop stands on,
     // which already belongs to the next group).

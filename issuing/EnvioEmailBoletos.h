@@ -17,13 +17,21 @@
 //   the component's list (the boleto set-up), so that GerarPDF renders it;
 // - the account (TContaCobranca) and the panel's options.
 //
-// Failures: a mail failure (reported first through the mail component's
-// OnMailException, which the panel logs) ends the run and reaches the caller;
-// so do failures of the PDF, of the PDF store and of the database. Messages
-// already sent stay sent and stamped; the failed one stamps nothing. Missing
-// and malformed addresses and refused re-sends are logged and the run goes
-// on; a run that reaches its end closes the log with a summary: the messages
-// sent and every receivable not mailed with the reason.
+// Failures: a failure of the mail server (reported first through the mail
+// component's OnMailException, which the panel logs in the clerk's words)
+// stamps nothing and is named in the summary. When it comes from the server
+// or the settings as a whole (no connection, time-out, TLS, certificate,
+// STARTTLS not offered, login refused or missing, service closed, the
+// component's settings refused), every later message would meet it too, and
+// repeated logins can lock the site's mail account: the run stops sending
+// and names every later receivable as not sent. A refusal of one message or
+// recipient skips that message only. Failures of the PDF, of the PDF store
+// and of the database end the run and reach the caller. Messages already
+// sent stay sent and stamped. Missing and malformed addresses, a client's
+// name that cannot go into the subject or the attachment's name (a line
+// break, a control character) and refused re-sends are logged and the run
+// goes on. Every run closes with a summary, counted per boleto: what was
+// sent, and every receivable not mailed with the reason, each payer named.
 //
 // UI thread only.
 #include <QDateTime>
@@ -79,6 +87,13 @@ QString FormatarValorEmail(bol::Money valor);
 // items left out.
 QStringList DividirDestinatarios(const QString& destinatarios);
 
+// A failure of the mail server as the clerk reads it.
+struct TFalhaEmail {
+  QString Causa;            // Portuguese, naming the cause; no password and no library text
+  bool Interrompe = false;  // the server or the settings fail every message alike: the run stops
+};
+TFalhaEmail DescreverFalhaEmail(const std::exception& falha);
+
 class TEnvioEmailBoletos {
  public:
   // `dm` (ERP connection and PARAM), `listagem` and `boleto` must outlive the
@@ -105,6 +120,8 @@ class TEnvioEmailBoletos {
   std::function<void()> FimProgresso;
   // The workstation's clock (the stamps).
   std::function<QDateTime()> Agora;
+  // Told the run's closing summary, its lines joined by line feeds.
+  std::function<void(const QString&)> OnResumo;
   // The boleto folder of accounts that name none (default: "Boletos" in the
   // data folder, as for printing).
   QString PastaBoletos;
@@ -132,14 +149,24 @@ class TEnvioEmailBoletos {
   // Sends one message to the first recipient with the others as copies;
   // returns the address it went to.
   QString Enviar(const QString& destinatarios, const QString& assunto, const QStringList& corpo);
+  // Enviar, with a failure of the mail server caught: false, its cause in
+  // `motivo`, and the run stopped when the failure says every message would
+  // fail. Other failures reach the caller.
+  bool Entregar(const QStringList& enderecos, const QString& assunto, const QStringList& corpo,
+                QString& motivo);
+  // Empty when the subject and the attachment's name can go into the
+  // message's header; else why not (a client's name with a line break).
+  QString CabecalhoInseguro(const QString& assunto, const QString& arquivoPdf, const QString& nome) const;
+  QString MotivoInterrupcao() const;
   void EnviarEmailSemAnexo(const QString& para, const QString& assunto, const QStringList& copias,
                            const QStringList& corpo);
   void GravarDataEnvio(int idDuplicata);
   // The recipients whose every address a message can carry; each malformed
   // one is logged (as "Erro") and left out.
   QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome);
-  // A line of the run's closing summary.
-  void NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo);
+  // Lines of the run's closing summary; `boletos`: how many the message held.
+  void NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo, int boletos = 1);
+  void Enviado(const QString& boleto, const QString& nome, const QString& endereco, int boletos = 1);
   static QString MotivoSemEndereco(const QString& destinatarios);
   void Resumo();
   QString PastaBaseBoletos() const;
@@ -160,5 +187,10 @@ class TEnvioEmailBoletos {
   bool FClienteNomeArq = false;
   QString FCaminhoBoleto;
   QStringList naoEnviados_;  // the summary's lines: receivables not mailed, and why
-  int enviados_ = 0;         // messages the clients' servers took
+  QStringList enviadosLog_;  // the summary's lines: what was sent, to whom
+  int enviados_ = 0;         // messages the server took for the clients
+  int boletosEnviados_ = 0;  // boletos in those messages
+  int boletosNaoEnviados_ = 0;
+  QString interrupcao_;           // the server's failure that stopped the sending, or empty
+  bool falhaDoServidor_ = false;  // the last failure came through the mail component's OnMailException
 };

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTextEdit>
@@ -74,6 +78,14 @@ QByteArray NomeChave(const QByteArray& linha) {
   if (t.isEmpty() || t.startsWith(';') || t.startsWith('#')) return {};
   const qsizetype igual = t.indexOf('=');
   return igual < 0 ? QByteArray() : t.left(igual).trimmed();
+}
+
+// The line the panel logs for a failure of the mail server: its cause as a
+// sentence of its own.
+QString ErroDeEmail(const std::exception& e) {
+  QString causa = DescreverFalhaEmail(e).Causa;
+  if (!causa.isEmpty()) causa[0] = causa[0].toUpper();
+  return QStringLiteral("Erro ao enviar email. ") + causa + QLatin1Char('.');
 }
 
 bool Sim(const QString& valor) {
@@ -171,7 +183,11 @@ void GravarOpcoesIniEmail(const QString& arquivo, const TOpcoesIniEmail& opcoes)
 // The panel
 
 TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
-    : QObject(owner), ArquivoIni(TdmPrinc::ArquivoParametros()), PastaPrograma(DiretorioDados()), dm_(dm) {
+    : QObject(owner),
+      ArquivoIni(TdmPrinc::ArquivoParametros()),
+      PastaPrograma(DiretorioDados()),
+      ArquivoResumo(DiretorioDados() + QStringLiteral("/envio-email-boletos.log")),
+      dm_(dm) {
   pfConfigEmail_ = new TVTPanelForm(owner);
   pfConfigEmail_->setObjectName(QStringLiteral("pfConfigEmail"));
   TFormConfig& config = pfConfigEmail_->FormConfig();
@@ -211,8 +227,9 @@ TConfigEmailBoletos::TConfigEmailBoletos(TdmPrinc& dm, QWidget* owner)
       new QCheckBox(QStringLiteral("PDF protegido por senha (6 primeiros digitos CPF/CNPJ)"), painel_);
   reMens_ = new QTextEdit(painel_);
   reMens_->setReadOnly(true);
-  reMens_->setLineWrapMode(QTextEdit::NoWrap);
-  reMens_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Long lines (a failure's cause, the summary) wrap instead of being cut at
+  // the right.
+  reMens_->setLineWrapMode(QTextEdit::WidgetWidth);
   reMens_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   btnOK_ = new QPushButton(QStringLiteral("&Enviar"), painel_);
   btnFechar_ = new QPushButton(QStringLiteral("&Fechar"), painel_);
@@ -305,9 +322,8 @@ void TConfigEmailBoletos::Executar(const std::function<void()>& acao) {
     acao();
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
-    const QString texto = QString::fromUtf8(e.what());
-    Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro),
-                        falhaDeEmail_ ? QStringLiteral("Erro ao enviar email. ") + texto : texto);
+    const QString texto = falhaDeEmail_ ? ErroDeEmail(e) : QString::fromUtf8(e.what());
+    Mensagens().Mostrar(TTipoMensagem::Erro, TituloPadrao(TTipoMensagem::Erro), texto);
   }
 }
 
@@ -603,8 +619,58 @@ void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail 
 
 void TConfigEmailBoletos::BolMailMailException(const std::exception& e) {
   falhaDeEmail_ = true;
-  AdicionarMensagem(QStringLiteral("Erro ao enviar email. ") + QString::fromUtf8(e.what()),
-                    TTipoLogEmail::Erro);
+  // The mail layer's text (in part libcurl's, in English) names the server
+  // and the protocol step: kept for whoever looks into the failure. It never
+  // holds the password.
+  qWarning("Falha no envio de email de boleto: %s", e.what());
+  AdicionarMensagem(ErroDeEmail(e), TTipoLogEmail::Erro);
+}
+
+void TConfigEmailBoletos::MostrarResumo(const QString& resumo) {
+  QString guardado;
+  {
+    const QString conta =
+        conta_ && conta_->COD_CC ? QStringLiteral(", conta de cobrança %1").arg(*conta_->COD_CC) : QString();
+    QFile f(ArquivoResumo);
+    const QByteArray registro =
+        (QStringLiteral("=== Envio de emails de boletos em ") +
+         QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + conta +
+         QStringLiteral(" ===\n") + resumo + QStringLiteral("\n\n"))
+            .toUtf8();
+    if (QDir().mkpath(QFileInfo(ArquivoResumo).absolutePath()) &&
+        f.open(QIODevice::WriteOnly | QIODevice::Append) && f.write(registro) == registro.size())
+      guardado = QStringLiteral("Este resumo foi guardado em ") + QDir::toNativeSeparators(ArquivoResumo) +
+                 QLatin1Char('.');
+    else
+      guardado = QStringLiteral("Não foi possível guardar este resumo em ") +
+                 QDir::toNativeSeparators(ArquivoResumo) + QStringLiteral(": ") + f.errorString();
+  }
+
+  if (dlgResumo_) dlgResumo_->close();
+  QWidget* pai = pfConfigEmail_ && pfConfigEmail_->Form() ? static_cast<QWidget*>(pfConfigEmail_->Form())
+                                                          : qobject_cast<QWidget*>(parent());
+  auto* dialogo = new QDialog(pai);
+  dialogo->setObjectName(QStringLiteral("dlgResumo"));
+  dialogo->setAttribute(Qt::WA_DeleteOnClose);
+  dialogo->setWindowTitle(QStringLiteral("Resumo do envio de emails"));
+  dialogo->setSizeGripEnabled(true);
+  auto* texto = new QPlainTextEdit(resumo, dialogo);
+  texto->setObjectName(QStringLiteral("mmResumo"));
+  texto->setReadOnly(true);
+  texto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  auto* onde = new QLabel(guardado, dialogo);
+  onde->setWordWrap(true);
+  onde->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* botoes = new QDialogButtonBox(dialogo);
+  botoes->addButton(QStringLiteral("&Fechar"), QDialogButtonBox::RejectRole);
+  connect(botoes, &QDialogButtonBox::rejected, dialogo, &QDialog::reject);
+  auto* layout = new QVBoxLayout(dialogo);
+  layout->addWidget(texto, 1);
+  layout->addWidget(onde);
+  layout->addWidget(botoes);
+  dialogo->resize(720, 420);
+  dlgResumo_ = dialogo;
+  dialogo->show();
 }
 
 // ---------------------------------------------------------------------------
@@ -646,6 +712,7 @@ TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm) {
   envio->FimProgresso = [&tela] {
     if (TProgressoPDF* p = tela.Impressao().Progresso) p->Fechar();
   };
+  envio->OnResumo = [painel](const QString& resumo) { painel->MostrarResumo(resumo); };
 
   painel->Imprimir2via = segundaVia;
   painel->ImprimirBoletoBB = [&tela] {

@@ -37,6 +37,7 @@
 #include "issuing/EnvioEmailBoletos.h"
 
 class QCheckBox;
+class QDialog;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -93,6 +94,9 @@ class TConfigEmailBoletos : public QObject {
   // The open-file dialog of "Mensagem" (argument: the folder it starts in);
   // an empty answer is a cancel.
   std::function<QString(const QString&)> EscolherArquivoMensagem;
+  // The file that keeps every run's summary, beside the program's message
+  // file (default: "envio-email-boletos.log" in the data folder).
+  QString ArquivoResumo;
 
   // The mail component the screen's boleto component links as MAIL.
   bol::TBolMail& BolMail() { return bolMail_; }
@@ -116,7 +120,14 @@ class TConfigEmailBoletos : public QObject {
   void btnOKClick();
   void ConfigurarEmail();
   void AdicionarMensagem(const QString& texto, TTipoLogEmail tipo);
+  // Logs the failure in the clerk's words; the mail layer's own text goes to
+  // the program's message file only.
   void BolMailMailException(const std::exception& e);
+  // The summary of a run: appended to ArquivoResumo and shown in a window of
+  // its own that wraps its lines and can be enlarged (not modal: the panel
+  // stays usable).
+  void MostrarResumo(const QString& resumo);
+  QDialog* dlgResumo() const { return dlgResumo_; }
 
   // The options, subject and message as "Enviar" hands them on.
   TOpcoesEnvioEmail Opcoes() const;
@@ -170,6 +181,7 @@ class TConfigEmailBoletos : public QObject {
   QTextEdit* reMens_;
   QPushButton* btnOK_;
   QPushButton* btnFechar_;
+  QPointer<QDialog> dlgResumo_;
 };
 
 // Puts the e-mail into the boleto screen: the panel (a child of the screen),

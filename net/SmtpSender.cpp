@@ -158,4 +158,28 @@ void SmtpSender::Send(const MailMessage& message) const {
   throw NetError(kind, text, outcome.code, reply);
 }
 
+SmtpFailureCause SmtpCause(const NetError& error) {
+  const long reply = error.ResponseCode();
+  switch (error.Kind()) {
+    case NetErrorKind::Tls:
+      if (error.CurlCode() == CURLE_USE_SSL_FAILED) return SmtpFailureCause::StartTlsNotOffered;
+      if (error.CurlCode() == CURLE_PEER_FAILED_VERIFICATION) return SmtpFailureCause::CertificateNotTrusted;
+      return SmtpFailureCause::TlsHandshake;
+    case NetErrorKind::Login:
+      return SmtpFailureCause::LoginRefused;
+    case NetErrorKind::Refused:
+      if (reply == 530) return SmtpFailureCause::LoginRequired;
+      if (reply == 421) return SmtpFailureCause::ServiceUnavailable;
+      return SmtpFailureCause::Refused;
+    case NetErrorKind::Connection:
+      return SmtpFailureCause::Connection;
+    case NetErrorKind::Timeout:
+      return SmtpFailureCause::Timeout;
+    case NetErrorKind::Invalid:
+      return SmtpFailureCause::Invalid;
+    default:
+      return SmtpFailureCause::Other;
+  }
+}
+
 }  // namespace net

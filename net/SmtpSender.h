@@ -45,6 +45,23 @@ struct SmtpSettings {
   std::string heloName;            // name given in EHLO; empty: libcurl's default
 };
 
+// What an SMTP failure (a NetError raised by Send) says about the server, for
+// callers that explain it in their own words.
+enum class SmtpFailureCause {
+  StartTlsNotOffered,     // STARTTLS asked for and not offered by the server
+  CertificateNotTrusted,  // the server's certificate did not verify (unknown authority, other name, expired)
+  TlsHandshake,           // any other failure of the secure connection
+  LoginRefused,           // the user or the password refused
+  LoginRequired,          // the server requires a login and none was given (reply 530)
+  ServiceUnavailable,     // the server is closing or refusing service (reply 421)
+  Refused,                // the sender, a recipient or the message refused
+  Connection,             // not reached: name not resolved, connection refused or lost
+  Timeout,
+  Invalid,  // refused before connecting (line break in a header, bad host or port)
+  Other,
+};
+SmtpFailureCause SmtpCause(const NetError& error);
+
 class SmtpSender {
  public:
   explicit SmtpSender(SmtpSettings settings);

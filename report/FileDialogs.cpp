@@ -3,27 +3,60 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStandardPaths>
+#include <memory>
 #include <utility>
 
 namespace {
 
 std::function<QString(const TDialogoArquivo&)>* resposta = nullptr;
 
+// Qt's file model writes sizes in the system's locale, not in the program's
+// default one: the size column is written again here, in the default locale.
+class TTamanhosNaLocalidade : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& indice, int papel) const override {
+    if (papel == Qt::DisplayRole && indice.column() == 1)
+      if (auto* arquivos = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QModelIndex origem = mapToSource(indice);
+        if (!arquivos->isDir(origem)) return QLocale().formattedDataSize(arquivos->size(origem));
+      }
+    return QIdentityProxyModel::data(indice, papel);
+  }
+};
+
 QString Perguntar(QWidget* pai, const TDialogoArquivo& d) {
   if (resposta) return (*resposta)(d);
-  switch (d.Tipo) {
-    case TTipoDialogoArquivo::Abrir:
-      return QFileDialog::getOpenFileName(pai, d.Titulo, d.Inicio, d.Filtro);
-    case TTipoDialogoArquivo::Salvar:
-      return QFileDialog::getSaveFileName(pai, d.Titulo, d.Inicio, d.Filtro);
-    case TTipoDialogoArquivo::Pasta:
-      return QFileDialog::getExistingDirectory(pai, d.Titulo, d.Inicio);
-  }
-  return {};
+  std::unique_ptr<QFileDialog> dialogo(CriarDialogoArquivo(pai, d));
+  if (dialogo->exec() != QDialog::Accepted) return {};
+  return dialogo->selectedFiles().value(0);
 }
 
 }  // namespace
+
+QFileDialog* CriarDialogoArquivo(QWidget* pai, const TDialogoArquivo& d) {
+  auto* dialogo = new QFileDialog(pai, d.Titulo, d.Inicio, d.Filtro);
+  dialogo->setOption(QFileDialog::DontUseNativeDialog);
+  switch (d.Tipo) {
+    case TTipoDialogoArquivo::Abrir:
+      dialogo->setFileMode(QFileDialog::ExistingFile);
+      break;
+    case TTipoDialogoArquivo::Salvar:
+      dialogo->setAcceptMode(QFileDialog::AcceptSave);
+      dialogo->setFileMode(QFileDialog::AnyFile);
+      break;
+    case TTipoDialogoArquivo::Pasta:
+      dialogo->setFileMode(QFileDialog::Directory);
+      dialogo->setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  dialogo->setProxyModel(new TTamanhosNaLocalidade(dialogo));
+  return dialogo;
+}
 
 QString PastaDocumentos() {
   const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 enum class TTipoDialogoArquivo { Abrir, Salvar, Pasta };
@@ -32,6 +33,12 @@ QString PastaDocumentos();
 // the root, else the user's documents. A file to save keeps its name in the
 // chosen folder.
 QString InicioDialogo(const QString& preferida, bool manterNomeArquivo = false);
+
+// The dialog the functions below show (Qt's own, never the desktop's):
+// sizes in the program's locale ("1,89 KiB" in Brazil's form, where Qt's
+// file model would use the workstation's); the texts in the translations the
+// program installs. The caller owns it.
+QFileDialog* CriarDialogoArquivo(QWidget* pai, const TDialogoArquivo& dialogo);
 
 // The chosen path; empty when the user cancelled.
 QString EscolherArquivoAbrir(QWidget* pai, const QString& titulo, const QString& pasta,

@@ -609,6 +609,13 @@ void TfrmRetorno::btnProcessarClick() {
     TOperacaoEmAndamento operacao(QStringLiteral("o processamento do retorno"));
     processamento.Processar(entrada, [this] { btImprimirClick(); });
     LimparDados();
+    // The grid is empty now, and so is its totals line.
+    SetRemessa(0);
+    SetTotalDuplic({});
+    SetTotalTitulo({});
+    SetTotalReceb({});
+    SetTarifas({});
+    SetOutrosValores({});
   });
 }
 

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 
 #include "accounts/CobreBemX.h"
 #include "accounts/RegrasContaCobranca.h"
@@ -36,6 +39,13 @@ class Janela : public TJanelaPrincipal {
   QString Usuario() const override { return QStringLiteral("TESTE"); }
   bool Master() const override { return true; }
 };
+
+// The page (a scroll area's contents) a control lies on.
+QWidget* Pagina(QWidget* w) {
+  while (w && !(w->parentWidget() && qobject_cast<QScrollArea*>(w->parentWidget()->parentWidget())))
+    w = w->parentWidget();
+  return w;
+}
 
 QStringList Itens(const QComboBox* c, bool dados = true) {
   QStringList l;
@@ -120,9 +130,11 @@ class TelaContas : public ::testing::Test {
     Definir("JUROS_CC", QStringLiteral("0.33"));
   }
 
-  // "Gravar" as the button runs it; the text of the error box, if any.
-  QString Gravar() {
+  // "Gravar" as the button runs it, with the answer to its one question if
+  // given; the text of the error box, if any.
+  QString Gravar(std::optional<bool> resposta = std::nullopt) {
     roteiro_.Limpar();
+    if (resposta) *resposta ? roteiro_.ResponderSim() : roteiro_.ResponderNao();
     tela_->btGravar()->click();
     for (const auto& m : roteiro_.Mostradas())
       if (m.Tipo == TTipoMensagem::Erro) return m.Texto;
@@ -174,7 +186,7 @@ TEST_F(TelaContas, OpeningAnAccountOfTheBoletoModelShowsItsValuesAndTheModelsLis
   // The boleto-model look: check digits shown, automatic messages off.
   EXPECT_TRUE(Tela().edDigAgencia->isVisibleTo(&Tela()));
   EXPECT_EQ(Tela().edDigAgencia->text(), QStringLiteral("9"));
-  EXPECT_FALSE(Tela().chkMsgJurosAuto->isEnabledTo(Tela().panelCadastro()));
+  EXPECT_FALSE(Tela().chkMsgJurosAuto->isEnabledTo(Pagina(Tela().chkMsgJurosAuto)));
   EXPECT_FALSE(Tela().chkMsgJurosAuto->isChecked());
   EXPECT_FALSE(Tela().edConfig1->isVisibleTo(&Tela()));
   // The ERP account's folders, and loading changes nothing in CONTA.
@@ -194,7 +206,7 @@ TEST_F(TelaContas, ACobreBemXAccountWithoutTheComponentIsShownAndTheComponentsSt
   EXPECT_EQ(Tela().edNome->text(), QStringLiteral("Banco do Brasil carteira 17"));
   EXPECT_EQ(Tela().cbLayoutEnvio->currentText(), QStringLiteral("CNAB240")) << "the stored value stays shown";
   EXPECT_FALSE(Tela().edDigAgencia->isVisibleTo(&Tela()));
-  EXPECT_TRUE(Tela().chkMsgJurosAuto->isEnabledTo(Tela().panelCadastro()));
+  EXPECT_TRUE(Tela().chkMsgJurosAuto->isEnabledTo(Pagina(Tela().chkMsgJurosAuto)));
   EXPECT_EQ(Tela().edtRemessa->text(), QString());
   EXPECT_EQ(Tela().cdsContas().FieldByName(QStringLiteral("COD_CO")).AsString(), QStringLiteral("BB01"));
 }
@@ -768,6 +780,86 @@ TEST_F(TelaContas, PercentagesAndFeeInBrazilsForm) {
     EXPECT_EQ(bol::Money::Parse(gravados[i].toStdString()), bol::Money::Parse(casos[i].gravado)) << casos[i].digitado;
   Abrir(2);
   for (const auto& c : casos) EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.mostrado));
+}
+
+// Outside editing the pages still scroll, so the groups lower down (the
+// e-mail's SMTP settings) can be read; their controls are not editable
+// until "Alterar".
+TEST_F(TelaContas, PagesScrollWhileBrowsing) {
+  Tela().resize(900, 420);
+  Tela().show();
+  Abrir(2);
+  ASSERT_FALSE(Tela().panelCadastro()->isEnabled());
+  int rolaram = 0;
+  for (int i = 0; i < Tela().pages->count(); ++i) {
+    auto* rolagem = qobject_cast<QScrollArea*>(Tela().pages->widget(i));
+    ASSERT_NE(rolagem, nullptr);
+    Tela().tabs->setCurrentIndex(i);
+    QApplication::processEvents();
+    EXPECT_TRUE(rolagem->isEnabled()) << i;
+    EXPECT_TRUE(rolagem->verticalScrollBar()->isEnabled()) << i;
+    EXPECT_FALSE(rolagem->widget()->isEnabled()) << i;
+    if (rolagem->verticalScrollBar()->maximum() > 0) {
+      rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum());
+      EXPECT_GT(rolagem->verticalScrollBar()->value(), 0) << i;
+      ++rolaram;
+    }
+  }
+  EXPECT_GT(rolaram, 0) << "no page taller than the window: the test shows nothing";
+  Tela().btAlterar()->click();
+  EXPECT_TRUE(Tela().edJuros->isEnabled());
+  Tela().btDesistir()->click();
+  EXPECT_FALSE(Tela().edJuros->isEnabled());
+}
+
+// A daily interest above 1 % or a fine above 20 % asks before it is saved;
+// "Não" keeps the screen editing with the field in focus and writes nothing.
+TEST_F(TelaContas, RatesBeyondWhatASiteUsesAskBeforeSaving) {
+  const struct {
+    const char *juros, *multa;
+    const char* pergunta;  // empty: saved without a question
+  } casos[] = {
+      {"1", "20", ""},
+      {"1234.5", "2",
+       "A conta tem juros de 1.234,50 % ao dia (o usual fica abaixo de 1,00 % ao dia). Esses "
+       "valores vão para todos os boletos da conta. Deseja gravar assim mesmo?"},
+      {"0.33", "20.01",
+       "A conta tem multa de 20,01 % (o usual fica abaixo de 20,00 %). Esses valores vão para "
+       "todos os boletos da conta. Deseja gravar assim mesmo?"},
+      {"1.01", "25",
+       "A conta tem juros de 1,01 % ao dia (o usual fica abaixo de 1,00 % ao dia) e multa de "
+       "25,00 % (o usual fica abaixo de 20,00 %). Esses valores vão para todos os boletos da "
+       "conta. Deseja gravar assim mesmo?"},
+  };
+  auto gravado = [&] {
+    return Linhas(
+               "SELECT CAST(JUROS_CC AS NUMERIC(15,2)), CAST(MULTA_CC AS NUMERIC(15,2)) FROM "
+               "CONTAS_COBRANCA WHERE COD_CC = 2")
+        .value(0);
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.juros);
+    Abrir(2);
+    const QStringList antes = gravado();
+    Tela().btAlterar()->click();
+    Definir("JUROS_CC", QString::fromLatin1(c.juros));
+    Definir("MULTA_CC", QString::fromLatin1(c.multa));
+    if (QString::fromUtf8(c.pergunta).isEmpty()) {
+      // No answer scripted: a question would fail the save.
+      EXPECT_EQ(Gravar(), QString());
+      EXPECT_EQ(Conta().State(), TDataSetState::dsBrowse);
+      continue;
+    }
+    EXPECT_EQ(Gravar(false), QString());
+    ASSERT_FALSE(roteiro_.Mostradas().empty());
+    EXPECT_EQ(roteiro_.Mostradas()[0].Titulo, QStringLiteral("Confirmar percentuais"));
+    EXPECT_EQ(roteiro_.Mostradas()[0].Texto, QString::fromUtf8(c.pergunta));
+    EXPECT_EQ(Conta().State(), TDataSetState::dsEdit);
+    EXPECT_EQ(gravado(), antes);
+    EXPECT_EQ(Gravar(true), QString());
+    EXPECT_EQ(Conta().State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(bol::Money::Parse(gravado().value(0).toStdString()), bol::Money::Parse(c.juros));
+  }
 }
 
 // Saving is one transaction: a failure at the last write (the carteira

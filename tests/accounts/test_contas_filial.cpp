@@ -306,6 +306,9 @@ TEST_F(Tela, ReadsTheChosenAccountAndItsLinks) {
   EXPECT_FALSE(tela.btInserir()->isVisible());
   EXPECT_FALSE(tela.btExcluir()->isVisible());
   EXPECT_TRUE(tela.btPesquisar()->isVisible());
+  // Their accelerators, clear of the main window's toolbar (Alt+R "Retorno").
+  EXPECT_EQ(tela.btAdicionar()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+  EXPECT_EQ(tela.btRemover()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_M));
 
   Escolher(QStringLiteral("BB01"));
   QTest::mouseClick(tela.btPesquisar(), Qt::LeftButton);

@@ -361,10 +361,17 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
   }
   ASSERT_EQ(Erros(), "");
   EXPECT_EQ(retorno->cdsOcorrencias().RecordCount(), 2);
+  EXPECT_NE(retorno->lblTotalRecebido()->text(), "R$ 0,00");
   Foto(janela, "3-retorno");
   mensagens_.ResponderSim();
   retorno->btnProcessar()->click();
   ASSERT_EQ(Erros(), "");
+  // The grid is emptied, and its totals line with it.
+  EXPECT_EQ(retorno->cdsOcorrencias().RecordCount(), 0);
+  for (QLabel* total : {retorno->lblTotalDuplic(), retorno->lblTotalTitulo(), retorno->lblTotalRecebido(),
+                        retorno->lblTarifas(), retorno->lblOutrosValores(), retorno->lblTotalTarifas()})
+    EXPECT_EQ(total->text(), "R$ 0,00") << total->objectName().toStdString();
+  EXPECT_EQ(retorno->lblRemessa()->text(), "0");
   for (int id : enviadas)
     EXPECT_EQ(Linhas(QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = %1").arg(id)),
               QStringList{"Q"})

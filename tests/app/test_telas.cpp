@@ -9,16 +9,20 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
-#include <QTemporaryDir>
+#include <QFileDialog>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <functional>
 
 #include "accounts/uPadraoExportacao.h"
@@ -28,10 +32,21 @@
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
 #include "controls/uPesquisaPadrao.h"
+#include "report/FileDialogs.h"
 #include "returns/uRetorno.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
+
+// Takes the translations and the default locale out again: the other tests
+// of this process keep Qt's own texts.
+void RemoverTraducoes() {
+  QLocale::setDefault(QLocale::system());
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
+}
 
 class TelasTest : public ::testing::Test {
  protected:
@@ -201,12 +216,56 @@ TEST_F(TelasTest, QtTextsComeInPortuguese) {
   // Dates and numbers Qt writes itself, in Brazil's form.
   EXPECT_EQ(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat), QStringLiteral("15/12/2026"));
   EXPECT_EQ(QLocale().toString(1234.56, 'f', 2), QStringLiteral("1.234,56"));
-  QLocale::setDefault(QLocale::system());
-  // The other tests of this process keep Qt's own texts.
-  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-    QCoreApplication::removeTranslator(t);
-    delete t;
+  RemoverTraducoes();
+}
+
+// Qt's file dialog in Brazil's forms: a file's size with a decimal comma and
+// a folder's type in Portuguese (the program's own text where Debian's
+// translation of Qt has none). A picture goes to the build folder.
+TEST_F(TelasTest, FileDialogShowsSizesAndTypesInBrazilsForms) {
+  ASSERT_TRUE(InstalarTraducoesQt(*QCoreApplication::instance()));
+  QTemporaryDir pasta;
+  ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("Remessas")));
+  {
+    QFile f(pasta.filePath(QStringLiteral("boleto.pdf")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(1935, 'x'));  // 1,89 KiB
   }
+  std::unique_ptr<QFileDialog> dialogo(
+      CriarDialogoArquivo(nullptr, {TTipoDialogoArquivo::Abrir, QStringLiteral("Abrir"), pasta.path(), {}}));
+  dialogo->setViewMode(QFileDialog::Detail);
+  dialogo->resize(760, 420);
+  dialogo->show();
+  auto* lista = dialogo->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(lista, nullptr);
+  QMap<QString, QStringList> linhas;  // name: size, type
+  // Qt reads the folder in a thread of its own.
+  const bool lida = QTest::qWaitFor([&] {
+    linhas.clear();
+    const QAbstractItemModel* m = lista->model();
+    const QModelIndex raiz = lista->rootIndex();
+    for (int r = 0; r < m->rowCount(raiz); ++r)
+      linhas[m->index(r, 0, raiz).data().toString()] = {m->index(r, 1, raiz).data().toString(),
+                                                        m->index(r, 2, raiz).data().toString()};
+    return linhas.size() == 2 && !linhas.value(QStringLiteral("boleto.pdf")).value(0).isEmpty() &&
+           !linhas.value(QStringLiteral("Remessas")).value(1).isEmpty();
+  });
+  EXPECT_TRUE(lida) << QStringList(linhas.keys()).join(", ").toStdString();
+  EXPECT_EQ(linhas.value(QStringLiteral("boleto.pdf")).value(0), QStringLiteral("1,89 KiB"));
+  EXPECT_EQ(linhas.value(QStringLiteral("Remessas")).value(1), QStringLiteral("Pasta"));
+  dialogo->grab().save(QStringLiteral(COBRANCA_TEST_OUTPUT "/dialogo-arquivo.png"));
+  dialogo.reset();
+  RemoverTraducoes();
+}
+
+// The main toolbar's buttons each have their accelerator, none shared.
+TEST_F(TelasTest, MainToolbarHasAccelerators) {
+  janela_->SetMaster(true);
+  const std::pair<const char*, Qt::Key> botoes[] = {
+      {"btContasCobranca", Qt::Key_C}, {"btContasFilial", Qt::Key_F}, {"btEnvio", Qt::Key_E},
+      {"btRetorno", Qt::Key_R},        {"btBoletos", Qt::Key_B},      {"btSair", Qt::Key_S}};
+  for (const auto& [nome, tecla] : botoes)
+    EXPECT_EQ(janela_->Botao(QString::fromLatin1(nome))->shortcut(), QKeySequence(Qt::ALT | tecla)) << nome;
 }
 
 }  // namespace

@@ -73,9 +73,14 @@ TEST_F(DPrincIniTest, MissingParametrosIniEndsTheProgramWithoutConnecting) {
   ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
   EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
   EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, "Falha ao carregar as configurações");
-  // The administrator learns where the file was looked for.
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto,
-            "Arquivo de configurações não encontrado. Locais procurados:\n" + inst_.Parametros());
+  // The administrator learns where the file was looked for, and how to make
+  // it from the installed example.
+  EXPECT_EQ(
+      mensagens_.Mostradas()[0].Texto,
+      "Arquivo de configurações não encontrado. Locais procurados:\n" + inst_.Parametros() +
+          "\n\nPara configurar, copie o exemplo instalado com o programa e ajuste nele os bancos de dados "
+          "do ERP (seção [Paths]):\nsudo cp /etc/cobranca/Parametros.ini.exemplo "
+          "/etc/cobranca/Parametros.ini");
   EXPECT_EQ(encerramentos_, 1);
   EXPECT_FALSE(dm->sqlCon().Connected());
   EXPECT_FALSE(dm->sqlConAcesso().Connected());

@@ -7,8 +7,9 @@
 #      test's own, Xvfb): it takes the default settings beside it into a new
 #      user's settings file, shows its login window and stays up on it until
 #      this script ends it;
-#   3. cpack builds the Debian package, which holds those files under /usr
-#      and names the Debian packages the program needs.
+#   3. cpack builds the Debian package, which holds those files under /usr,
+#      declares its files under /etc as conffiles and names the Debian
+#      packages the program needs.
 # Usage: test_instalacao.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -106,6 +107,13 @@ for f in ./usr/bin/cobranca ./usr/lib/cobranca/bin/cobranca ./usr/lib/cobranca/b
          ./usr/share/applications/cobranca.desktop ./usr/share/icons/hicolor/scalable/apps/cobranca.svg \
          ./usr/share/cobranca/modelos/CobrancaRetornoRemessa.json ./etc/cobranca/Parametros.ini.exemplo; do
   grep -qF " $f" <<<"$conteudo" || falha "o pacote não contém $f"
+done
+# Every file under /etc is a conffile.
+conffiles=$(dpkg-deb -I "$deb" conffiles 2>/dev/null) || falha "o pacote não declara conffiles"
+etc=$(awk '$NF ~ /^\.\/etc\/.*[^\/]$/ {print substr($NF, 2)}' <<<"$conteudo")
+[ -n "$etc" ] || falha "o pacote não instala nada em /etc"
+for f in $etc; do
+  grep -qxF "$f" <<<"$conffiles" || falha "$f não está nos conffiles do pacote: $conffiles"
 done
 depende=$(dpkg-deb -f "$deb" Depends)
 for p in libqt6widgets6 libqt6sql6-ibase qt6-translations-l10n firebird3.0-server-core libfbclient2 libcurl4 libqrencode4; do

@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTextEdit>
@@ -90,6 +92,7 @@ class EmailTeste : public ::testing::Test {
     painel_ = std::make_unique<TConfigEmailBoletos>(dm_, &janela_);
     painel_->ArquivoIni = QDir(inst_.Pasta()).filePath("opcoes-email.ini");
     painel_->PastaPrograma = inst_.Pasta();
+    painel_->ArquivoResumo = QDir(inst_.Pasta()).filePath("registros/envio-email-boletos.log");
     painel_->SetConta(ContaTeste());
   }
 
@@ -622,6 +625,7 @@ class EnvioEmail : public EmailTeste {
     };
     envio_.PassoProgresso = [this] { ++passos_; };
     envio_.FimProgresso = [this] { ++fins_; };
+    envio_.OnResumo = [this](const QString& resumo) { painel_->MostrarResumo(resumo); };
     painel_->OnEnviar = [this](const TOpcoesEnvioEmail& o) { envio_.EnviarEmail(conta_, o); };
   }
 
@@ -740,7 +744,9 @@ TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
                 "Msg: Boleto: 000102-A/1. Enviando email para Comércio Ação & Cia Ltda "
                 "(contato@acao.example.com).",
                 "Msg: Email enviado com sucesso para contato@acao.example.com",
-                "Msg: Resumo: 2 email(s) enviado(s)."}));
+                "Msg: Resumo: 2 boleto(s) enviado(s) em 2 email(s).",
+                "Msg: Enviado: Boleto: 000101-A/1, José Conceição (financeiro@jose.example.com).",
+                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com)."}));
   // The listing is back on the row that was current.
   EXPECT_EQ(listagem_.FieldByName("ID_DP").AsInteger(), 4);
 }
@@ -768,17 +774,18 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
   EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
   EXPECT_EQ(Enviado(11), "null");
   EXPECT_EQ(passos_, 1);  // the representative's message makes no step
-  EXPECT_EQ(
-      log_.mid(2),
-      (QStringList{"Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
-                   "(carlos@example.com).",
-                   "Msg: Email enviado com sucesso para carlos@example.com",
-                   "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
-                   "Email não cadastrado.",
-                   "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
-                   "Preposta. Email não cadastrado.",
-                   "Erro: Resumo: 1 email(s) enviado(s); 1 boleto(s) não enviado(s):",
-                   "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado."}));
+  EXPECT_EQ(log_.mid(2),
+            (QStringList{
+                "Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
+                "(carlos@example.com).",
+                "Msg: Email enviado com sucesso para carlos@example.com",
+                "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
+                "Email não cadastrado.",
+                "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
+                "Preposta. Email não cadastrado.",
+                "Erro: Resumo: 1 boleto(s) enviado(s) em 1 email(s); 1 boleto(s) não enviado(s).",
+                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com).",
+                "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado."}));
 
   // With a contact department set, its first contact alone; without such a
   // contact, the client's address alone (flagged contacts not added).
@@ -938,7 +945,10 @@ TEST_F(EnvioEmail, MensagensLidasPorUmLeitorDeEmail) {
                          "Msg: Boleto: 000103/1. Enviando email para Comércio <Ação> & Cia "
                          "(sj@saojoao.example.com).",
                          "Msg: Email enviado com sucesso para sj@saojoao.example.com",
-                         "Erro: Resumo: 2 email(s) enviado(s); 1 boleto(s) não enviado(s):",
+                         "Erro: Resumo: 3 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s).",
+                         "Msg: Enviado: Boleto: 000101/1 (2 boletos), José Conceição "
+                         "(financeiro@jose.example.com).",
+                         "Msg: Enviado: Boleto: 000103/1, Comércio <Ação> & Cia (sj@saojoao.example.com).",
                          "Erro: Não enviado: Boleto: 000102/1, Maria da Graça Müller: endereço de email "
                          "inválido (ma@@example..com)."}));
 
@@ -953,28 +963,40 @@ TEST_F(EnvioEmail, MensagensLidasPorUmLeitorDeEmail) {
             "(ma@@example..com).");
 }
 
-TEST_F(EnvioEmail, FalhaDeEnvioNaoCarimbaEInformaClaramente) {
+// A recipient the server refuses skips that message only: nothing stamped
+// for it, the cause in Portuguese, the run goes on and its summary names it.
+TEST_F(EnvioEmail, DestinatarioRecusadoPulaSoAquelaMensagem) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
   Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "recusado@example.com", QDate(2024, 4, 2)});
   Adicionar({4, "000103", "A", 2, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
   painel_->pfConfigEmailShow();
   painel_->btnOK()->click();
 
-  EXPECT_EQ(servidor_.Messages().size(), 1u);
+  ASSERT_EQ(servidor_.Messages().size(), 2u);
+  EXPECT_EQ(servidor_.Messages()[1].recipients, std::vector<std::string>{"maria@example.com"});
   EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
   EXPECT_EQ(Enviado(3), "null");
-  EXPECT_EQ(Enviado(4), "null");
-  EXPECT_EQ(passos_, 1);
+  EXPECT_EQ(Enviado(4), "12/12/2026 10:30");
+  EXPECT_EQ(passos_, 2);
   EXPECT_EQ(fins_, 1);
-  EXPECT_TRUE(armazenados_.size() == 1u && armazenados_[0].first == 1);
+  EXPECT_TRUE(mensagens_.Mostradas().empty());
   const QStringList linhas = painel_->reMens()->toPlainText().split('\n');
-  ASSERT_EQ(linhas.size(), 4);
+  ASSERT_GE(linhas.size(), 4);
   EXPECT_EQ(linhas[2],
             "Boleto: 000102-A/1. Enviando email para Maria da Graça Müller (recusado@example.com).");
-  EXPECT_TRUE(linhas[3].startsWith("Erro ao enviar email. ")) << linhas[3].toStdString();
-  ASSERT_EQ(mensagens_.Mostradas().size(), 1u);
-  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Erro);
-  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, linhas[3]);
+  EXPECT_EQ(
+      linhas[3],
+      "Erro ao enviar email. O servidor de email recusou a mensagem ou um dos destinatários (código 550 "
+      "do servidor).");
+  EXPECT_EQ(log_.mid(5),
+            (QStringList{"Erro: Resumo: 2 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não "
+                         "enviado(s).",
+                         "Msg: Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).",
+                         "Msg: Enviado: Boleto: 000103-A/2, Maria da Graça Müller "
+                         "(maria@example.com).",
+                         "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: o servidor "
+                         "de email recusou a mensagem ou um dos destinatários (código 550 do "
+                         "servidor)."}));
 }
 
 TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
@@ -1057,6 +1079,245 @@ TEST_F(EnvioEmail, ListagemFechada) {
   EXPECT_EQ(Falha([&] { Enviar(Opcoes()); }),
             "É necessário pesquisar as duplicatas antes de enviar o Email.");
   EXPECT_TRUE(servidor_.Messages().empty());
+}
+
+// The summary window's text, or "(sem resumo)".
+QString TextoResumo(TConfigEmailBoletos& painel) {
+  QDialog* d = painel.dlgResumo();
+  auto* texto = d ? d->findChild<QPlainTextEdit*>() : nullptr;
+  return texto ? texto->toPlainText() : QStringLiteral("(sem resumo)");
+}
+
+// The sending against the local server standing for a site's real one: TLS
+// from the first byte or STARTTLS, with a login it checks, through the
+// account's or the parameters' settings; and each way such a server refuses.
+// What the clerk sees (the panel's log and the summary window, in Portuguese,
+// without the mail library's English and without the password) and what was
+// sent by then (the server's messages, the stamps); each case one message per
+// boleto and grouped per client.
+TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 2)});
+  const char* const senha = "Senha-Do-Servidor-9!";
+  const char* const usuario = "boletos@acme.com.br";
+  nettest::TempDir pkiDir;
+  const nettest::TestPki pki = nettest::MakeTestPki(pkiDir.Path());
+
+  enum Seguranca { Nenhuma, StartTls, Implicita };
+  const QString certificado = QStringLiteral(
+      "o certificado do servidor de email não é confiável nesta estação (autoridade certificadora "
+      "desconhecida, certificado vencido ou de outro servidor); se a empresa usa autoridade própria, ela "
+      "deve "
+      "ser instalada nos certificados do sistema");
+  const struct Caso {
+    const char* nome;
+    Seguranca servidor;
+    bool daConta;  // the account's settings, else PARAM's
+    const char *ssl, *tsl, *usuario, *senha;
+    bool autoridadeConhecida;  // the test's authority trusted, as a site's is in the system's store
+    QString causa;             // empty: both sent
+  } casos[] = {
+      {"SSL com login, da conta", Implicita, true, "S", "N", usuario, senha, true, {}},
+      {"TSL com login, dos parâmetros", StartTls, false, "N", "S", usuario, senha, true, {}},
+      {"senha errada", StartTls, true, "N", "S", usuario, "senha-errada-123", true,
+       "o servidor de email recusou o usuário ou a senha (código 535 do servidor)"},
+      {"sem login num servidor que o exige", StartTls, false, "N", "S", "", "", true,
+       "o servidor de email exige usuário e senha, e nenhum usuário foi informado (código 530 do servidor)"},
+      {"TSL e o servidor sem STARTTLS", Nenhuma, true, "N", "S", usuario, senha, true,
+       "o servidor de email não oferece conexão segura (STARTTLS), que a opção TSL exige; confira com o "
+       "provedor a porta e a segurança (SSL na porta 465 ou TSL na porta 587)"},
+      {"certificado de autoridade desconhecida, STARTTLS", StartTls, false, "N", "S", usuario, senha, false,
+       certificado},
+      {"certificado de autoridade desconhecida, SSL", Implicita, true, "S", "N", usuario, senha, false,
+       certificado},
+  };
+  for (const Caso& c : casos)
+    for (const bool agrupado : {false, true}) {
+      SCOPED_TRACE(c.nome + std::string(agrupado ? ", agrupados por cliente" : ", um por boleto"));
+      const QString b1 = agrupado ? "000101/1" : "000101-A/1";
+      const QString b2 = agrupado ? "000102/1" : "000102-A/1";
+      nettest::TempDir dir;
+      nettest::SmtpServerOptions o;
+      if (c.servidor != Nenhuma) {
+        o.cert = pki.serverCert;
+        o.key = pki.serverKey;
+        o.implicitTls = c.servidor == Implicita;
+        o.user = usuario;
+        o.password = senha;
+      }
+      nettest::SmtpTestServer servidor(dir.Path(), o);
+      inst_.Erp().Exec("DELETE FROM PARAM WHERE GRUPO_PA = 'SMTP_COBRANCA_BOLETO'");
+      inst_.Erp().Exec("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = NULL");
+      conta_ = ContaTeste();
+      const QString porta = QString::number(servidor.Port());
+      if (c.daConta) {
+        conta_.EMAIL_HOST_CC = "127.0.0.1";
+        conta_.EMAIL_USUARIO_CC = c.usuario;
+        conta_.EMAIL_SENHA_CC = c.senha;
+        conta_.EMAIL_REMETENTE_CC = "cobranca@acme.com.br";
+        conta_.EMAIL_NOME_REMETENTE_CC = "ACME";
+        conta_.EMAIL_SSL_CC = c.ssl;
+        conta_.EMAIL_TSL_CC = c.tsl;
+        conta_.EMAIL_PORTA_CC = porta;
+      } else {
+        const QString g = "SMTP_COBRANCA_BOLETO";
+        Parametro(g, "HOST", "127.0.0.1");
+        Parametro(g, "USUARIO", c.usuario);
+        Parametro(g, "SENHA", c.senha);
+        Parametro(g, "EMAIL_REMETENTE", "cobranca@acme.com.br");
+        Parametro(g, "NOME_REMETENTE", "ACME");
+        Parametro(g, "SSL", c.ssl);
+        Parametro(g, "TSL", c.tsl);
+        Parametro(g, "PORTA", porta);
+      }
+      painel_->SetConta(conta_);
+      painel_->BolMail().CaFile = c.autoridadeConhecida ? pki.caCert.string() : std::string();
+      painel_->pfConfigEmailShow();
+      if (painel_->chkEnviarBoletosClienteAgrupados()->isChecked() != agrupado)
+        painel_->chkEnviarBoletosClienteAgrupados()->click();
+      painel_->btnOK()->click();
+
+      const auto mails = servidor.Messages();
+      const QString log = painel_->reMens()->toPlainText();
+      const QString resumo = TextoResumo(*painel_);
+      EXPECT_TRUE(mensagens_.Mostradas().empty());
+      if (c.causa.isEmpty()) {
+        ASSERT_EQ(mails.size(), 2u);
+        for (const auto& m : mails) {
+          EXPECT_EQ(m.authUser, usuario);
+          EXPECT_EQ(m.mailFrom, "cobranca@acme.com.br");
+        }
+        EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
+        EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
+        EXPECT_EQ(resumo,
+                  "Resumo: 2 boleto(s) enviado(s) em 2 email(s).\n"
+                  "Enviado: Boleto: " +
+                      b1 +
+                      ", José Conceição (jose@example.com).\n"
+                      "Enviado: Boleto: " +
+                      b2 + ", Maria da Graça Müller (maria@example.com).");
+      } else {
+        EXPECT_TRUE(mails.empty());
+        EXPECT_EQ(Enviado(1), "null");
+        EXPECT_EQ(Enviado(3), "null");
+        EXPECT_EQ(
+            log.split('\n').mid(0, 3),
+            (QStringList{"Boleto: " + b1 + ". Enviando email para José Conceição (jose@example.com).",
+                         "Erro ao enviar email. " + c.causa.left(1).toUpper() + c.causa.mid(1) + ".",
+                         "Envio interrompido: " + c.causa + ". Os boletos seguintes não serão enviados."}));
+        EXPECT_EQ(resumo,
+                  "Resumo: 0 boleto(s) enviado(s) em 0 email(s); 2 boleto(s) não enviado(s).\n"
+                  "Não enviado: Boleto: " +
+                      b1 + ", José Conceição: " + c.causa +
+                      ".\n"
+                      "Não enviado: Boleto: " +
+                      b2 +
+                      ", Maria da Graça Müller: envio interrompido pela "
+                      "falha do servidor de email (" +
+                      c.causa + ").");
+        for (const char* ingles : {"failed", "denied", "rror", "uthentication", "verif", "Mailbox", "peer"})
+          EXPECT_FALSE(log.contains(ingles) || resumo.contains(ingles)) << ingles;
+      }
+      EXPECT_TRUE(log.endsWith(resumo)) << log.toStdString();
+      const QString arquivo = QString::fromUtf8(Ler(painel_->ArquivoResumo));
+      EXPECT_TRUE(arquivo.contains(resumo));
+      for (const QString& texto : {log, resumo, arquivo}) {
+        EXPECT_FALSE(texto.contains(senha));
+        EXPECT_FALSE(texto.contains("senha-errada-123"));
+      }
+    }
+}
+
+// Grouped per client, a client whose name holds a line break (which would go
+// into the subject and the attachment's name) is skipped and named; the
+// clients after it still get their boletos, and the summary counts boletos.
+TEST_F(EnvioEmail, NomeComQuebraDeLinhaNoEnvioAgrupado) {
+  const char* nome = "Maria\r\nBcc: vitima@example.com";
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar({2, "000101", "B", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 5, 1)});
+  Adicionar({3, "000102", "A", 1, 3, nome, "maria@example.com", QDate(2024, 4, 2)});
+  Adicionar({4, "000104", "A", 1, 3, nome, "maria@example.com", QDate(2024, 4, 4)});
+  Adicionar({5, "000105", "A", 1, 5, "Indústria São João S/A", "sj@saojoao.example.com", QDate(2024, 4, 5)});
+  painel_->pfConfigEmailShow();
+  painel_->chkEnviarBoletosClienteAgrupados()->click();
+  painel_->btnOK()->click();
+
+  EXPECT_TRUE(mensagens_.Mostradas().empty());
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"jose@example.com"});
+  EXPECT_EQ(mails[1].recipients, std::vector<std::string>{"sj@saojoao.example.com"});
+  ASSERT_EQ(motor_.pdfs.size(), 2u);  // nothing rendered for the skipped client
+  for (int id : {1, 2, 5}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
+  for (int id : {3, 4}) EXPECT_EQ(Enviado(id), "null") << id;
+  const QString motivo =
+      "o nome do cliente tem quebra de linha ou caractere de controle e não pode ir no assunto e no nome do "
+      "anexo; corrija o cadastro.";
+  EXPECT_TRUE(painel_->reMens()->toPlainText().contains(
+      "Boleto: 000102/1. Não foi possível enviar email para Maria↵↵Bcc: vitima@example.com: " + motivo));
+  EXPECT_EQ(TextoResumo(*painel_),
+            "Resumo: 3 boleto(s) enviado(s) em 2 email(s); 2 boleto(s) não enviado(s).\n"
+            "Enviado: Boleto: 000101/1 (2 boletos), José Conceição (jose@example.com).\n"
+            "Enviado: Boleto: 000105/1, Indústria São João S/A (sj@saojoao.example.com).\n"
+            "Não enviado: Boleto: 000102/1 (2 boletos), Maria↵↵Bcc: vitima@example.com: " +
+                motivo);
+}
+
+// The server goes down after the second boleto: the third meets the refused
+// connection, the run stops sending and its summary names every payer, in a
+// window that wraps and can be enlarged, kept in the summary file.
+TEST_F(EnvioEmail, ServidorCaiNoTerceiroBoleto) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar(
+      {2, "000102", "A", 1, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 2)});
+  Adicionar({3, "000103", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
+  Adicionar({4, "000104", "A", 1, 4, "Indústria São João S/A", "sj@saojoao.example.com", QDate(2024, 4, 4)});
+  Adicionar({5, "000105", "A", 1, 5, "Padaria Pão Quente", "", QDate(2024, 4, 5)});
+  Adicionar({6, "000106", "A", 1, 6, "Oficina do Zé", "ze@oficina.example.com", QDate(2024, 4, 6)});
+  envio_.PassoProgresso = [this] {
+    if (++passos_ == 2) servidor_.Stop();
+  };
+  painel_->pfConfigEmailShow();
+  painel_->btnOK()->click();
+
+  EXPECT_TRUE(mensagens_.Mostradas().empty());
+  EXPECT_EQ(servidor_.Messages().size(), 2u);
+  for (int id : {1, 2}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
+  for (int id : {3, 4, 5, 6}) EXPECT_EQ(Enviado(id), "null") << id;
+  EXPECT_EQ(fins_, 1);
+  const QString causa =
+      "não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta errados)";
+  const QString interrompido = "envio interrompido pela falha do servidor de email (" + causa + ").";
+  const QString resumo = TextoResumo(*painel_);
+  EXPECT_EQ(resumo,
+            "Resumo: 2 boleto(s) enviado(s) em 2 email(s); 4 boleto(s) não enviado(s).\n"
+            "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
+            "Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com).\n"
+            "Não enviado: Boleto: 000103-A/1, Maria da Graça Müller: " +
+                causa +
+                ".\n"
+                "Não enviado: Boleto: 000104-A/1, Indústria São João S/A: " +
+                interrompido +
+                "\n"
+                "Não enviado: Boleto: 000105-A/1, Padaria Pão Quente: email não cadastrado.\n"
+                "Não enviado: Boleto: 000106-A/1, Oficina do Zé: " +
+                interrompido);
+
+  // The window: wraps, has a size grip and grows; the panel's log wraps too.
+  QDialog* dialogo = painel_->dlgResumo();
+  ASSERT_NE(dialogo, nullptr);
+  EXPECT_TRUE(dialogo->isVisible());
+  EXPECT_FALSE(dialogo->isModal());
+  EXPECT_TRUE(dialogo->isSizeGripEnabled());
+  EXPECT_EQ(dialogo->findChild<QPlainTextEdit*>()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  dialogo->resize(1100, 800);
+  EXPECT_EQ(dialogo->size(), QSize(1100, 800));
+  EXPECT_EQ(painel_->reMens()->lineWrapMode(), QTextEdit::WidgetWidth);
+  // Kept in the file beside the program's messages, after a heading.
+  const QString arquivo = QString::fromUtf8(Ler(painel_->ArquivoResumo));
+  EXPECT_TRUE(arquivo.startsWith("=== Envio de emails de boletos em ")) << arquivo.toStdString();
+  EXPECT_TRUE(arquivo.contains(" ===\n" + resumo + "\n")) << arquivo.toStdString();
+  EXPECT_TRUE(dialogo->findChild<QLabel*>()->text().contains("envio-email-boletos.log"));
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,9 @@ class SmtpTestServer {
   SmtpTestServer(const fs::path& workDir, const SmtpServerOptions& options = {});
   int Port() const { return port_; }
   std::vector<ReceivedMail> Messages() const;
+  // Stops the server: later connections to its port are refused (a server
+  // that goes down in the middle of a run). The messages stay readable.
+  void Stop() { process_->Stop(); }
 
  private:
   fs::path out_;

@@ -57,8 +57,9 @@ std::string AllBytes() {
   return s;
 }
 
-void ExpectFailure(const SmtpSender& sender, const MailMessage& m, NetErrorKind kind,
-                   const std::vector<std::string>& mustNotAppear = {}) {
+// Returns the failure's cause as callers read it (Other when nothing failed).
+net::SmtpFailureCause ExpectFailure(const SmtpSender& sender, const MailMessage& m, NetErrorKind kind,
+                                    const std::vector<std::string>& mustNotAppear = {}) {
   try {
     sender.Send(m);
     ADD_FAILURE() << "the message was reported as sent";
@@ -66,7 +67,9 @@ void ExpectFailure(const SmtpSender& sender, const MailMessage& m, NetErrorKind 
     EXPECT_EQ(e.Kind(), kind) << e.what();
     for (const auto& secret : mustNotAppear)
       EXPECT_EQ(std::string(e.what()).find(secret), std::string::npos) << secret << " in " << e.what();
+    return net::SmtpCause(e);
   }
+  return net::SmtpFailureCause::Other;
 }
 
 class SmtpSenderTest : public ::testing::Test {
@@ -228,7 +231,8 @@ TEST_F(SmtpTlsTest, UntrustedCertificateIsRefused) {
   SmtpTestServer server(dir_.Path(), TlsOptions(false));
   SmtpSettings settings = Secure(server.Port(), SmtpSecurity::StartTls);
   settings.caFile.clear();  // the system's store does not know the test's authority
-  ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Tls, {kPassword});
+  EXPECT_EQ(ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Tls, {kPassword}),
+            net::SmtpFailureCause::CertificateNotTrusted);
 
   TempDir other;
   settings.caFile = nettest::MakeTestPki(other.Path()).caCert.string();
@@ -240,7 +244,9 @@ TEST_F(SmtpTlsTest, WrongPasswordIsAFailure) {
   SmtpTestServer server(dir_.Path(), TlsOptions(false));
   SmtpSettings settings = Secure(server.Port(), SmtpSecurity::StartTls);
   settings.password = "senha-errada-42";
-  ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Login, {"senha-errada-42", kPassword});
+  EXPECT_EQ(
+      ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Login, {"senha-errada-42", kPassword}),
+      net::SmtpFailureCause::LoginRefused);
   EXPECT_TRUE(server.Messages().empty());
 }
 
@@ -249,7 +255,8 @@ TEST_F(SmtpTlsTest, LoginRequiredButNotGivenIsAFailure) {
   SmtpSettings settings = Secure(server.Port(), SmtpSecurity::StartTls);
   settings.user.clear();
   settings.password.clear();
-  ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Refused);
+  EXPECT_EQ(ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Refused),
+            net::SmtpFailureCause::LoginRequired);
   EXPECT_TRUE(server.Messages().empty());
 }
 
@@ -257,7 +264,8 @@ TEST_F(SmtpSenderTest, StartTlsRequiredButNotOfferedIsRefused) {
   SmtpTestServer server(dir_.Path());
   SmtpSettings settings = Plain(server.Port());
   settings.security = SmtpSecurity::StartTls;
-  ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Tls);
+  EXPECT_EQ(ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Tls),
+            net::SmtpFailureCause::StartTlsNotOffered);
   EXPECT_TRUE(server.Messages().empty());
 }
 
@@ -271,6 +279,7 @@ TEST_F(SmtpSenderTest, RefusedRecipientIsAFailure) {
   } catch (const NetError& e) {
     EXPECT_EQ(e.Kind(), NetErrorKind::Refused) << e.what();
     EXPECT_EQ(e.ResponseCode(), 550);
+    EXPECT_EQ(net::SmtpCause(e), net::SmtpFailureCause::Refused);
     EXPECT_NE(std::string(e.what()).find("550 5.1.1 Mailbox unavailable"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(server.Messages().empty());
@@ -299,7 +308,9 @@ TEST_F(SmtpSenderTest, ServerNotListeningIsAConnectionFailure) {
   SmtpSettings settings = Plain(ntohs(a.sin_port));
   settings.user = "alguem";
   settings.password = "segredo-nunca-mostrado";
-  ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Connection, {"segredo-nunca-mostrado"});
+  EXPECT_EQ(
+      ExpectFailure(SmtpSender(settings), Message(), NetErrorKind::Connection, {"segredo-nunca-mostrado"}),
+      net::SmtpFailureCause::Connection);
 }
 
 TEST_F(SmtpSenderTest, InvalidServerSettingsAreRefused) {
