@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QAbstractButton>
+#include <QSet>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -348,6 +350,7 @@ QWidget* TfrmPrincipal::AbrirFormulario(const QMetaObject& classe) {
   tabs_->setCurrentIndex(tabs_->addTab(tela->windowTitle()));
   tela->show();
   tela->raise();
+  AjustarAtalhosDaBarra();
   return tela;
 }
 
@@ -356,6 +359,28 @@ void TfrmPrincipal::tabsTabSelected(int indice) {
   for (QWidget* tela : FForms) tela->hide();
   FForms.at(indice)->show();
   FForms.at(indice)->raise();
+  AjustarAtalhosDaBarra();
+}
+
+// The screens lie inside this window, so an Alt+letter that a screen's
+// button and a toolbar button share would be ambiguous (Qt then only moves
+// the focus between them, and neither is pressed): while a screen is in view,
+// a toolbar button whose letter the screen uses leaves the letter to it.
+void TfrmPrincipal::AjustarAtalhosDaBarra() {
+  const int aba = tabs_->currentIndex();
+  QWidget* tela = aba >= 0 && aba < FForms.size() ? FForms.at(aba) : nullptr;
+  QSet<QKeySequence> daTela;
+  if (tela != nullptr) {
+    for (const QAbstractButton* b : tela->findChildren<QAbstractButton*>())
+      if (const QKeySequence k = QKeySequence::mnemonic(b->text()); !k.isEmpty()) daTela.insert(k);
+    for (const QLabel* l : tela->findChildren<QLabel*>())
+      if (l->buddy() != nullptr)
+        if (const QKeySequence k = QKeySequence::mnemonic(l->text()); !k.isEmpty()) daTela.insert(k);
+  }
+  for (QToolButton* b : std::as_const(botoes_)) {
+    const QKeySequence propria = QKeySequence::mnemonic(b->text());
+    b->setShortcut(daTela.contains(propria) ? QKeySequence() : propria);
+  }
 }
 
 void TfrmPrincipal::tabsTabClosed(int indice) {
@@ -369,6 +394,7 @@ void TfrmPrincipal::tabsTabClosed(int indice) {
   }
   delete tela;
   tabs_->removeTab(indice);
+  AjustarAtalhosDaBarra();
 }
 
 void TfrmPrincipal::FecharTelas() {
@@ -383,6 +409,7 @@ void TfrmPrincipal::FecharTelas() {
     delete tela;
     if (tabs_->count() > 0) tabs_->removeTab(tabs_->count() - 1);
   }
+  AjustarAtalhosDaBarra();
 }
 
 // ---- Actions ----

@@ -268,4 +268,28 @@ TEST_F(TelasTest, MainToolbarHasAccelerators) {
     EXPECT_EQ(janela_->Botao(QString::fromLatin1(nome))->shortcut(), QKeySequence(Qt::ALT | tecla)) << nome;
 }
 
+// The screens lie inside the main window: while the remittance screen is in
+// view, Alt+C, Alt+R and Alt+B are its own ("&Canc. Rem.", "&Reutilizar",
+// "Li&berar NF") and press its buttons, not the toolbar's; the toolbar's
+// other letters stay, and all come back when the screen is closed.
+TEST_F(TelasTest, TheScreenInViewKeepsItsOwnAccelerators) {
+  QWidget* envio = Abrir("btEnvio");
+  ASSERT_NE(envio, nullptr);
+  const auto atalho = [&](const char* nome) { return janela_->Botao(QString::fromLatin1(nome))->shortcut(); };
+  EXPECT_EQ(atalho("btContasCobranca"), QKeySequence());
+  EXPECT_EQ(atalho("btRetorno"), QKeySequence());
+  EXPECT_EQ(atalho("btBoletos"), QKeySequence());
+  EXPECT_EQ(atalho("btContasFilial"), QKeySequence(Qt::ALT | Qt::Key_F));
+  EXPECT_EQ(atalho("btSair"), QKeySequence(Qt::ALT | Qt::Key_S));
+  // Another screen in view gives the letters it does not use back.
+  QWidget* retorno = Abrir("btRetorno");
+  ASSERT_NE(retorno, nullptr);
+  EXPECT_EQ(atalho("btRetorno"), QKeySequence(Qt::ALT | Qt::Key_R));
+  EXPECT_EQ(atalho("btBoletos"), QKeySequence(Qt::ALT | Qt::Key_B));
+  while (janela_->tabs()->count() > 0) emit janela_->tabs()->tabCloseRequested(0);
+  ASSERT_TRUE(janela_->Forms().isEmpty());
+  EXPECT_EQ(atalho("btContasCobranca"), QKeySequence(Qt::ALT | Qt::Key_C));
+  EXPECT_EQ(atalho("btRetorno"), QKeySequence(Qt::ALT | Qt::Key_R));
+}
+
 }  // namespace
