@@ -242,8 +242,13 @@ class TitulosRepetidos {
  public:
   TitulosRepetidos(const TBolLinhasRetorno& linhas, int seqFirst, int seqLast)
       : linhas_(linhas), seqFirst_(seqFirst), seqLast_(seqLast) {
+    titulos_.swap(MemoriaDaThread().titulos);
+    titulos_.clear();
     titulos_.reserve(linhas.size());
   }
+  ~TitulosRepetidos() { MemoriaDaThread().Guardar(titulos_); }
+  TitulosRepetidos(const TitulosRepetidos&) = delete;
+  TitulosRepetidos& operator=(const TitulosRepetidos&) = delete;
   // Line i holds a record: a title record starts a title.
   void Registro(std::size_t i, bool titulo) { Registro(i, titulo, HashSemSequencia(linhas_[i])); }
   // The same, with the line's HashSemSequencia worked out before.
@@ -272,7 +277,12 @@ class TitulosRepetidos {
     Fechar();
     std::size_t capacidade = 16;
     while (capacidade < 2 * titulos_.size()) capacidade <<= 1;
-    std::vector<std::uint32_t> tabela(capacidade, 0);  // a title's index + 1; 0: free
+    std::vector<std::uint32_t>& tabela = MemoriaDaThread().tabela;  // a title's index + 1; 0: free
+    tabela.assign(capacidade, 0);
+    struct Devolver {
+      std::vector<std::uint32_t>& tabela;
+      ~Devolver() { MemoriaDaThread().Guardar(tabela); }
+    } devolver{tabela};
     for (std::size_t k = 0; k < titulos_.size(); ++k) {
       const Titulo& t = titulos_[k];
       for (std::size_t p = t.hash & (capacidade - 1);; p = (p + 1) & (capacidade - 1)) {
@@ -307,14 +317,23 @@ class TitulosRepetidos {
   // the titles of a long file are hashed at the speed they are read.
   static std::uint64_t Hash(std::string_view s, std::uint64_t h) {
     constexpr std::uint64_t kM = 0x9E3779B97F4A7C15ULL;
+    // The lanes are kept in scalar registers: a multiplication of 64 bits
+    // is one instruction there, and several in the vector unit, where the
+    // compiler would otherwise put the four of them.
     std::size_t i = 0;
-    std::uint64_t l[4] = {h, h ^ 1, h ^ 2, h ^ 3};
-    for (; i + 32 <= s.size(); i += 32)
-      for (int k = 0; k < 4; ++k) {
-        l[k] = (l[k] ^ reg::detail::Load8(s.data() + i + 8 * static_cast<std::size_t>(k))) * kM;
-        l[k] ^= l[k] >> 29;
-      }
-    h = ((l[0] * kM ^ l[1]) * kM ^ l[2]) * kM ^ l[3];
+    std::uint64_t l0 = h, l1 = h ^ 1, l2 = h ^ 2, l3 = h ^ 3;
+    const auto passo = [](std::uint64_t& l, std::uint64_t x) {
+      l = (l ^ x) * kM;
+      l ^= l >> 29;
+      __asm__("" : "+r"(l));
+    };
+    for (; i + 32 <= s.size(); i += 32) {
+      passo(l0, reg::detail::Load8(s.data() + i));
+      passo(l1, reg::detail::Load8(s.data() + i + 8));
+      passo(l2, reg::detail::Load8(s.data() + i + 16));
+      passo(l3, reg::detail::Load8(s.data() + i + 24));
+    }
+    h = ((l0 * kM ^ l1) * kM ^ l2) * kM ^ l3;
     for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * kM, h ^= h >> 29;
     for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
     return h ^ (h >> 32);
@@ -325,6 +344,25 @@ class TitulosRepetidos {
     for (std::size_t d = 0; d <= x.ultima - x.primeira; ++d)
       if (!MesmaLinha(linhas_[x.primeira + d], linhas_[y.primeira + d])) return false;
     return true;
+  }
+
+  // The titles' list and table of the last check on this thread, kept for
+  // the next: a long file's are megabytes, and memory new to the process
+  // costs a page fault for each of its pages, more than the check of the
+  // titles written into it. Beyond a size they are given back.
+  struct Memoria {
+    std::vector<Titulo> titulos;
+    std::vector<std::uint32_t> tabela;
+    template <class T>
+    void Guardar(std::vector<T>& v) {
+      constexpr std::size_t kGuardados = std::size_t{8} << 20;  // bytes
+      if (v.capacity() * sizeof(T) > kGuardados) std::vector<T>().swap(v);
+      if constexpr (std::is_same_v<T, Titulo>) titulos.swap(v);
+    }
+  };
+  static Memoria& MemoriaDaThread() {
+    thread_local Memoria m;
+    return m;
   }
 
   const TBolLinhasRetorno& linhas_;
@@ -416,6 +454,14 @@ struct NomeDoRegistro {
   operator std::string_view() const { return {texto, N - 1}; }
 };
 
+// Each rule's declaration compiled (reg::MoldeDe), by the rule's index.
+std::vector<std::shared_ptr<const reg::Molde>> MoldesDa(TBolGramaticaRetorno gramatica) {
+  std::vector<std::shared_ptr<const reg::Molde>> moldes;
+  moldes.reserve(gramatica.size());
+  for (const TBolRegraRetorno& r : gramatica) moldes.push_back(reg::MoldeDe(r.Campos));
+  return moldes;
+}
+
 }  // namespace
 
 // Where a CNAB 400 record carries its sequence number: 395-400.
@@ -443,6 +489,12 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
 
   TitulosDoArquivo titulos(gramatica, "registro tipo ");
   TitulosRepetidos repetidos(ARetorno, kSequencia400, 400);
+  const auto moldes = MoldesDa(gramatica);
+  // The record holds what its type declares.
+  const auto campos = [&](const TBolRegraRetorno& regra, const reg::LineReader& r) {
+    reg::Conferir(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra.Campos, r,
+                  NomeDoRegistro("registro tipo ?", regra.Tipo), ascii);
+  };
   // Each record's sequence number counts the records (blank lines carry
   // none): the header is 1, the trailer the last.
   int64_t registros = 0;
@@ -486,7 +538,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     if (!regra) return;
     titulos.Tomar(*regra, r.Number(), "registro de título");
     sequencia(r);
-    reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
+    campos(*regra, r);
     repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
   };
 
@@ -501,7 +553,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         e.regra = kLinhaVazia;
         return;
       }
-      reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
+      campos(*regra, r);
       LerSequencia(e, r.Raw(kSequencia400, 400));
       e.hash = repetidos.HashSemSequencia(ARetorno[i]);
       e.regra = static_cast<std::uint8_t>(regra - gramatica.data());
@@ -542,6 +594,12 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   int64_t registrosLote = 0;
   TitulosDoArquivo titulos(gramatica, "segmento ");  // of the current batch
   TitulosRepetidos repetidos(ARetorno, 9, 13);
+  const auto moldes = MoldesDa(gramatica);
+  // The detail holds what its segment declares.
+  const auto campos = [&](const TBolRegraRetorno& regra, const reg::LineReader& r) {
+    reg::Conferir(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra.Campos, r,
+                  NomeDoRegistro("segmento ?", regra.Tipo), ascii);
+  };
   // A detail's rule, by its segment; a detail of another width or of a
   // segment the grammar lacks is refused.
   const auto regraDoDetalhe = [&](const reg::LineReader& r) -> const TBolRegraRetorno& {
@@ -578,7 +636,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         const TBolRegraRetorno& regra = regraDoDetalhe(r);
         titulos.Tomar(regra, numero, "segmento T");
         sequencia(r);
-        reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
+        campos(regra, r);
         repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
         break;
       }
@@ -624,7 +682,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         return;
       }
       const TBolRegraRetorno& regra = regraDoDetalhe(r);
-      reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
+      campos(regra, r);
       LerSequencia(e, r.Raw(9, 13));
       e.hash = repetidos.HashSemSequencia(linha);
       e.regra = static_cast<std::uint8_t>(&regra - gramatica.data());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
@@ -686,6 +687,198 @@ void Conferir(std::span<const Campo> campos, const LineReader& r, std::string_vi
     const std::string_view v = r.Raw(c.first, c.last, c.nome);
     if (!Cabe(c, v)) ThrowForaDaDeclaracao(c, r, registro, v);
   }
+}
+
+// ------------------------------------------------ a declaration compiled
+
+namespace {
+
+// Which of 64 bytes (one bit each) are the expected byte, a digit, a
+// blank, a letter, or outside ASCII.
+struct Classes {
+  std::uint64_t igual = 0, digito = 0, branco = 0, letra = 0, alto = 0;
+};
+
+// `Igual`, `Letra`, `Alto`: whether the block needs those classes (the
+// others are left 0).
+template <bool Igual, bool Letra, bool Alto>
+[[gnu::always_inline]] inline Classes Classificar(const unsigned char* p, const unsigned char* esperado) {
+  Classes c;
+#if defined(__SSE2__)
+  // Signed comparisons: a byte from 0x80 up is negative, below '0' and
+  // below 'a' (and stays so with 0x20 set), so it is neither.
+  const __m128i antesDoZero = _mm_set1_epi8('0' - 1), depoisDoNove = _mm_set1_epi8('9' + 1);
+  const __m128i branco = _mm_set1_epi8(' ');
+  const __m128i antesDoA = _mm_set1_epi8('a' - 1), depoisDoZ = _mm_set1_epi8('z' + 1);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto mascara = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m))); };
+    const int d = 16 * k;
+    if constexpr (Igual) {
+      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(esperado + 16 * k));
+      c.igual |= mascara(_mm_cmpeq_epi8(v, e)) << d;
+    }
+    c.digito |= mascara(_mm_and_si128(_mm_cmpgt_epi8(v, antesDoZero), _mm_cmplt_epi8(v, depoisDoNove))) << d;
+    c.branco |= mascara(_mm_cmpeq_epi8(v, branco)) << d;
+    if constexpr (Letra) {
+      const __m128i minuscula = _mm_or_si128(v, branco);  // 0x20 set: A-Z as a-z
+      c.letra |= mascara(_mm_and_si128(_mm_cmpgt_epi8(minuscula, antesDoA), _mm_cmplt_epi8(minuscula, depoisDoZ))) << d;
+    }
+    if constexpr (Alto) c.alto |= mascara(v) << d;
+  }
+#else
+  for (int k = 0; k < 64; ++k) {
+    const unsigned char x = p[k];
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    const unsigned char m = x | 0x20;
+    if (x == esperado[k]) c.igual |= bit;
+    if (x >= '0' && x <= '9') c.digito |= bit;
+    if (x == ' ') c.branco |= bit;
+    if (m >= 'a' && m <= 'z') c.letra |= bit;
+    if (x >= 0x80) c.alto |= bit;
+  }
+#endif
+  return c;
+}
+
+bool DataOuNada(std::string_view v) {
+  return DataDoCalendario(v) || v.find_first_not_of("0 ") == std::string_view::npos;
+}
+
+bool MesmosCampos(std::span<const Campo> a, std::span<const Campo> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Campo& x, const Campo& y) {
+    return x.first == y.first && x.last == y.last && x.conteudo == y.conteudo && x.formato == y.formato;
+  });
+}
+
+}  // namespace
+
+Molde::Molde(std::span<const Campo> campos) {
+  // A table Declarada would refuse gets no fast path: every line goes to
+  // Conferir, which reads it as it is.
+  int depois = 1, primeira = 0;
+  for (const Campo& c : campos) {
+    const int w = c.last - c.first + 1;
+    if (c.first < depois || w < 1 || (c.conteudo == Conteudo::Fixo && static_cast<int>(c.formato.size()) != w) ||
+        (c.conteudo == Conteudo::Data && w != 6 && w != 8))
+      return;
+    if (primeira == 0) primeira = c.first;
+    depois = c.last + 1;
+  }
+  if (primeira == 0) {  // nothing declared: every line holds it
+    pronto_ = true;
+    return;
+  }
+  alcance_ = static_cast<std::size_t>(depois - 1);
+  const std::size_t de = static_cast<std::size_t>(primeira - 1) / 64, ate = (alcance_ - 1) / 64;
+  blocos_.resize(ate - de + 1);
+  for (std::size_t k = 0; k < blocos_.size(); ++k) {
+    blocos_[k].inicio = static_cast<std::uint32_t>((de + k) * 64);
+    std::memset(blocos_[k].byte, 0, sizeof blocos_[k].byte);
+  }
+  for (const Campo& c : campos) {
+    if (c.conteudo == Conteudo::Data)
+      datas_.push_back({static_cast<std::uint32_t>(c.first - 1), static_cast<std::uint32_t>(c.last - c.first + 1)});
+    for (int pos = c.first - 1; pos < c.last; ++pos) {
+      Bloco& b = blocos_[static_cast<std::size_t>(pos) / 64 - de];
+      const int k = pos % 64;
+      const std::uint64_t bit = std::uint64_t{1} << k;
+      const bool primeiraDoCampo = pos == c.first - 1;
+      const auto fixo = [&](char byte) {
+        b.fixo |= bit;
+        b.byte[k] = static_cast<unsigned char>(byte);
+      };
+      switch (c.conteudo) {
+        case Conteudo::Digitos: b.digito |= bit; break;
+        case Conteudo::DigitosOuBrancos:
+          b.digitoOuBranco |= bit;
+          if (!primeiraDoCampo) b.comoAnterior |= bit;
+          break;
+        case Conteudo::Data: b.digitoOuBranco |= bit; break;
+        case Conteudo::Brancos: fixo(' '); break;
+        case Conteudo::Zeros: fixo('0'); break;
+        case Conteudo::Fixo: fixo(c.formato[static_cast<std::size_t>(pos - (c.first - 1))]); break;
+        case Conteudo::CodigoOuBrancos:
+          b.codigoOuBranco |= bit;
+          if (!primeiraDoCampo) b.comoAnterior |= bit;
+          break;
+      }
+    }
+  }
+  pronto_ = true;
+}
+
+bool Molde::Confere(std::string_view linha, bool ascii) const noexcept {
+  if (!pronto_) return false;
+  if (linha.size() < alcance_) return false;
+  const auto* s = reinterpret_cast<const unsigned char*>(linha.data());
+  // Past a byte outside ASCII, positions are no longer bytes: the blocks
+  // look at theirs; the bytes before the first block are looked at here.
+  if (!ascii && !blocos_.empty()) {
+    const std::size_t antes = blocos_.front().inicio;
+    std::size_t i = 0;
+    std::uint64_t alto = 0;
+    for (; i + 8 <= antes; i += 8) alto |= detail::Load8(linha.data() + i);
+    for (; i < antes; ++i) alto |= s[i];
+    if (alto & detail::kHigh) return false;
+  }
+  std::uint64_t brancosAntes = 0;  // the blanks of the block before
+  for (const Bloco& b : blocos_) {
+    const unsigned char* p = s + b.inicio;
+    unsigned char copia[64];
+    if (b.inicio + 64 > linha.size()) {  // the line ends inside the block
+      std::memset(copia, 0, sizeof copia);
+      std::memcpy(copia, p, linha.size() - b.inicio);
+      p = copia;
+    }
+    // The classes the block needs, by its kind: the common one (digits
+    // and blanks) takes two comparisons a byte.
+    Classes c;
+    const bool igual = b.fixo != 0, letra = b.codigoOuBranco != 0;
+    if (ascii) {
+      if (!igual && !letra) c = Classificar<false, false, false>(p, b.byte);
+      else if (!letra) c = Classificar<true, false, false>(p, b.byte);
+      else c = Classificar<true, true, false>(p, b.byte);
+    } else {
+      c = Classificar<true, true, true>(p, b.byte);
+    }
+    const std::uint64_t brancoAntes = (c.branco << 1) | (brancosAntes >> 63);
+    const std::uint64_t falta = (b.fixo & ~c.igual) | (b.digito & ~c.digito) |
+                                (b.digitoOuBranco & ~(c.digito | c.branco)) |
+                                (b.codigoOuBranco & ~(c.digito | c.letra | c.branco)) |
+                                (b.comoAnterior & (c.branco ^ brancoAntes));
+    // Outside ASCII: only the bytes up to the last declared position count.
+    const std::size_t dentro = alcance_ - b.inicio;
+    const std::uint64_t alto = dentro >= 64 ? c.alto : c.alto & ((std::uint64_t{1} << dentro) - 1);
+    if (falta | (ascii ? 0 : alto)) return false;
+    brancosAntes = c.branco;
+  }
+  for (const DataDeclarada& d : datas_)
+    if (!DataOuNada(linha.substr(d.inicio, d.largura))) return false;
+  return true;
+}
+
+std::shared_ptr<const Molde> MoldeDe(std::span<const Campo> campos) {
+  struct Compilado {
+    const Campo* onde;
+    std::vector<Campo> campos;
+    std::shared_ptr<const Molde> molde;
+  };
+  static std::mutex guarda;
+  static std::vector<Compilado> compilados;
+  constexpr std::size_t kMaximo = 256;  // tables made at run time beyond it are compiled each time
+  const std::lock_guard<std::mutex> trava(guarda);
+  for (Compilado& c : compilados) {
+    if (c.onde != campos.data()) continue;
+    if (!MesmosCampos(c.campos, campos)) {
+      c.campos.assign(campos.begin(), campos.end());
+      c.molde = std::make_shared<const Molde>(campos);
+    }
+    return c.molde;
+  }
+  auto molde = std::make_shared<const Molde>(campos);
+  if (compilados.size() < kMaximo) compilados.push_back({campos.data(), {campos.begin(), campos.end()}, molde});
+  return molde;
 }
 
 }  // namespace bol::reg
