@@ -266,11 +266,18 @@ class TitulosRepetidos {
     if (aberto_) titulos_.push_back(atual_);
     aberto_ = false;
   }
-  // A line's hash without its sequence number; any thread may ask for it.
+  // A line's hash without its sequence number (reg::HashDaLinha; in a
+  // file known to be ASCII, the same as the compiled check's of the line
+  // gives); any thread may ask for it.
   std::uint64_t HashSemSequencia(std::string_view l) const {
-    const auto [antes, depois] = SemSequencia(l);
-    return Hash(depois, Hash(antes, 0xCBF29CE484222325ULL));
+    std::size_t a = static_cast<std::size_t>(seqFirst_ - 1), b = static_cast<std::size_t>(seqLast_);
+    if (!linhas_.Ascii()) a = Utf8Offset(l, a), b = Utf8Offset(l, b);
+    return reg::HashDaLinha(l, a, b);
   }
+  // The bytes of a line of a file known to be ASCII that its hash leaves
+  // out: [SequenciaDe, SequenciaAte).
+  std::size_t SequenciaDe() const { return static_cast<std::size_t>(seqFirst_ - 1); }
+  std::size_t SequenciaAte() const { return static_cast<std::size_t>(seqLast_); }
   // Refuses the file at the second of two equal titles. The titles go, in
   // the file's order, into a table open by their hashes (one pass, no sort).
   void Conferir() {
@@ -311,32 +318,6 @@ class TitulosRepetidos {
     if (!linhas_.Ascii()) a = Utf8Offset(l, a), b = Utf8Offset(l, b);
     if (l.size() < b) return {l, {}};
     return {l.substr(0, a), l.substr(b)};
-  }
-  // Eight bytes at a time, multiplied and folded, in four independent
-  // lanes (a record's 400 bytes are not one chain of 50 multiplications):
-  // the titles of a long file are hashed at the speed they are read.
-  static std::uint64_t Hash(std::string_view s, std::uint64_t h) {
-    constexpr std::uint64_t kM = 0x9E3779B97F4A7C15ULL;
-    // The lanes are kept in scalar registers: a multiplication of 64 bits
-    // is one instruction there, and several in the vector unit, where the
-    // compiler would otherwise put the four of them.
-    std::size_t i = 0;
-    std::uint64_t l0 = h, l1 = h ^ 1, l2 = h ^ 2, l3 = h ^ 3;
-    const auto passo = [](std::uint64_t& l, std::uint64_t x) {
-      l = (l ^ x) * kM;
-      l ^= l >> 29;
-      __asm__("" : "+r"(l));
-    };
-    for (; i + 32 <= s.size(); i += 32) {
-      passo(l0, reg::detail::Load8(s.data() + i));
-      passo(l1, reg::detail::Load8(s.data() + i + 8));
-      passo(l2, reg::detail::Load8(s.data() + i + 16));
-      passo(l3, reg::detail::Load8(s.data() + i + 24));
-    }
-    h = ((l0 * kM ^ l1) * kM ^ l2) * kM ^ l3;
-    for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * kM, h ^= h >> 29;
-    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
-    return h ^ (h >> 32);
   }
   bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
   bool Iguais(const Titulo& x, const Titulo& y) const {
@@ -462,6 +443,23 @@ std::vector<std::shared_ptr<const reg::Molde>> MoldesDa(TBolGramaticaRetorno gra
   return moldes;
 }
 
+// A record checked against its rule's declaration (the compiled form
+// first, field by field when it fails), and its hash without its sequence
+// number for `repetidos`: in a file known to be ASCII, worked out in the
+// same pass over its bytes as the compiled check.
+template <class Nome>
+std::uint64_t ConferirCampos(const reg::Molde& molde, const TBolRegraRetorno& regra, const reg::LineReader& r,
+                             const Nome& nome, bool ascii, const TitulosRepetidos& repetidos) {
+  if (ascii) {
+    std::uint64_t hash = 0;
+    if (molde.Confere(r.Line(), repetidos.SequenciaDe(), repetidos.SequenciaAte(), hash)) return hash;
+    reg::Conferir(regra.Campos, r, nome);
+  } else {
+    reg::Conferir(molde, regra.Campos, r, nome, false);
+  }
+  return repetidos.HashSemSequencia(r.Line());
+}
+
 }  // namespace
 
 // Where a CNAB 400 record carries its sequence number: 395-400.
@@ -490,10 +488,11 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   TitulosDoArquivo titulos(gramatica, "registro tipo ");
   TitulosRepetidos repetidos(ARetorno, kSequencia400, 400);
   const auto moldes = MoldesDa(gramatica);
-  // The record holds what its type declares.
+  // The record holds what its type declares; its hash for `repetidos`,
+  // worked out in the same pass over its bytes.
   const auto campos = [&](const TBolRegraRetorno& regra, const reg::LineReader& r) {
-    reg::Conferir(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra.Campos, r,
-                  NomeDoRegistro("registro tipo ?", regra.Tipo), ascii);
+    return ConferirCampos(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra, r,
+                          NomeDoRegistro("registro tipo ?", regra.Tipo), ascii, repetidos);
   };
   // Each record's sequence number counts the records (blank lines carry
   // none): the header is 1, the trailer the last.
@@ -538,8 +537,8 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     if (!regra) return;
     titulos.Tomar(*regra, r.Number(), "registro de título");
     sequencia(r);
-    campos(*regra, r);
-    repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
+    const std::uint64_t hash = campos(*regra, r);
+    repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo, hash);
   };
 
   const std::size_t de = 1, ate = fim - 1;
@@ -553,9 +552,8 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         e.regra = kLinhaVazia;
         return;
       }
-      campos(*regra, r);
+      e.hash = campos(*regra, r);
       LerSequencia(e, r.Raw(kSequencia400, 400));
-      e.hash = repetidos.HashSemSequencia(ARetorno[i]);
       e.regra = static_cast<std::uint8_t>(regra - gramatica.data());
     });
     for (std::size_t i = de; i < examinadas; ++i) {
@@ -595,10 +593,11 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   TitulosDoArquivo titulos(gramatica, "segmento ");  // of the current batch
   TitulosRepetidos repetidos(ARetorno, 9, 13);
   const auto moldes = MoldesDa(gramatica);
-  // The detail holds what its segment declares.
+  // The detail holds what its segment declares; its hash for `repetidos`,
+  // worked out in the same pass over its bytes.
   const auto campos = [&](const TBolRegraRetorno& regra, const reg::LineReader& r) {
-    reg::Conferir(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra.Campos, r,
-                  NomeDoRegistro("segmento ?", regra.Tipo), ascii);
+    return ConferirCampos(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra, r,
+                          NomeDoRegistro("segmento ?", regra.Tipo), ascii, repetidos);
   };
   // A detail's rule, by its segment; a detail of another width or of a
   // segment the grammar lacks is refused.
@@ -636,8 +635,8 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         const TBolRegraRetorno& regra = regraDoDetalhe(r);
         titulos.Tomar(regra, numero, "segmento T");
         sequencia(r);
-        campos(regra, r);
-        repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
+        const std::uint64_t hash = campos(regra, r);
+        repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, hash);
         break;
       }
       case '5':
@@ -682,9 +681,8 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         return;
       }
       const TBolRegraRetorno& regra = regraDoDetalhe(r);
-      campos(regra, r);
+      e.hash = campos(regra, r);
       LerSequencia(e, r.Raw(9, 13));
-      e.hash = repetidos.HashSemSequencia(linha);
       e.regra = static_cast<std::uint8_t>(&regra - gramatica.data());
     });
     for (std::size_t i = de; i < examinadas; ++i) {

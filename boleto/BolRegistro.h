@@ -1594,6 +1594,10 @@ class Molde {
   // declares. `ascii`: the line is known to hold only ASCII bytes;
   // otherwise its bytes up to the last declared position are looked at.
   bool Confere(std::string_view linha, bool ascii) const noexcept;
+  // The same for a line known to hold only ASCII bytes, and in the same
+  // pass over its bytes its HashDaLinha(linha, semDe, semAte) into `hash`
+  // (whatever the answer).
+  bool Confere(std::string_view linha, std::size_t semDe, std::size_t semAte, std::uint64_t& hash) const noexcept;
 
  private:
   // 64 positions from `inicio` (a byte offset), each bit one position.
@@ -1612,11 +1616,21 @@ class Molde {
     std::uint32_t inicio;  // byte offset
     std::uint32_t largura;  // 6 or 8
   };
+  template <bool ComHash>
+  bool ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe, std::size_t semAte,
+                      std::uint64_t* hash) const noexcept;
+
   std::vector<Bloco> blocos_;  // ascending and contiguous
   std::vector<DataDeclarada> datas_;
   std::size_t alcance_ = 0;  // bytes the line needs: the last declared position
   bool pronto_ = false;      // compiled (a table Declarada refuses is not: Conferir reads every line)
 };
+
+// A hash of the line's bytes but those in [semDe, semAte) (a record's
+// sequence number): lines equal but for those bytes hash alike. The whole
+// line when it ends before semAte. For finding lines that may be equal:
+// lines that hash alike are to be compared.
+std::uint64_t HashDaLinha(std::string_view linha, std::size_t semDe, std::size_t semAte) noexcept;
 
 // The compiled form of `campos`, made the first time it is asked for and
 // kept for the process (declarations are tables of static storage; a table
