@@ -80,6 +80,7 @@ class TBolBancoBradesco final : public TBolBancoClass {
   // are present the title gets its dynamic PIX QR code. A line that ends
   // before 140 fails (the reader names the line).
   void LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha) override;
+  TBolGramaticaRetorno GramaticaRetorno400() const override;
   // The generic detail and segment T, then the file's occurrence code kept
   // as OcorrenciaOriginal.CodigoOriginal when TipoOcorrenciaToCod does not
   // give it back (an unknown code, or 20 of CNAB 240).

@@ -31,4 +31,37 @@ void TBolBancoBradesco::LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string
   ATitulo.QrCode().PIXQRCodeDinamico(url, txId, ATitulo);
 }
 
+// The CNAB 400 return grammar: the generic one, whose detail "1" also
+// declares its nosso número (71-81) as the eleven digits the bank writes
+// there (or blanks, none): " 000000001 " is a damaged field, never the
+// number 1.
+namespace {
+using cnab::Data;
+using cnab::Valor400;
+using reg::Conteudo;
+inline constexpr reg::Campo kCamposDetalhe[] = {
+    {71, 81, Conteudo::DigitosOuBrancos, {}, "nosso número"},
+    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
+    Data(111, "ddmmyy", "data da ocorrência"),
+    Data(147, "ddmmyy", "data de vencimento"),
+    Valor400(153, "valor do título"),
+    Valor400(176, "despesas de cobrança"),
+    Valor400(189, "outras despesas"),
+    Valor400(215, "valor do IOF"),
+    Valor400(228, "valor do abatimento"),
+    Valor400(241, "valor do desconto"),
+    Valor400(254, "valor pago"),
+    Valor400(267, "valor dos juros de mora"),
+    Valor400(280, "valor de outros créditos"),
+    Data(296, "ddmmyy", "data do crédito"),
+};
+static_assert(reg::Declarada(kCamposDetalhe, 400));
+inline constexpr TBolRegraRetorno kGramatica400[] = {
+    {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
+    {'4', TBolPapelRetorno::Complemento, false, cnab::kCamposPix400},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoBradesco::GramaticaRetorno400() const { return kGramatica400; }
+
 }  // namespace bol

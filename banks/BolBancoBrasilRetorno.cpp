@@ -139,7 +139,7 @@ void ConferirConvenio(const TBolBoleto& boleto, std::string_view doArquivo) {
   const std::string_view proprio = SemZerosAEsquerda(boleto.Cedente().Convenio);
   if (boleto.LeCedenteRetorno || proprio.empty()) return;
   if (SemZerosAEsquerda(doArquivo) != proprio)
-    throw EBolError("Convenio do arquivo " + BlankControls(doArquivo) + " inválido, config " + std::string(proprio));
+    throw EBolError("Convenio do arquivo " + ControlesVisiveis(doArquivo) + " inválido, config " + std::string(proprio));
 }
 
 // The header of a file, read before anything is changed.

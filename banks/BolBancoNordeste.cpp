@@ -821,8 +821,10 @@ void LerDetalhe400(TBolBancoClass& layout, const LineReader& r, TBolTitulo& t) {
   t.ValorMoraJuros = cnab::Valor(r, 267, 279, "valor dos juros de mora");
   cnab::NossoNumero(t, r.Number(), r.Raw(63, 69, "nosso número"));
   t.SetCarteira(r.Raw(108, 108, "carteira"));
+  // A paid title's 296-301 are its credit date only when they give one: the
+  // bank may leave its reason flags there ("001110"), which are no date.
   if (liquidado)
-    if (const auto d = cnab::DataInformada(r, 296, 301, "ddmmyy", "data do crédito")) t.DataCredito = *d;
+    if (const TDate d = r.Date(296, 301, "ddmmyy", "data do crédito"); d != 0) t.DataCredito = d;
 }
 
 }  // namespace

@@ -138,24 +138,26 @@ inline constexpr reg::Campo kCamposPix400[] = {
 };
 static_assert(reg::Declarada(kCamposPix400, 400));
 // FEBRABAN CNAB 240 segments T and U of a return, as every layout reads
-// them; the tail of each is the FEBRABAN's exclusive use, blank.
+// them: only the fields the readers take. The rest is free text for every
+// bank: the filler at 15, the payer and contract numbers, and the tails
+// after the motive codes (T 224-240, U 234-240), where banks write numbers
+// of their own (Banco do Brasil a twelve-digit one at T 224-235).
+// The five motive codes at 214-223 are two digits or letters each, or two
+// blanks ("00", "  ", "A1", "03"): a character inserted before them (in the
+// fee, 199-213) moves a digit into a blank pair, which shows.
 inline constexpr reg::Campo kCamposSegmentoT[] = {
-    {15, 15, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Data(74, "ddmmyyyy", "data de vencimento"),
     Valor240(82, "valor nominal do título"),
-    // The company's control text (106-130) and the payer's name (149-188)
-    // are free; the numbers around them show a shift that a free text hides.
-    {131, 132, Conteudo::DigitosOuBrancos, {}, "código da moeda"},
-    {133, 133, Conteudo::DigitosOuBrancos, {}, "tipo de inscrição do pagador"},
-    {134, 148, Conteudo::DigitosOuBrancos, {}, "número de inscrição do pagador"},
-    {189, 198, Conteudo::DigitosOuBrancos, {}, "número do contrato"},
     Valor240(199, "valor da tarifa"),
-    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+    {214, 215, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 1"},
+    {216, 217, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 2"},
+    {218, 219, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 3"},
+    {220, 221, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 4"},
+    {222, 223, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 5"},
 };
 static_assert(reg::Declarada(kCamposSegmentoT, 240));
 inline constexpr reg::Campo kCamposSegmentoU[] = {
-    {15, 15, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Valor240(18, "juros, multa e encargos"),
     Valor240(33, "valor do desconto"),
@@ -167,7 +169,6 @@ inline constexpr reg::Campo kCamposSegmentoU[] = {
     Valor240(123, "valor de outros créditos"),
     Data(138, "ddmmyyyy", "data da ocorrência"),
     Data(146, "ddmmyyyy", "data do crédito"),
-    {234, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
 };
 static_assert(reg::Declarada(kCamposSegmentoU, 240));
 }  // namespace cnab

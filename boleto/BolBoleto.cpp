@@ -960,7 +960,12 @@ void TBolBanco::LerRetorno400(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
       *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno400(l); },
       [&](const TBolLinhasRetorno& l, int partes) {
-        cnab::ConferirRetorno400(l, bancoClass_->GramaticaRetorno400(), partes);
+        const TBolGramaticaRetorno gramatica = bancoClass_->GramaticaRetorno400();
+        cnab::ConferirRetorno400(l, gramatica, partes);
+        bolBoleto_->DefinirAvisosDoRetorno(cnab::AnexosComFormaDeTitulo400(l, gramatica, [&](std::int64_t codigo) {
+          const std::string_view tipo = ToString(bancoClass_->CodOcorrenciaToTipo(static_cast<int>(codigo)));
+          return tipo.starts_with("toRetornoLiquidado");
+        }));
       });
 }
 void TBolBanco::LerRetorno240(const TBolLinhasRetorno& ARetorno) {

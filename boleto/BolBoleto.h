@@ -1001,6 +1001,12 @@ class TBolBoleto : public TBolComponent {
   // first, when there is any), decoded as the reader read them, with their
   // line numbers; empty for any other file.
   const std::vector<TBolRegistroRetorno>& RegistrosSegmentoW() const { return registrosSegmentoW_; }
+  // The warnings of the last return read that do not refuse it, each a
+  // text for the user naming its line (a record of an annex type with the
+  // shape of a title record right after a title: cnab::AnexosComFormaDeTitulo400);
+  // empty for a file without any, and after a refused file.
+  const std::vector<std::string>& AvisosDoRetorno() const { return avisosDoRetorno_; }
+  void DefinirAvisosDoRetorno(std::vector<std::string> avisos) { avisosDoRetorno_ = std::move(avisos); }
   // Standard messages of a title.
   void AdicionarMensagensPadroes(const TBolTitulo& Titulo, TBolLinhas& Lista);
   // Printing, PDF and e-mail through the linked components. Imprimir:
@@ -1036,6 +1042,7 @@ class TBolBoleto : public TBolComponent {
   // page by page (boleto/BolRemessa.cpp).
   std::string bytesArquivo_;
   std::vector<TBolRegistroRetorno> registrosSegmentoW_;
+  std::vector<std::string> avisosDoRetorno_;
   // Set during LerRetornoTituloATitulo: where the title the reading finished
   // goes when the next one begins (EntregarTituloLido).
   const std::function<void(const TBolTitulo&)>* entregarTitulo_ = nullptr;

@@ -105,9 +105,34 @@ char TipoNaPosicao(const reg::LineReader& r, int posicao, int largura, std::stri
                   std::string(falta) + "; o arquivo foi cortado ou danificado");
 }
 
+// The last line of a file that is no trailer: bytes after a trailer that
+// stands before it (a file joined to something, or with bytes written past
+// its end) are named on the trailer's line; with no trailer before it, the
+// file was cut.
+template <class EhTrailer>
+[[noreturn]] void SemTrailerNoFim(const TBolLinhasRetorno& linhas, std::size_t fim, std::string_view falta,
+                                  EhTrailer&& ehTrailer) {
+  for (std::size_t k = fim - 1; k-- > 1;) {
+    if (LinhaVazia(linhas[k]) || !ehTrailer(linhas[k])) continue;
+    std::size_t depois = k + 1;
+    while (LinhaVazia(linhas[depois])) ++depois;
+    // The first bytes, cut where a character begins.
+    const std::string_view bytes = linhas[depois];
+    std::size_t mostrados = std::min<std::size_t>(bytes.size(), 20);
+    while (mostrados < bytes.size() && mostrados > 0 && (static_cast<unsigned char>(bytes[mostrados]) & 0xC0) == 0x80)
+      --mostrados;
+    throw EBolError(Linha(static_cast<int>(k) + 1) + "há bytes depois do trailer desta linha (linha " +
+                    IntToStr(static_cast<int64_t>(depois) + 1) + ": \"" +
+                    ControlesVisiveis(bytes.substr(0, mostrados)) + (mostrados < bytes.size() ? "..." : "") +
+                    "\"); o arquivo de retorno está danificado");
+  }
+  Incompleto(static_cast<int>(fim), falta);
+}
+
+
 // A record the layout's grammar does not allow there.
 [[noreturn]] void TipoDesconhecido(const reg::LineReader& r, int posicao, std::string_view onde) {
-  throw EBolError(Linha(r.Number()) + "registro de tipo \"" + BlankControls(r.Raw(posicao, posicao)) +
+  throw EBolError(Linha(r.Number()) + "registro de tipo \"" + ControlesVisiveis(r.Raw(posicao, posicao)) +
                   "\" desconhecido " + std::string(onde) + " (posição " + IntToStr(posicao) +
                   "); o arquivo de retorno está danificado");
 }
@@ -207,7 +232,7 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
   const int64_t lido = r.IntOr(first, last, -1, campo);
   if (lido == esperado) return;
   throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " +
-                  IntToStr(last) + ") diz \"" + BlankControls(v) + "\", e o arquivo tem " + IntToStr(esperado) +
+                  IntToStr(last) + ") diz \"" + ControlesVisiveis(v) + "\", e o arquivo tem " + IntToStr(esperado) +
                   " " + std::string(contados) + "; o arquivo de retorno está incompleto ou danificado");
 }
 
@@ -230,14 +255,17 @@ void ConferirSequencia(const reg::LineReader& r, int first, int last, std::strin
   // text made of them).
   if (!CabeNoCampo(esperado, v.size())) return;
   throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " + IntToStr(last) +
-                  ") diz \"" + BlankControls(v) + "\", e o registro é o " + IntToStr(esperado) +
+                  ") diz \"" + ControlesVisiveis(v) + "\", e o registro é o " + IntToStr(esperado) +
                   "º; o arquivo de retorno perdeu, repetiu ou deslocou um registro ou está danificado");
 }
 
 // The titles of a file, each by its records (a title record and those that
 // complete it or follow it) without their sequence numbers: the same title
-// twice is the same payment twice, a file joined or copied with a part of
-// it repeated.
+// record twice is the same payment twice, a file joined or copied with a
+// part of it repeated, whether its completing records came along or not
+// (a detail "1" copied without its PIX "4"). Titles are looked up by their
+// title record alone; two are the same when one's records are the first of
+// the other's (the same title record, and what both carry after it alike).
 class TitulosRepetidos {
  public:
   TitulosRepetidos(const TBolLinhasRetorno& linhas, int seqFirst, int seqLast)
@@ -250,16 +278,19 @@ class TitulosRepetidos {
   TitulosRepetidos(const TitulosRepetidos&) = delete;
   TitulosRepetidos& operator=(const TitulosRepetidos&) = delete;
   // Line i holds a record: a title record starts a title.
-  void Registro(std::size_t i, bool titulo) { Registro(i, titulo, HashSemSequencia(linhas_[i])); }
-  // The same, with the line's HashSemSequencia worked out before.
+  void Registro(std::size_t i, bool titulo) {
+    if (titulo) Registro(i, titulo, HashSemSequencia(linhas_[i]));
+    else Registro(i, titulo, 0);
+  }
+  // The same, with the line's HashSemSequencia worked out before (needed
+  // only for a title record).
   void Registro(std::size_t i, bool titulo, std::uint64_t hash) {
     if (titulo) {
       Fechar();
       aberto_ = true;
-      atual_ = {0, i, i};
+      atual_ = {hash, i, i};
     }
     if (!aberto_) return;
-    atual_.hash = atual_.hash * 1099511628211ULL ^ hash;
     atual_.ultima = i;
   }
   void Fechar() {
@@ -278,8 +309,9 @@ class TitulosRepetidos {
   // out: [SequenciaDe, SequenciaAte).
   std::size_t SequenciaDe() const { return static_cast<std::size_t>(seqFirst_ - 1); }
   std::size_t SequenciaAte() const { return static_cast<std::size_t>(seqLast_); }
-  // Refuses the file at the second of two equal titles. The titles go, in
-  // the file's order, into a table open by their hashes (one pass, no sort).
+  // Refuses the file at the second of two equal titles, naming both title
+  // records. The titles go, in the file's order, into a table open by their
+  // hashes (one pass, no sort).
   void Conferir() {
     Fechar();
     std::size_t capacidade = 16;
@@ -301,7 +333,7 @@ class TitulosRepetidos {
         if (antes.hash != t.hash || !Iguais(antes, t)) continue;
         throw EBolError(Linha(static_cast<int>(t.primeira) + 1) + "o mesmo título da linha " +
                         IntToStr(static_cast<int64_t>(antes.primeira) + 1) +
-                        " repetido (os mesmos registros); o arquivo de retorno está danificado");
+                        " repetido (o mesmo registro de título); o arquivo de retorno está danificado");
       }
     }
   }
@@ -321,8 +353,8 @@ class TitulosRepetidos {
   }
   bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
   bool Iguais(const Titulo& x, const Titulo& y) const {
-    if (x.ultima - x.primeira != y.ultima - y.primeira) return false;
-    for (std::size_t d = 0; d <= x.ultima - x.primeira; ++d)
+    const std::size_t registros = std::min(x.ultima - x.primeira, y.ultima - y.primeira);
+    for (std::size_t d = 0; d <= registros; ++d)
       if (!MesmaLinha(linhas_[x.primeira + d], linhas_[y.primeira + d])) return false;
     return true;
   }
@@ -482,7 +514,8 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   const int ultima = static_cast<int>(fim);
   const bool ascii = ARetorno.Ascii();
   const reg::LineReader trailer(ARetorno[fim - 1], ultima, ascii);
-  if (!StartsWith(trailer.Line(), "9")) Incompleto(ultima, "o trailer (registro tipo 9)");
+  if (!StartsWith(trailer.Line(), "9"))
+    SemTrailerNoFim(ARetorno, fim, "o trailer (registro tipo 9)", [](std::string_view l) { return StartsWith(l, "9"); });
   ConferirLargura(trailer, 400, 401, "trailer CNAB 400");
 
   TitulosDoArquivo titulos(gramatica, "registro tipo ");
@@ -584,7 +617,9 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   const bool ascii = ARetorno.Ascii();
   {
     const reg::LineReader trailer(ARetorno[fim - 1], ultima);
-    if (!trailer.Reaches(8) || trailer.Raw(8, 8) != "9") Incompleto(ultima, "o trailer de arquivo (registro tipo 9)");
+    if (!trailer.Reaches(8) || trailer.Raw(8, 8) != "9")
+      SemTrailerNoFim(ARetorno, fim, "o trailer de arquivo (registro tipo 9)",
+                      [](std::string_view l) { return l.size() >= 8 && l[7] == '9'; });
   }
 
   int64_t lotes = 0;
@@ -606,7 +641,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     const std::string_view segmento = r.Raw(14, 14);
     const TBolRegraRetorno* regra = segmento.size() == 1 ? Regra(gramatica, segmento[0]) : nullptr;
     if (!regra)
-      throw EBolError(Linha(r.Number()) + "segmento \"" + BlankControls(segmento) +
+      throw EBolError(Linha(r.Number()) + "segmento \"" + ControlesVisiveis(segmento) +
                       "\" desconhecido no lote (posição 14); o arquivo de retorno está danificado");
     return *regra;
   };
@@ -704,6 +739,52 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   repetidos.Conferir();
 }
 
+std::vector<std::string> AnexosComFormaDeTitulo400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica,
+                                                   const std::function<bool(std::int64_t codigo)>& liquidacao) {
+  std::vector<std::string> avisos;
+  // Whether the record at r fits the title record's declaration `campos`
+  // and carries a liquidation: its code, occurrence date and paid amount
+  // where the title record has them (the fields of those names).
+  const auto formaDeTitulo = [&](const reg::LineReader& r, std::span<const reg::Campo> campos) {
+    if (!r.Reaches(400)) return false;
+    bool codigo = false, data = false, pago = false;
+    for (const reg::Campo& c : campos) {
+      if (!reg::Cabe(c, r.Raw(c.first, c.last))) return false;
+      if (c.nome == "código de ocorrência")
+        codigo = liquidacao(r.IntOr(c.first, c.last, -1));
+      else if (c.nome == "data da ocorrência")
+        data = r.Date(c.first, c.last, c.formato) != 0;
+      else if (c.nome == "valor pago")
+        pago = r.Money(c.first, c.last) > Money();
+    }
+    return codigo && data && pago;
+  };
+  const std::size_t fim = FimDoRetorno(ARetorno);
+  const TBolRegraRetorno* titulo = nullptr;  // the rule of the record before, when a title record
+  std::size_t linhaTitulo = 0;
+  for (std::size_t i = 1; i + 1 < fim; ++i) {
+    const std::string_view linha = ARetorno[i];
+    if (LinhaVazia(linha)) continue;
+    const TBolRegraRetorno* regra = Regra(gramatica, linha[0]);
+    const TBolRegraRetorno* antes = std::exchange(titulo, nullptr);
+    if (!regra) continue;
+    if (regra->Papel == TBolPapelRetorno::Titulo) {
+      titulo = regra;
+      linhaTitulo = i;
+      continue;
+    }
+    if (regra->Papel != TBolPapelRetorno::Anexo || !antes) continue;
+    if (!formaDeTitulo(reg::LineReader(linha, static_cast<int>(i) + 1, ARetorno.Ascii()), antes->Campos)) continue;
+    avisos.push_back("Atenção: a linha " + IntToStr(static_cast<int64_t>(i) + 1) +
+                     " tem a forma de um título liquidado (código de liquidação, datas e valor pago), mas é um "
+                     "registro tipo " + std::string(1, regra->Tipo) + " logo depois do título da linha " +
+                     IntToStr(static_cast<int64_t>(linhaTitulo) + 1) +
+                     ", e foi lida como complemento dele: nenhum pagamento foi lido dela. Confira o arquivo com o "
+                     "banco.");
+  }
+  return avisos;
+}
+
 void ConferirLarguraContada(const reg::LineReader& linha, int largura, int brancosDesde, std::string_view registro) {
   const auto n = static_cast<int64_t>(linha.Length());
   if (n == largura) return;
@@ -753,7 +834,7 @@ std::string_view Digitos(const reg::LineReader& linha, int first, int last, std:
   if (!bruto.empty() && std::all_of(bruto.begin(), bruto.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return bruto;
   if (std::all_of(bruto.begin(), bruto.end(), [](char c) { return c == ' '; })) return {};
-  throw EBolError(CampoNaLinha(linha.Number(), first, last, campo) + ": \"" + BlankControls(bruto) +
+  throw EBolError(CampoNaLinha(linha.Number(), first, last, campo) + ": \"" + ControlesVisiveis(bruto) +
                   "\" não é um número");
 }
 
@@ -790,7 +871,7 @@ std::string_view DigitosCompleto(int numeroLinha, std::string_view valor, std::s
   while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
   if (std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) return valor;
   throw EBolError("Linha " + IntToStr(numeroLinha) + ", campo " + std::string(campo) + ": \"" +
-                  BlankControls(valor) + "\" não é um número");
+                  ControlesVisiveis(valor) + "\" não é um número");
 }
 
 }  // namespace detail
@@ -810,7 +891,7 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
 
 void DataImpossivel(const reg::LineReader& linha, int first, int last, std::string_view campo) {
   throw EBolError(CampoNaLinha(linha.Number(), first, last, campo) + ": \"" +
-                  BlankControls(linha.Raw(first, last, campo)) + "\" não é uma data do calendário");
+                  ControlesVisiveis(linha.Raw(first, last, campo)) + "\" não é uma data do calendário");
 }
 
 }  // namespace detail

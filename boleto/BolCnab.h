@@ -27,11 +27,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -408,6 +410,18 @@ std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);
 // gets the same refusal, as with the check in order alone (`partes` 1).
 void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes = 1);
 void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes = 1);
+
+// A CNAB 400 record of an annex type (TBolPapelRetorno::Anexo) that stands
+// right after a title record and has the shape of a title record: it fits
+// that title record's declaration, its occurrence code is a liquidation
+// (`liquidacao` of the code), its occurrence date a calendar date and its
+// paid amount above zero. Such a record may be a title whose type byte was
+// damaged into the annex's: nothing tells the two apart, so the file is
+// not refused; the reader takes it as the annex it says it is, and each
+// gets a warning for the user naming its line: "Atenção: a linha 5 tem a
+// forma de um título ...". Run on a file ConferirRetorno400 accepted.
+std::vector<std::string> AnexosComFormaDeTitulo400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica,
+                                                   const std::function<bool(std::int64_t codigo)>& liquidacao);
 
 // A record's length must be the layout's width. Tolerated: a longer line
 // whose characters past the width are all blanks, and a shorter one whose

@@ -191,7 +191,7 @@ void TBolBancoClass::LerRetorno240SegmentoU(const reg::LineReader& r, TBolTitulo
     t.DataOcorrencia = ParseDate(ocorrencia, "dd/mm/yyyy");
     if (t.DataOcorrencia == 0 || ocorrencia.size() != 10 ||
         !std::all_of(ocorrencia.begin(), ocorrencia.end(), [](char c) { return c == '/' || (c >= '0' && c <= '9'); }))
-      throw EBolError("Linha " + IntToStr(r.Number()) + ", campo data da ocorrência: \"" + BlankControls(ocorrencia) +
+      throw EBolError("Linha " + IntToStr(r.Number()) + ", campo data da ocorrência: \"" + ControlesVisiveis(ocorrencia) +
                       "\" não é uma data do calendário");
   }
   if (const TDate d = cnab::Data(r, 146, 153, "ddmmyyyy", "data do crédito"); r.Raw(146, 153) != "00000000")

@@ -266,7 +266,7 @@ void ThrowBadReadField(std::string_view field) {
 void ThrowText(const FieldPlace& f, std::string_view v) {
   std::string m = FieldPrefix(f);
   m += "o texto \"";
-  m += BlankControls(v);
+  m += ControlesVisiveis(v);
   m += "\" não cabe em ";
   m += IntToStr(f.last - f.first + 1);
   m += " caracteres";
@@ -462,14 +462,14 @@ std::string FieldAndPositions(int first, int last, std::string_view field) {
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowNotNumber(int number, int first, int last,
                                                            std::string_view field, std::string_view text) {
   throw EBolError(LinePrefix(number) + ", " + FieldAndPositions(first, last, field) + ": \"" +
-                  BlankControls(text) + "\" não é um número");
+                  ControlesVisiveis(text) + "\" não é um número");
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowAmountTooLarge(int number, int first, int last,
                                                                 std::string_view field,
                                                                 std::string_view text) {
   throw EBolError(LinePrefix(number) + ", " + FieldAndPositions(first, last, field) + ": o valor \"" +
-                  BlankControls(text) + "\" excede o limite dos valores");
+                  ControlesVisiveis(text) + "\" excede o limite dos valores");
 }
 
 // Lenient integer of a field, as bol::StrToInt64Def reads it; the fields of
@@ -659,7 +659,7 @@ std::string Esperado(const Campo& c) {
 [[noreturn, gnu::cold, gnu::noinline]] void ThrowForaDaDeclaracao(const Campo& c, const LineReader& r,
                                                                   std::string_view registro, std::string_view v) {
   throw EBolError(LinePrefix(r.Number()) + ": " + std::string(registro) + ", " +
-                  FieldAndPositions(c.first, c.last, c.nome) + ": " + Esperado(c) + ", há \"" + BlankControls(v) +
+                  FieldAndPositions(c.first, c.last, c.nome) + ": " + Esperado(c) + ", há \"" + ControlesVisiveis(v) +
                   "\"; o arquivo de retorno está danificado");
 }
 

@@ -985,6 +985,7 @@ std::string TBolBoleto::GerarRemessa(int NumeroRemessa) {
 void TBolBoleto::LerRetorno(std::istream* Stream) {
   ListadeBoletos().Clear();
   registrosSegmentoW_.clear();
+  avisosDoRetorno_.clear();
   // Every read starts from a cleared header: a layout whose file does not
   // carry one of these leaves it empty, never the previous file's. A file
   // refused leaves them as they were.

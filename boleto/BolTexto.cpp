@@ -422,6 +422,29 @@ std::string BlankControls(std::string_view s) {
   return r;
 }
 
+std::string ControlesVisiveis(std::string_view s) {
+  std::string r;
+  r.reserve(s.size());
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 32 && b != 127) {
+      r += c;
+    } else if (c == '\t') {
+      r += "\\t";
+    } else if (c == '\r') {
+      r += "\\r";
+    } else if (c == '\n') {
+      r += "\\n";
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      r += "\\x";
+      r += kHex[b >> 4];
+      r += kHex[b & 15];
+    }
+  }
+  return r;
+}
+
 int64_t StrToInt64Def(std::string_view s, int64_t def) {
   s = Trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);

@@ -87,6 +87,10 @@ std::string RemoveAcentos(std::string_view s);
 // Control characters (below 32, and 127) become blanks: a field value never
 // splits a record.
 std::string BlankControls(std::string_view s);
+// Control characters (below 32, and 127) written out as escapes, for a
+// message that quotes what a file holds: a tab is \t, a NUL \x00
+// (CR and LF \r, \n), so that it never reads as a blank.
+std::string ControlesVisiveis(std::string_view s);
 
 // Decimal integer of the whole (trimmed) text; `def` when it is not one.
 int64_t StrToInt64Def(std::string_view s, int64_t def);

@@ -476,6 +476,7 @@ int TImportacaoRetorno::ImportarBoleto(TImportacao& imp) {
     throw;
   }
   boleto_.LeCedenteRetorno = leCedente;
+  for (const std::string& aviso : boleto_.AvisosDoRetorno()) estado_.Avisos << Q(aviso);
   TDadosRetorno::TEmLote lote(dados_);
   CorrigirBeneficiario(imp);
   AdicionarSegmentosW(imp);
@@ -1109,6 +1110,9 @@ void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {
   estado_.OutrosValores = imp.tarifas.OutrosValores;
   estado_.Remessa = imp.cobreBemX ? cobreBemX_->ArquivoRetorno.Sequencia : boleto_.NumeroArquivo;
   AvisarArquivoJaProcessado(*imp.conta.COD_CC, estado_.Remessa);
+  if (!estado_.Avisos.isEmpty())
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Registros a conferir no retorno"),
+                        estado_.Avisos.join(QLatin1Char('\n')));
   if (quantidade == 0)
     Mensagens().Mostrar(
         TTipoMensagem::Alerta, QStringLiteral("Duplicatas não encontradas"),

@@ -92,6 +92,9 @@ struct TEstadoRetorno {
   bol::Money TotalReceb;           // their paid values
   bol::Money Tarifas;              // fee totals
   bol::Money OutrosValores;
+  // The reader's warnings about the file (bol::TBolBoleto::AvisosDoRetorno),
+  // shown when the import ends; the clerk may go on with the file.
+  QStringList Avisos;
 };
 
 // Puts the account onto the boleto component for reading a return: return

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -444,11 +445,12 @@ std::size_t SegmentoU(const std::vector<std::string>& r, std::size_t t) {
 
 // The damaged copy is refused, leaving no title, by a message that names
 // line index i (either form of the messages).
-void Recusado(const Retorno& r, const std::vector<std::string>& d, std::size_t i, const std::string& dano) {
+std::string Recusado(const Retorno& r, const std::vector<std::string>& d, std::size_t i, const std::string& dano) {
   const Leitura l = Ler(r, Juntar(d));
   EXPECT_EQ(l.titulos, 0) << dano;
   EXPECT_TRUE(NomeiaLinha(l.erro, static_cast<int>(i) + 1))
       << dano << ": " << l.erro << " (esperada a linha " << i + 1 << ")";
+  return l.erro;
 }
 
 std::vector<std::string> SemLinhasVaziasNoFim(const Retorno& r) {
@@ -501,6 +503,25 @@ TEST(RetornoDanificado, CaractereInseridoEDeslocandoOsCamposRecusado) {
   }
 }
 
+// The cases' names without their folder's path ("001/retorno240-bb").
+std::vector<std::string> NomesDosCasos(const std::vector<std::string>& casos) {
+  std::vector<std::string> nomes;
+  for (const std::string& c : casos) {
+    const fs::path p(c);
+    nomes.push_back(p.parent_path().filename().string() + "/" + p.stem().string());
+  }
+  return nomes;
+}
+
+// Every CNAB 240 return fixture that reads, in the order Retornos() gives.
+const std::vector<std::string> kCasos240 = {
+    "001/retorno240-bb",        "104/retorno240-caixa",      "104/retorno240v047-caixa",
+    "104/retorno240v107-caixa", "133/retorno240-cresol",     "133/retorno240-le-cedente",
+    "136/retorno240-unicred",   "208/retorno240-btg",        "208/retorno240-le-cedente",
+    "237/retorno240-bradesco",  "341/retorno240-itau",       "756/retorno240-bancoob",
+    "756/retorno240-le-cedente", "756/retorno240-preenchimento", "generic/retorno240-base",
+};
+
 // A segment T whose tail after the due date is all numbers and blanks that
 // a shift moves onto numbers and blanks again (contract in zeros, no
 // reason code, as a bank writes a plain entry or liquidation): a digit
@@ -535,10 +556,9 @@ TEST(RetornoDanificado, DeslocamentoDepoisDoTextoLivreDoSegmentoTRecusado) {
         Recusado(r, d, t, "'0' inserido na posição " + std::to_string(pos) + " da linha " + std::to_string(t + 1));
       }
   }
-  // The generic layout reads this shape: the damage was really tried.
-  EXPECT_TRUE(std::any_of(provados.begin(), provados.end(),
-                          [](const std::string& c) { return c.find("generic") != std::string::npos; }))
-      << "nenhum retorno CNAB 240 genérico lido na forma do teste";
+  // Every CNAB 240 layout reads this shape: the damage was really tried on
+  // each of them.
+  EXPECT_EQ(NomesDosCasos(provados), kCasos240);
 }
 
 // A record's sequence number that does not count the records (CNAB 400:
@@ -562,6 +582,29 @@ TEST(RetornoDanificado, NumeroSequencialErradoRecusado) {
   }
 }
 
+// Sequence numbers and counts as a file of these records has them.
+void Renumerar(std::vector<std::string>& d) {
+  const bool cnab240 = Cnab240(d);
+  int64_t registros = 0, noLote = 0, lotes = 0;
+  for (std::string& l : d) {
+    ++registros;
+    if (!cnab240) {
+      if (l.size() >= 400) l.replace(394, 6, PadLeft(IntToStr(registros), 6, '0'));
+      continue;
+    }
+    if (l[7] == '1') noLote = 0;
+    if (l[7] == '3') l.replace(8, 5, PadLeft(IntToStr(++noLote), 5, '0'));
+    if (l[7] == '5') {
+      l.replace(17, 6, PadLeft(IntToStr(noLote + 2), 6, '0'));
+      ++lotes;
+    }
+    if (l[7] == '9') {
+      l.replace(17, 6, PadLeft(IntToStr(lotes), 6, '0'));
+      l.replace(23, 6, PadLeft(IntToStr(registros), 6, '0'));
+    }
+  }
+}
+
 // The same title twice in one file (its records repeated, each with the
 // sequence number of where it now stands) would post its payment and fee
 // twice: refused naming the repeated title's line.
@@ -581,25 +624,7 @@ TEST(RetornoDanificado, MesmoTituloDuasVezesRecusado) {
     d.insert(d.end(), original.begin() + static_cast<std::ptrdiff_t>(titulos.front()),
              original.begin() + static_cast<std::ptrdiff_t>(fim));
     d.insert(d.end(), original.begin() + static_cast<std::ptrdiff_t>(fim), original.end());
-    // Sequence numbers and counts as a file of the repeated title has them.
-    int64_t registros = 0, noLote = 0, lotes = 0;
-    for (std::string& l : d) {
-      ++registros;
-      if (!cnab240) {
-        if (l.size() >= 400) l.replace(394, 6, PadLeft(IntToStr(registros), 6, '0'));
-        continue;
-      }
-      if (l[7] == '1') noLote = 0;
-      if (l[7] == '3') l.replace(8, 5, PadLeft(IntToStr(++noLote), 5, '0'));
-      if (l[7] == '5') {
-        l.replace(17, 6, PadLeft(IntToStr(noLote + 2), 6, '0'));
-        ++lotes;
-      }
-      if (l[7] == '9') {
-        l.replace(17, 6, PadLeft(IntToStr(lotes), 6, '0'));
-        l.replace(23, 6, PadLeft(IntToStr(registros), 6, '0'));
-      }
-    }
+    Renumerar(d);
     const Leitura l = Ler(r, Juntar(d));
     EXPECT_EQ(l.titulos, 0);
     EXPECT_TRUE(NomeiaLinha(l.erro, static_cast<int>(fim) + 1)) << l.erro << " (esperada a linha " << fim + 1 << ")";
@@ -639,12 +664,19 @@ TEST(RetornoDanificado, BrancoNoValorEDataImpossivelRecusados) {
           std::string meio = original[i].substr(a, w), fim = meio;
           meio[w / 2] = ' ';
           fim[w - 1] = ' ';
-          danos = {meio, fim, std::string(w - 1, '0') + "\t"};
+          danos = {meio, fim, std::string(w - 1, '0') + "\t", std::string(1, '\0') + std::string(w - 1, '0')};
         }
         for (const std::string& v : danos) {
           std::vector<std::string> d = original;
           d[i].replace(a, w, v);
-          Recusado(r, d, i, "\"" + BlankControls(v) + "\"");
+          const std::string erro = Recusado(r, d, i, "\"" + BlankControls(v) + "\"");
+          // A control character is named as such, never shown as a blank.
+          if (v.back() == '\t') {
+            EXPECT_NE(erro.find(std::string(w - 1, '0') + "\\t\""), std::string::npos) << erro;
+          }
+          if (v.front() == '\0') {
+            EXPECT_NE(erro.find("\"\\x00" + std::string(w - 1, '0')), std::string::npos) << erro;
+          }
         }
       }
     }
@@ -740,6 +772,248 @@ TEST(RetornoDanificado, CodigoDeOcorrenciaDesconhecidoFicaNoTitulo) {
     ASSERT_EQ(l.erro, "");
     EXPECT_EQ(l.codigoOriginal, codigo);
   }
+}
+
+// A title record copied alone (a CNAB 400 detail "1" without the PIX "4"
+// or the records "5" that follow it, a segment T without its U), right
+// after its title's records: the same title twice, refused naming the
+// copy's line (CNAB 400: and the original's), never read as a second title
+// whose fee and payment would be stored again.
+TEST(RetornoDanificado, RegistroDeTituloRepetidoSemComplementoRecusado) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    const std::vector<std::size_t> titulos = TitulosDe(original);
+    if (titulos.empty()) continue;
+    const bool cnab240 = Cnab240(original);
+    const std::size_t t = titulos.front();
+    std::size_t fim = t + 1;
+    while (fim + 1 < original.size() && !InicioDeTitulo(original, fim) &&
+           (cnab240 ? Tipo(original, fim)[0] == '3' : Tipo(original, fim) != "9"))
+      ++fim;
+    std::vector<std::string> d = original;
+    d.insert(d.begin() + static_cast<std::ptrdiff_t>(fim), original[t]);
+    Renumerar(d);
+    const std::string erro = Recusado(r, d, fim, "registro de título copiado sem complemento");
+    if (!cnab240) {
+      EXPECT_NE(erro.find("o mesmo título da linha " + std::to_string(t + 1) + " repetido"), std::string::npos)
+          << erro;
+    }
+  }
+}
+
+// A digit inserted into a segment T's fee (199-213), the line brought back
+// to its width by its last blank, moves the fee's last digit into the
+// first motive code and every code one place on: a blank pair of the five
+// (214-223) becomes half blank, and the file is refused naming the line,
+// never read with a fee of a tenth (2.50 as 0.25). Segments whose five
+// codes hold no blank (all "00", as some banks write them) look the same
+// shifted: nothing shows there, and they are not tried.
+TEST(RetornoDanificado, DigitoInseridoNaTarifaDoSegmentoTRecusado) {
+  std::vector<std::string> provados;
+  for (const Retorno& r : Retornos()) {
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    if (!Cnab240(original)) continue;
+    SCOPED_TRACE(r.caso);
+    bool provado = false;
+    for (const std::size_t t : TitulosDe(original)) {
+      if (original[t].size() != 240 || original[t].back() != ' ' ||
+          original[t].substr(213, 9).find(' ') == std::string::npos)
+        continue;
+      provado = true;
+      for (std::size_t pos = 199; pos <= 213; ++pos)
+        for (const char c : {'0', '7'}) {
+          std::vector<std::string> d = original;
+          d[t].insert(pos - 1, 1, c);
+          d[t].pop_back();
+          const std::string erro = Recusado(r, d, t, std::string("'") + c + "' inserido na posição " +
+                                                         std::to_string(pos) + " da linha " + std::to_string(t + 1));
+          // Refused at the motive codes, by the check of the record or by
+          // the layout's reader of them.
+          EXPECT_TRUE(std::regex_search(erro, std::regex("posições 2(1[4-9]|2[0-3]) a 2(1[5-9]|2[0-3])"))) << erro;
+        }
+    }
+    if (provado) provados.push_back(r.caso);
+  }
+  EXPECT_EQ(NomesDosCasos(provados),
+            (std::vector<std::string>{"001/retorno240-bb", "104/retorno240-caixa", "104/retorno240v047-caixa",
+                                      "104/retorno240v107-caixa", "133/retorno240-cresol", "133/retorno240-le-cedente",
+                                      "136/retorno240-unicred", "756/retorno240-bancoob", "756/retorno240-le-cedente",
+                                      "756/retorno240-preenchimento", "generic/retorno240-base"}));
+}
+
+// Each of the five motive codes of a segment T (214-223) is two digits or
+// letters, or two blanks: a pair half blank, either way round, is refused
+// naming the line and the code.
+TEST(RetornoDanificado, MotivoMeioEmBrancoRecusado) {
+  std::vector<std::string> provados;
+  for (const Retorno& r : Retornos()) {
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    if (!Cnab240(original)) continue;
+    SCOPED_TRACE(r.caso);
+    const std::size_t t = PrimeiroTitulo(original);
+    if (t == 0) continue;
+    provados.push_back(r.caso);
+    for (const std::size_t pos : {214, 216, 218, 220, 222})
+      for (const char* par : {"0 ", " A"}) {
+        std::vector<std::string> d = original;
+        d[t].replace(pos - 1, 2, par);
+        const std::string erro =
+            Recusado(r, d, t, std::string("\"") + par + "\" na posição " + std::to_string(pos));
+        EXPECT_NE(erro.find("(posições " + std::to_string(pos) + " a " + std::to_string(pos + 1) + ")"),
+                  std::string::npos)
+            << erro;
+      }
+  }
+  EXPECT_EQ(NomesDosCasos(provados), kCasos240);
+}
+
+// Bytes written after the trailer are named as such, on the trailer's
+// line, in every layout: not taken for a file cut before its trailer.
+TEST(RetornoDanificado, BytesDepoisDoTrailerNomeadosNaLinhaDoTrailer) {
+  for (const Retorno& r : Retornos()) {
+    SCOPED_TRACE(r.caso);
+    std::vector<std::string> d = SemLinhasVaziasNoFim(r);
+    const std::size_t trailer = d.size() - 1;
+    d.push_back(std::string("\0\0LIXO", 6));
+    const std::string erro = Recusado(r, d, trailer, "bytes depois do trailer");
+    EXPECT_NE(erro.find("há bytes depois do trailer desta linha (linha " + std::to_string(trailer + 2) +
+                        ": \"\\x00\\x00LIXO\")"),
+              std::string::npos)
+        << erro;
+  }
+}
+
+// What the banks write where their documents say nothing is theirs, and a
+// field that their documents read only when it holds what they say: real
+// files of that shape read, every title as the file without them gives it.
+std::string JsonLido(const Retorno& r, const std::string& bytes) {
+  bolfile::Sessao sessao;
+  bolfile::AplicarCaso(sessao, bolfile::LerJson(bancoteste::LerBytes(r.caso)));
+  std::istringstream s(bytes);
+  try {
+    sessao.boleto.LerRetorno(&s);
+  } catch (const EBolError& e) {
+    return std::string("erro: ") + e.what();
+  }
+  return bolfile::JsonRetorno(sessao);
+}
+
+Retorno RetornoDoCaso(const std::string& nome) {
+  for (const Retorno& r : Retornos())
+    if (NomesDosCasos({r.caso}).front() == nome) return r;
+  ADD_FAILURE() << "caso " << nome << " não encontrado";
+  return {};
+}
+
+// Banco do Brasil writes a twelve-digit number of its own into every
+// segment T at 224-235 (and may write into the rest of the FEBRABAN's
+// tails, T 224-240 and U 234-240).
+TEST(RetornoDoBanco, BancoDoBrasil240ComNumeroNoFimDoSegmentoT) {
+  const Retorno r = RetornoDoCaso("001/retorno240-bb");
+  const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+  const std::string esperado = JsonLido(r, Juntar(original));
+  ASSERT_EQ(esperado.rfind("erro", 0), std::string::npos) << esperado;
+  std::vector<std::string> d = original;
+  int segmentos = 0;
+  for (std::string& l : d) {
+    if (l.size() != 240 || l[7] != '3') continue;
+    if (l[13] == 'T') l.replace(223, 12, PadLeft(std::to_string(++segmentos * 1000003), 12, '0'));
+    if (l[13] == 'U') l.replace(233, 7, "0000001");
+  }
+  ASSERT_GT(segmentos, 0);
+  EXPECT_EQ(JsonLido(r, Juntar(d)), esperado);
+}
+
+// Banco do Nordeste: a paid title's 296-301 are its credit date only when
+// they give one; the bank's reason flags (280-356, "0" or "1" each) may
+// stand there instead ("001110"), and the title then has no credit date.
+TEST(RetornoDoBanco, NordesteLiquidacaoComIndicadoresSemDataDoCredito) {
+  const Retorno r = RetornoDoCaso("004/retorno400-nordeste");
+  const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+  std::size_t liquidacao = 0;
+  for (const std::size_t t : TitulosDe(original))
+    if (original[t].substr(108, 2) == "06") liquidacao = t;
+  ASSERT_NE(liquidacao, 0u);
+  const std::string credito = original[liquidacao].substr(295, 6);
+  ASSERT_EQ(credito, "130325");
+  // Without its credit date the paid title reads as it does with it, but
+  // for that date.
+  std::string esperado = JsonLido(r, Juntar(original));
+  const std::string comData = "\"DataCredito\": \"2025-03-13\"";
+  ASSERT_NE(esperado.find(comData), std::string::npos) << esperado;
+  esperado.replace(esperado.find(comData), comData.size(), "\"DataCredito\": null");
+  std::vector<std::string> d = original;
+  d[liquidacao].replace(279, 77, std::string(77, '0'));
+  d[liquidacao].replace(295, 6, "001110");
+  EXPECT_EQ(JsonLido(r, Juntar(d)), esperado);
+}
+
+// A title record whose type byte became the layout's annex type, right
+// after a title (Banco do Brasil and Unicred "5", Caixa "3", Cresol "7"):
+// nothing documented tells it from a real annex record, so the file reads,
+// as if the record were the annex it says it is (no title, no payment, for
+// it); but it has a title record's shape (a liquidation code, calendar
+// dates and a paid amount where a title has them), and the component
+// warns of it naming its line and the title before it.
+TEST(RetornoDoBanco, AnexoComFormaDeTituloDepoisDeUmTituloAvisado) {
+  const struct {
+    const char* caso;
+    char anexo;
+  } casos[] = {{"001/retorno400convenio6-bb", '5'},
+               {"001/retorno400convenio7-le-cedente", '5'},
+               {"104/retorno400-caixa", '3'},
+               {"133/retorno400-cresol", '7'},
+               {"136/retorno400-unicred", '5'}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const Retorno r = RetornoDoCaso(c.caso);
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    const std::string esperado = JsonLido(r, Juntar(original));
+    // The file's first title is a paid one; its copy, typed as the annex,
+    // follows it.
+    std::vector<std::string> d = original;
+    d.insert(d.begin() + 2, original[1]);
+    d[2][0] = c.anexo;
+    Renumerar(d);
+    bolfile::Sessao sessao;
+    bolfile::AplicarCaso(sessao, bolfile::LerJson(bancoteste::LerBytes(r.caso)));
+    std::istringstream entrada(Juntar(d));
+    ASSERT_NO_THROW(sessao.boleto.LerRetorno(&entrada));
+    ASSERT_EQ(sessao.boleto.AvisosDoRetorno().size(), 1u);
+    EXPECT_TRUE(sessao.boleto.AvisosDoRetorno()[0].starts_with(
+        std::string("Atenção: a linha 3 tem a forma de um título liquidado (código de liquidação, datas e valor "
+                    "pago), mas é um registro tipo ") +
+        c.anexo + " logo depois do título da linha 2, e foi lida como complemento dele"))
+        << sessao.boleto.AvisosDoRetorno()[0];
+    // Nothing of it was read: the titles are the file's without it.
+    EXPECT_EQ(bolfile::JsonRetorno(sessao), esperado);
+    // The file without the damage gives no warning.
+    std::istringstream inteiro(Juntar(original));
+    sessao.boleto.LerRetorno(&inteiro);
+    EXPECT_TRUE(sessao.boleto.AvisosDoRetorno().empty());
+  }
+}
+
+// Bradesco's nosso número (CNAB 400, 71-81) is its eleven digits: digits
+// with blanks around them are a damaged field, refused naming the line,
+// never read as another number.
+TEST(RetornoDanificado, NossoNumeroBradescoComBrancosRecusado) {
+  int provados = 0;
+  for (const Retorno& r : Retornos()) {
+    if (r.caso.find("/237/") == std::string::npos) continue;
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    if (Cnab240(original)) continue;
+    SCOPED_TRACE(r.caso);
+    const std::size_t t = PrimeiroTitulo(original);
+    if (t == 0) continue;
+    ++provados;
+    std::vector<std::string> d = original;
+    d[t].replace(70, 11, " 000000001 ");
+    const std::string erro = Recusado(r, d, t, "nosso número com brancos");
+    EXPECT_NE(erro.find("nosso número (posições 71 a 81)"), std::string::npos) << erro;
+  }
+  EXPECT_EQ(provados, 1);
 }
 
 }  // namespace

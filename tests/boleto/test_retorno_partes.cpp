@@ -751,7 +751,7 @@ std::size_t Danificar(ArquivoLongo& a, const DanoNoArquivo& d, bool exato) {
         EXPECT_EQ(i, lugar(d.lugar)) << "o dano não caiu na linha pedida";
       }
       if (!a.cnab240) l[i] = Por(l[i], 280, "00000000012A4");
-      else if (a.Tipo(l[i]) == 'T') l[i] = Por(l[i], 189, "12345A7890");
+      else if (a.Tipo(l[i]) == 'T') l[i] = Por(l[i], 199, "0000000000012A4");
       else l[i] = Por(l[i], 78, "0000000000012A4");
       return i;
     case Dano::Curta:

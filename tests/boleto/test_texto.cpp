@@ -239,4 +239,6 @@ TEST(Texto, AccentRemoval) {
   };
   for (const auto& c : cases) EXPECT_EQ(RemoveAcentos(c.in), c.out) << c.in;
   EXPECT_EQ(BlankControls("a\r\nb\tc"), "a  b c");
+  // In a message, a control character is written out, never a blank.
+  EXPECT_EQ(ControlesVisiveis(std::string("0\t1\r\n2\0003\x1F\x7F ação", 17)), "0\\t1\\r\\n2\\x003\\x1f\\x7f ação");
 }

@@ -816,3 +816,105 @@ TEST_F(ImportacaoRetornoTest, MuitasLinhasVaziasAposOTrailer) {
   EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("Num;CodigoOcorrencia")),
               ElementsAre("000102|02"));
 }
+
+namespace {
+
+// Sequence numbers (395-400) of a CNAB 400 file's records as they stand.
+void Renumerar400(QList<QByteArray>& linhas) {
+  for (int i = 0; i < linhas.size(); ++i)
+    linhas[i].replace(394, 6, QByteArray::number(i + 1).rightJustified(6, '0'));
+}
+
+// The rows of the receivables, receipts, ledger and fees that a return may
+// touch, for comparing before and after.
+QStringList LinhasDoDinheiro(const QSqlDatabase& con) {
+  QStringList r;
+  for (const char* sql : {"SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, VALOR_DP FROM DUPLICATAS ORDER BY ID_DP",
+                          "SELECT COUNT(*) FROM RECEBTO", "SELECT COUNT(*) FROM LANCTO",
+                          "SELECT COUNT(*) FROM BXINTEG",
+                          "SELECT NUM_TA, ORD_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY NUM_TA"})
+    r << LinhasSql(con, QString::fromUtf8(sql));
+  return r;
+}
+
+}  // namespace
+
+// A detail "1" copied without the PIX record "4" that completes it is the
+// same title twice: the file is refused naming both lines, and nothing of
+// it is imported (no occurrence, no fee, no bank code registered).
+TEST_F(ImportacaoRetornoTest, RegistroDeTituloRepetidoSemOComplementoRecusado) {
+  QList<QByteArray> linhas =
+      LinhasDe(Retorno400Bradesco({Detalhe400("000101,A,1,1,2", "06").Pago(151075).Tarifa(210),
+                                   Detalhe400("000102,A,1,3,2", "02").Tarifa(150)}));
+  QByteArray pix(400, ' ');
+  pix[0] = '4';
+  pix.replace(28, 30, "https://pix.banco.com.br/qr/v2");
+  pix.replace(105, 10, "TXID000101");
+  linhas.insert(2, pix);          // the PIX data of the first title
+  linhas.insert(3, linhas[1]);    // its detail again, without them
+  Renumerar400(linhas);
+  const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("CB170325.RET"));
+  Gravar(arquivo, Bytes(linhas));
+  const QStringList antes = LinhasDoDinheiro(con_);
+  try {
+    Importacao().Importar(&*conta_, arquivo);
+    ADD_FAILURE() << "not refused";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()),
+              QStringLiteral("Linha 4: o mesmo título da linha 2 repetido (o mesmo registro de título); o arquivo "
+                             "de retorno está danificado"));
+  }
+  EXPECT_TRUE(dados_.cdsOcorrencias().IsEmpty());
+  EXPECT_TRUE(dados_.cdsDuplIrregular().IsEmpty());
+  EXPECT_TRUE(dados_.cdsTarifas().IsEmpty());
+  EXPECT_EQ(LinhasSql(con_, QStringLiteral("SELECT COUNT(*) FROM OCORRBCO")), QStringList({QStringLiteral("2")}));
+  EXPECT_EQ(LinhasDoDinheiro(con_), antes);
+}
+
+// A Unicred title record whose type byte became the annex type "5", right
+// after a title: the file is imported, the clerk is warned naming its line,
+// and nothing is imported for it (no occurrence, irregular row or fee for
+// its receivable), so nothing can be settled for it; no receivable,
+// receipt, ledger or fee row changes.
+TEST_F(ImportacaoRetornoTest, TituloComTipoDeAnexoDepoisDeUmTituloAvisado) {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../136/retorno400.ret"));
+  ASSERT_TRUE(modelo.open(QIODevice::ReadOnly));
+  QList<QByteArray> linhas = LinhasDe(modelo.readAll().toStdString());
+  // The first title pays receivable 1 (remittance 2's row 10); its copy
+  // paying receivable 3 (row 11) comes typed "5" right after it.
+  linhas[1].replace(116, 10, "RM00000010");
+  QByteArray anexo = linhas[1];
+  anexo[0] = '5';
+  anexo.replace(116, 10, "RM00000011");
+  linhas.insert(2, anexo);
+  Renumerar400(linhas);
+  const QString arquivo = QDir(dir_.path()).filePath(QStringLiteral("UN140325.RET"));
+  Gravar(arquivo, Bytes(linhas));
+  TContaCobranca unicred = *conta_;
+  unicred.BANCO_CO = QStringLiteral("136");
+  unicred.NUMINSC_CO = QStringLiteral("11222333000181");
+  unicred.AGENCIA_CC = QStringLiteral("1234");
+  unicred.NUMCONTA_CC = QStringLiteral("123456");
+  unicred.CEDENTE_CC = QStringLiteral("98765");
+  db_.Exec(QStringLiteral("UPDATE DUPLICATAS SET VALOR_DP = 123.45 WHERE ID_DP IN (1, 3)"));
+  const QStringList antes = LinhasDoDinheiro(con_);
+
+  Importacao().Importar(&unicred, arquivo);
+  const QString aviso = QStringLiteral(
+      "Atenção: a linha 3 tem a forma de um título liquidado (código de liquidação, datas e valor pago), mas é um "
+      "registro tipo 5 logo depois do título da linha 2, e foi lida como complemento dele: nenhum pagamento foi "
+      "lido dela. Confira o arquivo com o banco.");
+  ASSERT_FALSE(mensagens_.Mostradas().empty());
+  EXPECT_EQ(mensagens_.Mostradas()[0].Tipo, TTipoMensagem::Alerta);
+  EXPECT_EQ(mensagens_.Mostradas()[0].Titulo, QStringLiteral("Registros a conferir no retorno"));
+  EXPECT_EQ(mensagens_.Mostradas()[0].Texto, aviso);
+  EXPECT_THAT(Linhas(dados_.cdsOcorrencias(), QStringLiteral("NumeroControle;Num")),
+              ElementsAre("RM00000010|000101"));
+  TVTClientDataSet& irregulares = dados_.cdsDuplIrregular();
+  for (irregulares.First(); !irregulares.Eof(); irregulares.Next())
+    EXPECT_NE(irregulares.FieldByName(QStringLiteral("NUMCONTROLE_DI")).AsString(), QStringLiteral("RM00000011"));
+  TVTClientDataSet& tarifas = dados_.cdsTarifas();
+  for (tarifas.First(); !tarifas.Eof(); tarifas.Next())
+    EXPECT_NE(tarifas.FieldByName(QStringLiteral("ID_DUPLICATAS_TA")).AsInteger(), 3);
+  EXPECT_EQ(LinhasDoDinheiro(con_), antes);
+}
