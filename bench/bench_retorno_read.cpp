@@ -680,21 +680,28 @@ inline int Dias(const char* linha, int first, bool anoLongo) {
 }
 
 struct LeitorMinimo {
-  std::vector<char> bytes;  // kept from one file to the next
+  std::unique_ptr<char[]> bytes;  // kept from one file to the next
+  std::size_t capacidade = 0;
   std::vector<TituloMinimo> titulos400;
   std::vector<TituloMinimo240> titulos240;
 
-  // Reads the whole file into `bytes`; its size.
+  // Reads the whole file into `bytes`; its size. The titles' lists get
+  // room for the file's lines.
   std::size_t LerArquivo(const std::string& caminho) {
     const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw EBolError("leitor mínimo: não abriu " + caminho);
     struct stat st {};
     ::fstat(fd, &st);
     const auto total = static_cast<std::size_t>(st.st_size);
-    if (bytes.size() < total) bytes.resize(total);
+    if (capacidade < total) {
+      bytes.reset(new char[total]);
+      capacidade = total;
+    }
+    titulos400.reserve(total / 402);
+    titulos240.reserve(total / 484);
     std::size_t feito = 0;
     while (feito < total) {
-      const ssize_t n = ::read(fd, bytes.data() + feito, total - feito);
+      const ssize_t n = ::read(fd, bytes.get() + feito, total - feito);
       if (n <= 0) break;
       feito += static_cast<std::size_t>(n);
     }
@@ -715,7 +722,8 @@ struct LeitorMinimo {
   }
 
   std::size_t Ler400(const std::string& caminho) {
-    const std::string_view t(bytes.data(), LerArquivo(caminho));
+    const std::size_t tamanho = LerArquivo(caminho);
+    const std::string_view t(bytes.get(), tamanho);
     titulos400.clear();
     Linhas(t, [&](const char* l, std::size_t n) {
       if (n < 400 || l[0] != '1') return;
@@ -745,7 +753,8 @@ struct LeitorMinimo {
   }
 
   std::size_t Ler240(const std::string& caminho) {
-    const std::string_view t(bytes.data(), LerArquivo(caminho));
+    const std::size_t tamanho = LerArquivo(caminho);
+    const std::string_view t(bytes.get(), tamanho);
     titulos240.clear();
     Linhas(t, [&](const char* l, std::size_t n) {
       if (n < 240 || l[7] != '3') return;

@@ -702,7 +702,8 @@ struct Classes {
 // `Igual`, `Letra`, `Alto`: whether the block needs those classes (the
 // others are left 0).
 template <bool Igual, bool Letra, bool Alto>
-[[gnu::always_inline]] inline Classes Classificar(const unsigned char* p, const unsigned char* esperado) {
+[[gnu::always_inline]] inline Classes Classificar(const unsigned char* p, const unsigned char* esperado,
+                                                  std::size_t validos) {
   Classes c;
 #if defined(__SSE2__)
   // Signed comparisons: a byte from 0x80 up is negative, below '0' and
@@ -711,7 +712,17 @@ template <bool Igual, bool Letra, bool Alto>
   const __m128i branco = _mm_set1_epi8(' ');
   const __m128i antesDoA = _mm_set1_epi8('a' - 1), depoisDoZ = _mm_set1_epi8('z' + 1);
   for (int k = 0; k < 4; ++k) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // Bytes past the line's end (`validos` from p) read as zeros.
+    __m128i v;
+    if (16 * static_cast<std::size_t>(k) + 16 <= validos) {
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    } else if (16 * static_cast<std::size_t>(k) < validos) {
+      alignas(16) unsigned char resto[16] = {};
+      std::memcpy(resto, p + 16 * k, validos - 16 * static_cast<std::size_t>(k));
+      v = _mm_load_si128(reinterpret_cast<const __m128i*>(resto));
+    } else {
+      v = _mm_setzero_si128();
+    }
     const auto mascara = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m))); };
     const int d = 16 * k;
     if constexpr (Igual) {
@@ -727,8 +738,8 @@ template <bool Igual, bool Letra, bool Alto>
     if constexpr (Alto) c.alto |= mascara(v) << d;
   }
 #else
-  for (int k = 0; k < 64; ++k) {
-    const unsigned char x = p[k];
+  for (std::size_t k = 0; k < 64; ++k) {
+    const unsigned char x = k < validos ? p[k] : 0;
     const std::uint64_t bit = std::uint64_t{1} << k;
     const unsigned char m = x | 0x20;
     if (x == esperado[k]) c.igual |= bit;
@@ -878,6 +889,17 @@ struct SomaNH {
                                                                std::size_t semAte, unsigned char* copia) {
   const bool inteiro = inicio + 16 <= n;
   if (inteiro && (inicio >= semAte || inicio + 16 <= semDe)) return s + inicio;
+#if defined(__SSE2__)
+  if (inteiro) {  // the sequence's bytes cleared by a mask, without a copy
+    const __m128i t = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const auto de = static_cast<char>(semDe > inicio ? semDe - inicio : 0);
+    const auto ate = static_cast<char>(std::min<std::size_t>(semAte - inicio, 16));
+    const __m128i fora = _mm_or_si128(_mm_cmplt_epi8(t, _mm_set1_epi8(de)), _mm_cmpgt_epi8(t, _mm_set1_epi8(static_cast<char>(ate - 1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(copia),
+                     _mm_and_si128(fora, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + inicio))));
+    return copia;
+  }
+#endif
   std::memset(copia, 0, 16);
   if (inicio < n) std::memcpy(copia, s + inicio, std::min<std::size_t>(16, n - inicio));
   for (std::size_t i = std::max(inicio, semDe); i < std::min(inicio + 16, semAte); ++i) copia[i - inicio] = 0;
@@ -929,22 +951,17 @@ template <bool ComHash>
     std::uint64_t brancosAntes = 0;  // the blanks of the block before
     for (const Bloco& b : blocos_) {
       const unsigned char* p = s + b.inicio;
-      unsigned char linha64[64];
-      if (b.inicio + 64 > n) {  // the line ends inside the block
-        std::memset(linha64, 0, sizeof linha64);
-        std::memcpy(linha64, p, n - b.inicio);
-        p = linha64;
-      }
+      const std::size_t validos = n - b.inicio;  // the line may end inside the block
       // The classes the block needs, by its kind: the common one (digits
       // and blanks) takes two comparisons a byte.
       Classes c;
       const bool igual = b.fixo != 0, letra = b.codigoOuBranco != 0;
       if (ascii) {
-        if (!igual && !letra) c = Classificar<false, false, false>(p, b.byte);
-        else if (!letra) c = Classificar<true, false, false>(p, b.byte);
-        else c = Classificar<true, true, false>(p, b.byte);
+        if (!igual && !letra) c = Classificar<false, false, false>(p, b.byte, validos);
+        else if (!letra) c = Classificar<true, false, false>(p, b.byte, validos);
+        else c = Classificar<true, true, false>(p, b.byte, validos);
       } else {
-        c = Classificar<true, true, true>(p, b.byte);
+        c = Classificar<true, true, true>(p, b.byte, validos);
       }
       if constexpr (ComHash) {
         for (std::size_t k = 0; k < 4 && j < blocosDoHash; ++k, ++j)
