@@ -123,6 +123,9 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   void LerRetorno400(const TBolLinhasRetorno& ARetorno) override;
   // Details "1" start titles; a record "5" follows its title and is skipped.
   TBolGramaticaRetorno GramaticaRetorno400() const override;
+  // The generic segments, but for the movement complement at 214-221: one
+  // code of up to three characters (101, E10), not five pairs.
+  TBolGramaticaRetorno GramaticaRetorno240() const override;
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   // Segment T as the generic reader takes it, keeping the file's own code.
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;

@@ -185,4 +185,27 @@ inline constexpr TBolRegraRetorno kGramatica400[] = {
 
 TBolGramaticaRetorno TBolBancoUnicredES::GramaticaRetorno400() const { return kGramatica400; }
 
+// CNAB 240: segment T as every layout declares it up to the fee; this bank
+// writes its movement complement at 214-221 as one code, read trimmed, and
+// its codes run to three characters ("101", "E10"): a pair-by-pair shape
+// would refuse them, so the complement and what follows are its own text.
+namespace {
+using cnab::Valor240;
+inline constexpr reg::Campo kCamposSegmentoT[] = {
+    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
+    Data(74, "ddmmyyyy", "data de vencimento"),
+    Valor240(82, "valor nominal do título"),
+    Valor240(199, "valor da tarifa"),
+};
+static_assert(reg::Declarada(kCamposSegmentoT, 240));
+inline constexpr TBolRegraRetorno kGramatica240[] = {
+    {'T', TBolPapelRetorno::Titulo, false, kCamposSegmentoT},
+    {'U', TBolPapelRetorno::Complemento, true, cnab::kCamposSegmentoU},
+    {'W', TBolPapelRetorno::Anexo},
+    {'Y', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoUnicredES::GramaticaRetorno240() const { return kGramatica240; }
+
 }  // namespace bol

@@ -266,7 +266,7 @@ void ThrowBadReadField(std::string_view field) {
 void ThrowText(const FieldPlace& f, std::string_view v) {
   std::string m = FieldPrefix(f);
   m += "o texto \"";
-  m += ControlesVisiveis(v);
+  m += BlankControls(v);
   m += "\" não cabe em ";
   m += IntToStr(f.last - f.first + 1);
   m += " caracteres";

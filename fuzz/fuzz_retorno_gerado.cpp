@@ -72,6 +72,10 @@ struct Posicao {
   // Only in a title of this occurrence code (the field means something else
   // in the others); null: in every title.
   const char* soNaOcorrencia = nullptr;
+  // A value the layout cannot read there is damage, refused naming the
+  // line; false: the layout reads the field only when it holds a value
+  // (Banco do Nordeste's credit date among a paid title's reason flags).
+  bool danoRecusado = true;
 };
 
 // One layout: the fixture and the case that configures the component for it,
@@ -127,7 +131,7 @@ const std::vector<Layout>& Layouts() {
       {"001", "retorno400convenio7.ret", "retorno400convenio7-le-cedente.json", 400, "71", "71",
        Cnab400({{C::DataCredito, T, 176, 181}})},
       {"004", "retorno400.ret", "retorno400-nordeste.json", 400, "1", "1",
-       Cnab400({{C::NossoNumero, T, 63, 69}, {C::DataCredito, T, 296, 301, "06"}})},
+       Cnab400({{C::NossoNumero, T, 63, 69}, {C::DataCredito, T, 296, 301, "06", false}})},
       {"104", "retorno240.ret", "retorno240-caixa.json", 240, "", "",
        Cnab240(Mais(kPagoLiquido, {{C::NossoNumero, T, 42, 56}}))},
       {"104", "retorno240v047.ret", "retorno240v047-caixa.json", 240, "", "",
@@ -467,7 +471,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
   for (std::size_t i = 0; i < esperados.size(); ++i) Conferir(l, esperados[i], titulos[static_cast<int>(i)], arquivo);
 
   for (const auto& [p, indice] : doPrimeiro) {
-    if (p->campo == Campo::Ocorrencia || p->campo == Campo::NossoNumero) continue;
+    if (p->campo == Campo::Ocorrencia || p->campo == Campo::NossoNumero || !p->danoRecusado) continue;
     std::vector<std::string> d = linhas;
     const auto inicio = static_cast<std::size_t>(p->first - 1), largura = static_cast<std::size_t>(p->last - p->first + 1);
     std::string errado = d[indice].substr(inicio, largura);

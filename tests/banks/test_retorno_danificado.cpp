@@ -545,6 +545,10 @@ TEST(RetornoDanificado, DeslocamentoDepoisDoTextoLivreDoSegmentoTRecusado) {
       titulos.push_back(t);
     }
     if (titulos.empty()) continue;
+    // Unicred's complement (214-221) is one code of its own, read trimmed,
+    // and nothing after it is documented: a digit pushed into it reads as a
+    // code, so its own documents give no shape that shows this shift.
+    if (r.caso.find("/136/") != std::string::npos) continue;
     const Leitura lida = Ler(r, Juntar(original));
     if (!lida.erro.empty()) continue;  // a layout that reads those positions as its own
     provados.push_back(r.caso);
@@ -558,7 +562,27 @@ TEST(RetornoDanificado, DeslocamentoDepoisDoTextoLivreDoSegmentoTRecusado) {
   }
   // Every CNAB 240 layout reads this shape: the damage was really tried on
   // each of them.
-  EXPECT_EQ(NomesDosCasos(provados), kCasos240);
+  std::vector<std::string> esperados = kCasos240;
+  std::erase(esperados, "136/retorno240-unicred");
+  EXPECT_EQ(NomesDosCasos(provados), esperados);
+}
+
+// Unicred's movement complement (214-221) is one code read trimmed, and its
+// codes run to three characters: "101" and "E10" are read as the bank
+// wrote them, not refused as half-blank pairs.
+TEST(RetornoDanificado, ComplementoUnicredDeTresCaracteresLido) {
+  for (const Retorno& r : Retornos()) {
+    if (r.caso.find("136/retorno240") == std::string::npos) continue;
+    SCOPED_TRACE(r.caso);
+    std::vector<std::string> d = SemLinhasVaziasNoFim(r);
+    const std::size_t t = PrimeiroTitulo(d);
+    ASSERT_NE(t, 0u);
+    for (const char* codigo : {"101     ", "E10     ", "  E10   "}) {
+      d[t].replace(213, 8, codigo);
+      const Leitura l = Ler(r, Juntar(d));
+      EXPECT_EQ(l.erro, "") << codigo;
+    }
+  }
 }
 
 // A record's sequence number that does not count the records (CNAB 400:
@@ -814,6 +838,9 @@ TEST(RetornoDanificado, DigitoInseridoNaTarifaDoSegmentoTRecusado) {
   for (const Retorno& r : Retornos()) {
     const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
     if (!Cnab240(original)) continue;
+    // Unicred writes one complement code at 214-221, read trimmed: a digit
+    // pushed into it reads as a code (see ComplementoUnicredDeTresCaracteresLido).
+    if (r.caso.find("/136/") != std::string::npos) continue;
     SCOPED_TRACE(r.caso);
     bool provado = false;
     for (const std::size_t t : TitulosDe(original)) {
@@ -838,7 +865,7 @@ TEST(RetornoDanificado, DigitoInseridoNaTarifaDoSegmentoTRecusado) {
   EXPECT_EQ(NomesDosCasos(provados),
             (std::vector<std::string>{"001/retorno240-bb", "104/retorno240-caixa", "104/retorno240v047-caixa",
                                       "104/retorno240v107-caixa", "133/retorno240-cresol", "133/retorno240-le-cedente",
-                                      "136/retorno240-unicred", "756/retorno240-bancoob", "756/retorno240-le-cedente",
+                                      "756/retorno240-bancoob", "756/retorno240-le-cedente",
                                       "756/retorno240-preenchimento", "generic/retorno240-base"}));
 }
 
@@ -853,6 +880,9 @@ TEST(RetornoDanificado, MotivoMeioEmBrancoRecusado) {
     SCOPED_TRACE(r.caso);
     const std::size_t t = PrimeiroTitulo(original);
     if (t == 0) continue;
+    // Unicred writes one complement code at 214-221, of up to three
+    // characters: its own case is below.
+    if (r.caso.find("/136/") != std::string::npos) continue;
     provados.push_back(r.caso);
     for (const std::size_t pos : {214, 216, 218, 220, 222})
       for (const char* par : {"0 ", " A"}) {
@@ -865,7 +895,9 @@ TEST(RetornoDanificado, MotivoMeioEmBrancoRecusado) {
             << erro;
       }
   }
-  EXPECT_EQ(NomesDosCasos(provados), kCasos240);
+  std::vector<std::string> esperados = kCasos240;
+  std::erase(esperados, "136/retorno240-unicred");
+  EXPECT_EQ(NomesDosCasos(provados), esperados);
 }
 
 // Bytes written after the trailer are named as such, on the trailer's
