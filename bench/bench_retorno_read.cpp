@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -655,6 +656,173 @@ void BM_RetornoDoArquivo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTitulos);
 }
 
+// The minimal reader of the same files, from their path: the file read
+// into memory (a buffer kept from one file to the next, as the component
+// keeps its own), split into lines, and each title's fields as the bank's
+// reader takes them (texts copied, codes, amounts and dates converted: a
+// date to a day number) into a small record, no checks. CNAB 400: the
+// detail "1"; CNAB 240: the segments T and U (one title of both).
+struct TituloMinimo240 {
+  char nossoNumero[20], seuNumero[15], pagador[40];
+  int ocorrencia, vencimento, dataOcorrencia, dataCredito;
+  int64_t valor, tarifa, juros, desconto, abatimento, iof, pago, liquido, outrasDespesas, outrosCreditos;
+};
+
+// Days since 1 Jan 1970 of a ddmmyy (20yy) or ddmmyyyy date.
+inline int Dias(const char* linha, int first, bool anoLongo) {
+  const int d = static_cast<int>(Numero(linha, first, first + 1)), m = static_cast<int>(Numero(linha, first + 2, first + 3));
+  int y = anoLongo ? static_cast<int>(Numero(linha, first + 4, first + 7)) : 2000 + static_cast<int>(Numero(linha, first + 4, first + 5));
+  y -= m <= 2;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+struct LeitorMinimo {
+  std::unique_ptr<char[]> bytes;  // kept from one file to the next
+  std::size_t capacidade = 0;
+  std::vector<TituloMinimo> titulos400;
+  std::vector<TituloMinimo240> titulos240;
+
+  // Reads the whole file into `bytes`; its size. The titles' lists get
+  // room for the file's lines.
+  std::size_t LerArquivo(const std::string& caminho) {
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw EBolError("leitor mínimo: não abriu " + caminho);
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto total = static_cast<std::size_t>(st.st_size);
+    if (capacidade < total) {
+      bytes.reset(new char[total]);
+      capacidade = total;
+    }
+    titulos400.reserve(total / 402);
+    titulos240.reserve(total / 484);
+    std::size_t feito = 0;
+    while (feito < total) {
+      const ssize_t n = ::read(fd, bytes.get() + feito, total - feito);
+      if (n <= 0) break;
+      feito += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return feito;
+  }
+
+  template <class PorLinha>
+  static void Linhas(std::string_view t, PorLinha&& porLinha) {
+    for (std::size_t pos = 0; pos < t.size();) {
+      const char* l = t.data() + pos;
+      const void* fim = std::memchr(l, '\n', t.size() - pos);
+      std::size_t n = fim ? static_cast<std::size_t>(static_cast<const char*>(fim) - l) : t.size() - pos;
+      pos += n + 1;
+      if (n > 0 && l[n - 1] == '\r') --n;
+      porLinha(l, n);
+    }
+  }
+
+  std::size_t Ler400(const std::string& caminho) {
+    const std::size_t tamanho = LerArquivo(caminho);
+    const std::string_view t(bytes.get(), tamanho);
+    titulos400.clear();
+    Linhas(t, [&](const char* l, std::size_t n) {
+      if (n < 400 || l[0] != '1') return;
+      TituloMinimo& m = titulos400.emplace_back();
+      std::memcpy(m.seuNumero, l + 37, 25);
+      std::memcpy(m.numeroDocumento, l + 116, 10);
+      std::memcpy(m.nossoNumero, l + 70, 11);
+      std::memcpy(m.carteira, l + 21, 3);
+      std::memcpy(m.agencia, l + 168, 4);
+      std::memcpy(m.motivos, l + 318, 10);
+      m.ocorrencia = static_cast<int>(Numero(l, 109, 110));
+      m.banco = static_cast<int>(Numero(l, 166, 168));
+      m.dataOcorrencia = Dias(l, 111, false);
+      m.vencimento = Dias(l, 147, false);
+      m.dataCredito = Dias(l, 296, false);
+      m.valor = Numero(l, 153, 165);
+      m.despesas = Numero(l, 176, 188);
+      m.outrasDespesas = Numero(l, 189, 201);
+      m.iof = Numero(l, 215, 227);
+      m.abatimento = Numero(l, 228, 240);
+      m.desconto = Numero(l, 241, 253);
+      m.recebido = Numero(l, 254, 266);
+      m.juros = Numero(l, 267, 279);
+      m.outrosCreditos = Numero(l, 280, 292);
+    });
+    return titulos400.size();
+  }
+
+  std::size_t Ler240(const std::string& caminho) {
+    const std::size_t tamanho = LerArquivo(caminho);
+    const std::string_view t(bytes.get(), tamanho);
+    titulos240.clear();
+    Linhas(t, [&](const char* l, std::size_t n) {
+      if (n < 240 || l[7] != '3') return;
+      if (l[13] == 'T') {
+        TituloMinimo240& m = titulos240.emplace_back();
+        std::memcpy(m.nossoNumero, l + 37, 20);
+        std::memcpy(m.seuNumero, l + 58, 15);
+        std::memcpy(m.pagador, l + 148, 40);
+        m.ocorrencia = static_cast<int>(Numero(l, 16, 17));
+        m.vencimento = Dias(l, 74, true);
+        m.valor = Numero(l, 82, 96);
+        m.tarifa = Numero(l, 199, 213);
+      } else if (l[13] == 'U' && !titulos240.empty()) {
+        TituloMinimo240& m = titulos240.back();
+        m.juros = Numero(l, 18, 32);
+        m.desconto = Numero(l, 33, 47);
+        m.abatimento = Numero(l, 48, 62);
+        m.iof = Numero(l, 63, 77);
+        m.pago = Numero(l, 78, 92);
+        m.liquido = Numero(l, 93, 107);
+        m.outrasDespesas = Numero(l, 108, 122);
+        m.outrosCreditos = Numero(l, 123, 137);
+        m.dataOcorrencia = Dias(l, 138, true);
+        m.dataCredito = Dias(l, 146, true);
+      }
+    });
+    return titulos240.size();
+  }
+
+  std::size_t Ler(const BancoReal& b, const std::string& caminho) {
+    return b.linhasPorTitulo == 2 ? Ler240(caminho) : Ler400(caminho);
+  }
+  // The amount paid of title i, as the file says it.
+  int64_t Pago(const BancoReal& b, std::size_t i) const {
+    return b.linhasPorTitulo == 2 ? titulos240[i].pago : titulos400[i].recebido;
+  }
+};
+
+// Warm, as BM_RetornoDoArquivo: a new file each read (written outside the
+// time). Argument: the bank (kBancosReais).
+void BM_LeitorMinimoDoArquivo(benchmark::State& state) {
+  const BancoReal& b = kBancosReais[state.range(0)];
+  const std::string arquivo = ArquivoTemporario(b);
+  LeitorMinimo leitor;
+  int rodada = ++gUltimaRodada;
+  GravarArquivo(arquivo, RetornoReal(b, rodada));
+  const auto conferir = [&] {
+    const Dados d = DadosDe(rodada, kTitulos - 1);
+    if (leitor.Pago(b, kTitulos - 1) != d.pago)
+      throw EBolError(std::string(b.nome) + ": leitor mínimo: título lido diferente do gravado");
+  };
+  if (leitor.Ler(b, arquivo) != kTitulos) throw EBolError("leitor mínimo: títulos lidos diferentes do esperado");
+  conferir();
+  for (auto _ : state) {
+    state.PauseTiming();
+    rodada = ++gUltimaRodada;
+    GravarArquivo(arquivo, RetornoReal(b, rodada));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(leitor.Ler(b, arquivo));
+    state.PauseTiming();
+    conferir();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(arquivo);
+  state.SetLabel(b.nome);
+  state.SetItemsProcessed(state.iterations() * kTitulos);
+}
+
 BENCHMARK(BM_MemoriaRetornoGrande)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoriaLinhasVazias)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400)->Unit(benchmark::kMillisecond);
@@ -669,6 +837,8 @@ BENCHMARK(BM_RetornoDoArquivo)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+BENCHMARK(BM_LeitorMinimoDoArquivo)->DenseRange(0, 3)->ArgName("banco")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Cold: one read in a process of its own, for timing whole processes
 // (bench/README.md):
 //   --gerar=BANCO ARQUIVO RODADA  writes the return of that pass;
@@ -679,7 +849,10 @@ BENCHMARK(BM_RetornoDoArquivo)
 //                                 profiling them, and for their instructions,
 //                                 as the difference from one read);
 //   --ler=minimo ARQUIVO          reads a CNAB 400 file once with the
-//                                 minimal reader.
+//                                 minimal reader of BM_Retorno400LeitorMinimo;
+//   --ler=minimo-BANCO ARQUIVO RODADA [N]  reads the bank's file N times
+//                                 (1 when not given) with the minimal
+//                                 reader of BM_LeitorMinimoDoArquivo.
 int Frio(std::string_view modo, int argc, char** argv) {
   const bool gerar = modo.starts_with("--gerar=");
   const std::string_view nome = modo.substr(modo.find('=') + 1);
@@ -691,6 +864,16 @@ int Frio(std::string_view modo, int argc, char** argv) {
       std::vector<TituloMinimo> titulos;
       LerMinimo(bytes, titulos);
       return titulos.size() == kTitulos ? 0 : 1;
+    }
+    if (nome.starts_with("minimo-")) {
+      const BancoReal* b = BancoRealDe(nome.substr(7));
+      if (!b || argc < 4) return 2;
+      const Dados d = DadosDe(std::atoi(argv[3]), kTitulos - 1);
+      LeitorMinimo leitor;
+      const int vezes = argc > 4 ? std::max(1, std::atoi(argv[4])) : 1;
+      for (int i = 0; i < vezes; ++i)
+        if (leitor.Ler(*b, arquivo) != kTitulos || leitor.Pago(*b, kTitulos - 1) != d.pago) return 1;
+      return 0;
     }
     const BancoReal* b = BancoRealDe(nome);
     if (!b || argc < 4) return 2;

@@ -88,6 +88,14 @@ class TBolLinhasRetorno {
   std::string_view back() const { return linhas_.back(); }
   auto begin() const { return linhas_.begin(); }
   auto end() const { return linhas_.end(); }
+  // Hands its lists over to `linhas` and `primeiros` (their memory for the
+  // lines of another file), and is left empty.
+  void Devolver(std::vector<std::string_view>& linhas, std::vector<char>& primeiros) {
+    linhas.swap(linhas_);
+    primeiros.swap(primeiros_);
+    linhas_.clear();
+    primeiros_.clear();
+  }
   // The first `n` lines.
   TBolLinhasRetorno Primeiras(std::size_t n) const {
     const auto ate = static_cast<std::ptrdiff_t>(n);

@@ -270,8 +270,13 @@ class TitulosRepetidos {
  public:
   TitulosRepetidos(const TBolLinhasRetorno& linhas, int seqFirst, int seqLast)
       : linhas_(linhas), seqFirst_(seqFirst), seqLast_(seqLast) {
+    titulos_.swap(MemoriaDaThread().titulos);
+    titulos_.clear();
     titulos_.reserve(linhas.size());
   }
+  ~TitulosRepetidos() { MemoriaDaThread().Guardar(titulos_); }
+  TitulosRepetidos(const TitulosRepetidos&) = delete;
+  TitulosRepetidos& operator=(const TitulosRepetidos&) = delete;
   // Line i holds a record: a title record starts a title.
   void Registro(std::size_t i, bool titulo) {
     if (titulo) Registro(i, titulo, HashSemSequencia(linhas_[i]));
@@ -292,11 +297,18 @@ class TitulosRepetidos {
     if (aberto_) titulos_.push_back(atual_);
     aberto_ = false;
   }
-  // A line's hash without its sequence number; any thread may ask for it.
+  // A line's hash without its sequence number (reg::HashDaLinha; in a
+  // file known to be ASCII, the same as the compiled check's of the line
+  // gives); any thread may ask for it.
   std::uint64_t HashSemSequencia(std::string_view l) const {
-    const auto [antes, depois] = SemSequencia(l);
-    return Hash(depois, Hash(antes, 0xCBF29CE484222325ULL));
+    std::size_t a = static_cast<std::size_t>(seqFirst_ - 1), b = static_cast<std::size_t>(seqLast_);
+    if (!linhas_.Ascii()) a = Utf8Offset(l, a), b = Utf8Offset(l, b);
+    return reg::HashDaLinha(l, a, b);
   }
+  // The bytes of a line of a file known to be ASCII that its hash leaves
+  // out: [SequenciaDe, SequenciaAte).
+  std::size_t SequenciaDe() const { return static_cast<std::size_t>(seqFirst_ - 1); }
+  std::size_t SequenciaAte() const { return static_cast<std::size_t>(seqLast_); }
   // Refuses the file at the second of two equal titles, naming both title
   // records. The titles go, in the file's order, into a table open by their
   // hashes (one pass, no sort).
@@ -304,7 +316,12 @@ class TitulosRepetidos {
     Fechar();
     std::size_t capacidade = 16;
     while (capacidade < 2 * titulos_.size()) capacidade <<= 1;
-    std::vector<std::uint32_t> tabela(capacidade, 0);  // a title's index + 1; 0: free
+    std::vector<std::uint32_t>& tabela = MemoriaDaThread().tabela;  // a title's index + 1; 0: free
+    tabela.assign(capacidade, 0);
+    struct Devolver {
+      std::vector<std::uint32_t>& tabela;
+      ~Devolver() { MemoriaDaThread().Guardar(tabela); }
+    } devolver{tabela};
     for (std::size_t k = 0; k < titulos_.size(); ++k) {
       const Titulo& t = titulos_[k];
       for (std::size_t p = t.hash & (capacidade - 1);; p = (p + 1) & (capacidade - 1)) {
@@ -334,29 +351,31 @@ class TitulosRepetidos {
     if (l.size() < b) return {l, {}};
     return {l.substr(0, a), l.substr(b)};
   }
-  // Eight bytes at a time, multiplied and folded, in four independent
-  // lanes (a record's 400 bytes are not one chain of 50 multiplications):
-  // the titles of a long file are hashed at the speed they are read.
-  static std::uint64_t Hash(std::string_view s, std::uint64_t h) {
-    constexpr std::uint64_t kM = 0x9E3779B97F4A7C15ULL;
-    std::size_t i = 0;
-    std::uint64_t l[4] = {h, h ^ 1, h ^ 2, h ^ 3};
-    for (; i + 32 <= s.size(); i += 32)
-      for (int k = 0; k < 4; ++k) {
-        l[k] = (l[k] ^ reg::detail::Load8(s.data() + i + 8 * static_cast<std::size_t>(k))) * kM;
-        l[k] ^= l[k] >> 29;
-      }
-    h = ((l[0] * kM ^ l[1]) * kM ^ l[2]) * kM ^ l[3];
-    for (; i + 8 <= s.size(); i += 8) h = (h ^ reg::detail::Load8(s.data() + i)) * kM, h ^= h >> 29;
-    for (; i < s.size(); ++i) h = (h ^ static_cast<unsigned char>(s[i])) * 0x100000001B3ULL;
-    return h ^ (h >> 32);
-  }
   bool MesmaLinha(std::string_view x, std::string_view y) const { return SemSequencia(x) == SemSequencia(y); }
   bool Iguais(const Titulo& x, const Titulo& y) const {
     const std::size_t registros = std::min(x.ultima - x.primeira, y.ultima - y.primeira);
     for (std::size_t d = 0; d <= registros; ++d)
       if (!MesmaLinha(linhas_[x.primeira + d], linhas_[y.primeira + d])) return false;
     return true;
+  }
+
+  // The titles' list and table of the last check on this thread, kept for
+  // the next: a long file's are megabytes, and memory new to the process
+  // costs a page fault for each of its pages, more than the check of the
+  // titles written into it. Beyond a size they are given back.
+  struct Memoria {
+    std::vector<Titulo> titulos;
+    std::vector<std::uint32_t> tabela;
+    template <class T>
+    void Guardar(std::vector<T>& v) {
+      constexpr std::size_t kGuardados = std::size_t{8} << 20;  // bytes
+      if (v.capacity() * sizeof(T) > kGuardados) std::vector<T>().swap(v);
+      if constexpr (std::is_same_v<T, Titulo>) titulos.swap(v);
+    }
+  };
+  static Memoria& MemoriaDaThread() {
+    thread_local Memoria m;
+    return m;
   }
 
   const TBolLinhasRetorno& linhas_;
@@ -448,6 +467,31 @@ struct NomeDoRegistro {
   operator std::string_view() const { return {texto, N - 1}; }
 };
 
+// Each rule's declaration compiled (reg::MoldeDe), by the rule's index.
+std::vector<std::shared_ptr<const reg::Molde>> MoldesDa(TBolGramaticaRetorno gramatica) {
+  std::vector<std::shared_ptr<const reg::Molde>> moldes;
+  moldes.reserve(gramatica.size());
+  for (const TBolRegraRetorno& r : gramatica) moldes.push_back(reg::MoldeDe(r.Campos));
+  return moldes;
+}
+
+// A record checked against its rule's declaration (the compiled form
+// first, field by field when it fails), and its hash without its sequence
+// number for `repetidos`: in a file known to be ASCII, worked out in the
+// same pass over its bytes as the compiled check.
+template <class Nome>
+std::uint64_t ConferirCampos(const reg::Molde& molde, const TBolRegraRetorno& regra, const reg::LineReader& r,
+                             const Nome& nome, bool ascii, const TitulosRepetidos& repetidos) {
+  if (ascii) {
+    std::uint64_t hash = 0;
+    if (molde.Confere(r.Line(), repetidos.SequenciaDe(), repetidos.SequenciaAte(), hash)) return hash;
+    reg::Conferir(regra.Campos, r, nome);
+  } else {
+    reg::Conferir(molde, regra.Campos, r, nome, false);
+  }
+  return repetidos.HashSemSequencia(r.Line());
+}
+
 }  // namespace
 
 // Where a CNAB 400 record carries its sequence number: 395-400.
@@ -476,6 +520,13 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
 
   TitulosDoArquivo titulos(gramatica, "registro tipo ");
   TitulosRepetidos repetidos(ARetorno, kSequencia400, 400);
+  const auto moldes = MoldesDa(gramatica);
+  // The record holds what its type declares; its hash for `repetidos`,
+  // worked out in the same pass over its bytes.
+  const auto campos = [&](const TBolRegraRetorno& regra, const reg::LineReader& r) {
+    return ConferirCampos(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra, r,
+                          NomeDoRegistro("registro tipo ?", regra.Tipo), ascii, repetidos);
+  };
   // Each record's sequence number counts the records (blank lines carry
   // none): the header is 1, the trailer the last.
   int64_t registros = 0;
@@ -519,8 +570,8 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
     if (!regra) return;
     titulos.Tomar(*regra, r.Number(), "registro de título");
     sequencia(r);
-    reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
-    repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo);
+    const std::uint64_t hash = campos(*regra, r);
+    repetidos.Registro(i, regra->Papel == TBolPapelRetorno::Titulo, hash);
   };
 
   const std::size_t de = 1, ate = fim - 1;
@@ -534,9 +585,8 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         e.regra = kLinhaVazia;
         return;
       }
-      reg::Conferir(regra->Campos, r, NomeDoRegistro("registro tipo ?", regra->Tipo));
+      e.hash = campos(*regra, r);
       LerSequencia(e, r.Raw(kSequencia400, 400));
-      e.hash = regra->Papel == TBolPapelRetorno::Titulo ? repetidos.HashSemSequencia(ARetorno[i]) : 0;
       e.regra = static_cast<std::uint8_t>(regra - gramatica.data());
     });
     for (std::size_t i = de; i < examinadas; ++i) {
@@ -577,6 +627,13 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   int64_t registrosLote = 0;
   TitulosDoArquivo titulos(gramatica, "segmento ");  // of the current batch
   TitulosRepetidos repetidos(ARetorno, 9, 13);
+  const auto moldes = MoldesDa(gramatica);
+  // The detail holds what its segment declares; its hash for `repetidos`,
+  // worked out in the same pass over its bytes.
+  const auto campos = [&](const TBolRegraRetorno& regra, const reg::LineReader& r) {
+    return ConferirCampos(*moldes[static_cast<std::size_t>(&regra - gramatica.data())], regra, r,
+                          NomeDoRegistro("segmento ?", regra.Tipo), ascii, repetidos);
+  };
   // A detail's rule, by its segment; a detail of another width or of a
   // segment the grammar lacks is refused.
   const auto regraDoDetalhe = [&](const reg::LineReader& r) -> const TBolRegraRetorno& {
@@ -613,8 +670,8 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         const TBolRegraRetorno& regra = regraDoDetalhe(r);
         titulos.Tomar(regra, numero, "segmento T");
         sequencia(r);
-        reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
-        repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo);
+        const std::uint64_t hash = campos(regra, r);
+        repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, hash);
         break;
       }
       case '5':
@@ -659,9 +716,8 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         return;
       }
       const TBolRegraRetorno& regra = regraDoDetalhe(r);
-      reg::Conferir(regra.Campos, r, NomeDoRegistro("segmento ?", regra.Tipo));
+      e.hash = campos(regra, r);
       LerSequencia(e, r.Raw(9, 13));
-      e.hash = regra.Papel == TBolPapelRetorno::Titulo ? repetidos.HashSemSequencia(linha) : 0;
       e.regra = static_cast<std::uint8_t>(&regra - gramatica.data());
     });
     for (std::size_t i = de; i < examinadas; ++i) {

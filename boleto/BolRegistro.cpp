@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <mutex>
 
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
@@ -686,6 +687,343 @@ void Conferir(std::span<const Campo> campos, const LineReader& r, std::string_vi
     const std::string_view v = r.Raw(c.first, c.last, c.nome);
     if (!Cabe(c, v)) ThrowForaDaDeclaracao(c, r, registro, v);
   }
+}
+
+// ------------------------------------------------ a declaration compiled
+
+namespace {
+
+// Which of 64 bytes (one bit each) are the expected byte, a digit, a
+// blank, a letter, or outside ASCII.
+struct Classes {
+  std::uint64_t igual = 0, digito = 0, branco = 0, letra = 0, alto = 0;
+};
+
+// `Igual`, `Letra`, `Alto`: whether the block needs those classes (the
+// others are left 0).
+template <bool Igual, bool Letra, bool Alto>
+[[gnu::always_inline]] inline Classes Classificar(const unsigned char* p, const unsigned char* esperado,
+                                                  std::size_t validos) {
+  Classes c;
+#if defined(__SSE2__)
+  // Signed comparisons: a byte from 0x80 up is negative, below '0' and
+  // below 'a' (and stays so with 0x20 set), so it is neither.
+  const __m128i antesDoZero = _mm_set1_epi8('0' - 1), depoisDoNove = _mm_set1_epi8('9' + 1);
+  const __m128i branco = _mm_set1_epi8(' ');
+  const __m128i antesDoA = _mm_set1_epi8('a' - 1), depoisDoZ = _mm_set1_epi8('z' + 1);
+  for (int k = 0; k < 4; ++k) {
+    // Bytes past the line's end (`validos` from p) read as zeros.
+    __m128i v;
+    if (16 * static_cast<std::size_t>(k) + 16 <= validos) {
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    } else if (16 * static_cast<std::size_t>(k) < validos) {
+      alignas(16) unsigned char resto[16] = {};
+      std::memcpy(resto, p + 16 * k, validos - 16 * static_cast<std::size_t>(k));
+      v = _mm_load_si128(reinterpret_cast<const __m128i*>(resto));
+    } else {
+      v = _mm_setzero_si128();
+    }
+    const auto mascara = [](__m128i m) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(m))); };
+    const int d = 16 * k;
+    if constexpr (Igual) {
+      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(esperado + 16 * k));
+      c.igual |= mascara(_mm_cmpeq_epi8(v, e)) << d;
+    }
+    c.digito |= mascara(_mm_and_si128(_mm_cmpgt_epi8(v, antesDoZero), _mm_cmplt_epi8(v, depoisDoNove))) << d;
+    c.branco |= mascara(_mm_cmpeq_epi8(v, branco)) << d;
+    if constexpr (Letra) {
+      const __m128i minuscula = _mm_or_si128(v, branco);  // 0x20 set: A-Z as a-z
+      c.letra |= mascara(_mm_and_si128(_mm_cmpgt_epi8(minuscula, antesDoA), _mm_cmplt_epi8(minuscula, depoisDoZ))) << d;
+    }
+    if constexpr (Alto) c.alto |= mascara(v) << d;
+  }
+#else
+  for (std::size_t k = 0; k < 64; ++k) {
+    const unsigned char x = k < validos ? p[k] : 0;
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    const unsigned char m = x | 0x20;
+    if (x == esperado[k]) c.igual |= bit;
+    if (x >= '0' && x <= '9') c.digito |= bit;
+    if (x == ' ') c.branco |= bit;
+    if (m >= 'a' && m <= 'z') c.letra |= bit;
+    if (x >= 0x80) c.alto |= bit;
+  }
+#endif
+  return c;
+}
+
+bool DataOuNada(std::string_view v) {
+  return DataDoCalendario(v) || v.find_first_not_of("0 ") == std::string_view::npos;
+}
+
+bool MesmosCampos(std::span<const Campo> a, std::span<const Campo> b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Campo& x, const Campo& y) {
+    return x.first == y.first && x.last == y.last && x.conteudo == y.conteudo && x.formato == y.formato;
+  });
+}
+
+}  // namespace
+
+Molde::Molde(std::span<const Campo> campos) {
+  // A table Declarada would refuse gets no fast path: every line goes to
+  // Conferir, which reads it as it is.
+  int depois = 1, primeira = 0;
+  for (const Campo& c : campos) {
+    const int w = c.last - c.first + 1;
+    if (c.first < depois || w < 1 || (c.conteudo == Conteudo::Fixo && static_cast<int>(c.formato.size()) != w) ||
+        (c.conteudo == Conteudo::Data && w != 6 && w != 8))
+      return;
+    if (primeira == 0) primeira = c.first;
+    depois = c.last + 1;
+  }
+  if (primeira == 0) {  // nothing declared: every line holds it
+    pronto_ = true;
+    return;
+  }
+  alcance_ = static_cast<std::size_t>(depois - 1);
+  const std::size_t de = static_cast<std::size_t>(primeira - 1) / 64, ate = (alcance_ - 1) / 64;
+  blocos_.resize(ate - de + 1);
+  for (std::size_t k = 0; k < blocos_.size(); ++k) {
+    blocos_[k].inicio = static_cast<std::uint32_t>((de + k) * 64);
+    std::memset(blocos_[k].byte, 0, sizeof blocos_[k].byte);
+  }
+  for (const Campo& c : campos) {
+    if (c.conteudo == Conteudo::Data)
+      datas_.push_back({static_cast<std::uint32_t>(c.first - 1), static_cast<std::uint32_t>(c.last - c.first + 1)});
+    for (int pos = c.first - 1; pos < c.last; ++pos) {
+      Bloco& b = blocos_[static_cast<std::size_t>(pos) / 64 - de];
+      const int k = pos % 64;
+      const std::uint64_t bit = std::uint64_t{1} << k;
+      const bool primeiraDoCampo = pos == c.first - 1;
+      const auto fixo = [&](char byte) {
+        b.fixo |= bit;
+        b.byte[k] = static_cast<unsigned char>(byte);
+      };
+      switch (c.conteudo) {
+        case Conteudo::Digitos: b.digito |= bit; break;
+        case Conteudo::DigitosOuBrancos:
+          b.digitoOuBranco |= bit;
+          if (!primeiraDoCampo) b.comoAnterior |= bit;
+          break;
+        case Conteudo::Data: b.digitoOuBranco |= bit; break;
+        case Conteudo::Brancos: fixo(' '); break;
+        case Conteudo::Zeros: fixo('0'); break;
+        case Conteudo::Fixo: fixo(c.formato[static_cast<std::size_t>(pos - (c.first - 1))]); break;
+        case Conteudo::CodigoOuBrancos:
+          b.codigoOuBranco |= bit;
+          if (!primeiraDoCampo) b.comoAnterior |= bit;
+          break;
+      }
+    }
+  }
+  pronto_ = true;
+}
+
+namespace {
+
+// The line's hash (HashDaLinha) is summed 16 bytes at a time, as the NH
+// hash does: each pair of 32-bit words, plus a key of their place, are
+// multiplied into 64 bits and added up; the key repeats every 512 bytes.
+// Multiplying 32 by 32 bits is one instruction of SSE2 for two pairs.
+alignas(16) constexpr std::uint32_t kChave[128] = {
+    0x8a3b1f27, 0x5c2e91d4, 0xe17a04b9, 0x3f96c85a, 0x7b0de312, 0xc4519a6f, 0x29e7b083, 0xf06c4d1e, 0x1d8f72a5,
+    0xa64b3c90, 0x52c9e87b, 0x9e1057c4, 0x6b38adf2, 0xd7f2164e, 0x04a9cb37, 0xb85e6309, 0x43d07e9c, 0xee2b9156,
+    0x178c45ea, 0x8f61d203, 0x3ac59b78, 0xc1183fe4, 0x65fb0a21, 0xfa4e76cd, 0x2e93e85f, 0x9b27c410, 0x50da1b86,
+    0xd36085f9, 0x0c7f3d62, 0xa8b5e2c7, 0x7e4a9713, 0xe5d12c48, 0x31ae6fb4, 0xbc08d95a, 0x47f3201d, 0xf9256ec3,
+    0x1b6ac871, 0x86d4359f, 0x6c9f1e2b, 0xd2437ab6, 0x08e1c5d0, 0xab7d5f34, 0x5f2896e7, 0xc6b70a4c, 0x3250e3a9,
+    0xeb9a4c15, 0x749c21f8, 0x9d0fb86e, 0x23c57d91, 0xb1e8062a, 0x4e71f3c5, 0xf7a29b40, 0x1a4de6b3, 0x8dc6503f,
+    0x69353cd8, 0xd08fa174, 0x05f6782b, 0xa21d0ee9, 0x5ba4c356, 0xc94b9782, 0x3e7256cd, 0xe0897d1a, 0x7819f4e3,
+    0x97e02b4f, 0x2c5b8a16, 0xbf316dc2, 0x42a8f179, 0xf4dc0735, 0x16b3ae8c, 0x8b6a1950, 0x61f7c4bd, 0xdd05627e,
+    0x0b8e3fa4, 0xa58d9c13, 0x57c4e86f, 0xce2a35d8, 0x3719c04b, 0xe8f25b97, 0x7f601e2c, 0x92b7a7f1, 0x2a49d03e,
+    0xb4ce6985, 0x4d137ab2, 0xfe8b2c47, 0x1193e5dc, 0x88fa4716, 0x6425b8e3, 0xd9c01f5a, 0x0f6ec2a7, 0xae35f48d,
+    0x529b0d64, 0xc3d2b6f8, 0x3b8e597c, 0xe62f8a05, 0x7390e4d1, 0x945743be, 0x26d19f0a, 0xbacd6c53, 0x490a38f6,
+    0xf1e4c782, 0x1e7b2d49, 0x83a6f41c, 0x6ef85195, 0xd46bb4e0, 0x0ad43d7b, 0xa7fe8a26, 0x58631fd9, 0xcc9a7344,
+    0x3487cbe1, 0xe35e16b8, 0x7cb5a83d, 0x910aec57, 0x2fcd4192, 0xbe1697ac, 0x44fb2c6e, 0xf58a71d5, 0x13e6ba48,
+    0x8e51c08b, 0x67b2593f, 0xdb78e6c1, 0x0729fd74, 0xac9c4be6, 0x5de023b1, 0xc81e9a5d, 0x3966e708, 0xe9cd518f,
+    0x70416cb2, 0x98b3d9e5,
+};
+
+struct SomaNH {
+#if defined(__SSE2__)
+  __m128i soma = _mm_setzero_si128();
+  [[gnu::always_inline]] void Bloco(__m128i v, std::size_t indice) {
+    const __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kChave + 4 * (indice % 32)));
+    const __m128i x = _mm_add_epi32(v, k);
+    const __m128i y = _mm_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1));
+    soma = _mm_add_epi64(soma, _mm_mul_epu32(x, y));
+  }
+  [[gnu::always_inline]] void Bloco(const unsigned char* p, std::size_t indice) {
+    Bloco(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), indice);
+  }
+  std::uint64_t Fim(std::size_t bytes) const {
+    const auto a = static_cast<std::uint64_t>(_mm_cvtsi128_si64(soma));
+    const auto b = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(soma, soma)));
+    return Misturar(a, b, bytes);
+  }
+#else
+  std::uint64_t a = 0, b = 0;
+  void Bloco(const unsigned char* p, std::size_t indice) {
+    std::uint32_t w[4];
+    std::memcpy(w, p, 16);
+    const std::uint32_t* k = kChave + 4 * (indice % 32);
+    for (int i = 0; i < 4; ++i) w[i] += k[i];
+    a += static_cast<std::uint64_t>(w[0]) * w[1];
+    b += static_cast<std::uint64_t>(w[2]) * w[3];
+  }
+  std::uint64_t Fim(std::size_t bytes) const { return Misturar(a, b, bytes); }
+#endif
+  static std::uint64_t Misturar(std::uint64_t a, std::uint64_t b, std::size_t bytes) {
+    constexpr std::uint64_t kM = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = (a ^ (b * kM) ^ bytes) * kM;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    return h ^ (h >> 32);
+  }
+};
+
+// The 16 bytes at `inicio` of the line as the hash takes them: those past
+// its end and those in [semDe, semAte) as zeros. Into `copia` when they
+// are not the line's as they are.
+[[gnu::always_inline]] inline const unsigned char* BlocoDoHash(const unsigned char* s, std::size_t n,
+                                                               std::size_t inicio, std::size_t semDe,
+                                                               std::size_t semAte, unsigned char* copia) {
+  const bool inteiro = inicio + 16 <= n;
+  if (inteiro && (inicio >= semAte || inicio + 16 <= semDe)) return s + inicio;
+#if defined(__SSE2__)
+  if (inteiro) {  // the sequence's bytes cleared by a mask, without a copy
+    const __m128i t = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const auto de = static_cast<char>(semDe > inicio ? semDe - inicio : 0);
+    const auto ate = static_cast<char>(std::min<std::size_t>(semAte - inicio, 16));
+    const __m128i fora = _mm_or_si128(_mm_cmplt_epi8(t, _mm_set1_epi8(de)), _mm_cmpgt_epi8(t, _mm_set1_epi8(static_cast<char>(ate - 1))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(copia),
+                     _mm_and_si128(fora, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + inicio))));
+    return copia;
+  }
+#endif
+  std::memset(copia, 0, 16);
+  if (inicio < n) std::memcpy(copia, s + inicio, std::min<std::size_t>(16, n - inicio));
+  for (std::size_t i = std::max(inicio, semDe); i < std::min(inicio + 16, semAte); ++i) copia[i - inicio] = 0;
+  return copia;
+}
+
+}  // namespace
+
+std::uint64_t HashDaLinha(std::string_view linha, std::size_t semDe, std::size_t semAte) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(linha.data());
+  const std::size_t n = linha.size();
+  if (n < semAte) semDe = semAte = 0;
+  SomaNH soma;
+  unsigned char copia[16];
+  for (std::size_t j = 0; j * 16 < n; ++j) soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
+  return soma.Fim(n);
+}
+
+template <bool ComHash>
+[[gnu::always_inline]] inline bool Molde::ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe,
+                                                         std::size_t semAte, std::uint64_t* hash) const noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(linha.data());
+  const std::size_t n = linha.size();
+  if constexpr (ComHash) {
+    if (n < semAte) semDe = semAte = 0;
+  }
+  // The hash takes every block of the line, the check those of its
+  // declared fields: the hash's blocks before them, then both together,
+  // then the hash's after them, each block loaded once.
+  SomaNH soma;
+  unsigned char copia[16];
+  const std::size_t blocosDoHash = ComHash ? (n + 15) / 16 : 0;
+  const std::size_t primeiro = blocos_.empty() ? blocosDoHash : blocos_.front().inicio / 16;
+  std::size_t j = 0;
+  if constexpr (ComHash)
+    for (; j < std::min(primeiro, blocosDoHash); ++j) soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
+  bool certo = pronto_ && n >= alcance_;
+  if (certo && !ascii && !blocos_.empty()) {
+    // Past a byte outside ASCII, positions are no longer bytes: the blocks
+    // look at theirs; the bytes before the first block are looked at here.
+    const std::size_t antes = blocos_.front().inicio;
+    std::size_t i = 0;
+    std::uint64_t alto = 0;
+    for (; i + 8 <= antes; i += 8) alto |= detail::Load8(linha.data() + i);
+    for (; i < antes; ++i) alto |= s[i];
+    if (alto & detail::kHigh) certo = false;
+  }
+  if (certo) {
+    std::uint64_t brancosAntes = 0;  // the blanks of the block before
+    for (const Bloco& b : blocos_) {
+      const unsigned char* p = s + b.inicio;
+      const std::size_t validos = n - b.inicio;  // the line may end inside the block
+      // The classes the block needs, by its kind: the common one (digits
+      // and blanks) takes two comparisons a byte.
+      Classes c;
+      const bool igual = b.fixo != 0, letra = b.codigoOuBranco != 0;
+      if (ascii) {
+        if (!igual && !letra) c = Classificar<false, false, false>(p, b.byte, validos);
+        else if (!letra) c = Classificar<true, false, false>(p, b.byte, validos);
+        else c = Classificar<true, true, false>(p, b.byte, validos);
+      } else {
+        c = Classificar<true, true, true>(p, b.byte, validos);
+      }
+      if constexpr (ComHash) {
+        for (std::size_t k = 0; k < 4 && j < blocosDoHash; ++k, ++j)
+          soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
+      }
+      const std::uint64_t brancoAntes = (c.branco << 1) | (brancosAntes >> 63);
+      const std::uint64_t falta = (b.fixo & ~c.igual) | (b.digito & ~c.digito) |
+                                  (b.digitoOuBranco & ~(c.digito | c.branco)) |
+                                  (b.codigoOuBranco & ~(c.digito | c.letra | c.branco)) |
+                                  (b.comoAnterior & (c.branco ^ brancoAntes));
+      // Outside ASCII: only the bytes up to the last declared position count.
+      const std::size_t dentro = alcance_ - b.inicio;
+      const std::uint64_t alto = dentro >= 64 ? c.alto : c.alto & ((std::uint64_t{1} << dentro) - 1);
+      if (falta | (ascii ? 0 : alto)) {
+        certo = false;
+        break;
+      }
+      brancosAntes = c.branco;
+    }
+  }
+  if (certo)
+    for (const DataDeclarada& d : datas_)
+      if (!DataOuNada(linha.substr(d.inicio, d.largura))) {
+        certo = false;
+        break;
+      }
+  if constexpr (ComHash) {
+    for (; j < blocosDoHash; ++j) soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
+    *hash = soma.Fim(n);
+  }
+  return certo;
+}
+
+bool Molde::Confere(std::string_view linha, bool ascii) const noexcept {
+  return ConfereComHash<false>(linha, ascii, 0, 0, nullptr);
+}
+
+bool Molde::Confere(std::string_view linha, std::size_t semDe, std::size_t semAte, std::uint64_t& hash) const noexcept {
+  return ConfereComHash<true>(linha, true, semDe, semAte, &hash);
+}
+
+std::shared_ptr<const Molde> MoldeDe(std::span<const Campo> campos) {
+  struct Compilado {
+    const Campo* onde;
+    std::vector<Campo> campos;
+    std::shared_ptr<const Molde> molde;
+  };
+  static std::mutex guarda;
+  static std::vector<Compilado> compilados;
+  constexpr std::size_t kMaximo = 256;  // tables made at run time beyond it are compiled each time
+  const std::lock_guard<std::mutex> trava(guarda);
+  for (Compilado& c : compilados) {
+    if (c.onde != campos.data()) continue;
+    if (!MesmosCampos(c.campos, campos)) {
+      c.campos.assign(campos.begin(), campos.end());
+      c.molde = std::make_shared<const Molde>(campos);
+    }
+    return c.molde;
+  }
+  auto molde = std::make_shared<const Molde>(campos);
+  if (compilados.size() < kMaximo) compilados.push_back({campos.data(), {campos.begin(), campos.end()}, molde});
+  return molde;
 }
 
 }  // namespace bol::reg

@@ -489,9 +489,43 @@ constexpr std::size_t kMemoriaPorByte = 2;
 bool ComecaUtf16(std::string_view bytes) { return StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF"); }
 bool ComecaUtf8(std::string_view bytes) { return StartsWith(bytes, "\xEF\xBB\xBF"); }
 
+// The lists of a file's lines (their views and first bytes) of the last
+// read on this thread, kept for the next: a long file's are megabytes, and
+// memory new to the process costs a page fault for each of its pages.
+// Beyond a size they are given back.
+struct ListasDeLinhas {
+  std::vector<std::string_view> vistas;
+  std::vector<char> primeiros;
+
+  static ListasDeLinhas& DaThread() {
+    thread_local ListasDeLinhas l;
+    return l;
+  }
+  // Empty lists, with the memory of the last read's.
+  static void Tomar(std::vector<std::string_view>& v, std::vector<char>& p) {
+    ListasDeLinhas& l = DaThread();
+    v.swap(l.vistas);
+    p.swap(l.primeiros);
+    v.clear();
+    p.clear();
+  }
+  static void Guardar(TBolLinhasRetorno& linhas) {
+    constexpr std::size_t kGuardadas = std::size_t{1} << 20;  // lines
+    ListasDeLinhas& l = DaThread();
+    linhas.Devolver(l.vistas, l.primeiros);
+    if (l.vistas.capacity() > kGuardadas) {
+      std::vector<std::string_view>().swap(l.vistas);
+      std::vector<char>().swap(l.primeiros);
+    }
+  }
+};
+
 class TextoRetorno {
  public:
   explicit TextoRetorno(HugePageBuffer& buffer) : regiao_(buffer) {}
+  ~TextoRetorno() { ListasDeLinhas::Guardar(linhas_); }
+  TextoRetorno(const TextoRetorno&) = delete;
+  TextoRetorno& operator=(const TextoRetorno&) = delete;
   const TBolLinhasRetorno& Linhas() const { return linhas_; }
 
   // The lines of the whole stream from position 0, decoded by the file's
@@ -507,6 +541,7 @@ class TextoRetorno {
     s.clear();  // a stream that cannot seek is read from where it stands
     std::vector<std::string_view> vistas;
     std::vector<char> primeiros;
+    ListasDeLinhas::Tomar(vistas, primeiros);
     if (total > 0) {
       vistas.reserve(static_cast<std::size_t>(total) / 240 + 16);
       primeiros.reserve(vistas.capacity());
@@ -704,6 +739,7 @@ bool TextoRetorno::LerEmParalelo(int fd, std::size_t total) {
 
   std::vector<std::string_view> vistas;
   std::vector<char> primeiros;
+  ListasDeLinhas::Tomar(vistas, primeiros);
   vistas.reserve(total / 240 + 16);
   primeiros.reserve(vistas.capacity());
   const bool utf8 = ComecaUtf8(primeiro);

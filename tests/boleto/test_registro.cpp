@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
@@ -1161,6 +1163,113 @@ TEST(Registro, TableDrivenRead) {
             "Linha 6: registro com 4 caracteres, campo seu número (posições 2 a 11) fora do registro");
   EXPECT_EQ(ErrorOf([&] { Read(kMismatch, LineReader("001", 1), r); }),
             "Tabela de leitura: o campo banco não combina com o seu destino");
+}
+
+// ---------------------------------------------------------------------------
+// A declaration compiled (Molde): the lines it passes are the lines the
+// field-by-field check passes. Fields of every kind, two of them across a
+// block of 64 positions, one of a single position.
+constexpr Campo kCamposMolde[] = {
+    {3, 4, Conteudo::Digitos, {}, "código"},
+    {10, 14, Conteudo::Fixo, "ABC12", "literal"},
+    {20, 25, Conteudo::Data, "ddmmyy", "data curta"},
+    {30, 37, Conteudo::Data, "ddmmyyyy", "data longa"},
+    {40, 50, Conteudo::Brancos, {}, "brancos"},
+    {55, 58, Conteudo::Zeros, {}, "zeros"},
+    {60, 70, Conteudo::DigitosOuBrancos, {}, "valor"},
+    {71, 72, Conteudo::CodigoOuBrancos, {}, "código curto"},
+    {120, 135, Conteudo::CodigoOuBrancos, {}, "código longo"},
+    {136, 136, Conteudo::DigitosOuBrancos, {}, "dígito"},
+};
+static_assert(Declarada(kCamposMolde, 140));
+
+std::string LinhaDoMolde() {
+  std::string l(140, ' ');
+  const auto por = [&](int first, std::string_view v) { l.replace(static_cast<std::size_t>(first - 1), v.size(), v); };
+  por(1, "XY12");
+  por(10, "ABC12");
+  por(20, "150125");
+  por(30, "29022024");
+  por(55, "0000");
+  por(60, "12345678901");
+  por(71, "A1");
+  por(120, "ABCDEFGH12345678");
+  por(136, "7");
+  por(137, "fim");
+  return l;
+}
+
+bool ConferirAceita(const std::string& linha) {
+  try {
+    Conferir(kCamposMolde, LineReader(linha, 1), "registro teste");
+    return true;
+  } catch (const EBolError&) {
+    return false;
+  }
+}
+
+TEST(Registro, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
+  const Molde molde(kCamposMolde);
+  std::vector<std::string> linhas;
+  const std::string base = LinhaDoMolde();
+  linhas.push_back(base);
+  // Every position, each of these characters.
+  const std::string_view trocas[] = {"0", "5", "9", " ", "A", "z", "/", ":", "-", std::string_view("\0", 1),
+                                     "\t", "\x7F", "\xC3\x87"};
+  for (std::size_t p = 0; p < base.size(); ++p)
+    for (const std::string_view t : trocas) linhas.push_back(std::string(base).replace(p, 1, t));
+  // Whole fields: what each kind takes and what it refuses.
+  const std::pair<int, std::vector<std::string_view>> campos[] = {
+      {20, {"000000", "      ", "00 000", "290225", "290224", "311225", "310425", "001225", "011325", "0101 5"}},
+      {30, {"00000000", "        ", "29022100", "29022000", "31122099", "01010000", "3112209 "}},
+      {60, {"           ", "00000000000", "0000000001 ", " 0000000001", "00000 00000"}},
+      {71, {"  ", "ZZ", "a9", "A ", " 1"}},
+      {120, {"                ", "0000000000000000", "ABCDEFGH 2345678", " BCDEFGH12345678", "ABCDEFGH1234567 "}},
+      {136, {" ", "0", "x"}},
+      {3, {"  ", "1 ", "99"}},
+      {10, {"ABC13", "abc12", "ABC12"}},
+  };
+  for (const auto& [first, valores] : campos)
+    for (const std::string_view v : valores)
+      linhas.push_back(std::string(base).replace(static_cast<std::size_t>(first - 1), v.size(), v));
+  // Shorter and longer lines.
+  for (const std::size_t n : {0, 3, 63, 64, 65, 128, 135, 136})
+    linhas.push_back(base.substr(0, n));
+  linhas.push_back(base + "   ");
+  linhas.push_back(base.substr(0, 136) + "\xC3\x87\xC3\x87");
+  linhas.push_back("\xC3\x87" + base.substr(1));
+
+  int aceitas = 0, recusadas = 0;
+  for (const std::string& linha : linhas) {
+    const bool aceita = ConferirAceita(linha);
+    const bool ascii = std::all_of(linha.begin(), linha.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    SCOPED_TRACE("\"" + linha + "\"");
+    // A line that the compiled form passes is one the field check passes;
+    // an ASCII line of all its positions that the field check passes, the
+    // compiled form passes too, with or without knowing it is ASCII.
+    EXPECT_FALSE(molde.Confere(linha, false) && !aceita);
+    if (ascii) {
+      EXPECT_FALSE(molde.Confere(linha, true) && !aceita);
+      if (linha.size() >= 136) {
+        EXPECT_EQ(molde.Confere(linha, true), aceita);
+        EXPECT_EQ(molde.Confere(linha, false), aceita);
+      }
+    }
+    (aceita ? aceitas : recusadas)++;
+  }
+  // The table above has both.
+  EXPECT_GT(aceitas, 100);
+  EXPECT_GT(recusadas, 100);
+}
+
+TEST(Registro, DeclaracaoCompiladaUmaVezPorTabela) {
+  // The same table gives the same compiled form; a table that the check
+  // could not have compiled passes no line by the fast path.
+  EXPECT_EQ(MoldeDe(kCamposMolde).get(), MoldeDe(kCamposMolde).get());
+  constexpr Campo kSobrepostos[] = {{5, 10, Conteudo::Digitos, {}, "a"}, {8, 12, Conteudo::Digitos, {}, "b"}};
+  EXPECT_FALSE(Molde(kSobrepostos).Confere(std::string(20, '1'), true));
+  constexpr Campo kNenhum[] = {{1, 1, Conteudo::Digitos, {}, "a"}};
+  EXPECT_TRUE(Molde(std::span<const Campo>(kNenhum, 0)).Confere("", true));
 }
 
 }  // namespace
