@@ -648,6 +648,13 @@ bool TVTSQLQuery::WrapForNoneColumns() {
 
 void TVTSQLQuery::Fetch() {
   if (!cursor_ || !cursor_->next()) {
+    // The driver reports a failed fetch (a row another transaction holds,
+    // under WITH LOCK) as the end of the rows: it is an error, never "no row".
+    if (cursor_ && cursor_->lastError().type() != QSqlError::NoError) {
+      const QString message = DatabaseMessage(cursor_->lastError());
+      Close();
+      throw EDatabaseError(message);
+    }
     eof_ = true;
     row_.clear();
     return;

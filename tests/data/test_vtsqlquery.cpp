@@ -6,6 +6,7 @@
 
 #include "data/FbConnection.h"
 #include "data/VTSQLQuery.h"
+#include "tests/data/ConcurrentTransaction.h"
 #include "tests/data/TestDatabase.h"
 
 namespace {
@@ -365,6 +366,26 @@ TEST_F(VTSQLQueryDb, DatabaseErrorsReachTheCaller) {
   EXPECT_THROW(withCriteria.Open(), EDatabaseError);
   withCriteria.prepareSQL();
   EXPECT_EQ(Names(withCriteria), QStringList{"José Conceição"});
+}
+
+// A row read WITH LOCK that another station changed and committed while
+// this read waited for it: the engine refuses the fetch, and the caller is
+// told so, never handed "no row" (which read as "the receivable no longer
+// exists" where a lock conflict with another station was the cause).
+TEST_F(VTSQLQueryDb, AFetchRefusedByAnotherStationsLockIsAnErrorNotNoRow) {
+  TTransactionScope t(db);
+  TVTSQLQuery q;
+  q.SetSQLConnection(db);
+  q.SetSQL("SELECT SIT_DP FROM DUPLICATAS WHERE ID_DP = 3 WITH LOCK");
+  testdb::ConcurrentTransaction outra(erp.Path(), "UPDATE DUPLICATAS SET SIT_DP = '07' WHERE ID_DP = 3",
+                                      "DUPLICATAS");
+  try {
+    q.Open();
+    ADD_FAILURE() << (q.Eof() ? "no row" : "read the row");
+  } catch (const EDatabaseError& e) {
+    EXPECT_FALSE(e.Message().isEmpty());
+  }
+  EXPECT_EQ(outra.Finish(), QString());
 }
 
 }  // namespace

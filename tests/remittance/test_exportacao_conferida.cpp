@@ -157,8 +157,8 @@ const Caso kCasos[] = {
        EXPECT_EQ(t.Escalar("SELECT COUNT(*) FROM CONTAS_COBRANCA WHERE COD_CC = 2"), "0");
        return recusa;
      },
-     "A conta de cobrança \"Bradesco carteira 09\" (código 2) foi excluída em outra estação depois de escolhida "
-     "nesta tela. Nada foi gravado.",
+     "A conta de cobrança \"Bradesco carteira 09\" foi alterada ou excluída em outra estação durante a exportação. "
+     "Nada foi gravado: escolha a conta novamente, pesquise e exporte outra vez.",
      {}},
     {"conta passada para outra conta do ERP em outra estação",
      [](ExportacaoConferida& t) {
