@@ -103,6 +103,10 @@ bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta
   return conta.DESCONTADA_CC != QLatin1String("N");
 }
 
+bool MultaNasOutrasDespesas(const QString& banco) {
+  return banco == QLatin1String("001");
+}
+
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
   return !Sim(conta.SOMAR_JUROS_PAGO_RET) && oc.Banco == QLatin1String("341");
 }

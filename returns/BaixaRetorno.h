@@ -75,6 +75,10 @@ bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta
 // itself (SOMAR_JUROS_PAGO_RET "S"), the interest is added to the paid value
 // of the receipt, the batch and the posting.
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
+// Whether the bank's occurrence row carries the fine paid inside its other
+// expenses (Banco do Brasil): the fee row does not, and the two are compared
+// without it.
+bool MultaNasOutrasDespesas(const QString& banco);
 
 // The amount the settlement posts for a payment (receipt, batch, credit):
 // the paid value, with the interest added by the Itaú rule. A payment

@@ -1018,7 +1018,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   if (dup) campo("TOTALPAGO").SetAsMoney(dup->TOTALPAGO_DP);
   campo("ValorTarifa").SetAsMoney(o.ValorTarifa);
   campo("ValorOutrasDespesas")
-      .SetAsMoney(o.OutrosValores() + (banco == QLatin1String("001") ? multa : Money()));
+      .SetAsMoney(o.OutrosValores() + (MultaNasOutrasDespesas(banco) ? multa : Money()));
   if (imp.imprimirRepres && dup) {
     if (!dup->REPRES_DP.isNull()) campo("Representante").SetAsInteger(dup->REPRES_DP.toInt());
     texto("NomeRepresentante", dup->REPRES);

@@ -321,7 +321,7 @@ void ExcluirTarifa(TVTClientDataSet& tarifas, const TVTClientDataSet& oc, TOcorr
   // The row's other expenses hold Banco do Brasil's fine as well, which the
   // fee row does not.
   bol::Money outros = Dinheiro(oc.FieldByName("ValorOutrasDespesas"));
-  if (oc.FieldByName("Banco").AsString() == QLatin1String("001")) outros -= Dinheiro(oc.FieldByName("ValorMultaPaga"));
+  if (MultaNasOutrasDespesas(oc.FieldByName("Banco").AsString())) outros -= Dinheiro(oc.FieldByName("ValorMultaPaga"));
   for (tarifas.First(); !tarifas.Eof(); tarifas.Next()) {
     if (Inteiro(tarifas.FieldByName("ID_DUPLICATAS_TA")) != id ||
         tarifas.FieldByName("CODIGO_TA").AsString() != codigo.left(tarifas.FieldByName("CODIGO_TA").Size()))
