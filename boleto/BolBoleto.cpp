@@ -978,7 +978,7 @@ void TBolBanco::LerRetorno240(const TBolLinhasRetorno& ARetorno) {
   LerEConferir(
       *bolBoleto_, ARetorno, [&](const TBolLinhasRetorno& l) { bancoClass_->LerRetorno240(l); },
       [&](const TBolLinhasRetorno& l, int partes) {
-        cnab::ConferirRetorno240(l, bancoClass_->GramaticaRetorno240(), partes);
+        bolBoleto_->GuardarSegmentosW(l, cnab::ConferirRetorno240(l, bancoClass_->GramaticaRetorno240(), partes));
       });
 }
 std::string TBolBanco::CalcularNomeArquivoRemessa() { return bancoClass_->CalcularNomeArquivoRemessa(); }
@@ -991,6 +991,14 @@ TBolBoleto::TBolBoleto(std::string nome)
       banco_(std::make_unique<TBolBanco>(this)),
       cedente_(std::make_unique<TBolCedente>(this)),
       listadeBoletos_(std::make_unique<TListadeBoletos>()) {}
+
+void TBolBoleto::GuardarSegmentosW(const TBolLinhasRetorno& linhas, const std::vector<std::size_t>& indices) {
+  registrosSegmentoW_.clear();
+  if (indices.empty()) return;
+  registrosSegmentoW_.reserve(indices.size() + 1);
+  registrosSegmentoW_.push_back({1, std::string(linhas[0])});
+  for (const std::size_t i : indices) registrosSegmentoW_.push_back({static_cast<int>(i) + 1, std::string(linhas[i])});
+}
 
 TBolBoleto::~TBolBoleto() {
   listadeBoletos_.reset();

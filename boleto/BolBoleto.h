@@ -1005,6 +1005,9 @@ class TBolBoleto : public TBolComponent {
   // first, when there is any), decoded as the reader read them, with their
   // line numbers; empty for any other file.
   const std::vector<TBolRegistroRetorno>& RegistrosSegmentoW() const { return registrosSegmentoW_; }
+  // The header and the lines `indices` (from 0) of `linhas`, the error
+  // segments W the check of a CNAB 240 return found, as RegistrosSegmentoW.
+  void GuardarSegmentosW(const TBolLinhasRetorno& linhas, const std::vector<std::size_t>& indices);
   // The warnings of the last return read that do not refuse it, each a
   // text for the user naming its line (a record of an annex type with the
   // shape of a title record right after a title: cnab::AnexosComFormaDeTitulo400);

@@ -607,12 +607,14 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   repetidos.Conferir();
 }
 
-void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes) {
+std::vector<std::size_t> ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica,
+                                            int partes) {
   // The first position of each record's blank tail (FEBRABAN's "uso
   // exclusivo" to the end): batch header, batch trailer, file trailer.
   constexpr int kBrancosHeaderLote = 208, kBrancosTrailerLote = 124, kBrancosTrailerArquivo = 36;
+  std::vector<std::size_t> segmentosW;
   const std::size_t fim = FimDoRetorno(ARetorno);
-  if (fim < 2) return;  // header only: the layout's own refusal
+  if (fim < 2) return segmentosW;  // header only: the layout's own refusal
   const int ultima = static_cast<int>(fim);
   const bool ascii = ARetorno.Ascii();
   {
@@ -672,6 +674,7 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
         sequencia(r);
         const std::uint64_t hash = campos(regra, r);
         repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, hash);
+        if (regra.Tipo == 'W') segmentosW.push_back(i);
         break;
       }
       case '5':
@@ -733,10 +736,12 @@ void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
       titulos.Tomar(regra, numero, "segmento T");
       if (e.SequenciaDiferente(registrosLote - 1)) sequencia(reg::LineReader(ARetorno[i], numero, ascii));
       repetidos.Registro(i, regra.Papel == TBolPapelRetorno::Titulo, e.hash);
+      if (regra.Tipo == 'W') segmentosW.push_back(i);
     }
   }
   for (std::size_t i = examinadas; i < ate; ++i) conferir(i);
   repetidos.Conferir();
+  return segmentosW;
 }
 
 std::vector<std::string> AnexosComFormaDeTitulo400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica,

@@ -409,7 +409,11 @@ std::size_t FimDoRetorno(const TBolLinhasRetorno& ARetorno);
 // them), and the rest in order: the same files pass, and a refused file
 // gets the same refusal, as with the check in order alone (`partes` 1).
 void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes = 1);
-void ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica, int partes = 1);
+// The 240 check gives back the lines (from 0, in order) of the details of
+// segment W, the bank's error segments, which the import shows with the
+// file's header: the check has looked at every detail's segment already.
+std::vector<std::size_t> ConferirRetorno240(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno gramatica,
+                                            int partes = 1);
 
 // A CNAB 400 record of an annex type (TBolPapelRetorno::Anexo) that stands
 // right after a title record and has the shape of a title record: it fits

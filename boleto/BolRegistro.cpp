@@ -4,10 +4,14 @@
 #include <charconv>
 #include <cstring>
 #include <mutex>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "boleto/BolErro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/BolTextoBanco.h"
+#include "boleto/Win1252.h"
 
 namespace bol::reg {
 namespace {
@@ -752,6 +756,50 @@ template <bool Igual, bool Letra, bool Alto>
   return c;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define COBRANCA_MOLDE_AVX2 1
+// Classificar 32 bytes at a time, where the processor has AVX2 (the same
+// classes, bit for bit).
+[[gnu::target("avx2")]] inline std::uint64_t MascaraAvx2(__m256i m) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
+}
+
+template <bool Igual, bool Letra, bool Alto>
+[[gnu::target("avx2")]] inline Classes ClassificarAvx2(const unsigned char* p, const unsigned char* esperado,
+                                                       std::size_t validos) {
+  Classes c;
+  const __m256i antesDoZero = _mm256_set1_epi8('0' - 1), depoisDoNove = _mm256_set1_epi8('9' + 1);
+  const __m256i branco = _mm256_set1_epi8(' ');
+  const __m256i antesDoA = _mm256_set1_epi8('a' - 1), depoisDoZ = _mm256_set1_epi8('z' + 1);
+  for (int k = 0; k < 2; ++k) {
+    __m256i v;
+    if (32 * static_cast<std::size_t>(k) + 32 <= validos) {
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+    } else if (32 * static_cast<std::size_t>(k) < validos) {
+      alignas(32) unsigned char resto[32] = {};
+      std::memcpy(resto, p + 32 * k, validos - 32 * static_cast<std::size_t>(k));
+      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(resto));
+    } else {
+      v = _mm256_setzero_si256();
+    }
+    const int d = 32 * k;
+    if constexpr (Igual) {
+      const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(esperado + 32 * k));
+      c.igual |= MascaraAvx2(_mm256_cmpeq_epi8(v, e)) << d;
+    }
+    c.digito |= MascaraAvx2(_mm256_and_si256(_mm256_cmpgt_epi8(v, antesDoZero), _mm256_cmpgt_epi8(depoisDoNove, v))) << d;
+    c.branco |= MascaraAvx2(_mm256_cmpeq_epi8(v, branco)) << d;
+    if constexpr (Letra) {
+      const __m256i minuscula = _mm256_or_si256(v, branco);
+      c.letra |= MascaraAvx2(_mm256_and_si256(_mm256_cmpgt_epi8(minuscula, antesDoA), _mm256_cmpgt_epi8(depoisDoZ, minuscula)))
+                 << d;
+    }
+    if constexpr (Alto) c.alto |= MascaraAvx2(v) << d;
+  }
+  return c;
+}
+#endif
+
 bool DataOuNada(std::string_view v) {
   return DataDoCalendario(v) || v.find_first_not_of("0 ") == std::string_view::npos;
 }
@@ -918,7 +966,7 @@ std::uint64_t HashDaLinha(std::string_view linha, std::size_t semDe, std::size_t
   return soma.Fim(n);
 }
 
-template <bool ComHash>
+template <bool ComHash, bool Avx2>
 [[gnu::always_inline]] inline bool Molde::ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe,
                                                          std::size_t semAte, std::uint64_t* hash) const noexcept {
   const auto* s = reinterpret_cast<const unsigned char*>(linha.data());
@@ -956,12 +1004,18 @@ template <bool ComHash>
       // and blanks) takes two comparisons a byte.
       Classes c;
       const bool igual = b.fixo != 0, letra = b.codigoOuBranco != 0;
+      const auto classificar = [&]<bool I, bool L, bool A>() {
+#if defined(COBRANCA_MOLDE_AVX2)
+        if constexpr (Avx2) return ClassificarAvx2<I, L, A>(p, b.byte, validos);
+#endif
+        return Classificar<I, L, A>(p, b.byte, validos);
+      };
       if (ascii) {
-        if (!igual && !letra) c = Classificar<false, false, false>(p, b.byte, validos);
-        else if (!letra) c = Classificar<true, false, false>(p, b.byte, validos);
-        else c = Classificar<true, true, false>(p, b.byte, validos);
+        if (!igual && !letra) c = classificar.template operator()<false, false, false>();
+        else if (!letra) c = classificar.template operator()<true, false, false>();
+        else c = classificar.template operator()<true, true, false>();
       } else {
-        c = Classificar<true, true, true>(p, b.byte, validos);
+        c = classificar.template operator()<true, true, true>();
       }
       if constexpr (ComHash) {
         for (std::size_t k = 0; k < 4 && j < blocosDoHash; ++k, ++j)
@@ -995,12 +1049,28 @@ template <bool ComHash>
   return certo;
 }
 
+#if defined(COBRANCA_MOLDE_AVX2)
+// The check with the AVX2 classes: everything it calls is inlined into it,
+// so that the classes are worked out in the processor's wider registers.
+template <bool ComHash>
+[[gnu::target("avx2"), gnu::flatten]] bool Molde::ConfereAvx2(std::string_view linha, bool ascii, std::size_t semDe,
+                                                               std::size_t semAte, std::uint64_t* hash) const noexcept {
+  return ConfereComHash<ComHash, true>(linha, ascii, semDe, semAte, hash);
+}
+#endif
+
 bool Molde::Confere(std::string_view linha, bool ascii) const noexcept {
-  return ConfereComHash<false>(linha, ascii, 0, 0, nullptr);
+#if defined(COBRANCA_MOLDE_AVX2)
+  if (LinhasComAvx2()) return ConfereAvx2<false>(linha, ascii, 0, 0, nullptr);
+#endif
+  return ConfereComHash<false, false>(linha, ascii, 0, 0, nullptr);
 }
 
 bool Molde::Confere(std::string_view linha, std::size_t semDe, std::size_t semAte, std::uint64_t& hash) const noexcept {
-  return ConfereComHash<true>(linha, true, semDe, semAte, &hash);
+#if defined(COBRANCA_MOLDE_AVX2)
+  if (LinhasComAvx2()) return ConfereAvx2<true>(linha, true, semDe, semAte, &hash);
+#endif
+  return ConfereComHash<true, false>(linha, true, semDe, semAte, &hash);
 }
 
 std::shared_ptr<const Molde> MoldeDe(std::span<const Campo> campos) {

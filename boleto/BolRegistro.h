@@ -1616,9 +1616,12 @@ class Molde {
     std::uint32_t inicio;  // byte offset
     std::uint32_t largura;  // 6 or 8
   };
-  template <bool ComHash>
+  template <bool ComHash, bool Avx2>
   bool ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe, std::size_t semAte,
                       std::uint64_t* hash) const noexcept;
+  template <bool ComHash>
+  bool ConfereAvx2(std::string_view linha, bool ascii, std::size_t semDe, std::size_t semAte,
+                   std::uint64_t* hash) const noexcept;
 
   std::vector<Bloco> blocos_;  // ascending and contiguous
   std::vector<DataDeclarada> datas_;

@@ -1055,19 +1055,6 @@ void TBolBoleto::LerRetorno(std::istream* Stream) {
     Banco().LerRetorno400(linhas);
 
   cabecalho.lido = true;
-
-  // The error segments W of a CNAB 240 file, with the file's header, as the
-  // reader decoded them, for the import's reasons of rejection.
-  if (LayoutRemessa == TBolLayoutRemessa::c240) {
-    // Positions in characters, as the reader counted them.
-    for (std::size_t i = 1; i < linhas.size(); ++i) {
-      const std::string_view l = linhas[i];
-      const reg::LineReader r(l, static_cast<int>(i) + 1, linhas.Ascii());
-      if (!r.Reaches(14) || r.Raw(8, 8) != "3" || r.Raw(14, 14) != "W") continue;
-      if (registrosSegmentoW_.empty()) registrosSegmentoW_.push_back({1, std::string(linhas[0])});
-      registrosSegmentoW_.push_back({static_cast<int>(i) + 1, std::string(l)});
-    }
-  }
 }
 
 }  // namespace bol

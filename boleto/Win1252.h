@@ -88,9 +88,10 @@ class LineSplitter {
   bool todasAscii_ = true;
 };
 
-// Whether LineSplitter scans lines with AVX2 (on processors that have it,
-// by default) or with the plain 16-byte instructions every x86-64 has; the
-// choice is the tests', to check both scans on one machine.
+// Whether LineSplitter scans lines, and a compiled declaration
+// (reg::Molde) checks them, with AVX2 (on processors that have it, by
+// default) or with the plain 16-byte instructions every x86-64 has; the
+// choice is the tests', to check both on one machine.
 bool LinhasComAvx2();
 void UsarAvx2NasLinhas(bool usar);
 

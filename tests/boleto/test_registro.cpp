@@ -10,6 +10,7 @@
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
+#include "boleto/Win1252.h"
 
 using namespace bol::reg;
 using bol::EBolError;
@@ -1208,7 +1209,25 @@ bool ConferirAceita(const std::string& linha) {
   }
 }
 
-TEST(Registro, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
+// Run with each of the processor's ways of checking a line (AVX2 where it
+// has it, and the 16-byte one every x86-64 has): both give the same answers
+// and the same hash.
+class RegistroMolde : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    antes_ = bol::LinhasComAvx2();
+    bol::UsarAvx2NasLinhas(GetParam());
+    if (GetParam() && !bol::LinhasComAvx2()) GTEST_SKIP() << "o processador não tem AVX2";
+  }
+  void TearDown() override { bol::UsarAvx2NasLinhas(antes_); }
+
+ private:
+  bool antes_ = false;
+};
+INSTANTIATE_TEST_SUITE_P(Processador, RegistroMolde, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Avx2" : "Sse2"; });
+
+TEST_P(RegistroMolde, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
   const Molde molde(kCamposMolde);
   std::vector<std::string> linhas;
   const std::string base = LinhaDoMolde();
@@ -1249,6 +1268,11 @@ TEST(Registro, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
     // compiled form passes too, with or without knowing it is ASCII.
     EXPECT_FALSE(molde.Confere(linha, false) && !aceita);
     if (ascii) {
+      // The hash worked out with the check is the line's, the sequence's
+      // bytes (here 3-4) left out.
+      std::uint64_t hash = 0;
+      EXPECT_EQ(molde.Confere(linha, 2, 4, hash), molde.Confere(linha, true));
+      EXPECT_EQ(hash, HashDaLinha(linha, 2, 4));
       EXPECT_FALSE(molde.Confere(linha, true) && !aceita);
       if (linha.size() >= 136) {
         EXPECT_EQ(molde.Confere(linha, true), aceita);
