@@ -768,9 +768,12 @@ std::vector<std::string> AnexosComFormaDeTitulo400(const TBolLinhasRetorno& ARet
   const TBolRegraRetorno* titulo = nullptr;  // the rule of the record before, when a title record
   std::size_t linhaTitulo = 0;
   for (std::size_t i = 1; i + 1 < fim; ++i) {
+    // The record's type from the list of first bytes the reading kept: only
+    // an annex right after a title is read further. A record type is never
+    // a blank, so a line with a rule is never a blank line.
+    const TBolRegraRetorno* regra = Regra(gramatica, ARetorno.Primeiro(i));
     const std::string_view linha = ARetorno[i];
-    if (LinhaVazia(linha)) continue;
-    const TBolRegraRetorno* regra = Regra(gramatica, linha[0]);
+    if (!regra && LinhaVazia(linha)) continue;
     const TBolRegraRetorno* antes = std::exchange(titulo, nullptr);
     if (!regra) continue;
     if (regra->Papel == TBolPapelRetorno::Titulo) {
