@@ -384,6 +384,37 @@ bool TBolBoletoFCFR::CarregaFastReportFile() {
   return deArquivo;
 }
 
+void TBolBoletoFCFR::PastaLogos(const QString& pasta) {
+  SetDirLogo(pasta.toStdString());
+}
+
+QString TBolBoletoFCFR::FormularioModelos() const {
+  return QString::fromLatin1(report::kBoletoFormKey);
+}
+
+bool TBolBoletoFCFR::ModeloUtilizavel(const QByteArray& conteudo) const {
+  if (report::IsFastReportTemplate(conteudo)) return false;
+  const auto pais = [](const QString& nome) -> std::optional<QByteArray> {
+    const auto modelo = report::StandardTemplateByFileName(nome);
+    return modelo ? std::optional<QByteArray>(modelo->content) : std::nullopt;
+  };
+  try {
+    report::ParseTemplate(conteudo, pais);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+void TBolBoletoFCFR::UsarModelo(const QString& arquivo) {
+  FastReportFile = arquivo.toStdString();
+}
+
+void TBolBoletoFCFR::UsarModeloPadrao() {
+  FastReportFile =
+      report::StandardTemplateOfKind(QString::fromLatin1(report::kBoletoFormKey))->content.toStdString();
+}
+
 // The objects the component fills by name: the PIX QR code shows the title's
 // EMV text and only when there is one; the logo pictures show the image the
 // component hands over under their own names.

@@ -36,6 +36,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolBoletoFC.h"
 #include "boleto/BolErro.h"
+#include "issuing/ModeloBoleto.h"
 #include "issuing/PdfProtection.h"
 #include "report/ReportDataSet.h"
 #include "report/ReportEngine.h"
@@ -87,7 +88,9 @@ class TBolBoletoFCFRQtUi : public TBolBoletoFCFRUi {
   QWidget* parent_;
 };
 
-class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
+// Also the boleto set-up's view of it (issuing/ModeloBoleto.h): the logos'
+// folder and the template, checked with the report engine.
+class TBolBoletoFCFR : public bol::TBolBoletoFCClass, public TModeloBoleto {
  public:
   // `ui` may be null: the Qt dialogs over no parent window.
   explicit TBolBoletoFCFR(std::unique_ptr<TBolBoletoFCFRUi> ui = nullptr, std::string nome = "BolBoletoFCFR");
@@ -151,6 +154,17 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass {
   // empty; "Caminho do arquivo de impressão do boleto "<path>" inválido."
   // for a missing file; the engine's message for a template it cannot read.
   bool CarregaFastReportFile();
+
+  // ---- The boleto set-up's view (TModeloBoleto) ---------------------------------
+  // SetDirLogo; the form "Tessaly_frmBoletos"; a template that is not
+  // FastReport's and that report::ParseTemplate reads (its parents among the
+  // standard templates); FastReportFile set to the file, or to the standard
+  // boleto template's text.
+  void PastaLogos(const QString& pasta) override;
+  QString FormularioModelos() const override;
+  bool ModeloUtilizavel(const QByteArray& conteudo) const override;
+  void UsarModelo(const QString& arquivo) override;
+  void UsarModeloPadrao() override;
 
  private:
   report::TPreparedReport PrepararRelatorio(report::TPageSink* paginas = nullptr);

@@ -18,10 +18,8 @@
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
-#include "issuing/BolBoletoFCFR.h"
 #include "issuing/BoletosPesquisa.h"
-#include "report/ReportTemplate.h"
-#include "report/StandardTemplates.h"
+#include "issuing/ModeloBoleto.h"
 
 using bol::TBolTipoCobranca;
 
@@ -81,13 +79,13 @@ std::string Instrucao(const QString& t) {
 
 }  // namespace
 
-TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr,
+TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TModeloBoleto& modelo,
                                    TCobreBemX* cobreBemX)
     : PastaImagens(DiretorioExe() + QStringLiteral("/Imagens")),
       PastaDados(DiretorioDados()),
       dm_(dm),
       boleto_(boleto),
-      fr_(fr),
+      modelo_(modelo),
       cobreBemX_(cobreBemX) {}
 
 QString TMontagemBoletos::PalavraBanco(const QString& banco, bool caixaEconomica) {
@@ -136,7 +134,7 @@ bool TMontagemBoletos::ConfigurarCobreBemX(const TContaCobranca& conta) {
 
 bool TMontagemBoletos::ConfigurarBolBoleto(const TContaCobranca& conta) {
   const QString banco = conta.BANCO_CO;
-  fr_.SetDirLogo(S(PastaImagens));
+  modelo_.PastaLogos(PastaImagens);
   const TParametros parametros = dm_.CarteiraParametros(conta.COD_CC.value_or(-1));
   const QString imprimirMsgPadrao = Parametro(parametros, QStringLiteral("ImprimirMsgPadrao"));
   boleto_.ImprimirMensagemPadrao = true;
@@ -343,23 +341,15 @@ void TMontagemBoletos::CarregarModelo(const TContaCobranca& conta) {
   q.SetSQL(
       QStringLiteral("SELECT R.ARQUIVO_RP FROM REPORTS R WHERE R.FORMULARIO_RP = :FORM AND R.PADRAO_RP = 1 "
                      "AND R.NOMEARQUIVO_RP = :ARQUIVO ORDER BY R.CODIGO_RP"));
-  q.ParamByName(QStringLiteral("FORM")).SetAsString(QString::fromLatin1(report::kBoletoFormKey));
+  q.ParamByName(QStringLiteral("FORM")).SetAsString(modelo_.FormularioModelos());
   q.ParamByName(QStringLiteral("ARQUIVO"))
       .SetAsString(QStringLiteral("CobrancaBoleto") + PalavraBanco(conta.BANCO_CO, caixaEconomica) +
                    QStringLiteral(".fr3"));
   q.Open();
-  const auto pais = [](const QString& nome) -> std::optional<QByteArray> {
-    const auto modelo = report::StandardTemplateByFileName(nome);
-    return modelo ? std::optional<QByteArray>(modelo->content) : std::nullopt;
-  };
   for (; !q.Eof(); q.Next()) {
     const QByteArray conteudo = q.FieldByName(QStringLiteral("ARQUIVO_RP")).AsBytes();
-    if (conteudo.isEmpty() || report::IsFastReportTemplate(conteudo)) continue;
-    try {
-      report::ParseTemplate(conteudo, pais);
-    } catch (const std::exception&) {
-      continue;  // not a template of ours: the next row, or the standard one
-    }
+    // Not a template of ours: the next row, or the standard one.
+    if (conteudo.isEmpty() || !modelo_.ModeloUtilizavel(conteudo)) continue;
     QDir().mkpath(PastaDados);
     const QString arquivo = PastaDados + QStringLiteral("/Boleto.fr3");
     QSaveFile f(arquivo);
@@ -367,12 +357,11 @@ void TMontagemBoletos::CarregarModelo(const TContaCobranca& conta) {
       throw bol::EBolError(
           S(QStringLiteral("Não foi possível gravar o modelo do boleto em \"%1\".").arg(arquivo)));
     arquivoModelo_ = arquivo;
-    fr_.FastReportFile = S(arquivo);
+    modelo_.UsarModelo(arquivo);
     return;
   }
   arquivoModelo_.clear();
-  fr_.FastReportFile =
-      report::StandardTemplateOfKind(QString::fromLatin1(report::kBoletoFormKey))->content.toStdString();
+  modelo_.UsarModeloPadrao();
 }
 
 void TMontagemBoletos::ConverterLogoBanco(const QString& banco) {
@@ -392,7 +381,7 @@ void TMontagemBoletos::ConverterLogoBanco(const QString& banco) {
     if (!imagem.convertToFormat(QImage::Format_RGB32).save(bmp, "BMP"))
       throw bol::EBolError(S(QStringLiteral("Não foi possível gravar a imagem \"%1\".").arg(bmp)));
   }
-  fr_.SetDirLogo(S(convertidas));
+  modelo_.PastaLogos(convertidas);
 }
 
 QString TMontagemBoletos::DigitoNossoNumeroCaixa(const QString& nossoNumero) {

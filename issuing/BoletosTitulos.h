@@ -35,15 +35,17 @@
 namespace bol {
 class TBolBoleto;
 }
-class TBolBoletoFCFR;
 class TCobreBemX;
+class TModeloBoleto;
 class TVTClientDataSet;
 struct TContaCobranca;
 
 class TMontagemBoletos {
  public:
   // Nothing is owned; all must outlive the object. `cobreBemX` may be null.
-  TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TBolBoletoFCFR& fr, TCobreBemX* cobreBemX);
+  // `modelo` is the printing component's logos and template
+  // (issuing/ModeloBoleto.h: the printing bridge TBolBoletoFCFR).
+  TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TModeloBoleto& modelo, TCobreBemX* cobreBemX);
 
   // Where the bank logos are read (default: the program folder's Imagens)
   // and where written files go (default: the data folder).
@@ -86,7 +88,7 @@ class TMontagemBoletos {
 
   TdmPrinc& dm_;
   bol::TBolBoleto& boleto_;
-  TBolBoletoFCFR& fr_;
+  TModeloBoleto& modelo_;
   TCobreBemX* cobreBemX_;
   QString arquivoModelo_;
 };

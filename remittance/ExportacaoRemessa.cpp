@@ -1,8 +1,5 @@
 #include "remittance/ExportacaoRemessa.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +7,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "data/OperacaoEmAndamento.h"
@@ -24,12 +22,9 @@
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
 #include "remittance/ComandoRemessa.h"
-#include "remittance/DocumentosCobreBemX.h"
+#include "remittance/MotorExportacao.h"
 #include "remittance/NumeracaoRemessa.h"
 #include "remittance/ArquivoPendente.h"
-#include "remittance/ThreadRemessa.h"
-#include "remittance/TitulosRemessa.h"
-#include "remittance/uProgress.h"
 
 void TExportacaoRemessa::MostrarAvisos() {
   if (avisos_.isEmpty()) return;
@@ -42,38 +37,6 @@ void TProgressoExportacao::Iniciar(int, int, const QString&, int) {}
 void TProgressoExportacao::Avancar() {}
 void TProgressoExportacao::Etapa(int, const QString&, bool) {}
 void TProgressoExportacao::Fechar() {}
-
-TProgressoJanela::TProgressoJanela(QWidget* parent) : parent_(parent) {}
-TProgressoJanela::~TProgressoJanela() {
-  Fechar();
-}
-
-void TProgressoJanela::Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) {
-  Fechar();
-  janela_ = new TfrmProgress(parent_);
-  janela_->SetEtapas(etapas);
-  janela_->SetEtapaAtual(etapaAtual);
-  janela_->SetRegistroAtual(registro);
-  janela_->SetRegistros(registros);
-  janela_->SetStyle(TfrmProgress::pbstNormal);
-  janela_->show();
-}
-
-void TProgressoJanela::Avancar() {
-  if (janela_) janela_->SetPosicao(janela_->Posicao() + 1);
-}
-
-void TProgressoJanela::Etapa(int etapaAtual, const QString& registro, bool marquee) {
-  if (!janela_) return;
-  janela_->SetRegistroAtual(registro);
-  janela_->SetStyle(marquee ? TfrmProgress::pbstMarquee : TfrmProgress::pbstNormal);
-  janela_->SetEtapaAtual(etapaAtual);
-}
-
-void TProgressoJanela::Fechar() {
-  delete janela_;
-  janela_ = nullptr;
-}
 
 namespace {
 
@@ -156,15 +119,6 @@ bool PrimeiraVez(QSet<int>& vistas, int id) {
   return true;
 }
 
-// On the disk before the commit: after a power loss the committed
-// remittance must find its file under the pending name.
-void GravarNoDisco(const QString& arquivo) {
-  const QString causa = remessa::SincronizarArquivo(arquivo);
-  if (!causa.isEmpty())
-    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa %1 no disco: %2.")
-                       .arg(QDir::toNativeSeparators(arquivo), causa));
-}
-
 // Why the remittance folder takes no file, in the user's words: a full
 // disk, a refused permission and a missing folder each their own.
 QString RecusaDaPasta(const QString& pasta, int erro) {
@@ -184,36 +138,6 @@ QString RecusaDaPasta(const QString& pasta, int erro) {
       return QStringLiteral("Não foi possível gravar na pasta de geração do arquivo %1: %2.")
           .arg(QDir::toNativeSeparators(pasta), QString::fromStdString(bol::CausaErroArquivo(erro)));
   }
-}
-
-// Copies the CobreBemX buffer to the pending name `destino` (a name of this
-// export alone), flushed to the disk; a failure removes what was written
-// and names its cause.
-void CopiarArquivo(const QString& origem, const QString& destino) {
-  QFile f(origem);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem +
-                   QStringLiteral("."));
-  const QByteArray bytes = f.readAll();
-  const QByteArray caminho = QFile::encodeName(destino);
-  int erro = 0;
-  const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    erro = errno;
-  } else {
-    for (qsizetype feito = 0; erro == 0 && feito < bytes.size();) {
-      const ssize_t n = ::write(fd, bytes.constData() + feito, static_cast<size_t>(bytes.size() - feito));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) erro = n < 0 ? errno : EIO;
-      else feito += n;
-    }
-    if (::close(fd) != 0 && erro == 0) erro = errno;
-    if (erro != 0) ::unlink(caminho.constData());
-  }
-  if (erro != 0)
-    throw ERemessa(QStringLiteral("Não foi possível gravar o arquivo de remessa %1: %2.")
-                       .arg(QDir::toNativeSeparators(destino), QString::fromStdString(bol::CausaErroArquivo(erro))));
-  GravarNoDisco(destino);
 }
 
 }  // namespace
@@ -291,8 +215,13 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   const TContaCobranca& conta = *contexto.Conta;
   if (conta.INICIAISCOB_CO.isEmpty())
     throw ERemessa(QStringLiteral("É necessário configurar a conta preenchendo as iniciais de cobrança."));
-  const bool cobreBemX = conta.MotorCobreBemX();
-  TCobreBemX* componente = cobreBemX ? &CobreBemXDisponivel(cobreBemX_) : nullptr;
+  // The account's engine: the steps that differ between the boleto model
+  // and the CobreBemX component (remittance/MotorExportacao.h).
+  std::unique_ptr<TMotorExportacao> motor;
+  if (conta.MotorCobreBemX())
+    motor = std::make_unique<TMotorCobreBemX>(conexao_, CobreBemXDisponivel(cobreBemX_), contexto);
+  else
+    motor = std::make_unique<TMotorBolBoleto>(conexao_, boleto_, contexto);
   selecao.CheckBrowseMode();
 
   const QString banco = conta.BANCO_CO;
@@ -328,7 +257,6 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   TOperacaoEmAndamento operacao(QStringLiteral("a exportação da remessa"));
   std::optional<TTransactionScope> transacao;
   bool confirmada = false;
-  QString buffer;
   QString pendente;  // the remittance file until it is published (ArquivoPendente.h)
   bool progresso = false;
   try {
@@ -357,10 +285,6 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       log_ << pendentes.Log;
       avisos_ << pendentes.Avisos;
     }
-    TTitulosRemessa titulos(conexao_, boleto_, contexto);
-    std::optional<TDocumentosCobreBemX> documentos;
-    if (cobreBemX) documentos.emplace(conexao_, *componente, contexto);
-
     selecao.First();
     log_ << QStringLiteral("Configura Conta");
     // The sequence stays as read here until AvancarSequencia: Reservar holds
@@ -380,18 +304,8 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     // The selection as it stands now, before a title is built or a number
     // drawn.
     TRegistrosRemessa::ConferirDuplicatas(conexao_, contexto, selecao);
-    if (cobreBemX)
-      documentos->ConfigurarConta();
-    else
-      titulos.ConfigurarConta(nomeArquivo);
-
-    // The engine.
-    if (cobreBemX) {
-      documentos->ConfigurarComponente(numeracao.LerProximoNossoNumero(), log_);
-    } else {
-      boleto_.ListadeBoletos().Clear();
-      titulos.Contador = numeracao.LerProximoNossoNumero();
-    }
+    motor->ConfigurarConta(nomeArquivo);
+    motor->Configurar(numeracao.LerProximoNossoNumero(), log_);
 
     log_ << QStringLiteral("Remessa");
     const int codRemessa =
@@ -414,10 +328,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() &&
           PrimeiraVez(tomadas, selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger())) {
         log_ << QStringLiteral("Add Docto: ") + docto;
-        if (cobreBemX)
-          documentos->AdicionarDocumentoCobreBemX(selecao, codRemessa, log_);
-        else
-          titulos.AdicionarTituloBol(selecao, codRemessa, log_);
+        motor->Adicionar(selecao, codRemessa, log_);
         ++incluidas;
       }
       TOperacaoEmAndamento::ProcessarEventos();
@@ -431,70 +342,21 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     if (Progresso) Progresso->Etapa(2, QStringLiteral("Gravando a remessa"), true);
     log_ << QStringLiteral("Salvar Remessa");
     TRegistrosRemessa registros(conexao_, contexto, [this] { GuardarLog(); });
-    if (cobreBemX) {
-      const QString cache = QDir(contexto.Pasta()).filePath(QStringLiteral("Cache"));
-      if (!QDir().mkpath(cache))
-        throw ERemessa(QStringLiteral("Não foi possível criar a pasta ") + cache + QStringLiteral("."));
-      componente->ArquivoRemessa.Diretorio = cache + QLatin1Char('/');
-      componente->ArquivoRemessa.Arquivo = nomeArquivo + QStringLiteral(".buf");
-      buffer = componente->ArquivoRemessa.Diretorio + componente->ArquivoRemessa.Arquivo;
-      resultado.Remessa = registros.GravarRemessa(selecao, codRemessa, numeroRemessa, conta.REMESSA_CO,
-                                                  componente->ArquivoRemessa.Arquivo, true, log_);
-    } else {
-      resultado.Remessa = registros.GravarRemessa(
-          selecao, codRemessa, numeroRemessa, QString::fromStdString(boleto_.DirArqRemessa),
-          QString::fromStdString(boleto_.NomeArqRemessa), false, log_);
-    }
+    resultado.Remessa = motor->Gravar(registros, selecao, codRemessa, numeroRemessa, log_);
     voltar();
     GuardarLog();
     arquivoFinal_ = resultado.Remessa.ArquivoFinal;
 
     log_ << QStringLiteral("Gerar Arquivo Remessa");
-    if (cobreBemX) {
-      log_ << QStringLiteral("GetSequencia");
-      componente->ArquivoRemessa.Sequencia = numeroRemessa;
-      log_ << QStringLiteral("Calcular Dados Boletos");
-      if (!(conta.BANCO_NOSSONUMERO_CC != "S" && banco == "707")) componente->CalcularDadosBoletos();
-      TThreadRemessa thread;
-      thread.FCobrebemX = componente;
-      thread.Ajuste = AjusteDoContexto(contexto, *componente);
-      log_ << QStringLiteral("ThreadRemessa");
-      thread.Start();
-      thread.Aguardar();
-      // The buffer goes to the file's pending name before the commit, as the
-      // boleto model's file does: a station lost after the commit leaves a
-      // file the next export or screen opening publishes.
-      log_ << QStringLiteral("Buffer Temp");
-      if (!AguardarArquivo(buffer))
-        throw ERemessa(QStringLiteral("O arquivo de remessa não foi encontrado: ") + buffer);
-      log_ << QStringLiteral("SaveToFile Buffer");
-      pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);  // removed on failure
-      CopiarArquivo(buffer, pendente);
-    } else {
-      // The file takes its final name only once the remittance is committed.
-      pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);
-      const std::string nomeFinal = boleto_.NomeArqRemessa;
-      boleto_.NomeArqRemessa = QFileInfo(pendente).fileName().toStdString();
-      TThreadRemessaBol thread;
-      thread.FBolBoleto = &boleto_;
-      thread.FNumeroRemessa = numeroRemessa;
-      log_ << QStringLiteral("ThreadRemessaBol");
-      thread.Start();
-      thread.Aguardar();
-      boleto_.NomeArqRemessa = nomeFinal;
-      // The titles served to write the file. The screen's component would
-      // otherwise hold them until its next export: a long remittance's
-      // titles are the largest part of the memory its export takes.
-      boleto_.ListadeBoletos().DevolverMemoria();
-      GravarNoDisco(pendente);
-      if (AposEtapa) AposEtapa(QStringLiteral("ThreadRemessaBol"));
-    }
+    // The file takes its final name only once the remittance is committed.
+    pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);  // removed on failure
+    motor->GerarArquivo(numeroRemessa, pendente, log_, AposEtapa);
 
     log_ << QStringLiteral("Atualiza Sequencia");
     numeracao.AvancarSequencia();
     log_ << QStringLiteral("Atualiza Prox Nosso Num");
     if (conta.BANCO_NOSSONUMERO_CC == "N")
-      numeracao.GravarProximoNossoNumero(cobreBemX ? componente->ProximoNossoNumero : titulos.Contador);
+      numeracao.GravarProximoNossoNumero(motor->ProximoNossoNumero());
 
     log_ << QStringLiteral("CommitTransaction");
     transacao->Commit();
@@ -528,7 +390,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       if (destino == remessa::TDestinoPendente::Removido) {
         // Undone before its file was published: nothing to send, no receipt.
         avisos_ << publicacao.Avisos;
-        if (cobreBemX) QFile::remove(buffer);
+        motor->Removido();
         if (progresso) Progresso->Fechar();
         MostrarAvisos();
         log_ << QStringLiteral("Fim");
@@ -537,13 +399,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
       }
     }
 
-    if (cobreBemX) {
-      log_ << QStringLiteral("CobreBem Diretorio") << QStringLiteral("CobreBem Arquivo");
-      const QFileInfo final(arquivoFinal_);
-      componente->ArquivoRemessa.Diretorio = final.path() + QLatin1Char('/');
-      componente->ArquivoRemessa.Arquivo = final.fileName();
-      QFile::remove(buffer);
-    }
+    motor->Publicado(arquivoFinal_, log_);
 
     if (Progresso) Progresso->Etapa(3, QStringLiteral("Imprimindo o recibo"), false);
     log_ << QStringLiteral("Imprimindo recibo") << QStringLiteral("FastReports");
@@ -559,14 +415,11 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     log_ << QStringLiteral("Except ") + MensagemDe(std::current_exception());
     GravarLog(contexto.Pasta());
     transacao.reset();  // rolls back when still open
-    if (!cobreBemX) boleto_.ListadeBoletos().DevolverMemoria();
+    motor->Falhou(confirmada);
     // Before the commit nothing of the export may stay (the final file does
     // not exist yet); after it the committed remittance keeps its file and
     // only the error is reported.
-    if (!confirmada) {
-      if (!pendente.isEmpty()) QFile::remove(pendente);
-      if (!buffer.isEmpty() && QFileInfo::exists(buffer)) QFile::remove(buffer);
-    }
+    if (!confirmada && !pendente.isEmpty()) QFile::remove(pendente);
     if (progresso) Progresso->Fechar();
     voltar();
     MostrarAvisos();

@@ -2,7 +2,8 @@
 // The remittance export: the ticked receivables of the selection become one
 // bank remittance. It checks the account and the selection, opens one
 // transaction on the ERP connection, sets up the account's engine (the
-// boleto model, or the CobreBemX component), builds one title or document
+// boleto model, or the CobreBemX component: remittance/MotorExportacao.h,
+// which does the steps that differ between them), builds one title or document
 // per ticked receivable, records the remittance, has the generator thread
 // write the file under its pending name while the UI thread waits (CobreBemX:
 // the component's buffer is copied there), advances the account's numbers
@@ -54,7 +55,8 @@ class TBolBoleto;
 }
 
 // The progress window as the export drives it (TfrmProgress through
-// TProgressoJanela on the screen). Every member has a no-op default.
+// TProgressoJanela on the screen, remittance/uProgress.h). Every member has
+// a no-op default.
 class TProgressoExportacao {
  public:
   virtual ~TProgressoExportacao() = default;
@@ -66,23 +68,6 @@ class TProgressoExportacao {
   virtual void Etapa(int etapaAtual, const QString& registro, bool marquee);
   // Frees the window.
   virtual void Fechar();
-};
-
-// The progress window TfrmProgress inside `parent` (the main window).
-class TfrmProgress;
-class QWidget;
-class TProgressoJanela : public TProgressoExportacao {
- public:
-  explicit TProgressoJanela(QWidget* parent);
-  ~TProgressoJanela() override;
-  void Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) override;
-  void Avancar() override;
-  void Etapa(int etapaAtual, const QString& registro, bool marquee) override;
-  void Fechar() override;
-
- private:
-  QWidget* parent_;
-  TfrmProgress* janela_ = nullptr;
 };
 
 // How an export ended without an exception.

@@ -26,6 +26,7 @@
 #include "remittance/ArquivoPendente.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
+#include "remittance/uProgress.h"
 #include "remittance/uEnvio.h"
 
 namespace {

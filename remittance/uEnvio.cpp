@@ -30,6 +30,7 @@
 #include "remittance/ArquivoPendente.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
+#include "remittance/uProgress.h"
 #include "remittance/uGradeRemessa.h"
 #include "report/FileDialogs.h"
 

@@ -105,4 +105,36 @@ void TfrmProgress::showEvent(QShowEvent* event) {
   QFrame::showEvent(event);
 }
 
+TProgressoJanela::TProgressoJanela(QWidget* parent) : parent_(parent) {}
+TProgressoJanela::~TProgressoJanela() {
+  Fechar();
+}
+
+void TProgressoJanela::Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) {
+  Fechar();
+  janela_ = new TfrmProgress(parent_);
+  janela_->SetEtapas(etapas);
+  janela_->SetEtapaAtual(etapaAtual);
+  janela_->SetRegistroAtual(registro);
+  janela_->SetRegistros(registros);
+  janela_->SetStyle(TfrmProgress::pbstNormal);
+  janela_->show();
+}
+
+void TProgressoJanela::Avancar() {
+  if (janela_) janela_->SetPosicao(janela_->Posicao() + 1);
+}
+
+void TProgressoJanela::Etapa(int etapaAtual, const QString& registro, bool marquee) {
+  if (!janela_) return;
+  janela_->SetRegistroAtual(registro);
+  janela_->SetStyle(marquee ? TfrmProgress::pbstMarquee : TfrmProgress::pbstNormal);
+  janela_->SetEtapaAtual(etapaAtual);
+}
+
+void TProgressoJanela::Fechar() {
+  delete janela_;
+  janela_ = nullptr;
+}
+
 #include "moc_uProgress.cpp"

@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QString>
 
+#include "remittance/ExportacaoRemessa.h"
+
 class QLabel;
 class QProgressBar;
 
@@ -63,4 +65,19 @@ class TfrmProgress : public QFrame {
   QLabel* lblEtapa_;
   QLabel* lblTitulo_;
   QProgressBar* barra_;
+};
+
+// The progress window TfrmProgress inside `parent` (the main window).
+class TProgressoJanela : public TProgressoExportacao {
+ public:
+  explicit TProgressoJanela(QWidget* parent);
+  ~TProgressoJanela() override;
+  void Iniciar(int etapas, int etapaAtual, const QString& registro, int registros) override;
+  void Avancar() override;
+  void Etapa(int etapaAtual, const QString& registro, bool marquee) override;
+  void Fechar() override;
+
+ private:
+  QWidget* parent_;
+  TfrmProgress* janela_ = nullptr;
 };
