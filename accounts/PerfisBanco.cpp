@@ -45,6 +45,7 @@ constexpr TPerfilBanco kPerfis[] = {
      .ConfiguracaoAceita = true,
      .PalavraBoleto = "Itau",
      .EnviaEmailPeloBanco = true, .EncargosNoVencimento = true, .InstrucoesNoAvalistaCnab400 = true,
+     .RegistroMultaCnab400 = true,
      .CarteiraSoValorDesconto = "358",
      .CarteiraDescontada = "358", .DescontadaPagamentoSemCredito = true, .JurosForaDoValorPago = true,
      .ComissaoSemJurosEDespesas = true,

@@ -103,6 +103,8 @@ struct TPerfilBanco {
   // CNAB 400: instructions 93/94 put the instruction in the guarantor,
   // 66 negative-lists the payer.
   bool InstrucoesNoAvalistaCnab400 = false;
+  // CobreBemX, CNAB 400: an account with a fine asks for the fine's record.
+  bool RegistroMultaCnab400 = false;
   // The "nosso número" the company gives has eight digits and a check digit
   // position (counter × 10; a stored one is cut to eight).
   bool NossoNumeroOitoDigitos = false;

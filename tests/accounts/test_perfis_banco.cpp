@@ -44,6 +44,7 @@ const std::map<std::string, bool TPerfilBanco::*> kRegras = {
     {"ProtestoDiasUteis3a5", &TPerfilBanco::ProtestoDiasUteis3a5},
     {"MensagensDaInstrucao", &TPerfilBanco::MensagensDaInstrucao},
     {"InstrucoesNoAvalistaCnab400", &TPerfilBanco::InstrucoesNoAvalistaCnab400},
+    {"RegistroMultaCnab400", &TPerfilBanco::RegistroMultaCnab400},
     {"NossoNumeroOitoDigitos", &TPerfilBanco::NossoNumeroOitoDigitos},
     {"DadosNFe", &TPerfilBanco::DadosNFe},
     {"NumeroArquivoDaRemessa", &TPerfilBanco::NumeroArquivoDaRemessa},
@@ -138,7 +139,7 @@ const TCaso kCasos[] = {
       {"LayoutTipoCobrancaNaCarteira", "CBR643"},
       {"OcorrenciaPagamentoCobreBemX", "06"}}},
     {"341", 341, true,
-     "ConfiguracaoAceita EnviaEmailPeloBanco EncargosNoVencimento InstrucoesNoAvalistaCnab400 "
+     "ConfiguracaoAceita EnviaEmailPeloBanco EncargosNoVencimento InstrucoesNoAvalistaCnab400 RegistroMultaCnab400 "
      "DescontadaPagamentoSemCredito JurosForaDoValorPago ComissaoSemJurosEDespesas LeCedenteRetorno "
      "LiquidacaoMobileB9 MotivosEmPares79 CreditoNaOcorrencia JurosSemMulta TarifaNoValorPago",
      {{"PalavraBoleto", "Itau"},
