@@ -45,12 +45,13 @@ struct TPerfilBanco {
   bool ExigeJuros = false;
 
   // --- Boletos (issuing/) ---
-  // The word naming the bank in the boleto's files (logo, layout); the
-  // second one for the Caixa's SIGCB carteira.
+  // The word naming the bank in the boleto template's name
+  // ("CobrancaBoleto<word>"); the second one for the Caixa's SIGCB layout.
   const char* PalavraBoleto = "";
   const char* PalavraBoletoSigcb = nullptr;
-  // The CobreBemX component prints the bank's boletos with the account's
-  // own settings (agency, account, numbering, logo, layout and margins).
+  // An account of the CobreBemX engine sets the component up with its own
+  // agency, account, numbering, logo, layout and margins before the boletos
+  // are made.
   bool CobreBemXImprimeComConta = false;
   // The "nosso número" is completed to ten digits and its check digit
   // (modulo 11, weights 2..9) and stored back in the receivable.
@@ -63,8 +64,9 @@ struct TPerfilBanco {
   // by the company only as a second copy; once printed or sent, only as a
   // second copy too.
   bool EmissaoBancoSoSegundaVia = false;
-  // A boleto the bank issues may be printed only with the bank's own boleto
-  // layout ("bb").
+  // A boleto the bank issues may be printed or sent by the company only when
+  // the workstation's ImprimirBoletoBB switch allows it (else the bank's
+  // site makes it).
   bool EmissaoBancoSoLayoutDoBanco = false;
   // The beneficiary's address (street) must be filled to print or send.
   bool ExigeEnderecoBeneficiario = false;
