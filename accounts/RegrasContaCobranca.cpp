@@ -1,5 +1,6 @@
 #include "accounts/RegrasContaCobranca.h"
 
+#include "accounts/PerfisBanco.h"
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolEnumeracoes.h"
 
@@ -13,33 +14,32 @@ int Numero(const std::optional<int>& valor) {
   return valor.value_or(0);
 }
 
-// A field that the boleto-model engine needs: the banks that need it
-// (blank-separated; empty: every bank), the page holding its control and the
-// message. In the order the checks are made.
+// A field that the boleto-model engine needs: the rule of the bank's profile
+// that asks for it (nullptr: every bank), the page holding its control and
+// the message. In the order the checks are made.
 struct TCampoInterno {
   TCampoTexto Campo;
   const char* Coluna;
-  const char* Bancos;
+  bool TPerfilBanco::*Exigido;
   const char* Pagina;
   const char* Mensagem;
 };
 
 // clang-format off
 const TCampoInterno kCamposInternos[] = {
-    {&TContaCobranca::DIG_CONTA_CC,     "DIG_CONTA_CC",     "",                "Dados",  "É necessário informar o Dígito da Conta."},
-    {&TContaCobranca::DIG_AGENCIA_CC,   "DIG_AGENCIA_CC",   "",                "Dados",  "É necessário informar o Dígito da Agência."},
-    {&TContaCobranca::TIPO_CARTEIRA_CC, "TIPO_CARTEIRA_CC", "",                "Outros", "É necessário informar o Tipo de Carteira."},
-    {&TContaCobranca::CARAC_TITULO_CC,  "CARAC_TITULO_CC",  "",                "Outros", "É necessário informar a Característica do Título."},
-    {&TContaCobranca::MODALIDADE_CC,    "MODALIDADE_CC",    "001 104 756 218", "Outros", "É necessário informar a Modalidade."},
-    {&TContaCobranca::CONVENIO_CC,      "CONVENIO_CC",      "001 133 208 218", "Outros", "É necessário informar o Convênio."},
-    {&TContaCobranca::OPERACAO_CC,      "OPERACAO_CC",      "707",             "Outros", "É necessário informar a Operação."},
-    {&TContaCobranca::TIPO_DOCTO_CC,    "TIPO_DOCTO_CC",    "001",             "Outros", "É necessário informar o Tipo de Documento."},
+    {&TContaCobranca::DIG_CONTA_CC,     "DIG_CONTA_CC",     nullptr,                           "Dados",  "É necessário informar o Dígito da Conta."},
+    {&TContaCobranca::DIG_AGENCIA_CC,   "DIG_AGENCIA_CC",   nullptr,                           "Dados",  "É necessário informar o Dígito da Agência."},
+    {&TContaCobranca::TIPO_CARTEIRA_CC, "TIPO_CARTEIRA_CC", nullptr,                           "Outros", "É necessário informar o Tipo de Carteira."},
+    {&TContaCobranca::CARAC_TITULO_CC,  "CARAC_TITULO_CC",  nullptr,                           "Outros", "É necessário informar a Característica do Título."},
+    {&TContaCobranca::MODALIDADE_CC,    "MODALIDADE_CC",    &TPerfilBanco::ExigeModalidade,    "Outros", "É necessário informar a Modalidade."},
+    {&TContaCobranca::CONVENIO_CC,      "CONVENIO_CC",      &TPerfilBanco::ExigeConvenio,      "Outros", "É necessário informar o Convênio."},
+    {&TContaCobranca::OPERACAO_CC,      "OPERACAO_CC",      &TPerfilBanco::ExigeOperacao,      "Outros", "É necessário informar a Operação."},
+    {&TContaCobranca::TIPO_DOCTO_CC,    "TIPO_DOCTO_CC",    &TPerfilBanco::ExigeTipoDocumento, "Outros", "É necessário informar o Tipo de Documento."},
 };
 // clang-format on
 
 bool ExigidoPara(const TCampoInterno& campo, const QString& banco) {
-  const QString bancos = QString::fromLatin1(campo.Bancos);
-  return bancos.isEmpty() || bancos.split(QLatin1Char(' ')).contains(banco);
+  return !campo.Exigido || PerfilBanco(banco).*campo.Exigido;
 }
 
 std::optional<TRecusaConta> Recusa(const char* mensagem) {
@@ -50,14 +50,14 @@ std::optional<TRecusaConta> VerificarGerais(const TContaCobranca& c, const TCont
   if (c.BAIXAR_COBRANCA == QLatin1String("1") && Numero(c.BAIXAR_COBRANCA_DIAS_CC) == 0)
     return Recusa("É necessário informar os dias para baixa e devolução.");
   const bool protesta = c.PROTESTO_CC == QLatin1String("S");
-  if (protesta && Numero(c.PROTESTO_DIAS_CC) == 0 && erp.Banco != QLatin1String("756") &&
-      erp.Banco != QLatin1String("707"))
+  const TPerfilBanco& perfil = PerfilBanco(erp.Banco);
+  if (protesta && Numero(c.PROTESTO_DIAS_CC) == 0 && !perfil.ProtestoSemDias)
     return Recusa("É necessário informar o número de dias para protesto.");
-  if (protesta && Numero(c.PROTESTO_DIAS_CC) != 5 && erp.Banco == QLatin1String("104"))
+  if (protesta && perfil.DiasProtestoUnico != 0 && Numero(c.PROTESTO_DIAS_CC) != perfil.DiasProtestoUnico)
     return Recusa("Esta conta aceita apenas 5 dias para protesto.");
   if (c.GERAR_PDF_BOLETO_CC == QLatin1String("S") && Vazio(c.CAMINHO_SALVAR_PDF_BOLETO_CC))
     return Recusa("É necessário informar o caminho para salvar os arquivos PDF.");
-  if (erp.Banco == QLatin1String("001") && !(c.JUROS_CC && *c.JUROS_CC > bol::Money()))
+  if (perfil.ExigeJuros && !(c.JUROS_CC && *c.JUROS_CC > bol::Money()))
     return Recusa("É necessário informar o percentual de juros cobrados para boletos vencidos.");
   if (!Vazio(erp.Avalista) && Vazio(erp.NumInscAvalista))
     return Recusa("É necessário informar o número do documento do Avalista.");

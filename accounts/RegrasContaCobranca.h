@@ -32,11 +32,13 @@ struct TContaErpGravacao {
 //    configuração da conta."): the column is not null and its schema default
 //    would silently make the account one of the CobreBemX engine;
 //  - engine 1: the bank must be one of BancosBol (MensagemBancoNaoSuportado);
-//  - the account-wide checks (write-off days, protest days, PDF folder, bank
-//    001 interest, guarantor document); a null number counts as 0;
+//  - the account-wide checks (write-off days, protest days as the bank's
+//    profile takes them, PDF folder, interest where the profile demands it,
+//    guarantor document); a null number counts as 0;
 //  - engine 1: the fields the bank's layout needs (account and agency check
-//    digits, carteira type, title characteristic, and per bank modality,
-//    agreement, operation, document type), each with the page holding it.
+//    digits, carteira type, title characteristic, and, as the bank's profile
+//    asks, modality, agreement, operation, document type), each with the page
+//    holding it.
 // `conta.CAMINHO_SALVAR_PDF_BOLETO_CC` must already hold the folder typed on
 // the screen. The first failing check is returned; none: the account passes.
 std::optional<TRecusaConta> VerificarContaCobranca(const TContaCobranca& conta, const TContaErpGravacao& erp);

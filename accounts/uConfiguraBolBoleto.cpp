@@ -1,22 +1,15 @@
 #include "accounts/uConfiguraBolBoleto.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
 #include <utility>
 
 #include "accounts/CobreBemX.h"
 #include "accounts/ContaCobranca.h"
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolErro.h"
 
 using bol::TBolBoleto;
 
 namespace {
-
-// The banks ConfigurarBanco accepts; wider than BancosBol ("033", "246" and
-// "422" pass here although no screen lets such an account reach it).
-constexpr std::array<std::string_view, 14> kBancosSemAjuste = {
-    "001", "004", "033", "104", "133", "136", "208", "218", "237", "246", "336", "341", "422", "756"};
 
 int NumeroBanco(const QString& banco) {
   bool ok = false;
@@ -41,9 +34,10 @@ QString MensagemBancoNaoSuportado() {
 }
 
 QStringList BancosBol() {
-  return {QStringLiteral("707"), QStringLiteral("756"), QStringLiteral("001"), QStringLiteral("341"),
-          QStringLiteral("104"), QStringLiteral("218"), QStringLiteral("237"), QStringLiteral("136"),
-          QStringLiteral("336"), QStringLiteral("133"), QStringLiteral("208"), QStringLiteral("004")};
+  QStringList bancos;
+  for (const TPerfilBanco& p : PerfisBanco())
+    if (ServidoPeloModelo(p)) bancos.append(QString::fromLatin1(p.Codigo));
+  return bancos;
 }
 
 void ConfigurarBanco(TBolBoleto& boleto, const QString& banco, const QString& /*carteira*/,
@@ -52,16 +46,14 @@ void ConfigurarBanco(TBolBoleto& boleto, const QString& banco, const QString& /*
   facade.SetTipoCobranca(TBolBoleto::GetTipoCobranca(1));
   facade.SetTipoCobranca(TBolBoleto::GetTipoCobranca(NumeroBanco(banco)));
 
-  const std::string texto = banco.toStdString();
-  if (texto == "707") {
-    facade.SetDensidadeGravacao("01600");
-    facade.SetLayoutVersaoArquivo(0);
-    facade.SetLayoutVersaoLote(0);
-    facade.SetLocalPagamento("PAGAVEL EM QUALQUER REDE BANCÁRIA, MESMO APÓS VENCIMENTO");
-    return;
+  const TPerfilBanco& perfil = PerfilBanco(banco);
+  if (!perfil.ConfiguracaoAceita) throw bol::EBolError(MensagemBancoNaoSuportado().toStdString());
+  if (const TAjusteLayoutBanco* a = perfil.AjusteLayout) {
+    facade.SetDensidadeGravacao(a->DensidadeGravacao);
+    facade.SetLayoutVersaoArquivo(a->VersaoArquivo);
+    facade.SetLayoutVersaoLote(a->VersaoLote);
+    facade.SetLocalPagamento(a->LocalPagamento);
   }
-  if (std::find(kBancosSemAjuste.begin(), kBancosSemAjuste.end(), texto) == kBancosSemAjuste.end())
-    throw bol::EBolError(MensagemBancoNaoSuportado().toStdString());
 }
 
 void ConfigurarCaracTitulo(TBolBoleto& boleto, const QString& texto) {

@@ -7,9 +7,10 @@
 // state, none reads the database (each caller passes the text of one column
 // of its account row).
 //
-// Texts are compared exactly and case-sensitively ("001" is not "1", "e" is
-// not "E"). Failures are bol::EBolError with the messages below; the callers
-// let them reach the user.
+// Texts are compared exactly and case-sensitively (a bank number without its
+// leading zeros is another text, "e" is not "E"). Failures are
+// bol::EBolError with the messages below; the callers let them reach the
+// user.
 //
 // Calling order of the screens: ConfigurarBanco before the beneficiary is
 // filled (the layout decides the widths of agency and account), the mappers
@@ -25,10 +26,10 @@ struct TContaCobranca;
 // "Banco não suportado para este tipo de configuração."
 QString MensagemBancoNaoSuportado();
 
-// The bank numbers of the boleto-model engine, in this order: "707", "756",
-// "001", "341", "104", "218", "237", "136", "336", "133", "208", "004". An
-// account of that engine whose BANCO_CO is not listed is refused by every
-// screen with MensagemBancoNaoSuportado.
+// The bank numbers of the boleto-model engine: the profiles (PerfisBanco) of
+// the banks the layouts' registry serves, in the profiles' order. An account
+// of that engine whose BANCO_CO is not listed is refused by every screen with
+// MensagemBancoNaoSuportado.
 QStringList BancosBol();
 
 // Sets the bank layout of the component from the bank-number text:
@@ -37,12 +38,11 @@ QStringList BancosBol();
 //     the text is not an integer; the boleto model's "Erro ao configurar o
 //     tipo de cobrança..." for a number it does not know). Passing through
 //     bank 1 gives every other bank a fresh layout object on every call;
-//  3. "707": DensidadeGravacao "01600", both layout versions 0 and the
-//     payment place "PAGAVEL EM QUALQUER REDE BANCÁRIA, MESMO APÓS
-//     VENCIMENTO"; "001", "004", "033", "104", "133", "136", "208", "218",
-//     "237", "246", "336", "341", "422", "756": nothing more; any other text
-//     (also "01", after step 2 chose Banco do Brasil): MensagemBancoNaoSuportado,
-//     the bank type staying as step 2 left it.
+//  3. a bank whose profile has ConfiguracaoAceita: its profile's
+//     AjusteLayout, when it has one (recording density, layout versions and
+//     payment place); any other text (also "01", after step 2 chose Banco do
+//     Brasil): MensagemBancoNaoSuportado, the bank type staying as step 2
+//     left it.
 // `carteira` and `descricaoCarteira` are accepted and not used.
 void ConfigurarBanco(bol::TBolBoleto& boleto, const QString& banco, const QString& carteira = QString(),
                      const QString& descricaoCarteira = QString());

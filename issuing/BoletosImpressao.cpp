@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "accounts/ContaCobranca.h"
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
@@ -124,7 +125,8 @@ TPDFsGerados TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filia
   const bool s2 = Switch(Imprimir2Via);
   const bool bb = Switch(ImprimirBoletoBB);
   if (conta) {
-    if (conta->BANCO_CO == QLatin1String("104") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !s2)
+    if (PerfilBanco(conta->BANCO_CO).EmissaoBancoSoSegundaVia &&
+        conta->TIPO_EMISSAO_CC == QLatin1String("B") && !s2)
       throw EBoletos(
           QStringLiteral("A emissão de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser "
                          "gerados através do "
@@ -133,8 +135,10 @@ TPDFsGerados TImpressaoBoletos::Imprimir(const TContaCobranca* conta, bool filia
   }
   if (!filialMarcada || !conta)
     throw EBoletos(QStringLiteral("É necessário pesquisar as duplicatas antes de exportar."));
-  if (conta->BANCO_CO == QLatin1String("104") && SemEndereco(*conta)) throw EBoletos(kEndereco);
-  if (conta->BANCO_CO == QLatin1String("001") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !bb)
+  if (PerfilBanco(conta->BANCO_CO).ExigeEnderecoBeneficiario && SemEndereco(*conta))
+    throw EBoletos(kEndereco);
+  if (PerfilBanco(conta->BANCO_CO).EmissaoBancoSoLayoutDoBanco &&
+      conta->TIPO_EMISSAO_CC == QLatin1String("B") && !bb)
     throw EBoletos(kSiteBB);
   return ImprimirBoletos(*conta, listagem);
 }
@@ -153,7 +157,7 @@ TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVT
     for (; !listagem.Eof(); listagem.Next()) {
       if (!Marcada(listagem)) continue;
       const TField& impresso = listagem.FieldByName(QStringLiteral("DT_IMPRESSAO_BOLETO_DP"));
-      if (!impresso.IsNull() && conta.BANCO_CO == QLatin1String("104") && !s2)
+      if (!impresso.IsNull() && PerfilBanco(conta.BANCO_CO).EmissaoBancoSoSegundaVia && !s2)
         throw EBoletos(
             QStringLiteral("O boleto referente a duplicata ") +
             listagem.FieldByName(QStringLiteral("NUM_DP")).AsString() + QLatin1Char('-') +
@@ -209,16 +213,19 @@ TPDFsGerados TImpressaoBoletos::SalvarPDF(const TContaCobranca* conta, TVTClient
   if (!conta) throw EBoletos(QStringLiteral("É necessário informar uma conta de cobrança."));
   const bool s2 = Switch(Imprimir2Via);
   const bool bb = Switch(ImprimirBoletoBB);
-  if (conta->BANCO_CO == QLatin1String("104") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !s2)
+  if (PerfilBanco(conta->BANCO_CO).EmissaoBancoSoSegundaVia && conta->TIPO_EMISSAO_CC == QLatin1String("B") &&
+      !s2)
     throw EBoletos(
         QStringLiteral("O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser "
                        "gerados através do site do "
                        "banco."));
   if (conta->BLOQUEAR_SEGUNDAVIA == QLatin1String("S")) throw EBoletos(kDesativada);
-  if (conta->BANCO_CO == QLatin1String("104") && SemEndereco(*conta)) throw EBoletos(kEndereco);
+  if (PerfilBanco(conta->BANCO_CO).ExigeEnderecoBeneficiario && SemEndereco(*conta))
+    throw EBoletos(kEndereco);
   // Bank-issued Banco do Brasil boletos not allowed for the company: the
   // CobreBemX path would have made them, and it refuses at once.
-  if (conta->BANCO_CO == QLatin1String("001") && conta->TIPO_EMISSAO_CC == QLatin1String("B") && !bb)
+  if (PerfilBanco(conta->BANCO_CO).EmissaoBancoSoLayoutDoBanco &&
+      conta->TIPO_EMISSAO_CC == QLatin1String("B") && !bb)
     throw EBoletos(kSiteBB);
   return GerarPDFBol(*conta, listagem, selecionados);
 }

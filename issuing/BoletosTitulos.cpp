@@ -9,6 +9,7 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/ContaCobranca.h"
+#include "accounts/PerfisBanco.h"
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
@@ -89,15 +90,9 @@ TMontagemBoletos::TMontagemBoletos(TdmPrinc& dm, bol::TBolBoleto& boleto, TModel
       cobreBemX_(cobreBemX) {}
 
 QString TMontagemBoletos::PalavraBanco(const QString& banco, bool caixaEconomica) {
-  static const std::pair<const char*, const char*> kPalavras[] = {
-      {"001", "BB"},         {"004", "Nordeste"}, {"033", "Santander"}, {"133", "Cresol"}, {"136", "Unicred"},
-      {"208", "BTGPactual"}, {"218", "BS2"},      {"237", "Bradesco"},  {"336", "C6"},     {"341", "Itau"},
-      {"422", "Safra"},      {"707", "Daycoval"}, {"756", "Sicoob"}};
-  if (banco == QLatin1String("104"))
-    return caixaEconomica ? QStringLiteral("CaixaSIGCB") : QStringLiteral("Caixa");
-  for (const auto& [numero, palavra] : kPalavras)
-    if (banco == QLatin1String(numero)) return QString::fromLatin1(palavra);
-  return QString();
+  const TPerfilBanco& perfil = PerfilBanco(banco);
+  if (caixaEconomica && perfil.PalavraBoletoSigcb) return QString::fromLatin1(perfil.PalavraBoletoSigcb);
+  return QString::fromLatin1(perfil.PalavraBoleto);
 }
 
 bool TMontagemBoletos::Configurar(const TContaCobranca& conta) {
@@ -105,7 +100,7 @@ bool TMontagemBoletos::Configurar(const TContaCobranca& conta) {
 }
 
 bool TMontagemBoletos::ConfigurarCobreBemX(const TContaCobranca& conta) {
-  if (conta.BANCO_CO == QLatin1String("001")) {
+  if (PerfilBanco(conta.BANCO_CO).CobreBemXImprimeComConta) {
     TCobreBemX& c = CobreBemXDisponivel(cobreBemX_);
     c.CodigoAgencia = conta.AGENCIA_CC;
     c.NumeroContaCorrente = conta.NUMCONTA_CC;
@@ -400,7 +395,7 @@ QString TMontagemBoletos::DigitoNossoNumeroCaixa(const QString& nossoNumero) {
 
 QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString& nossoNumero,
                                              int idDuplicata) {
-  if (banco != QLatin1String("104") || nossoNumero.size() > 10) return nossoNumero;
+  if (!PerfilBanco(banco).NossoNumeroComDigitoModulo11 || nossoNumero.size() > 10) return nossoNumero;
   const QString digito = DigitoNossoNumeroCaixa(nossoNumero);
   const QString completo = Inteiro(nossoNumero).rightJustified(10, QLatin1Char('0')) + digito;
   TVTSQLQuery q;
@@ -494,7 +489,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
       t.SetCarteira(S(conta.CARTEIRA_CC));
       t.SetNossoNumero(primeiros(9));
       break;
-    default:  // 004, 136, 707, 133, 336, 218, 208
+    default:  // the other layouts the model serves
       t.SetCarteira(S(conta.CARTEIRA_CC));
       t.SetNossoNumero(S(nn));
       break;
@@ -538,7 +533,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   if (tipoAvalista == QLatin1String("1")) a.Pessoa = bol::TBolPessoa::pFisica;
   if (tipoAvalista == QLatin1String("2")) a.Pessoa = bol::TBolPessoa::pJuridica;
   a.CNPJCPF = S(documento);
-  if (conta.BANCO_CO == QLatin1String("756"))
+  if (PerfilBanco(conta.BANCO_CO).AvalistaSoNome)
     a.NomeAvalista = S(nome);
   else if (nome.isEmpty())
     a.NomeAvalista = S(QStringLiteral(" CPF / CNPJ: ").rightJustified(70, QLatin1Char(' ')));
@@ -562,8 +557,9 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
                               .arg(QString::fromStdString(t.ValorDesconto.FormatBR()),
                                    QString::fromStdString(bol::FormatDate(t.DataDesconto, "dd/mm/yyyy"))));
   }
-  t.ValorOutrosCreditos =
-      Inteiro(conta.BANCO_CO) == QLatin1String("104") ? ValorCampo(ds, "VRACRESCIMO_DP") : bol::Money();
+  t.ValorOutrosCreditos = PerfilBanco(Inteiro(conta.BANCO_CO).toInt()).AcrescimoEmOutrosCreditos
+                              ? ValorCampo(ds, "VRACRESCIMO_DP")
+                              : bol::Money();
   if (conta.COBRANCA_COM_PROTESTO_CO == QLatin1String("S") && conta.PROTESTO_DIAS_CC.value_or(0) > 0)
     t.SetDataProtesto(t.Vencimento() + *conta.PROTESTO_DIAS_CC);
   t.PercentualMulta = conta.MULTA_CC.value_or(bol::Money()).ToDouble();

@@ -5,13 +5,15 @@
 //
 // - ConfigurarBolBoleto: bank layout, beneficiary (by engine and bank type),
 //   the boleto template and the bank logo of the printing bridge.
-// - ConfigurarCobreBemX: for bank 001 the CobreBemX account first (the
+// - ConfigurarCobreBemX: for a bank whose profile has CobreBemXImprimeComConta
+//   the CobreBemX account first (the
 //   component is needed: its absence is refused with the component's own
 //   refusal), then ConfigurarBolBoleto. Every boleto is printed through the
 //   boleto model, whatever engine the account's remittances use.
 // - AdicionarTitulo: a title for the current row of the screen's listing.
-// - AjustarNossoNumero: completes a Caixa (104) "nosso número" of up to ten
-//   digits with its check digit and stores it in the receivable.
+// - AjustarNossoNumero: completes a "nosso número" of up to ten digits with
+//   its check digit and stores it in the receivable, for a bank whose profile
+//   has NossoNumeroComDigitoModulo11.
 //
 // The template is the first usable row of REPORTS named
 // "CobrancaBoleto<bank word>.fr3" for the boleto form, written to Boleto.fr3

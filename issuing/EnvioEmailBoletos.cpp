@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolBoletoFC.h"
 #include "boleto/BolErro.h"
@@ -254,7 +255,7 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
     if (!Selecionada()) continue;
 
     const TField& enviado = listagem_.FieldByName(QStringLiteral("DT_ENVIO_BOLETO_DP"));
-    if (conta_.BANCO_CO.trimmed() == QLatin1String("104") && !enviado.IsNull() && !segundaVia) {
+    if (PerfilBanco(conta_.BANCO_CO.trimmed()).EmissaoBancoSoSegundaVia && !enviado.IsNull() && !segundaVia) {
       Log(QStringLiteral("Não foi possível enviar novamente o email referente a duplicata ") +
               Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
               QStringLiteral(". Este email já foi enviado no dia ") +

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
 #include "controls/HTMLEditorForm.h"
 #include "controls/PanelForm.h"
@@ -333,7 +334,7 @@ bool TConfigEmailBoletos::SalvarOpcoes() {
 }
 
 bool TConfigEmailBoletos::BancoEmiteBB() const {
-  return conta_ && conta_->BANCO_CO.trimmed() == QLatin1String("001") &&
+  return conta_ && PerfilBanco(conta_->BANCO_CO.trimmed()).EmissaoBancoSoLayoutDoBanco &&
          conta_->TIPO_EMISSAO_CC.trimmed() == QLatin1String("B");
 }
 
@@ -342,9 +343,9 @@ void TConfigEmailBoletos::VerificarConta() {
   const bool s2 = Imprimir2via ? Imprimir2via() : false;
   const bool bb = ImprimirBoletoBB ? ImprimirBoletoBB() : false;
   const TContaCobranca& c = *conta_;
-  const QString banco = c.BANCO_CO.trimmed();
+  const TPerfilBanco& perfil = PerfilBanco(c.BANCO_CO.trimmed());
   const bool emissaoBanco = c.TIPO_EMISSAO_CC.trimmed() == QLatin1String("B");
-  if (banco == QLatin1String("104") && emissaoBanco && !s2)
+  if (perfil.EmissaoBancoSoSegundaVia && emissaoBanco && !s2)
     throw EDatabaseError(
         QStringLiteral("O envio de 2ª via de boletos foi desativada. Os boletos desta conta deverão ser "
                        "gerados através do site do "
@@ -353,10 +354,10 @@ void TConfigEmailBoletos::VerificarConta() {
     throw EDatabaseError(QStringLiteral(
         "A emissão de boletos para esta conta esta desativada. Entre em contato com o suporte técnico."));
   const QString rua = c.RUA_FI.trimmed();
-  if (banco == QLatin1String("104") && (rua.isEmpty() || rua == QLatin1String("-")))
+  if (perfil.ExigeEnderecoBeneficiario && (rua.isEmpty() || rua == QLatin1String("-")))
     throw EDatabaseError(
         QStringLiteral("É necessário preencher o endereço da Filial relativa à conta antes de imprimir."));
-  if (banco == QLatin1String("001") && emissaoBanco && !bb)
+  if (perfil.EmissaoBancoSoLayoutDoBanco && emissaoBanco && !bb)
     throw EDatabaseError(
         QStringLiteral("A emissão de boletos para esta conta esta desativada. Os boletos desta conta deverão "
                        "ser gerados através do "

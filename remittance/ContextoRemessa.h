@@ -20,7 +20,7 @@
 //    ENDERECO_INCOMPLETO, INSTRUCAO_COBRANCA, TIPO_SACADOR_AVALISTA,
 //    NOME_SACADOR_AVALISTA, CNPJ_SACADOR_AVALISTA, ENDERECO_ENVIO,
 //    VALORCALC (the amount to receive) and COD_REMESSA_COBRANCA_DUPL, which
-//    the export writes for banks 136 and 336.
+//    the export writes for banks whose profile has ChaveRM.
 // Money columns are read exactly (bol::Money); percentages as floating point.
 // The export moves the dataset's current row and edits
 // COD_REMESSA_COBRANCA_DUPL; it leaves the current row where it found it

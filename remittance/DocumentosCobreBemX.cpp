@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include "accounts/PerfisBanco.h"
 #include "data/OperacaoEmAndamento.h"
 #include "boleto/Win1252.h"
 #include "data/FbValues.h"
@@ -131,10 +132,10 @@ void TDocumentosCobreBemX::ConfigurarComponente(qint64 proximoNossoNumero, QStri
       if (p.ParamName.trimmed() == lider) AdicionarDado(cobreBemX_.MeusDados, lider, p.ParamValue.trimmed());
   }
   log << QStringLiteral("CobreBemX - Nao gera reg Det 3");
-  const QString banco = Banco();
   const bool semMulta = c.MULTA_CC.value_or(bol::Money()).IsZero();
-  cobreBemX_.ArquivoRemessa.NaoGerarRegistroDetalhe3 = ((banco == "001" || banco == "033") && semMulta) ||
-                                                       contexto_.Acao.section(QLatin1Char(' '), 0, 0) == "06";
+  cobreBemX_.ArquivoRemessa.NaoGerarRegistroDetalhe3 =
+      (PerfilBanco(Banco()).SemRegistro3SemMulta && semMulta) ||
+      contexto_.Acao.section(QLatin1Char(' '), 0, 0) == "06";
 }
 
 bool TDocumentosCobreBemX::DocumentoJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {
@@ -148,12 +149,12 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
                                                        QStringList& log) {
   if (DocumentoJaIncluido(selecao, codRemessa)) return;
   const TContaCobranca& c = Conta();
-  const QString banco = Banco();
+  const TPerfilBanco& perfil = PerfilBanco(Banco());
   const int id = Inteiro(selecao, "ID_DP");
   const QString num = Campo(selecao, "NUM_DP");
   const QString ord = Campo(selecao, "ORD_DP");
   const QString instrucao = Campo(selecao, "INSTRUCAO_COBRANCA");
-  const bool cnab400Itau = banco == "341" && c.LAYOUT_ENVIO_CC == "CNAB400";
+  const bool cnab400Avalista = perfil.InstrucoesNoAvalistaCnab400 && c.LAYOUT_ENVIO_CC == "CNAB400";
 
   log << QStringLiteral("Titulo - Parametros");
   TCobreBemXDocumento& d = cobreBemX_.DocumentosCobranca.Add();
@@ -204,7 +205,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   d.ValorDocumento = valorCalc + c.TARIFA_CC.value_or(bol::Money());
   d.PercentualJurosDiaAtraso = Valor(selecao, "JUROS_CC").ToDouble();
   d.PercentualMultaAtraso = Valor(selecao, "MULTA_CC").ToDouble();
-  if (cnab400Itau && c.MULTA_CC.value_or(bol::Money()) > bol::Money())
+  if (perfil.RegistroMultaCnab400 && c.LAYOUT_ENVIO_CC == "CNAB400" &&
+      c.MULTA_CC.value_or(bol::Money()) > bol::Money())
     AdicionarDado(d.MeusDados, QStringLiteral("GeraRegistroMulta"), QStringLiteral("S"));
 
   const bol::Money abatimento = Valor(selecao, "VALOR_ABATIMENTO");
@@ -232,19 +234,19 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
     const QString limite = DataTexto(selecao, "VENCTO_DP");
     const bool temDesconto = perc > bol::Money() || vr > bol::Money();
     const QString carteira = cobreBemX_.CodigoCarteira();
-    if (banco == "104" || (banco == "033" && carteira == "CD")) {
+    if (perfil.DescontoComoDado || CasaRegra(carteira, perfil.CarteiraDescontoComoDado)) {
       if (temDesconto) {
         AdicionarDado(d.MeusDados, QStringLiteral("CodigoDesconto1"), QStringLiteral("1"));
         AdicionarDado(d.MeusDados, QStringLiteral("ValorDesconto1"), DuasCasas(descontoVinculado));
         AdicionarDado(d.MeusDados, QStringLiteral("DataLimiteDesconto1"), limite);
       }
-    } else if ((banco == "001" && c.LAYOUT_ENVIO_CC == "CBR641") || banco == "237" || banco == "422" ||
-               banco == "707") {
+    } else if (perfil.DescontoComLimite && (!*perfil.LayoutDescontoComLimite ||
+                                            CasaRegra(c.LAYOUT_ENVIO_CC, perfil.LayoutDescontoComLimite))) {
       if (temDesconto) {
         d.DataLimiteDesconto = limite;
         d.ValorDesconto = descontoVinculado;
       }
-    } else if (banco == "341" && carteira == "358") {
+    } else if (CasaRegra(carteira, perfil.CarteiraSoValorDesconto)) {
       d.ValorDesconto = descontoVinculado;
     } else {
       log << QStringLiteral("Titulo - VrDescto") << QStringLiteral("Titulo - Data Limite");
@@ -257,14 +259,14 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   const int diasProtesto = Inteiro(selecao, "DIAS_PROTESTO_CC");
   if (selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean()) {
     d.DiasProtesto = diasProtesto;
-    if (banco == "756")
+    if (perfil.CodigoProtestoComoDado)
       AdicionarDado(d.MeusDados, QStringLiteral("CodigoProtestoSICOOB"), QStringLiteral("1"));
   }
   log << QStringLiteral("Titulo - Valor Outros");
   d.ValorOutrosAcrescimos = bol::Money();
 
   static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
-  if (banco == "756") {
+  if (perfil.DemonstrativoEmHtml) {
     d.NaoGerarMensagemJuros = true;
     d.NaoGerarMensagemMulta = true;
     d.NaoGerarMensagemProtesto = true;
@@ -291,7 +293,7 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
 
   log << QStringLiteral("Titulo - Inst Cob 1");
   if (!c.INST_COB1_CC.isEmpty()) d.InstrucaoCobranca1 = c.INST_COB1_CC;
-  if (cnab400Itau) {
+  if (cnab400Avalista) {
     if (d.InstrucaoCobranca1 == "93" || d.InstrucaoCobranca1 == "94")
       d.SacadorAvalista = instrucao.left(40);
     else if (d.InstrucaoCobranca1 == "66")
@@ -319,7 +321,7 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
     d.CalculaDacNossoNumero = true;
   } else if (!d.BancoGeraNossoNumero && numDupBanco.isEmpty()) {
     log << QStringLiteral("Titulo - Not Calcula Nosso Num");
-    if (banco == "707") {
+    if (perfil.NossoNumeroPelaMascara) {
       d.CalculaDacNossoNumero = false;
       ++Contador;
       d.NossoNumero = FormatarMascara(Contador, cobreBemX_.MascaraNossoNumero());
@@ -343,7 +345,7 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   d.ControleProcessamentoDocumento.GravaRemessa = 0;
 
   log << QStringLiteral("Titulo - Calcular Dados Boletos");
-  if (d.BancoGeraNossoNumero || banco != "707") cobreBemX_.CalcularDadosBoletos();
+  if (d.BancoGeraNossoNumero || !perfil.CalculaSoComNossoNumeroDoBanco) cobreBemX_.CalcularDadosBoletos();
 
   if (!d.BancoGeraNossoNumero) {
     log << QStringLiteral("Titulo - Atualiza Duplic");
@@ -411,7 +413,8 @@ QString ParametroAjuste(const TAjusteRemessa& a, const QString& nome, const QStr
 }
 
 void Ajustar400(QStringList& linhas, const TAjusteRemessa& a) {
-  if (a.Banco == "389") {
+  const TPerfilBanco& perfil = PerfilBanco(a.Banco);
+  if (perfil.AgenciaEContratoNoDetalhe400) {
     QString contrato;
     for (const TParametro& p : a.ParametrosConta)
       if (p.ParamName.trimmed() == "Contrato")
@@ -421,14 +424,14 @@ void Ajustar400(QStringList& linhas, const TAjusteRemessa& a) {
       Escrever(linhas[i], 18, PreencherEsquerda(a.CodigoAgencia, 4, QLatin1Char('0')));
       if (!contrato.isEmpty()) Escrever(linhas[i], 29, contrato);
     }
-  } else if (a.Banco == "707" && a.CodigoCarteira == "121") {
+  } else if (CasaRegra(a.CodigoCarteira, perfil.CarteiraEmpresaNoDetalhe400)) {
     QString empresa = Pos(linhas[0], 27, 46);
     if (empresa.startsWith(QStringLiteral("000"))) empresa = empresa.mid(3);
     empresa = PreencherDireita(empresa, 20, QLatin1Char(' '));
     Escrever(linhas[0], 27, empresa);
     for (QString& l : linhas)
       if (l.startsWith(QLatin1Char('1'))) Escrever(l, 18, empresa);
-  } else if (a.Banco == "422") {
+  } else if (perfil.DataInstrucao16DiaSeguinte400) {
     for (int i = 0; i < linhas.size(); ++i) {
       QString& l = linhas[i];
       if (l.startsWith(QLatin1Char('1')) && Pos(l, 157, 158) == "16")
@@ -437,8 +440,8 @@ void Ajustar400(QStringList& linhas, const TAjusteRemessa& a) {
   }
 }
 
-// Segment R of banks 756 and 033: the fine's date is the day after the due
-// date of the title's segment P, or zeros without a fine.
+// Segment R, for the banks whose profile moves it: the fine's date is the
+// day after the due date of the title's segment P, or zeros without a fine.
 void DataMultaR(QString& l, const QString& vencimentoP, int numeroLinha) {
   if (Pos(l, 66, 66) == "0") {
     Escrever(l, 67, QStringLiteral("00000000"));
@@ -451,7 +454,10 @@ void DataMultaR(QString& l, const QString& vencimentoP, int numeroLinha) {
 }
 
 void Ajustar240(QStringList& linhas, const TAjusteRemessa& a) {
-  const bool carteira756 = a.CodigoCarteira == "4117" || a.CodigoCarteira == "3113";
+  const TPerfilBanco& perfil = PerfilBanco(a.Banco);
+  const bool encargosDiaSeguinte = QString::fromLatin1(perfil.CarteirasEncargosDiaSeguinte)
+                                       .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                       .contains(a.CodigoCarteira);
   const bool manterPos61 = ParametroAjuste(a, QStringLiteral("ManterPos61"), QStringLiteral("N")) == "S";
   QString vencimentoP;
   for (int i = 0; i < linhas.size(); ++i) {
@@ -460,27 +466,26 @@ void Ajustar240(QStringList& linhas, const TAjusteRemessa& a) {
     const QString tipo = Pos(l, 8, 8);
     if (segmento == "P") vencimentoP = Pos(l, 78, 85);
 
-    if (a.Banco == "104" && !a.IdentificacaoEntrega.isEmpty() && segmento == "P")
+    if (perfil.EntregaNoSegmentoP && !a.IdentificacaoEntrega.isEmpty() && segmento == "P")
       Escrever(l, 62, a.IdentificacaoEntrega.left(1));
 
-    if (a.Banco == "756") {
-      if (a.NossoNumeroPeloBanco && segmento == "P") {
-        Escrever(l, 38,
-                 QStringLiteral("000000000001") + PreencherDireita(a.Modalidade756, 2, QLatin1Char(' ')) +
-                     QStringLiteral("4     "));
-      }
-      if (segmento == "P") Escrever(l, 221, QStringLiteral("1"));
-      if (carteira756) {
-        if (tipo == "0") Escrever(l, 72, QStringLiteral("0"));
-        if (segmento == "P" && Pos(l, 118, 118) != "0")
-          Escrever(l, 119, DiaSeguinte(l, 78, QStringLiteral("ddMMyyyy"), i + 1));
-        if (segmento == "R") DataMultaR(l, vencimentoP, i + 1);
-      }
-      if (a.CodigoCarteira == "4117" && segmento == "P" && Pos(l, 224, 224) == "0")
-        Escrever(l, 225, QStringLiteral("   "));
+    if (perfil.ModalidadeNoSegmentoP && a.NossoNumeroPeloBanco && segmento == "P") {
+      Escrever(l, 38,
+               QStringLiteral("000000000001") + PreencherDireita(a.Modalidade756, 2, QLatin1Char(' ')) +
+                   QStringLiteral("4     "));
     }
+    if (perfil.CodigoProtesto1NoSegmentoP && segmento == "P") Escrever(l, 221, QStringLiteral("1"));
+    if (encargosDiaSeguinte) {
+      if (tipo == "0") Escrever(l, 72, QStringLiteral("0"));
+      if (segmento == "P" && Pos(l, 118, 118) != "0")
+        Escrever(l, 119, DiaSeguinte(l, 78, QStringLiteral("ddMMyyyy"), i + 1));
+      if (segmento == "R") DataMultaR(l, vencimentoP, i + 1);
+    }
+    if (CasaRegra(a.CodigoCarteira, perfil.CarteiraSemPrazoBaixa) && segmento == "P" &&
+        Pos(l, 224, 224) == "0")
+      Escrever(l, 225, QStringLiteral("   "));
 
-    if (a.Banco == "033") {
+    if (perfil.BaixaEDataMultaNosSegmentosPR) {
       if (segmento == "P") {
         if (!manterPos61) {
           if (Pos(l, 58, 58) == "5") Escrever(l, 60, QStringLiteral("2 "));
@@ -502,12 +507,14 @@ void Ajustar240(QStringList& linhas, const TAjusteRemessa& a) {
       const QString nome = p.ParamName.trimmed();
       const QString valor = p.ParamValue.trimmed();
       if (segmento == "Q" && nome == "CodBancoCorrespondente") {
-        Escrever(l, 210, PreencherEsquerda(valor, 3, a.Banco == "104" ? QLatin1Char(' ') : QLatin1Char('0')));
+        Escrever(l, 210,
+                 PreencherEsquerda(valor, 3,
+                                   perfil.CorrespondenteComBrancos ? QLatin1Char(' ') : QLatin1Char('0')));
       } else if (segmento == "Q" && nome == "NossoNumBancoCorrespondente") {
         Escrever(l, 213, PreencherDireita(valor, 20, QLatin1Char(' ')));
-      } else if (a.Banco == "104" && nome == "LayoutHeader" && i == 0) {
+      } else if (perfil.VersoesLayoutPorParametro240 && nome == "LayoutHeader" && i == 0) {
         Escrever(l, 164, PreencherEsquerda(valor, 3, QLatin1Char('0')));
-      } else if (a.Banco == "104" && nome == "LayoutLote" && i == 1) {
+      } else if (perfil.VersoesLayoutPorParametro240 && nome == "LayoutLote" && i == 1) {
         Escrever(l, 14, PreencherEsquerda(valor, 3, QLatin1Char('0')));
       }
     }

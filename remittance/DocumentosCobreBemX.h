@@ -34,8 +34,8 @@ class TDocumentosCobreBemX {
   // becomes the counter and the component's ProximoNossoNumero.
   void ConfigurarComponente(qint64 proximoNossoNumero, QStringList& log);
 
-  // The counter of the company's "nosso número" (bank 707 numbers its
-  // documents from it).
+  // The counter of the company's "nosso número" (a bank whose profile has
+  // NossoNumeroPelaMascara numbers its documents from it).
   qint64 Contador = 1;
 
   // A document of the component already carries the control number of the
@@ -69,9 +69,9 @@ struct TAjusteRemessa {
 TAjusteRemessa AjusteDoContexto(const TContextoRemessa& contexto, const TCobreBemX& cobreBemX);
 
 // Rewrites the lines of a remittance file in place at the positions its bank
-// and layout require: CNAB 400 (a first line of 400 characters) for banks
-// 389, 707 and 422, CNAB 240 (240 characters) for banks 104, 756 and 033 and
-// the correspondent-bank parameters of every bank; a first line of any other
+// and layout require, as the bank's profile says: CNAB 400 (a first line of
+// 400 characters), CNAB 240 (240 characters) and the correspondent-bank
+// parameters of every bank; a first line of any other
 // length changes nothing. Lines shorter than a position they would need are
 // left alone at that position. ERemessa naming the line when a date to move
 // forward is not a valid date.

@@ -12,6 +12,7 @@
 
 #include "data/OperacaoEmAndamento.h"
 #include "accounts/CobreBemX.h"
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolErroArquivo.h"
@@ -70,8 +71,9 @@ TIrregular Irregular(const TVTClientDataSet& s, const QString& banco) {
   const bool marcada = s.FieldByName(QStringLiteral("SELEC")).AsBoolean();
   if (marcada && s.FieldByName(QStringLiteral("ENDERECO_INCOMPLETO")).AsBoolean())
     return TIrregular::EnderecoIncompleto;
-  if (marcada && banco == "104" && s.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() &&
-      s.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).AsInteger() != 5)
+  const int diasUnico = PerfilBanco(banco).DiasProtestoUnico;
+  if (marcada && diasUnico != 0 && s.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean() &&
+      s.FieldByName(QStringLiteral("DIAS_PROTESTO_CC")).AsInteger() != diasUnico)
     return TIrregular::DiasProtesto;
   if (!s.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).AsString().trimmed().isEmpty() &&
       s.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA")).AsString().trimmed().isEmpty())

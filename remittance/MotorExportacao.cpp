@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "accounts/CobreBemX.h"
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErroArquivo.h"
 #include "remittance/ArquivoPendente.h"
@@ -144,7 +145,8 @@ void TMotorCobreBemX::GerarArquivo(int numeroRemessa, const QString& pendente, Q
   log << QStringLiteral("GetSequencia");
   componente_.ArquivoRemessa.Sequencia = numeroRemessa;
   log << QStringLiteral("Calcular Dados Boletos");
-  if (!(conta.BANCO_NOSSONUMERO_CC != "S" && banco == "707")) componente_.CalcularDadosBoletos();
+  if (!(conta.BANCO_NOSSONUMERO_CC != "S" && PerfilBanco(banco).CalculaSoComNossoNumeroDoBanco))
+    componente_.CalcularDadosBoletos();
   TThreadRemessa thread;
   thread.FCobrebemX = &componente_;
   thread.Ajuste = AjusteDoContexto(contexto_, componente_);

@@ -1,6 +1,7 @@
 #include "remittance/NumeracaoRemessa.h"
 
 #include "accounts/ContaCobranca.h"
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"
 #include "data/FbValues.h"
 #include "remittance/ComandoRemessa.h"
@@ -59,9 +60,10 @@ QString TNumeracaoRemessa::NomeArquivoRemessa(int sequencia) const {
 
 QString TNumeracaoRemessa::NomeArquivo(const QString& banco, const QString& iniciais, const QString& numConta,
                                        int sequencia, const QDate& data) {
-  const bool bs2 = banco == "218";
-  // The width the sequence gets and the modulus it wraps at. Bank 218 writes
-  // two digits but wraps at 10, so its names run 01..09, 01..09, 00.
+  const bool bs2 = PerfilBanco(banco).NumeroArquivoDaRemessa;
+  // The width the sequence gets and the modulus it wraps at. A bank that
+  // names its files by account writes two digits but wraps at 10, so its
+  // names run 01..09, 01..09, 00.
   int largura = bs2 ? 2 : 4 - static_cast<int>(iniciais.size());
   qint64 modulo = 10;
   if (!bs2 && largura >= 1) {
@@ -83,7 +85,7 @@ QString TNumeracaoRemessa::NomeArquivo(const QString& banco, const QString& inic
 }
 
 QString TNumeracaoRemessa::Extensao(const QString& banco) {
-  return banco == "707" ? QStringLiteral(".txt") : QStringLiteral(".rem");
+  return QString::fromLatin1(PerfilBanco(banco).ExtensaoRemessa);
 }
 
 void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta, const QString& recusa) {

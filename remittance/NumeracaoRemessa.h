@@ -41,15 +41,15 @@ class TNumeracaoRemessa {
   // ProximoNumeroRemessa, or from the sequence already read from it.
   QString NomeArquivoRemessa() const;
   QString NomeArquivoRemessa(int sequencia) const;
-  // The naming rule itself: bank 218 "DE" DD MM NUMCONTA_CC (seven digits at
-  // least) and the sequence in two digits; any other bank INICIAISCOB_CO,
-  // DD, MM and the sequence in 4 - (length of the initials) digits, the
-  // sequence wrapping as the modulus of that width requires. ERemessa
-  // "'X' não é um valor inteiro válido" for a bank 218 account number that
-  // is not a number.
+  // The naming rule itself: a bank whose profile has NumeroArquivoDaRemessa
+  // "DE" DD MM NUMCONTA_CC (seven digits at least) and the sequence in two
+  // digits; any other bank INICIAISCOB_CO, DD, MM and the sequence in
+  // 4 - (length of the initials) digits, the sequence wrapping as the
+  // modulus of that width requires. ERemessa "'X' não é um valor inteiro
+  // válido" for such a bank's account number that is not a number.
   static QString NomeArquivo(const QString& banco, const QString& iniciais, const QString& numConta,
                              int sequencia, const QDate& data);
-  // ".txt" for bank 707, ".rem" for every other.
+  // The bank profile's ExtensaoRemessa (".rem" unless the bank has another).
   static QString Extensao(const QString& banco);
 
   // Takes the rows that hold this account's numbers (the bank account, and

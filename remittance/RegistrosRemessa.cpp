@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "accounts/ContaCobranca.h"
-
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"
 #include "data/ErrosBanco.h"
 #include "data/FaixaGenerator.h"
@@ -373,7 +373,7 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
             "CNPJ_SACADOR_RD, VALOR_ABAT_RD, VALOR_DESCTO_RD, VALOR_DEVOL_RD, TIPO_SACADOR_RD) VALUES "
             "(:COD, :REMESSA, :DUPLICATA, :PROTESTO, :DIAS, :JUROS, :MULTA, 'E', :SACADOR, :NOME, :CNPJ, "
             ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
-    const bool chaveDoTitulo = banco == "136" || banco == "336";
+    const bool chaveDoTitulo = PerfilBanco(banco).ChaveRM;
     QSet<int> gravadas;
     // Each receivable recorded, in grid order: REMESSA_DP as the search read
     // it, and its row (the messages name the receivable from it).

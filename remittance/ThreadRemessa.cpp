@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "data/OperacaoEmAndamento.h"
+#include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
 
 TThreadRemessaBase::~TThreadRemessaBase() {
@@ -87,7 +88,8 @@ void TThreadRemessaBase::ExecutarPendente() {
 }
 
 void TThreadRemessaBol::Execute() {
-  if (FBolBoleto->Banco().Numero() == 218) FBolBoleto->NumeroArquivo = FNumeroRemessa;
+  if (PerfilBanco(FBolBoleto->Banco().Numero()).NumeroArquivoDaRemessa)
+    FBolBoleto->NumeroArquivo = FNumeroRemessa;
   FBolBoleto->GerarRemessa(FNumeroRemessa);
 }
 

@@ -60,8 +60,8 @@ class TThreadRemessaBase {
   bool pendenteFeito_ = false;
 };
 
-// Boleto model: GerarRemessa with FNumeroRemessa (bank 218 also takes it as
-// NumeroArquivo).
+// Boleto model: GerarRemessa with FNumeroRemessa (a bank whose profile has
+// NumeroArquivoDaRemessa also takes it as NumeroArquivo).
 class TThreadRemessaBol : public TThreadRemessaBase {
  public:
   bol::TBolBoleto* FBolBoleto = nullptr;  // not owned

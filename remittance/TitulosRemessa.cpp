@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "accounts/PerfisBanco.h"
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolBancoClass.h"
 #include "data/FbValues.h"
@@ -158,11 +159,12 @@ QString TTitulosRemessa::Banco() const {
 void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
   const TContaCobranca& c = Conta();
   const QString banco = c.BANCO_CO;
+  const TPerfilBanco& perfil = PerfilBanco(banco);
   boleto_.DirArqRemessa = S(c.REMESSA_CO);
   boleto_.ImprimirMensagemPadrao = true;
   boleto_.LayoutRemessa =
       c.LAYOUT_ENVIO_CC == "CNAB240" ? bol::TBolLayoutRemessa::c240 : bol::TBolLayoutRemessa::c400;
-  boleto_.RemoveAcentosArqRemessa = banco == "208";
+  boleto_.RemoveAcentosArqRemessa = perfil.RemoveAcentosRemessa;
   boleto_.NomeArqRemessa = S(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
   boleto_.NomeArqRetorno.clear();
   ConfigurarBanco(boleto_, banco);
@@ -178,17 +180,19 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
   ced.SetConta(S(c.NUMCONTA_CC));
   ced.ContaDigito = S(c.DIG_CONTA_CC);
   ced.DigitoVerificadorAgenciaConta.clear();
-  if (banco == "756" && QStringList{"4312", "3099", "3113", "3106"}.contains(c.AGENCIA_CC))
+  if (QString::fromLatin1(perfil.AgenciasDigitoAgenciaContaZero)
+          .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+          .contains(c.AGENCIA_CC))
     ced.DigitoVerificadorAgenciaConta.assign(1, '0');
   ConfigurarCaracTitulo(boleto_, c.CARAC_TITULO_CC);
   ConfigurarTipoCarteira(boleto_, c.TIPO_CARTEIRA_CC);
   ConfigurarResponsavelEmissao(boleto_, c.TIPO_EMISSAO_CC);
-  if (banco == "336") {
+  if (perfil.DistribuicaoPeloNossoNumero) {
     ced.IdentDistribuicao = c.BANCO_NOSSONUMERO_CC == "N" ? bol::TBolIdentDistribuicao::tbClienteDistribui
                                                           : bol::TBolIdentDistribuicao::tbBancoDistribui;
   }
   ced.CodigoCedente = S(c.CEDENTE_CC);
-  if (banco == "104") {
+  if (perfil.VersaoLayoutPeloCedente) {
     if (c.CEDENTE_CC.size() == 6) {
       boleto_.Banco().SetLayoutVersaoArquivo(101);
       boleto_.Banco().SetLayoutVersaoLote(60);
@@ -197,7 +201,7 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
       boleto_.Banco().SetLayoutVersaoLote(67);
     }
   }
-  if (banco == "707") {
+  if (perfil.VersaoLotePeloParametro) {
     for (const TParametro& p : contexto_.ParametrosConta) {
       const QString valor = p.ParamValue.trimmed();
       if (p.ParamName.trimmed() != "CodigoRemessa" || valor.isEmpty()) continue;
@@ -223,8 +227,7 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
 }
 
 bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {
-  const QString banco = Banco();
-  if (banco == "136" || banco == "336") return incluidas_.contains(Inteiro(selecao, "ID_DP"));
+  if (PerfilBanco(Banco()).ChaveRM) return incluidas_.contains(Inteiro(selecao, "ID_DP"));
   const std::string controle = S(NumeroControleLinha(selecao, codRemessa));
   const bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
   if (lista.Count() < vistos_) {  // the list was emptied
@@ -243,8 +246,8 @@ void TTitulosRemessa::GravarOperacaoDuplicata(int idDuplicata, int operacao, bol
 void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemessa, QStringList& log) {
   if (TituloJaIncluido(selecao, codRemessa)) return;
   const TContaCobranca& c = Conta();
-  const QString banco = Banco();
-  const bool bancoRM = banco == "136" || banco == "336";
+  const TPerfilBanco& perfil = PerfilBanco(Banco());
+  const bool bancoRM = perfil.ChaveRM;
   const QString num = Campo(selecao, "NUM_DP");
   const QString ord = Campo(selecao, "ORD_DP");
   const int id = Inteiro(selecao, "ID_DP");
@@ -277,7 +280,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   else if (acao == QStringLiteral("07 - Concessão de Desconto"))
     t.OcorrenciaOriginal.Tipo = bol::TBolTipoOcorrencia::toRemessaConcederDesconto;
 
-  // Document number (banks 136 and 336 get theirs with the control number).
+  // Document number (banks with ChaveRM get theirs with the control number).
   if (!bancoRM) {
     log << QStringLiteral("Titulo - Numero Doc");
     t.NumeroDocumento = S(NumeroDocumentoLinha(conexao_, nossoNumeroRepres_, selecao, num, ord));
@@ -298,14 +301,14 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   t.Sacado->CEP = S(Digitos(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
 
   // E-mail for the banks that send the boleto themselves.
-  if ((banco == "001" || banco == "341") && contexto_.BancoEnviaEmail) {
+  if (perfil.EnviaEmailPeloBanco && contexto_.BancoEnviaEmail) {
     const QString email = Campo(selecao, "EMAIL_CL");
     if (!email.isEmpty()) {
       log << QStringLiteral("Titulo - BancoEnviaEmail");
       QStringList itens;
       SepararTexto(email, QLatin1Char(';'), itens);
       t.Sacado->Email = itens.isEmpty() ? std::string() : S(itens.first());
-      if (banco == "001") t.CarteiraEnvio = bol::TBolCarteiraEnvio::tceBancoEmail;
+      if (perfil.CarteiraEnvioEmail) t.CarteiraEnvio = bol::TBolCarteiraEnvio::tceBancoEmail;
     }
   }
 
@@ -320,8 +323,8 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   t.SetValorDocumento(Valor(selecao, "VALORCALC") + c.TARIFA_CC.value_or(bol::Money()));
   t.ValorMoraJuros = Percentual(t.ValorDocumento(), Valor(selecao, "JUROS_CC"));
   t.PercentualMulta = Valor(selecao, "MULTA_CC").ToDouble();
-  if (banco == "208") t.SetCodigoMora(t.ValorMoraJuros > bol::Money() ? "1" : "3");
-  const bol::TDate dataEncargos = banco == "341" ? t.Vencimento() : t.Vencimento() + 1;
+  if (perfil.CodigoMoraPeloJuros) t.SetCodigoMora(t.ValorMoraJuros > bol::Money() ? "1" : "3");
+  const bol::TDate dataEncargos = perfil.EncargosNoVencimento ? t.Vencimento() : t.Vencimento() + 1;
   t.DataMoraJuros = dataEncargos;
   t.DataMulta = dataEncargos;
 
@@ -353,10 +356,10 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   const int diasProtesto = Inteiro(selecao, "DIAS_PROTESTO_CC");
   if (selecao.FieldByName(QStringLiteral("SELEC_PROTESTO")).AsBoolean()) {
     t.SetDiasDeProtesto(diasProtesto);
-    if (banco == "136")
+    if (perfil.NegativacaoPeloProtesto)
       t.CodigoNegativacao = diasProtesto > 0 ? bol::TBolCodigoNegativacao::cnProtestarUteis
                                              : bol::TBolCodigoNegativacao::cnNaoProtestar;
-    if (banco == "001")
+    if (perfil.ProtestoDiasUteis3a5)
       t.SetTipoDiasProtesto(diasProtesto >= 3 && diasProtesto <= 5 ? bol::TBolTipoDiasIntrucao::diUteis
                                                                    : bol::TBolTipoDiasIntrucao::diCorridos);
   }
@@ -365,7 +368,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   // Messages.
   const QString instrucao = Campo(selecao, "INSTRUCAO_COBRANCA");
   static const QRegularExpression quebra(QStringLiteral("\r\n|\n|\r"));
-  if (banco == "756") {
+  if (perfil.MensagensDaInstrucao) {
     boleto_.ImprimirMensagemPadrao = false;
     QStringList linhas = instrucao.split(quebra);
     if (!instrucao.isEmpty() && (instrucao.endsWith('\n') || instrucao.endsWith('\r'))) linhas.removeLast();
@@ -393,7 +396,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).SetAsInteger(chave);
     selecao.Post();
     const std::string rm = S(QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0')));
-    t.SeuNumero = banco == "336" ? S(num + '-' + ord) : rm;
+    t.SeuNumero = perfil.SeuNumeroDaDuplicata ? S(num + '-' + ord) : rm;
     t.NumeroDocumento = rm;
   } else {
     t.SeuNumero = S(NumeroControle(num, ord, Inteiro(selecao, "FILIAL_DP"), id, codRemessa));
@@ -404,8 +407,9 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   // Instructions.
   log << QStringLiteral("Titulo - Inst Cob 1");
   if (!c.INST_COB1_CC.isEmpty()) t.Instrucao1 = S(c.INST_COB1_CC);
-  if (banco == "341" && c.LAYOUT_ENVIO_CC == "CNAB400") {
-    // Itaú prints the text of instructions 93 and 94 in the guarantor field.
+  if (perfil.InstrucoesNoAvalistaCnab400 && c.LAYOUT_ENVIO_CC == "CNAB400") {
+    // The bank prints the text of instructions 93 and 94 in the guarantor
+    // field.
     if (t.Instrucao1 == "93" || t.Instrucao1 == "94") {
       t.Sacado->SacadoAvalista.NomeAvalista = S(instrucao.left(30));
     } else if (t.Instrucao1 == "66") {
@@ -431,11 +435,11 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     nossoNumero = NossoNumeroDaDuplicata(selecao, c);
   } else if (empresaNumera && numDupBanco.isEmpty()) {
     log << QStringLiteral("Titulo - Not Calcula Nosso Num");
-    nossoNumero = QString::number(banco == "756" ? Contador * 10 : Contador);
+    nossoNumero = QString::number(perfil.NossoNumeroOitoDigitos ? Contador * 10 : Contador);
     ++Contador;
   } else if (!numDupBanco.isEmpty()) {
     log << QStringLiteral("Titulo - Banco Gera False");
-    nossoNumero = banco == "756" ? numDupBanco.left(8) : numDupBanco;
+    nossoNumero = perfil.NossoNumeroOitoDigitos ? numDupBanco.left(8) : numDupBanco;
   }
   t.SetNossoNumero(S(nossoNumero));
 
@@ -444,7 +448,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
 
   // Invoice data.
   const QString chaveNFe = Campo(selecao, "CHAVE_NFE_NS");
-  if ((banco == "707" || banco == "336") && !chaveNFe.isEmpty() && Inteiro(selecao, "FILIAL_DP") < 100) {
+  if (perfil.DadosNFe && !chaveNFe.isEmpty() && Inteiro(selecao, "FILIAL_DP") < 100) {
     bol::TBolDadosNFe nfe;
     nfe.NumNFe = S(Campo(selecao, "DOCTO_NS"));
     nfe.ValorNFe = Valor(selecao, "VALOR_NS");

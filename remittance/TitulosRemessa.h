@@ -62,7 +62,7 @@ class TTitulosRemessa {
 
   // The boleto component set up for the chosen account: files, bank layout,
   // beneficiary with the branch's address, the mappers of the account's
-  // codes, the layout versions of banks 104 and 707. `nomeArquivo` is the
+  // codes, the layout versions the bank's profile asks for. `nomeArquivo` is the
   // file name without extension (TNumeracaoRemessa::NomeArquivoRemessa).
   void ConfigurarConta(const QString& nomeArquivo);
 
@@ -74,7 +74,7 @@ class TTitulosRemessa {
   // when TituloJaIncluido). `log` receives the step labels.
   void AdicionarTituloBol(TVTClientDataSet& selecao, int codRemessa, QStringList& log);
   // A title of the list already carries the control number of this row; for
-  // banks 136 and 336, whose titles carry a number of their own, this object
+  // banks whose profile has ChaveRM, whose titles carry a number of their own, this object
   // already added a title for the row's receivable (a receivable the search
   // lists twice is one boleto).
   bool TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const;

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "accounts/CobreBemX.h"
+#include "accounts/PerfisBanco.h"
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "controls/DFastReport.h"
@@ -503,7 +504,7 @@ void TfrmEnvio::cbContaCobrancaChange() {
     ctx.NossoNumeroPeloBanco = c.BANCO_NOSSONUMERO_CC == QLatin1String("S");
     conta_ = c;
     if (c.MotorCobreBemX()) {
-      if (ctx.BancoConta == QLatin1String("756")) {
+      if (PerfilBanco(ctx.BancoConta).ModalidadeNoSegmentoP) {
         const QString fim = c.OUTRODADOCONFIGURACAO1_CC.right(2);
         if (fim.isEmpty()) {
           ctx.Modalidade756 = QStringLiteral("  ");
@@ -582,9 +583,7 @@ void TfrmEnvio::AtualizarColunas() {
     if (campo == QLatin1String("VALOR_ABATIMENTO")) visivel = FAbatimento;
     if (campo == QLatin1String("VALOR_DESCONTO")) visivel = FDesconto;
     if (campo == QLatin1String("ABATIMENTO_DP")) visivel = false;
-    if (campo == QLatin1String("CHAVE_NFE_NS"))
-      visivel =
-          conta_ && (conta_->BANCO_CO == QLatin1String("707") || conta_->BANCO_CO == QLatin1String("336"));
+    if (campo == QLatin1String("CHAVE_NFE_NS")) visivel = conta_ && PerfilBanco(conta_->BANCO_CO).DadosNFe;
     dbgDup_->setColumnHidden(c, !visivel);
   }
   const bool sacador = conta_ && conta_->SACADOR_DUPLICATA_CC == QLatin1String("S");
@@ -703,7 +702,7 @@ void TfrmEnvio::btPesquisarClick() {
   const QDate vencIni = VenctoIni_->Date();
   const QDate vencFim = VenctoFim_->Date();
   if (cbAcoesCobranca_->currentIndex() == 0 && !principal_.Master()) {
-    if (conta_->BANCO_CO != QLatin1String("756")) {
+    if (!PerfilBanco(conta_->BANCO_CO).VencimentoSemPrazoMinimo) {
       if (!vencIni.isValid() || vencIni <= hoje) {
         VenctoIni_->setFocus();
         throw EDatabaseError(
@@ -1069,8 +1068,8 @@ void TfrmEnvio::cdsListarDuplicatasSELECTChange() {
       FTotal -= valor;
     }
   };
-  if (conta_ && conta_->PROTESTO_CC == QLatin1String("S") && conta_->BANCO_CO == QLatin1String("104") &&
-      acao != QLatin1String("01")) {
+  if (conta_ && conta_->PROTESTO_CC == QLatin1String("S") &&
+      PerfilBanco(conta_->BANCO_CO).LimiteAlteracaoProtesto && acao != QLatin1String("01")) {
     const QDate limite = grade::LimiteAlteracaoProtesto(ds.FieldByName(QStringLiteral("VENCTO_DP")).AsDate(),
                                                         conta_->PROTESTO_DIAS_CC.value_or(0));
     if (Hoje() > limite) {

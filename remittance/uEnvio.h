@@ -75,7 +75,7 @@ class TBolBoleto;
 struct TContextoContaRemessa {
   QString BancoConta;                 // BANCO_CO
   bool NossoNumeroPeloBanco = false;  // BANCO_NOSSONUMERO_CC = "S"
-  QString Modalidade756;              // CobreBemX accounts of bank 756 only: "00".."99" or two blanks
+  QString Modalidade756;              // CobreBemX, ModalidadeNoSegmentoP only: "00".."99" or two blanks
   QString IdentificacaoEntrega;       // IDENTIFIC_ENTREGA_CC
   int BaixaDevolucao = 0;             // BAIXAR_COBRANCA: 0 not informed, 1 write off and return, 2 neither
   int DiasBaixa = 0;                  // BAIXAR_COBRANCA_DIAS_CC

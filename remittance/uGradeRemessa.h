@@ -1,7 +1,7 @@
 #pragma once
 // The rules of the remittance selection grid that need no window: the amount
 // to receive of a receivable, the mailing line sent to the bank, the address
-// completeness test, the protest limit of bank 104, the value-weighted
+// completeness test, the protest limit (profile LimiteAlteracaoProtesto), the value-weighted
 // average of days to due date and the status-bar texts. The screen
 // (TfrmEnvio) applies them to the rows of its receivable dataset.
 //
@@ -40,7 +40,8 @@ QString EnderecoEnvio(const QString& ruaEn, const QString& numeroEn, const QStri
 bool EnderecoCompleto(const QString& rua, const QString& bairro, const QString& cidade, const QString& cep,
                       const QString& uf);
 
-// Bank 104 with protest: the last day on which a receivable may still be
+// A bank whose profile has LimiteAlteracaoProtesto, with protest: the last
+// day on which a receivable may still be
 // changed, PROTESTO_DIAS_CC - 2 business days after its due date.
 QDate LimiteAlteracaoProtesto(const QDate& vencimento, int diasProtesto);
 

@@ -1,5 +1,6 @@
 #include "returns/BaixaRetorno.h"
 
+#include "accounts/PerfisBanco.h"
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
@@ -87,28 +88,18 @@ TOcorrenciaBaixa TOcorrenciaBaixa::LerDe(const TVTClientDataSet& ds) {
 }
 
 bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
-  const QString& b = oc.Banco;
-  const QString& c = oc.Carteira;
-  if (b == QLatin1String("001") && conta.LAYOUT_RETORNO_CC == QLatin1String("CBR643") && oc.TipoCobranca == 4)
+  const TPerfilBanco& perfil = PerfilBanco(oc.Banco);
+  if (CasaRegra(conta.LAYOUT_RETORNO_CC, perfil.LayoutTipoCobrancaNaCarteira) && oc.TipoCobranca == 4)
     return true;
-  if ((b == QLatin1String("001") || b == QLatin1String("033") || b == QLatin1String("104") ||
-       b == QLatin1String("756")) &&
-      c == QLatin1String("4"))
-    return true;
-  if (b == QLatin1String("341") && c == QLatin1String("358")) return true;
-  // Itaú leaves the credit date empty on liquidations of its discount
+  if (CasaRegra(oc.Carteira, perfil.CarteiraDescontada)) return true;
+  // Some banks leave the credit date empty on liquidations of their discount
   // operation.
-  if (b == QLatin1String("341") && oc.Pagamento && !oc.DataCreditoGravar.isValid()) return true;
-  if (b == QLatin1String("237") && c == QLatin1String("028")) return true;
+  if (perfil.DescontadaPagamentoSemCredito && oc.Pagamento && !oc.DataCreditoGravar.isValid()) return true;
   return conta.DESCONTADA_CC != QLatin1String("N");
 }
 
-bool MultaNasOutrasDespesas(const QString& banco) {
-  return banco == QLatin1String("001");
-}
-
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
-  return !Sim(conta.SOMAR_JUROS_PAGO_RET) && oc.Banco == QLatin1String("341");
+  return !Sim(conta.SOMAR_JUROS_PAGO_RET) && PerfilBanco(oc.Banco).JurosForaDoValorPago;
 }
 
 Money ValorLiquidado(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
@@ -197,16 +188,13 @@ Money TBaixaRetorno::BaseComissao(const TOcorrenciaBaixa& oc) const {
   const Money j = oc.ValorJurosPago;
   const Money d = oc.ValorOutrasDespesas;
   const Money c = oc.ValorOutrosCreditos;
+  const TPerfilBanco& perfil = PerfilBanco(oc.Banco);
   if (Sim(conta_.SOMAR_JUROS_PAGO_RET)) {
-    const QString& b = oc.Banco;
-    Money base = (b == QLatin1String("341") || b == QLatin1String("237") || b == QLatin1String("756") ||
-                  b == QLatin1String("033"))
-                     ? vp - j - d
-                     : vp;
+    Money base = perfil.ComissaoSemJurosEDespesas ? vp - j - d : vp;
     if (conta_.MotorCobreBemX() && Sim(opcoes_.SomarTarifaBaseComis)) base += oc.ValorTarifa;
     return base;
   }
-  if (oc.Banco == QLatin1String("341")) return vp;
+  if (perfil.JurosForaDoValorPago) return vp;
   return vp - j - d - c;
 }
 

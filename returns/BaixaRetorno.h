@@ -71,14 +71,12 @@ struct TOpcoesBaixa {
 // credit went to the bank's discount operation, not to the account).
 bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
 
-// The Itaú rule: on bank 341, unless the account sums the paid interest
-// itself (SOMAR_JUROS_PAGO_RET "S"), the interest is added to the paid value
-// of the receipt, the batch and the posting.
+// The Itaú rule: for a bank whose profile has JurosForaDoValorPago, unless
+// the account sums the paid interest itself (SOMAR_JUROS_PAGO_RET "S"), the
+// interest is added to the paid value of the receipt, the batch and the
+// posting. Whether the bank's occurrence row carries the fine paid inside
+// its other expenses is the profile's MultaNasOutrasDespesas.
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
-// Whether the bank's occurrence row carries the fine paid inside its other
-// expenses (Banco do Brasil): the fee row does not, and the two are compared
-// without it.
-bool MultaNasOutrasDespesas(const QString& banco);
 
 // The amount the settlement posts for a payment (receipt, batch, credit):
 // the paid value, with the interest added by the Itaú rule. A payment

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <algorithm>
 
+#include "accounts/PerfisBanco.h"
 #include "data/DataError.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
@@ -14,12 +15,6 @@ using bol::Money;
 using bol::TBolTipoOcorrencia;
 
 namespace {
-
-const QString k001 = QStringLiteral("001");
-const QString k104 = QStringLiteral("104");
-const QString k237 = QStringLiteral("237");
-const QString k341 = QStringLiteral("341");
-const QString k756 = QStringLiteral("756");
 
 // The first catalogue row of the bank, layout and code, -1 when none. The
 // catalogue compares bank and code as integers; a text that is not one
@@ -70,8 +65,8 @@ QString DescricaoOcorrencia(const TVTClientDataSet& catalogo, const QString& ban
 
 int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString& codigo,
                           const QString& layout, const QStringList& codigosMotivos) {
-  if (banco == k237 && layout == QLatin1String("CNAB400") && codigo == QLatin1String("10") &&
-      codigosMotivos.contains(QStringLiteral("14")))
+  if (PerfilBanco(banco).ProtestoPeloMotivo14 && layout == QLatin1String("CNAB400") &&
+      codigo == QLatin1String("10") && codigosMotivos.contains(QStringLiteral("14")))
     return kProcProtesto;
   return procedimento;
 }
@@ -85,8 +80,7 @@ bool VerificaPagamentoBol(TBolTipoOcorrencia tipo, int procedimento) {
 
 bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
   if (o.Motivos.empty() && procedimento == kProcBaixar) return true;
-  if (banco == k001 && o.CodigoOcorrencia == QLatin1String("06")) return true;
-  if (banco == k237 && o.CodigoOcorrencia == QLatin1String("66")) return true;
+  if (CasaRegra(o.CodigoOcorrencia, PerfilBanco(banco).OcorrenciaPagamentoCobreBemX)) return true;
   if (procedimento == kProcNaoBaixar) return false;
   return o.PagamentoComponente;
 }
@@ -99,7 +93,8 @@ bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimen
 namespace {
 const QString kLiquidacaoMobile = QStringLiteral("Liquidação normal - Outros bancos - Mobile - A compensar");
 bool LiquidacaoItauB9(const TOcorrenciaRetorno& o, const QString& banco, const TMotivoRetorno& m) {
-  return banco == k341 && o.CodigoOcorrencia == QLatin1String("06") && m.Codigo == QLatin1String("B9");
+  return PerfilBanco(banco).LiquidacaoMobileB9 && o.CodigoOcorrencia == QLatin1String("06") &&
+         m.Codigo == QLatin1String("B9");
 }
 }  // namespace
 
@@ -128,7 +123,7 @@ QString DescricaoMotivo(const TOcorrenciaRetorno& o, const QString& banco, const
 
 void ParearNegativacaoItau(const QString& banco, const QString& codigo, std::vector<TMotivoRetorno>& motivos,
                            QString& motivo) {
-  if (banco != k341 || codigo != QLatin1String("79") || motivos.empty()) return;
+  if (!PerfilBanco(banco).MotivosEmPares79 || codigo != QLatin1String("79") || motivos.empty()) return;
   std::vector<TMotivoRetorno> pares;
   QString lembrado;
   for (std::size_t k = 0; k < motivos.size(); ++k) {
@@ -193,14 +188,16 @@ QString DescricaoNegativacaoExpressa(const QString& codigo) {
 
 TDatasCredito DatasCredito(const TOcorrenciaRetorno& o, const QString& banco, bool pagamento,
                            const QDate& dataOcorrencia, int creditoDias) {
+  const TPerfilBanco& perfil = PerfilBanco(banco);
   TDatasCredito d;
   d.DataCredito = o.DataCredito;
-  if (!o.CobreBemX && !d.DataCredito.isValid() && pagamento && banco != k756) d.DataCredito = dataOcorrencia;
+  if (!o.CobreBemX && !d.DataCredito.isValid() && pagamento && !perfil.CreditoEmDiasUteis)
+    d.DataCredito = dataOcorrencia;
   d.DataCreditoGravar = d.DataCredito;
   if (pagamento && !d.DataCredito.isValid()) {
-    if (banco == k756) {
+    if (perfil.CreditoEmDiasUteis) {
       if (dataOcorrencia.isValid()) d.DataCredito = SomarDiasUteis(creditoDias, dataOcorrencia);
-    } else if ((banco == k237 && o.Carteira == QLatin1String("028")) || banco == k341) {
+    } else if (CasaRegra(o.Carteira, perfil.CarteiraCreditoNaOcorrencia) || perfil.CreditoNaOcorrencia) {
       d.DataCredito = dataOcorrencia;
     }
   }
@@ -208,9 +205,10 @@ TDatasCredito DatasCredito(const TOcorrenciaRetorno& o, const QString& banco, bo
 }
 
 TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool bbNaoSomarMulta) {
+  const TPerfilBanco& perfil = PerfilBanco(banco);
   TJurosMulta r;
-  if (banco == k341) {
-    if (o.Carteira == QLatin1String("358"))
+  if (perfil.JurosSemMulta) {
+    if (CasaRegra(o.Carteira, perfil.CarteiraSemJuros))
       r.Juros = Money();
     else if (!o.CobreBemX) {
       if (o.ValorMoraJuros > Money()) r.Juros = o.ValorMoraJuros;
@@ -219,12 +217,12 @@ TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool b
     }
     return r;
   }
-  if (banco == k001 && !bbNaoSomarMulta) {
+  if (perfil.MultaNosOutrosCreditos && !bbNaoSomarMulta) {
     r.Juros = o.CobreBemX ? o.ValorJurosPago : o.ValorMoraJuros;
     r.Multa = o.CobreBemX ? o.ValorMultaPaga : o.ValorOutrosCreditos;
     return r;
   }
-  if (banco == k001) {
+  if (perfil.MultaNosOutrosCreditos) {
     r.Juros = o.CobreBemX ? Maior(o.ValorMultaPaga, o.ValorJurosPago)
                           : Maior(o.ValorOutrosCreditos, o.ValorMoraJuros);
     return r;
@@ -253,7 +251,8 @@ Money PagoBase(const TOcorrenciaRetorno& o, bool somarJurosPago) {
 Money ValorPagoOcorrencia(const TOcorrenciaRetorno& o, const QString& banco, bool somarJurosPago,
                           bool somarTarifaCredito) {
   Money pago = PagoBase(o, somarJurosPago);
-  if (somarJurosPago && (o.CobreBemX ? somarTarifaCredito : banco == k341)) pago += o.ValorTarifa;
+  if (somarJurosPago && (o.CobreBemX ? somarTarifaCredito : PerfilBanco(banco).TarifaNoValorPago))
+    pago += o.ValorTarifa;
   return pago;
 }
 
@@ -277,9 +276,10 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   TPagamentoAbaixoDoDevido r;
   if (!pagamento) return r;
   const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
-  // Banco do Brasil's file gives its fine (or its interest) in the other
-  // credits field, which JurosMulta already counted.
-  const Money outrosCreditos = banco == k001 && !o.CobreBemX ? Money() : o.ValorOutrosCreditos;
+  // Some banks' files give the fine (or the interest) in the other credits
+  // field, which JurosMulta already counted.
+  const Money outrosCreditos =
+      PerfilBanco(banco).MultaNosOutrosCreditos && !o.CobreBemX ? Money() : o.ValorOutrosCreditos;
   r.PrincipalPago = PagoBase(o, somarJurosPago) - (jm.Juros.value_or(Money()) + jm.Multa + outrosCreditos);
   r.Devido = debito - (o.ValorDesconto + o.ValorAbatimento);
   // devido - principal > devido * 10 / 100, exactly.
@@ -401,7 +401,7 @@ QStringList MotivosSegmentoW(const QStringList& linhas, const QString& banco, co
   // outside the Basic Multilingual Plane is one character, not the two
   // UTF-16 units a QString holds it in.
   if (linhas.isEmpty() || linhas.first().toUcs4().size() != 240) return razoes;
-  const bool curto = banco == k104 && carteira.contains(QLatin1String("SIG"));
+  const bool curto = PerfilBanco(banco).MotivosCurtosSig && carteira.contains(QLatin1String("SIG"));
   const TField* fCodigo = motivos.Active() ? motivos.FindField(QStringLiteral("codigo")) : nullptr;
   const TField* fDescricao = motivos.Active() ? motivos.FindField(QStringLiteral("DESCRICAO")) : nullptr;
   for (int n = 0; n < linhas.size(); ++n) {

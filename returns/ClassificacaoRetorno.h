@@ -5,8 +5,8 @@
 // description and reasons, credit date, interest, fine and paid amount, and
 // the two payment conflicts (a second payment of the same receivable in the
 // file, a payment far above what is owed). A few rules belong to single
-// banks (Banco do Brasil 001, Bradesco 237, Itaú 341, Sicoob 756) and one to
-// the error segment W of CNAB 240 files.
+// banks (asked of the bank's profile, PerfilBanco) and one to the error
+// segment W of CNAB 240 files.
 //
 // Both engines hand their occurrences over as TOcorrenciaRetorno, so one set
 // of rules serves the boleto model and the CobreBemX component; where the
@@ -51,7 +51,7 @@ struct TOcorrenciaRetorno {
   bool CobreBemX = false;
   QString Controle;         // the text decoded as control number
   QString NumeroControle;   // as the occurrence grid shows it
-  QString NumeroDocumento;  // likewise (banks 136 and 336: replaced by Num)
+  QString NumeroDocumento;  // likewise (banks with ChaveRM: replaced by Num)
   QString NossoNumero;
   QString CodigoOcorrencia;  // the bank occurrence code as read (untrimmed)
   // Boleto model: the layout's type of the occurrence and its description.
@@ -111,8 +111,9 @@ int ProcedimentoPorMotivo(int procedimento, const QString& banco, const QString&
 // types toRetornoLiquidado, toRetornoLiquidadoEmCartorio and
 // toRetornoLiquidadoPorConta.
 bool VerificaPagamentoBol(bol::TBolTipoOcorrencia tipo, int procedimento);
-// CobreBemX, first rule that applies: no reasons and procedure 2; bank 001
-// code "06"; bank 237 code "66"; not for procedure 11; the component's flag.
+// CobreBemX, first rule that applies: no reasons and procedure 2; the code
+// of the profile's OcorrenciaPagamentoCobreBemX; not for procedure 11; the
+// component's flag.
 bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento);
 // The test of the occurrence's engine.
 bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimento);
@@ -126,7 +127,7 @@ std::vector<TMotivoRetorno> MotivosOcorrencia(const TOcorrenciaRetorno& o, const
 // text (boleto model); the code and the first reason found, or the code and
 // the catalogue's description (CobreBemX).
 QString DescricaoMotivo(const TOcorrenciaRetorno& o, const QString& banco, const QString& descricaoCatalogo);
-// Itaú negativation reasons: for bank 341, code "79" and at least one
+// Itaú negativation reasons: for a bank whose profile has MotivosEmPares79, code "79" and at least one
 // reason, the reasons are joined in consecutive pairs into four-digit codes
 // described by DescricaoNegativacaoExpressa; the two-character codes go. The
 // first joined reason's description becomes `motivo`.
@@ -236,7 +237,7 @@ QString SqlEncargosAtualizacao();
 
 // The reasons of the error segments W (code "02" at 16-17) of a CNAB 240
 // file, in file order: the motive catalogue's DESCRICAO of the code at 29-31
-// (29-30 for Caixa, 104, with a carteira containing "SIG"), or "Erro não
+// (29-30 with MotivosCurtosSig and a carteira containing "SIG"), or "Erro não
 // identificado. Código:" and the code. A file whose first line is not 240
 // characters long has none. `motivos` has the fields codigo and DESCRICAO
 // (it may be closed or empty). A code that is not a number raises

@@ -12,6 +12,7 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/ContaCobranca.h"
+#include "accounts/PerfisBanco.h"
 #include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/Win1252.h"
@@ -35,9 +36,9 @@ std::string S(const QString& s) {
 }
 
 bool BancoDocumentoControle(const QString& banco) {
-  // Unicred (136) and C6 (336) carry "RM" and the remittance row's key in
-  // the document number instead of the company's own number.
-  return banco == QLatin1String("136") || banco == QLatin1String("336");
+  // Banks with the "RM" key carry it and the remittance row's key in the
+  // document number instead of the company's own number.
+  return PerfilBanco(banco).ChaveRM;
 }
 
 // A date text of the CobreBemX component ("dd/mm/yyyy"); null for the texts
@@ -154,7 +155,7 @@ TContextoRetorno ContextoRetorno(TdmPrinc& dm, const TVTClientDataSet& catalogo)
 
 void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta) {
   boleto.DirArqRetorno = S(CaminhoLocal(conta.RETORNO_CO));
-  boleto.LeCedenteRetorno = conta.BANCO_CO != QLatin1String("756");
+  boleto.LeCedenteRetorno = PerfilBanco(conta.BANCO_CO).LeCedenteRetorno;
   ConfigurarBanco(boleto, conta.BANCO_CO, QString(), QString());
   bol::TBolCedente& c = boleto.Cedente();
   c.Nome = S(conta.NOMETITULAR_CO);
@@ -374,8 +375,7 @@ void TImportacaoRetorno::Verificar(const TContaCobranca* conta, const QString& a
   if (!QFileInfo(arquivo).isFile()) throw ERetorno(QStringLiteral("O arquivo de retorno não existe."));
   if (conta->TIPO_CONFIG_CC == 1 && !BancosBol().contains(conta->BANCO_CO))
     throw ERetorno(MensagemBancoNaoSuportado());
-  if (conta->BANCO_CO == QLatin1String("237") &&
-      QFileInfo(arquivo).suffix().toUpper() == QLatin1String("RST"))
+  if (CasaRegra(QFileInfo(arquivo).suffix().toUpper(), PerfilBanco(conta->BANCO_CO).ExtensaoRetornoTeste))
     throw ERetorno(
         QStringLiteral("O arquivo de retorno que está sendo importado é um retorno de testes do Bradesco."));
   if (conta->MotorCobreBemX()) CobreBemXDisponivel(cobreBemX_);
@@ -1018,7 +1018,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   if (dup) campo("TOTALPAGO").SetAsMoney(dup->TOTALPAGO_DP);
   campo("ValorTarifa").SetAsMoney(o.ValorTarifa);
   campo("ValorOutrasDespesas")
-      .SetAsMoney(o.OutrosValores() + (MultaNasOutrasDespesas(banco) ? multa : Money()));
+      .SetAsMoney(o.OutrosValores() + (PerfilBanco(banco).MultaNasOutrasDespesas ? multa : Money()));
   if (imp.imprimirRepres && dup) {
     if (!dup->REPRES_DP.isNull()) campo("Representante").SetAsInteger(dup->REPRES_DP.toInt());
     texto("NomeRepresentante", dup->REPRES);

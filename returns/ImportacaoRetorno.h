@@ -98,7 +98,7 @@ struct TEstadoRetorno {
 };
 
 // Puts the account onto the boleto component for reading a return: return
-// folder, reading of the beneficiary from the file (not for Sicoob, 756),
+// folder, reading of the beneficiary from the file (the profile's LeCedenteRetorno),
 // bank layout, beneficiary data and the branch's address.
 void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "accounts/PerfisBanco.h"
 #include "data/ErrosBanco.h"
 #include "data/FaixaGenerator.h"
 #include "data/FbConnection.h"
@@ -321,7 +322,8 @@ void ExcluirTarifa(TVTClientDataSet& tarifas, const TVTClientDataSet& oc, TOcorr
   // The row's other expenses hold Banco do Brasil's fine as well, which the
   // fee row does not.
   bol::Money outros = Dinheiro(oc.FieldByName("ValorOutrasDespesas"));
-  if (MultaNasOutrasDespesas(oc.FieldByName("Banco").AsString())) outros -= Dinheiro(oc.FieldByName("ValorMultaPaga"));
+  if (PerfilBanco(oc.FieldByName("Banco").AsString()).MultaNasOutrasDespesas)
+    outros -= Dinheiro(oc.FieldByName("ValorMultaPaga"));
   for (tarifas.First(); !tarifas.Eof(); tarifas.Next()) {
     if (Inteiro(tarifas.FieldByName("ID_DUPLICATAS_TA")) != id ||
         tarifas.FieldByName("CODIGO_TA").AsString() != codigo.left(tarifas.FieldByName("CODIGO_TA").Size()))
@@ -489,7 +491,7 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   // The Banco do Brasil CBR643 layout reports the collection type where the
   // others report the carteira.
   const bool tipoComoCarteira =
-      conta.BANCO_CO == QLatin1String("001") && conta.LAYOUT_RETORNO_CC == QLatin1String("CBR643");
+      CasaRegra(conta.LAYOUT_RETORNO_CC, PerfilBanco(conta.BANCO_CO).LayoutTipoCobrancaNaCarteira);
   std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const TNumeroControle nc = ControleDaLinha(ds);
