@@ -74,20 +74,6 @@ reg::LineWriter& Escritor();
 // GerarRegistroTrailler240).
 void JuntarRegistro(std::string& texto, std::string_view registro);
 
-// The text of a CNAB 240 item of two records written from one context, one
-// after the other (the headers: file, then batch; the trailers: batch, then
-// file), joined as JuntarRegistro joins them. A value that does not fit
-// raises EBolError before the text is returned.
-template <const auto& Primeiro, const auto& Segundo, class Ctx>
-std::string DoisRegistros240(const Ctx& c) {
-  reg::LineWriter& w = Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  JuntarRegistro(texto, w.Write<Primeiro>(c));
-  JuntarRegistro(texto, w.Write<Segundo>(c));
-  return texto;
-}
-
 // Appends a record of a CNAB 400 title to the remittance `linhas`. While
 // GerarRemessa or GerarRemessaStream makes a file from that very list, the
 // record goes into the file at once, after the lines appended before it, and
@@ -353,6 +339,20 @@ Header400 ContextoHeader400(TBolBancoClass& layout, int NumeroRemessa);
 // character with a blank DigitoVerificadorAgenciaConta gives its last
 // character to DigitoVerificadorAgenciaConta. Reads the clock once.
 Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
+
+// The text of a CNAB 240 item of two records written from one context, one
+// after the other (the headers: file, then batch; the trailers: batch, then
+// file), joined as JuntarRegistro joins them. A value that does not fit
+// raises EBolError before the text is returned.
+template <const auto& Primeiro, const auto& Segundo, class Ctx>
+std::string DoisRegistros240(const Ctx& c) {
+  reg::LineWriter& w = Escritor();
+  std::string texto;
+  texto.reserve(2 * 240 + 2);
+  JuntarRegistro(texto, w.Write<Primeiro>(c));
+  JuntarRegistro(texto, w.Write<Segundo>(c));
+  return texto;
+}
 
 // ---------------------------------------------------------------------------
 // What the return readers share, for the generic ones and a layout's own.
