@@ -24,7 +24,11 @@ namespace bol {
 namespace {
 
 using namespace bol::reg;
+namespace febraban = cnab::febraban;
 using TO = TBolTipoOcorrencia;
+
+// The bank's code, at 1-3 of every CNAB 240 record.
+constexpr Literal kBanco = Lit("208");
 
 // ---------------------------------------------------------------------------
 // File header and batch header
@@ -51,11 +55,7 @@ std::string_view NomeH(const Header240& c) { return c.ced->Nome; }
 std::int64_t DataH(const Header240& c) { return c.data; }
 
 // File header (BTG Pactual CNAB 240).
-constexpr Field<Header240> kHeaderArquivo[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("208")},
-    {"lote de serviço", 4, 7, Num, Lit("0000")},
-    {"tipo de registro", 8, 8, Num, Lit("0")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, Alpha, Blanks},
+constexpr Field<Header240> kCamposHeaderArquivo[] = {
     {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
     {"número de inscrição da empresa", 19, 32, Num, &DocumentoH, Fail},
     {"código do convênio no banco", 33, 52, Alpha, &ConvenioH},
@@ -75,19 +75,12 @@ constexpr Field<Header240> kHeaderArquivo[] = {
     {"densidade de gravação do arquivo", 167, 171, Num, [](const Header240& c) { return c.densidade; }, Fail},
     {"reservado", 172, 240, Alpha, Blanks},
 };
+constexpr auto kHeaderArquivo = Override(febraban::HeaderArquivo<Header240>(kBanco), kCamposHeaderArquivo);
 static_assert(Covers(kHeaderArquivo, 240));
 constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 
 // Batch header (BTG Pactual CNAB 240).
-constexpr Field<Header240> kHeaderLote[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("208")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("1")},
-    {"tipo de operação", 9, 9, Alpha, Lit("R")},
-    {"tipo de serviço", 10, 11, Num, Lit("01")},
-    {"uso exclusivo FEBRABAN/CNAB", 12, 13, Alpha, Blanks},
-    {"número da versão do layout do lote", 14, 16, Num, [](const Header240& c) { return c.versaoLote; }},
-    {"uso exclusivo FEBRABAN/CNAB", 17, 17, Alpha, Blanks},
+constexpr Field<Header240> kCamposHeaderLote[] = {
     {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
     {"número de inscrição da empresa", 19, 33, Num, &DocumentoH, Fail},
     {"código do convênio no banco", 34, 53, Alpha, &ConvenioH},
@@ -104,6 +97,9 @@ constexpr Field<Header240> kHeaderLote[] = {
     {"data do crédito", 200, 207, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, Alpha, Blanks},
 };
+constexpr auto kHeaderLote =
+    Override(febraban::HeaderLote<Header240>(kBanco, [](const Header240& c) { return c.versaoLote; }),
+             kCamposHeaderLote);
 static_assert(Covers(kHeaderLote, 240));
 constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote, Upper};
 
@@ -137,19 +133,11 @@ std::string_view Linha(const TBolTitulo& t, std::size_t i) {
   return i < t.Mensagem.size() ? std::string_view(t.Mensagem[i]) : std::string_view();
 }
 
-// The first 17 positions of every segment: bank, batch, record type, the
-// segment's number in the batch, its letter, a blank and the movement code.
-// Each segment's own fields replace the rest (Override).
-constexpr Field<Titulo240> kInicioSegmento[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("208")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, [](const Titulo240& c) { return c.segmento; }},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
-    {"campos do segmento", 18, 240, Alpha, Blanks},
-};
+// The control fields of every segment (bank, batch, record type, the
+// segment's number in the batch, its letter and the movement code); each
+// segment's own fields replace the rest (Override).
+constexpr febraban::Controle<Titulo240> kControle{kBanco, &Sequencia, &Movimento};
+constexpr auto kInicioSegmento = febraban::Segmento(kControle, [](const Titulo240& c) { return c.segmento; });
 
 // Segment P (BTG Pactual CNAB 240).
 constexpr Field<Titulo240> kCamposP[] = {
@@ -305,11 +293,7 @@ struct Trailer240 {
   Money total;
 };
 
-constexpr Field<Trailer240> kTrailerLote[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("208")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("5")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, Alpha, Blanks},
+constexpr Field<Trailer240> kCamposTrailerLote[] = {
     // The segments, the batch header and the batch trailer.
     {"quantidade de registros do lote", 18, 23, Num, [](const Trailer240& c) { return c.segmentos + 2; }},
     {"quantidade de títulos em cobrança", 24, 29, Num, Zeros},
@@ -317,20 +301,13 @@ constexpr Field<Trailer240> kTrailerLote[] = {
     {"totais das outras carteiras", 47, 115, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 116, 240, Alpha, Blanks},
 };
+constexpr auto kTrailerLote = Override(febraban::TrailerLote<Trailer240>(kBanco), kCamposTrailerLote);
 static_assert(Covers(kTrailerLote, 240));
 constexpr Record kRegTrailerLote{"trailer de lote", 240, kTrailerLote, Upper};
 
-constexpr Field<Trailer240> kTrailerArquivo[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("208")},
-    {"lote de serviço", 4, 7, Num, Lit("9999")},
-    {"tipo de registro", 8, 8, Num, Lit("9")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, Alpha, Blanks},
-    {"quantidade de lotes do arquivo", 18, 23, Num, Lit("000001")},
-    // The batch's records and the file's header and trailer.
-    {"quantidade de registros do arquivo", 24, 29, Num, [](const Trailer240& c) { return c.segmentos + 4; }},
-    {"quantidade de contas para conciliação", 30, 35, Num, Zeros},
-    {"uso exclusivo FEBRABAN/CNAB", 36, 240, Alpha, Blanks},
-};
+// The batch's records and the file's header and trailer.
+constexpr auto kTrailerArquivo =
+    febraban::TrailerArquivo<Trailer240>(kBanco, [](const Trailer240& c) { return c.segmentos + 4; });
 static_assert(Covers(kTrailerArquivo, 240));
 constexpr Record kRegTrailerArquivo{"trailer de arquivo", 240, kTrailerArquivo, Upper};
 
@@ -430,12 +407,7 @@ std::string TBolBancoBTGPactual::GerarRegistroHeader240(int NumeroRemessa) {
   c.versaoLote = fLayoutVersaoLote;
   c.densidade = fDensidadeGravacao;
 
-  LineWriter& w = cnab::Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, w.Write<kRegHeaderArquivo>(c));
-  cnab::JuntarRegistro(texto, w.Write<kRegHeaderLote>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
 std::string TBolBancoBTGPactual::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
@@ -486,23 +458,10 @@ std::string TBolBancoBTGPactual::GerarRegistroTransacao240(TBolTitulo& ATitulo) 
 
 std::string TBolBancoBTGPactual::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
   (void)ARemessa;
-  // The counter and the total belong to this remittance only: cleared
-  // however the trailers end.
-  struct Zerar {
-    TBolBancoBTGPactual& layout;
-    ~Zerar() {
-      layout.QtdRegsLote = 0;
-      layout.VlrRegsCobranca = Money();
-    }
-  } zerar{*this};
+  const ZerarContadoresDoLote zerar(*this);
 
   const Trailer240 c{QtdRegsLote, VlrRegsCobranca};
-  LineWriter& w = cnab::Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, w.Write<kRegTrailerLote>(c));
-  cnab::JuntarRegistro(texto, w.Write<kRegTrailerArquivo>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegTrailerLote, kRegTrailerArquivo>(c);
 }
 
 }  // namespace bol

@@ -25,6 +25,7 @@ namespace bol {
 namespace {
 
 using namespace bol::reg;
+namespace febraban = cnab::febraban;
 using TO = TBolTipoOcorrencia;
 
 using banco_comum::Primeiro;
@@ -52,6 +53,9 @@ std::string MensagemCorrida(const TBolLinhas& linhas) {
 // ===========================================================================
 // CNAB 240
 
+// The bank's code, at 1-3 of every CNAB 240 record.
+constexpr Literal kBanco = Lit("756");
+
 // File and batch headers.
 struct Header240 {
   const TBolCedente* ced = nullptr;
@@ -63,7 +67,6 @@ struct Header240 {
   std::int64_t versaoLote = 0;
 };
 
-std::int64_t BancoH(const Header240&) { return 756; }
 std::string_view TipoInscricaoH(const Header240& c) { return c.tipoInscricao; }
 std::string_view DocumentoH(const Header240& c, Scratch& s) { return Significativos(s, c.ced->CNPJCPF()); }
 std::string_view AgenciaH(const Header240& c, Scratch& s) { return Significativos(s, c.ced->Agencia()); }
@@ -75,11 +78,7 @@ std::int64_t DataH(const Header240& c) { return c.data; }
 std::int64_t RemessaH(const Header240& c) { return c.numeroRemessa; }
 
 // File header (Sicoob CNAB 240).
-constexpr Field<Header240> kHeaderArquivo[] = {
-    {"código do banco na compensação", 1, 3, Num, &BancoH},
-    {"lote de serviço", 4, 7, Num, Lit("0000")},
-    {"tipo de registro", 8, 8, Num, Lit("0")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, Alpha, Blanks},
+constexpr Field<Header240> kCamposHeaderArquivo[] = {
     {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
     {"número de inscrição da empresa", 19, 32, Num, &DocumentoH, Fail},
     {"código do convênio no banco", 33, 52, Alpha, [](const Header240& c) { return std::string_view(c.ced->Convenio); }},
@@ -101,19 +100,12 @@ constexpr Field<Header240> kHeaderArquivo[] = {
     {"densidade de gravação do arquivo", 167, 171, Num, Lit("00000")},
     {"uso reservado", 172, 240, Alpha, Blanks},
 };
+constexpr auto kHeaderArquivo = Override(febraban::HeaderArquivo<Header240>(kBanco), kCamposHeaderArquivo);
 static_assert(Covers(kHeaderArquivo, 240));
 constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 
 // Batch header (Sicoob CNAB 240).
-constexpr Field<Header240> kHeaderLote[] = {
-    {"código do banco na compensação", 1, 3, Num, &BancoH},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("1")},
-    {"tipo de operação", 9, 9, Alpha, Lit("R")},
-    {"tipo de serviço", 10, 11, Num, Lit("01")},
-    {"uso exclusivo FEBRABAN/CNAB", 12, 13, Alpha, Blanks},
-    {"número da versão do layout do lote", 14, 16, Num, [](const Header240& c) { return c.versaoLote; }},
-    {"uso exclusivo FEBRABAN/CNAB", 17, 17, Alpha, Blanks},
+constexpr Field<Header240> kCamposHeaderLote[] = {
     {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
     {"número de inscrição da empresa", 19, 33, Num, &DocumentoH, Fail},
     {"código do convênio no banco", 34, 53, Alpha, Blanks},
@@ -130,6 +122,9 @@ constexpr Field<Header240> kHeaderLote[] = {
     {"data do crédito", 200, 207, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, Alpha, Blanks},
 };
+constexpr auto kHeaderLote =
+    Override(febraban::HeaderLote<Header240>(kBanco, [](const Header240& c) { return c.versaoLote; }),
+             kCamposHeaderLote);
 static_assert(Covers(kHeaderLote, 240));
 constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote, Upper};
 
@@ -163,20 +158,15 @@ std::string_view Linha(const TBolTitulo& t, std::size_t i) {
   return i < t.Mensagem.size() ? std::string_view(t.Mensagem[i]) : std::string_view();
 }
 
-std::int64_t Banco(const Titulo240&) { return 756; }
 std::int64_t Sequencia(const Titulo240& c) { return c.sequencia; }
 std::string_view Movimento(const Titulo240& c) { return c.movimento; }
+// The control fields of the four segments; each segment's own fields
+// replace the rest (Override).
+constexpr febraban::Controle<Titulo240> kControle{kBanco, &Sequencia, &Movimento};
 using banco_comum::Positivo;
 
 // Segment P (Sicoob CNAB 240).
-constexpr Field<Titulo240> kSegmentoP[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("P")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoP[] = {
     {"prefixo da cooperativa: zero", 18, 18, Num, Lit("0")},
     {"prefixo da cooperativa", 19, 22, Num,
      [](const Titulo240& c, Scratch& s) { return Significativos(s, c.ced->Agencia()); }, Fail},
@@ -235,18 +225,12 @@ constexpr Field<Titulo240> kSegmentoP[] = {
      [](const Titulo240& c, Scratch& s) { return Significativos(s, c.ced->Operacao); }, Fail},
     {"uso exclusivo FEBRABAN/CNAB", 240, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoP = Override(febraban::Segmento(kControle, 'P'), kCamposSegmentoP);
 static_assert(Covers(kSegmentoP, 240));
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 // Segment Q (Sicoob CNAB 240).
-constexpr Field<Titulo240> kSegmentoQ[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("Q")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const Titulo240& c) { return c.tipoSacado; }},
     {"número de inscrição do pagador", 19, 33, Num,
      [](const Titulo240& c, Scratch& s) { return Significativos(s, c.t->Sacado->CNPJCPF); }, Fail},
@@ -271,6 +255,7 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"código do banco correspondente na compensação", 210, 212, Num, Lit("000")},
     {"uso exclusivo FEBRABAN/CNAB", 213, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoQ = Override(febraban::Segmento(kControle, 'Q'), kCamposSegmentoQ);
 static_assert(Covers(kSegmentoQ, 240));
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
@@ -279,14 +264,7 @@ constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 Money Multa(const TBolTitulo& t) { return t.PercentualMulta > 0 ? Money::FromDouble(t.PercentualMulta) : Money(); }
 
 // Segment R (Sicoob CNAB 240).
-constexpr Field<Titulo240> kSegmentoR[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("R")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoR[] = {
     {"código do desconto 2", 18, 18, Alpha, [](const Titulo240& c) { return std::string_view(c.codigoDesconto2); }},
     {"data do desconto 2", 19, 26, Date("ddmmyyyy"),
      [](const Titulo240& c) {
@@ -319,18 +297,12 @@ constexpr Field<Titulo240> kSegmentoR[] = {
     {"aviso para débito automático", 231, 231, Num, Lit("0")},
     {"uso exclusivo FEBRABAN/CNAB", 232, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoR = Override(febraban::Segmento(kControle, 'R'), kCamposSegmentoR);
 static_assert(Covers(kSegmentoR, 240));
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 // Segment S (Sicoob CNAB 240): the messages in five chunks of 40.
-constexpr Field<Titulo240> kSegmentoS[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("S")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoS[] = {
     {"tipo de impressão", 18, 18, Num, Lit("3")},
     {"informação 5", 19, 58, Alpha, [](const Titulo240& c) { return Chunk(c, 0); }, KeepWords},
     {"informação 6", 59, 98, Alpha, [](const Titulo240& c) { return Chunk(c, 1); }, KeepWords},
@@ -339,6 +311,7 @@ constexpr Field<Titulo240> kSegmentoS[] = {
     {"informação 9", 179, 218, Alpha, [](const Titulo240& c) { return Chunk(c, 4); }, KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 219, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoS = Override(febraban::Segmento(kControle, 'S'), kCamposSegmentoS);
 static_assert(Covers(kSegmentoS, 240));
 constexpr Record kRegSegmentoS{"segmento S", 240, kSegmentoS, Upper};
 
@@ -348,11 +321,7 @@ struct Trailer240 {
   Money total;
 };
 
-constexpr Field<Trailer240> kTrailerLote[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("756")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("5")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, Alpha, Blanks},
+constexpr Field<Trailer240> kCamposTrailerLote[] = {
     // Four segments per title, the batch header and the batch trailer.
     {"quantidade de registros do lote", 18, 23, Num, [](const Trailer240& c) { return 4 * c.itens - 2; }},
     {"quantidade de títulos em cobrança simples", 24, 29, Num, [](const Trailer240& c) { return c.itens - 1; }},
@@ -360,20 +329,13 @@ constexpr Field<Trailer240> kTrailerLote[] = {
     {"totais das outras carteiras", 47, 115, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 116, 240, Alpha, Blanks},
 };
+constexpr auto kTrailerLote = Override(febraban::TrailerLote<Trailer240>(kBanco), kCamposTrailerLote);
 static_assert(Covers(kTrailerLote, 240));
 constexpr Record kRegTrailerLote{"trailer de lote", 240, kTrailerLote, Upper};
 
-constexpr Field<Trailer240> kTrailerArquivo[] = {
-    {"código do banco na compensação", 1, 3, Num, Lit("756")},
-    {"lote de serviço", 4, 7, Num, Lit("9999")},
-    {"tipo de registro", 8, 8, Num, Lit("9")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, Alpha, Blanks},
-    {"quantidade de lotes do arquivo", 18, 23, Num, Lit("000001")},
-    // The batch's records and the file's header and trailer.
-    {"quantidade de registros do arquivo", 24, 29, Num, [](const Trailer240& c) { return 4 * c.itens; }},
-    {"quantidade de contas para conciliação", 30, 35, Num, Zeros},
-    {"uso exclusivo FEBRABAN/CNAB", 36, 240, Alpha, Blanks},
-};
+// The batch's records and the file's header and trailer.
+constexpr auto kTrailerArquivo =
+    febraban::TrailerArquivo<Trailer240>(kBanco, [](const Trailer240& c) { return 4 * c.itens; });
 static_assert(Covers(kTrailerArquivo, 240));
 constexpr Record kRegTrailerArquivo{"trailer de arquivo", 240, kTrailerArquivo, Upper};
 
@@ -630,12 +592,7 @@ std::string TBolBancoob::GerarRegistroHeader240(int NumeroRemessa) {
   c.versaoArquivo = fLayoutVersaoArquivo;
   c.versaoLote = fLayoutVersaoLote;
 
-  LineWriter& w = cnab::Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, w.Write<kRegHeaderArquivo>(c));
-  cnab::JuntarRegistro(texto, w.Write<kRegHeaderLote>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
 std::string TBolBancoob::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
@@ -689,12 +646,7 @@ std::string TBolBancoob::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
 std::string TBolBancoob::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
   const Trailer240 c{static_cast<std::int64_t>(ARemessa.size()), fpValorTotalDocs};
   fpValorTotalDocs = Money();  // the total belongs to this batch only
-  LineWriter& w = cnab::Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, w.Write<kRegTrailerLote>(c));
-  cnab::JuntarRegistro(texto, w.Write<kRegTrailerArquivo>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegTrailerLote, kRegTrailerArquivo>(c);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 // What the Bradesco (237) and Itaú (341) layouts share besides the functions of
-// banks/BolBancoComum.h: the start of their CNAB 240 detail segments and the
+// banks/BolBancoComum.h: the control fields of their CNAB 240 detail segments and the
 // remittance movement code of a command taken from a per-layout table.
 // Internal to banks/; no other layout includes it.
 #include <array>
@@ -10,29 +10,26 @@
 
 #include "banks/BolBancoComum.h"
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolFebraban240.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/BolTextoBanco.h"
 
 namespace bol::banco_comum {
 
-// The fields every CNAB 240 detail segment of these layouts starts with, the
-// rest of the record blank: a segment's own table overrides the letter at 14
-// and splits 18-240 into its fields (reg::Override). The context gives
-// `banco` and `sequencia` (integers) and `movimento` (text, the movement
-// code; one that does not fit its two digits is refused).
+// The control fields of the CNAB 240 detail segments of these layouts
+// (cnab::febraban::Segmento), with the names their manuals give them: the
+// context gives `banco` and `sequencia` (integers) and `movimento` (text,
+// the movement code; one that does not fit its two digits is refused).
 template <class Ctx>
-inline constexpr reg::Field<Ctx> kSegmentoComum[] = {
-    {"código do banco", 1, 3, reg::Num, [](const Ctx& c) { return static_cast<std::int64_t>(c.banco); }},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, reg::Num,
-     [](const Ctx& c) { return static_cast<std::int64_t>(c.sequencia); }},
-    {"código do segmento", 14, 14, reg::Alpha, reg::Blanks},
-    {"reservado", 15, 15, reg::Alpha, reg::Blanks},
-    {"código de movimento", 16, 17, reg::Num, [](const Ctx& c) { return std::string_view(c.movimento); }, reg::Fail},
-    {"dados do segmento", 18, 240, reg::Alpha, reg::Blanks},
-};
+inline constexpr cnab::febraban::Controle<Ctx> kControle240{
+    [](const Ctx& c) { return static_cast<std::int64_t>(c.banco); },
+    [](const Ctx& c) { return static_cast<std::int64_t>(c.sequencia); },
+    [](const Ctx& c) { return std::string_view(c.movimento); },
+    {.banco = "código do banco",
+     .reservado = "reservado",
+     .movimento = "código de movimento",
+     .dadosSegmento = "dados do segmento"}};
 
 // The layout's calculator set for the nosso número's check digit as the base
 // CalcularDigitoVerificador sets it: the standard values, then the layout's

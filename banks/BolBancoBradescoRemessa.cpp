@@ -254,7 +254,6 @@ struct Segmento240 {
 const TBolTitulo& T(const Segmento240& c) { return *c.titulo; }
 
 constexpr FieldOverride<Segmento240> kCamposP[] = {
-    {"código do segmento", 14, 14, Alpha, Lit("P")},
     {"agência", 18, 22, Num, cnab::Membro<&Segmento240::agencia>, Fail},
     {"dígito da agência", 23, 23, Alpha, cnab::Membro<&Segmento240::agenciaDigito>},
     {"conta corrente", 24, 35, Num, cnab::Membro<&Segmento240::conta>, Fail},
@@ -298,11 +297,10 @@ constexpr FieldOverride<Segmento240> kCamposP[] = {
     {"número do contrato", 230, 239, Num, Zeros},
     {"uso livre", 240, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoP = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposP);
+constexpr auto kSegmentoP = Override(cnab::febraban::Segmento(banco_comum::kControle240<Segmento240>, 'P'), kCamposP);
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 constexpr FieldOverride<Segmento240> kCamposQ[] = {
-    {"código do segmento", 14, 14, Alpha, Lit("Q")},
     {"tipo de inscrição do pagador", 18, 18, Num,
      [](const Segmento240& c) { return T(c).Sacado->Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do pagador", 19, 33, Num,
@@ -323,11 +321,10 @@ constexpr FieldOverride<Segmento240> kCamposQ[] = {
     {"nosso número no correspondente", 213, 232, Alpha, Blanks},
     {"uso FEBRABAN", 233, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoQ = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposQ);
+constexpr auto kSegmentoQ = Override(cnab::febraban::Segmento(banco_comum::kControle240<Segmento240>, 'Q'), kCamposQ);
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 constexpr FieldOverride<Segmento240> kCamposR[] = {
-    {"código do segmento", 14, 14, Alpha, Lit("R")},
     {"código do desconto 2", 18, 18, Alpha, cnab::Membro<&Segmento240::desconto2>},
     {"data do desconto 2", 19, 26, Date("ddmmyyyy"), cnab::Membro<&Segmento240::dataDesconto2>},
     {"valor do desconto 2", 27, 41, Num(2), cnab::Membro<&Segmento240::valorDesconto2>},
@@ -353,7 +350,7 @@ constexpr FieldOverride<Segmento240> kCamposR[] = {
     {"aviso para débito automático", 231, 231, Num, Lit("3")},
     {"uso FEBRABAN", 232, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoR = Override(banco_comum::kSegmentoComum<Segmento240>, kCamposR);
+constexpr auto kSegmentoR = Override(cnab::febraban::Segmento(banco_comum::kControle240<Segmento240>, 'R'), kCamposR);
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
 bool TemSegmentoR(const TBolTitulo& t) {

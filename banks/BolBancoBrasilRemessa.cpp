@@ -11,6 +11,7 @@
 
 #include "banks/BolBancoBrasil.h"
 #include "banks/BolBancoComum.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -27,6 +28,7 @@ using reg::Blanks;
 using reg::Lit;
 using reg::Num;
 using reg::Zeros;
+namespace febraban = cnab::febraban;
 
 reg::LineWriter& Escritor() {
   thread_local reg::LineWriter w;
@@ -155,6 +157,19 @@ Versao VersaoLayout(int arquivo) {
   return kVersoes[0];
 }
 
+// ---------------------------------------------------------------- CNAB 240
+
+// The bank's code, at 1-3 of every CNAB 240 record, and the names the
+// bank's manual gives the control fields.
+constexpr reg::Literal kBanco = Lit("001");
+constexpr febraban::Nomes kNomes{.banco = "código do banco",
+                                 .reservado = "brancos",
+                                 .versaoLote = "versão do layout do lote",
+                                 .sequencia = "número do registro",
+                                 .segmento = "segmento",
+                                 .movimento = "código de movimento",
+                                 .lotes = "quantidade de lotes"};
+
 // ---------------------------------------------------------------- headers
 
 struct Header240 {
@@ -179,11 +194,7 @@ std::string_view Nome240(const Header240& c) { return c.cedente->Nome; }
 TDate Data240(const Header240& c) { return DateOf(c.agora); }
 
 // File header (record type 0)
-constexpr reg::Field<Header240> kHeaderArquivo[] = {
-    {"código do banco", 1, 3, Num, Lit("001")},
-    {"lote de serviço", 4, 7, Num, Lit("0000")},
-    {"tipo de registro", 8, 8, Num, Lit("0")},
-    {"brancos", 9, 17, Alpha, Blanks},
+constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
     {"tipo de inscrição do cedente", 18, 18, Alpha, [](const Header240& c) { return c.tipoInscricao; }},
     {"número de inscrição do cedente", 19, 32, Num, [](const Header240& c) { return std::string_view(c.cnpjcpf); },
      reg::Fail},
@@ -217,19 +228,12 @@ constexpr reg::Field<Header240> kHeaderArquivo[] = {
      [](const Header240& c) { return std::string_view(c.versao.arquivo == 30 ? "000" : ""); }},
     {"brancos", 229, 240, Alpha, Blanks},
 };
+constexpr auto kHeaderArquivo = reg::Override(febraban::HeaderArquivo<Header240>(kBanco, kNomes), kCamposHeaderArquivo);
 static_assert(reg::Covers(kHeaderArquivo, 240));
 constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 
 // Batch header (record type 1)
-constexpr reg::Field<Header240> kHeaderLote[] = {
-    {"código do banco", 1, 3, Num, Lit("001")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("1")},
-    {"tipo de operação", 9, 9, Alpha, Lit("R")},
-    {"tipo de serviço", 10, 11, Num, Lit("01")},
-    {"brancos", 12, 13, Alpha, Blanks},
-    {"versão do layout do lote", 14, 16, Num, [](const Header240& c) { return c.versao.lote; }},
-    {"brancos", 17, 17, Alpha, Blanks},
+constexpr reg::Field<Header240> kCamposHeaderLote[] = {
     {"tipo de inscrição do cedente", 18, 18, Alpha, [](const Header240& c) { return c.tipoInscricao; }},
     {"número de inscrição do cedente", 19, 33, Num, [](const Header240& c) { return std::string_view(c.cnpjcpf); },
      reg::Fail},
@@ -252,6 +256,10 @@ constexpr reg::Field<Header240> kHeaderLote[] = {
     {"data do crédito", 200, 207, Num, Zeros},
     {"brancos", 208, 240, Alpha, Blanks},
 };
+constexpr auto kHeaderLote =
+    reg::Override(febraban::HeaderLote<Header240>(
+                      kBanco, [](const Header240& c) { return c.versao.lote; }, kNomes),
+                  kCamposHeaderLote);
 static_assert(reg::Covers(kHeaderLote, 240));
 constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, reg::Upper};
 
@@ -284,19 +292,14 @@ const TBolTitulo& T(const Segmento240& c) { return *c.titulo; }
 const TBolSacado& Sacado(const Segmento240& c) { return *c.titulo->Sacado; }
 using banco_comum::Positivo;
 
-// Common start of every detail segment: 1-17, the segment letter given.
-#define BB_INICIO_SEGMENTO(letra)                                                                   \
-  {"código do banco", 1, 3, Num, Lit("001")}, {"lote de serviço", 4, 7, Num, Lit("0001")},          \
-      {"tipo de registro", 8, 8, Num, Lit("3")},                                                    \
-      {"número do registro", 9, 13, Num, [](const Segmento240& c) { return c.registro; }},          \
-      {"segmento", 14, 14, Alpha, Lit(letra)}, {"brancos", 15, 15, Alpha, Blanks},                  \
-  {                                                                                                 \
-    "código de movimento", 16, 17, Num, [](const Segmento240& c) { return c.movimento; }, reg::Fail \
-  }
+// The control fields of every detail segment; each segment's own fields
+// replace the rest (Override).
+constexpr febraban::Controle<Segmento240> kControle{
+    kBanco, [](const Segmento240& c) { return c.registro; }, [](const Segmento240& c) { return c.movimento; },
+    kNomes};
 
 // Segment P
-constexpr reg::Field<Segmento240> kSegmentoP[] = {
-    BB_INICIO_SEGMENTO("P"),
+constexpr reg::Field<Segmento240> kCamposSegmentoP[] = {
     {"agência", 18, 22, Num, [](const Segmento240& c) { return std::string_view(c.agencia); }, reg::Fail},
     {"dígito da agência", 23, 23, Alpha, [](const Segmento240& c) { return c.digitoAgencia; }},
     {"conta corrente", 24, 35, Num, [](const Segmento240& c) { return std::string_view(c.conta); }, reg::Fail},
@@ -344,12 +347,12 @@ constexpr reg::Field<Segmento240> kSegmentoP[] = {
     {"número do contrato", 230, 239, Num, Zeros},
     {"uso livre banco/empresa", 240, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoP = reg::Override(febraban::Segmento(kControle, 'P'), kCamposSegmentoP);
 static_assert(reg::Covers(kSegmentoP, 240));
 constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP, reg::Upper};
 
 // Segment Q
-constexpr reg::Field<Segmento240> kSegmentoQ[] = {
-    BB_INICIO_SEGMENTO("Q"),
+constexpr reg::Field<Segmento240> kCamposSegmentoQ[] = {
     {"tipo de inscrição do sacado", 18, 18, Alpha,
      [](const Segmento240& c) { return Sacado(c).Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do sacado", 19, 33, Num,
@@ -373,6 +376,7 @@ constexpr reg::Field<Segmento240> kSegmentoQ[] = {
     {"banco correspondente", 210, 212, Num, Lit("000")},
     {"brancos", 213, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoQ = reg::Override(febraban::Segmento(kControle, 'Q'), kCamposSegmentoQ);
 static_assert(reg::Covers(kSegmentoQ, 240));
 constexpr reg::Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, reg::Upper};
 
@@ -390,8 +394,7 @@ int64_t MultaCentesimos(const TBolTitulo& t) {
 }
 
 // Segment R
-constexpr reg::Field<Segmento240> kSegmentoR[] = {
-    BB_INICIO_SEGMENTO("R"),
+constexpr reg::Field<Segmento240> kCamposSegmentoR[] = {
     {"código do desconto 2", 18, 18, Alpha, [](const Segmento240& c) { return c.codigoDesconto; }},
     {"data do desconto 2", 19, 26, reg::Date("ddmmyyyy"), [](const Segmento240& c) { return DataDesconto2(c); }},
     {"valor do desconto 2", 27, 41, Num(2), [](const Segmento240& c) { return Positivo(T(c).ValorDesconto2); }},
@@ -416,12 +419,12 @@ constexpr reg::Field<Segmento240> kSegmentoR[] = {
     {"zeros", 200, 231, Num, Zeros},
     {"brancos", 232, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoR = reg::Override(febraban::Segmento(kControle, 'R'), kCamposSegmentoR);
 static_assert(reg::Covers(kSegmentoR, 240));
 constexpr reg::Record kRegSegmentoR{"segmento R", 240, kSegmentoR, reg::Upper};
 
 // Segment S: the payer's e-mail, for a title the bank e-mails.
-constexpr reg::Field<Segmento240> kSegmentoS[] = {
-    BB_INICIO_SEGMENTO("S"),
+constexpr reg::Field<Segmento240> kCamposSegmentoS[] = {
     {"tipo de impressão", 18, 18, Num, Lit("8")},
     {"zeros", 19, 20, Num, Lit("00")},
     {"e-mail do sacado", 21, 160, Alpha, [](const Segmento240& c) { return std::string_view(Sacado(c).Email); },
@@ -429,10 +432,9 @@ constexpr reg::Field<Segmento240> kSegmentoS[] = {
     {"zeros", 161, 162, Num, Lit("00")},
     {"brancos", 163, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoS = reg::Override(febraban::Segmento(kControle, 'S'), kCamposSegmentoS);
 static_assert(reg::Covers(kSegmentoS, 240));
 constexpr reg::Record kRegSegmentoS{"segmento S", 240, kSegmentoS, reg::Upper};
-
-#undef BB_INICIO_SEGMENTO
 
 // ---------------------------------------------------------------- trailers
 
@@ -441,11 +443,7 @@ struct Trailer240 {
 };
 
 // Batch trailer (record type 5)
-constexpr reg::Field<Trailer240> kTrailerLote[] = {
-    {"código do banco", 1, 3, Num, Lit("001")},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("5")},
-    {"brancos", 9, 17, Alpha, Blanks},
+constexpr reg::Field<Trailer240> kCamposTrailerLote[] = {
     {"quantidade de registros do lote", 18, 23, Num, [](const Trailer240& c) { return c.registrosLote + 2; }},
     {"quantidade de títulos em cobrança simples", 24, 29, Num, Zeros},
     {"valor dos títulos em cobrança simples", 30, 46, Num, Zeros},
@@ -457,19 +455,18 @@ constexpr reg::Field<Trailer240> kTrailerLote[] = {
     {"valor dos títulos em cobrança descontada", 99, 115, Num, Zeros},
     {"brancos", 116, 240, Alpha, Blanks},
 };
+constexpr auto kTrailerLote = reg::Override(febraban::TrailerLote<Trailer240>(kBanco, kNomes), kCamposTrailerLote);
 static_assert(reg::Covers(kTrailerLote, 240));
 constexpr reg::Record kRegTrailerLote{"trailer de lote CNAB 240", 240, kTrailerLote, reg::Upper};
 
 // File trailer (record type 9)
-constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
-    {"código do banco", 1, 3, Num, Lit("001")},
-    {"lote de serviço", 4, 7, Num, Lit("9999")},
-    {"tipo de registro", 8, 8, Num, Lit("9")},
-    {"brancos", 9, 17, Alpha, Blanks},
-    {"quantidade de lotes", 18, 23, Num, Lit("000001")},
-    {"quantidade de registros do arquivo", 24, 29, Num, [](const Trailer240& c) { return c.registrosLote + 4; }},
+// The batch's records and the file's header and trailer; blanks after them.
+constexpr reg::Field<Trailer240> kSemContas[] = {
     {"brancos", 30, 240, Alpha, Blanks},
 };
+constexpr auto kTrailerArquivo = reg::Override(
+    febraban::TrailerArquivo<Trailer240>(kBanco, [](const Trailer240& c) { return c.registrosLote + 4; }, kNomes),
+    kSemContas);
 static_assert(reg::Covers(kTrailerArquivo, 240));
 constexpr reg::Record kRegTrailerArquivo{"trailer de arquivo CNAB 240", 240, kTrailerArquivo, reg::Upper};
 
@@ -801,10 +798,7 @@ std::string TBolBancoBrasil::GerarRegistroHeader240(int NumeroRemessa) {
   // The segments are numbered from the first title on.
   QtdRegsLote = 0;
   fQtMsg = 0;
-  std::string texto;
-  Juntar(texto, Escritor().Write<kRegHeaderArquivo>(c));
-  Juntar(texto, Escritor().Write<kRegHeaderLote>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
 std::string TBolBancoBrasil::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
@@ -925,10 +919,7 @@ std::string TBolBancoBrasil::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
   QtdRegsLote = 0;
   QtdRegsCobranca = 0;
   VlrRegsCobranca = Money();
-  std::string texto;
-  Juntar(texto, Escritor().Write<kRegTrailerLote>(c));
-  Juntar(texto, Escritor().Write<kRegTrailerArquivo>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegTrailerLote, kRegTrailerArquivo>(c);
 }
 
 // ===========================================================================

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "banks/BolBancoCaixa.h"
+#include "boleto/BolCnab.h"
 #include "boleto/BolErro.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
@@ -18,6 +19,7 @@ namespace bol {
 namespace {
 
 namespace reg = bol::reg;
+namespace febraban = bol::cnab::febraban;
 
 // The line writer of the calling thread, reused by every record.
 reg::LineWriter& Escritor() {
@@ -105,11 +107,7 @@ struct Header240 {
 };
 
 // CNAB 240 file header (record type 0).
-constexpr reg::Field<Header240> kHeaderArquivo[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, [](const Header240& c) { return c.banco; }},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0000")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("0")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
     {"tipo de inscrição da empresa", 18, 18, reg::Num, [](const Header240& c) { return c.tipoInscricao; }},
     {"número de inscrição da empresa", 19, 32, reg::Num,
      [](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
@@ -141,19 +139,15 @@ constexpr reg::Field<Header240> kHeaderArquivo[] = {
      }},
     {"uso exclusivo FEBRABAN/CNAB", 212, 240, reg::Alpha, reg::Blanks},
 };
+constexpr auto kHeaderArquivo = reg::Override(
+    febraban::HeaderArquivo<Header240>([](const Header240& c) { return c.banco; }), kCamposHeaderArquivo);
 static_assert(reg::Covers(kHeaderArquivo, 240));
 constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 
 // CNAB 240 batch header (record type 1).
-constexpr reg::Field<Header240> kHeaderLote[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, [](const Header240& c) { return c.banco; }},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("1")},
-    {"tipo de operação", 9, 9, reg::Alpha, reg::Lit("R")},
-    {"tipo de serviço", 10, 11, reg::Num, reg::Lit("01")},
+constexpr reg::Field<Header240> kCamposHeaderLote[] = {
+    // Zeros where FEBRABAN has blanks.
     {"uso exclusivo FEBRABAN/CNAB", 12, 13, reg::Num, reg::Lit("00")},
-    {"número da versão do layout do lote", 14, 16, reg::Num, [](const Header240& c) { return c.versaoLote; }},
-    {"uso exclusivo FEBRABAN/CNAB", 17, 17, reg::Alpha, reg::Blanks},
     {"tipo de inscrição da empresa", 18, 18, reg::Num, [](const Header240& c) { return c.tipoInscricao; }},
     {"número de inscrição da empresa", 19, 33, reg::Num,
      [](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
@@ -177,6 +171,10 @@ constexpr reg::Field<Header240> kHeaderLote[] = {
     {"data do crédito", 200, 207, reg::Num, reg::Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
 };
+constexpr auto kHeaderLote =
+    reg::Override(febraban::HeaderLote<Header240>([](const Header240& c) { return c.banco; },
+                                                  [](const Header240& c) { return c.versaoLote; }),
+                  kCamposHeaderLote);
 static_assert(reg::Covers(kHeaderLote, 240));
 constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, reg::Upper};
 
@@ -199,23 +197,16 @@ struct Titulo240 {
 
 using T240 = Titulo240;
 
-// Positions 1 to 17 are alike in every segment; each segment replaces the
-// letter and the segment's own part (18 to 240).
-constexpr reg::Field<T240> kSegmento[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, [](const T240& c) { return c.banco; }},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, reg::Num, [](const T240& c) { return c.sequencia; }},
-    {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Blanks},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, reg::Alpha, reg::Blanks},
-    {"código de movimento remessa", 16, 17, reg::Num,
-     [](const T240& c) { return std::string_view(c.movimento); }, reg::Fail},
-    {"dados do segmento", 18, 240, reg::Alpha, reg::Blanks},
-};
+// The control fields of every segment (cnab::febraban::Segmento), as this
+// bank's manual names them; each segment replaces the part from 18 to 240.
+constexpr febraban::Controle<T240> kControle{
+    [](const T240& c) { return c.banco; },
+    [](const T240& c) { return c.sequencia; },
+    [](const T240& c) { return std::string_view(c.movimento); },
+    {.segmento = "código do segmento do registro detalhe", .dadosSegmento = "dados do segmento"}};
 
 // Segment P: the title.
 constexpr reg::FieldOverride<T240> kP[] = {
-    {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("P")},
     {"agência mantenedora da conta", 18, 22, reg::Num,
      [](const T240& c) { return std::string_view(c.agencia); }, reg::Fail},
     {"dígito verificador da agência", 23, 23, reg::Alpha,
@@ -295,13 +286,12 @@ constexpr reg::FieldOverride<T240> kP[] = {
     {"uso exclusivo CAIXA", 230, 239, reg::Num, reg::Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 240, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kSegmentoP = reg::Override(kSegmento, kP);
+constexpr auto kSegmentoP = reg::Override(febraban::Segmento(kControle, 'P'), kP);
 static_assert(reg::Covers(kSegmentoP, 240));
 constexpr reg::Record kRegSegmentoP{"segmento P", 240, kSegmentoP, reg::Upper};
 
 // Segment Q: payer and guarantor.
 constexpr reg::FieldOverride<T240> kQ[] = {
-    {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("Q")},
     {"tipo de inscrição do sacado", 18, 18, reg::Num,
      [](const T240& c) { return c.t->Sacado->Pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do sacado", 19, 33, reg::Num,
@@ -336,7 +326,7 @@ constexpr reg::FieldOverride<T240> kQ[] = {
      [](const T240& c) { return std::string_view(c.correspondenteBrancos ? "   " : "000"); }},
     {"uso exclusivo FEBRABAN/CNAB", 213, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kSegmentoQ = reg::Override(kSegmento, kQ);
+constexpr auto kSegmentoQ = reg::Override(febraban::Segmento(kControle, 'Q'), kQ);
 static_assert(reg::Covers(kSegmentoQ, 240));
 constexpr reg::Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, reg::Upper};
 
@@ -350,7 +340,6 @@ std::string_view LinhaNoSegmentoR(const TBolTitulo& t, std::size_t i) {
 
 // Segment R: fine, e-mail, messages.
 constexpr reg::FieldOverride<T240> kR[] = {
-    {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("R")},
     {"código do desconto 2", 18, 18, reg::Num, reg::Lit("0")},
     {"data do desconto 2", 19, 26, reg::Num, reg::Zeros},
     {"valor/percentual a ser concedido 2", 27, 41, reg::Num, reg::Zeros},
@@ -379,13 +368,12 @@ constexpr reg::FieldOverride<T240> kR[] = {
      [](const T240& c) { return std::string_view(c.t->Sacado->Email); }, reg::KeepCase},
     {"uso exclusivo FEBRABAN/CNAB", 230, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kSegmentoR = reg::Override(kSegmento, kR);
+constexpr auto kSegmentoR = reg::Override(febraban::Segmento(kControle, 'R'), kR);
 static_assert(reg::Covers(kSegmentoR, 240));
 constexpr reg::Record kRegSegmentoR{"segmento R", 240, kSegmentoR, reg::Upper};
 
 // Segment S, print type 2: one or two message lines in one text.
 constexpr reg::FieldOverride<T240> kS2[] = {
-    {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("S")},
     {"tipo de impressão", 18, 18, reg::Num, reg::Lit("2")},
     {"uso exclusivo CAIXA", 19, 20, reg::Num, reg::Lit("00")},
     {"mensagem a ser impressa", 21, 160, reg::Alpha,
@@ -398,13 +386,12 @@ constexpr reg::FieldOverride<T240> kS2[] = {
     {"uso exclusivo CAIXA", 161, 162, reg::Num, reg::Lit("00")},
     {"uso exclusivo FEBRABAN/CNAB", 163, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kSegmentoS2 = reg::Override(kSegmento, kS2);
+constexpr auto kSegmentoS2 = reg::Override(febraban::Segmento(kControle, 'S'), kS2);
 static_assert(reg::Covers(kSegmentoS2, 240));
 constexpr reg::Record kRegSegmentoS2{"segmento S", 240, kSegmentoS2, reg::Upper};
 
 // Segment S, print type 3: message lines 3 to 7, forty characters each.
 constexpr reg::FieldOverride<T240> kS3[] = {
-    {"código do segmento do registro detalhe", 14, 14, reg::Alpha, reg::Lit("S")},
     {"tipo de impressão", 18, 18, reg::Num, reg::Lit("3")},
     {"informação 5", 19, 58, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 2); }, reg::KeepWords},
     {"informação 6", 59, 98, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 3); }, reg::KeepWords},
@@ -413,7 +400,7 @@ constexpr reg::FieldOverride<T240> kS3[] = {
     {"informação 9", 179, 218, reg::Alpha, [](const T240& c) { return LinhaMensagem(*c.t, 6); }, reg::KeepWords},
     {"uso exclusivo FEBRABAN/CNAB", 219, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kSegmentoS3 = reg::Override(kSegmento, kS3);
+constexpr auto kSegmentoS3 = reg::Override(febraban::Segmento(kControle, 'S'), kS3);
 static_assert(reg::Covers(kSegmentoS3, 240));
 constexpr reg::Record kRegSegmentoS3{"segmento S", 240, kSegmentoS3, reg::Upper};
 
@@ -425,11 +412,7 @@ struct Trailer240 {
   Money valorTotal;
 };
 
-constexpr reg::Field<Trailer240> kTrailerLote[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, [](const Trailer240& c) { return c.banco; }},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("5")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+constexpr reg::Field<Trailer240> kCamposTrailerLote[] = {
     // The segments with the batch's header and trailer.
     {"quantidade de registros no lote", 18, 23, reg::Num,
      [](const Trailer240& c) { return c.qtRegLote + 2; }},
@@ -443,20 +426,19 @@ constexpr reg::Field<Trailer240> kTrailerLote[] = {
     {"valor total dos títulos em cobrança descontada", 76, 92, reg::Num, reg::Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 93, 240, reg::Alpha, reg::Blanks},
 };
+constexpr auto kTrailerLote = reg::Override(
+    febraban::TrailerLote<Trailer240>([](const Trailer240& c) { return c.banco; }), kCamposTrailerLote);
 static_assert(reg::Covers(kTrailerLote, 240));
 constexpr reg::Record kRegTrailerLote{"trailer de lote CNAB 240", 240, kTrailerLote, reg::Upper};
 
-constexpr reg::Field<Trailer240> kTrailerArquivo[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, [](const Trailer240& c) { return c.banco; }},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("9999")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("9")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
-    {"quantidade de lotes do arquivo", 18, 23, reg::Num, reg::Lit("000001")},
-    // The batch's records and the file's header and trailer.
-    {"quantidade de registros do arquivo", 24, 29, reg::Num,
-     [](const Trailer240& c) { return c.qtRegLote + 4; }},
+// The batch's records and the file's header and trailer; blanks after them.
+constexpr reg::Field<Trailer240> kSemContas[] = {
     {"uso exclusivo FEBRABAN/CNAB", 30, 240, reg::Alpha, reg::Blanks},
 };
+constexpr auto kTrailerArquivo = reg::Override(
+    febraban::TrailerArquivo<Trailer240>([](const Trailer240& c) { return c.banco; },
+                                         [](const Trailer240& c) { return c.qtRegLote + 4; }),
+    kSemContas);
 static_assert(reg::Covers(kTrailerArquivo, 240));
 constexpr reg::Record kRegTrailerArquivo{"trailer de arquivo CNAB 240", 240, kTrailerArquivo, reg::Upper};
 
@@ -491,10 +473,7 @@ std::string TBolCaixaEconomica::GerarRegistroHeader240(int NumeroRemessa) {
   c.versaoLote = fLayoutVersaoLote;
   c.homologacao = boleto.Homologacao;
 
-  std::string texto;
-  Juntar(texto, Escritor().Write<kRegHeaderArquivo>(c));
-  Juntar(texto, Escritor().Write<kRegHeaderLote>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
 std::string TBolCaixaEconomica::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
@@ -547,10 +526,7 @@ std::string TBolCaixaEconomica::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
   fQtRegLote = 0;
   fValorTotalDocs = Money();
 
-  std::string texto;
-  Juntar(texto, Escritor().Write<kRegTrailerLote>(c));
-  Juntar(texto, Escritor().Write<kRegTrailerArquivo>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegTrailerLote, kRegTrailerArquivo>(c);
 }
 
 // ===========================================================================

@@ -27,6 +27,7 @@ using namespace reg;
 using TO = TBolTipoOcorrencia;
 
 using banco_comum::Juntar;
+namespace febraban = cnab::febraban;
 using banco_comum::ValorInteiro;
 
 // A postal code as its digits, for a field of eight: "01310-100" is
@@ -230,14 +231,13 @@ const TBolTitulo& T(const Segmento240& c) {
   return *c.t;
 }
 
-constexpr Field<Segmento240> kSegmentoP[] = {
-    {"código do banco na compensação", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, cnab::Membro<&Segmento240::sequencia>},
-    {"código do segmento", 14, 14, Alpha, Lit("P")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, cnab::Membro<&Segmento240::movimento>, Fail},
+// The control fields of every segment; each segment's own fields replace
+// the rest (Override).
+constexpr cnab::febraban::Controle<Segmento240> kControle{cnab::Membro<&Segmento240::banco>,
+                                                          cnab::Membro<&Segmento240::sequencia>,
+                                                          cnab::Membro<&Segmento240::movimento>};
+
+constexpr Field<Segmento240> kCamposSegmentoP[] = {
     {"agência mantenedora da conta", 18, 22, Num, cnab::Membro<&Segmento240::agencia>, Fail},
     {"dígito verificador da agência", 23, 23, Num, Lit("0")},
     {"número da conta corrente", 24, 35, Num, cnab::Membro<&Segmento240::conta>, Fail},
@@ -281,17 +281,11 @@ constexpr Field<Segmento240> kSegmentoP[] = {
     {"código da moeda", 228, 229, Num, Lit("09")},
     {"número do contrato da operação de crédito", 230, 240, Num, Lit("00000000000")},
 };
+constexpr auto kSegmentoP = Override(febraban::Segmento(kControle, 'P'), kCamposSegmentoP);
 static_assert(Covers(kSegmentoP, 240));
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
-constexpr Field<Segmento240> kSegmentoQ[] = {
-    {"código do banco na compensação", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, cnab::Membro<&Segmento240::sequencia>},
-    {"código do segmento", 14, 14, Alpha, Lit("Q")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, cnab::Membro<&Segmento240::movimento>, Fail},
+constexpr Field<Segmento240> kCamposSegmentoQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Num,
      [](const Segmento240& c) { return c.pessoa == TBolPessoa::pJuridica ? '2' : '1'; }},
     {"número de inscrição do pagador", 19, 33, Num, cnab::Membro<&Segmento240::cnpjcpf>, Fail},
@@ -310,17 +304,11 @@ constexpr Field<Segmento240> kSegmentoQ[] = {
     {"código do banco correspondente", 210, 212, Num, Lit("000")},
     {"uso exclusivo FEBRABAN/CNAB", 213, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoQ = Override(febraban::Segmento(kControle, 'Q'), kCamposSegmentoQ);
 static_assert(Covers(kSegmentoQ, 240));
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
-constexpr Field<Segmento240> kSegmentoR[] = {
-    {"código do banco na compensação", 1, 3, Num, cnab::Membro<&Segmento240::banco>},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, cnab::Membro<&Segmento240::sequencia>},
-    {"código do segmento", 14, 14, Alpha, Lit("R")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, cnab::Membro<&Segmento240::movimento>, Fail},
+constexpr Field<Segmento240> kCamposSegmentoR[] = {
     {"código do desconto 2", 18, 18, Alpha, cnab::Membro<&Segmento240::desconto2>},
     {"data do desconto 2", 19, 26, Date("ddmmyyyy"), cnab::Membro<&Segmento240::dataDesconto2>},
     {"valor/percentual a ser concedido 2", 27, 41, Num(2), cnab::Membro<&Segmento240::valorDesconto2>},
@@ -344,6 +332,7 @@ constexpr Field<Segmento240> kSegmentoR[] = {
     {"aviso para débito automático", 231, 231, Num, Lit("0")},
     {"uso exclusivo FEBRABAN/CNAB", 232, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoR = Override(febraban::Segmento(kControle, 'R'), kCamposSegmentoR);
 static_assert(Covers(kSegmentoR, 240));
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 

@@ -137,7 +137,6 @@ std::string_view CentavosOuNada(Scratch& s, Money v, std::size_t largura) {
 // CNAB 240 segment P (Itaú)
 
 constexpr FieldOverride<TituloItau> kCamposP[] = {
-    {"código do segmento", 14, 14, Alpha, Lit("P")},
     {"zero", 18, 18, Num, Lit("0")},
     {"agência", 19, 22, Num, &AgenciaDigitos, Fail},
     {"brancos", 23, 23, Alpha, Blanks},
@@ -175,7 +174,7 @@ constexpr FieldOverride<TituloItau> kCamposP[] = {
     {"prazo de baixa", 225, 226, Num, [](const TituloItau& c) { return c.diasBaixa; }},
     {"zeros e branco", 227, 240, Alpha, Lit("0000000000000 ")},
 };
-constexpr auto kSegmentoP = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposP);
+constexpr auto kSegmentoP = Override(cnab::febraban::Segmento(banco_comum::kControle240<TituloItau>, 'P'), kCamposP);
 static_assert(Covers(kSegmentoP, 240));
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
@@ -183,7 +182,6 @@ constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 // CNAB 240 segment Q (Itaú)
 
 constexpr FieldOverride<TituloItau> kCamposQ[] = {
-    {"código do segmento", 14, 14, Alpha, Lit("Q")},
     {"tipo de inscrição do pagador", 18, 18, Alpha, [](const TituloItau& c) { return std::string_view(c.tipoSacado); }},
     {"número de inscrição do pagador", 19, 33, Num, &DocSacado, Fail},
     {"nome do pagador", 34, 63, Alpha, [](const TituloItau& c) { return std::string_view(c.t->Sacado->NomeSacado); }},
@@ -202,7 +200,7 @@ constexpr FieldOverride<TituloItau> kCamposQ[] = {
     {"zeros", 210, 212, Num, Zeros},
     {"brancos", 213, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoQ = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposQ);
+constexpr auto kSegmentoQ = Override(cnab::febraban::Segmento(banco_comum::kControle240<TituloItau>, 'Q'), kCamposQ);
 static_assert(Covers(kSegmentoQ, 240));
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
@@ -210,7 +208,6 @@ constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 // CNAB 240 segment R (Itaú): second and third discounts and the fine
 
 constexpr FieldOverride<TituloItau> kCamposR[] = {
-    {"código do segmento", 14, 14, Alpha, Lit("R")},
     {"zero", 18, 18, Num, Lit("0")},
     {"data do desconto 2", 19, 26, Date("ddmmyyyy"),
      [](const TituloItau& c) { return c.t->ValorDesconto2 > Money() ? c.t->DataDesconto2 : TDate(0); }},
@@ -235,7 +232,7 @@ constexpr FieldOverride<TituloItau> kCamposR[] = {
     {"zero", 231, 231, Num, Lit("0")},
     {"brancos", 232, 240, Alpha, Blanks},
 };
-constexpr auto kSegmentoR = Override(banco_comum::kSegmentoComum<TituloItau>, kCamposR);
+constexpr auto kSegmentoR = Override(cnab::febraban::Segmento(banco_comum::kControle240<TituloItau>, 'R'), kCamposR);
 static_assert(Covers(kSegmentoR, 240));
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 

@@ -25,6 +25,7 @@ namespace bol {
 namespace {
 
 using namespace bol::reg;
+namespace febraban = cnab::febraban;
 
 // LayoutVersaoLote 944 asks for the short bank name and batch version 044.
 constexpr int kVersaoNomeCurto = 944;
@@ -216,20 +217,15 @@ struct Titulo240 {
   std::string numeroDocumento;  // as segment P writes it
 };
 
-std::int64_t Banco(const Titulo240&) { return 136; }
 std::int64_t Sequencia(const Titulo240& c) { return c.sequencia; }
 std::string_view Movimento(const Titulo240& c) { return c.movimento; }
+// The control fields of every segment, the bank's code at 1-3; each
+// segment's own fields replace the rest (Override).
+constexpr cnab::febraban::Controle<Titulo240> kControle{Lit("136"), &Sequencia, &Movimento};
 using banco_comum::Positivo;
 
 // Segment P (Unicred CNAB 240).
-constexpr Field<Titulo240> kSegmentoP[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("P")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoP[] = {
     {"agência mantenedora da conta", 18, 22, Num, [](const Titulo240& c) { return std::string_view(c.ced->Agencia()); },
      Fail},
     {"dígito verificador da agência", 23, 23, Alpha, [](const Titulo240& c) { return Primeiro(c.ced->AgenciaDigito, " "); }},
@@ -269,18 +265,12 @@ constexpr Field<Titulo240> kSegmentoP[] = {
     {"uso exclusivo FEBRABAN/CNAB", 230, 239, Num, Zeros},
     {"uso exclusivo FEBRABAN/CNAB", 240, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoP = Override(febraban::Segmento(kControle, 'P'), kCamposSegmentoP);
 static_assert(Covers(kSegmentoP, 240));
 constexpr Record kRegSegmentoP{"segmento P", 240, kSegmentoP, Upper};
 
 // Segment Q (Unicred CNAB 240).
-constexpr Field<Titulo240> kSegmentoQ[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("Q")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoQ[] = {
     {"tipo de inscrição do pagador", 18, 18, Alpha,
      [](const Titulo240& c) { return std::string_view(c.t->Sacado->Pessoa == TBolPessoa::pJuridica ? "2" : "1"); }},
     {"número de inscrição do pagador", 19, 33, Num,
@@ -308,18 +298,12 @@ constexpr Field<Titulo240> kSegmentoQ[] = {
     {"uso exclusivo FEBRABAN/CNAB", 210, 232, Alpha, Blanks},
     {"uso exclusivo FEBRABAN/CNAB", 233, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoQ = Override(febraban::Segmento(kControle, 'Q'), kCamposSegmentoQ);
 static_assert(Covers(kSegmentoQ, 240));
 constexpr Record kRegSegmentoQ{"segmento Q", 240, kSegmentoQ, Upper};
 
 // Segment R (Unicred CNAB 240): the fine only.
-constexpr Field<Titulo240> kSegmentoR[] = {
-    {"código do banco na compensação", 1, 3, Num, &Banco},
-    {"lote de serviço", 4, 7, Num, Lit("0001")},
-    {"tipo de registro", 8, 8, Num, Lit("3")},
-    {"número sequencial do registro no lote", 9, 13, Num, &Sequencia},
-    {"código do segmento", 14, 14, Alpha, Lit("R")},
-    {"uso exclusivo FEBRABAN/CNAB", 15, 15, Alpha, Blanks},
-    {"código de movimento remessa", 16, 17, Num, &Movimento, Fail},
+constexpr Field<Titulo240> kCamposSegmentoR[] = {
     {"descontos 2 e 3", 18, 65, Alpha, Blanks},
     {"código da multa", 66, 66, Alpha, [](const Titulo240& c) { return std::string_view(c.codigoMulta); }},
     {"data da multa", 67, 74, Alpha, Blanks},
@@ -331,6 +315,7 @@ constexpr Field<Titulo240> kSegmentoR[] = {
     {"dados do débito", 200, 231, Alpha, Blanks},
     {"uso exclusivo FEBRABAN/CNAB", 232, 240, Alpha, Blanks},
 };
+constexpr auto kSegmentoR = Override(febraban::Segmento(kControle, 'R'), kCamposSegmentoR);
 static_assert(Covers(kSegmentoR, 240));
 constexpr Record kRegSegmentoR{"segmento R", 240, kSegmentoR, Upper};
 
@@ -401,12 +386,7 @@ std::string TBolBancoUnicredES::GerarRegistroHeader240(int NumeroRemessa) {
     c.versaoLote = 44;
   }
   QtdRegsLote = 0;  // a new batch
-  LineWriter& w = cnab::Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, w.Write<kRegHeaderArquivo>(c));
-  cnab::JuntarRegistro(texto, w.Write<kRegHeaderLote>(c));
-  return texto;
+  return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
 std::string TBolBancoUnicredES::GerarRegistroTransacao240(TBolTitulo& ATitulo) {

@@ -239,6 +239,19 @@ class TBolBancoClass {
   // that failed half-way cannot spoil the next file. A layout that keeps
   // counters of its own clears them here too (and calls the base).
   virtual void IniciarRemessa();
+  // The three batch counters cleared when it goes, as IniciarRemessa clears
+  // them: the batch trailers hold one, so the counters belong to their
+  // remittance only however the trailers end.
+  class ZerarContadoresDoLote {
+   public:
+    explicit ZerarContadoresDoLote(TBolBancoClass& layout) : layout_(layout) {}
+    ~ZerarContadoresDoLote() { layout_.TBolBancoClass::IniciarRemessa(); }
+    ZerarContadoresDoLote(const ZerarContadoresDoLote&) = delete;
+    ZerarContadoresDoLote& operator=(const ZerarContadoresDoLote&) = delete;
+
+   private:
+    TBolBancoClass& layout_;
+  };
 
   // ---- Hooks --------------------------------------------------------------
   // "Pagar preferencialmente nas agencias do <Nome>".

@@ -42,6 +42,7 @@
 #include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolFebraban240.h"
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 
@@ -227,11 +228,7 @@ struct Header240 {
 
 // File header with the beneficiary code block as agency account: Conta
 // zero-filled to 12, the account digit, the agency/account digit.
-inline constexpr reg::Field<Header240> kHeaderArquivo240[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Header240::numeroBanco>},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0000")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("0")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+inline constexpr reg::Field<Header240> kCamposHeaderArquivo240[] = {
     {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
     {"número de inscrição da empresa", 19, 32, reg::Num, Membro<&Header240::cnpjcpf>},
     {"código do convênio no banco", 33, 52, reg::Alpha, Membro<&Header240::convenio>},
@@ -251,6 +248,8 @@ inline constexpr reg::Field<Header240> kHeaderArquivo240[] = {
     {"densidade de gravação do arquivo", 167, 171, reg::Num, Membro<&Header240::densidade>},
     {"reservado", 172, 240, reg::Alpha, Membro<&Header240::reservado>},
 };
+inline constexpr auto kHeaderArquivo240 =
+    reg::Override(febraban::HeaderArquivo<Header240>(Membro<&Header240::numeroBanco>), kCamposHeaderArquivo240);
 static_assert(reg::Covers(kHeaderArquivo240, 240));
 inline constexpr reg::Record kRegHeaderArquivo240{"header de arquivo CNAB 240", 240, kHeaderArquivo240, reg::Upper};
 
@@ -262,15 +261,7 @@ inline constexpr auto kHeaderArquivo240Codigo = reg::Override(kHeaderArquivo240,
 static_assert(reg::Covers(kHeaderArquivo240Codigo, 240));
 inline constexpr reg::Record kRegHeaderArquivo240Codigo{"header de arquivo CNAB 240", 240, kHeaderArquivo240Codigo, reg::Upper};
 
-inline constexpr reg::Field<Header240> kHeaderLote240[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Header240::numeroBanco>},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("1")},
-    {"tipo de operação", 9, 9, reg::Alpha, reg::Lit("R")},
-    {"tipo de serviço", 10, 11, reg::Num, reg::Lit("01")},
-    {"uso exclusivo FEBRABAN/CNAB", 12, 13, reg::Alpha, reg::Blanks},
-    {"número da versão do layout do lote", 14, 16, reg::Num, Membro<&Header240::versaoLote>},
-    {"uso exclusivo FEBRABAN/CNAB", 17, 17, reg::Alpha, reg::Blanks},
+inline constexpr reg::Field<Header240> kCamposHeaderLote240[] = {
     {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
     {"número de inscrição da empresa", 19, 33, reg::Num, Membro<&Header240::cnpjcpf>},
     {"código do convênio no banco", 34, 53, reg::Alpha, Membro<&Header240::convenio>},
@@ -288,6 +279,9 @@ inline constexpr reg::Field<Header240> kHeaderLote240[] = {
     {"data do crédito", 200, 207, reg::Num, reg::Lit("00000000")},
     {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
 };
+inline constexpr auto kHeaderLote240 = reg::Override(
+    febraban::HeaderLote<Header240>(Membro<&Header240::numeroBanco>, Membro<&Header240::versaoLote>),
+    kCamposHeaderLote240);
 static_assert(reg::Covers(kHeaderLote240, 240));
 inline constexpr reg::Record kRegHeaderLote240{"header de lote CNAB 240", 240, kHeaderLote240, reg::Upper};
 
@@ -309,11 +303,7 @@ struct Trailer240 {
   Money vlrRegsCobranca;
 };
 
-inline constexpr reg::Field<Trailer240> kTrailerLote240[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Trailer240::numeroBanco>},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("0001")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("5")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
+inline constexpr reg::Field<Trailer240> kCamposTrailerLote240[] = {
     // The batch's records with its header and trailer.
     {"quantidade de registros do lote", 18, 23, reg::Num, [](const Trailer240& c) { return c.qtdRegsLote + 2; }},
     {"quantidade de títulos em cobrança", 24, 29, reg::Num, Membro<&Trailer240::qtdRegsCobranca>},
@@ -327,21 +317,15 @@ inline constexpr reg::Field<Trailer240> kTrailerLote240[] = {
     {"número do aviso de lançamento", 116, 123, reg::Alpha, reg::Blanks},
     {"uso exclusivo FEBRABAN/CNAB", 124, 240, reg::Alpha, reg::Blanks},
 };
+inline constexpr auto kTrailerLote240 =
+    reg::Override(febraban::TrailerLote<Trailer240>(Membro<&Trailer240::numeroBanco>), kCamposTrailerLote240);
 static_assert(reg::Covers(kTrailerLote240, 240));
 inline constexpr reg::Record kRegTrailerLote240{"trailer de lote CNAB 240", 240, kTrailerLote240, reg::Upper};
 
-inline constexpr reg::Field<Trailer240> kTrailerArquivo240[] = {
-    {"código do banco na compensação", 1, 3, reg::Num, Membro<&Trailer240::numeroBanco>},
-    {"lote de serviço", 4, 7, reg::Num, reg::Lit("9999")},
-    {"tipo de registro", 8, 8, reg::Num, reg::Lit("9")},
-    {"uso exclusivo FEBRABAN/CNAB", 9, 17, reg::Alpha, reg::Blanks},
-    {"quantidade de lotes do arquivo", 18, 23, reg::Num, reg::Lit("000001")},
-    // Every record of the file: the batch's, its header and trailer, and the
-    // file's header and trailer.
-    {"quantidade de registros do arquivo", 24, 29, reg::Num, [](const Trailer240& c) { return c.qtdRegsLote + 4; }},
-    {"quantidade de contas para conciliação", 30, 35, reg::Num, reg::Lit("000000")},
-    {"uso exclusivo FEBRABAN/CNAB", 36, 240, reg::Alpha, reg::Blanks},
-};
+// Every record of the file: the batch's, its header and trailer, and the
+// file's header and trailer.
+inline constexpr auto kTrailerArquivo240 = febraban::TrailerArquivo<Trailer240>(
+    Membro<&Trailer240::numeroBanco>, [](const Trailer240& c) { return c.qtdRegsLote + 4; });
 static_assert(reg::Covers(kTrailerArquivo240, 240));
 inline constexpr reg::Record kRegTrailerArquivo240{"trailer de arquivo CNAB 240", 240, kTrailerArquivo240, reg::Upper};
 
@@ -355,6 +339,20 @@ Header400 ContextoHeader400(TBolBancoClass& layout, int NumeroRemessa);
 // character with a blank DigitoVerificadorAgenciaConta gives its last
 // character to DigitoVerificadorAgenciaConta. Reads the clock once.
 Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa);
+
+// The text of a CNAB 240 item of two records written from one context, one
+// after the other (the headers: file, then batch; the trailers: batch, then
+// file), joined as JuntarRegistro joins them. A value that does not fit
+// raises EBolError before the text is returned.
+template <const auto& Primeiro, const auto& Segundo, class Ctx>
+std::string DoisRegistros240(const Ctx& c) {
+  reg::LineWriter& w = Escritor();
+  std::string texto;
+  texto.reserve(2 * 240 + 2);
+  JuntarRegistro(texto, w.Write<Primeiro>(c));
+  JuntarRegistro(texto, w.Write<Segundo>(c));
+  return texto;
+}
 
 // ---------------------------------------------------------------------------
 // What the return readers share, for the generic ones and a layout's own.

@@ -51,39 +51,19 @@ Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa) {
 
 std::string TBolBancoClass::GerarRegistroHeader240(int NumeroRemessa) {
   const cnab::Header240 c = cnab::ContextoHeader240(*this, NumeroRemessa);
-  reg::LineWriter& w = cnab::Escritor();
   // Without a beneficiary code of the layout the code block is the account.
-  const bool codigo = !c.codigoCedente.empty();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, codigo ? w.Write<cnab::kRegHeaderArquivo240Codigo>(c)
-                                     : w.Write<cnab::kRegHeaderArquivo240>(c));
-  cnab::JuntarRegistro(texto, codigo ? w.Write<cnab::kRegHeaderLote240Codigo>(c)
-                                     : w.Write<cnab::kRegHeaderLote240>(c));
-  return texto;
+  if (!c.codigoCedente.empty())
+    return cnab::DoisRegistros240<cnab::kRegHeaderArquivo240Codigo, cnab::kRegHeaderLote240Codigo>(c);
+  return cnab::DoisRegistros240<cnab::kRegHeaderArquivo240, cnab::kRegHeaderLote240>(c);
 }
 
 std::string TBolBancoClass::GerarRegistroTrailler240(TBolLinhas& ARemessa) {
-  // The counters belong to this remittance only: cleared however the
-  // trailers end.
-  struct Zerar {
-    TBolBancoClass& layout;
-    ~Zerar() {
-      layout.QtdRegsLote = 0;
-      layout.QtdRegsCobranca = 0;
-      layout.VlrRegsCobranca = Money();
-    }
-  } zerar{*this};
+  const ZerarContadoresDoLote zerar(*this);
 
   // A layout that does not count its segments writes three per title.
   if (QtdRegsLote == 0) QtdRegsLote = 3 * (static_cast<int>(ARemessa.size()) - 1);
   const cnab::Trailer240 c{fNumero, QtdRegsLote, QtdRegsCobranca, VlrRegsCobranca};
-  reg::LineWriter& w = cnab::Escritor();
-  std::string texto;
-  texto.reserve(2 * 240 + 2);
-  cnab::JuntarRegistro(texto, w.Write<cnab::kRegTrailerLote240>(c));
-  cnab::JuntarRegistro(texto, w.Write<cnab::kRegTrailerArquivo240>(c));
-  return texto;
+  return cnab::DoisRegistros240<cnab::kRegTrailerLote240, cnab::kRegTrailerArquivo240>(c);
 }
 
 // ---------------------------------------------------------------------------
