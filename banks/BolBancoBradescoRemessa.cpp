@@ -392,7 +392,8 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
   EscreverTransacao400(ATitulo, aRemessa, linhas);
 }
 
-void TBolBancoBradesco::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa, cnab::DestinoRegistros& destino) {
+void TBolBancoBradesco::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa,
+                                             cnab::DestinoRegistros& destino) {
   const TBolCedente& cedente = Cedente();
   const TBolSacado& sacado = *ATitulo.Sacado;
   const TBolSacadoAvalista& avalista = sacado.SacadoAvalista;

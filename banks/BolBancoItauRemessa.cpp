@@ -544,7 +544,8 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   EscreverTransacao400(ATitulo, aRemessa, linhas);
 }
 
-void TBolBancoItau::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa, cnab::DestinoRegistros& destino) {
+void TBolBancoItau::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa,
+                                         cnab::DestinoRegistros& destino) {
   TituloItau c;
   c.t = &ATitulo;
   c.ced = &Cedente();

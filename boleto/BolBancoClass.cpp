@@ -578,7 +578,8 @@ void TBolBancoClass::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& 
   (void)aRemessa;
 }
 
-void TBolBancoClass::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa, cnab::DestinoRegistros&) {
+void TBolBancoClass::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa,
+                                          cnab::DestinoRegistros&) {
   GerarRegistroTransacao400(ATitulo, aRemessa);
 }
 

@@ -102,8 +102,8 @@ bool TravarDuplicata(const QSqlDatabase& db, int id) {
   return true;
 }
 
-TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TOcorrenciaImportada& o, const TNumeroControle& nc,
-                                bool cobreBemX) {
+TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TOcorrenciaImportada& o,
+                                const TNumeroControle& nc, bool cobreBemX) {
   const QString duplicata = NomeDuplicata(nc);
   const QString& codigo = o.CodigoOcorrencia;
   const QString& banco = o.Banco;
@@ -254,8 +254,8 @@ bol::Money Dinheiro(const TField& f) {
 }
 
 // The reason the current occurrence row is set aside, or empty.
-QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& conexao, const QDate& dataArquivo,
-                             const QDate& hoje) {
+QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& conexao,
+                             const QDate& dataArquivo, const QDate& hoje) {
   QString motivo;
   if (o.Pagamento) {
     if (o.DataOcorrencia.isValid()) motivo = MotivoPagamentoPosterior(o.DataOcorrencia, dataArquivo, hoje);
@@ -263,9 +263,10 @@ QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& 
       if (const auto registro = RegistroDuplicata(conexao, o.ID, o.Remessa))
         motivo = MotivoDescontoAlemDoRegistro(o.ValorDesconto, o.ValorAbatimento, *registro);
   }
-  if (motivo.isEmpty())
-    motivo = MotivoTarifaAcimaDoTitulo(o.ValorTarifa,
-                                       o.Valor > bol::Money() ? o.Valor : o.ValorDuplicata.value_or(bol::Money()));
+  if (motivo.isEmpty()) {
+    const bol::Money valor = o.Valor > bol::Money() ? o.Valor : o.ValorDuplicata.value_or(bol::Money());
+    motivo = MotivoTarifaAcimaDoTitulo(o.ValorTarifa, valor);
+  }
   return motivo;
 }
 
@@ -283,7 +284,8 @@ void ExcluirDetalhes(TVTClientDataSet& ds, int codigo) {
 // (receivable, code and date) loses the occurrence's tariff and other
 // values, and goes when nothing else is left in it. What it took is added
 // to `afastadas`.
-void ExcluirTarifa(TVTClientDataSet& tarifas, const TOcorrenciaImportada& o, TOcorrenciasAfastadas& afastadas) {
+void ExcluirTarifa(TVTClientDataSet& tarifas, const TOcorrenciaImportada& o,
+                   TOcorrenciasAfastadas& afastadas) {
   const int id = o.ID;
   const QString& codigo = o.CodigoOcorrencia;
   const bol::Money tarifa = o.ValorTarifa;
