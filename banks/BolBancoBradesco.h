@@ -70,6 +70,7 @@ class TBolBancoBradesco final : public TBolBancoClass {
   // when the guarantor has a name. Either every line of the title is appended
   // or, on an error, none.
   void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) override;
+  void EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa, cnab::DestinoRegistros& destino) override;
   // Segments P and Q, and R when the title has a second or third discount or
   // a fine, joined by CR LF; numbered on from QtdRegsLote, which counts them
   // (only when every segment was built).

@@ -385,6 +385,12 @@ std::string TBolBancoBradesco::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo,
 }
 
 void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) {
+  cnab::DestinoRegistros linhas;
+  EscreverTransacao400(ATitulo, aRemessa, linhas);
+}
+
+void TBolBancoBradesco::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa,
+                                             cnab::DestinoRegistros& destino) {
   const TBolCedente& cedente = Cedente();
   const TBolSacado& sacado = *ATitulo.Sacado;
   const TBolSacadoAvalista& avalista = sacado.SacadoAvalista;
@@ -434,13 +440,13 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     // makes the key.
     std::string linha(detalhe);
     linha += w.Write<kRegChaveNFe>(std::string_view(notas[0].ChaveNFe));
-    cnab::AcrescentarRegistro(aRemessa, linha);
+    destino.Acrescentar(aRemessa, linha);
   } else {
-    cnab::AcrescentarRegistro(aRemessa, detalhe);
+    destino.Acrescentar(aRemessa, detalhe);
   }
 
   const std::string mensagem = MontaInstrucoesCNAB400(ATitulo, jaEscritas + 1);
-  if (!mensagem.empty()) cnab::AcrescentarRegistro(aRemessa, mensagem);
+  if (!mensagem.empty()) destino.Acrescentar(aRemessa, mensagem);
 
   if (Preenchido(avalista.NomeAvalista)) {
     Avalista400 a;
@@ -452,7 +458,7 @@ void TBolBancoBradesco::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinha
     a.nossoNumero.NossoNumero = std::string(d.nossoNumero);
     a.nossoNumero.Digito = std::string(1, d.digitoNossoNumero);
     a.sequencia = static_cast<int>(aRemessa.size()) + 1;
-    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegAvalista7>(a));
+    destino.Acrescentar(aRemessa, w.Write<kRegAvalista7>(a));
   }
   linhas.Concluir();
 }

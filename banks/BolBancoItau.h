@@ -110,6 +110,7 @@ class TBolBancoItau final : public TBolBancoClass {
   // discounts), or for the carteiras of kCarteirasRegistro61 record "61"
   // with "62" (messages); then record "3" when the beneficiary has a PIX key.
   void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) override;
+  void EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa, cnab::DestinoRegistros& destino) override;
   // Record "62" of a title: the first five message lines; empty when the
   // title has none. nRegistro: lines already in the remittance.
   std::string MontaInstrucoesCNAB400(const TBolTitulo& ATitulo, int nRegistro) override;

@@ -537,6 +537,12 @@ std::string TBolBancoItau::MontaInstrucoesCNAB400(const TBolTitulo& ATitulo, int
 }
 
 void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa) {
+  cnab::DestinoRegistros linhas;
+  EscreverTransacao400(ATitulo, aRemessa, linhas);
+}
+
+void TBolBancoItau::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa,
+                                         cnab::DestinoRegistros& destino) {
   TituloItau c;
   c.t = &ATitulo;
   c.ced = &Cedente();
@@ -573,15 +579,15 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
   const bool registro61 = banco_comum::UmDosCodigos(kCarteirasRegistro61, carteira);
   if (registro61) {
     c.sequencia = proximo();
-    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe61>(c));
+    destino.Acrescentar(aRemessa, w.Write<kRegDetalhe61>(c));
     std::string mensagem = MontaInstrucoesCNAB400(ATitulo, static_cast<int>(proximo() - 1));
-    if (!mensagem.empty()) cnab::AcrescentarRegistro(aRemessa, mensagem);
+    if (!mensagem.empty()) destino.Acrescentar(aRemessa, mensagem);
   } else {
     c.sequencia = proximo();
-    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegDetalhe1>(c));
+    destino.Acrescentar(aRemessa, w.Write<kRegDetalhe1>(c));
     if (ATitulo.PercentualMulta > 0) {
       c.sequencia = proximo();
-      cnab::AcrescentarRegistro(aRemessa, w.Write<kRegMulta2>(c));
+      destino.Acrescentar(aRemessa, w.Write<kRegMulta2>(c));
     }
     // Record "5" also carries the second and third discounts: a title with
     // them gets it even without an e-mail or a guarantor document.
@@ -589,12 +595,12 @@ void TBolBancoItau::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& a
     if (!sacado.Email.empty() || !sacado.SacadoAvalista.CNPJCPF.empty() || ATitulo.ValorDesconto2 > Money() ||
         ATitulo.ValorDesconto3 > Money()) {
       c.sequencia = proximo();
-      cnab::AcrescentarRegistro(aRemessa, w.Write<kRegComplemento5>(c));
+      destino.Acrescentar(aRemessa, w.Write<kRegComplemento5>(c));
     }
   }
   if (!c.ced->PIX.Chave.empty()) {
     c.sequencia = proximo();
-    cnab::AcrescentarRegistro(aRemessa, w.Write<kRegPix3>(c));
+    destino.Acrescentar(aRemessa, w.Write<kRegPix3>(c));
   }
   registros.Concluir();
 }

@@ -578,6 +578,11 @@ void TBolBancoClass::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& 
   (void)aRemessa;
 }
 
+void TBolBancoClass::EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa,
+                                          cnab::DestinoRegistros&) {
+  GerarRegistroTransacao400(ATitulo, aRemessa);
+}
+
 std::string TBolBancoClass::GerarRegistroTransacao240(TBolTitulo& ATitulo) {
   (void)ATitulo;
   return {};

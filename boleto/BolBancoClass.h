@@ -84,6 +84,7 @@ struct TBolRegraRetorno {
 using TBolGramaticaRetorno = std::span<const TBolRegraRetorno>;
 
 namespace cnab {
+class DestinoRegistros;  // BolCnab.h
 using reg::Conteudo;
 // A CNAB 400 amount of 13 digits, 2 decimals, at `first`; blanks are "none".
 constexpr reg::Campo Valor400(int first, std::string_view nome) {
@@ -441,6 +442,12 @@ class TBolBancoClass {
   // Every layout writes its own details: the base appends nothing to the
   // list and returns an empty text.
   virtual void GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa);
+  // A title's CNAB 400 records for the remittance `aRemessa`, as a file is
+  // made of them (GerarRemessa, GerarRemessaStream): every layout is given
+  // the file's destination, which takes the records it is handed
+  // (cnab::DestinoRegistros). The base hands it none: it asks
+  // GerarRegistroTransacao400, whose lines the file takes after the call.
+  virtual void EscreverTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRemessa, cnab::DestinoRegistros& destino);
   virtual std::string GerarRegistroTransacao240(TBolTitulo& ATitulo);
   // A CNAB 400 detail of type "4": the base ignores it.
   virtual void LerRetorno400Transacao4(TBolTitulo& ATitulo, std::string_view ALinha);

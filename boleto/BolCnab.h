@@ -74,15 +74,25 @@ reg::LineWriter& Escritor();
 // GerarRegistroTrailler240).
 void JuntarRegistro(std::string& texto, std::string_view registro);
 
-// Appends a record of a CNAB 400 title to the remittance `linhas`. While
-// GerarRemessa or GerarRemessaStream makes a file from that very list, the
-// record goes into the file at once, after the lines appended before it, and
-// an empty entry keeps its place in the count (the sequence numbers and the
-// trailer read only how many lines there are): no line of its own is
-// allocated and copied, and a record the thread's line writer has just
-// written (which it writes where the file goes on) is taken in where it
-// stands. Any other list receives the record as a line.
-void AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro);
+// Where the records of a CNAB 400 title go, handed to the layout with the
+// remittance list (TBolBancoClass::EscreverTransacao400); a layout that
+// writes its records one by one gives each to Acrescentar. This one appends
+// each record to the list as a line. The one of GerarRemessa and
+// GerarRemessaStream puts a record for the list it makes the file from into
+// the file at once, after the lines appended before it, and an empty entry
+// keeps its place in the count (the sequence numbers and the trailer read
+// only how many lines there are): no line of its own is allocated and
+// copied, and a record the thread's line writer has just written (which it
+// writes where the file goes on) is taken in where it stands. Any other
+// list receives the record as a line there too.
+class DestinoRegistros {
+ public:
+  DestinoRegistros() = default;
+  DestinoRegistros(const DestinoRegistros&) = delete;
+  DestinoRegistros& operator=(const DestinoRegistros&) = delete;
+  virtual ~DestinoRegistros() = default;
+  virtual void Acrescentar(TBolLinhas& linhas, std::string_view registro) { linhas.emplace_back(registro); }
+};
 
 // A CNAB 400 title's records appended straight to the remittance as they
 // are written: destroyed before Concluir (a record of the title refused),

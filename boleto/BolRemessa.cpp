@@ -809,6 +809,65 @@ std::string NumeroBanco3(int numero) {
 
 namespace {
 
+// The destination of the records of the file being made: its list of lines,
+// the file, and how many of the lines are in it.
+class DestinoArquivo final : public cnab::DestinoRegistros {
+ public:
+  DestinoArquivo(TBolLinhas& linhas, ArquivoRemessa& arquivo) : linhas_(linhas), arquivo_(arquivo) {}
+
+  // Every line not yet in the file converted into it, in order, and its
+  // text released (an empty entry keeps its place in the count).
+  void Converter() {
+    for (; convertidas_ < linhas_.size(); ++convertidas_) {
+      arquivo_.Item(linhas_[convertidas_]);
+      std::string().swap(linhas_[convertidas_]);
+    }
+  }
+
+  void Acrescentar(TBolLinhas& linhas, std::string_view registro) override {
+    if (&linhas != &linhas_) {
+      linhas.emplace_back(registro);
+      return;
+    }
+    const bool ascii = cnab::Escritor().PlainAscii(registro);
+    if (arquivo_.NaCauda(registro)) {
+      // Written by the line writer where the file goes on: taken in where it
+      // stands, unless lines appended before it go first or it is to be
+      // converted, which would write over it; it is then copied out first.
+      if (ascii && convertidas_ == linhas.size()) {
+        arquivo_.ItemNoLugar(registro.size());
+      } else {
+        const std::string copia(registro);
+        Converter();
+        ascii ? arquivo_.ItemAscii(copia) : arquivo_.Item(copia);
+      }
+    } else {
+      Converter();
+      ascii ? arquivo_.ItemAscii(registro) : arquivo_.Item(registro);
+    }
+    linhas.emplace_back();
+    ++convertidas_;
+  }
+
+ private:
+  TBolLinhas& linhas_;
+  ArquivoRemessa& arquivo_;
+  std::size_t convertidas_ = 0;
+};
+
+// The file as the target of the thread's line writer, for as long as it
+// lives.
+class AlvoDoEscritor {
+ public:
+  explicit AlvoDoEscritor(ArquivoRemessa& arquivo) : anterior_(cnab::Escritor().SetTarget(&arquivo)) {}
+  ~AlvoDoEscritor() { cnab::Escritor().SetTarget(anterior_); }
+  AlvoDoEscritor(const AlvoDoEscritor&) = delete;
+  AlvoDoEscritor& operator=(const AlvoDoEscritor&) = delete;
+
+ private:
+  reg::LineWriter::Target* anterior_;
+};
+
 // The records of the component's remittance, in the frame's order, after the
 // checks, converted into `arquivo` (which hands full blocks to its sink);
 // `caminho` receives the file's path before the first record is made.
@@ -818,44 +877,6 @@ namespace {
 // call returns and its text released, an empty entry keeping its place in
 // the count: one record's memory serves the next, instead of the records of
 // the whole file being held, freed, and faulted in again by the next one.
-// The list of lines of the file being made on this thread, the file, and how
-// many of the lines are in it (AcrescentarRegistro).
-struct Destino {
-  TBolLinhas* linhas;
-  ArquivoRemessa* arquivo;
-  std::size_t* convertidas;
-
-  // Every line not yet in the file converted into it, in order, and its
-  // text released (an empty entry keeps its place in the count).
-  void Converter() const {
-    for (; *convertidas < linhas->size(); ++*convertidas) {
-      arquivo->Item((*linhas)[*convertidas]);
-      std::string().swap((*linhas)[*convertidas]);
-    }
-  }
-};
-thread_local const Destino* tDestino = nullptr;
-
-// tDestino, and the file as the target of the thread's line writer, for as
-// long as it lives.
-class DestinoAtivo {
- public:
-  explicit DestinoAtivo(const Destino& d)
-      : anterior_(tDestino), alvoAnterior_(cnab::Escritor().SetTarget(d.arquivo)) {
-    tDestino = &d;
-  }
-  ~DestinoAtivo() {
-    tDestino = anterior_;
-    cnab::Escritor().SetTarget(alvoAnterior_);
-  }
-  DestinoAtivo(const DestinoAtivo&) = delete;
-  DestinoAtivo& operator=(const DestinoAtivo&) = delete;
-
- private:
-  const Destino* anterior_;
-  reg::LineWriter::Target* alvoAnterior_;
-};
-
 void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, ArquivoRemessa& arquivo) {
   caminho.clear();
   if (boleto.ListadeBoletos().Count() == 0) throw EBolError("Lista de Boletos está vazia");
@@ -870,9 +891,8 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
   const auto n = static_cast<std::size_t>(titulos.Count());
   TBolLinhas linhas;
   linhas.reserve(n + 2);
-  std::size_t convertidas = 0;
-  const Destino destino{&linhas, &arquivo, &convertidas};
-  const DestinoAtivo ativo(destino);
+  DestinoArquivo destino(linhas, arquivo);
+  const AlvoDoEscritor alvo(arquivo);
   auto converter = [&] { destino.Converter(); };
   // Room for the whole file and its list of lines, from the size of the
   // header and first title (a title of several records would otherwise
@@ -897,7 +917,7 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
     if (cnab240)
       linhas.push_back(banco.GerarRegistroTransacao240(titulo));
     else
-      banco.GerarRegistroTransacao400(titulo, linhas);
+      banco.BancoClass().EscreverTransacao400(titulo, linhas, destino);
     converter();
     if (i == 0) reservar();
   }
@@ -911,33 +931,6 @@ void MontarArquivo(TBolBoleto& boleto, int NumeroRemessa, std::string& caminho, 
 }
 
 }  // namespace
-
-void cnab::AcrescentarRegistro(TBolLinhas& linhas, std::string_view registro) {
-  const Destino* d = tDestino;
-  if (!d || d->linhas != &linhas) {
-    linhas.emplace_back(registro);
-    return;
-  }
-  ArquivoRemessa& arquivo = *d->arquivo;
-  const bool ascii = cnab::Escritor().PlainAscii(registro);
-  if (arquivo.NaCauda(registro)) {
-    // Written by the line writer where the file goes on: taken in where it
-    // stands, unless lines appended before it go first or it is to be
-    // converted, which would write over it; it is then copied out first.
-    if (ascii && *d->convertidas == linhas.size()) {
-      arquivo.ItemNoLugar(registro.size());
-    } else {
-      const std::string copia(registro);
-      d->Converter();
-      ascii ? arquivo.ItemAscii(copia) : arquivo.Item(copia);
-    }
-  } else {
-    d->Converter();
-    ascii ? arquivo.ItemAscii(registro) : arquivo.Item(registro);
-  }
-  linhas.emplace_back();
-  ++*d->convertidas;
-}
 
 std::string TBolBoleto::GerarRemessaStream(int NumeroRemessa, std::ostream& Stream) {
   std::string caminho;

@@ -99,14 +99,29 @@ class TBaixas {
 };
 
 // The control number of a title, as DecodificarNumeroControle reads it back.
-// Remessa: the remittance key of a decoded title, -1 for the old four-item
-// form, -2 when the text is not a control number of this system.
+// Remessa: the remittance key of a decoded title, or one of the states
+// below, which are never a key.
 struct TNumeroControle {
+  // The old four-item form: it names no remittance to match.
+  static constexpr int kRemessaFormaAntiga = -1;
+  // Not a control number of this system (the file's text is kept in Texto).
+  static constexpr int kRemessaSemControle = -2;
+  // Not a control number, and the return import found the receivable by
+  // its nosso número instead: there is no remittance row to check or mark.
+  static constexpr int kRemessaPorNossoNumero = -3;
+
+  // A remittance key (a decoded control number of this system that names
+  // one), as opposed to the states above or a key of 0.
+  bool TemRemessa() const { return Remessa > 0; }
+  bool FormaAntiga() const { return Remessa == kRemessaFormaAntiga; }
+  bool SemControle() const { return Remessa == kRemessaSemControle; }
+  bool PorNossoNumero() const { return Remessa == kRemessaPorNossoNumero; }
+
   QString Num;
   QString Ord;
   int Filial = 0;
   int ID = 0;
-  int Remessa = -2;
+  int Remessa = kRemessaSemControle;
   QString NossoNumero;
   QString Texto;
 };

@@ -282,7 +282,7 @@ TNumeroControle LerNumeroControle(const QString& texto, int* chaveRM) {
   }
   const QStringList itens = ItensVirgula(nc.Texto);
   if (itens.size() == 4) {
-    nc.Remessa = -1;
+    nc.Remessa = TNumeroControle::kRemessaFormaAntiga;
     return nc;
   }
   if (itens.size() != 5) return nc;

@@ -1,9 +1,9 @@
 #include "returns/BaixaRetorno.h"
 
 #include "accounts/PerfisBanco.h"
-#include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "returns/DadosRetorno.h"
 
 using bol::Money;
 
@@ -31,16 +31,6 @@ QDate DataDeDias(qint64 dias) {
   return dias == 0 ? QDate() : QDate(1899, 12, 30).addDays(dias);
 }
 
-Money Campo(const TVTClientDataSet& ds, const char* nome) {
-  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
-  return f.IsNull() ? Money() : f.AsMoney();
-}
-
-QDate CampoData(const TVTClientDataSet& ds, const char* nome) {
-  const TField& f = ds.FieldByName(QString::fromLatin1(nome));
-  return f.IsNull() ? QDate() : f.AsDate();
-}
-
 std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql) {
   auto q = std::make_unique<TVTSQLQuery>();
   q->SetSQLConnection(db);
@@ -60,30 +50,27 @@ bool Sim(const QString& valor) {
 
 }  // namespace
 
-TOcorrenciaBaixa TOcorrenciaBaixa::LerDe(const TVTClientDataSet& ds) {
+TOcorrenciaBaixa TOcorrenciaBaixa::De(const TOcorrenciaImportada& o) {
   TOcorrenciaBaixa oc;
-  oc.Banco = ds.FieldByName(QStringLiteral("Banco")).AsString();
-  oc.Carteira = ds.FieldByName(QStringLiteral("Carteira")).AsString();
-  const TField& tipo = ds.FieldByName(QStringLiteral("TipoCobranca"));
-  oc.TipoCobranca = tipo.IsNull() ? 0 : tipo.AsInteger();
-  const TField& filial = ds.FieldByName(QStringLiteral("Filial"));
-  oc.Filial = filial.IsNull() ? 0 : filial.AsInteger();
-  const TField& pagamento = ds.FieldByName(QStringLiteral("Pagamento"));
-  oc.Pagamento = !pagamento.IsNull() && pagamento.AsBoolean();
-  oc.DataOcorrencia = CampoData(ds, "DataOcorrencia");
-  oc.DataCredito = CampoData(ds, "DataCredito");
-  oc.DataCreditoGravar = CampoData(ds, "DataCreditoGravar");
-  oc.DataVencimento = CampoData(ds, "DataVencimento");
-  oc.DTQUITACAO = CampoData(ds, "DTQUITACAO");
-  oc.DTBAIXA = CampoData(ds, "DTBAIXA");
-  oc.STATUS = ds.FieldByName(QStringLiteral("STATUS")).AsString();
-  oc.ValorPago = Campo(ds, "ValorPago");
-  oc.ValorJurosPago = Campo(ds, "ValorJurosPago");
-  oc.ValorDesconto = Campo(ds, "ValorDesconto");
-  oc.ValorAbatimento = Campo(ds, "ValorAbatimento");
-  oc.ValorOutrasDespesas = Campo(ds, "ValorOutrasDespesas");
-  oc.ValorOutrosCreditos = Campo(ds, "ValorOutrosCreditos");
-  oc.ValorTarifa = Campo(ds, "ValorTarifa");
+  oc.Banco = o.Banco;
+  oc.Carteira = o.Carteira;
+  oc.TipoCobranca = o.TipoCobranca.value_or(0);
+  oc.Filial = o.Filial;
+  oc.Pagamento = o.Pagamento;
+  oc.DataOcorrencia = o.DataOcorrencia;
+  oc.DataCredito = o.DataCredito;
+  oc.DataCreditoGravar = o.DataCreditoGravar;
+  oc.DataVencimento = o.DataVencimento;
+  oc.DTQUITACAO = o.DTQUITACAO;
+  oc.DTBAIXA = o.DTBAIXA;
+  oc.STATUS = o.Status.value_or(QString());
+  oc.ValorPago = o.ValorPago;
+  oc.ValorJurosPago = o.ValorJurosPago.value_or(Money());
+  oc.ValorDesconto = o.ValorDesconto;
+  oc.ValorAbatimento = o.ValorAbatimento;
+  oc.ValorOutrasDespesas = o.ValorOutrasDespesas;
+  oc.ValorOutrosCreditos = o.ValorOutrosCreditos;
+  oc.ValorTarifa = o.ValorTarifa;
   return oc;
 }
 

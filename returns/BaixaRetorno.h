@@ -23,9 +23,9 @@
 #include "data/uClasses.h"
 #include "data/uFuncoes.h"
 
-class TVTClientDataSet;
+struct TOcorrenciaImportada;
 
-// What settlement reads of one occurrence (a row of cdsOcorrencias).
+// What settlement reads of one occurrence (TOcorrenciaImportada).
 struct TOcorrenciaBaixa {
   QString Banco;
   QString Carteira;
@@ -47,8 +47,9 @@ struct TOcorrenciaBaixa {
   bol::Money ValorOutrosCreditos;
   bol::Money ValorTarifa;
 
-  // The current row of the occurrence dataset; NULL amounts read as 0.
-  static TOcorrenciaBaixa LerDe(const TVTClientDataSet& cdsOcorrencias);
+  // The settlement's part of an imported occurrence; an amount or a
+  // collection type it lacks reads as 0, a status as empty.
+  static TOcorrenciaBaixa De(const TOcorrenciaImportada& ocorrencia);
 };
 
 // The settings of one run that do not come from the account row.

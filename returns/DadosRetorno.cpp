@@ -16,54 +16,145 @@ constexpr TFieldType kDataHora = TFieldType::ftTimeStamp;
 constexpr TFieldType kLogico = TFieldType::ftBoolean;
 constexpr TFieldType kValor = TFieldType::ftBCD;
 
-constexpr TCampo kOcorrencias[] = {
-    {"Agencia", kTexto, 12},
-    {"Banco", kTexto, 20},
-    {"Carteira", kTexto, 15},
-    {"CodigoCedente", kTexto, 50},
-    {"CodigoOcorrencia", kTexto, 20},
-    {"ContaCorrente", kTexto, 15},
-    {"DataCredito", kData},
-    {"DataOcorrencia", kData},
-    {"NossoNumero", kTexto, 30},
-    {"NumeroControle", kTexto, 50},
-    {"NumeroDocumento", kTexto, 40},
-    {"Pagamento", kLogico},
-    {"ValorCredito", kValor, 0, 4},
-    {"ValorDesconto", kValor, 0, 4},
-    {"ValorJurosPago", kValor, 0, 4},
-    {"ValorMultaPaga", kValor, 0, 4},
-    {"ValorPago", kValor, 0, 4},
-    {"ValorAbatimento", kValor, 0, 4},
-    {"ValorIOF", kValor, 0, 4},
-    {"Codigo", kInteiro},
-    {"Motivo", kTexto, 200},
-    {"Filial", kInteiro},
-    {"Num", kTexto, 6},
-    {"Ord", kTexto, 2},
-    {"Valor", kValor, 0, 4},
-    {"ValorTarifa", kValor, 0, 4},
-    {"ValorOutrasDespesas", kValor, 0, 4},
-    {"Sacado", kTexto, 40},
-    {"DTBAIXA", kData},
-    {"DTQUITACAO", kData},
-    {"STATUS", kTexto, 20},
-    {"DataVencimento", kData},
-    {"Procedimento", kInteiro},
-    {"ValorPagoGravar", kValor, 0, 4},
-    {"Representante", kInteiro},
-    {"NomeRepresentante", kTexto, 200},
-    {"ValorOutrosCreditos", kValor, 0, 4},
-    {"ValorDuplicata", kValor, 0, 4},
-    {"DataCreditoGravar", kData},
-    {"ValorDebito", kValor, 0, 4},
-    {"TipoCobranca", kInteiro},
-    {"Descontada", kLogico},
-    {"Reutilizar", kLogico},
-    {"ID_DP", kInteiro},
-    {"Remessa", kInteiro},
-    {"TOTALPAGO", kValor, 0, 4},
+// The fields of an occurrence row, in the dataset's order: each one's name,
+// the member it holds and, for a text, its size. The member's type gives
+// the field's type.
+template <class O, class F>
+void CamposOcorrencia(O& o, F&& f) {
+  f("Agencia", o.Agencia, 12);
+  f("Banco", o.Banco, 20);
+  f("Carteira", o.Carteira, 15);
+  f("CodigoCedente", o.CodigoCedente, 50);
+  f("CodigoOcorrencia", o.CodigoOcorrencia, 20);
+  f("ContaCorrente", o.ContaCorrente, 15);
+  f("DataCredito", o.DataCredito, 0);
+  f("DataOcorrencia", o.DataOcorrencia, 0);
+  f("NossoNumero", o.NossoNumero, 30);
+  f("NumeroControle", o.NumeroControle, 50);
+  f("NumeroDocumento", o.NumeroDocumento, 40);
+  f("Pagamento", o.Pagamento, 0);
+  f("ValorCredito", o.ValorCredito, 0);
+  f("ValorDesconto", o.ValorDesconto, 0);
+  f("ValorJurosPago", o.ValorJurosPago, 0);
+  f("ValorMultaPaga", o.ValorMultaPaga, 0);
+  f("ValorPago", o.ValorPago, 0);
+  f("ValorAbatimento", o.ValorAbatimento, 0);
+  f("ValorIOF", o.ValorIOF, 0);
+  f("Codigo", o.Codigo, 0);
+  f("Motivo", o.Motivo, 200);
+  f("Filial", o.Filial, 0);
+  f("Num", o.Num, 6);
+  f("Ord", o.Ord, 2);
+  f("Valor", o.Valor, 0);
+  f("ValorTarifa", o.ValorTarifa, 0);
+  f("ValorOutrasDespesas", o.ValorOutrasDespesas, 0);
+  f("Sacado", o.Sacado, 40);
+  f("DTBAIXA", o.DTBAIXA, 0);
+  f("DTQUITACAO", o.DTQUITACAO, 0);
+  f("STATUS", o.Status, 20);
+  f("DataVencimento", o.DataVencimento, 0);
+  f("Procedimento", o.Procedimento, 0);
+  f("ValorPagoGravar", o.ValorPagoGravar, 0);
+  f("Representante", o.Representante, 0);
+  f("NomeRepresentante", o.NomeRepresentante, 200);
+  f("ValorOutrosCreditos", o.ValorOutrosCreditos, 0);
+  f("ValorDuplicata", o.ValorDuplicata, 0);
+  f("DataCreditoGravar", o.DataCreditoGravar, 0);
+  f("ValorDebito", o.ValorDebito, 0);
+  f("TipoCobranca", o.TipoCobranca, 0);
+  f("Descontada", o.Descontada, 0);
+  f("Reutilizar", o.Reutilizar, 0);
+  f("ID_DP", o.ID, 0);
+  f("Remessa", o.Remessa, 0);
+  f("TOTALPAGO", o.TotalPago, 0);
+}
+
+template <class T>
+struct TTipoCampo;
+template <>
+struct TTipoCampo<QString> {
+  static constexpr TFieldType tipo = TFieldType::ftString;
+  static constexpr int escala = 0;
 };
+template <>
+struct TTipoCampo<int> {
+  static constexpr TFieldType tipo = TFieldType::ftInteger;
+  static constexpr int escala = 0;
+};
+template <>
+struct TTipoCampo<bool> {
+  static constexpr TFieldType tipo = TFieldType::ftBoolean;
+  static constexpr int escala = 0;
+};
+template <>
+struct TTipoCampo<QDate> {
+  static constexpr TFieldType tipo = TFieldType::ftDate;
+  static constexpr int escala = 0;
+};
+template <>
+struct TTipoCampo<bol::Money> {
+  static constexpr TFieldType tipo = TFieldType::ftBCD;
+  static constexpr int escala = 4;
+};
+template <class T>
+struct TTipoCampo<std::optional<T>> : TTipoCampo<T> {};
+
+void Gravar(TField& f, const QString& v) {
+  AtribuirTexto(f, v);
+}
+void Gravar(TField& f, int v) {
+  f.SetAsInteger(v);
+}
+void Gravar(TField& f, bool v) {
+  f.SetAsBoolean(v);
+}
+void Gravar(TField& f, const QDate& v) {
+  if (v.isValid()) f.SetAsDate(v);
+}
+void Gravar(TField& f, bol::Money v) {
+  f.SetAsMoney(v);
+}
+template <class T>
+void Gravar(TField& f, const std::optional<T>& v) {
+  if (v) Gravar(f, *v);
+}
+
+void Ler(const TField& f, QString& v) {
+  v = f.AsString();
+}
+void Ler(const TField& f, int& v) {
+  v = f.IsNull() ? 0 : f.AsInteger();
+}
+void Ler(const TField& f, bool& v) {
+  v = !f.IsNull() && f.AsBoolean();
+}
+void Ler(const TField& f, QDate& v) {
+  v = f.IsNull() ? QDate() : f.AsDate();
+}
+void Ler(const TField& f, bol::Money& v) {
+  v = f.IsNull() ? bol::Money() : f.AsMoney();
+}
+template <class T>
+void Ler(const TField& f, std::optional<T>& v) {
+  if (f.IsNull()) {
+    v.reset();
+  } else {
+    Ler(f, v.emplace());
+  }
+}
+
+std::unique_ptr<TVTClientDataSet> CriarOcorrencias() {
+  auto ds = std::make_unique<TVTClientDataSet>();
+  ds->SetProviderName(QString());  // in memory: no query behind it
+  TOcorrenciaImportada modelo;
+  CamposOcorrencia(modelo, [&](const char* nome, const auto& membro, int tamanho) {
+    using T = std::decay_t<decltype(membro)>;
+    ds->AddFieldDef(QString::fromLatin1(nome), TTipoCampo<T>::tipo, tamanho, TTipoCampo<T>::escala);
+  });
+  ds->CreateDataSet();
+  ds->SetIndexFieldNames(QStringLiteral("Filial;CodigoOcorrencia;NumeroDocumento"));
+  return ds;
+}
 
 constexpr TCampo kMotivos[] = {
     {"Ocorrencia", kInteiro},
@@ -105,13 +196,41 @@ std::unique_ptr<TVTClientDataSet> Criar(const TCampo (&campos)[N], const char* i
 }  // namespace
 
 TDadosRetorno::TDadosRetorno()
-    : cdsOcorrencias_(Criar(kOcorrencias, "Filial;CodigoOcorrencia;NumeroDocumento")),
+    : cdsOcorrencias_(CriarOcorrencias()),
       cdsMotivosOcorrencia_(Criar(kMotivos, nullptr)),
       cdsDadosOcorrencia_(Criar(kDados, nullptr)),
       cdsDuplIrregular_(Criar(kIrregulares, "ORDEM;FILIAL_DI;NUM_DI")),
       cdsTarifas_(Criar(kTarifas, nullptr)) {}
 
 TDadosRetorno::~TDadosRetorno() = default;
+
+TNumeroControle TOcorrenciaImportada::Controle() const {
+  TNumeroControle nc;
+  nc.Num = Num;
+  nc.Ord = Ord;
+  nc.Filial = Filial;
+  nc.ID = ID;
+  nc.Remessa = Remessa;
+  nc.NossoNumero = NossoNumero;
+  nc.Texto = NumeroControle.trimmed();
+  return nc;
+}
+
+void TDadosRetorno::AdicionarOcorrencia(const TOcorrenciaImportada& ocorrencia) {
+  TVTClientDataSet& ds = *cdsOcorrencias_;
+  ds.Append();
+  int k = 0;
+  CamposOcorrencia(ocorrencia, [&](const char*, const auto& membro, int) { Gravar(ds.Fields(k++), membro); });
+  ds.Post();
+}
+
+TOcorrenciaImportada TDadosRetorno::Ocorrencia() const {
+  const TVTClientDataSet& ds = *cdsOcorrencias_;
+  TOcorrenciaImportada o;
+  int k = 0;
+  CamposOcorrencia(o, [&](const char*, auto& membro, int) { Ler(ds.Fields(k++), membro); });
+  return o;
+}
 
 void TDadosRetorno::Limpar() {
   for (TVTClientDataSet* ds : {cdsOcorrencias_.get(), cdsMotivosOcorrencia_.get(), cdsDadosOcorrencia_.get(),

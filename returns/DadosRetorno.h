@@ -21,18 +21,98 @@
 // change them.
 //
 // UI thread only.
+#include <QDate>
 #include <QSignalBlocker>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "boleto/BolMoney.h"
 #include "data/VTClientDataset.h"
+#include "data/uClasses.h"
 
 // Highlight colours of irregular rows, Windows colour values (blue, green,
 // red bytes): a payment or a payment conflict, and a procedure that the
 // occurrence catalogue does not know.
 constexpr int kCorVermelhoClaro = 0x00A6A6FF;
 constexpr int kCorAzulClaro = 0x00FFDFBF;
+
+// One occurrence that can be applied, as the import hands it to processing:
+// a row of cdsOcorrencias. The import fills one and adds it
+// (TDadosRetorno::AdicionarOcorrencia); processing and the screen read the
+// row they stand on (TDadosRetorno::Ocorrencia). Each member is a field of
+// the same name (given after it when the field's name differs). An
+// optional member left empty is a NULL field, and a NULL field reads as an
+// empty one; a null date is a NULL field both ways; any other NULL field
+// reads as 0, false or an empty text.
+struct TOcorrenciaImportada {
+  int Codigo = 0;  // position of the occurrence in the engine's list, from 0
+  // The file's occurrence, as the layout read it (the beneficiary as it
+  // stands once the whole file is read).
+  QString Banco;  // the account's bank number
+  QString Agencia;
+  QString ContaCorrente;
+  QString CodigoCedente;
+  QString Carteira;
+  QString CodigoOcorrencia;
+  QString NossoNumero;     // empty when the file's holds nothing but zeros
+  QString NumeroControle;  // the control text, as the file gives it
+  QString NumeroDocumento;
+  std::optional<int> TipoCobranca;  // the component's "TIPO DE COBRANÇA" item
+  QDate DataOcorrencia;
+  QDate DataCredito;
+  QDate DataCreditoGravar;  // the ledger's credit date
+  // Amounts: the face value, the paid value that settles (interest and
+  // fees by the account's rules) and the one the bank gave (stored as it
+  // came), the rest as the layout gives them; the interest none when the
+  // layout gives none; the other expenses with Banco do Brasil's fine.
+  bol::Money Valor;
+  bol::Money ValorPago;
+  bol::Money ValorPagoGravar;
+  bol::Money ValorCredito;
+  bol::Money ValorDesconto;
+  bol::Money ValorAbatimento;
+  bol::Money ValorIOF;
+  std::optional<bol::Money> ValorJurosPago;
+  bol::Money ValorMultaPaga;
+  bol::Money ValorOutrosCreditos;
+  bol::Money ValorTarifa;
+  bol::Money ValorOutrasDespesas;
+  // How the import classified it: a payment, its procedure
+  // (ClassificacaoRetorno.h) and the description of the occurrence.
+  bool Pagamento = false;
+  int Procedimento = 0;
+  QString Motivo;
+  // The receivable the import found (by the control number or by the nosso
+  // número) and its remittance, with what was read of it; the receivable's
+  // columns are empty when there was no such row.
+  int Filial = 0;
+  QString Num;
+  QString Ord;
+  int ID = 0;                                          // ID_DP
+  int Remessa = TNumeroControle::kRemessaSemControle;  // a key, or a state of TNumeroControle
+  std::optional<QString> Sacado;
+  std::optional<QString> Status;  // STATUS: the receivable's STATUS_DP
+  QDate DataVencimento;
+  QDate DTBAIXA;
+  QDate DTQUITACAO;
+  std::optional<bol::Money> ValorDuplicata;
+  std::optional<bol::Money> ValorDebito;  // what it still owed
+  std::optional<bol::Money> TotalPago;    // TOTALPAGO: its TOTALPAGO_DP
+  // Its representative, when the company prints them (IMPRIMIR_REPRES_RETORNO).
+  std::optional<int> Representante;
+  std::optional<QString> NomeRepresentante;
+  // The screen's marks, never set by the import: a discounted receivable
+  // (shown), and the clerk's choice to free the receivable for reuse.
+  std::optional<bool> Descontada;
+  std::optional<bool> Reutilizar;
+
+  // The control number that the import resolved: the receivable's number,
+  // order, branch and ID, the remittance, the nosso número and the file's
+  // control text.
+  TNumeroControle Controle() const;
+};
 
 class TDadosRetorno {
  public:
@@ -41,24 +121,18 @@ class TDadosRetorno {
   TDadosRetorno(const TDadosRetorno&) = delete;
   TDadosRetorno& operator=(const TDadosRetorno&) = delete;
 
-  // Fields: Agencia (text 12), Banco (20), Carteira (15), CodigoCedente (50),
-  // CodigoOcorrencia (20), ContaCorrente (15), DataCredito (date),
-  // DataOcorrencia (date), NossoNumero (30), NumeroControle (50),
-  // NumeroDocumento (40), Pagamento (boolean), ValorCredito, ValorDesconto,
-  // ValorJurosPago, ValorMultaPaga, ValorPago, ValorAbatimento, ValorIOF
-  // (money), Codigo (integer: position of the occurrence in the engine's
-  // list, from 0), Motivo (200), Filial (integer), Num (6), Ord (2), Valor,
-  // ValorTarifa, ValorOutrasDespesas (money), Sacado (40), DTBAIXA,
-  // DTQUITACAO (date), STATUS (20), DataVencimento (date), Procedimento
-  // (integer), ValorPagoGravar (money), Representante (integer),
-  // NomeRepresentante (200), ValorOutrosCreditos, ValorDuplicata (money),
-  // DataCreditoGravar (date), ValorDebito (money), TipoCobranca (integer),
-  // Descontada, Reutilizar (boolean: left to the screen); then what the
-  // import resolved for processing: ID_DP (integer: the receivable, found by
-  // the control number or by the nosso número), Remessa (integer: the
-  // remittance of the control number, -3 when matched by nosso número) and
-  // TOTALPAGO (money: the receivable's TOTALPAGO_DP when it was read; with
-  // STATUS, what processing checks before it settles).
+  // The fields of TOcorrenciaImportada, in this order: Agencia (text 12),
+  // Banco (20), Carteira (15), CodigoCedente (50), CodigoOcorrencia (20),
+  // ContaCorrente (15), DataCredito, DataOcorrencia, NossoNumero (30),
+  // NumeroControle (50), NumeroDocumento (40), Pagamento, ValorCredito,
+  // ValorDesconto, ValorJurosPago, ValorMultaPaga, ValorPago,
+  // ValorAbatimento, ValorIOF, Codigo, Motivo (200), Filial, Num (6),
+  // Ord (2), Valor, ValorTarifa, ValorOutrasDespesas, Sacado (40), DTBAIXA,
+  // DTQUITACAO, STATUS (20), DataVencimento, Procedimento, ValorPagoGravar,
+  // Representante, NomeRepresentante (200), ValorOutrosCreditos,
+  // ValorDuplicata, DataCreditoGravar, ValorDebito, TipoCobranca,
+  // Descontada, Reutilizar, ID_DP, Remessa, TOTALPAGO. Texts are cut to
+  // their size; amounts have four decimals.
   TVTClientDataSet& cdsOcorrencias() { return *cdsOcorrencias_; }
   // Fields: Ocorrencia (integer), CodOcor (text 4), Descricao (150).
   TVTClientDataSet& cdsMotivosOcorrencia() { return *cdsMotivosOcorrencia_; }
@@ -77,6 +151,12 @@ class TDadosRetorno {
 
   // Empties the five datasets (they stay open with their fields).
   void Limpar();
+
+  // Appends the occurrence as a row of cdsOcorrencias (an optional member
+  // left empty stays NULL).
+  void AdicionarOcorrencia(const TOcorrenciaImportada& ocorrencia);
+  // The occurrence of the current row of cdsOcorrencias.
+  TOcorrenciaImportada Ocorrencia() const;
 
   // While an object of this class lives, the five datasets tell nothing to
   // the grids and labels that follow them: no signal for each row appended,

@@ -348,7 +348,7 @@ struct TImportacaoRetorno::TImportacao {
   std::optional<TDuplicataRetorno> porId;
   std::optional<TDuplicataRetorno> porNossoNumero;
   const std::optional<TDuplicataRetorno>& Duplicata(const TNumeroControle& ctrl) const {
-    return ctrl.Remessa == -3 ? porNossoNumero : porId;
+    return ctrl.PorNossoNumero() ? porNossoNumero : porId;
   }
   // The receivable whose ID the control number now holds (none when there
   // is no such row): matching by nosso número puts its ID there, and
@@ -728,7 +728,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // A record of bank charges only: no control number and no nosso número.
   // Like every other record it is checked against the fees already stored,
   // so that a file processed again does not charge them twice.
-  if (ctrl.Remessa == -2 && o.NossoNumero == QString(18, QLatin1Char(' '))) {
+  if (ctrl.SemControle() && o.NossoNumero == QString(18, QLatin1Char(' '))) {
     ctrl.Num = QStringLiteral("000000");
     ctrl.Ord = QStringLiteral("0");
     if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
@@ -741,7 +741,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // reused receivable holds an empty one), only among the receivables of
   // the account's bank account, and only when exactly one matches.
   const QString nossoNumero = LimparNossoNumero(ctrl.NossoNumero).trimmed();
-  if (ctrl.Remessa == -2 && permitirImportarNossoNum_ && !nossoNumero.isEmpty()) {
+  if (ctrl.SemControle() && permitirImportarNossoNum_ && !nossoNumero.isEmpty()) {
     const std::vector<int> achadas = DuplicatasPorNossoNumero(con, nossoNumero, imp.conta.COD_CO);
     if (achadas.size() > 1)
       return imp.irregulares.push_back(
@@ -759,7 +759,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
       ctrl.Ord = d.ORD_DP;
       ctrl.Filial = d.FILIAL_DP;
       ctrl.ID = d.ID_DP;
-      ctrl.Remessa = -3;
+      ctrl.Remessa = TNumeroControle::kRemessaPorNossoNumero;
       filial = d.FILIAL_DP;
     }
   }
@@ -785,11 +785,11 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
     estado_.FMotivoCadastrado = true;
     return;
   }
-  if (ctrl.Remessa > 0 && !imp.porId)
+  if (ctrl.TemRemessa() && !imp.porId)
     return irregular(QStringLiteral("Duplicata não encontrada."), corPagamento);
-  if (ctrl.Remessa == -1)
+  if (ctrl.FormaAntiga())
     return irregular(QStringLiteral("Duplicata enviada no padrão antigo de exportação."), corPagamento);
-  if (ctrl.Remessa == -2)
+  if (ctrl.SemControle())
     return irregular(QStringLiteral("A Duplicata não foi exportada pelo sistema."), corPagamento);
 
   // The receivable's row in the remittance, and the remittance's account.
@@ -801,7 +801,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
                 "WHERE REMESSA_COBRANCA_DUPL.REMESSA_COBRANCA_RD = :REMESSA AND "
                 "REMESSA_COBRANCA_DUPL.DUPLICATA_RD = :ID_DP AND DUPLICATAS.ID_DP = :ID_DP"),
             {{"REMESSA", ctrl.Remessa}, {"ID_DP", ctrl.ID}});
-  if (!linhaRemessa && ctrl.Remessa != -3)
+  if (!linhaRemessa && !ctrl.PorNossoNumero())
     return irregular(QStringLiteral("Duplicata não encontrada na remessa ") + remessa + QStringLiteral("."),
                      corPagamento);
   const auto contaRemessa =
@@ -814,7 +814,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
             {{"REMESSA", ctrl.Remessa}, {"ID_DP", ctrl.ID}});
   const bool contaDaRemessa =
       contaRemessa && !contaRemessa->at(1).isNull() && contaRemessa->at(1).toInt() == *imp.conta.COD_CC;
-  if (!contaDaRemessa && ctrl.Remessa != -3)
+  if (!contaDaRemessa && !ctrl.PorNossoNumero())
     return irregular(QStringLiteral("A conta de cobrança selecionada não é igual a da remessa ") + remessa +
                          QStringLiteral("."),
                      corPagamento);
@@ -917,35 +917,29 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   const std::optional<TDuplicataRetorno>& dup = imp.Duplicata(ctrl);
   const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();
 
-  TVTClientDataSet& ds = dados_.cdsOcorrencias();
-  auto campo = [&ds](const char* nome) -> TField& { return ds.FieldByName(QString::fromLatin1(nome)); };
-  auto texto = [&](const char* nome, const QString& valor) { AtribuirTexto(campo(nome), valor); };
-  auto data = [&](const char* nome, const QDate& valor) {
-    if (valor.isValid()) campo(nome).SetAsDate(valor);
-  };
-  ds.Append();
-  campo("Codigo").SetAsInteger(i);
-  texto("Agencia", o.Agencia);
-  texto("ContaCorrente", o.ContaCorrente);
-  texto("Banco", banco);
-  texto("Carteira", o.Carteira);
-  texto("CodigoCedente", o.CodigoCedente);
-  if (peloId && !peloId->VENCTO_DP.isNull()) campo("DataVencimento").SetAsDate(peloId->VENCTO_DP.toDate());
-  texto("CodigoOcorrencia", o.CodigoOcorrencia);
-  campo("Filial").SetAsInteger(filial);
+  TOcorrenciaImportada r;
+  r.Codigo = i;
+  r.Agencia = o.Agencia;
+  r.ContaCorrente = o.ContaCorrente;
+  r.Banco = banco;
+  r.Carteira = o.Carteira;
+  r.CodigoCedente = o.CodigoCedente;
+  if (peloId && !peloId->VENCTO_DP.isNull()) r.DataVencimento = peloId->VENCTO_DP.toDate();
+  r.CodigoOcorrencia = o.CodigoOcorrencia;
+  r.Filial = filial;
 
   // Description, payment, dates.
   QString motivo = DescricaoMotivo(o, banco, descricaoCatalogo);
-  campo("Pagamento").SetAsBoolean(pagamento);
-  data("DataOcorrencia", o.DataOcorrencia);
+  r.Pagamento = pagamento;
+  r.DataOcorrencia = o.DataOcorrencia;
   const TDatasCredito credito =
       DatasCredito(o, banco, pagamento, o.DataOcorrencia, imp.conta.CREDITO_DIAS_CC.value_or(0));
-  data("DataCredito", credito.DataCredito);
-  data("DataCreditoGravar", credito.DataCreditoGravar);
+  r.DataCredito = credito.DataCredito;
+  r.DataCreditoGravar = credito.DataCreditoGravar;
 
-  texto("NossoNumero", LimparNossoNumero(o.NossoNumero));
-  texto("NumeroControle", o.NumeroControle);
-  texto("NumeroDocumento", !o.CobreBemX && BancoDocumentoControle(banco) ? ctrl.Num : o.NumeroDocumento);
+  r.NossoNumero = LimparNossoNumero(o.NossoNumero);
+  r.NumeroControle = o.NumeroControle;
+  r.NumeroDocumento = !o.CobreBemX && BancoDocumentoControle(banco) ? ctrl.Num : o.NumeroDocumento;
 
   // Further data items.
   TVTClientDataSet& dados = dados_.cdsDadosOcorrencia();
@@ -967,7 +961,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
         const int tipo = d.ValorTexto.trimmed().toInt(&ok);
         if (!ok)
           throw EDatabaseError(QStringLiteral("'%1' não é um valor inteiro válido.").arg(d.ValorTexto));
-        campo("TipoCobranca").SetAsInteger(tipo);
+        r.TipoCobranca = tipo;
       }
     }
   }
@@ -976,25 +970,25 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   const TJurosMulta& jm = valores.Base;
   const Money multa = jm.Multa;
   const Money pago = valores.Pago;
-  campo("ValorCredito").SetAsMoney(o.ValorCredito);
-  campo("ValorPagoGravar").SetAsMoney(o.ValorPago);
-  campo("ValorDesconto").SetAsMoney(o.ValorDesconto);
-  campo("ValorOutrosCreditos").SetAsMoney(o.ValorOutrosCreditos);
-  if (jm.Juros) campo("ValorJurosPago").SetAsMoney(*jm.Juros);
-  campo("ValorMultaPaga").SetAsMoney(multa);
-  campo("ValorPago").SetAsMoney(pago);
-  campo("ValorAbatimento").SetAsMoney(o.ValorAbatimento);
-  campo("ValorIOF").SetAsMoney(o.ValorIOF);
+  r.ValorCredito = o.ValorCredito;
+  r.ValorPagoGravar = o.ValorPago;
+  r.ValorDesconto = o.ValorDesconto;
+  r.ValorOutrosCreditos = o.ValorOutrosCreditos;
+  r.ValorJurosPago = jm.Juros;
+  r.ValorMultaPaga = multa;
+  r.ValorPago = pago;
+  r.ValorAbatimento = o.ValorAbatimento;
+  r.ValorIOF = o.ValorIOF;
   const Money valorDuplicata = dup ? dup->VALOR_DP : Money();
   if (dup) {
-    texto("Sacado", dup->SACADO);
-    campo("ValorDuplicata").SetAsMoney(dup->VALOR_DP);
-    data("DTBAIXA", dup->DTBAIXA_DP);
-    data("DTQUITACAO", dup->DTQUITACAO_DP);
-    texto("STATUS", dup->STATUS_DP);
+    r.Sacado = dup->SACADO;
+    r.ValorDuplicata = dup->VALOR_DP;
+    r.DTBAIXA = dup->DTBAIXA_DP;
+    r.DTQUITACAO = dup->DTQUITACAO_DP;
+    r.Status = dup->STATUS_DP;
   }
   const Money debito = peloId && peloId->VALORDEBITO ? *peloId->VALORDEBITO : Money();
-  if (peloId && peloId->VALORDEBITO) campo("ValorDebito").SetAsMoney(debito);
+  if (peloId && peloId->VALORDEBITO) r.ValorDebito = debito;
 
   Money valor;
   if (!o.CobreBemX) {
@@ -1008,20 +1002,19 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
         break;
       }
   }
-  campo("Valor").SetAsMoney(valor);
-  texto("Num", ctrl.Num);
-  texto("Ord", ctrl.Ord);
+  r.Valor = valor;
+  r.Num = ctrl.Num;
+  r.Ord = ctrl.Ord;
   // What processing settles and checks: the receivable found here (by
   // control number or by nosso número) as it was read.
-  campo("ID_DP").SetAsInteger(ctrl.ID);
-  campo("Remessa").SetAsInteger(ctrl.Remessa);
-  if (dup) campo("TOTALPAGO").SetAsMoney(dup->TOTALPAGO_DP);
-  campo("ValorTarifa").SetAsMoney(o.ValorTarifa);
-  campo("ValorOutrasDespesas")
-      .SetAsMoney(o.OutrosValores() + (PerfilBanco(banco).MultaNasOutrasDespesas ? multa : Money()));
+  r.ID = ctrl.ID;
+  r.Remessa = ctrl.Remessa;
+  if (dup) r.TotalPago = dup->TOTALPAGO_DP;
+  r.ValorTarifa = o.ValorTarifa;
+  r.ValorOutrasDespesas = o.OutrosValores() + (PerfilBanco(banco).MultaNasOutrasDespesas ? multa : Money());
   if (imp.imprimirRepres && dup) {
-    if (!dup->REPRES_DP.isNull()) campo("Representante").SetAsInteger(dup->REPRES_DP.toInt());
-    texto("NomeRepresentante", dup->REPRES);
+    if (!dup->REPRES_DP.isNull()) r.Representante = dup->REPRES_DP.toInt();
+    r.NomeRepresentante = dup->REPRES;
   }
   estado_.TotalDuplic += valorDuplicata;
   estado_.TotalTitulo += valor;
@@ -1042,25 +1035,23 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
     cdsMotivos.Post();
     codigosMotivos << m.Codigo.left(4);
   }
-  texto("Motivo", motivo);
-  campo("Procedimento")
-      .SetAsInteger(ProcedimentoPorMotivo(procedimento, banco, o.CodigoOcorrencia.trimmed(), imp.layout,
-                                          codigosMotivos));
+  r.Motivo = motivo;
+  r.Procedimento =
+      ProcedimentoPorMotivo(procedimento, banco, o.CodigoOcorrencia.trimmed(), imp.layout, codigosMotivos);
 
   // Interest and fine of an updated boleto of this receivable.
   if (valores.Atualizados) {
-    campo("ValorJurosPago").SetAsMoney(valores.Juros);
-    campo("ValorMultaPaga").SetAsMoney(valores.Multa);
+    r.ValorJurosPago = valores.Juros;
+    r.ValorMultaPaga = valores.Multa;
   }
 
   if (!estado_.FFiliais.contains(filial)) estado_.FFiliais << filial;
   if (!estado_.FOcorrencias.contains(o.CodigoOcorrencia)) estado_.FOcorrencias << o.CodigoOcorrencia;
   if (o.CodigoOcorrencia == QLatin1String("06")) {
-    const bool temDebito = !campo("ValorDebito").IsNull();
-    if (pagamento && temDebito && debito > pago) estado_.PagamentoMenor = true;
+    if (pagamento && r.ValorDebito && debito > pago) estado_.PagamentoMenor = true;
     if (!pagamento) estado_.FBaixaSemPago = true;
   }
-  ds.Post();
+  dados_.AdicionarOcorrencia(r);
   if (pagamento) imp.pagos.insert(ctrl.ID);
 }
 

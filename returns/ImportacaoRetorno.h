@@ -6,8 +6,8 @@
 // into the title (or through the nosso número when the company allows it),
 // classifies it (ClassificacaoRetorno.h), gathers its charges
 // (TarifasRetorno.h) and fills the return datasets (DadosRetorno.h): one
-// row per occurrence that can be applied, one row with its reason per
-// occurrence that cannot, one row per fee.
+// record (TOcorrenciaImportada) per occurrence that can be applied, one row
+// with its reason per occurrence that cannot, one row per fee.
 //
 // The import changes no receivable and no remittance. Its only database
 // write is the registration in OCORRBCO of bank occurrence codes that the

@@ -32,20 +32,13 @@ std::unique_ptr<TVTSQLQuery> Comando(const QSqlDatabase& db, const QString& sql)
   return q;
 }
 
-QVariant ValorData(const TField& f) {
-  return f.IsNull() ? QVariant() : QVariant(f.AsDate());
-}
-
-QVariant ValorMoney(const TField& f) {
-  return f.IsNull() ? QVariant() : QVariant::fromValue(f.AsMoney());
+// A date as a statement's parameter: NULL for a null date.
+QVariant Data(const QDate& d) {
+  return d.isValid() ? QVariant(d) : QVariant();
 }
 
 int Inteiro(const TField& f) {
   return f.IsNull() ? 0 : f.AsInteger();
-}
-
-bool Logico(const TField& f) {
-  return !f.IsNull() && f.AsBoolean();
 }
 
 // The error log of the last failed run, replaced each time.
@@ -64,30 +57,14 @@ QString MensagemDe(const std::exception& e) {
   return QString::fromStdString(e.what());
 }
 
-// The receivable and remittance that the import resolved for the row (by
-// control number or by nosso número), with the row's number, order and
-// branch. Texto keeps the control text of the file.
-TNumeroControle ControleDaLinha(const TVTClientDataSet& ds) {
-  TNumeroControle nc;
-  nc.Num = ds.FieldByName("Num").AsString();
-  nc.Ord = ds.FieldByName("Ord").AsString();
-  nc.Filial = Inteiro(ds.FieldByName("Filial"));
-  nc.ID = Inteiro(ds.FieldByName("ID_DP"));
-  nc.Remessa = Inteiro(ds.FieldByName("Remessa"));
-  nc.NossoNumero = ds.FieldByName("NossoNumero").AsString();
-  nc.Texto = ds.FieldByName("NumeroControle").AsString().trimmed();
-  return nc;
-}
-
 QString TextoValor(const bol::Money& v) {
   return QString::fromStdString(v.FormatBR());
 }
 
 // The date of an occurrence's fee record: its occurrence date, or the
 // engine's date for none (TOcorrenciaRetorno::DataTarifa).
-QDate DataTarifa(const TVTClientDataSet& ds, bool cobreBemX) {
-  const TField& f = ds.FieldByName("DataOcorrencia");
-  if (!f.IsNull()) return f.AsDate();
+QDate DataTarifa(const TOcorrenciaImportada& o, bool cobreBemX) {
+  if (o.DataOcorrencia.isValid()) return o.DataOcorrencia;
   return cobreBemX ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
 }
 
@@ -126,12 +103,12 @@ bool TravarDuplicata(const QSqlDatabase& db, int id) {
   return true;
 }
 
-TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& ds, const TNumeroControle& nc,
-                                bool pagamento, bool cobreBemX) {
+TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TOcorrenciaImportada& o,
+                                const TNumeroControle& nc, bool cobreBemX) {
   const QString duplicata = NomeDuplicata(nc);
-  const QString codigo = ds.FieldByName("CodigoOcorrencia").AsString();
-  const QString banco = ds.FieldByName("Banco").AsString();
-  const QDate data = DataTarifa(ds, cobreBemX);
+  const QString& codigo = o.CodigoOcorrencia;
+  const QString& banco = o.Banco;
+  const QDate data = DataTarifa(o, cobreBemX);
   const QString ocorrencia = QStringLiteral("%1, ocorrência %2").arg(duplicata, codigo.trimmed());
   auto jaAplicada = [&](bool agora) {
     return TarifaJaRegistrada(db, nc, nc.Filial, banco, codigo, data, agora);
@@ -156,7 +133,7 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
   if (jaAplicada(false)) return {ocorrencia + QStringLiteral(": já aplicada por outro processamento."), true};
   // Freed for reuse since the import: its remittance row is closed, and the
   // receivable may already be in another remittance with another number.
-  if (nc.Remessa > 0) {
+  if (nc.TemRemessa()) {
     auto r = Comando(db, QStringLiteral("SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = "
                                         ":REMESSA AND DUPLICATA_RD = :DUPLICATA"));
     r->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
@@ -167,10 +144,9 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TVTClientDataSet& 
                               .arg(nc.Remessa),
               false};
   }
-  if (!pagamento) return {};
-  const QString statusAntes = ds.FieldByName("STATUS").AsString().trimmed();
-  const TField& totalAntes = ds.FieldByName("TOTALPAGO");
-  const bol::Money pagoAntes = totalAntes.IsNull() ? bol::Money() : totalAntes.AsMoney();
+  if (!o.Pagamento) return {};
+  const QString statusAntes = o.Status.value_or(QString()).trimmed();
+  const bol::Money pagoAntes = o.TotalPago.value_or(bol::Money());
   auto q = Comando(db, QStringLiteral("SELECT STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP = :ID_DP"));
   q->ParamByName("ID_DP").SetAsInteger(nc.ID);
   q->Open();
@@ -279,23 +255,18 @@ bol::Money Dinheiro(const TField& f) {
 }
 
 // The reason the current occurrence row is set aside, or empty.
-QString MotivoForaDosLimites(const TVTClientDataSet& oc, const QSqlDatabase& conexao, const QDate& dataArquivo,
-                             const QDate& hoje) {
+QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& conexao,
+                             const QDate& dataArquivo, const QDate& hoje) {
   QString motivo;
-  if (Logico(oc.FieldByName("Pagamento"))) {
-    const TField& data = oc.FieldByName("DataOcorrencia");
-    if (!data.IsNull()) motivo = MotivoPagamentoPosterior(data.AsDate(), dataArquivo, hoje);
-    const bol::Money desconto = Dinheiro(oc.FieldByName("ValorDesconto"));
-    const bol::Money abatimento = Dinheiro(oc.FieldByName("ValorAbatimento"));
-    const int id = Inteiro(oc.FieldByName("ID_DP"));
-    if (motivo.isEmpty() && id > 0 && (desconto > bol::Money() || abatimento > bol::Money()))
-      if (const auto registro = RegistroDuplicata(conexao, id, Inteiro(oc.FieldByName("Remessa"))))
-        motivo = MotivoDescontoAlemDoRegistro(desconto, abatimento, *registro);
+  if (o.Pagamento) {
+    if (o.DataOcorrencia.isValid()) motivo = MotivoPagamentoPosterior(o.DataOcorrencia, dataArquivo, hoje);
+    if (motivo.isEmpty() && o.ID > 0 && (o.ValorDesconto > bol::Money() || o.ValorAbatimento > bol::Money()))
+      if (const auto registro = RegistroDuplicata(conexao, o.ID, o.Remessa))
+        motivo = MotivoDescontoAlemDoRegistro(o.ValorDesconto, o.ValorAbatimento, *registro);
   }
   if (motivo.isEmpty()) {
-    const bol::Money valor = Dinheiro(oc.FieldByName("Valor"));
-    motivo = MotivoTarifaAcimaDoTitulo(Dinheiro(oc.FieldByName("ValorTarifa")),
-                                       valor > bol::Money() ? valor : Dinheiro(oc.FieldByName("ValorDuplicata")));
+    const bol::Money valor = o.Valor > bol::Money() ? o.Valor : o.ValorDuplicata.value_or(bol::Money());
+    motivo = MotivoTarifaAcimaDoTitulo(o.ValorTarifa, valor);
   }
   return motivo;
 }
@@ -314,23 +285,22 @@ void ExcluirDetalhes(TVTClientDataSet& ds, int codigo) {
 // (receivable, code and date) loses the occurrence's tariff and other
 // values, and goes when nothing else is left in it. What it took is added
 // to `afastadas`.
-void ExcluirTarifa(TVTClientDataSet& tarifas, const TVTClientDataSet& oc, TOcorrenciasAfastadas& afastadas) {
-  const int id = Inteiro(oc.FieldByName("ID_DP"));
-  const QString codigo = oc.FieldByName("CodigoOcorrencia").AsString();
-  const TField& dataOcorrencia = oc.FieldByName("DataOcorrencia");
-  const bol::Money tarifa = Dinheiro(oc.FieldByName("ValorTarifa"));
+void ExcluirTarifa(TVTClientDataSet& tarifas, const TOcorrenciaImportada& o,
+                   TOcorrenciasAfastadas& afastadas) {
+  const int id = o.ID;
+  const QString& codigo = o.CodigoOcorrencia;
+  const bol::Money tarifa = o.ValorTarifa;
   // The row's other expenses hold Banco do Brasil's fine as well, which the
   // fee row does not.
-  bol::Money outros = Dinheiro(oc.FieldByName("ValorOutrasDespesas"));
-  if (PerfilBanco(oc.FieldByName("Banco").AsString()).MultaNasOutrasDespesas)
-    outros -= Dinheiro(oc.FieldByName("ValorMultaPaga"));
+  bol::Money outros = o.ValorOutrasDespesas;
+  if (PerfilBanco(o.Banco).MultaNasOutrasDespesas) outros -= o.ValorMultaPaga;
   for (tarifas.First(); !tarifas.Eof(); tarifas.Next()) {
     if (Inteiro(tarifas.FieldByName("ID_DUPLICATAS_TA")) != id ||
         tarifas.FieldByName("CODIGO_TA").AsString() != codigo.left(tarifas.FieldByName("CODIGO_TA").Size()))
       continue;
     const QDate data = tarifas.FieldByName("DATA_TA").AsDateTime().date();
     // An occurrence without a date has its fee under the engine's day 0.
-    if (dataOcorrencia.IsNull() ? data.year() > 1900 : data != dataOcorrencia.AsDate()) continue;
+    if (!o.DataOcorrencia.isValid() ? data.year() > 1900 : data != o.DataOcorrencia) continue;
     TField& valor = tarifas.FieldByName("VALOR_TA");
     TField& vrOutros = tarifas.FieldByName("VROUTROS_TA");
     if (Dinheiro(valor) <= tarifa) {
@@ -358,34 +328,36 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
   TVTClientDataSet& oc = dados.cdsOcorrencias();
   std::vector<std::pair<int, QString>> motivos;  // Codigo, reason
   for (oc.First(); !oc.Eof(); oc.Next()) {
-    QString motivo = MotivoForaDosLimites(oc, conexao, dataArquivo, hoje);
-    if (!motivo.isEmpty()) motivos.emplace_back(Inteiro(oc.FieldByName("Codigo")), std::move(motivo));
+    const TOcorrenciaImportada o = dados.Ocorrencia();
+    QString motivo = MotivoForaDosLimites(o, conexao, dataArquivo, hoje);
+    if (!motivo.isEmpty()) motivos.emplace_back(o.Codigo, std::move(motivo));
   }
   if (motivos.empty()) return afastadas;
   TDadosRetorno::TEmLote lote(dados);
   TVTClientDataSet& irregulares = dados.cdsDuplIrregular();
   for (const auto& [codigo, motivo] : motivos) {
     if (!oc.Locate(QStringLiteral("Codigo"), {codigo})) continue;
-    const int cor = Logico(oc.FieldByName("Pagamento")) ? kCorVermelhoClaro : 0;
+    const TOcorrenciaImportada o = dados.Ocorrencia();
+    const int cor = o.Pagamento ? kCorVermelhoClaro : 0;
     irregulares.Append();
-    AtribuirTexto(irregulares.FieldByName("NUM_DI"), oc.FieldByName("Num").AsString());
-    irregulares.FieldByName("FILIAL_DI").SetAsInteger(Inteiro(oc.FieldByName("Filial")));
-    AtribuirTexto(irregulares.FieldByName("ORDEM_DI"), oc.FieldByName("Ord").AsString());
+    AtribuirTexto(irregulares.FieldByName("NUM_DI"), o.Num);
+    irregulares.FieldByName("FILIAL_DI").SetAsInteger(o.Filial);
+    AtribuirTexto(irregulares.FieldByName("ORDEM_DI"), o.Ord);
     AtribuirTexto(irregulares.FieldByName("MOTIVO_DI"), motivo);
-    AtribuirTexto(irregulares.FieldByName("NOSSONUMERO_DI"), oc.FieldByName("NossoNumero").AsString());
-    AtribuirTexto(irregulares.FieldByName("OCORRENCIA_DI"), oc.FieldByName("CodigoOcorrencia").AsString());
-    AtribuirTexto(irregulares.FieldByName("NUMCONTROLE_DI"), oc.FieldByName("NumeroControle").AsString().trimmed());
+    AtribuirTexto(irregulares.FieldByName("NOSSONUMERO_DI"), o.NossoNumero);
+    AtribuirTexto(irregulares.FieldByName("OCORRENCIA_DI"), o.CodigoOcorrencia);
+    AtribuirTexto(irregulares.FieldByName("NUMCONTROLE_DI"), o.NumeroControle.trimmed());
     irregulares.FieldByName("DESTACAR").SetAsInteger(cor);
     irregulares.FieldByName("ORDEM").SetAsInteger(cor > 0 ? 0 : 1);
-    AtribuirTexto(irregulares.FieldByName("SACADO"), oc.FieldByName("Sacado").AsString());
-    AtribuirTexto(irregulares.FieldByName("MOTIVO_OCORR"), oc.FieldByName("Motivo").AsString());
+    AtribuirTexto(irregulares.FieldByName("SACADO"), o.Sacado.value_or(QString()));
+    AtribuirTexto(irregulares.FieldByName("MOTIVO_OCORR"), o.Motivo);
     irregulares.Post();
 
     ++afastadas.Quantidade;
-    afastadas.TotalDuplic += Dinheiro(oc.FieldByName("ValorDuplicata"));
-    afastadas.TotalTitulo += Dinheiro(oc.FieldByName("Valor"));
-    afastadas.TotalReceb += Dinheiro(oc.FieldByName("ValorPago"));
-    ExcluirTarifa(dados.cdsTarifas(), oc, afastadas);
+    afastadas.TotalDuplic += o.ValorDuplicata.value_or(bol::Money());
+    afastadas.TotalTitulo += o.Valor;
+    afastadas.TotalReceb += o.ValorPago;
+    ExcluirTarifa(dados.cdsTarifas(), o, afastadas);
     ExcluirDetalhes(dados.cdsMotivosOcorrencia(), codigo);
     ExcluirDetalhes(dados.cdsDadosOcorrencia(), codigo);
     oc.Delete();
@@ -494,19 +466,20 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       CasaRegra(conta.LAYOUT_RETORNO_CC, PerfilBanco(conta.BANCO_CO).LayoutTipoCobrancaNaCarteira);
   std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const TNumeroControle nc = ControleDaLinha(ds);
+    const TOcorrenciaImportada o = dados_.Ocorrencia();
+    const TNumeroControle nc = o.Controle();
     TLinha& linha = linhas.emplace_back();
     linha.ID = nc.ID;
     linha.Remessa = nc.Remessa;
-    const bool pago = Logico(ds.FieldByName("Pagamento"));
-    const TConferencia conferencia = ConferirOcorrencia(db, ds, nc, pago, conta.MotorCobreBemX());
+    const bool pago = o.Pagamento;
+    const TConferencia conferencia = ConferirOcorrencia(db, o, nc, conta.MotorCobreBemX());
     if (!conferencia.Linha.isEmpty()) {
       linha.Omitida = true;
       (conferencia.JaAplicada ? jaAplicadas : naoProcessadas) << conferencia.Linha;
       continue;
     }
-    const int procedimento = Inteiro(ds.FieldByName("Procedimento"));
-    const QString carteira = ds.FieldByName("Carteira").AsString();
+    const int procedimento = o.Procedimento;
+    const QString& carteira = o.Carteira;
 
     auto situacao = [&](const QString& sit) {
       auto q = Comando(
@@ -518,14 +491,14 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
     if (auto sit = regras.SituacaoDoProcedimento(codConta, procedimento)) situacao(*sit);
     if (!carteira.isEmpty()) {
       const QString chave =
-          tipoComoCarteira ? QString::number(Inteiro(ds.FieldByName("TipoCobranca"))) : carteira;
+          tipoComoCarteira ? QString::number(o.TipoCobranca.value_or(0)) : carteira;
       // Written after the procedure's rule, so the carteira's prevails.
       if (auto sit = regras.SituacaoDaCarteira(codConta, chave)) situacao(*sit);
     }
 
-    if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::LerDe(ds), nc);
+    if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::De(o), nc);
 
-    const QVariant dataOcorrencia = ValorData(ds.FieldByName("DataOcorrencia"));
+    const QVariant dataOcorrencia = Data(o.DataOcorrencia);
     if (procedimento == 3 || procedimento == 4) {
       const QString coluna =
           procedimento == 3 ? QStringLiteral("DTCARTORIO_DP") : QStringLiteral("DTPROTESTO_DP");
@@ -550,7 +523,7 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
           db, QStringLiteral(
                   "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NUMDUPBANCO WHERE DUPLICATAS.ID_DP = :ID_DP AND "
                   "((DUPLICATAS.NUMDUPBANCO_DP = '') OR (DUPLICATAS.NUMDUPBANCO_DP IS NULL))"));
-      q->ParamByName("NUMDUPBANCO").SetAsString(ds.FieldByName("NossoNumero").AsString());
+      q->ParamByName("NUMDUPBANCO").SetAsString(o.NossoNumero);
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
     }
@@ -578,7 +551,7 @@ void TProcessamentoRetorno::GravarTarifas(const std::vector<TLinha>& linhas, QSt
     TVTClientDataSet& oc = dados_.cdsOcorrencias();
     std::size_t i = 0;
     for (oc.First(); !oc.Eof(); oc.Next(), ++i)
-      if (linhas.at(i).Omitida) omitidas.insert(ChaveTarifa(linhas[i].ID, oc.FieldByName("CodigoOcorrencia").AsString()));
+      if (linhas.at(i).Omitida) omitidas.insert(ChaveTarifa(linhas[i].ID, dados_.Ocorrencia().CodigoOcorrencia));
       else travadas.insert(linhas[i].ID);
   }
   TVTClientDataSet& ds = dados_.cdsTarifas();
@@ -680,7 +653,8 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
   for (ds.First(); !ds.Eof(); ds.Next(), ++linha) {
     if (linhas.at(linha).Omitida) continue;
     const TLinha& nc = linhas[linha];
-    const bool pago = Logico(ds.FieldByName("Pagamento"));
+    const TOcorrenciaImportada o = dados_.Ocorrencia();
+    const bool pago = o.Pagamento;
     auto q = Comando(
         db,
         QStringLiteral(
@@ -694,22 +668,22 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
             "  :VALOR_ABATIMENTO_RD, :VALOR_IOF_RD, :VALOR_RD, :DUPLICATA_RD, :RETORNO_RD, "
             ":VALOR_OUTROS_CREDITOS_RD)"));
     q->ParamByName("COD_RD").SetAsInteger(chaves.Proximo());
-    q->ParamByName("DATA_BAIXA_RD").SetValue(ValorData(ds.FieldByName("DataCreditoGravar")));
-    q->ParamByName("DATA_OCORRENCIA_RD").SetValue(ValorData(ds.FieldByName("DataOcorrencia")));
-    q->ParamByName("NOSSO_NUMERO_RD").SetAsString(ds.FieldByName("NossoNumero").AsString());
+    q->ParamByName("DATA_BAIXA_RD").SetValue(Data(o.DataCreditoGravar));
+    q->ParamByName("DATA_OCORRENCIA_RD").SetValue(Data(o.DataOcorrencia));
+    q->ParamByName("NOSSO_NUMERO_RD").SetAsString(o.NossoNumero);
     q->ParamByName("LIQUIDADO_RD").SetAsString(pago ? QStringLiteral("S") : QStringLiteral("N"));
-    q->ParamByName("VALOR_CREDITO_RD").SetValue(ValorMoney(ds.FieldByName("ValorCredito")));
-    q->ParamByName("VALOR_DESCONTO_RD").SetValue(ValorMoney(ds.FieldByName("ValorDesconto")));
-    q->ParamByName("VALOR_JUROS_RD").SetValue(ValorMoney(ds.FieldByName("ValorJurosPago")));
-    q->ParamByName("VALOR_MULTA_RD").SetValue(ValorMoney(ds.FieldByName("ValorMultaPaga")));
+    q->ParamByName("VALOR_CREDITO_RD").SetAsMoney(o.ValorCredito);
+    q->ParamByName("VALOR_DESCONTO_RD").SetAsMoney(o.ValorDesconto);
+    q->ParamByName("VALOR_JUROS_RD").SetValue(o.ValorJurosPago ? QVariant::fromValue(*o.ValorJurosPago) : QVariant());
+    q->ParamByName("VALOR_MULTA_RD").SetAsMoney(o.ValorMultaPaga);
     // The bank's paid value as read, not the adjusted one.
-    q->ParamByName("VALOR_PAGO_RD").SetValue(ValorMoney(ds.FieldByName("ValorPagoGravar")));
-    q->ParamByName("VALOR_ABATIMENTO_RD").SetValue(ValorMoney(ds.FieldByName("ValorAbatimento")));
-    q->ParamByName("VALOR_IOF_RD").SetValue(ValorMoney(ds.FieldByName("ValorIOF")));
-    q->ParamByName("VALOR_RD").SetValue(ValorMoney(ds.FieldByName("Valor")));
+    q->ParamByName("VALOR_PAGO_RD").SetAsMoney(o.ValorPagoGravar);
+    q->ParamByName("VALOR_ABATIMENTO_RD").SetAsMoney(o.ValorAbatimento);
+    q->ParamByName("VALOR_IOF_RD").SetAsMoney(o.ValorIOF);
+    q->ParamByName("VALOR_RD").SetAsMoney(o.Valor);
     q->ParamByName("DUPLICATA_RD").SetAsInteger(nc.ID);
     q->ParamByName("RETORNO_RD").SetAsInteger(codRetorno);
-    q->ParamByName("VALOR_OUTROS_CREDITOS_RD").SetValue(ValorMoney(ds.FieldByName("ValorOutrosCreditos")));
+    q->ParamByName("VALOR_OUTROS_CREDITOS_RD").SetAsMoney(o.ValorOutrosCreditos);
     q->ExecSQL();
 
     auto status =
@@ -720,9 +694,9 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
     status->ExecSQL();
 
-    if (Logico(ds.FieldByName("Reutilizar"))) {
+    if (o.Reutilizar.value_or(false)) {
       const QString motivo = Reutilizar(nc.ID, nc.Remessa);
-      if (!motivo.isEmpty()) naoReutilizadas << NomeDuplicata(ControleDaLinha(ds)) + QStringLiteral(": ") + motivo;
+      if (!motivo.isEmpty()) naoReutilizadas << NomeDuplicata(o.Controle()) + QStringLiteral(": ") + motivo;
     }
   }
 }

@@ -527,7 +527,7 @@ void TfrmRetorno::AtualizarDescontadas() {
   for (ds.First(); !ds.Eof(); ds.Next()) {
     ds.Edit();
     ds.FieldByName(QStringLiteral("Descontada"))
-        .SetAsBoolean(DuplicataDescontada(TOcorrenciaBaixa::LerDe(ds), *conta));
+        .SetAsBoolean(DuplicataDescontada(TOcorrenciaBaixa::De(dados_.Ocorrencia()), *conta));
     if (ds.FieldByName(QStringLiteral("Reutilizar")).IsNull())
       ds.FieldByName(QStringLiteral("Reutilizar")).SetAsBoolean(false);
     ds.Post();

@@ -650,8 +650,8 @@ constexpr reg::Field<Misto> kCamposMisto[] = {
 };
 constexpr reg::Record kRegMisto{"misto", 400, kCamposMisto};
 
-// A layout whose titles append lines to the list and records through
-// cnab::AcrescentarRegistro, in turns, each numbered by the list's count;
+// A layout whose titles append lines to the list and records through the
+// destination it is given, in turns, each numbered by the list's count;
 // the title whose document is `falharNoTitulo` fails after its first record.
 // The records B, D and E come from the line writer, which writes them where
 // the file goes on: B and D after a line still to go first (B with the
@@ -670,15 +670,19 @@ class LayoutMisto : public LayoutCnabTeste {
     return r + std::string(6 - n.size(), '0') + n;
   }
   void GerarRegistroTransacao400(TBolTitulo& t, TBolLinhas& remessa) override {
+    cnab::DestinoRegistros linhas;
+    EscreverTransacao400(t, remessa, linhas);
+  }
+  void EscreverTransacao400(TBolTitulo& t, TBolLinhas& remessa, cnab::DestinoRegistros& destino) override {
     cnab::RegistrosDoTitulo registros(remessa);
     reg::LineWriter& w = cnab::Escritor();
     const auto proximo = [&] { return static_cast<std::int64_t>(remessa.size()) + 1; };
     remessa.push_back(Registro('A', t.NumeroDocumento, remessa.size() + 1));
-    cnab::AcrescentarRegistro(remessa, w.Write<kRegMisto>(Misto{'B', t.Sacado->NomeSacado, proximo()}));
+    destino.Acrescentar(remessa, w.Write<kRegMisto>(Misto{'B', t.Sacado->NomeSacado, proximo()}));
     if (t.NumeroDocumento == falharNoTitulo) throw EBolError("falha no título " + falharNoTitulo);
     remessa.push_back(Registro('C', "linha", remessa.size() + 1));
-    cnab::AcrescentarRegistro(remessa, w.Write<kRegMisto>(Misto{'D', "registro", proximo()}));
-    cnab::AcrescentarRegistro(remessa, w.Write<kRegMisto>(Misto{'E', "no lugar", proximo()}));
+    destino.Acrescentar(remessa, w.Write<kRegMisto>(Misto{'D', "registro", proximo()}));
+    destino.Acrescentar(remessa, w.Write<kRegMisto>(Misto{'E', "no lugar", proximo()}));
     registros.Concluir();
   }
 };
