@@ -686,9 +686,16 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
     q->ParamByName("VALOR_OUTROS_CREDITOS_RD").SetAsMoney(o.ValorOutrosCreditos);
     q->ExecSQL();
 
-    auto status =
-        Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
-                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA"));
+    // Another occurrence never takes a paid row back from "Q": an entry
+    // confirmation imported before another station (or an earlier line of
+    // this run) settled the receivable still leaves it paid. The row is
+    // judged as the database holds it now, not as the import saw it.
+    auto status = Comando(
+        db, pago ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+                                  "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
+                 : QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+                                  "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "
+                                  "AND SITUACAO_RD IS DISTINCT FROM 'Q'"));
     status->ParamByName("SITUACAO").SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
     status->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);

@@ -279,6 +279,29 @@ TEST_F(ProcessamentoRetorno, ConcurrentSettlementLeavesThePaymentOut) {
       << mensagens_.Mostradas()[0].Texto.toStdString();
 }
 
+// A receivable paid by one return and then named by a later occurrence that
+// pays nothing (an entry confirmation imported before the payment was
+// applied, here in a second return): its remittance row stays paid ("Q"),
+// the occurrence's history is written.
+TEST_F(ProcessamentoRetorno, LaterOccurrenceKeepsAPaidRemittanceRowPaid) {
+  TLinhaOcorrencia paga = Linha("000090,A,1,8,1", 2, true);
+  paga.ValorPago = "350.00";
+  Adicionar(dados_.cdsOcorrencias(), paga);
+  ASSERT_TRUE(proc_.Processar(Entrada(), {})) << ErrorLog().toStdString();
+  ASSERT_EQ(Valor(con_, "SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 8"), "Q");
+
+  Adicionar(dados_.cdsOcorrencias(), Linha("000090,A,1,8,1", 7));
+  TEntradaProcessamento segunda = Entrada();
+  segunda.ArquivoRetorno = pasta_.filePath(QStringLiteral("RET.0106.TXT"));
+  segunda.Sequencia = 106;
+  ASSERT_TRUE(proc_.Processar(segunda, {})) << ErrorLog().toStdString();
+  EXPECT_EQ(Valor(con_, "SELECT SITUACAO_RD FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 8"), "Q");
+  EXPECT_EQ(Valor(con_, "SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = 8"), "Q");
+  EXPECT_EQ(Linhas(con_, "SELECT RETORNO_RD, LIQUIDADO_RD FROM RETORNO_COBRANCA_DUPL WHERE DUPLICATA_RD = 8 "
+                         "ORDER BY COD_RD"),
+            QStringList({"1|S", "2|N"}));
+}
+
 // Another processing of the same file stores a fee record under the same
 // key (receivable number, branch, bank, code, date, file name) and commits
 // while this run waits for it: the fee is stored once, the run commits the
