@@ -54,16 +54,9 @@
 #include "boleto/modelo/ListaTitulos.h"
 #include "boleto/modelo/Partes.h"
 #include "boleto/modelo/Titulo.h"
+#include "boleto/modelo/Declaracoes.h"
 
 namespace bol {
-
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
 
 // ---------------------------------------------------------------------------
 // The boleto component

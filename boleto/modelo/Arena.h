@@ -9,15 +9,9 @@
 #include <utility>
 #include <vector>
 
-namespace bol {
+#include "boleto/modelo/Declaracoes.h"
 
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
+namespace bol {
 
 // Memory for the parts of a list's titles that are made on first use (the
 // payers of a CNAB 240 return): cut in order from regions the list keeps

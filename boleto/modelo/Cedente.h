@@ -17,16 +17,9 @@
 #include "boleto/BolMoney.h"
 #include "boleto/BolTextoRaro.h"
 #include "boleto/modelo/Linhas.h"
+#include "boleto/modelo/Declaracoes.h"
 
 namespace bol {
-
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
 
 // ---------------------------------------------------------------------------
 // The beneficiary

@@ -10,15 +10,9 @@
 #include <utility>
 #include <vector>
 
-namespace bol {
+#include "boleto/modelo/Declaracoes.h"
 
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
+namespace bol {
 
 // Lines of text (message lines, motive codes, remittance and return records).
 using TBolLinhas = std::vector<std::string>;

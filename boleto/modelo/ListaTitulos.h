@@ -18,16 +18,9 @@
 #include "boleto/BolMoney.h"
 #include "boleto/BolTextoRaro.h"
 #include "boleto/modelo/Titulo.h"
+#include "boleto/modelo/Declaracoes.h"
 
 namespace bol {
-
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
 
 // Owning list of titles; the boleto component owns exactly one. Titles keep
 // their address while they are in the list.

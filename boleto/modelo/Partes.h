@@ -19,16 +19,9 @@
 #include "boleto/BolTextoRaro.h"
 #include "boleto/modelo/Arena.h"
 #include "boleto/modelo/Linhas.h"
+#include "boleto/modelo/Declaracoes.h"
 
 namespace bol {
-
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
 
 // ---------------------------------------------------------------------------
 // Parts of a title

@@ -20,16 +20,9 @@
 #include "boleto/modelo/Arena.h"
 #include "boleto/modelo/Linhas.h"
 #include "boleto/modelo/Partes.h"
+#include "boleto/modelo/Declaracoes.h"
 
 namespace bol {
-
-class TBolBanco;
-class TBolBancoClass;
-class TBolBoleto;
-class TBolBoletoFCClass;
-class TBolMail;
-class TBolTitulo;
-class HugePageBuffer;
 
 // ---------------------------------------------------------------------------
 // The title
