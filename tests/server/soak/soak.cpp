@@ -124,6 +124,9 @@ constexpr const char* kRepetidos[] = {
 // what the state of the remittance no longer allows: met when another
 // station processed, freed or cancelled it since it was chosen. The
 // account's save refuses so when another station saved the account first.
+// They also tell of a conflict with another station in an error box (the
+// cancel that met another station's lock, "Nada foi gravado"): counted as a
+// conflict, as the other steps' conflicts are.
 constexpr const char* kRecusasDosDialogos[] = {
     "Não é possível cancelar esta remessa pois",
     "Não existem duplicatas vinculadas a esta remessa",
@@ -484,7 +487,8 @@ class Soak {
         recusasRetorno_[retorno] << linha;
       const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar") ||
                            e.Acao() == QLatin1String("salvar-conta");
-      if (linha.startsWith(QLatin1String("ERRO ")) && !(dialogo && Contem(linha, kRecusasDosDialogos))) {
+      if (linha.startsWith(QLatin1String("ERRO ")) &&
+          !(dialogo && (Contem(linha, kRecusasDosDialogos) || Contem(linha, kConflitos)))) {
         Falha(e, linha);
       } else if (linha.contains(QLatin1String("Falha ao executar o script"))) {
         Falha(e, QStringLiteral("processamento desfeito por inteiro: ") + linha);
