@@ -873,7 +873,7 @@ namespace {
 // hash does: each pair of 32-bit words, plus a key of their place, are
 // multiplied into 64 bits and added up; the key repeats every 512 bytes.
 // Multiplying 32 by 32 bits is one instruction of SSE2 for two pairs.
-alignas(16) constexpr std::uint32_t kChave[128] = {
+alignas(32) constexpr std::uint32_t kChave[128] = {
     0x8a3b1f27, 0x5c2e91d4, 0xe17a04b9, 0x3f96c85a, 0x7b0de312, 0xc4519a6f, 0x29e7b083, 0xf06c4d1e, 0x1d8f72a5,
     0xa64b3c90, 0x52c9e87b, 0x9e1057c4, 0x6b38adf2, 0xd7f2164e, 0x04a9cb37, 0xb85e6309, 0x43d07e9c, 0xee2b9156,
     0x178c45ea, 0x8f61d203, 0x3ac59b78, 0xc1183fe4, 0x65fb0a21, 0xfa4e76cd, 0x2e93e85f, 0x9b27c410, 0x50da1b86,
@@ -966,6 +966,41 @@ std::uint64_t HashDaLinha(std::string_view linha, std::size_t semDe, std::size_t
   return soma.Fim(n);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// HashDaLinha 32 bytes at a time, where the processor has AVX2: the same
+// sum, two blocks of 16 bytes side by side (a block and the next take the
+// key's words one after the other: the key's 32 blocks start at an even
+// one), without a look at each block's place except where the line ends or
+// the bytes left out are. Sums are added in any order: the same hash, bit
+// for bit.
+[[gnu::target("avx2")]] static std::uint64_t HashDaLinhaAvx2(const unsigned char* s, std::size_t n, std::size_t semDe,
+                                                           std::size_t semAte) noexcept {
+  if (n < semAte) semDe = semAte = 0;
+  __m256i soma = _mm256_setzero_si256();
+  SomaNH resto;  // the blocks taken one at a time
+  unsigned char copia[16];
+  const std::size_t blocos = (n + 15) / 16;
+  std::size_t j = 0;
+  for (; j + 2 <= blocos; j += 2) {
+    const std::size_t inicio = j * 16;
+    if (inicio + 32 <= n && (inicio >= semAte || inicio + 32 <= semDe)) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + inicio));
+      const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(kChave + 4 * (j % 32)));
+      const __m256i x = _mm256_add_epi32(v, k);
+      const __m256i y = _mm256_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1));
+      soma = _mm256_add_epi64(soma, _mm256_mul_epu32(x, y));
+    } else {
+      resto.Bloco(BlocoDoHash(s, n, inicio, semDe, semAte, copia), j);
+      resto.Bloco(BlocoDoHash(s, n, inicio + 16, semDe, semAte, copia), j + 1);
+    }
+  }
+  for (; j < blocos; ++j) resto.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
+  // Each 128-bit half holds an (a, b) pair as the 16-byte sum does.
+  resto.soma = _mm_add_epi64(resto.soma, _mm_add_epi64(_mm256_castsi256_si128(soma), _mm256_extracti128_si256(soma, 1)));
+  return resto.Fim(n);
+}
+#endif
+
 template <bool ComHash, bool Avx2>
 [[gnu::always_inline]] inline bool Molde::ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe,
                                                          std::size_t semAte, std::uint64_t* hash) const noexcept {
@@ -979,10 +1014,13 @@ template <bool ComHash, bool Avx2>
   // then the hash's after them, each block loaded once.
   SomaNH soma;
   unsigned char copia[16];
-  const std::size_t blocosDoHash = ComHash ? (n + 15) / 16 : 0;
+  // With AVX2 the hash takes the line in its own loop, two blocks a step
+  // (the line is in the processor's nearest cache after it): none here.
+  constexpr bool kHashAqui = ComHash && !Avx2;
+  const std::size_t blocosDoHash = kHashAqui ? (n + 15) / 16 : 0;
   const std::size_t primeiro = blocos_.empty() ? blocosDoHash : blocos_.front().inicio / 16;
   std::size_t j = 0;
-  if constexpr (ComHash)
+  if constexpr (kHashAqui)
     for (; j < std::min(primeiro, blocosDoHash); ++j) soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
   bool certo = pronto_ && n >= alcance_;
   if (certo && !ascii && !blocos_.empty()) {
@@ -1017,7 +1055,7 @@ template <bool ComHash, bool Avx2>
       } else {
         c = classificar.template operator()<true, true, true>();
       }
-      if constexpr (ComHash) {
+      if constexpr (kHashAqui) {
         for (std::size_t k = 0; k < 4 && j < blocosDoHash; ++k, ++j)
           soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
       }
@@ -1042,10 +1080,13 @@ template <bool ComHash, bool Avx2>
         certo = false;
         break;
       }
-  if constexpr (ComHash) {
+  if constexpr (kHashAqui) {
     for (; j < blocosDoHash; ++j) soma.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
     *hash = soma.Fim(n);
   }
+#if defined(COBRANCA_MOLDE_AVX2)
+  if constexpr (ComHash && Avx2) *hash = HashDaLinhaAvx2(s, n, semDe, semAte);
+#endif
   return certo;
 }
 

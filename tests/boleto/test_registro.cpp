@@ -1286,6 +1286,33 @@ TEST_P(RegistroMolde, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
   EXPECT_GT(recusadas, 100);
 }
 
+TEST_P(RegistroMolde, HashDaConferenciaEhODaLinhaEmQualquerLargura) {
+  // The check works the hash out in steps of 32 bytes where it can: every
+  // line width around those steps, with the bytes left out at the start,
+  // across a step's edge, at a CNAB 400 line's sequence and past the end,
+  // gives the line's own hash.
+  const Molde molde(kCamposMolde);
+  std::string longa;
+  for (int i = 0; i < 480; ++i) longa += static_cast<char>('0' + (i * 7) % 43);
+  const std::pair<std::size_t, std::size_t> fora[] = {{0, 0}, {2, 4}, {30, 34}, {31, 64}, {394, 400}, {470, 480}};
+  for (std::size_t n = 0; n <= longa.size(); n += (n < 70 || (n > 380 && n < 420)) ? 1 : 13) {
+    const std::string_view linha(longa.data(), n);
+    for (const auto& [de, ate] : fora) {
+      SCOPED_TRACE(std::to_string(n) + " bytes, sem " + std::to_string(de) + " a " + std::to_string(ate));
+      std::uint64_t hash = 0;
+      molde.Confere(linha, de, ate, hash);
+      EXPECT_EQ(hash, HashDaLinha(linha, de, ate));
+    }
+  }
+  // Lines equal but for the bytes left out hash alike; a byte elsewhere
+  // changes the hash.
+  std::string outra = longa.substr(0, 400);
+  outra.replace(394, 6, "999999");
+  EXPECT_EQ(HashDaLinha(outra, 394, 400), HashDaLinha(std::string_view(longa).substr(0, 400), 394, 400));
+  outra[200] = outra[200] == 'A' ? 'B' : 'A';
+  EXPECT_NE(HashDaLinha(outra, 394, 400), HashDaLinha(std::string_view(longa).substr(0, 400), 394, 400));
+}
+
 TEST(Registro, DeclaracaoCompiladaUmaVezPorTabela) {
   // The same table gives the same compiled form; a table that the check
   // could not have compiled passes no line by the fast path.
