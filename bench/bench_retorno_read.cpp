@@ -831,8 +831,49 @@ BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400LeitorMinimo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400Processo)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Real time: a long return's titles and blocks are read on several threads.
+// The same file read as the return screen's import reads it: each title
+// handed over as it is read (LerRetornoTituloATitulo) and not kept, with the
+// screen's component (the same one every read) or a new one.
+void BM_RetornoTituloATitulo(benchmark::State& state) {
+  const BancoReal& b = kBancosReais[state.range(0)];
+  const bool novo = state.range(1) != 0;
+  const std::string arquivo = ArquivoTemporario(b);
+  int rodada = 0;
+  GravarArquivo(arquivo, RetornoReal(b, rodada));
+  auto componente = ComponenteReal(b, arquivo);
+  int titulos = 0;
+  Money ultimo;
+  const auto ler = [&] {
+    titulos = 0;
+    componente->boleto.LerRetornoTituloATitulo([&](const TBolTitulo& t) {
+      ++titulos;
+      ultimo = b.linhasPorTitulo == 2 ? t.ValorPago : t.ValorRecebido;
+    });
+    if (titulos != kTitulos || ultimo != Money::FromCents(DadosDe(rodada, kTitulos - 1).pago))
+      throw EBolError(std::string(b.nome) + ": títulos entregues diferentes do gravado");
+  };
+  ler();
+  for (auto _ : state) {
+    state.PauseTiming();
+    rodada = ++gUltimaRodada;
+    GravarArquivo(arquivo, RetornoReal(b, rodada));
+    if (novo) componente = ComponenteReal(b, arquivo);
+    state.ResumeTiming();
+    ler();
+  }
+  std::filesystem::remove(arquivo);
+  state.SetLabel(b.nome);
+  state.SetItemsProcessed(state.iterations() * kTitulos);
+}
+
 BENCHMARK(BM_RetornoDoArquivo)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"banco", "novo"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_RetornoTituloATitulo)
+    ->ArgsProduct({{0, 2}, {0, 1}})
     ->ArgNames({"banco", "novo"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
