@@ -246,6 +246,17 @@ bool CabeNoCampo(int64_t n, std::size_t largura) {
 // A record's sequence number (its digits at first..last) must be
 // `esperado`: a record lost, repeated or moved, or a character inserted or
 // lost before it, shows here.
+// The usual case of ConferirSequencia, without a call: in a file known to
+// be ASCII, the field's bytes are the digits of `esperado`. False sends the
+// line to ConferirSequencia, which says what the field holds.
+[[gnu::always_inline]] inline bool SequenciaEsperada(std::string_view linha, bool ascii, int first, int last,
+                                                     int64_t esperado) {
+  if (!ascii || linha.size() < static_cast<std::size_t>(last)) return false;
+  std::uint64_t n = 0;
+  return reg::detail::Digits16(linha.data() + first - 1, static_cast<std::size_t>(last - first + 1), n) &&
+         static_cast<int64_t>(n) == esperado;
+}
+
 void ConferirSequencia(const reg::LineReader& r, int first, int last, std::string_view campo, int64_t esperado) {
   const std::string_view v = r.Raw(first, last, campo);
   if (std::uint64_t n = 0; reg::detail::Digits16(v.data(), v.size(), n) && static_cast<int64_t>(n) == esperado) return;
@@ -531,7 +542,8 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   // none): the header is 1, the trailer the last.
   int64_t registros = 0;
   const auto sequencia = [&](const reg::LineReader& r) {
-    ConferirSequencia(r, kSequencia400, 400, "o número sequencial do registro", ++registros);
+    if (!SequenciaEsperada(r.Line(), ascii, kSequencia400, 400, ++registros))
+      ConferirSequencia(r, kSequencia400, 400, "o número sequencial do registro", registros);
   };
   {
     const reg::LineReader header(ARetorno[0], 1, ascii);
@@ -649,7 +661,8 @@ std::vector<std::size_t> ConferirRetorno240(const TBolLinhasRetorno& ARetorno, T
   };
   const auto sequencia = [&](const reg::LineReader& r) {
     // The details of a batch are numbered from 1, after its header.
-    ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
+    if (!SequenciaEsperada(r.Line(), ascii, 9, 13, registrosLote - 1))
+      ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
   };
   // Line i checked in full.
   const auto conferir = [&](std::size_t i) {
