@@ -630,30 +630,61 @@ std::string ArquivoTemporario(const BancoReal& b) {
 // Warm: reads in one process, one after the other, each of a new file.
 // Arguments: the bank (kBancosReais) and 0 for the same component every
 // read, as the return screen keeps it, or 1 for a component made for each
-// read (outside the time).
-void BM_RetornoDoArquivo(benchmark::State& state) {
+// read (outside the time). `ler(componente)` reads the file and is timed;
+// `conferir(componente, rodada)` checks what it read, outside the time.
+template <class Ler, class Conferir>
+void LeiturasDoArquivo(benchmark::State& state, Ler&& ler, Conferir&& conferir) {
   const BancoReal& b = kBancosReais[state.range(0)];
   const bool novo = state.range(1) != 0;
   const std::string arquivo = ArquivoTemporario(b);
   int rodada = 0;
   GravarArquivo(arquivo, RetornoReal(b, rodada));
   auto componente = ComponenteReal(b, arquivo);
-  componente->boleto.LerRetorno();
-  ConferirReal(b, componente->boleto, rodada);
+  ler(*componente);
+  conferir(*componente, rodada);
   for (auto _ : state) {
     state.PauseTiming();
     rodada = ++gUltimaRodada;
     GravarArquivo(arquivo, RetornoReal(b, rodada));
     if (novo) componente = ComponenteReal(b, arquivo);
     state.ResumeTiming();
-    componente->boleto.LerRetorno();
+    ler(*componente);
     state.PauseTiming();
-    ConferirReal(b, componente->boleto, rodada);
+    conferir(*componente, rodada);
     state.ResumeTiming();
   }
   std::filesystem::remove(arquivo);
   state.SetLabel(b.nome);
   state.SetItemsProcessed(state.iterations() * kTitulos);
+}
+
+// The file read whole into the component's list (LerRetorno).
+void BM_RetornoDoArquivo(benchmark::State& state) {
+  const BancoReal& b = kBancosReais[state.range(0)];
+  LeiturasDoArquivo(
+      state, [](bolfile::Sessao& s) { s.boleto.LerRetorno(); },
+      [&](const bolfile::Sessao& s, int rodada) { ConferirReal(b, s.boleto, rodada); });
+}
+
+// The same file read as the return screen's import reads it: each title
+// handed over as it is read (LerRetornoTituloATitulo) and not kept.
+void BM_RetornoTituloATitulo(benchmark::State& state) {
+  const BancoReal& b = kBancosReais[state.range(0)];
+  int titulos = 0;
+  Money ultimo;
+  LeiturasDoArquivo(
+      state,
+      [&](bolfile::Sessao& s) {
+        titulos = 0;
+        s.boleto.LerRetornoTituloATitulo([&](const TBolTitulo& t) {
+          ++titulos;
+          ultimo = b.linhasPorTitulo == 2 ? t.ValorPago : t.ValorRecebido;
+        });
+      },
+      [&](const bolfile::Sessao&, int rodada) {
+        if (titulos != kTitulos || ultimo != Money::FromCents(DadosDe(rodada, kTitulos - 1).pago))
+          throw EBolError(std::string(b.nome) + ": títulos entregues diferentes do gravado");
+      });
 }
 
 // The minimal reader of the same files, from their path: the file read
@@ -831,41 +862,6 @@ BENCHMARK(BM_Retorno400SoLeitor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400LeitorMinimo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Retorno400Processo)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Real time: a long return's titles and blocks are read on several threads.
-// The same file read as the return screen's import reads it: each title
-// handed over as it is read (LerRetornoTituloATitulo) and not kept, with the
-// screen's component (the same one every read) or a new one.
-void BM_RetornoTituloATitulo(benchmark::State& state) {
-  const BancoReal& b = kBancosReais[state.range(0)];
-  const bool novo = state.range(1) != 0;
-  const std::string arquivo = ArquivoTemporario(b);
-  int rodada = 0;
-  GravarArquivo(arquivo, RetornoReal(b, rodada));
-  auto componente = ComponenteReal(b, arquivo);
-  int titulos = 0;
-  Money ultimo;
-  const auto ler = [&] {
-    titulos = 0;
-    componente->boleto.LerRetornoTituloATitulo([&](const TBolTitulo& t) {
-      ++titulos;
-      ultimo = b.linhasPorTitulo == 2 ? t.ValorPago : t.ValorRecebido;
-    });
-    if (titulos != kTitulos || ultimo != Money::FromCents(DadosDe(rodada, kTitulos - 1).pago))
-      throw EBolError(std::string(b.nome) + ": títulos entregues diferentes do gravado");
-  };
-  ler();
-  for (auto _ : state) {
-    state.PauseTiming();
-    rodada = ++gUltimaRodada;
-    GravarArquivo(arquivo, RetornoReal(b, rodada));
-    if (novo) componente = ComponenteReal(b, arquivo);
-    state.ResumeTiming();
-    ler();
-  }
-  std::filesystem::remove(arquivo);
-  state.SetLabel(b.nome);
-  state.SetItemsProcessed(state.iterations() * kTitulos);
-}
-
 BENCHMARK(BM_RetornoDoArquivo)
     ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->ArgNames({"banco", "novo"})

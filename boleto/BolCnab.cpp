@@ -243,21 +243,10 @@ bool CabeNoCampo(int64_t n, std::size_t largura) {
   return caracteres <= largura;
 }
 
-// A record's sequence number (its digits at first..last) must be
-// `esperado`: a record lost, repeated or moved, or a character inserted or
-// lost before it, shows here.
-// The usual case of ConferirSequencia, without a call: in a file known to
-// be ASCII, the field's bytes are the digits of `esperado`. False sends the
-// line to ConferirSequencia, which says what the field holds.
-[[gnu::always_inline]] inline bool SequenciaEsperada(std::string_view linha, bool ascii, int first, int last,
-                                                     int64_t esperado) {
-  if (!ascii || linha.size() < static_cast<std::size_t>(last)) return false;
-  std::uint64_t n = 0;
-  return reg::detail::Digits16(linha.data() + first - 1, static_cast<std::size_t>(last - first + 1), n) &&
-         static_cast<int64_t>(n) == esperado;
-}
-
-void ConferirSequencia(const reg::LineReader& r, int first, int last, std::string_view campo, int64_t esperado) {
+// ConferirSequencia past its usual case: the field read as the line holds
+// it, which says what it holds when it is refused.
+[[gnu::noinline]] void ConferirSequenciaPorExtenso(const reg::LineReader& r, int first, int last,
+                                                   std::string_view campo, int64_t esperado) {
   const std::string_view v = r.Raw(first, last, campo);
   if (std::uint64_t n = 0; reg::detail::Digits16(v.data(), v.size(), n) && static_cast<int64_t>(n) == esperado) return;
   // A count past what the field's digits hold (a batch of 100,000 records
@@ -268,6 +257,20 @@ void ConferirSequencia(const reg::LineReader& r, int first, int last, std::strin
   throw EBolError(Linha(r.Number()) + std::string(campo) + " (posições " + IntToStr(first) + " a " + IntToStr(last) +
                   ") diz \"" + ControlesVisiveis(v) + "\", e o registro é o " + IntToStr(esperado) +
                   "º; o arquivo de retorno perdeu, repetiu ou deslocou um registro ou está danificado");
+}
+
+// A record's sequence number (its digits at first..last) must be
+// `esperado`: a record lost, repeated or moved, or a character inserted or
+// lost before it, shows here. The usual case, a field known to be ASCII
+// holding the digits of `esperado`, is settled inline, without a call.
+[[gnu::always_inline]] inline void ConferirSequencia(const reg::LineReader& r, int first, int last,
+                                                     std::string_view campo, int64_t esperado) {
+  std::uint64_t n = 0;
+  if (r.AsciiThrough(last) &&
+      reg::detail::Digits16(r.Line().data() + (first - 1), static_cast<std::size_t>(last - first + 1), n) &&
+      static_cast<int64_t>(n) == esperado)
+    return;
+  ConferirSequenciaPorExtenso(r, first, last, campo, esperado);
 }
 
 // The titles of a file, each by its records (a title record and those that
@@ -542,8 +545,7 @@ void ConferirRetorno400(const TBolLinhasRetorno& ARetorno, TBolGramaticaRetorno 
   // none): the header is 1, the trailer the last.
   int64_t registros = 0;
   const auto sequencia = [&](const reg::LineReader& r) {
-    if (!SequenciaEsperada(r.Line(), ascii, kSequencia400, 400, ++registros))
-      ConferirSequencia(r, kSequencia400, 400, "o número sequencial do registro", registros);
+    ConferirSequencia(r, kSequencia400, 400, "o número sequencial do registro", ++registros);
   };
   {
     const reg::LineReader header(ARetorno[0], 1, ascii);
@@ -661,8 +663,7 @@ std::vector<std::size_t> ConferirRetorno240(const TBolLinhasRetorno& ARetorno, T
   };
   const auto sequencia = [&](const reg::LineReader& r) {
     // The details of a batch are numbered from 1, after its header.
-    if (!SequenciaEsperada(r.Line(), ascii, 9, 13, registrosLote - 1))
-      ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
+    ConferirSequencia(r, 9, 13, "o número sequencial do registro no lote", registrosLote - 1);
   };
   // Line i checked in full.
   const auto conferir = [&](std::size_t i) {

@@ -531,13 +531,16 @@ void AjustarLinhasRemessa(QStringList& linhas, const TAjusteRemessa& ajuste) {
     Ajustar240(linhas, ajuste);
 }
 
-void AjustarArquivoRemessa(const QString& arquivo, const TAjusteRemessa& ajuste) {
+QByteArray LerArquivoRemessa(const QString& arquivo) {
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
     throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + arquivo +
                    QStringLiteral("."));
-  const QByteArray bytes = f.readAll();
-  f.close();
+  return f.readAll();
+}
+
+void AjustarArquivoRemessa(const QString& arquivo, const TAjusteRemessa& ajuste) {
+  const QByteArray bytes = LerArquivoRemessa(arquivo);
   QString texto =
       QString::fromStdString(bol::Win1252ToUtf8(std::string_view(bytes.constData(), bytes.size())));
   static const QRegularExpression quebra(QStringLiteral("\r\n|\n"));

@@ -9,6 +9,7 @@
 // errors of the component, the database and the rewrite reach the export.
 // UI thread only (the generator thread uses the component while the UI
 // thread only waits; see remittance/ThreadRemessa.h).
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,10 @@ TAjusteRemessa AjusteDoContexto(const TContextoRemessa& contexto, const TCobreBe
 // left alone at that position. ERemessa naming the line when a date to move
 // forward is not a valid date.
 void AjustarLinhasRemessa(QStringList& linhas, const TAjusteRemessa& ajuste);
+
+// The bytes of the remittance file the component wrote; ERemessa naming it
+// when it cannot be opened.
+QByteArray LerArquivoRemessa(const QString& arquivo);
 
 // The file form: reads the file (Windows-1252, CR LF or LF), rewrites its
 // lines and writes them back (Windows-1252, each line ended by CR LF),

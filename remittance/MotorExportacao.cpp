@@ -30,11 +30,7 @@ void GravarNoDisco(const QString& arquivo) {
 // export alone), flushed to the disk; a failure removes what was written
 // and names its cause.
 void CopiarArquivo(const QString& origem, const QString& destino) {
-  QFile f(origem);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ERemessa(QStringLiteral("Não foi possível ler o arquivo de remessa ") + origem +
-                   QStringLiteral("."));
-  const QByteArray bytes = f.readAll();
+  const QByteArray bytes = LerArquivoRemessa(origem);
   const QByteArray caminho = QFile::encodeName(destino);
   int erro = 0;
   const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -69,33 +69,24 @@ void CamposOcorrencia(O& o, F&& f) {
   f("TOTALPAGO", o.TotalPago, 0);
 }
 
+// The dataset field type (and the scale of an amount) of each member's type.
+template <TFieldType Tipo, int Escala = 0>
+struct TTipoDoCampo {
+  static constexpr TFieldType tipo = Tipo;
+  static constexpr int escala = Escala;
+};
 template <class T>
 struct TTipoCampo;
 template <>
-struct TTipoCampo<QString> {
-  static constexpr TFieldType tipo = TFieldType::ftString;
-  static constexpr int escala = 0;
-};
+struct TTipoCampo<QString> : TTipoDoCampo<TFieldType::ftString> {};
 template <>
-struct TTipoCampo<int> {
-  static constexpr TFieldType tipo = TFieldType::ftInteger;
-  static constexpr int escala = 0;
-};
+struct TTipoCampo<int> : TTipoDoCampo<TFieldType::ftInteger> {};
 template <>
-struct TTipoCampo<bool> {
-  static constexpr TFieldType tipo = TFieldType::ftBoolean;
-  static constexpr int escala = 0;
-};
+struct TTipoCampo<bool> : TTipoDoCampo<TFieldType::ftBoolean> {};
 template <>
-struct TTipoCampo<QDate> {
-  static constexpr TFieldType tipo = TFieldType::ftDate;
-  static constexpr int escala = 0;
-};
+struct TTipoCampo<QDate> : TTipoDoCampo<TFieldType::ftDate> {};
 template <>
-struct TTipoCampo<bol::Money> {
-  static constexpr TFieldType tipo = TFieldType::ftBCD;
-  static constexpr int escala = 4;
-};
+struct TTipoCampo<bol::Money> : TTipoDoCampo<TFieldType::ftBCD, 4> {};
 template <class T>
 struct TTipoCampo<std::optional<T>> : TTipoCampo<T> {};
 
