@@ -243,6 +243,18 @@ bool CabeNoCampo(int64_t n, std::size_t largura) {
   return caracteres <= largura;
 }
 
+// Whether the count `n`, written out, has at most `largura` digits (as
+// CabeNoCampo, by a table, for the check of every record).
+[[gnu::always_inline]] inline bool ContagemCabe(std::uint64_t n, std::size_t largura) {
+  static constexpr auto kPotencias = [] {
+    std::array<std::uint64_t, 20> p{};  // 10^0 to 10^19
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  return largura >= kPotencias.size() || n < kPotencias[largura];
+}
+
 // ConferirSequencia past its usual case: the field read as the line holds
 // it, which says what it holds when it is refused.
 [[gnu::noinline]] void ConferirSequenciaPorExtenso(const reg::LineReader& r, int first, int last,
@@ -261,15 +273,19 @@ bool CabeNoCampo(int64_t n, std::size_t largura) {
 
 // A record's sequence number (its digits at first..last) must be
 // `esperado`: a record lost, repeated or moved, or a character inserted or
-// lost before it, shows here. The usual case, a field known to be ASCII
-// holding the digits of `esperado`, is settled inline, without a call.
+// lost before it, shows here. The usual cases, a field known to be ASCII
+// holding the digits of `esperado` or too narrow to write it (the later
+// records of a batch longer than the field counts), are settled inline,
+// without a call.
 [[gnu::always_inline]] inline void ConferirSequencia(const reg::LineReader& r, int first, int last,
                                                      std::string_view campo, int64_t esperado) {
-  std::uint64_t n = 0;
-  if (r.AsciiThrough(last) &&
-      reg::detail::Digits16(r.Line().data() + (first - 1), static_cast<std::size_t>(last - first + 1), n) &&
-      static_cast<int64_t>(n) == esperado)
-    return;
+  if (r.AsciiThrough(last)) {
+    const auto largura = static_cast<std::size_t>(last - first + 1);
+    if (std::uint64_t n = 0;
+        reg::detail::Digits16(r.Line().data() + (first - 1), largura, n) && static_cast<int64_t>(n) == esperado)
+      return;
+    if (esperado >= 0 && !ContagemCabe(static_cast<std::uint64_t>(esperado), largura)) return;
+  }
   ConferirSequenciaPorExtenso(r, first, last, campo, esperado);
 }
 
@@ -490,20 +506,22 @@ std::vector<std::shared_ptr<const reg::Molde>> MoldesDa(TBolGramaticaRetorno gra
 }
 
 // A record checked against its rule's declaration (the compiled form
-// first, field by field when it fails), and its hash without its sequence
-// number for `repetidos`: in a file known to be ASCII, worked out in the
-// same pass over its bytes as the compiled check.
+// first, field by field when it fails), and, for a title record, its hash
+// without its sequence number for `repetidos` (in a file known to be
+// ASCII, worked out in the same pass over its bytes as the compiled
+// check); 0 for any other record, whose hash the table never asks for.
 template <class Nome>
 std::uint64_t ConferirCampos(const reg::Molde& molde, const TBolRegraRetorno& regra, const reg::LineReader& r,
                              const Nome& nome, bool ascii, const TitulosRepetidos& repetidos) {
-  if (ascii) {
+  const bool titulo = regra.Papel == TBolPapelRetorno::Titulo;
+  if (ascii && titulo) {
     std::uint64_t hash = 0;
     if (molde.Confere(r.Line(), repetidos.SequenciaDe(), repetidos.SequenciaAte(), hash)) return hash;
     reg::Conferir(regra.Campos, r, nome);
   } else {
-    reg::Conferir(molde, regra.Campos, r, nome, false);
+    reg::Conferir(molde, regra.Campos, r, nome, ascii);
   }
-  return repetidos.HashSemSequencia(r.Line());
+  return titulo ? repetidos.HashSemSequencia(r.Line()) : 0;
 }
 
 }  // namespace

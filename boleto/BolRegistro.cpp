@@ -531,7 +531,7 @@ void LineReader::CheckAscii(std::size_t need) const {
   nonAscii_ = i < line_.size() && static_cast<unsigned char>(s[i]) >= 0x80;
 }
 
-bool LineReader::Reaches(int position) const {
+bool LineReader::ReachesPastAscii(int position) const {
   if (position < 1) return false;
   const auto p = static_cast<std::size_t>(position);
   if (p <= asciiPrefix_) return true;
@@ -633,16 +633,22 @@ bool SoDigitos(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char x) { return x >= '0' && x <= '9'; });
 }
 
+// Day d of month m of the year is on the calendar (d and m are -1 when
+// they were not digits).
+[[gnu::always_inline]] inline bool DiaDoCalendario(int d, int m, int ano) {
+  if (d < 1 || m < 1 || m > 12) return false;
+  static constexpr signed char kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d <= kDias[m - 1]) return ano >= 1;
+  return m == 2 && d == 29 && ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+}
+
 // Digits of a calendar date, ddmmyy (20yy) or ddmmyyyy by the field's width.
 bool DataDoCalendario(std::string_view v) {
   if (v.size() != 6 && v.size() != 8) return false;
   const int d = Digits2(v.data()), m = Digits2(v.data() + 2), a1 = Digits2(v.data() + 4);
   const int a2 = v.size() == 8 ? Digits2(v.data() + 6) : 0;
-  if (d < 1 || m < 1 || m > 12 || a1 < 0 || a2 < 0) return false;
-  const int ano = v.size() == 6 ? 2000 + a1 : a1 * 100 + a2;
-  static constexpr signed char kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (d <= kDias[m - 1]) return ano >= 1;
-  return m == 2 && d == 29 && ano % 4 == 0 && (ano % 100 != 0 || ano % 400 == 0);
+  if (a1 < 0 || a2 < 0) return false;
+  return DiaDoCalendario(d, m, v.size() == 6 ? 2000 + a1 : a1 * 100 + a2);
 }
 
 std::string Esperado(const Campo& c) {
@@ -800,8 +806,30 @@ template <bool Igual, bool Letra, bool Alto>
 }
 #endif
 
-bool DataOuNada(std::string_view v) {
-  return DataDoCalendario(v) || v.find_first_not_of("0 ") == std::string_view::npos;
+// A date field's `largura` bytes (6 or 8) at p, each known to be a digit
+// or a blank (the compiled check has looked at them), hold a calendar date
+// or only zeros and blanks (as Cabe takes a date). Read together: a digit
+// has the bit 0x10, a blank not.
+[[gnu::always_inline]] inline bool DataOuNadaDeDigitos(const char* p, std::size_t largura) {
+  std::uint64_t x = 0;
+  if (largura == 8) {
+    std::memcpy(&x, p, 8);
+  } else {
+    std::uint32_t a = 0;
+    std::uint16_t b = 0;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + 4, 2);
+    x = a | (static_cast<std::uint64_t>(b) << 32);
+  }
+  const std::uint64_t bytes = largura == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 48) - 1;
+  const std::uint64_t zeros = 0x3030303030303030ULL & bytes, digitos = 0x1010101010101010ULL & bytes;
+  // With a blank: only zeros and blanks ("0" and " " both read as "0" with
+  // the bit set).
+  if ((x & digitos) != digitos) return (x | digitos) == zeros;
+  const std::uint64_t d = x - zeros;  // each byte its digit's value
+  if (d == 0) return true;
+  const auto par = [d](int k) { return static_cast<int>((d >> (8 * k)) & 0xFF) * 10 + static_cast<int>((d >> (8 * k + 8)) & 0xFF); };
+  return DiaDoCalendario(par(0), par(2), largura == 8 ? par(4) * 100 + par(6) : 2000 + par(4));
 }
 
 bool MesmosCampos(std::span<const Campo> a, std::span<const Campo> b) {
@@ -970,31 +998,57 @@ std::uint64_t HashDaLinha(std::string_view linha, std::size_t semDe, std::size_t
 // HashDaLinha 32 bytes at a time, where the processor has AVX2: the same
 // sum, two blocks of 16 bytes side by side (a block and the next take the
 // key's words one after the other: the key's 32 blocks start at an even
-// one), without a look at each block's place except where the line ends or
-// the bytes left out are. Sums are added in any order: the same hash, bit
-// for bit.
+// one). The whole steps are taken in a loop of their own, the key's place
+// moving with them; the steps that hold bytes left out have those bytes
+// cleared by a mask; a last block of 16 bytes or fewer is taken as
+// HashDaLinha takes it. Sums are added in any order: the same hash, bit for
+// bit.
+constexpr std::size_t kPassosDaChave = sizeof(kChave) / 32;  // the key repeats after these steps of 32 bytes
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void SomarPassoAvx2(__m256i& soma, __m256i v, const void* chave) {
+  const __m256i x = _mm256_add_epi32(v, _mm256_load_si256(static_cast<const __m256i*>(chave)));
+  const __m256i y = _mm256_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1));
+  soma = _mm256_add_epi64(soma, _mm256_mul_epu32(x, y));
+}
+
+// The steps [de, ate) of the line, none with a byte left out.
+[[gnu::target("avx2"), gnu::always_inline]] inline void SomarPassosAvx2(__m256i& soma, const unsigned char* s,
+                                                                         std::size_t de, std::size_t ate) {
+  for (std::size_t t = de; t < ate;) {
+    // Up to the key's end without looking at its place.
+    const std::size_t fim = std::min(ate, t + kPassosDaChave - t % kPassosDaChave);
+    const std::uint32_t* chave = kChave + 8 * (t % kPassosDaChave);
+    for (; t < fim; ++t, chave += 8)
+      SomarPassoAvx2(soma, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 32 * t)), chave);
+  }
+}
+
 [[gnu::target("avx2")]] static std::uint64_t HashDaLinhaAvx2(const unsigned char* s, std::size_t n, std::size_t semDe,
                                                            std::size_t semAte) noexcept {
-  if (n < semAte) semDe = semAte = 0;
+  if (n < semAte || semAte <= semDe) semDe = semAte = 0;
+  const std::size_t passos = n / 32;  // the whole steps
+  // The whole steps that hold bytes left out: [mascaradoDe, mascaradoAte).
+  const std::size_t mascaradoDe = semAte > 0 ? std::min(passos, semDe / 32) : passos;
+  const std::size_t mascaradoAte = semAte > 0 ? std::max(mascaradoDe, std::min(passos, (semAte + 31) / 32)) : passos;
   __m256i soma = _mm256_setzero_si256();
-  SomaNH resto;  // the blocks taken one at a time
-  unsigned char copia[16];
-  const std::size_t blocos = (n + 15) / 16;
-  std::size_t j = 0;
-  for (; j + 2 <= blocos; j += 2) {
-    const std::size_t inicio = j * 16;
-    if (inicio + 32 <= n && (inicio >= semAte || inicio + 32 <= semDe)) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + inicio));
-      const __m256i k = _mm256_load_si256(reinterpret_cast<const __m256i*>(kChave + 4 * (j % 32)));
-      const __m256i x = _mm256_add_epi32(v, k);
-      const __m256i y = _mm256_shuffle_epi32(x, _MM_SHUFFLE(2, 3, 0, 1));
-      soma = _mm256_add_epi64(soma, _mm256_mul_epu32(x, y));
-    } else {
-      resto.Bloco(BlocoDoHash(s, n, inicio, semDe, semAte, copia), j);
-      resto.Bloco(BlocoDoHash(s, n, inicio + 16, semDe, semAte, copia), j + 1);
-    }
+  SomarPassosAvx2(soma, s, 0, mascaradoDe);
+  const __m256i posicoes = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                            21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  for (std::size_t t = mascaradoDe; t < mascaradoAte; ++t) {
+    // The step's bytes [de, ate) cleared (both within 0..32).
+    const std::size_t inicio = 32 * t;
+    const auto de = static_cast<char>(semDe > inicio ? semDe - inicio : 0);
+    const auto ate = static_cast<char>(std::min<std::size_t>(semAte - inicio, 32));
+    const __m256i fora = _mm256_or_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(de), posicoes),
+                                         _mm256_cmpgt_epi8(posicoes, _mm256_set1_epi8(static_cast<char>(ate - 1))));
+    SomarPassoAvx2(soma, _mm256_and_si256(fora, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + inicio))),
+                   kChave + 8 * (t % kPassosDaChave));
   }
-  for (; j < blocos; ++j) resto.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
+  SomarPassosAvx2(soma, s, mascaradoAte, passos);
+  // The bytes after the whole steps: one block of 16, or two.
+  SomaNH resto;
+  unsigned char copia[16];
+  for (std::size_t j = 2 * passos; j * 16 < n; ++j) resto.Bloco(BlocoDoHash(s, n, j * 16, semDe, semAte, copia), j);
   // Each 128-bit half holds an (a, b) pair as the 16-byte sum does.
   resto.soma = _mm_add_epi64(resto.soma, _mm_add_epi64(_mm256_castsi256_si128(soma), _mm256_extracti128_si256(soma, 1)));
   return resto.Fim(n);
@@ -1076,7 +1130,7 @@ template <bool ComHash, bool Avx2>
   }
   if (certo)
     for (const DataDeclarada& d : datas_)
-      if (!DataOuNada(linha.substr(d.inicio, d.largura))) {
+      if (!DataOuNadaDeDigitos(linha.data() + d.inicio, d.largura)) {
         certo = false;
         break;
       }

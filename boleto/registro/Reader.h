@@ -27,7 +27,11 @@ class LineReader {
   int Number() const { return number_; }
   std::string_view Line() const { return line_; }
   std::size_t Length() const;        // in characters
-  bool Reaches(int position) const;  // the line holds this position
+  // The line holds this position (inline for a position in the known
+  // ASCII start).
+  bool Reaches(int position) const {
+    return (position >= 1 && static_cast<std::size_t>(position) <= asciiPrefix_) || ReachesPastAscii(position);
+  }
   // The line is known to be ASCII as far as `position`, so that positions
   // up to it are bytes: a line read as ASCII, or one whose fields read so
   // far reached that far. False does not say the line is not ASCII there.
@@ -58,6 +62,7 @@ class LineReader {
   bol::TDate Date(int first, int last, std::string_view fmt, std::string_view field = {}) const;
 
  private:
+  bool ReachesPastAscii(int position) const;
   std::string_view SlowRaw(int first, int last, std::string_view field) const;
   // Extends the known ASCII start of the line as far as byte `need` (or to
   // its first byte >= 0x80).

@@ -1286,16 +1286,46 @@ TEST_P(RegistroMolde, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
   EXPECT_GT(recusadas, 100);
 }
 
+TEST_P(RegistroMolde, DataCompiladaEhADoCampoACampo) {
+  // The compiled check reads a date field's bytes together: every day and
+  // month from 00 to 39 and 00 to 19 in years of each kind (leap or not,
+  // century, 0000), and every mix of zeros, digits and blanks in the short
+  // date, are answered as the field by field check answers them.
+  const Molde molde(kCamposMolde);
+  const std::string base = LinhaDoMolde();
+  const auto conferir = [&](int first, const std::string& data) {
+    const std::string linha = std::string(base).replace(static_cast<std::size_t>(first - 1), data.size(), data);
+    SCOPED_TRACE("\"" + data + "\"");
+    EXPECT_EQ(molde.Confere(linha, true), ConferirAceita(linha));
+    EXPECT_EQ(molde.Confere(linha, false), ConferirAceita(linha));
+  };
+  const auto dois = [](int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; };
+  for (int d = 0; d < 40; ++d)
+    for (int m = 0; m < 20; ++m) {
+      for (const char* ano : {"00", "24", "25", "99"}) conferir(20, dois(d) + dois(m) + ano);
+      for (const char* ano : {"0000", "0001", "1900", "2000", "2024", "2025", "2100"}) conferir(30, dois(d) + dois(m) + ano);
+    }
+  const std::string_view letras = "0129 ";
+  for (int k = 0; k < 5 * 5 * 5 * 5 * 5 * 5; ++k) {
+    std::string data;
+    for (int i = 0, r = k; i < 6; ++i, r /= 5) data += letras[static_cast<std::size_t>(r % 5)];
+    conferir(20, data);
+  }
+  for (const char* data : {"        ", "0000 000", "00000000", "2902202 ", " 1012024", "00000001"}) conferir(30, data);
+}
+
 TEST_P(RegistroMolde, HashDaConferenciaEhODaLinhaEmQualquerLargura) {
   // The check works the hash out in steps of 32 bytes where it can: every
   // line width around those steps, with the bytes left out at the start,
-  // across a step's edge, at a CNAB 400 line's sequence and past the end,
-  // gives the line's own hash.
+  // across a step's edge, at a CNAB 240 or 400 line's sequence, where the
+  // key starts again (512 bytes) and past the end, gives the line's own
+  // hash.
   const Molde molde(kCamposMolde);
   std::string longa;
-  for (int i = 0; i < 480; ++i) longa += static_cast<char>('0' + (i * 7) % 43);
-  const std::pair<std::size_t, std::size_t> fora[] = {{0, 0}, {2, 4}, {30, 34}, {31, 64}, {394, 400}, {470, 480}};
-  for (std::size_t n = 0; n <= longa.size(); n += (n < 70 || (n > 380 && n < 420)) ? 1 : 13) {
+  for (int i = 0; i < 1100; ++i) longa += static_cast<char>('0' + (i * 7) % 43);
+  const std::pair<std::size_t, std::size_t> fora[] = {{0, 0},     {2, 4},     {8, 13},    {30, 34},  {31, 64},
+                                                      {394, 400}, {470, 480}, {500, 530}, {40, 40}, {700, 1100}};
+  for (std::size_t n = 0; n <= longa.size(); n += (n < 70 || (n > 380 && n < 420) || (n > 500 && n < 530)) ? 1 : 13) {
     const std::string_view linha(longa.data(), n);
     for (const auto& [de, ate] : fora) {
       SCOPED_TRACE(std::to_string(n) + " bytes, sem " + std::to_string(de) + " a " + std::to_string(ate));
