@@ -713,7 +713,7 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   if (bloco == blocos_.size()) AcrescentarBloco();
   lugar = blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
   if (slot < pendentesAte_) {
-    PedirEsperando(slot + 2);
+    PedirEsperando(slot + 1);
     // The slot holds a waiting title, unless a failed construction left it
     // free.
     return slot == pendentesDe_ ? Slot(slot) : nullptr;
