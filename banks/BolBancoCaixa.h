@@ -102,7 +102,7 @@ class TBolCaixaEconomica : public TBolBancoClass {
   using TBolBancoClass::CodMotivoRejeicaoToDescricao;
   std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) override;
   // Liquidation channel of a code (2 to 14), whatever the layout; "" else.
-  static std::string CodigoLiquidacao_Descricao(int CodLiquidacao);
+  static std::string_view CodigoLiquidacao_Descricao(int CodLiquidacao);
 
   // ---- CNAB 240 remittance (BolBancoCaixaRemessa.cpp) ---------------------
   // File header and batch header joined by CR LF. Starts a new batch: the

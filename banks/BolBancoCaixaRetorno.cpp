@@ -274,8 +274,10 @@ void TBolCaixaEconomica::LerSegmentoT(const reg::LineReader& l, TBolTitulo& t) {
 
   if (codigoArquivo == "06" || codigoArquivo == "09" || codigoArquivo == "17") {
     Atribuir(t.CodigoLiquidacao, l.Raw(214, 215, "canal de liquidação"));
-    t.CodigoLiquidacaoDescricao =
-        CodigoLiquidacao_Descricao(static_cast<int>(cnab::Numero(l, 214, 215, "canal de liquidação")));
+    // Into the memory the title's text has kept (a table's text, not a copy
+    // made for each title).
+    Atribuir(t.CodigoLiquidacaoDescricao,
+             CodigoLiquidacao_Descricao(static_cast<int>(cnab::Numero(l, 214, 215, "canal de liquidação"))));
     const int64_t forma = l.IntOr(216, 217, 0, "forma de pagamento");
     // Mostly the text the title holds already (none, in a title set back).
     if (const std::string_view texto = forma == 1   ? std::string_view("Dinheiro")

@@ -540,8 +540,8 @@ std::string TBolCaixaEconomica::CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia 
   return {};
 }
 
-std::string TBolCaixaEconomica::CodigoLiquidacao_Descricao(int CodLiquidacao) {
-  return std::string(TextoDoMotivo(kCanaisLiquidacao, CodLiquidacao));
+std::string_view TBolCaixaEconomica::CodigoLiquidacao_Descricao(int CodLiquidacao) {
+  return TextoDoMotivo(kCanaisLiquidacao, CodLiquidacao);
 }
 
 }  // namespace bol

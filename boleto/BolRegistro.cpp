@@ -762,50 +762,18 @@ template <bool Igual, bool Letra, bool Alto>
   return c;
 }
 
+// A byte's classes for the check 32 bytes at a time, one bit each: a
+// digit, a blank, a letter, and "any", which every byte has. They come from
+// the byte's two halves, by a table each: a class is the byte's when both
+// tables give it. A letter takes two bits: A-O and a-o have the high half 4
+// or 6 and the low 1 to 15; P-Z and p-z the high half 5 or 7 and the low 0
+// to 10.
+constexpr unsigned char kClasseDigito = 0x01, kClasseBranco = 0x02, kLetraAteO = 0x04, kLetraDepoisDeO = 0x08;
+constexpr unsigned char kClasseLetra = kLetraAteO | kLetraDepoisDeO, kClasseQualquer = 0x80;
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #define COBRANCA_MOLDE_AVX2 1
-// Classificar 32 bytes at a time, where the processor has AVX2 (the same
-// classes, bit for bit).
-[[gnu::target("avx2")]] inline std::uint64_t MascaraAvx2(__m256i m) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m)));
-}
-
-template <bool Igual, bool Letra, bool Alto>
-[[gnu::target("avx2")]] inline Classes ClassificarAvx2(const unsigned char* p, const unsigned char* esperado,
-                                                       std::size_t validos) {
-  Classes c;
-  const __m256i antesDoZero = _mm256_set1_epi8('0' - 1), depoisDoNove = _mm256_set1_epi8('9' + 1);
-  const __m256i branco = _mm256_set1_epi8(' ');
-  const __m256i antesDoA = _mm256_set1_epi8('a' - 1), depoisDoZ = _mm256_set1_epi8('z' + 1);
-  for (int k = 0; k < 2; ++k) {
-    __m256i v;
-    if (32 * static_cast<std::size_t>(k) + 32 <= validos) {
-      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
-    } else if (32 * static_cast<std::size_t>(k) < validos) {
-      alignas(32) unsigned char resto[32] = {};
-      std::memcpy(resto, p + 32 * k, validos - 32 * static_cast<std::size_t>(k));
-      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(resto));
-    } else {
-      v = _mm256_setzero_si256();
-    }
-    const int d = 32 * k;
-    if constexpr (Igual) {
-      const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(esperado + 32 * k));
-      c.igual |= MascaraAvx2(_mm256_cmpeq_epi8(v, e)) << d;
-    }
-    c.digito |= MascaraAvx2(_mm256_and_si256(_mm256_cmpgt_epi8(v, antesDoZero), _mm256_cmpgt_epi8(depoisDoNove, v))) << d;
-    c.branco |= MascaraAvx2(_mm256_cmpeq_epi8(v, branco)) << d;
-    if constexpr (Letra) {
-      const __m256i minuscula = _mm256_or_si256(v, branco);
-      c.letra |= MascaraAvx2(_mm256_and_si256(_mm256_cmpgt_epi8(minuscula, antesDoA), _mm256_cmpgt_epi8(depoisDoZ, minuscula)))
-                 << d;
-    }
-    if constexpr (Alto) c.alto |= MascaraAvx2(v) << d;
-  }
-  return c;
-}
 #endif
-
 // A date field's `largura` bytes (6 or 8) at p, each known to be a digit
 // or a blank (the compiled check has looked at them), hold a calendar date
 // or only zeros and blanks (as Cabe takes a date). Read together: a digit
@@ -828,8 +796,11 @@ template <bool Igual, bool Letra, bool Alto>
   if ((x & digitos) != digitos) return (x | digitos) == zeros;
   const std::uint64_t d = x - zeros;  // each byte its digit's value
   if (d == 0) return true;
-  const auto par = [d](int k) { return static_cast<int>((d >> (8 * k)) & 0xFF) * 10 + static_cast<int>((d >> (8 * k + 8)) & 0xFF); };
-  return DiaDoCalendario(par(0), par(2), largura == 8 ? par(4) * 100 + par(6) : 2000 + par(4));
+  // Each pair of digits made a number in the pair's first byte: dd, mm, yy
+  // (and yy) at bytes 0, 2, 4 (and 6).
+  const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+  const auto par = [pares](int k) { return static_cast<int>((pares >> (16 * k)) & 0xFF); };
+  return DiaDoCalendario(par(0), par(1), largura == 8 ? par(2) * 100 + par(3) : 2000 + par(2));
 }
 
 bool MesmosCampos(std::span<const Campo> a, std::span<const Campo> b) {
@@ -890,6 +861,27 @@ Molde::Molde(std::span<const Campo> campos) {
           if (!primeiraDoCampo) b.comoAnterior |= bit;
           break;
       }
+    }
+  }
+  // The blocks by position, 32 a step, as far as the last declared one.
+  const std::size_t inicio = blocos_.front().inicio;
+  passos_.resize((alcance_ - inicio + 31) / 32);
+  for (std::size_t k = 0; k < passos_.size(); ++k) {
+    Passo& passo = passos_[k];
+    for (std::size_t i = 0; i < 32; ++i) {
+      const std::size_t pos = inicio + 32 * k + i, bloco = (pos - inicio) / 64;
+      const std::uint64_t bit = std::uint64_t{1} << (pos % 64);
+      const Bloco* b = bloco < blocos_.size() ? &blocos_[bloco] : nullptr;
+      const auto tem = [&](std::uint64_t Bloco::*m) { return b && (b->*m & bit) != 0; };
+      passo.fixo[i] = tem(&Bloco::fixo) ? 0xFF : 0;
+      passo.byte[i] = tem(&Bloco::fixo) ? b->byte[pos % 64] : 0;
+      passo.classes[i] = tem(&Bloco::fixo)             ? 0
+                         : tem(&Bloco::digito)         ? kClasseDigito
+                         : tem(&Bloco::digitoOuBranco) ? kClasseDigito | kClasseBranco
+                         : tem(&Bloco::codigoOuBranco) ? kClasseDigito | kClasseBranco | kClasseLetra
+                                                       : kClasseQualquer;
+      passo.comoAnterior[i] = tem(&Bloco::comoAnterior) ? 0xFF : 0;
+      passo.dentro[i] = pos < alcance_ ? 0xFF : 0;
     }
   }
   pronto_ = true;
@@ -1055,6 +1047,62 @@ constexpr std::size_t kPassosDaChave = sizeof(kChave) / 32;  // the key repeats 
 }
 #endif
 
+#if defined(COBRANCA_MOLDE_AVX2)
+// The declared positions of a line of at least alcance_ bytes, 32 at a
+// time (passos_): a position fails when its byte has none of the classes
+// it takes, or is not the byte it must be, or is a blank where the one
+// before it is not (or the other way round) inside a field that is blank
+// from end to end or not at all. Outside ASCII, no byte up to the last
+// declared position may be above 0x7F. The faults of all the steps are
+// gathered and looked at once, at the end.
+[[gnu::target("avx2")]] inline bool Molde::PassosConferem(const unsigned char* s, std::size_t n,
+                                                                              bool ascii) const noexcept {
+  constexpr char D = static_cast<char>(kClasseDigito), B = static_cast<char>(kClasseBranco);
+  constexpr char A = static_cast<char>(kLetraAteO), P = static_cast<char>(kLetraDepoisDeO);
+  constexpr char Q = static_cast<char>(kClasseQualquer);
+  // By the low half: 0 ('0', ' ', 'P', 'p'), 1-9, 10 ('Z', 'z'), 11-15.
+  const __m256i porBaixo = _mm256_setr_epi8(
+      D | B | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q,
+      D | A | P | Q, D | A | P | Q, D | A | P | Q, A | P | Q, A | Q, A | Q, A | Q, A | Q, A | Q, D | B | P | Q,
+      D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q, D | A | P | Q,
+      D | A | P | Q, D | A | P | Q, A | P | Q, A | Q, A | Q, A | Q, A | Q, A | Q);
+  // By the high half: 2 (blank), 3 (digits), 4 and 6 (A-O, a-o), 5 and 7
+  // (P-Z, p-z).
+  const __m256i porAlto = _mm256_setr_epi8(Q, Q, B | Q, D | Q, A | Q, P | Q, A | Q, P | Q, Q, Q, Q, Q, Q, Q, Q, Q, Q, Q,
+                                           B | Q, D | Q, A | Q, P | Q, A | Q, P | Q, Q, Q, Q, Q, Q, Q, Q, Q);
+  const __m256i meio = _mm256_set1_epi8(0x0F), branco = _mm256_set1_epi8(' '), zero = _mm256_setzero_si256();
+  __m256i falta = zero, alto = zero, brancosAntes = zero;
+  std::size_t inicio = blocos_.front().inicio;
+  for (const Passo& p : passos_) {
+    __m256i v;
+    if (inicio + 32 <= n) {
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + inicio));
+    } else {  // the line ends inside the step (past the last declared position): zeros after it
+      alignas(32) unsigned char resto[32] = {};
+      std::memcpy(resto, s + inicio, n - inicio);
+      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(resto));
+    }
+    const __m256i classes = _mm256_and_si256(_mm256_shuffle_epi8(porBaixo, _mm256_and_si256(v, meio)),
+                                             _mm256_shuffle_epi8(porAlto, _mm256_and_si256(_mm256_srli_epi16(v, 4), meio)));
+    const __m256i nenhuma = _mm256_cmpeq_epi8(
+        _mm256_and_si256(classes, _mm256_load_si256(reinterpret_cast<const __m256i*>(p.classes))), zero);
+    const __m256i igual = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.byte))),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.fixo)));
+    // Each position's blank and the one before it (the step before's last
+    // for the first).
+    const __m256i brancos = _mm256_cmpeq_epi8(v, branco);
+    const __m256i antes = _mm256_alignr_epi8(brancos, _mm256_permute2x128_si256(brancos, brancosAntes, 0x03), 15);
+    const __m256i trocado = _mm256_and_si256(_mm256_xor_si256(brancos, antes),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.comoAnterior)));
+    falta = _mm256_or_si256(falta, _mm256_or_si256(_mm256_andnot_si256(igual, nenhuma), trocado));
+    if (!ascii) alto = _mm256_or_si256(alto, _mm256_and_si256(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.dentro))));
+    brancosAntes = brancos;
+    inicio += 32;
+  }
+  return _mm256_testz_si256(falta, falta) && (ascii || _mm256_movemask_epi8(alto) == 0);
+}
+#endif
+
 template <bool ComHash, bool Avx2>
 [[gnu::always_inline]] inline bool Molde::ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe,
                                                          std::size_t semAte, std::uint64_t* hash) const noexcept {
@@ -1087,6 +1135,11 @@ template <bool ComHash, bool Avx2>
     for (; i < antes; ++i) alto |= s[i];
     if (alto & detail::kHigh) certo = false;
   }
+#if defined(COBRANCA_MOLDE_AVX2)
+  if constexpr (Avx2) {
+    if (certo && !blocos_.empty()) certo = PassosConferem(s, n, ascii);
+  } else
+#endif
   if (certo) {
     std::uint64_t brancosAntes = 0;  // the blanks of the block before
     for (const Bloco& b : blocos_) {
@@ -1096,12 +1149,7 @@ template <bool ComHash, bool Avx2>
       // and blanks) takes two comparisons a byte.
       Classes c;
       const bool igual = b.fixo != 0, letra = b.codigoOuBranco != 0;
-      const auto classificar = [&]<bool I, bool L, bool A>() {
-#if defined(COBRANCA_MOLDE_AVX2)
-        if constexpr (Avx2) return ClassificarAvx2<I, L, A>(p, b.byte, validos);
-#endif
-        return Classificar<I, L, A>(p, b.byte, validos);
-      };
+      const auto classificar = [&]<bool I, bool L, bool A>() { return Classificar<I, L, A>(p, b.byte, validos); };
       if (ascii) {
         if (!igual && !letra) c = classificar.template operator()<false, false, false>();
         else if (!letra) c = classificar.template operator()<true, false, false>();

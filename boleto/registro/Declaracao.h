@@ -116,14 +116,29 @@ class Molde {
     std::uint32_t inicio;  // byte offset
     std::uint32_t largura;  // 6 or 8
   };
+  // The same declaration by position, 32 positions a step from the first
+  // block's start, for the check with AVX2 (PassosConferem): the classes of
+  // byte a position takes (a digit, a blank, a letter; any byte where
+  // nothing is declared), 0xFF where it must be exactly `byte` or be a blank
+  // exactly when the position before it is, and 0xFF up to the last
+  // declared position.
+  struct Passo {
+    alignas(32) unsigned char classes[32];
+    unsigned char fixo[32];
+    unsigned char byte[32];
+    unsigned char comoAnterior[32];
+    unsigned char dentro[32];
+  };
   template <bool ComHash, bool Avx2>
   bool ConfereComHash(std::string_view linha, bool ascii, std::size_t semDe, std::size_t semAte,
                       std::uint64_t* hash) const noexcept;
+  bool PassosConferem(const unsigned char* s, std::size_t n, bool ascii) const noexcept;
   template <bool ComHash>
   bool ConfereAvx2(std::string_view linha, bool ascii, std::size_t semDe, std::size_t semAte,
                    std::uint64_t* hash) const noexcept;
 
   std::vector<Bloco> blocos_;  // ascending and contiguous
+  std::vector<Passo> passos_;  // from blocos_
   std::vector<DataDeclarada> datas_;
   std::size_t alcance_ = 0;  // bytes the line needs: the last declared position
   bool pronto_ = false;      // compiled (a table Declarada refuses is not: Conferir reads every line)

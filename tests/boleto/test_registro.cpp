@@ -1241,9 +1241,10 @@ TEST_P(RegistroMolde, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
   const std::pair<int, std::vector<std::string_view>> campos[] = {
       {20, {"000000", "      ", "00 000", "290225", "290224", "311225", "310425", "001225", "011325", "0101 5"}},
       {30, {"00000000", "        ", "29022100", "29022000", "31122099", "01010000", "3112209 "}},
-      {60, {"           ", "00000000000", "0000000001 ", " 0000000001", "00000 00000"}},
+      {60, {"           ", "00000000000", "0000000001 ", " 0000000001", "00000 00000", "     000000"}},
       {71, {"  ", "ZZ", "a9", "A ", " 1"}},
-      {120, {"                ", "0000000000000000", "ABCDEFGH 2345678", " BCDEFGH12345678", "ABCDEFGH1234567 "}},
+      {120, {"                ", "0000000000000000", "ABCDEFGH 2345678", " BCDEFGH12345678", "ABCDEFGH1234567 ",
+             "         1234567"}},
       {136, {" ", "0", "x"}},
       {3, {"  ", "1 ", "99"}},
       {10, {"ABC13", "abc12", "ABC12"}},
@@ -1257,6 +1258,13 @@ TEST_P(RegistroMolde, DeclaracaoCompiladaAceitaSoOQueOCampoACampoAceita) {
   linhas.push_back(base + "   ");
   linhas.push_back(base.substr(0, 136) + "\xC3\x87\xC3\x87");
   linhas.push_back("\xC3\x87" + base.substr(1));
+  // A character of two bytes in the free stretch moves the later fields by
+  // a byte: read by bytes they would pass (the code field's trailing blank
+  // lands on the one-position field), read by characters they do not.
+  std::string deslocada = base;
+  deslocada.replace(118, 18, "XABCDEFGH1234567 7");
+  deslocada.replace(99, 1, "\xC3\x87");
+  linhas.push_back(deslocada);
 
   int aceitas = 0, recusadas = 0;
   for (const std::string& linha : linhas) {
