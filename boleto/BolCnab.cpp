@@ -236,23 +236,21 @@ void ConferirContagem(const reg::LineReader& r, int first, int last, std::string
                   " " + std::string(contados) + "; o arquivo de retorno está incompleto ou danificado");
 }
 
-// Whether the number `n`, written out, has at most `largura` characters.
-bool CabeNoCampo(int64_t n, std::size_t largura) {
-  std::size_t caracteres = n < 0 ? 2 : 1;
-  for (; n >= 10 || n <= -10; n /= 10) ++caracteres;
-  return caracteres <= largura;
-}
-
-// Whether the count `n`, written out, has at most `largura` digits (as
-// CabeNoCampo, by a table, for the check of every record).
-[[gnu::always_inline]] inline bool ContagemCabe(std::uint64_t n, std::size_t largura) {
+// Whether the number `n`, written out (a minus sign and its digits), has
+// at most `largura` characters; by a table of powers of ten, as the check
+// asks it of every record of a long batch.
+[[gnu::always_inline]] inline bool CabeNoCampo(int64_t n, std::size_t largura) {
   static constexpr auto kPotencias = [] {
     std::array<std::uint64_t, 20> p{};  // 10^0 to 10^19
     p[0] = 1;
     for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
   }();
-  return largura >= kPotencias.size() || n < kPotencias[largura];
+  const std::size_t sinal = n < 0 ? 1 : 0;
+  if (largura <= sinal) return false;  // no room for a digit
+  const std::size_t digitos = largura - sinal;
+  const std::uint64_t valor = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  return digitos >= kPotencias.size() || valor < kPotencias[digitos];
 }
 
 // ConferirSequencia past its usual case: the field read as the line holds
@@ -284,7 +282,7 @@ bool CabeNoCampo(int64_t n, std::size_t largura) {
     if (std::uint64_t n = 0;
         reg::detail::Digits16(r.Line().data() + (first - 1), largura, n) && static_cast<int64_t>(n) == esperado)
       return;
-    if (esperado >= 0 && !ContagemCabe(static_cast<std::uint64_t>(esperado), largura)) return;
+    if (!CabeNoCampo(esperado, largura)) return;
   }
   ConferirSequenciaPorExtenso(r, first, last, campo, esperado);
 }

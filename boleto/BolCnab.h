@@ -683,7 +683,7 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
     const std::uint64_t x = (reg::detail::Load8(s - 2) & ~std::uint64_t{0xFFFF}) | 0x3030;
     if ((x & kAltos) != kTres || ((x + 6 * reg::detail::kOnes) & kAltos) != kTres) return false;
     const std::uint64_t d = x - kTres;
-    const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+    const std::uint64_t pares = reg::detail::PairsOfDigits(d);
     const auto dia = static_cast<int>((pares >> 16) & 0xFF), mes = static_cast<int>((pares >> 32) & 0xFF),
                yy = static_cast<int>(pares >> 48);
     data = (dia | mes | yy) == 0 ? kSemData : DataDoSeculo(yy, mes, dia);  // yy is 20yy
@@ -701,7 +701,7 @@ std::int64_t DataInformadaCompleta(const reg::LineReader& linha, int first, int 
     const std::uint64_t x = reg::detail::Load8(s);
     if ((x & kAltos) != kTres || ((x + 6 * reg::detail::kOnes) & kAltos) != kTres) return false;
     const std::uint64_t d = x - kTres;
-    const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+    const std::uint64_t pares = reg::detail::PairsOfDigits(d);
     const auto dia = static_cast<int>(pares & 0xFF), mes = static_cast<int>((pares >> 16) & 0xFF),
                seculo = static_cast<int>((pares >> 32) & 0xFF), yy = static_cast<int>(pares >> 48);
     data = (dia | mes | seculo | yy) == 0 ? kSemData

@@ -1,6 +1,7 @@
 #include "boleto/BolRegistro.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -779,6 +780,10 @@ constexpr unsigned char kClasseLetra = kLetraAteO | kLetraDepoisDeO, kClasseQual
 // or only zeros and blanks (as Cabe takes a date). Read together: a digit
 // has the bit 0x10, a blank not.
 [[gnu::always_inline]] inline bool DataOuNadaDeDigitos(const char* p, std::size_t largura) {
+  if constexpr (std::endian::native != std::endian::little) {
+    const std::string_view v(p, largura);
+    return DataDoCalendario(v) || v.find_first_not_of("0 ") == std::string_view::npos;
+  }
   std::uint64_t x = 0;
   if (largura == 8) {
     std::memcpy(&x, p, 8);
@@ -796,9 +801,8 @@ constexpr unsigned char kClasseLetra = kLetraAteO | kLetraDepoisDeO, kClasseQual
   if ((x & digitos) != digitos) return (x | digitos) == zeros;
   const std::uint64_t d = x - zeros;  // each byte its digit's value
   if (d == 0) return true;
-  // Each pair of digits made a number in the pair's first byte: dd, mm, yy
-  // (and yy) at bytes 0, 2, 4 (and 6).
-  const std::uint64_t pares = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;
+  // dd, mm, yy (and yy) at bytes 0, 2, 4 (and 6).
+  const std::uint64_t pares = detail::PairsOfDigits(d);
   const auto par = [pares](int k) { return static_cast<int>((pares >> (16 * k)) & 0xFF); };
   return DiaDoCalendario(par(0), par(1), largura == 8 ? par(2) * 100 + par(3) : 2000 + par(2));
 }
@@ -1056,7 +1060,7 @@ constexpr std::size_t kPassosDaChave = sizeof(kChave) / 32;  // the key repeats 
 // declared position may be above 0x7F. The faults of all the steps are
 // gathered and looked at once, at the end.
 [[gnu::target("avx2")]] inline bool Molde::PassosConferem(const unsigned char* s, std::size_t n,
-                                                                              bool ascii) const noexcept {
+                                                          bool ascii) const noexcept {
   constexpr char D = static_cast<char>(kClasseDigito), B = static_cast<char>(kClasseBranco);
   constexpr char A = static_cast<char>(kLetraAteO), P = static_cast<char>(kLetraDepoisDeO);
   constexpr char Q = static_cast<char>(kClasseQualquer);

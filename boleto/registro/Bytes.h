@@ -37,12 +37,15 @@ inline bool AllDigits8(std::uint64_t x) {
   constexpr std::uint64_t kNibbles = 0xF0F0F0F0F0F0F0F0ULL, kThrees = 0x3030303030303030ULL;
   return (x & kNibbles) == kThrees && ((x + 6 * kOnes) & kNibbles) == kThrees;
 }
+// Eight digits' values, one a byte (the first in the lowest), as the four
+// numbers their pairs write, in bytes 0, 2, 4 and 6.
+constexpr std::uint64_t PairsOfDigits(std::uint64_t d) { return (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL; }
+
 // Eight ASCII bytes (the first character in the lowest byte) as the number
 // they write, or false when one of them is not a digit.
 inline bool Digits8(std::uint64_t x, std::uint64_t& v) {
   if (!AllDigits8(x)) return false;
-  std::uint64_t d = x - 0x3030303030303030ULL;
-  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFULL;        // pairs of digits
+  std::uint64_t d = PairsOfDigits(x - 0x3030303030303030ULL);
   d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFULL;      // groups of four
   v = (d * 10000 + (d >> 32)) & 0x00000000FFFFFFFFULL;    // the eight
   return true;
