@@ -943,7 +943,9 @@ int PartesDoRetorno(std::size_t linhas) {
 // layout reads first, so that a file of another bank or beneficiary gets
 // the layout's own refusal. A long return is checked in parts side by side
 // (`conferir(linhas, partes)`), as long a return as the layouts that read in
-// parts read so.
+// parts read so. On one thread the check stays a pass of its own after the
+// reading: taking each block of lines right before the layout reads it
+// (while its bytes are in the nearest caches) made the whole read slower.
 template <class Ler, class Conferir>
 void LerEConferir(TBolBoleto& boleto, const TBolLinhasRetorno& ARetorno, Ler&& ler, Conferir&& conferir) {
   const std::size_t fim = cnab::FimDoRetorno(ARetorno);
