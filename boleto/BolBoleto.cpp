@@ -342,13 +342,16 @@ struct TextosVazios {
   }
 };
 // As TextosVazios, for texts that are mostly empty already (an instruction,
-// a reference: a return fills none of them): their sizes are read together,
-// and only when one is not 0 is each looked at.
+// a reference: a return fills none of them): what says each is empty, read
+// together (a text's size; for a rare text, whether it ever held one, which
+// is in the title itself), and only when one may not be is each looked at.
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const std::string& texto) { return texto.size(); }
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const TBolTextoRaro& texto) { return texto.JaTeveTexto(); }
 template <auto... Membros>
 struct TextosRaros {
   static constexpr std::size_t kBytes = TextosVazios<Membros...>::kBytes;
   [[gnu::always_inline]] static void Reiniciar(TBolTitulo& titulo) {
-    if (((titulo.*Membros).size() | ...) != 0) TextosVazios<Membros...>::Reiniciar(titulo);
+    if ((TalvezComTexto(titulo.*Membros) | ...) != 0) TextosVazios<Membros...>::Reiniciar(titulo);
   }
 };
 

@@ -339,25 +339,34 @@ class TitulosRepetidos {
   std::size_t SequenciaAte() const { return static_cast<std::size_t>(seqLast_); }
   // Refuses the file at the second of two equal titles, naming both title
   // records. The titles go, in the file's order, into a table open by their
-  // hashes (one pass, no sort).
+  // hashes (one pass, no sort). A place holds a title's index + 1 in its low
+  // half and the high half of the title's hash in its high half: a title
+  // of another hash is passed over without a look at the list of titles,
+  // and the place of a title a few ahead is fetched while this one is put
+  // in.
   void Conferir() {
     Fechar();
     std::size_t capacidade = 16;
     while (capacidade < 2 * titulos_.size()) capacidade <<= 1;
-    std::vector<std::uint32_t>& tabela = MemoriaDaThread().tabela;  // a title's index + 1; 0: free
+    std::vector<std::uint64_t>& tabela = MemoriaDaThread().tabela;  // 0: free
     tabela.assign(capacidade, 0);
     struct Devolver {
-      std::vector<std::uint32_t>& tabela;
+      std::vector<std::uint64_t>& tabela;
       ~Devolver() { MemoriaDaThread().Guardar(tabela); }
     } devolver{tabela};
+    constexpr std::size_t kAdiante = 16;
     for (std::size_t k = 0; k < titulos_.size(); ++k) {
+      if (k + kAdiante < titulos_.size())
+        __builtin_prefetch(&tabela[titulos_[k + kAdiante].hash & (capacidade - 1)], 1);
       const Titulo& t = titulos_[k];
+      const std::uint64_t alto = t.hash & ~std::uint64_t{0xFFFFFFFF};
       for (std::size_t p = t.hash & (capacidade - 1);; p = (p + 1) & (capacidade - 1)) {
         if (tabela[p] == 0) {
-          tabela[p] = static_cast<std::uint32_t>(k + 1);
+          tabela[p] = alto | static_cast<std::uint32_t>(k + 1);
           break;
         }
-        const Titulo& antes = titulos_[tabela[p] - 1];
+        if ((tabela[p] & ~std::uint64_t{0xFFFFFFFF}) != alto) continue;
+        const Titulo& antes = titulos_[static_cast<std::uint32_t>(tabela[p]) - 1];
         if (antes.hash != t.hash || !Iguais(antes, t)) continue;
         throw EBolError(Linha(static_cast<int>(t.primeira) + 1) + "o mesmo título da linha " +
                         IntToStr(static_cast<int64_t>(antes.primeira) + 1) +
@@ -393,7 +402,7 @@ class TitulosRepetidos {
   // titles written into it. Beyond a size they are given back.
   struct Memoria {
     std::vector<Titulo> titulos;
-    std::vector<std::uint32_t> tabela;
+    std::vector<std::uint64_t> tabela;
     template <class T>
     void Guardar(std::vector<T>& v) {
       constexpr std::size_t kGuardados = std::size_t{8} << 20;  // bytes

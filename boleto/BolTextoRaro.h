@@ -67,6 +67,10 @@ class TBolTextoRaro {
 
   bool empty() const noexcept { return !p_ || p_->empty(); }
   std::size_t size() const noexcept { return p_ ? p_->size() : 0; }
+  // False only for a text that never held one (no memory of its own): such
+  // texts are told from the others without a look at any memory but
+  // their own.
+  bool JaTeveTexto() const noexcept { return p_ != nullptr; }
 
   friend bool operator==(const TBolTextoRaro& a, std::string_view b) noexcept { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& os, const TBolTextoRaro& t) { return os << t.view(); }
