@@ -298,13 +298,15 @@ struct CamposDe {
 template <auto... Membros>
 using Campos = CamposDe<TBolTitulo, Membros...>;
 
-// The size of a text; 0 for any other field.
+// Not 0 when a field may hold a text: a text's size; for a rare text,
+// whether it ever held one, which is in the field itself (an empty one
+// that did is then looked at field by field); 0 for any other field.
 template <class V>
-[[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const V&) {
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const V&) {
   return 0;
 }
-[[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const std::string& texto) { return texto.size(); }
-[[gnu::always_inline]] inline std::size_t TamanhoDoTexto(const TBolTextoRaro& texto) { return texto.size(); }
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const std::string& texto) { return texto.size(); }
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const TBolTextoRaro& texto) { return texto.JaTeveTexto(); }
 // Igualar of a field that is not a text.
 template <class V>
 [[gnu::always_inline]] inline void IgualarValor(V& campo, const V& padrao) {
@@ -315,13 +317,13 @@ template <class V>
 
 // Fields as CamposDe's that are mostly at a new one's values already, their
 // texts empty in both (a payer's address, which a return does not fill):
-// the sizes of all the texts are read together, and when every one is 0
+// TalvezComTexto of all the texts is read together, and when every one is 0
 // only the other fields are set; else each field is set as CamposDe sets it.
 template <class C, auto... Membros>
 struct CamposRarosDe {
   static constexpr std::size_t kBytes = CamposDe<C, Membros...>::kBytes;
   [[gnu::always_inline]] static void Reiniciar(C& objeto, const C& padrao) {
-    if (((TamanhoDoTexto(objeto.*Membros) | TamanhoDoTexto(padrao.*Membros)) | ...) == 0)
+    if (((TalvezComTexto(objeto.*Membros) | TalvezComTexto(padrao.*Membros)) | ...) == 0)
       (IgualarValor(objeto.*Membros, padrao.*Membros), ...);
     else
       CamposDe<C, Membros...>::Reiniciar(objeto, padrao);
@@ -342,11 +344,8 @@ struct TextosVazios {
   }
 };
 // As TextosVazios, for texts that are mostly empty already (an instruction,
-// a reference: a return fills none of them): what says each is empty, read
-// together (a text's size; for a rare text, whether it ever held one, which
-// is in the title itself), and only when one may not be is each looked at.
-[[gnu::always_inline]] inline std::size_t TalvezComTexto(const std::string& texto) { return texto.size(); }
-[[gnu::always_inline]] inline std::size_t TalvezComTexto(const TBolTextoRaro& texto) { return texto.JaTeveTexto(); }
+// a reference: a return fills none of them): read together (TalvezComTexto),
+// and only when one may hold a text is each looked at.
 template <auto... Membros>
 struct TextosRaros {
   static constexpr std::size_t kBytes = TextosVazios<Membros...>::kBytes;

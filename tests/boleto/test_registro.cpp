@@ -11,6 +11,7 @@
 #include "boleto/BolRegistro.h"
 #include "boleto/BolTexto.h"
 #include "boleto/Win1252.h"
+#include "boleto/registro/Bytes.h"
 
 using namespace bol::reg;
 using bol::EBolError;
@@ -1041,6 +1042,37 @@ TEST(Registro, ReaderLenientIntegers) {
     const int w = static_cast<int>(std::string_view(c.text).size());
     EXPECT_EQ(r.IntOr(1, w, -1), c.value) << c.text;
     EXPECT_EQ(r.IntOr(1, w, -1), bol::StrToInt64Def(c.text, -1)) << c.text;  // the model's rule
+  }
+}
+
+// A digit field as the readers take it (a code of two digits, a sequence
+// number of six, an amount of thirteen: eight bytes at a time from eight
+// on) gives what reading it digit by digit gives, at every width, and fails
+// at any byte that is not a digit, wherever it stands; bytes around the
+// field are never part of it.
+TEST(Registro, DigitFieldsOfEveryWidthReadAsDigitByDigit) {
+  const auto porDigito = [](std::string_view s, std::uint64_t& v) {
+    v = 0;
+    for (const char c : s) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return !s.empty() && s.size() <= 16;
+  };
+  const std::string digitos = "9081726354453627";
+  for (std::size_t n = 1; n <= 16; ++n) {
+    // Between non-digits, so a read outside the field shows.
+    const std::string linha = "X" + digitos.substr(0, n) + "Y";
+    std::uint64_t v = 0, esperado = 0;
+    ASSERT_TRUE(porDigito(linha.substr(1, n), esperado));
+    EXPECT_TRUE(detail::Digits16(linha.data() + 1, n, v)) << n;
+    EXPECT_EQ(v, esperado) << n;
+    for (std::size_t k = 0; k < n; ++k)
+      for (const char ruim : {' ', '/', ':', 'A', '\x80'}) {
+        std::string errado = linha;
+        errado[1 + k] = ruim;
+        EXPECT_FALSE(detail::Digits16(errado.data() + 1, n, v)) << n << " " << k << " '" << ruim << "'";
+      }
   }
 }
 
