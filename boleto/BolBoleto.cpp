@@ -423,13 +423,13 @@ void TBolTitulo::Reiniciar() {
   // The bytes of the plain values, of the fields listed and of the rest of
   // the parts (payment place, payer, occurrence, component, invoices, PIX),
   // against the title's size: what is left is the padding between fields of
-  // different alignments, 10 bytes with 8-byte pointers. A field added to the
+  // different alignments, 2 bytes with 8-byte pointers. A field added to the
   // title and not to a list shows here, unless it fits into that padding.
   constexpr std::size_t kOutrasPartes = sizeof(TBolTituloValores) + sizeof(LocalPagamento) + sizeof(Sacado) +
                                         sizeof(OcorrenciaOriginal) + sizeof(bolBoleto_) + sizeof(listaDadosNFe_) +
                                         sizeof(qrCode_) + sizeof(DescricaoMotivoRejeicaoComando);
   static_assert(sizeof(void*) != 8 ||
-                    sizeof(TBolTitulo) - Vazios::kBytes - Raros::kBytes - Valores::kBytes - kOutrasPartes == 10,
+                    sizeof(TBolTitulo) - Vazios::kBytes - Raros::kBytes - Valores::kBytes - kOutrasPartes == 2,
                 "a field of TBolTitulo is missing from Reiniciar's lists (or a list has one twice)");
 
   const TBolTitulo& padrao = Padrao();

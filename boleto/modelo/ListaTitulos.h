@@ -1,6 +1,7 @@
 #pragma once
 // The owning list of titles (boleto/BolBoleto.h), its blocks of titles
 // and the titles of one part of a return read in parts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -63,8 +64,10 @@ class TListadeBoletos {
  private:
   friend class TBolBoleto;  // creates its titles in the list's storage
   static constexpr std::size_t kTitulosPorBloco = 256;
+  // On a cache line's start: a title whose size is a whole number of lines
+  // (1024 bytes, 16 lines) then takes no part of a seventeenth.
   struct Bloco {
-    alignas(TBolTitulo) unsigned char bytes[sizeof(TBolTitulo) * kTitulosPorBloco];
+    alignas(std::max<std::size_t>(alignof(TBolTitulo), 64)) unsigned char bytes[sizeof(TBolTitulo) * kTitulosPorBloco];
   };
   // Room for one more title (and its entry) at `lugar`; the title waiting
   // there, when there is one, is returned, to be set back (Reiniciar) instead

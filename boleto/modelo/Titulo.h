@@ -61,6 +61,9 @@ class TBolTituloPartes {
 // the title's own public fields: titulo.ValorPago, titulo.DataCredito.
 class TBolTituloValores {
  public:
+  // In an order that leaves no room between fields: a title read from a
+  // long return is one of many in memory, and each byte of it is read again
+  // for every file.
   TBolCarteiraEnvio CarteiraEnvio = TBolCarteiraEnvio::tceBanco;
   TBolAceiteTitulo Aceite = TBolAceiteTitulo::atNao;
   TDate DataDocumento = 0;
@@ -70,27 +73,28 @@ class TBolTituloValores {
   TBolCaracTitulo CaracTitulo = TBolCaracTitulo::tcSimples;
   TBolTipoImpressao TipoImpressao = TBolTipoImpressao::tipNormal;
   TBolCodigoJuros CodigoMoraJuros = TBolCodigoJuros::cjValorDia;
+  TBolCodigoMulta CodigoMulta = TBolCodigoMulta::cmValorFixo;
   Money ValorMoraJuros;  // interest per day, or the monthly rate
   TDate DataMoraJuros = 0;
-  TBolCodigoMulta CodigoMulta = TBolCodigoMulta::cmValorFixo;
+  TDate DataMulta = 0;
   double PercentualMulta = 0;  // the fine amount itself when MultaValorFixo
   bool MultaValorFixo = false;
-  TDate DataMulta = 0;
+  bool Verso = false;
   TBolCodigoDesconto CodigoDesconto = TBolCodigoDesconto::cdSemDesconto;
   TBolTipoDesconto TipoDesconto = TBolTipoDesconto::tdNaoConcederDesconto;
   TBolTipoDesconto TipoDesconto2 = TBolTipoDesconto::tdNaoConcederDesconto;
   TBolTipoDesconto TipoDesconto3 = TBolTipoDesconto::tdNaoConcederDesconto;
+  TBolCodigoNegativacao CodigoNegativacao = TBolCodigoNegativacao::cnNenhum;
+  TDate DataDesconto = 0;
   Money ValorDesconto;
   Money ValorDesconto2;
   Money ValorDesconto3;
-  TDate DataDesconto = 0;
   TDate DataDesconto2 = 0;
   TDate DataDesconto3 = 0;
   Money ValorDescontoAntDia;
   Money ValorAbatimento;
   TDate DataAbatimento = 0;
   TDate DataLimitePagto = 0;
-  TBolCodigoNegativacao CodigoNegativacao = TBolCodigoNegativacao::cnNenhum;
   // Negativation date and days: plain fields, but a new Vencimento
   // recomputes the one from the other as it does for protest.
   TDate DataNegativacao = 0;
@@ -99,20 +103,19 @@ class TBolTituloValores {
   TTipo_Pagamento TipoPagamento = TTipo_Pagamento::tpAceita_Qualquer_Valor;
   int QtdePagamentoParcial = 0;
   int QtdeParcelas = 0;
+  TDate DataBaixa = 0;
   Money ValorMinPagamento;
   Money ValorMaxPagamento;
   Money PercentualMinPagamento;
   Money PercentualMaxPagamento;
   TDate DataOcorrencia = 0;
   TDate DataCredito = 0;
-  TDate DataBaixa = 0;
   Money ValorDespesaCobranca;
   Money ValorIOF;
   Money ValorOutrasDespesas;
   Money ValorOutrosCreditos;
   Money ValorRecebido;
   Money ValorPago;
-  bool Verso = false;
 };
 
 static_assert(std::is_trivially_copyable_v<TBolTituloValores>, "TBolTituloValores holds plain values only");
@@ -181,7 +184,7 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   // Interest code in the bank's coding: it must occur in the layout's
   // CodigosMoraAceitos ("Código de Mora/Juros informado não é permitido para
   // este banco!"); the empty text never does. The stored value again: nothing.
-  const std::string& CodigoMora() const { return codigoMora_; }
+  const std::string& CodigoMora() const { return codigoMora_.str(); }
   void SetCodigoMora(std::string_view valor);
 
   // Appends a motive: its code to MotivoRejeicaoComando and its text to
@@ -232,10 +235,10 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
 
   std::string nossoNumero_;
   std::string carteira_;
-  std::string codigoMora_;
+  TBolTextoRaro codigoMora_;  // a remittance's, for a few banks
   TDate vencimento_ = 0;
-  Money valorDocumento_;
   TDate dataProtesto_ = 0;
+  Money valorDocumento_;
   int diasDeProtesto_ = 0;
   TBolTipoDiasIntrucao tipoDiasProtesto_ = TBolTipoDiasIntrucao::diCorridos;
 };
