@@ -355,18 +355,19 @@ class TitulosRepetidos {
       ~Devolver() { MemoriaDaThread().Guardar(tabela); }
     } devolver{tabela};
     constexpr std::size_t kAdiante = 16;
+    constexpr std::uint64_t kAlta = ~std::uint64_t{0xFFFFFFFF};  // the hash's half in a place
     for (std::size_t k = 0; k < titulos_.size(); ++k) {
       if (k + kAdiante < titulos_.size())
         __builtin_prefetch(&tabela[titulos_[k + kAdiante].hash & (capacidade - 1)], 1);
       const Titulo& t = titulos_[k];
-      const std::uint64_t alto = t.hash & ~std::uint64_t{0xFFFFFFFF};
+      const std::uint64_t alto = t.hash & kAlta;
       for (std::size_t p = t.hash & (capacidade - 1);; p = (p + 1) & (capacidade - 1)) {
         if (tabela[p] == 0) {
-          tabela[p] = alto | static_cast<std::uint32_t>(k + 1);
+          tabela[p] = alto | (k + 1);
           break;
         }
-        if ((tabela[p] & ~std::uint64_t{0xFFFFFFFF}) != alto) continue;
-        const Titulo& antes = titulos_[static_cast<std::uint32_t>(tabela[p]) - 1];
+        if ((tabela[p] & kAlta) != alto) continue;
+        const Titulo& antes = titulos_[(tabela[p] & ~kAlta) - 1];
         if (antes.hash != t.hash || !Iguais(antes, t)) continue;
         throw EBolError(Linha(static_cast<int>(t.primeira) + 1) + "o mesmo título da linha " +
                         IntToStr(static_cast<int64_t>(antes.primeira) + 1) +
