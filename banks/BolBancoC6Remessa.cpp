@@ -202,7 +202,7 @@ void TBolBancoC6::GerarRegistroTransacao400(TBolTitulo& ATitulo, TBolLinhas& aRe
   d.especie = DefineEspecieDoc(ATitulo);
   // A code of another width would shift every field after it.
   if (Utf8Length(d.especie) != 2)
-    throw EBolError("Espécie de documento \"" + ATitulo.EspecieDoc + "\" sem código de 2 caracteres no layout do " +
+    throw EBolError("Espécie de documento \"" + ATitulo.EspecieDoc.str() + "\" sem código de 2 caracteres no layout do " +
                     fNome + ".");
   d.instrucoes = DefineInstrucoesProtesto(ATitulo);
   d.tipoSacado = DefineTipoInscricaoSacado(ATitulo);

@@ -205,7 +205,7 @@ std::string TBolBancoClass::DefineEspecieDoc(const TBolTitulo& ATitulo) {
     return std::string(e ? e->codigo : "99");
   }
   const auto* e = ProcurarEspecie(kEspecies400, ATitulo.EspecieDoc);
-  return e ? std::string(e->codigo) : ATitulo.EspecieDoc;
+  return e ? std::string(e->codigo) : ATitulo.EspecieDoc.str();
 }
 
 std::string TBolBancoClass::DefineTipoInscricaoSacado(const TBolTitulo& ATitulo) {

@@ -278,7 +278,8 @@ template <class V>
   else
     texto.assign(padrao);
 }
-[[gnu::always_inline]] inline void Igualar(TBolTextoRaro& texto, const TBolTextoRaro& padrao) {
+template <class P>
+[[gnu::always_inline]] inline void Igualar(TBolTextoRaroDe<P>& texto, const TBolTextoRaroDe<P>& padrao) {
   if (texto.view() != padrao.view()) texto = padrao.view();
 }
 void Igualar(TBolTituloLiquidacao& l, const TBolTituloLiquidacao& padrao) {
@@ -306,14 +307,19 @@ template <class V>
   return 0;
 }
 [[gnu::always_inline]] inline std::size_t TalvezComTexto(const std::string& texto) { return texto.size(); }
-[[gnu::always_inline]] inline std::size_t TalvezComTexto(const TBolTextoRaro& texto) { return texto.JaTeveTexto(); }
+template <class P>
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const TBolTextoRaroDe<P>& texto) {
+  return texto.JaTeveTexto();
+}
+[[gnu::always_inline]] inline std::size_t TalvezComTexto(const TBolLinhasRaras& linhas) { return linhas.JaTeveLinhas(); }
 // Igualar of a field that is not a text.
 template <class V>
 [[gnu::always_inline]] inline void IgualarValor(V& campo, const V& padrao) {
   Igualar(campo, padrao);
 }
 [[gnu::always_inline]] inline void IgualarValor(std::string&, const std::string&) {}
-[[gnu::always_inline]] inline void IgualarValor(TBolTextoRaro&, const TBolTextoRaro&) {}
+template <class P>
+[[gnu::always_inline]] inline void IgualarValor(TBolTextoRaroDe<P>&, const TBolTextoRaroDe<P>&) {}
 
 // Fields as CamposDe's that are mostly at a new one's values already, their
 // texts empty in both (a payer's address, which a return does not fill):
@@ -412,12 +418,12 @@ void TBolTitulo::Reiniciar() {
   // title to a new one field by field). A field missing here would keep the
   // previous title's value: the size check after the lists counts them.
   // Those a return fills are looked at one by one, the others together.
-  using Vazios = TextosVazios<&T::Mensagem, &T::Informativo, &T::Detalhamento, &T::MotivoRejeicaoComando,
-                              &T::NumeroDocumento, &T::SeuNumero, &T::CodigoLiquidacao,
-                              &T::CodigoLiquidacaoDescricao, &T::nossoNumero_, &T::carteira_>;
-  using Raros = TextosRaros<&T::NossoNumeroCorrespondente, &T::EspecieMod, &T::UsoBanco, &T::Instrucao1,
-                            &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador, &T::HoraBaixa, &T::Referencia,
-                            &T::Versao, &T::Competencia, &T::TextoLivre, &T::ArquivoLogoEmp, &T::codigoMora_>;
+  using Vazios = TextosVazios<&T::Mensagem, &T::MotivoRejeicaoComando, &T::NumeroDocumento, &T::SeuNumero,
+                              &T::CodigoLiquidacao, &T::CodigoLiquidacaoDescricao, &T::nossoNumero_, &T::carteira_>;
+  using Raros = TextosRaros<&T::Informativo, &T::Detalhamento, &T::NossoNumeroCorrespondente, &T::EspecieMod,
+                            &T::UsoBanco, &T::Instrucao1, &T::Instrucao2, &T::Instrucao3, &T::OrgaoNegativador,
+                            &T::HoraBaixa, &T::Referencia, &T::Versao, &T::Competencia, &T::TextoLivre,
+                            &T::ArquivoLogoEmp, &T::codigoMora_>;
   using Valores = Campos<&T::EspecieDoc, &T::CodigoGeracao, &T::Liquidacao, &T::vencimento_, &T::valorDocumento_,
                          &T::dataProtesto_, &T::diasDeProtesto_, &T::tipoDiasProtesto_>;
   // The bytes of the plain values, of the fields listed and of the rest of
@@ -715,7 +721,7 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   if (bloco == blocos_.size()) AcrescentarBloco();
   lugar = blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
   if (slot < pendentesAte_) {
-    PedirEsperando(slot + 1);
+    PedirEsperando(slot + kPedidoAdiante);
     // The slot holds a waiting title, unless a failed construction left it
     // free.
     return slot == pendentesDe_ ? Slot(slot) : nullptr;
@@ -728,11 +734,13 @@ inline void TListadeBoletos::PedirMemoria(const TBolTitulo* titulo) {
   const char* bytes = reinterpret_cast<const char*>(titulo);
 #pragma GCC unroll 32
   for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(bytes + b, 1);
+  // A title need not start on a line: its last bytes may be on one more.
+  __builtin_prefetch(bytes + sizeof(TBolTitulo) - 1, 1);
 }
 
 void TListadeBoletos::PedirEsperando(std::size_t slot) const {
-  // The next waiting title is set back on the next call: its memory is
-  // asked for now, so that it arrives while this title is being read.
+  // That title is set back a few calls later: its memory is asked for now,
+  // so that it arrives while the titles before it are being read.
   if (slot >= pendentesAte_) return;
   PedirMemoria(Slot(slot));
 }
@@ -1059,10 +1067,11 @@ TBolTitulo& TBolBoleto::CriarTituloNaLista() {
 TBolTitulo& TBolTitulosDaParte::operator()() {
   if (feitos_ == titulos_) throw std::logic_error("a parte do retorno pediu mais títulos que os contados");
   const TListadeBoletos::Lugar& lugar = lugares_[feitos_];
-  // The next waiting title's memory is asked for now, so that it arrives
-  // while this title is being read (as the list does for a whole file).
-  if (feitos_ + 1 < titulos_) {
-    if (const TBolTitulo* proximo = lugares_[feitos_ + 1].esperando) TListadeBoletos::PedirMemoria(proximo);
+  // A later waiting title's memory is asked for now, so that it arrives
+  // while the titles before it are being read (as the list does for a
+  // whole file).
+  if (const std::size_t adiante = feitos_ + TListadeBoletos::kPedidoAdiante; adiante < titulos_) {
+    if (const TBolTitulo* proximo = lugares_[adiante].esperando) TListadeBoletos::PedirMemoria(proximo);
   }
   TBolTitulo* titulo = lugar.esperando;
   // A failure leaves the place as it was: the title waiting, or the place

@@ -3,13 +3,18 @@
 // empty (a guarantor's address, a payer's phone, a return's hour of
 // write-off). Empty, it takes a pointer's room (8 bytes) instead of a
 // std::string's 32; given a text, it holds a std::string of its own. A long
-// remittance holds every title and payer at once, and these fields were a
-// fifth of their size.
+// remittance or return holds every title and payer at once, and these
+// fields were a fifth of their size.
 //
 // It reads as the text it holds: as a const std::string& (an empty one
 // before it was given a text) and as a std::string_view, compares with
 // texts, and takes any text by assignment. Emptied (clear, or an empty
 // text), it keeps its memory for the next text, as a std::string does.
+//
+// TBolTextoRaroDe<P> is the same for a field that most titles leave at a
+// text of their own other than the empty one (a title's kind of document,
+// "DM"): until it is given another text it reads as P::kTexto, without
+// memory of its own.
 #include <cstddef>
 #include <ostream>
 #include <string>
@@ -18,70 +23,82 @@
 
 namespace bol {
 
-class TBolTextoRaro {
- public:
-  TBolTextoRaro() noexcept = default;
-  TBolTextoRaro(std::string_view texto) { assign(texto); }
-  TBolTextoRaro(const std::string& texto) { assign(texto); }
-  TBolTextoRaro(std::string&& texto) { assign(std::move(texto)); }
-  TBolTextoRaro(const char* texto) { assign(std::string_view(texto)); }
-  TBolTextoRaro(const TBolTextoRaro& outro) { assign(outro.view()); }
-  TBolTextoRaro(TBolTextoRaro&& outro) noexcept : p_(std::exchange(outro.p_, nullptr)) {}
-  ~TBolTextoRaro() { delete p_; }
+// The text of a TBolTextoRaro that was given none: the empty one.
+struct TBolSemTexto {
+  static constexpr std::string_view kTexto{};
+};
 
-  TBolTextoRaro& operator=(const TBolTextoRaro& outro) {
+template <class P>
+class TBolTextoRaroDe {
+ public:
+  TBolTextoRaroDe() noexcept = default;
+  TBolTextoRaroDe(std::string_view texto) { assign(texto); }
+  TBolTextoRaroDe(const std::string& texto) { assign(texto); }
+  TBolTextoRaroDe(std::string&& texto) { assign(std::move(texto)); }
+  TBolTextoRaroDe(const char* texto) { assign(std::string_view(texto)); }
+  TBolTextoRaroDe(const TBolTextoRaroDe& outro) { assign(outro.view()); }
+  TBolTextoRaroDe(TBolTextoRaroDe&& outro) noexcept : p_(std::exchange(outro.p_, nullptr)) {}
+  ~TBolTextoRaroDe() { delete p_; }
+
+  TBolTextoRaroDe& operator=(const TBolTextoRaroDe& outro) {
     if (this != &outro) assign(outro.view());
     return *this;
   }
-  TBolTextoRaro& operator=(TBolTextoRaro&& outro) noexcept {
+  TBolTextoRaroDe& operator=(TBolTextoRaroDe&& outro) noexcept {
     std::swap(p_, outro.p_);  // ours goes with the other
     return *this;
   }
-  TBolTextoRaro& operator=(std::string_view texto) { return assign(texto); }
-  TBolTextoRaro& operator=(const std::string& texto) { return assign(std::string_view(texto)); }
-  TBolTextoRaro& operator=(std::string&& texto) { return assign(std::move(texto)); }
-  TBolTextoRaro& operator=(const char* texto) { return assign(std::string_view(texto)); }
+  TBolTextoRaroDe& operator=(std::string_view texto) { return assign(texto); }
+  TBolTextoRaroDe& operator=(const std::string& texto) { return assign(std::string_view(texto)); }
+  TBolTextoRaroDe& operator=(std::string&& texto) { return assign(std::move(texto)); }
+  TBolTextoRaroDe& operator=(const char* texto) { return assign(std::string_view(texto)); }
 
-  TBolTextoRaro& assign(std::string_view texto) {
+  // The text it was made with (P::kTexto) takes no memory.
+  TBolTextoRaroDe& assign(std::string_view texto) {
     if (p_)
       p_->assign(texto);
-    else if (!texto.empty())
+    else if (texto != P::kTexto)
       p_ = new std::string(texto);
     return *this;
   }
-  TBolTextoRaro& assign(std::string&& texto) {
+  TBolTextoRaroDe& assign(std::string&& texto) {
     if (p_)
       *p_ = std::move(texto);
-    else if (!texto.empty())
+    else if (texto != P::kTexto)
       p_ = new std::string(std::move(texto));
     return *this;
   }
-  void clear() noexcept {
-    if (p_) p_->clear();
+  void clear() noexcept(P::kTexto.empty()) {
+    if (p_)
+      p_->clear();
+    else if constexpr (!P::kTexto.empty())
+      p_ = new std::string();
   }
 
-  const std::string& str() const noexcept { return p_ ? *p_ : Vazio(); }
-  std::string_view view() const noexcept { return p_ ? std::string_view(*p_) : std::string_view(); }
+  const std::string& str() const noexcept { return p_ ? *p_ : Inicial(); }
+  std::string_view view() const noexcept { return p_ ? std::string_view(*p_) : P::kTexto; }
   operator const std::string&() const noexcept { return str(); }
   operator std::string_view() const noexcept { return view(); }
 
-  bool empty() const noexcept { return !p_ || p_->empty(); }
-  std::size_t size() const noexcept { return p_ ? p_->size() : 0; }
-  // False only for a text that never held one (no memory of its own): such
-  // texts are told from the others without a look at any memory but
-  // their own.
+  bool empty() const noexcept { return p_ ? p_->empty() : P::kTexto.empty(); }
+  std::size_t size() const noexcept { return p_ ? p_->size() : P::kTexto.size(); }
+  // False only for a text that was never given one other than P::kTexto (no
+  // memory of its own): such texts are told from the others without a look
+  // at any memory but their own.
   bool JaTeveTexto() const noexcept { return p_ != nullptr; }
 
-  friend bool operator==(const TBolTextoRaro& a, std::string_view b) noexcept { return a.view() == b; }
-  friend std::ostream& operator<<(std::ostream& os, const TBolTextoRaro& t) { return os << t.view(); }
+  friend bool operator==(const TBolTextoRaroDe& a, std::string_view b) noexcept { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const TBolTextoRaroDe& t) { return os << t.view(); }
 
  private:
-  static const std::string& Vazio() noexcept {
-    static const std::string vazio;
-    return vazio;
+  static const std::string& Inicial() noexcept {
+    static const std::string inicial(P::kTexto);
+    return inicial;
   }
 
   std::string* p_ = nullptr;
 };
+
+using TBolTextoRaro = TBolTextoRaroDe<TBolSemTexto>;
 
 }  // namespace bol

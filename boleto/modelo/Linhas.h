@@ -17,6 +17,79 @@ namespace bol {
 // Lines of text (message lines, motive codes, remittance and return records).
 using TBolLinhas = std::vector<std::string>;
 
+// Lines of a title that most titles leave empty (the informative and detail
+// lines of a printed boleto): a pointer's room (8 bytes) instead of a
+// vector's 24 until lines are given, as TBolTextoRaro is for a text. Reads
+// as the TBolLinhas it holds (an empty one before any was given), takes
+// lines by assignment or one at a time; emptied (clear, or an empty list),
+// it keeps its memory.
+class TBolLinhasRaras {
+ public:
+  TBolLinhasRaras() noexcept = default;
+  TBolLinhasRaras(const TBolLinhasRaras& outras) { *this = outras.Linhas(); }
+  TBolLinhasRaras(TBolLinhasRaras&& outras) noexcept : p_(std::exchange(outras.p_, nullptr)) {}
+  ~TBolLinhasRaras() { delete p_; }
+
+  TBolLinhasRaras& operator=(const TBolLinhasRaras& outras) {
+    if (this != &outras) *this = outras.Linhas();
+    return *this;
+  }
+  TBolLinhasRaras& operator=(TBolLinhasRaras&& outras) noexcept {
+    std::swap(p_, outras.p_);  // ours goes with the other
+    return *this;
+  }
+  TBolLinhasRaras& operator=(const TBolLinhas& linhas) {
+    if (p_)
+      *p_ = linhas;
+    else if (!linhas.empty())
+      p_ = new TBolLinhas(linhas);
+    return *this;
+  }
+  TBolLinhasRaras& operator=(TBolLinhas&& linhas) {
+    if (p_)
+      *p_ = std::move(linhas);
+    else if (!linhas.empty())
+      p_ = new TBolLinhas(std::move(linhas));
+    return *this;
+  }
+  TBolLinhasRaras& operator=(std::initializer_list<std::string> linhas) { return *this = TBolLinhas(linhas); }
+
+  const TBolLinhas& Linhas() const noexcept { return p_ ? *p_ : Nenhuma(); }
+  operator const TBolLinhas&() const noexcept { return Linhas(); }
+
+  std::size_t size() const noexcept { return p_ ? p_->size() : 0; }
+  bool empty() const noexcept { return !p_ || p_->empty(); }
+  const std::string& operator[](std::size_t i) const { return Linhas()[i]; }
+  const std::string& front() const { return Linhas().front(); }
+  const std::string& back() const { return Linhas().back(); }
+  TBolLinhas::const_iterator begin() const noexcept { return Linhas().begin(); }
+  TBolLinhas::const_iterator end() const noexcept { return Linhas().end(); }
+
+  void push_back(std::string linha) { Obter().push_back(std::move(linha)); }
+  template <class... A>
+  std::string& emplace_back(A&&... a) {
+    return Obter().emplace_back(std::forward<A>(a)...);
+  }
+  void clear() noexcept {
+    if (p_) p_->clear();
+  }
+  // False only for lines never given any (no memory of their own): told
+  // from the others without a look at any memory but their own.
+  bool JaTeveLinhas() const noexcept { return p_ != nullptr; }
+
+ private:
+  TBolLinhas& Obter() {
+    if (!p_) p_ = new TBolLinhas();
+    return *p_;
+  }
+  static const TBolLinhas& Nenhuma() noexcept {
+    static const TBolLinhas nenhuma;
+    return nenhuma;
+  }
+
+  TBolLinhas* p_ = nullptr;
+};
+
 // The lines of a return file as its readers take them: views over text held
 // elsewhere, which must outlive them. TBolBoleto::LerRetorno gives views
 // over the file's text, held for the length of the read (no line is copied);

@@ -64,8 +64,9 @@ class TListadeBoletos {
  private:
   friend class TBolBoleto;  // creates its titles in the list's storage
   static constexpr std::size_t kTitulosPorBloco = 256;
-  // On a cache line's start: a title whose size is a whole number of lines
-  // (1024 bytes, 16 lines) then takes no part of a seventeenth.
+  // On a cache line's start. The titles follow one another without room
+  // between them: a long return's are read one after the other, and room
+  // to put each on a line's start would only add bytes to read.
   struct Bloco {
     alignas(std::max<std::size_t>(alignof(TBolTitulo), 64)) unsigned char bytes[sizeof(TBolTitulo) * kTitulosPorBloco];
   };
@@ -78,15 +79,15 @@ class TListadeBoletos {
   // The usual case of the two above, as a return's titles are read after the
   // previous file's: the title waiting in the next slot, when the list has
   // room for its entry, to be set back and given to TomarEsperando (which
-  // cannot fail); null otherwise, and Reservar takes the case. The title
-  // after it is asked for as Reservar asks for it.
+  // cannot fail); null otherwise, and Reservar takes the case. A title
+  // further on is asked for as Reservar asks for it.
   TBolTitulo* ProximoEsperando() {
     const std::size_t slot = emBlocos_;
     // No title waiting (a first list) is settled by the first test. Else
     // the waiting titles must start at the next slot (no free slot before
     // them), and the entry need no allocation.
     if (slot >= pendentesAte_ || slot != pendentesDe_ || titulos_.size() == titulos_.capacity()) return nullptr;
-    PedirEsperando(slot + 1);
+    PedirEsperando(slot + kPedidoAdiante);
     return Slot(slot);
   }
   void TomarEsperando(TBolTitulo* titulo) noexcept {
@@ -97,6 +98,10 @@ class TListadeBoletos {
   // Asks for the memory of the waiting title in `slot`, to be set back on
   // a later call.
   void PedirEsperando(std::size_t slot) const;
+  // How many titles ahead of the one being set back a waiting title's
+  // memory is asked for: the time of a few titles' reading is what it
+  // takes to arrive.
+  static constexpr std::size_t kPedidoAdiante = 3;
   static void PedirMemoria(const TBolTitulo* titulo);  // every cache line of the title, to be written
 
   TBolTitulo* Slot(std::size_t i) const;

@@ -71,7 +71,7 @@ class TBolTituloLiquidacao {
  public:
   int Banco = 0;
   std::string Agencia;
-  std::string Origem;
+  TBolTextoRaro Origem;  // a return's readers leave it empty
   std::string FormaPagto;
 };
 

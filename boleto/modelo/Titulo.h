@@ -27,6 +27,14 @@ namespace bol {
 // ---------------------------------------------------------------------------
 // The title
 
+// What a new title's kind of document and generation code read as.
+struct TBolEspecieDocPadrao {
+  static constexpr std::string_view kTexto = "DM";
+};
+struct TBolCodigoGeracaoPadrao {
+  static constexpr std::string_view kTexto = "2";
+};
+
 // The parts of a title that are not plain values: the link to its component,
 // the payer, the occurrence (which links back to the title), the invoice
 // list and the PIX data (the last three made on first use), and the lists of
@@ -39,8 +47,8 @@ class TBolTituloPartes {
   TBolTituloPartes& operator=(const TBolTituloPartes&) = delete;
 
   TBolLinhas Mensagem;
-  TBolLinhas Informativo;
-  TBolLinhas Detalhamento;
+  TBolLinhasRaras Informativo;
+  TBolLinhasRaras Detalhamento;
   SobDemanda<TBolSacado, true> Sacado;  // the payer, in the list's arena
   TBolOcorrencia OcorrenciaOriginal;
   TBolLinhas MotivoRejeicaoComando;
@@ -135,12 +143,12 @@ class TBolTitulo : public TBolTituloPartes, public TBolTituloValores {
   std::string NumeroDocumento;
   std::string SeuNumero;
   TBolTextoRaro NossoNumeroCorrespondente;
-  std::string EspecieDoc = "DM";
+  TBolTextoRaroDe<TBolEspecieDocPadrao> EspecieDoc;  // "DM" until given another
   TBolTextoRaro EspecieMod;
   TBolTextoRaro UsoBanco;
-  std::string CodigoGeracao = "2";
-  std::string Instrucao1;
-  std::string Instrucao2;
+  TBolTextoRaroDe<TBolCodigoGeracaoPadrao> CodigoGeracao;  // "2" until given another
+  TBolTextoRaro Instrucao1;
+  TBolTextoRaro Instrucao2;
   TBolTextoRaro Instrucao3;
   TBolTituloLiquidacao Liquidacao;
   TBolTextoRaro OrgaoNegativador;

@@ -190,7 +190,7 @@ inline std::vector<std::string> Resumo(const TBolBoleto& b) {
                           t.ValorOutrosCreditos, t.ValorRecebido, t.ValorPago, t.ValorDespesaCobranca,
                           t.ValorOutrasDespesas})
       s += "|" + m.ToString();
-    s += "|" + IntToStr(t.Liquidacao.Banco) + "|" + t.Liquidacao.Agencia + "|" + t.Liquidacao.Origem;
+    s += "|" + IntToStr(t.Liquidacao.Banco) + "|" + t.Liquidacao.Agencia + "|" + t.Liquidacao.Origem.str();
     for (std::size_t k = 0; k < t.MotivoRejeicaoComando.size(); ++k)
       s += "|" + t.MotivoRejeicaoComando[k] + "=" + t.DescricaoMotivoRejeicaoComando[k];
     s += "|pix " + t.QrCode().url + "|" + t.QrCode().txId + "|" + t.QrCode().emv;

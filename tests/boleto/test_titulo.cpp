@@ -463,7 +463,7 @@ const std::vector<CampoDoTitulo>& CamposDoTitulo() {
   auto inteiro = [](const char* nome, int T::*campo) {
     return CampoDoTitulo{nome, [campo](T& t) { t.*campo = 7; }, [campo](const T& t) { return std::to_string(t.*campo); }};
   };
-  auto linhas = [](const char* nome, TBolLinhas T::*campo) {
+  auto linhas = []<class C, class V>(const char* nome, V C::*campo) {
     return CampoDoTitulo{nome, [campo](T& t) { t.*campo = {"primeira", "segunda linha, longa o bastante para o heap"}; },
                          [campo](const T& t) { return Juntar(t.*campo); }};
   };
@@ -870,6 +870,116 @@ TEST(TextoRaro, LeOTextoQueRecebeu) {
   EXPECT_TRUE(std::string("abc") == t);
   EXPECT_FALSE(t == "ab");
   EXPECT_TRUE(TBolTextoRaro() == "");
+}
+
+// A text with a value of its own until given another (a title's kind of
+// document, "DM"): it reads as that value without memory of its own, and
+// any other text, the empty one too, is kept as given.
+TEST(TextoRaro, ComValorInicialLeEsseValorAteReceberOutro) {
+  using Texto = TBolTextoRaroDe<TBolEspecieDocPadrao>;
+  struct Caso {
+    const char* nome;
+    std::function<Texto()> fazer;
+    std::string esperado;
+    bool comMemoria;  // JaTeveTexto
+  };
+  const std::vector<Caso> casos = {
+      {"novo", [] { return Texto(); }, "DM", false},
+      {"dado o mesmo valor", [] { return Texto("DM"); }, "DM", false},
+      {"dado outro", [] { return Texto("DS"); }, "DS", true},
+      {"dado o texto vazio", [] { return Texto(""); }, "", true},
+      {"esvaziado por clear",
+       [] {
+         Texto t;
+         t.clear();
+         return t;
+       },
+       "", true},
+      {"outro e de volta ao valor",
+       [] {
+         Texto t("DS");
+         t = "DM";
+         return t;
+       },
+       "DM", true},
+      {"cópia de um novo",
+       [] {
+         const Texto novo;
+         return Texto(novo);
+       },
+       "DM", false},
+  };
+  for (const Caso& c : casos) {
+    const Texto t = c.fazer();
+    EXPECT_EQ(t.str(), c.esperado) << c.nome;
+    EXPECT_EQ(t.view(), c.esperado) << c.nome;
+    EXPECT_EQ(t.size(), c.esperado.size()) << c.nome;
+    EXPECT_EQ(t.empty(), c.esperado.empty()) << c.nome;
+    EXPECT_EQ(t.JaTeveTexto(), c.comMemoria) << c.nome;
+  }
+}
+
+// Lines most titles leave empty read as the lines they were given, however
+// given, and a copy is a list of its own.
+TEST(LinhasRaras, LeAsLinhasQueRecebeu) {
+  const std::string longa = "uma linha longa o bastante para não caber num texto curto";
+  struct Caso {
+    const char* nome;
+    std::function<TBolLinhasRaras()> fazer;
+    TBolLinhas esperadas;
+    bool comMemoria;  // JaTeveLinhas
+  };
+  const std::vector<Caso> casos = {
+      {"novas", [] { return TBolLinhasRaras(); }, {}, false},
+      {"dada uma lista vazia",
+       [] {
+         TBolLinhasRaras l;
+         l = TBolLinhas();
+         return l;
+       },
+       {}, false},
+      {"dadas numa lista",
+       [&] {
+         TBolLinhasRaras l;
+         l = {"a", longa};
+         return l;
+       },
+       {"a", longa}, true},
+      {"uma a uma",
+       [&] {
+         TBolLinhasRaras l;
+         l.push_back("a");
+         l.emplace_back(longa, 0, 4);
+         return l;
+       },
+       {"a", "uma "}, true},
+      {"esvaziadas",
+       [&] {
+         TBolLinhasRaras l;
+         l = {longa};
+         l.clear();
+         return l;
+       },
+       {}, true},
+      {"cópia, o original mudado depois",
+       [&] {
+         TBolLinhasRaras a;
+         a = {longa};
+         TBolLinhasRaras b(a);
+         a.push_back("x");
+         return b;
+       },
+       {longa}, true},
+  };
+  for (const Caso& c : casos) {
+    const TBolLinhasRaras l = c.fazer();
+    const TBolLinhas& lidas = l;
+    EXPECT_EQ(lidas, c.esperadas) << c.nome;
+    EXPECT_EQ(TBolLinhas(l.begin(), l.end()), c.esperadas) << c.nome;
+    EXPECT_EQ(l.size(), c.esperadas.size()) << c.nome;
+    EXPECT_EQ(l.empty(), c.esperadas.empty()) << c.nome;
+    EXPECT_EQ(l.JaTeveLinhas(), c.comMemoria) << c.nome;
+  }
 }
 
 }  // namespace

@@ -168,8 +168,8 @@ template <>
 struct Padrao<std::string> {
   using T = Texto;
 };
-template <>
-struct Padrao<bol::TBolTextoRaro> {
+template <class P>
+struct Padrao<bol::TBolTextoRaroDe<P>> {
   using T = Texto;
 };
 template <>
@@ -190,6 +190,10 @@ struct Padrao<bol::Money> {
 };
 template <>
 struct Padrao<bol::TBolLinhas> {
+  using T = Linhas;
+};
+template <>
+struct Padrao<bol::TBolLinhasRaras> {
   using T = Linhas;
 };
 template <class E>
