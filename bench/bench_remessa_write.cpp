@@ -237,7 +237,7 @@ void Conferir400(const Contador& c) {
   if (c.bytes != esperado) throw EBolError("remessa 400: " + IntToStr(static_cast<int64_t>(c.bytes)) + " bytes");
   const std::string& a = c.amostra;
   if (a.substr(0, 11) != "01REMESSA01" || a.substr(400, 2) != "\r\n" || a.substr(402, 1) != "1" ||
-      a.substr(402 + 62, 11) != "00000000001" || a.substr(402 + 334, 9) != "S\xE3O PAULO" ||
+      a.substr(402 + 62, 11) != "00000000001" || a.substr(402 + 334, 9) != "SAO PAULO" ||
       a.substr(402 + 394, 6) != "000002")
     throw EBolError("remessa 400: detalhe diferente do esperado");
 }
