@@ -71,6 +71,7 @@ class SobDemanda {
   const T& operator*() const { return p_ ? *p_ : Vazio(); }
   // The part when it has been made, else null (nothing is made).
   T* Feito() { return p_; }
+  const T* Feito() const { return p_; }
   // A part already made goes back to every field at its default (keeping
   // the memory of its texts when it can be copied; else it goes).
   void Esvaziar() {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "boleto/modelo/Arena.h"
 #include "boleto/modelo/Declaracoes.h"
 
 namespace bol {
@@ -25,69 +26,42 @@ using TBolLinhas = std::vector<std::string>;
 // it keeps its memory.
 class TBolLinhasRaras {
  public:
-  TBolLinhasRaras() noexcept = default;
-  TBolLinhasRaras(const TBolLinhasRaras& outras) { *this = outras.Linhas(); }
-  TBolLinhasRaras(TBolLinhasRaras&& outras) noexcept : p_(std::exchange(outras.p_, nullptr)) {}
-  ~TBolLinhasRaras() { delete p_; }
-
-  TBolLinhasRaras& operator=(const TBolLinhasRaras& outras) {
-    if (this != &outras) *this = outras.Linhas();
-    return *this;
-  }
-  TBolLinhasRaras& operator=(TBolLinhasRaras&& outras) noexcept {
-    std::swap(p_, outras.p_);  // ours goes with the other
-    return *this;
-  }
+  // An empty list given to lines never given any makes nothing.
   TBolLinhasRaras& operator=(const TBolLinhas& linhas) {
-    if (p_)
-      *p_ = linhas;
-    else if (!linhas.empty())
-      p_ = new TBolLinhas(linhas);
+    if (JaTeveLinhas() || !linhas.empty()) *linhas_ = linhas;
     return *this;
   }
   TBolLinhasRaras& operator=(TBolLinhas&& linhas) {
-    if (p_)
-      *p_ = std::move(linhas);
-    else if (!linhas.empty())
-      p_ = new TBolLinhas(std::move(linhas));
+    if (JaTeveLinhas() || !linhas.empty()) *linhas_ = std::move(linhas);
     return *this;
   }
   TBolLinhasRaras& operator=(std::initializer_list<std::string> linhas) { return *this = TBolLinhas(linhas); }
 
-  const TBolLinhas& Linhas() const noexcept { return p_ ? *p_ : Nenhuma(); }
+  const TBolLinhas& Linhas() const noexcept { return *std::as_const(linhas_); }
   operator const TBolLinhas&() const noexcept { return Linhas(); }
 
-  std::size_t size() const noexcept { return p_ ? p_->size() : 0; }
-  bool empty() const noexcept { return !p_ || p_->empty(); }
+  std::size_t size() const noexcept { return Linhas().size(); }
+  bool empty() const noexcept { return Linhas().empty(); }
   const std::string& operator[](std::size_t i) const { return Linhas()[i]; }
   const std::string& front() const { return Linhas().front(); }
   const std::string& back() const { return Linhas().back(); }
   TBolLinhas::const_iterator begin() const noexcept { return Linhas().begin(); }
   TBolLinhas::const_iterator end() const noexcept { return Linhas().end(); }
 
-  void push_back(std::string linha) { Obter().push_back(std::move(linha)); }
+  void push_back(std::string linha) { linhas_->push_back(std::move(linha)); }
   template <class... A>
   std::string& emplace_back(A&&... a) {
-    return Obter().emplace_back(std::forward<A>(a)...);
+    return linhas_->emplace_back(std::forward<A>(a)...);
   }
   void clear() noexcept {
-    if (p_) p_->clear();
+    if (TBolLinhas* l = linhas_.Feito()) l->clear();
   }
   // False only for lines never given any (no memory of their own): told
   // from the others without a look at any memory but their own.
-  bool JaTeveLinhas() const noexcept { return p_ != nullptr; }
+  bool JaTeveLinhas() const noexcept { return linhas_.Feito() != nullptr; }
 
  private:
-  TBolLinhas& Obter() {
-    if (!p_) p_ = new TBolLinhas();
-    return *p_;
-  }
-  static const TBolLinhas& Nenhuma() noexcept {
-    static const TBolLinhas nenhuma;
-    return nenhuma;
-  }
-
-  TBolLinhas* p_ = nullptr;
+  SobDemanda<TBolLinhas> linhas_;
 };
 
 // The lines of a return file as its readers take them: views over text held

@@ -920,59 +920,48 @@ TEST(TextoRaro, ComValorInicialLeEsseValorAteReceberOutro) {
 }
 
 // Lines most titles leave empty read as the lines they were given, however
-// given, and a copy is a list of its own.
+// given; an empty list given to lines that held some empties them.
 TEST(LinhasRaras, LeAsLinhasQueRecebeu) {
   const std::string longa = "uma linha longa o bastante para não caber num texto curto";
   struct Caso {
     const char* nome;
-    std::function<TBolLinhasRaras()> fazer;
+    std::function<void(TBolLinhasRaras&)> fazer;
     TBolLinhas esperadas;
     bool comMemoria;  // JaTeveLinhas
   };
   const std::vector<Caso> casos = {
-      {"novas", [] { return TBolLinhasRaras(); }, {}, false},
-      {"dada uma lista vazia",
-       [] {
-         TBolLinhasRaras l;
-         l = TBolLinhas();
-         return l;
-       },
-       {}, false},
-      {"dadas numa lista",
-       [&] {
-         TBolLinhasRaras l;
-         l = {"a", longa};
-         return l;
-       },
-       {"a", longa}, true},
+      {"novas", [](TBolLinhasRaras&) {}, {}, false},
+      {"dada uma lista vazia", [](TBolLinhasRaras& l) { l = TBolLinhas(); }, {}, false},
+      {"dadas numa lista", [&](TBolLinhasRaras& l) { l = {"a", longa}; }, {"a", longa}, true},
       {"uma a uma",
-       [&] {
-         TBolLinhasRaras l;
+       [&](TBolLinhasRaras& l) {
          l.push_back("a");
          l.emplace_back(longa, 0, 4);
-         return l;
        },
        {"a", "uma "}, true},
       {"esvaziadas",
-       [&] {
-         TBolLinhasRaras l;
+       [&](TBolLinhasRaras& l) {
          l = {longa};
          l.clear();
-         return l;
        },
        {}, true},
-      {"cópia, o original mudado depois",
-       [&] {
-         TBolLinhasRaras a;
-         a = {longa};
-         TBolLinhasRaras b(a);
-         a.push_back("x");
-         return b;
+      {"esvaziadas por uma lista vazia",
+       [&](TBolLinhasRaras& l) {
+         l = {longa};
+         l = TBolLinhas();
        },
-       {longa}, true},
+       {}, true},
+      {"dadas de novo, menos",
+       [&](TBolLinhasRaras& l) {
+         l = {"a", longa};
+         const TBolLinhas outras = {"b"};
+         l = outras;
+       },
+       {"b"}, true},
   };
   for (const Caso& c : casos) {
-    const TBolLinhasRaras l = c.fazer();
+    TBolLinhasRaras l;
+    c.fazer(l);
     const TBolLinhas& lidas = l;
     EXPECT_EQ(lidas, c.esperadas) << c.nome;
     EXPECT_EQ(TBolLinhas(l.begin(), l.end()), c.esperadas) << c.nome;
