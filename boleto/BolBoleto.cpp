@@ -721,7 +721,7 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   if (bloco == blocos_.size()) AcrescentarBloco();
   lugar = blocos_[bloco]->bytes + sizeof(TBolTitulo) * (slot % kTitulosPorBloco);
   if (slot < pendentesAte_) {
-    PedirEsperando(slot + kPedidoAdiante);
+    PedirAdiante(slot);
     // The slot holds a waiting title, unless a failed construction left it
     // free.
     return slot == pendentesDe_ ? Slot(slot) : nullptr;
@@ -738,11 +738,26 @@ inline void TListadeBoletos::PedirMemoria(const TBolTitulo* titulo) {
   __builtin_prefetch(bytes + sizeof(TBolTitulo) - 1, 1);
 }
 
-void TListadeBoletos::PedirEsperando(std::size_t slot) const {
-  // That title is set back a few calls later: its memory is asked for now,
-  // so that it arrives while the titles before it are being read.
-  if (slot >= pendentesAte_) return;
-  PedirMemoria(Slot(slot));
+inline void TListadeBoletos::PedirPartes(const TBolTitulo* titulo) {
+  if (const TBolSacado* sacado = titulo->Sacado.Feito()) {
+    const char* bytes = reinterpret_cast<const char*>(sacado);
+#pragma GCC unroll 8
+    for (std::size_t b = 0; b < sizeof(TBolSacado); b += 64) __builtin_prefetch(bytes + b, 1);
+    __builtin_prefetch(bytes + sizeof(TBolSacado) - 1, 1);
+  }
+  // A text kept in the title's own room is asked for again: no harm.
+  __builtin_prefetch(titulo->LocalPagamento.data(), 0);
+  __builtin_prefetch(titulo->SeuNumero.data(), 1);
+  __builtin_prefetch(titulo->MotivoRejeicaoComando.data(), 1);
+  __builtin_prefetch(titulo->DescricaoMotivoRejeicaoComando.data(), 1);
+}
+
+void TListadeBoletos::PedirAdiante(std::size_t slot) const {
+  // Those titles are set back a few calls later: their memory is asked for
+  // now, so that it arrives while the titles before them are being read.
+  // Only a slot that holds a waiting title is looked into.
+  if (slot + 1 >= pendentesDe_ && slot + 1 < pendentesAte_) PedirPartes(Slot(slot + 1));
+  if (slot + kPedidoAdiante < pendentesAte_) PedirMemoria(Slot(slot + kPedidoAdiante));
 }
 
 int TListadeBoletos::Confirmar(TBolTitulo* titulo) noexcept {
@@ -1072,6 +1087,9 @@ TBolTitulo& TBolTitulosDaParte::operator()() {
   // whole file).
   if (const std::size_t adiante = feitos_ + TListadeBoletos::kPedidoAdiante; adiante < titulos_) {
     if (const TBolTitulo* proximo = lugares_[adiante].esperando) TListadeBoletos::PedirMemoria(proximo);
+  }
+  if (feitos_ + 1 < titulos_) {
+    if (const TBolTitulo* proximo = lugares_[feitos_ + 1].esperando) TListadeBoletos::PedirPartes(proximo);
   }
   TBolTitulo* titulo = lugar.esperando;
   // A failure leaves the place as it was: the title waiting, or the place

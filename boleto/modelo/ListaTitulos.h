@@ -87,7 +87,7 @@ class TListadeBoletos {
     // the waiting titles must start at the next slot (no free slot before
     // them), and the entry need no allocation.
     if (slot >= pendentesAte_ || slot != pendentesDe_ || titulos_.size() == titulos_.capacity()) return nullptr;
-    PedirEsperando(slot + kPedidoAdiante);
+    PedirAdiante(slot);
     return Slot(slot);
   }
   void TomarEsperando(TBolTitulo* titulo) noexcept {
@@ -95,14 +95,21 @@ class TListadeBoletos {
     titulos_.push_back(titulo);  // ProximoEsperando found room
     ++emBlocos_;
   }
-  // Asks for the memory of the waiting title in `slot`, to be set back on
-  // a later call.
-  void PedirEsperando(std::size_t slot) const;
+  // Asks for the memory of the waiting titles after `slot` (the title
+  // being set back), to be set back on later calls: the lines of the title
+  // kPedidoAdiante slots on, and what the next title's parts hold outside
+  // it (PedirPartes), which is found through its lines, asked for earlier.
+  void PedirAdiante(std::size_t slot) const;
   // How many titles ahead of the one being set back a waiting title's
   // memory is asked for: the time of a few titles' reading is what it
   // takes to arrive.
   static constexpr std::size_t kPedidoAdiante = 3;
   static void PedirMemoria(const TBolTitulo* titulo);  // every cache line of the title, to be written
+  // The memory of the title's parts that lives outside it and is written
+  // when it is set back and read again: its payer (a CNAB 240 return's
+  // titles have one, made in the list's arena) and the memory of its own
+  // of its payment place, its "seu número" and its lists of motives.
+  static void PedirPartes(const TBolTitulo* titulo);
 
   TBolTitulo* Slot(std::size_t i) const;
   void DestruirSlots(std::size_t de, std::size_t ate) noexcept;
