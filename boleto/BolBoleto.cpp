@@ -730,21 +730,24 @@ TBolTitulo* TListadeBoletos::Reservar(void*& lugar) {
   return nullptr;
 }
 
-inline void TListadeBoletos::PedirMemoria(const TBolTitulo* titulo) {
-  const char* bytes = reinterpret_cast<const char*>(titulo);
+namespace {
+
+// Every cache line of `objeto`, asked for to be written. An object need not
+// start on a line: its last bytes may be on one more.
+template <class T>
+[[gnu::always_inline]] inline void PedirLinhas(const T* objeto) {
+  const char* bytes = reinterpret_cast<const char*>(objeto);
 #pragma GCC unroll 32
-  for (std::size_t b = 0; b < sizeof(TBolTitulo); b += 64) __builtin_prefetch(bytes + b, 1);
-  // A title need not start on a line: its last bytes may be on one more.
-  __builtin_prefetch(bytes + sizeof(TBolTitulo) - 1, 1);
+  for (std::size_t b = 0; b < sizeof(T); b += 64) __builtin_prefetch(bytes + b, 1);
+  __builtin_prefetch(bytes + sizeof(T) - 1, 1);
 }
 
+}  // namespace
+
+inline void TListadeBoletos::PedirMemoria(const TBolTitulo* titulo) { PedirLinhas(titulo); }
+
 inline void TListadeBoletos::PedirPartes(const TBolTitulo* titulo) {
-  if (const TBolSacado* sacado = titulo->Sacado.Feito()) {
-    const char* bytes = reinterpret_cast<const char*>(sacado);
-#pragma GCC unroll 8
-    for (std::size_t b = 0; b < sizeof(TBolSacado); b += 64) __builtin_prefetch(bytes + b, 1);
-    __builtin_prefetch(bytes + sizeof(TBolSacado) - 1, 1);
-  }
+  if (const TBolSacado* sacado = titulo->Sacado.Feito()) PedirLinhas(sacado);
   // A text kept in the title's own room is asked for again: no harm.
   __builtin_prefetch(titulo->LocalPagamento.data(), 0);
   __builtin_prefetch(titulo->SeuNumero.data(), 1);
