@@ -182,28 +182,51 @@ QString DiretorioDados() {
   return QDir::cleanPath(base + "/cobranca");
 }
 
+namespace {
+
+// Writes four bytes to an open probe and closes it: the write and the close
+// are where a full or read-only disk answers.
+int EscreverSonda(int fd) {
+  int falha = 0;
+  const ssize_t n = ::write(fd, "1234", 4);
+  if (n != 4) falha = n < 0 ? errno : ENOSPC;
+  if (::close(fd) != 0 && falha == 0) falha = errno;
+  return falha;
+}
+
+}  // namespace
+
 bool PastaGravavel(const QString& pasta, int* erro) {
   int falha = 0;
   if (!QFileInfo(pasta).isDir()) {
     falha = QFileInfo::exists(pasta) ? ENOTDIR : ENOENT;
   } else {
     // The system's own calls: the cause of a failure is their errno.
-    static std::atomic<unsigned> sequencia{0};
-    QByteArray teste;
-    int fd = -1;
-    for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
-      teste = QFile::encodeName(QDir(pasta).filePath(
-          QStringLiteral("remessa-%1-%2.tmp").arg(::getpid()).arg(sequencia.fetch_add(1))));
-      fd = ::open(teste.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
+    // An unnamed file first: it never appears in the folder, so a process
+    // killed during the test leaves nothing that a transfer program could
+    // take for a remittance. Filesystems without unnamed files (network
+    // shares) get a named probe, removed at once.
+    const QByteArray local = QFile::encodeName(pasta);
+    int fd = ::open(local.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      falha = EscreverSonda(fd);
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
       falha = errno;
     } else {
-      const ssize_t n = ::write(fd, "1234", 4);
-      if (n != 4) falha = n < 0 ? errno : ENOSPC;
-      if (::close(fd) != 0 && falha == 0) falha = errno;
-      if (::unlink(teste.constData()) != 0 && falha == 0) falha = errno;
+      static std::atomic<unsigned> sequencia{0};
+      QByteArray teste;
+      for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+        teste = QFile::encodeName(QDir(pasta).filePath(
+            QStringLiteral("remessa-%1-%2.tmp").arg(::getpid()).arg(sequencia.fetch_add(1))));
+        fd = ::open(teste.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+      }
+      if (fd < 0) {
+        falha = errno;
+      } else {
+        falha = EscreverSonda(fd);
+        if (::unlink(teste.constData()) != 0 && falha == 0) falha = errno;
+      }
     }
   }
   if (erro) *erro = falha;

@@ -1,5 +1,7 @@
 // The general functions without a database: tables of cases.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -357,6 +359,31 @@ TEST(Pastas, PastaGravavelLeavesTheUsersFilesAlone) {
 
   EXPECT_FALSE(PastaGravavel(dir.filePath("nao-existe")));
   EXPECT_FALSE(PastaGravavel(dir.filePath("remessa.txt")));  // a file, not a folder
+}
+
+// A station killed while it tests the folder must leave nothing there that a
+// transfer program would send to the bank: where the filesystem allows, the
+// test's file never gets a name in the folder.
+TEST(Pastas, PastaGravavelNamesNoFileInTheFolder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const int in = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(in, 0);
+  ASSERT_GE(::inotify_add_watch(in, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+  int erro = -1;
+  EXPECT_TRUE(PastaGravavel(dir.path(), &erro));
+  EXPECT_EQ(erro, 0);
+  alignas(inotify_event) char eventos[4096];
+  const ssize_t n = ::read(in, eventos, sizeof eventos);
+  QStringList criados;
+  for (ssize_t p = 0; p > -1 && p < n;) {
+    const auto* e = reinterpret_cast<const inotify_event*>(eventos + p);
+    criados << QString::fromLocal8Bit(e->len ? e->name : "");
+    p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+  }
+  ::close(in);
+  EXPECT_TRUE(criados.isEmpty()) << criados.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST(Pastas, ProgramAndDataFolders) {
