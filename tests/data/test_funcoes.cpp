@@ -1,4 +1,5 @@
 // The general functions without a database: tables of cases.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -367,16 +368,21 @@ TEST(Pastas, PastaGravavelLeavesTheUsersFilesAlone) {
 TEST(Pastas, PastaGravavelNamesNoFileInTheFolder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
+  const QByteArray pasta = QFile::encodeName(dir.path());
+  if (const int fd = ::open(pasta.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600); fd >= 0)
+    ::close(fd);
+  else
+    GTEST_SKIP() << "o sistema de arquivos de " << pasta.constData() << " não tem arquivos sem nome";
   const int in = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(in, 0);
-  ASSERT_GE(::inotify_add_watch(in, QFile::encodeName(dir.path()).constData(), IN_CREATE | IN_MOVED_TO), 0);
+  ASSERT_GE(::inotify_add_watch(in, pasta.constData(), IN_CREATE | IN_MOVED_TO), 0);
   int erro = -1;
   EXPECT_TRUE(PastaGravavel(dir.path(), &erro));
   EXPECT_EQ(erro, 0);
   alignas(inotify_event) char eventos[4096];
   const ssize_t n = ::read(in, eventos, sizeof eventos);
   QStringList criados;
-  for (ssize_t p = 0; p > -1 && p < n;) {
+  for (ssize_t p = 0; p < n;) {
     const auto* e = reinterpret_cast<const inotify_event*>(eventos + p);
     criados << QString::fromLocal8Bit(e->len ? e->name : "");
     p += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
