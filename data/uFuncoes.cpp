@@ -194,6 +194,24 @@ int EscreverSonda(int fd) {
   return falha;
 }
 
+// The test with a probe named in the folder and removed at once, for
+// filesystems without unnamed files (network shares): 0 or the errno.
+int SondaComNome(const QString& pasta) {
+  static std::atomic<unsigned> sequencia{0};
+  QByteArray teste;
+  int fd = -1;
+  for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
+    teste = QFile::encodeName(QDir(pasta).filePath(
+        QStringLiteral("remessa-%1-%2.tmp").arg(::getpid()).arg(sequencia.fetch_add(1))));
+    fd = ::open(teste.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return errno;
+  int falha = EscreverSonda(fd);
+  if (::unlink(teste.constData()) != 0 && falha == 0) falha = errno;
+  return falha;
+}
+
 }  // namespace
 
 bool PastaGravavel(const QString& pasta, int* erro) {
@@ -204,30 +222,14 @@ bool PastaGravavel(const QString& pasta, int* erro) {
     // The system's own calls: the cause of a failure is their errno.
     // An unnamed file first: it never appears in the folder, so a process
     // killed during the test leaves nothing that a transfer program could
-    // take for a remittance. Filesystems without unnamed files (network
-    // shares) get a named probe, removed at once.
-    const QByteArray local = QFile::encodeName(pasta);
-    int fd = ::open(local.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    // take for a remittance.
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0)
       falha = EscreverSonda(fd);
-    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+      falha = SondaComNome(pasta);
+    else
       falha = errno;
-    } else {
-      static std::atomic<unsigned> sequencia{0};
-      QByteArray teste;
-      for (int tentativa = 0; fd < 0 && tentativa < 100; ++tentativa) {
-        teste = QFile::encodeName(QDir(pasta).filePath(
-            QStringLiteral("remessa-%1-%2.tmp").arg(::getpid()).arg(sequencia.fetch_add(1))));
-        fd = ::open(teste.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-      }
-      if (fd < 0) {
-        falha = errno;
-      } else {
-        falha = EscreverSonda(fd);
-        if (::unlink(teste.constData()) != 0 && falha == 0) falha = errno;
-      }
-    }
   }
   if (erro) *erro = falha;
   return falha == 0;
