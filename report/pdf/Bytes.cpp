@@ -91,8 +91,12 @@ char* Scratch(size_t size) {
   thread_local std::unique_ptr<char[]> block;
   thread_local size_t capacity = 0;
   if (size > capacity) {
-    capacity = std::max(size, 2 * capacity);
-    block.reset(new char[capacity]);
+    // The size is set once the memory is had: after a failure the block
+    // still is what `capacity` says, and a later call of the same size asks
+    // for it again instead of writing past the smaller block.
+    const size_t wanted = std::max(size, 2 * capacity);
+    block.reset(new char[wanted]);
+    capacity = wanted;
   }
   return block.get();
 }

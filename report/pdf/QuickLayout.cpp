@@ -268,9 +268,17 @@ bool TQuickFont::Recall(TCopy& copy, size_t hash, QStringView text, double x, co
 void TQuickFont::Remember(TCopy& copy, size_t hash, QStringView text, double x, const TGlyphRunOut& run) {
   if (run.lines.size() != 1) return;
   TKeptLine& kept = copy.kept[KeptSlot(hash, x)];
-  kept.text.assign(text.utf16(), static_cast<size_t>(text.size()));
-  kept.x = x;
-  kept.run = run;
+  // Kept whole or not at all: an allocation that fails on the way leaves
+  // the place with no lines, which Recall passes over, and not with this
+  // line's characters and part of another's glyphs or texts.
+  try {
+    kept.text.assign(text.utf16(), static_cast<size_t>(text.size()));
+    kept.x = x;
+    kept.run = run;
+  } catch (...) {
+    kept.run.lines.clear();
+    throw;
+  }
 }
 
 TQuickFont::TScan TQuickFont::Scan(const TChar* chars, const QString& text, TAsker* qt, size_t& glyphCount) {

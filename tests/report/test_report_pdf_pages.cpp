@@ -24,6 +24,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -35,6 +37,8 @@
 #include "report/PdfWriter.h"
 #include "report/ReportEngine.h"
 #include "report/ReportSymbols.h"
+#include "report/pdf/Bytes.h"
+#include "report/pdf/QuickLayout.h"
 
 namespace {
 
@@ -516,5 +520,79 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"splitting_pages", NewFormsDocument, 1 << 20, true, 1},
                       FailureCase{"last_pages", LongLastPagesDocument, 1 << 20, true, 1}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+
+// Large allocations failing no more once a test ends, whatever it asserted.
+struct NoFailureAfter {
+  ~NoFailureAfter() {
+    gFailLarge = 0;
+    gAnyThread = false;
+    gLarge = 64;
+  }
+};
+
+// A line the quick layout keeps to show again (an instruction every boleto
+// of a run shows) is kept whole or not at all: an allocation that fails at
+// any point while a line is laid out and kept leaves no kept line whose
+// glyphs or texts are not all its own, to be shown the next time the line
+// comes. Each attempt starts the line at a place across the box where it
+// was not kept before, so that it is kept anew.
+TEST(ReportPdfKeptLines, KeptWholeOrNotAtAll) {
+  reporttest::EnsureApp();
+  tTestThread = true;
+  const NoFailureAfter restore;
+  report::TFontStyle font;
+  font.size = 8;
+  const QString line = QStringLiteral("Não receber após 30 dias do vencimento.");
+  const int flags = Qt::AlignRight | Qt::AlignVCenter;
+  const double height = 300;
+  // The font started and every character of the line known, by Qt's
+  // layout too, before any allocation fails.
+  ASSERT_FALSE(report::LayOutTextBothWays(line, font, flags, 5000, height).quick.empty());
+  report::pdf::TQuickFont& quick = report::pdf::QuickFonts().Of(font);
+  const QString laid = report::pdf::TextToLayOut(line);
+  int failed = 0;
+  bool whole = false;
+  for (long n = 1; n <= 400 && !whole; ++n) {
+    const double width = 5000 + static_cast<double>(n);
+    const report::pdf::TTextKey key{line, font.family, font.size, 0, flags, width, height};
+    gLargeSeen = 0;
+    gLarge = 1;
+    gAnyThread = true;
+    gFailLarge = n;
+    try {
+      whole = quick.LayOut(key, font, laid) != nullptr;
+    } catch (const std::bad_alloc&) {
+      ++failed;
+    }
+    gFailLarge = 0;
+    const report::TTextLayouts again = report::LayOutTextBothWays(line, font, flags, width, height);
+    ASSERT_FALSE(again.quick.empty()) << "failing from allocation " << n;
+    ASSERT_EQ(again.quick, again.qt) << "failing from allocation " << n;
+  }
+  EXPECT_TRUE(whole);
+  EXPECT_GT(failed, 3);
+}
+
+// A thread's scratch block (the bytes of a QR code's or a barcode's
+// rectangles, of a text's glyphs) that could not grow is still the smaller
+// one: the next call of that size asks for the memory again, and is not
+// handed the smaller block to write the larger stream into. A side thread
+// that failed a page and drew a QR code on the next wrote past its block,
+// into whatever the process kept beside it.
+TEST(ReportPdfScratch, GrowthThatFailedIsAskedForAgain) {
+  const NoFailureAfter restore;
+  // Larger than any block this thread had: the growth asks for exactly it.
+  constexpr std::size_t kSize = std::size_t{32} << 20;
+  ASSERT_NE(report::pdf::Scratch(64), nullptr);
+  gLargeSeen = 0;
+  gLarge = kSize;
+  gAnyThread = true;
+  gFailLarge = 1;
+  EXPECT_THROW(report::pdf::Scratch(kSize), std::bad_alloc);
+  gFailLarge = 0;
+  char* const block = report::pdf::Scratch(kSize);
+  ASSERT_NE(block, nullptr);
+  EXPECT_GE(malloc_usable_size(block), kSize);
+}
 
 }  // namespace
