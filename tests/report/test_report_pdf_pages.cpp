@@ -16,7 +16,7 @@
 // whole.
 //
 // This program has a test of its own: it counts and fails large allocations
-// (operator new below).
+// (operator new below), those Qt's libraries make for themselves excepted.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,10 +24,14 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
+#include <link.h>
 #include <malloc.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <ostream>
 #include <thread>
@@ -51,16 +55,48 @@ std::atomic<long> gFailLarge{0};
 std::atomic<long> gLargeSeen{0};
 thread_local bool tTestThread = false;
 
-bool FailHere(std::size_t size) {
+// The code of Qt's libraries, whose own allocations never fail here: its
+// GUI library is built without exceptions, so a failure thrown through it
+// skips its cleanups (a lock of its fonts left held, and the next text Qt
+// lays out waits for it for ever). What the writer must come through is its
+// own allocations failing, and the standard library's on its behalf.
+struct CodeRange {
+  std::uintptr_t from, to;
+};
+std::array<CodeRange, 64> gQtCode{};
+std::size_t gQtRanges = 0;
+
+int NoteQtCode(dl_phdr_info* info, std::size_t, void*) {
+  if (!info->dlpi_name || !std::strstr(info->dlpi_name, "libQt6")) return 0;
+  for (int k = 0; k < info->dlpi_phnum && gQtRanges < gQtCode.size(); ++k) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[k];
+    if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+    const std::uintptr_t from = info->dlpi_addr + segment.p_vaddr;
+    gQtCode[gQtRanges++] = {from, from + segment.p_memsz};
+  }
+  return 0;
+}
+// Qt's libraries are loaded with the program, before this runs.
+[[maybe_unused]] const bool gQtCodeNoted = (dl_iterate_phdr(NoteQtCode, nullptr), true);
+
+bool FromQt(const void* caller) {
+  const auto at = reinterpret_cast<std::uintptr_t>(caller);
+  for (std::size_t k = 0; k < gQtRanges; ++k) {
+    if (at >= gQtCode[k].from && at < gQtCode[k].to) return true;
+  }
+  return false;
+}
+
+bool FailHere(std::size_t size, const void* caller) {
   if (size < gLarge.load(std::memory_order_relaxed) || (tTestThread && !gAnyThread.load())) return false;
   const long n = gFailLarge.load();
-  return n != 0 && gLargeSeen.fetch_add(1) + 1 >= n;
+  return n != 0 && !FromQt(caller) && gLargeSeen.fetch_add(1) + 1 >= n;
 }
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-  if (FailHere(size)) throw std::bad_alloc();
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (FailHere(size, __builtin_return_address(0))) throw std::bad_alloc();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
