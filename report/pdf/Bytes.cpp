@@ -40,6 +40,27 @@ void FineNum(std::string& s, double v) {
 
 namespace {
 
+// A block of memory kept from one use to the next, grown (at least doubled)
+// when a use needs more. Its size is set once the memory is had: after a
+// failure it still is the block it says, and the next use of that size asks
+// for the memory again instead of writing past the smaller block.
+class TKeptBlock {
+ public:
+  char* AtLeast(size_t size) {
+    if (size > capacity_) {
+      const size_t wanted = std::max(size, 2 * capacity_);
+      block_.reset(new char[wanted]);
+      capacity_ = wanted;
+    }
+    return block_.get();
+  }
+  size_t Capacity() const { return capacity_; }
+
+ private:
+  std::unique_ptr<char[]> block_;
+  size_t capacity_ = 0;
+};
+
 // A stream's bytes compressed as FlateDecode reads them (a zlib stream), by
 // libdeflate at its fastest level, which is faster than zlib's. One
 // compressor per thread, kept: setting one up takes memory the C library
@@ -59,23 +80,15 @@ class TDeflater {
 
   // The compressed bytes, valid until the next call on this thread.
   std::string_view Pack(const char* data, size_t size) {
-    const size_t bound = libdeflate_zlib_compress_bound(c_, size);
-    if (bound > capacity_) {
-      // The size set once the memory is had: after a failure the buffer
-      // still is what capacity_ says.
-      const size_t capacity = std::max(bound, 2 * capacity_);
-      buffer_.reset(new char[capacity]);
-      capacity_ = capacity;
-    }
-    const size_t n = libdeflate_zlib_compress(c_, data, size, buffer_.get(), capacity_);
+    char* const out = buffer_.AtLeast(libdeflate_zlib_compress_bound(c_, size));
+    const size_t n = libdeflate_zlib_compress(c_, data, size, out, buffer_.Capacity());
     if (n == 0) throw TReportError(QStringLiteral("Não foi possível gerar o PDF."));
-    return {buffer_.get(), n};
+    return {out, n};
   }
 
  private:
   libdeflate_compressor* c_;
-  std::unique_ptr<char[]> buffer_;
-  size_t capacity_ = 0;
+  TKeptBlock buffer_;
 };
 
 }  // namespace
@@ -88,17 +101,8 @@ std::string_view DeflateView(std::string_view data) {
 std::string Deflate(const char* data, size_t size) { return std::string(DeflateView({data, size})); }
 
 char* Scratch(size_t size) {
-  thread_local std::unique_ptr<char[]> block;
-  thread_local size_t capacity = 0;
-  if (size > capacity) {
-    // The size is set once the memory is had: after a failure the block
-    // still is what `capacity` says, and a later call of the same size asks
-    // for it again instead of writing past the smaller block.
-    const size_t wanted = std::max(size, 2 * capacity);
-    block.reset(new char[wanted]);
-    capacity = wanted;
-  }
-  return block.get();
+  thread_local TKeptBlock block;
+  return block.AtLeast(size);
 }
 
 std::string PdfString(const QString& text) {

@@ -87,6 +87,13 @@ bool FromQt(const void* caller) {
   return false;
 }
 
+// Large allocations failing no more, the settings back at their start.
+void StopFailing() {
+  gFailLarge = 0;
+  gAnyThread = false;
+  gLarge = 64;
+}
+
 bool FailHere(std::size_t size, const void* caller) {
   if (size < gLarge.load(std::memory_order_relaxed) || (tTestThread && !gAnyThread.load())) return false;
   const long n = gFailLarge.load();
@@ -352,11 +359,7 @@ class OnOtherCores : public ::testing::TestWithParam<Param> {
     tTestThread = true;
     if (QThread::idealThreadCount() < 2) GTEST_SKIP() << "one CPU: every page is drawn on the writer's thread";
   }
-  void TearDown() override {
-    gFailLarge = 0;
-    gAnyThread = false;
-    gLarge = 64;
-  }
+  void TearDown() override { StopFailing(); }
 };
 
 class ReportPdfPages : public OnOtherCores<int> {};
@@ -559,11 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Large allocations failing no more once a test ends, whatever it asserted.
 struct NoFailureAfter {
-  ~NoFailureAfter() {
-    gFailLarge = 0;
-    gAnyThread = false;
-    gLarge = 64;
-  }
+  ~NoFailureAfter() { StopFailing(); }
 };
 
 // A line the quick layout keeps to show again (an instruction every boleto
