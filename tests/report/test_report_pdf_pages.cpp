@@ -587,12 +587,12 @@ TEST(ReportPdfKeptLines, KeptWholeOrNotAtAll) {
   const QString laid = report::pdf::TextToLayOut(line);
   int failed = 0;
   bool whole = false;
+  gLarge = 1;
+  gAnyThread = true;
   for (long n = 1; n <= 400 && !whole; ++n) {
     const double width = 5000 + static_cast<double>(n);
     const report::pdf::TTextKey key{line, font.family, font.size, 0, flags, width, height};
     gLargeSeen = 0;
-    gLarge = 1;
-    gAnyThread = true;
     gFailLarge = n;
     try {
       whole = quick.LayOut(key, font, laid) != nullptr;
