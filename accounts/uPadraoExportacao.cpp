@@ -226,7 +226,8 @@ void TfrmContasCobranca::MontarTela() {
   auto* barra = JvToolBar1();
   btOcorrencias = BotaoBarra(barra, "ToolButton2", "&Ocorrências", "Atualizar a tabela de ocorrências");
   btCopiar = BotaoBarra(barra, "btCopiar", "&Copiar Conta", "Copiar dados de outra conta");
-  btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "&Atualizar Dados");
+  // Alt+A is "Adicionar" on the branch accounts' screen: one letter, one action.
+  btAtualizarDados = BotaoBarra(barra, "btAtualizarDados", "A&tualizar Dados");
   btCopiar->setEnabled(false);
   connect(btOcorrencias, &QToolButton::clicked, this,
           [this] { Executar(&TfrmContasCobranca::ToolButton2Click); });

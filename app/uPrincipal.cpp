@@ -1,17 +1,18 @@
 #include "app/uPrincipal.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QAbstractButton>
-#include <QSet>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTabBar>
@@ -36,6 +37,7 @@ constexpr int kAltura = 604;
 constexpr int kAlturaCabecalho = 84;
 constexpr int kAlturaAbas = 28;
 constexpr int kAlturaPaginas = 468;
+constexpr const char* kTextoComAtalho = "textoComAtalho";
 const QColor kCorEnterModo(0x9D, 0xCE, 0xFF);  // the ERP's $FFCE9D
 
 QPixmap Logotipo() {
@@ -70,6 +72,24 @@ QLabel* Rotulo(const QString& texto, QWidget* pai, bool negrito = false) {
     r->setFont(f);
   }
   return r;
+}
+
+// The Alt+letter accelerators a screen underlines: its buttons' and check
+// boxes' letters, those of the captions that lead to a field, of its group
+// boxes and of its tabs. Hidden ones count too (a page not in view, a button
+// the screen shows later), so that no letter is ever claimed twice.
+QSet<QKeySequence> AtalhosDaTela(const QWidget& tela) {
+  QSet<QKeySequence> atalhos;
+  auto incluir = [&atalhos](const QString& texto) {
+    if (const QKeySequence k = QKeySequence::mnemonic(texto); !k.isEmpty()) atalhos.insert(k);
+  };
+  for (const QAbstractButton* b : tela.findChildren<QAbstractButton*>()) incluir(b->text());
+  for (const QLabel* l : tela.findChildren<QLabel*>())
+    if (l->buddy() != nullptr) incluir(l->text());
+  for (const QGroupBox* g : tela.findChildren<QGroupBox*>()) incluir(g->title());
+  for (const QTabBar* t : tela.findChildren<QTabBar*>())
+    for (int i = 0; i < t->count(); ++i) incluir(t->tabText(i));
+  return atalhos;
 }
 
 }  // namespace
@@ -287,6 +307,8 @@ QToolButton* TfrmPrincipal::NovoBotao(const QString& nome, const QString& texto,
   auto* b = new QToolButton(this);
   b->setObjectName(nome);
   b->setText(texto);
+  // The caption with its accelerator, put back when no screen takes the letter.
+  b->setProperty(kTextoComAtalho, texto);
   b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icone)));
   b->setIconSize(QSize(32, 32));
   b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -365,21 +387,17 @@ void TfrmPrincipal::tabsTabSelected(int indice) {
 // The screens lie inside this window, so an Alt+letter that a screen's
 // button and a toolbar button share would be ambiguous (Qt then only moves
 // the focus between them, and neither is pressed): while a screen is in view,
-// a toolbar button whose letter the screen uses leaves the letter to it.
+// a toolbar button whose letter the screen uses leaves the letter to it and
+// stops underlining it, so that every letter shown is the one that acts.
 void TfrmPrincipal::AjustarAtalhosDaBarra() {
   const int aba = tabs_->currentIndex();
-  QWidget* tela = aba >= 0 && aba < FForms.size() ? FForms.at(aba) : nullptr;
-  QSet<QKeySequence> daTela;
-  if (tela != nullptr) {
-    for (const QAbstractButton* b : tela->findChildren<QAbstractButton*>())
-      if (const QKeySequence k = QKeySequence::mnemonic(b->text()); !k.isEmpty()) daTela.insert(k);
-    for (const QLabel* l : tela->findChildren<QLabel*>())
-      if (l->buddy() != nullptr)
-        if (const QKeySequence k = QKeySequence::mnemonic(l->text()); !k.isEmpty()) daTela.insert(k);
-  }
+  const QWidget* tela = aba >= 0 && aba < FForms.size() ? FForms.at(aba) : nullptr;
+  const QSet<QKeySequence> daTela = tela != nullptr ? AtalhosDaTela(*tela) : QSet<QKeySequence>();
   for (QToolButton* b : std::as_const(botoes_)) {
-    const QKeySequence propria = QKeySequence::mnemonic(b->text());
-    b->setShortcut(daTela.contains(propria) ? QKeySequence() : propria);
+    const QString texto = b->property(kTextoComAtalho).toString();
+    // The button's accelerator follows its caption.
+    b->setText(daTela.contains(QKeySequence::mnemonic(texto)) ? QString(texto).remove(QLatin1Char('&'))
+                                                              : texto);
   }
 }
 

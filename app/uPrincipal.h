@@ -151,7 +151,8 @@ class TfrmPrincipal : public QWidget, public TJanelaPrincipal {
   void MontarJanela();
   QToolButton* NovoBotao(const QString& nome, const QString& texto, int icone, void (TfrmPrincipal::*acao)());
   void tabsTabSelected(int indice);
-  // The toolbar's accelerators give way to those of the screen in view.
+  // The toolbar's accelerators (and their underlines) give way to those of
+  // the screen in view.
   void AjustarAtalhosDaBarra();
   void FecharTelas();
   bool UsuarioSuporte() const;

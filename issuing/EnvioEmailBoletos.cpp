@@ -70,18 +70,6 @@ bool TemCaractereDeControle(const QString& texto) {
                      [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
 }
 
-// A name as a log line shows it: its line breaks and control characters made
-// visible instead of breaking the line.
-QString Visivel(QString texto) {
-  for (QChar& c : texto)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0x21B5);  // ↵
-  return texto;
-}
-
-QString QuantosBoletos(int boletos) {
-  return boletos > 1 ? QStringLiteral(" (%1 boletos)").arg(boletos) : QString();
-}
-
 bol::TBolLinhas ParaLinhas(const QStringList& lista) {
   bol::TBolLinhas linhas;
   linhas.reserve(lista.size());
@@ -91,6 +79,12 @@ bol::TBolLinhas ParaLinhas(const QStringList& lista) {
 
 }  // namespace
 
+QString TextoNumaLinha(QString texto) {
+  for (QChar& c : texto)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0x21B5);  // ↵
+  return texto;
+}
+
 QString FormatarValorEmail(bol::Money valor) {
   return QString::fromStdString(valor.FormatBR());
 }
@@ -99,7 +93,7 @@ QStringList DividirDestinatarios(const QString& destinatarios) {
   QStringList itens;
   for (const QString& item : destinatarios.split(QLatin1Char(';'))) {
     const QString t = item.trimmed();
-    if (!t.isEmpty()) itens << t;
+    if (!t.isEmpty() && !itens.contains(t, Qt::CaseInsensitive)) itens << t;
   }
   return itens;
 }
@@ -172,7 +166,9 @@ bool TEnvioEmailBoletos::Selecionada() const {
 }
 
 void TEnvioEmailBoletos::Log(const QString& texto, TTipoLogEmail tipo) {
-  if (AdicionarMensagem) AdicionarMensagem(texto, tipo);
+  // One entry, one line: what the database gave (a name, an address) cannot
+  // break it into a second entry.
+  if (AdicionarMensagem) AdicionarMensagem(TextoNumaLinha(texto), tipo);
 }
 
 void TEnvioEmailBoletos::Passo() {
@@ -262,9 +258,7 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
               enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
               QStringLiteral(". Qualquer dúvida entre em contato com o suporte."),
           TTipoLogEmail::Erro);
-      NaoEnviado(QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
-                     QLatin1Char('/') + Campo("FILIAL_DP"),
-                 Campo("NOME_CL"),
+      NaoEnviado({BoletoDaLinha()}, Campo("NOME_CL"),
                  QStringLiteral("email já enviado no dia ") +
                      enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
                      QStringLiteral(" (2ª via desativada)."));
@@ -312,24 +306,39 @@ QStringList TEnvioEmailBoletos::EnderecosValidos(const QString& destinatarios, c
   return validos;
 }
 
-void TEnvioEmailBoletos::NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo,
-                                    int boletos) {
-  naoEnviados_ << QStringLiteral("Não enviado: ") + boleto + QuantosBoletos(boletos) + QStringLiteral(", ") +
-                      Visivel(nome) + QStringLiteral(": ") + motivo;
-  boletosNaoEnviados_ += boletos;
+QString TEnvioEmailBoletos::BoletoDaLinha() const {
+  return Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") + QLatin1Char('/') + Campo("FILIAL_DP");
 }
 
-void TEnvioEmailBoletos::Enviado(const QString& boleto, const QString& nome, const QString& endereco,
-                                 int boletos) {
-  enviadosLog_ << QStringLiteral("Enviado: ") + boleto + QuantosBoletos(boletos) + QStringLiteral(", ") +
-                      Visivel(nome) + QStringLiteral(" (") + endereco + QStringLiteral(").");
+QStringList TEnvioEmailBoletos::BoletosDoGrupo() const {
+  QStringList boletos;
+  for (const TBoletoEmail& b : grupo_)
+    boletos << b.Numero + QLatin1Char('-') + b.Ordem + QLatin1Char('/') + QString::number(b.Filial);
+  return boletos;
+}
+
+void TEnvioEmailBoletos::NaoEnviado(const QStringList& boletos, const QString& nome, const QString& motivo) {
+  for (const QString& boleto : boletos)
+    naoEnviados_ << TextoNumaLinha(QStringLiteral("Não enviado: Boleto: ") + boleto + QStringLiteral(", ") +
+                                   nome + QStringLiteral(": ") + motivo);
+  boletosNaoEnviados_ += static_cast<int>(boletos.size());
+}
+
+void TEnvioEmailBoletos::Enviado(const QStringList& boletos, const QString& nome, const QString& endereco) {
+  const QString quais = boletos.size() > 1
+                            ? QStringLiteral("Boletos: ") + boletos.join(QStringLiteral(", ")) +
+                                  QStringLiteral(" (%1 boletos)").arg(boletos.size())
+                            : QStringLiteral("Boleto: ") + boletos.value(0);
+  enviadosLog_ << TextoNumaLinha(QStringLiteral("Enviado: ") + quais + QStringLiteral(", ") + nome +
+                                 QStringLiteral(" (") + endereco + QStringLiteral(")."));
   ++enviados_;
-  boletosEnviados_ += boletos;
+  boletosEnviados_ += static_cast<int>(boletos.size());
 }
 
-QString TEnvioEmailBoletos::MotivoInterrupcao() const {
-  return QStringLiteral("envio interrompido pela falha do servidor de email (") + interrupcao_ +
-         QStringLiteral(").");
+// The cause itself is said once, at the head of the boletos it left unsent
+// (Resumo).
+QString TEnvioEmailBoletos::MotivoInterrupcao() {
+  return QStringLiteral("envio interrompido pela falha do servidor de email.");
 }
 
 QString TEnvioEmailBoletos::CabecalhoInseguro(const QString& assunto, const QString& arquivoPdf,
@@ -356,7 +365,7 @@ bool TEnvioEmailBoletos::Entregar(const QStringList& enderecos, const QString& a
   } catch (const std::exception& e) {
     if (!falhaDoServidor_ && !dynamic_cast<const net::NetError*>(&e)) throw;
     const TFalhaEmail falha = DescreverFalhaEmail(e);
-    motivo = falha.Causa + QLatin1Char('.');
+    motivo = falha.Interrompe ? MotivoInterrupcao() : falha.Causa + QLatin1Char('.');
     if (falha.Interrompe && interrupcao_.isEmpty()) {
       interrupcao_ = falha.Causa;
       Log(QStringLiteral("Envio interrompido: ") + falha.Causa +
@@ -383,9 +392,13 @@ void TEnvioEmailBoletos::Resumo() {
     cabecalho += QStringLiteral("; %1 boleto(s) não enviado(s).").arg(boletosNaoEnviados_);
   const TTipoLogEmail tipo = boletosNaoEnviados_ == 0 ? TTipoLogEmail::Msg : TTipoLogEmail::Erro;
   Log(cabecalho, tipo);
+  QStringList naoEnviados = naoEnviados_;
+  if (!interrupcao_.isEmpty())
+    naoEnviados.prepend(QStringLiteral("Envio interrompido pela falha do servidor de email: ") +
+                        interrupcao_ + QLatin1Char('.'));
   for (const QString& linha : enviadosLog_) Log(linha, TTipoLogEmail::Msg);
-  for (const QString& linha : naoEnviados_) Log(linha, TTipoLogEmail::Erro);
-  if (OnResumo) OnResumo((QStringList{cabecalho} + enviadosLog_ + naoEnviados_).join(QLatin1Char('\n')));
+  for (const QString& linha : naoEnviados) Log(linha, TTipoLogEmail::Erro);
+  if (OnResumo) OnResumo((QStringList{cabecalho} + enviadosLog_ + naoEnviados).join(QLatin1Char('\n')));
 }
 
 QString TEnvioEmailBoletos::PastaBaseBoletos() const {
@@ -440,30 +453,30 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
   const QString nome = Campo("NOME_CL");
   const QString assunto = MontarAssuntoEmail();
   const QString inseguro = CabecalhoInseguro(assunto, arquivo, nome);
-  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, Visivel(nome));
+  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, nome);
   if (enderecos.isEmpty()) {
     if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(nome) +
+      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + nome +
               QStringLiteral(". Email não cadastrado."),
           TTipoLogEmail::Erro);
-    NaoEnviado(boleto, nome, MotivoSemEndereco(destinatarios));
+    NaoEnviado({BoletoDaLinha()}, nome, MotivoSemEndereco(destinatarios));
   } else if (!interrupcao_.isEmpty()) {
-    NaoEnviado(boleto, nome, MotivoInterrupcao());
+    NaoEnviado({BoletoDaLinha()}, nome, MotivoInterrupcao());
   } else if (!inseguro.isEmpty()) {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(nome) +
-            QStringLiteral(": ") + inseguro,
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + nome + QStringLiteral(": ") +
+            inseguro,
         TTipoLogEmail::Erro);
-    NaoEnviado(boleto, nome, inseguro);
+    NaoEnviado({BoletoDaLinha()}, nome, inseguro);
   } else {
     const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + Visivel(nome) + QStringLiteral(" (") + endereco +
+    Log(boleto + QStringLiteral(". Enviando email para ") + nome + QStringLiteral(" (") + endereco +
             QStringLiteral(")."),
         TTipoLogEmail::Msg);
     QString motivo;
     if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
-      NaoEnviado(boleto, nome, motivo);
+      NaoEnviado({BoletoDaLinha()}, nome, motivo);
     } else {
-      Enviado(boleto, nome, endereco);
+      Enviado({BoletoDaLinha()}, nome, endereco);
       Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
       // Stamped as soon as the server took the message, so that a failure of
       // the PDF store below cannot leave a sent boleto looking unsent.
@@ -502,7 +515,6 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
 
 void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   const TBoletoEmail& e = grupo_.front();
-  const int boletos = static_cast<int>(grupo_.size());
   const QString arquivo = MontarNomeArquivoPDF();
   PrepararPdf(arquivo, e.CNPJCliente);
   const QString filial = QString::number(e.Filial);
@@ -510,30 +522,30 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   const QString assunto = MontarAssuntoEmail();
   const QString inseguro = CabecalhoInseguro(assunto, arquivo, e.NomeCliente);
 
-  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, Visivel(e.NomeCliente));
+  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, e.NomeCliente);
   if (enderecos.isEmpty()) {
     if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(e.NomeCliente) +
+      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
               QStringLiteral(". Email não cadastrado."),
           TTipoLogEmail::Erro);
-    NaoEnviado(boleto, e.NomeCliente, MotivoSemEndereco(destinatarios), boletos);
+    NaoEnviado(BoletosDoGrupo(), e.NomeCliente, MotivoSemEndereco(destinatarios));
   } else if (!interrupcao_.isEmpty()) {
-    NaoEnviado(boleto, e.NomeCliente, MotivoInterrupcao(), boletos);
+    NaoEnviado(BoletosDoGrupo(), e.NomeCliente, MotivoInterrupcao());
   } else if (!inseguro.isEmpty()) {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + Visivel(e.NomeCliente) +
+    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
             QStringLiteral(": ") + inseguro,
         TTipoLogEmail::Erro);
-    NaoEnviado(boleto, e.NomeCliente, inseguro, boletos);
+    NaoEnviado(BoletosDoGrupo(), e.NomeCliente, inseguro);
   } else {
     const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + Visivel(e.NomeCliente) + QStringLiteral(" (") +
-            endereco + QStringLiteral(")."),
+    Log(boleto + QStringLiteral(". Enviando email para ") + e.NomeCliente + QStringLiteral(" (") + endereco +
+            QStringLiteral(")."),
         TTipoLogEmail::Msg);
     QString motivo;
     if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
-      NaoEnviado(boleto, e.NomeCliente, motivo, boletos);
+      NaoEnviado(BoletosDoGrupo(), e.NomeCliente, motivo);
     } else {
-      Enviado(boleto, e.NomeCliente, endereco, boletos);
+      Enviado(BoletosDoGrupo(), e.NomeCliente, endereco);
       Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
       for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
       Passo();

@@ -30,8 +30,11 @@
 // sent stay sent and stamped. Missing and malformed addresses, a client's
 // name that cannot go into the subject or the attachment's name (a line
 // break, a control character) and refused re-sends are logged and the run
-// goes on. Every run closes with a summary, counted per boleto: what was
-// sent, and every receivable not mailed with the reason, each payer named.
+// goes on. Every run closes with a summary, counted per boleto: each message
+// sent with every boleto it carried, and each receivable not mailed on a line
+// of its own with the reason, each payer named; a server failure that stopped
+// the run is told once, ahead of them. Control characters of any text show
+// as "↵" in the log and the summary, so that no entry spans two lines.
 //
 // UI thread only.
 #include <QDateTime>
@@ -80,11 +83,17 @@ using TBoletosEmail = std::vector<TBoletoEmail>;
 
 enum class TModoAgrupamento { Nenhum = 0, NotaFiscal = 1, Cliente = 2 };
 
+// A text as one line of the sending log or of its summary shows it: line
+// breaks and other control characters (of a client's name, an address) as
+// "↵", so that what the database holds never starts a line of its own.
+QString TextoNumaLinha(QString texto);
+
 // Money as the message shows it, in Brazil's form: "1.234,50".
 QString FormatarValorEmail(bol::Money valor);
 
 // The recipients of a text: split at ";", blanks around each trimmed, empty
-// items left out.
+// items left out, each address once (letter case aside), so that a message
+// never carries an address as both recipient and copy.
 QStringList DividirDestinatarios(const QString& destinatarios);
 
 // A failure of the mail server as the clerk reads it.
@@ -157,16 +166,21 @@ class TEnvioEmailBoletos {
   // Empty when the subject and the attachment's name can go into the
   // message's header; else why not (a client's name with a line break).
   QString CabecalhoInseguro(const QString& assunto, const QString& arquivoPdf, const QString& nome) const;
-  QString MotivoInterrupcao() const;
+  static QString MotivoInterrupcao();
   void EnviarEmailSemAnexo(const QString& para, const QString& assunto, const QStringList& copias,
                            const QStringList& corpo);
   void GravarDataEnvio(int idDuplicata);
   // The recipients whose every address a message can carry; each malformed
   // one is logged (as "Erro") and left out.
   QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome);
-  // Lines of the run's closing summary; `boletos`: how many the message held.
-  void NaoEnviado(const QString& boleto, const QString& nome, const QString& motivo, int boletos = 1);
-  void Enviado(const QString& boleto, const QString& nome, const QString& endereco, int boletos = 1);
+  // "NUM_DP-ORD_DP/FILIAL_DP" of the listing's current row; of each boleto of
+  // the group.
+  QString BoletoDaLinha() const;
+  QStringList BoletosDoGrupo() const;
+  // Lines of the run's closing summary: a line for each boleto not sent, a
+  // line for each message sent naming every boleto it carried.
+  void NaoEnviado(const QStringList& boletos, const QString& nome, const QString& motivo);
+  void Enviado(const QStringList& boletos, const QString& nome, const QString& endereco);
   static QString MotivoSemEndereco(const QString& destinatarios);
   void Resumo();
   QString PastaBaseBoletos() const;

@@ -614,7 +614,7 @@ void TConfigEmailBoletos::FaltaServidorDeEmail(bool daConta, const QString& host
 
 void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail tipo) {
   reMens_->setTextColor(tipo == TTipoLogEmail::Erro ? Qt::red : Qt::black);
-  reMens_->append(texto);
+  reMens_->append(TextoNumaLinha(texto));
   QCoreApplication::processEvents();
 }
 

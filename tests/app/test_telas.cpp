@@ -5,17 +5,24 @@
 // that offer it; Qt's own texts (file dialogs, buttons) come in Portuguese.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QShortcutEvent>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +297,137 @@ TEST_F(TelasTest, TheScreenInViewKeepsItsOwnAccelerators) {
   ASSERT_TRUE(janela_->Forms().isEmpty());
   EXPECT_EQ(atalho("btContasCobranca"), QKeySequence(Qt::ALT | Qt::Key_C));
   EXPECT_EQ(atalho("btRetorno"), QKeySequence(Qt::ALT | Qt::Key_R));
+}
+
+// An underlined letter in the window and what shows it: a button or check
+// box, a caption leading to a field, a group box, or a tab (`aba`) of a bar.
+struct Sublinhado {
+  QKeySequence tecla;
+  QWidget* dono;
+  int aba = -1;
+  QString texto;
+};
+
+// Every letter underlined by what is in view in `janela` now.
+std::vector<Sublinhado> Sublinhados(QWidget& janela) {
+  std::vector<Sublinhado> lista;
+  auto incluir = [&lista](QWidget* dono, const QString& texto, int aba = -1) {
+    if (const QKeySequence k = QKeySequence::mnemonic(texto); !k.isEmpty() && dono->isVisible())
+      lista.push_back({k, dono, aba, texto});
+  };
+  for (QAbstractButton* b : janela.findChildren<QAbstractButton*>()) incluir(b, b->text());
+  for (QLabel* l : janela.findChildren<QLabel*>())
+    if (l->buddy() != nullptr) incluir(l, l->text());
+  for (QGroupBox* g : janela.findChildren<QGroupBox*>()) incluir(g, g->title());
+  for (QTabBar* t : janela.findChildren<QTabBar*>())
+    for (int i = 0; i < t->count(); ++i)
+      if (t->isTabVisible(i)) incluir(t, t->tabText(i), i);
+  return lista;
+}
+
+// Where each Alt+letter went: the widget Qt handed the shortcut to and
+// whether it found the letter ambiguous. A button's or a caption's shortcut
+// stops here (its action would run: "Sair", a deletion's question); a tab's
+// goes on and selects the tab.
+class AtalhosRecebidos : public QObject {
+ public:
+  struct Recebido {
+    QObject* receptor;
+    bool ambiguo;
+  };
+  std::vector<Recebido> recebidos;
+
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (evento->type() != QEvent::Shortcut) return false;
+    recebidos.push_back({objeto, static_cast<QShortcutEvent*>(evento)->isAmbiguous()});
+    return qobject_cast<QTabBar*>(objeto) == nullptr;
+  }
+};
+
+// Presses every letter underlined in the window as it is now: each one is
+// shown once, and Alt with it reaches exactly what shows it (nothing when
+// that is disabled).
+void PressionarSublinhados(QWidget& janela, AtalhosRecebidos& atalhos, const QString& onde) {
+  SCOPED_TRACE(onde.toStdString());
+  const std::vector<Sublinhado> lista = Sublinhados(janela);
+  QMap<QKeySequence, QStringList> porLetra;
+  for (const Sublinhado& s : lista) porLetra[s.tecla] << s.texto;
+  for (auto it = porLetra.cbegin(); it != porLetra.cend(); ++it)
+    EXPECT_EQ(it.value().size(), 1) << it.key().toString().toStdString() << ": "
+                                    << it.value().join(" | ").toStdString();
+  for (const Sublinhado& s : lista) {
+    SCOPED_TRACE(s.texto.toStdString());
+    auto* barra = qobject_cast<QTabBar*>(s.dono);
+    const int abaAntes = barra != nullptr ? barra->currentIndex() : -1;
+    atalhos.recebidos.clear();
+    QTest::keyClick(&janela, static_cast<Qt::Key>(s.tecla[0].key()), Qt::AltModifier);
+    const bool ativo = s.dono->isEnabled() && (barra == nullptr || barra->isTabEnabled(s.aba));
+    if (!ativo) {
+      EXPECT_TRUE(atalhos.recebidos.empty());
+      continue;
+    }
+    ASSERT_EQ(atalhos.recebidos.size(), 1u);
+    EXPECT_EQ(atalhos.recebidos[0].receptor, s.dono);
+    EXPECT_FALSE(atalhos.recebidos[0].ambiguo);
+    if (barra != nullptr) {
+      EXPECT_EQ(barra->currentIndex(), s.aba);
+      barra->setCurrentIndex(abaAntes);
+    }
+  }
+}
+
+// Every page of the screen: each tab of each bar in view, and the bars those
+// pages show in turn; `conferir` runs on each.
+void PercorrerAbas(QWidget& tela, QSet<QTabBar*>& percorridas,
+                   const std::function<void(const QString&)>& conferir) {
+  for (QTabBar* barra : tela.findChildren<QTabBar*>()) {
+    if (!barra->isVisible() || percorridas.contains(barra)) continue;
+    percorridas.insert(barra);
+    const int atual = barra->currentIndex();
+    for (int i = 0; i < barra->count(); ++i) {
+      if (!barra->isTabEnabled(i) || !barra->isTabVisible(i)) continue;
+      barra->setCurrentIndex(i);
+      conferir(barra->objectName() + QStringLiteral(" / ") + barra->tabText(i));
+      PercorrerAbas(tela, percorridas, conferir);
+    }
+    barra->setCurrentIndex(atual);
+  }
+}
+
+// The clerk's keys do what they show: with no screen and then with each
+// screen the toolbar opens in view (and each of its pages), every underlined
+// letter is underlined once in the whole window and Alt with it presses the
+// button, selects the tab or reaches the caption that shows it; the
+// toolbar's letters give way, underline and all, to the screen's.
+TEST_F(TelasTest, EveryUnderlinedLetterPressesWhatItShows) {
+  janela_->SetMaster(true);
+  janela_->show();
+  QApplication::setActiveWindow(janela_.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(janela_.get()));
+  AtalhosRecebidos atalhos;
+  qApp->installEventFilter(&atalhos);
+  PressionarSublinhados(*janela_, atalhos, "sem tela");
+  for (const char* botao : {"btContasCobranca", "btContasFilial", "btEnvio", "btRetorno", "btBoletos"}) {
+    QWidget* tela = Abrir(botao);
+    ASSERT_NE(tela, nullptr) << botao;
+    ASSERT_TRUE(tela->isVisible()) << botao;
+    const QString nome = QString::fromLatin1(botao);
+    PressionarSublinhados(*janela_, atalhos, nome);
+    QSet<QTabBar*> percorridas;
+    PercorrerAbas(*tela, percorridas, [&](const QString& pagina) {
+      PressionarSublinhados(*janela_, atalhos, nome + " / " + pagina);
+    });
+  }
+  // One letter for one action on both account screens.
+  EXPECT_EQ(janela_->findChildren<QToolButton*>(QStringLiteral("btAlterar")).size(), 2);
+  for (QToolButton* b : janela_->findChildren<QToolButton*>(QStringLiteral("btAlterar")))
+    EXPECT_EQ(b->text(), QStringLiteral("A&lterar"));
+  qApp->removeEventFilter(&atalhos);
+  // The remittance screen in view takes Alt+B ("Li&berar NF"): the toolbar's
+  // "Boletos" is then shown without its underline.
+  Abrir("btEnvio");
+  EXPECT_EQ(janela_->Botao(QStringLiteral("btBoletos"))->text(), QStringLiteral("Boletos"));
+  EXPECT_EQ(janela_->Botao(QStringLiteral("btSair"))->text(), QStringLiteral("&Sair"));
 }
 
 }  // namespace

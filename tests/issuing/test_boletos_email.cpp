@@ -946,10 +946,10 @@ TEST_F(EnvioEmail, MensagensLidasPorUmLeitorDeEmail) {
                          "(sj@saojoao.example.com).",
                          "Msg: Email enviado com sucesso para sj@saojoao.example.com",
                          "Erro: Resumo: 3 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s).",
-                         "Msg: Enviado: Boleto: 000101/1 (2 boletos), José Conceição "
+                         "Msg: Enviado: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição "
                          "(financeiro@jose.example.com).",
-                         "Msg: Enviado: Boleto: 000103/1, Comércio <Ação> & Cia (sj@saojoao.example.com).",
-                         "Erro: Não enviado: Boleto: 000102/1, Maria da Graça Müller: endereço de email "
+                         "Msg: Enviado: Boleto: 000103-A/1, Comércio <Ação> & Cia (sj@saojoao.example.com).",
+                         "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: endereço de email "
                          "inválido (ma@@example..com)."}));
 
   // One message per boleto: the same skip, and the run goes on.
@@ -1134,8 +1134,8 @@ TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
   for (const Caso& c : casos)
     for (const bool agrupado : {false, true}) {
       SCOPED_TRACE(c.nome + std::string(agrupado ? ", agrupados por cliente" : ", um por boleto"));
+      // The panel's log names a group by its invoice; the summary names every boleto.
       const QString b1 = agrupado ? "000101/1" : "000101-A/1";
-      const QString b2 = agrupado ? "000102/1" : "000102-A/1";
       nettest::TempDir dir;
       nettest::SmtpServerOptions o;
       if (c.servidor != Nenhuma) {
@@ -1191,11 +1191,8 @@ TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
         EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
         EXPECT_EQ(resumo,
                   "Resumo: 2 boleto(s) enviado(s) em 2 email(s).\n"
-                  "Enviado: Boleto: " +
-                      b1 +
-                      ", José Conceição (jose@example.com).\n"
-                      "Enviado: Boleto: " +
-                      b2 + ", Maria da Graça Müller (maria@example.com).");
+                  "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
+                  "Enviado: Boleto: 000102-A/1, Maria da Graça Müller (maria@example.com).");
       } else {
         EXPECT_TRUE(mails.empty());
         EXPECT_EQ(Enviado(1), "null");
@@ -1205,16 +1202,16 @@ TEST_F(EnvioEmail, ServidorComSegurancaELogin) {
             (QStringList{"Boleto: " + b1 + ". Enviando email para José Conceição (jose@example.com).",
                          "Erro ao enviar email. " + c.causa.left(1).toUpper() + c.causa.mid(1) + ".",
                          "Envio interrompido: " + c.causa + ". Os boletos seguintes não serão enviados."}));
+        // The cause once, then each boleto it left unsent.
         EXPECT_EQ(resumo,
                   "Resumo: 0 boleto(s) enviado(s) em 0 email(s); 2 boleto(s) não enviado(s).\n"
-                  "Não enviado: Boleto: " +
-                      b1 + ", José Conceição: " + c.causa +
+                  "Envio interrompido pela falha do servidor de email: " +
+                      c.causa +
                       ".\n"
-                      "Não enviado: Boleto: " +
-                      b2 +
-                      ", Maria da Graça Müller: envio interrompido pela "
-                      "falha do servidor de email (" +
-                      c.causa + ").");
+                      "Não enviado: Boleto: 000101-A/1, José Conceição: envio interrompido pela falha do "
+                      "servidor de email.\n"
+                      "Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: envio interrompido pela falha "
+                      "do servidor de email.");
         for (const char* ingles : {"failed", "denied", "rror", "uthentication", "verif", "Mailbox", "peer"})
           EXPECT_FALSE(log.contains(ingles) || resumo.contains(ingles)) << ingles;
       }
@@ -1257,9 +1254,12 @@ TEST_F(EnvioEmail, NomeComQuebraDeLinhaNoEnvioAgrupado) {
       "Boleto: 000102/1. Não foi possível enviar email para Maria↵↵Bcc: vitima@example.com: " + motivo));
   EXPECT_EQ(TextoResumo(*painel_),
             "Resumo: 3 boleto(s) enviado(s) em 2 email(s); 2 boleto(s) não enviado(s).\n"
-            "Enviado: Boleto: 000101/1 (2 boletos), José Conceição (jose@example.com).\n"
-            "Enviado: Boleto: 000105/1, Indústria São João S/A (sj@saojoao.example.com).\n"
-            "Não enviado: Boleto: 000102/1 (2 boletos), Maria↵↵Bcc: vitima@example.com: " +
+            "Enviado: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição (jose@example.com).\n"
+            "Enviado: Boleto: 000105-A/1, Indústria São João S/A (sj@saojoao.example.com).\n"
+            "Não enviado: Boleto: 000102-A/1, Maria↵↵Bcc: vitima@example.com: " +
+                motivo +
+                "\n"
+                "Não enviado: Boleto: 000104-A/1, Maria↵↵Bcc: vitima@example.com: " +
                 motivo);
 }
 
@@ -1287,15 +1287,18 @@ TEST_F(EnvioEmail, ServidorCaiNoTerceiroBoleto) {
   EXPECT_EQ(fins_, 1);
   const QString causa =
       "não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta errados)";
-  const QString interrompido = "envio interrompido pela falha do servidor de email (" + causa + ").";
+  const QString interrompido = "envio interrompido pela falha do servidor de email.";
   const QString resumo = TextoResumo(*painel_);
   EXPECT_EQ(resumo,
             "Resumo: 2 boleto(s) enviado(s) em 2 email(s); 4 boleto(s) não enviado(s).\n"
             "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
             "Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com).\n"
-            "Não enviado: Boleto: 000103-A/1, Maria da Graça Müller: " +
+            "Envio interrompido pela falha do servidor de email: " +
                 causa +
                 ".\n"
+                "Não enviado: Boleto: 000103-A/1, Maria da Graça Müller: " +
+                interrompido +
+                "\n"
                 "Não enviado: Boleto: 000104-A/1, Indústria São João S/A: " +
                 interrompido +
                 "\n"
@@ -1318,6 +1321,119 @@ TEST_F(EnvioEmail, ServidorCaiNoTerceiroBoleto) {
   EXPECT_TRUE(arquivo.startsWith("=== Envio de emails de boletos em ")) << arquivo.toStdString();
   EXPECT_TRUE(arquivo.contains(" ===\n" + resumo + "\n")) << arquivo.toStdString();
   EXPECT_TRUE(dialogo->findChild<QLabel*>()->text().contains("envio-email-boletos.log"));
+}
+
+// An address that carries a line break and a header of its own is refused,
+// one message per boleto and grouped alike: nothing goes to the injected
+// address, and the panel's log, the summary and its file keep one entry per
+// line, the break shown as "↵", each boleto on a line of its own.
+TEST_F(EnvioEmail, EnderecoComQuebraDeLinhaNaoInjetaCabecalho) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  const char* endereco = "maria@example.com\r\nBcc: intruso@example.com";
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", endereco, QDate(2024, 4, 2)});
+  Adicionar({4, "000102", "B", 1, 3, "Maria da Graça Müller", endereco, QDate(2024, 5, 2)});
+  const QString recusado =
+      ", Maria da Graça Müller: endereço de email inválido (maria@example.com↵↵Bcc: "
+      "intruso@example.com).";
+  painel_->pfConfigEmailShow();
+  for (const bool agrupado : {false, true}) {
+    SCOPED_TRACE(agrupado ? "agrupados por cliente" : "um por boleto");
+    if (painel_->chkEnviarBoletosClienteAgrupados()->isChecked() != agrupado)
+      painel_->chkEnviarBoletosClienteAgrupados()->click();
+    painel_->btnOK()->click();
+    EXPECT_EQ(TextoResumo(*painel_),
+              "Resumo: 1 boleto(s) enviado(s) em 1 email(s); 2 boleto(s) não enviado(s).\n"
+              "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
+              "Não enviado: Boleto: 000102-A/1" +
+                  recusado + "\nNão enviado: Boleto: 000102-B/1" + recusado);
+  }
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  for (const auto& m : mails) {
+    EXPECT_EQ(m.recipients, std::vector<std::string>{"jose@example.com"});
+    EXPECT_EQ(m.raw.find("intruso"), std::string::npos);
+  }
+  for (int id : {3, 4}) EXPECT_EQ(Enviado(id), "null") << id;
+  const QString log = painel_->reMens()->toPlainText();
+  EXPECT_TRUE(
+      log.contains("Boleto: 000102/1. Endereço de email inválido para Maria da Graça Müller: "
+                   "\"maria@example.com↵↵Bcc: intruso@example.com\"."))
+      << log.toStdString();
+  const QString arquivo = QString::fromUtf8(Ler(painel_->ArquivoResumo));
+  for (const QString& texto : {log, arquivo}) {
+    EXPECT_FALSE(texto.contains('\r'));
+    for (const QString& linha : texto.split('\n'))
+      EXPECT_FALSE(linha.startsWith("Bcc")) << linha.toStdString();
+  }
+}
+
+// A client whose own address is also its contact flagged for boletos gets
+// the address once: as the recipient, not again as a copy; with the PDF
+// attached or without it.
+TEST_F(EnvioEmail, EnderecoDoClienteTambemContatoUmaVez) {
+  // Client 1's contact for boletos is jose@example.com.
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "Jose@Example.com", QDate(2024, 4, 1)});
+  for (const bool anexo : {true, false}) {
+    SCOPED_TRACE(anexo ? "com anexo" : "sem anexo");
+    TOpcoesEnvioEmail o = Opcoes();
+    o.EnviarAnexo = anexo;
+    Enviar(o);
+    const auto mails = servidor_.Messages();
+    ASSERT_FALSE(mails.empty());
+    const auto& m = mails.back();
+    EXPECT_EQ(m.recipients, std::vector<std::string>{"Jose@Example.com"});
+    EXPECT_EQ(m.headers.at("to"), "Jose@Example.com");
+    EXPECT_EQ(m.headers.count("cc"), 0u);
+  }
+}
+
+// Grouped per invoice, the server goes down after the first message: the
+// summary tells the cause once, then names every boleto of every group not
+// sent, one per line with its number and order; the sent group's line names
+// the boletos it carried.
+TEST_F(EnvioEmail, AgrupadosComFalhaDoServidor) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar({2, "000101", "B", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 5, 1)});
+  for (int i = 0; i < 3; ++i)
+    Adicionar({3 + i, "000102",
+               i == 0   ? "A"
+               : i == 1 ? "B"
+                        : "C",
+               1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4 + i, 2)});
+  Adicionar(
+      {6, "000103", "A", 2, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 3)});
+  envio_.PassoProgresso = [this] {
+    if (++passos_ == 1) servidor_.Stop();
+  };
+  painel_->pfConfigEmailShow();
+  painel_->chkEnviarBoletosAgrupados()->click();
+  painel_->btnOK()->click();
+
+  EXPECT_EQ(servidor_.Messages().size(), 1u);
+  for (int id : {1, 2}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
+  for (int id : {3, 4, 5, 6}) EXPECT_EQ(Enviado(id), "null") << id;
+  const QString causa =
+      "não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta errados)";
+  const QString interrompido = ": envio interrompido pela falha do servidor de email.";
+  const QString resumo = TextoResumo(*painel_);
+  EXPECT_EQ(resumo,
+            "Resumo: 2 boleto(s) enviado(s) em 1 email(s); 4 boleto(s) não enviado(s).\n"
+            "Enviado: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição (jose@example.com).\n"
+            "Envio interrompido pela falha do servidor de email: " +
+                causa +
+                ".\n"
+                "Não enviado: Boleto: 000102-A/1, Maria da Graça Müller" +
+                interrompido +
+                "\n"
+                "Não enviado: Boleto: 000102-B/1, Maria da Graça Müller" +
+                interrompido +
+                "\n"
+                "Não enviado: Boleto: 000102-C/1, Maria da Graça Müller" +
+                interrompido +
+                "\n"
+                "Não enviado: Boleto: 000103-A/2, Comércio Ação & Cia Ltda" +
+                interrompido);
+  EXPECT_EQ(QString::fromUtf8(Ler(painel_->ArquivoResumo)).count(causa), 1);
 }
 
 // ---------------------------------------------------------------------------
