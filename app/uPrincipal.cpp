@@ -77,18 +77,21 @@ QLabel* Rotulo(const QString& texto, QWidget* pai, bool negrito = false) {
 // The Alt+letter accelerators a screen underlines: its buttons' and check
 // boxes' letters, those of the captions that lead to a field, of its group
 // boxes and of its tabs. Hidden ones count too (a page not in view, a button
-// the screen shows later), so that no letter is ever claimed twice.
+// the screen shows later), so that no letter is ever claimed twice; those of
+// the screen's own windows (a popup panel, a dialog) do not, as a letter acts
+// only in the window that shows it.
 QSet<QKeySequence> AtalhosDaTela(const QWidget& tela) {
   QSet<QKeySequence> atalhos;
-  auto incluir = [&atalhos](const QString& texto) {
+  auto incluir = [&atalhos, &tela](const QWidget* w, const QString& texto) {
+    if (w->window() != tela.window()) return;
     if (const QKeySequence k = QKeySequence::mnemonic(texto); !k.isEmpty()) atalhos.insert(k);
   };
-  for (const QAbstractButton* b : tela.findChildren<QAbstractButton*>()) incluir(b->text());
+  for (const QAbstractButton* b : tela.findChildren<QAbstractButton*>()) incluir(b, b->text());
   for (const QLabel* l : tela.findChildren<QLabel*>())
-    if (l->buddy() != nullptr) incluir(l->text());
-  for (const QGroupBox* g : tela.findChildren<QGroupBox*>()) incluir(g->title());
+    if (l->buddy() != nullptr) incluir(l, l->text());
+  for (const QGroupBox* g : tela.findChildren<QGroupBox*>()) incluir(g, g->title());
   for (const QTabBar* t : tela.findChildren<QTabBar*>())
-    for (int i = 0; i < t->count(); ++i) incluir(t->tabText(i));
+    for (int i = 0; i < t->count(); ++i) incluir(t, t->tabText(i));
   return atalhos;
 }
 
