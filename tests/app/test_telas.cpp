@@ -418,10 +418,26 @@ TEST_F(TelasTest, EveryUnderlinedLetterPressesWhatItShows) {
       PressionarSublinhados(*janela_, atalhos, nome + " / " + pagina);
     });
   }
-  // One letter for one action on both account screens.
-  EXPECT_EQ(janela_->findChildren<QToolButton*>(QStringLiteral("btAlterar")).size(), 2);
-  for (QToolButton* b : janela_->findChildren<QToolButton*>(QStringLiteral("btAlterar")))
-    EXPECT_EQ(b->text(), QStringLiteral("A&lterar"));
+  // Across both account screens a letter names one action, and an action
+  // ("Alterar", "Gravar"...) has the same letter on both.
+  QMap<QKeySequence, QSet<QString>> acoesPorLetra;
+  QMap<QString, QSet<QKeySequence>> letrasPorAcao;
+  for (const QWidget* tela : janela_->Forms()) {
+    const QByteArray classe = tela->metaObject()->className();
+    if (classe != "TfrmContasCobranca" && classe != "TfrmContasFilial") continue;
+    for (const QAbstractButton* b : tela->findChildren<QAbstractButton*>())
+      if (const QKeySequence k = QKeySequence::mnemonic(b->text()); !k.isEmpty()) {
+        const QString acao = QString(b->text()).remove('&');
+        acoesPorLetra[k].insert(acao);
+        letrasPorAcao[acao].insert(k);
+      }
+  }
+  EXPECT_TRUE(letrasPorAcao.contains(QStringLiteral("Alterar")));
+  for (auto it = acoesPorLetra.cbegin(); it != acoesPorLetra.cend(); ++it)
+    EXPECT_EQ(it.value().size(), 1) << it.key().toString().toStdString() << ": "
+                                    << QStringList(it.value().values()).join(" | ").toStdString();
+  for (auto it = letrasPorAcao.cbegin(); it != letrasPorAcao.cend(); ++it)
+    EXPECT_EQ(it.value().size(), 1) << it.key().toStdString();
   qApp->removeEventFilter(&atalhos);
   // The remittance screen in view takes Alt+B ("Li&berar NF"): the toolbar's
   // "Boletos" is then shown without its underline.
