@@ -544,7 +544,7 @@ TEST(PublicarPendente, NuncaSubstituiEDizACausa) {
     SCOPED_TRACE(c.nome);
     QTemporaryDir pasta;
     const QString final = pasta.filePath("CB111207.rem");
-    const QString pendente = remessa::NomePendente(final, 12, "BRD01");
+    const QString pendente = remessa::NomePendente(final, 12, "0123456789ab", "BRD01");
     auto escrever = [](const QString& caminho, const char* conteudo) {
       if (!conteudo) return;
       QFile f(caminho);
