@@ -62,7 +62,7 @@ class TRegistrosRemessa {
   // selection shows, for each of those fields the selection has: the row is
   // held until the commit, so the file carries what the database holds
   // then. So must the payer the file carries, read with the receivable: the
-  // client's name, document and address and its collection address. The
+  // client's name and address and its collection address. The
   // refusal names each column with both values.
   static void ConferirDuplicatas(const QSqlDatabase& conexao, const TContextoRemessa& contexto,
                                  TVTClientDataSet& selecao);

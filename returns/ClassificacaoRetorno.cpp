@@ -288,11 +288,11 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
 }
 
 namespace {
-// A remittance row of what was sent: not reused, in a remittance not
-// cancelled (a cancelled instruction never reached the bank).
+// A remittance row of what was sent: a cancelled remittance (an
+// instruction cancelled before it went, say) never reached the bank.
 const char* const kLinhaEnviada =
-    "    AND COALESCE(R.SITUACAO_RD, '') <> 'U' AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA C"
-    " WHERE C.COD_RC = R.REMESSA_COBRANCA_RD AND C.SITUACAO_RC = 'C')";
+    "    AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA C WHERE C.COD_RC = R.REMESSA_COBRANCA_RD AND "
+    "C.SITUACAO_RC = 'C')";
 }  // namespace
 
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa) {

@@ -195,7 +195,7 @@ struct TRegistroDuplicata {
   bol::Money EmAberto;
   // The most discount and the most abatement the bank was told of: on the
   // receivable's row in its remittances (at entry, or what an instruction
-  // sent; only rows sent, neither reused nor of a cancelled remittance), by
+  // sent; never a row of a cancelled remittance, which was not sent), by
   // a later instruction (DUPLICATAS_OPERACOES: 2 discount, 1 abatement; a
   // cancelled instruction's row is removed), or as the receivable
   // holds them now (its abatement; the conditional discount of a linked

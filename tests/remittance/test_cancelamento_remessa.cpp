@@ -280,26 +280,45 @@ const Historia kHistorias[] = {
        t.PesquisarAcao(2, QStringLiteral("02 - Pedido de Baixa"), {});
        EXPECT_TRUE(t.Ids().contains(3));
      }},
-    {"exportação morta cujo código outra conta bancária sorteia de novo",
+    {"exportação morta cujo código outra conta bancária sorteia de novo para a mesma duplicata",
      [](Cancelamento& t) {
        QDir().mkpath(t.Pasta() + "/b");
        t.Conta10("BRD02", 7, t.Pasta() + "/b");
        const QString codigo = t.ExportarEMorrer(2, {3});
-       t.Pesquisar(10, {11});
+       // The same receivable, the same name and the same code in the other
+       // account's remittance: the file's titles are that remittance's.
+       t.Pesquisar(10, {3});
        EXPECT_EQ(t.Exportar(), "");
        EXPECT_EQ(t.COD_RC("CB200307", 10), codigo);  // the same code, drawn again
        t.roteiro_.Limpar();
        t.ReabrirTela();
+       // Never published; the clerk is told, at every opening, until the
+       // account's next export deletes it.
+       EXPECT_EQ(t.ArquivosNaPasta(), QStringList{"CB200307.rem pendente"});
+       const QString morto = QDir(t.Pasta()).filePath(t.Arquivos().value(0));
+       EXPECT_EQ(t.Textos(), QStringList{QStringLiteral("Arquivos de remessa: O arquivo %1 é de uma exportação que "
+                                                        "não terminou (o código %2 que ele traz é de outra "
+                                                        "remessa). Ele não deve ser enviado ao banco; a próxima "
+                                                        "exportação desta conta o apagará.")
+                                             .arg(morto, codigo)});
+       t.roteiro_.Limpar();
+       t.Pesquisar(2, {11});
+       EXPECT_EQ(t.Exportar(), "");
+       EXPECT_TRUE(t.Textos().join('\n').contains(
+           QStringLiteral("O arquivo %1, de uma exportação que não terminou, foi apagado da pasta").arg(morto)))
+           << t.Textos().join('\n').toStdString();
        return QString();
      },
      "",
      {},
-     {},
-     {"CB200307|E"},
-     {"3||", "11|CB200307|E"},
+     {"CB200307.rem"},
+     {"CB200307|E", "CB200307|E"},
+     {"3|CB200307|E", "11|CB200307|E"},
      [](Cancelamento& t) {
        EXPECT_EQ(QDir(t.Pasta() + "/b").entryList(QDir::Files), QStringList{"CB200307.rem"});
-       EXPECT_EQ(t.Textos(), QStringList());
+       // The file in the first account's folder is its own new export's.
+       EXPECT_TRUE(t.Conteudo("CB200307.rem").contains(
+           QStringLiteral(",11,%1").arg(t.COD_RC("CB200307", 2)).toLatin1()));
      }},
     {"reutilização de uma de duas duplicatas antes da publicação do arquivo",
      [](Cancelamento& t) {
