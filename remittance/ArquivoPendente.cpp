@@ -172,14 +172,13 @@ QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString&
 }
 
 QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa) {
-  auto rc = ComandoRemessa(db, QStringLiteral("SELECT COD_RC, CONTA_COBRANCA_RC, REMESSA_RC, SEQUENCIA_RC, DATA_RC, "
+  auto rc = ComandoRemessa(db, QStringLiteral("SELECT COD_RC, CONTA_COBRANCA_RC, SEQUENCIA_RC, DATA_RC, "
                                               "ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
   rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   rc->Open();
   if (rc->Eof()) return {};
   QStringList partes;
-  for (const char* campo :
-       {"COD_RC", "CONTA_COBRANCA_RC", "REMESSA_RC", "SEQUENCIA_RC", "DATA_RC", "ACAO_COBRANCA_RC"})
+  for (const char* campo : {"COD_RC", "CONTA_COBRANCA_RC", "SEQUENCIA_RC", "DATA_RC", "ACAO_COBRANCA_RC"})
     partes << rc->FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
   auto rd = ComandoRemessa(db, QStringLiteral("SELECT COD_RD, DUPLICATA_RD FROM REMESSA_COBRANCA_DUPL WHERE "
                                               "REMESSA_COBRANCA_RD = :COD ORDER BY COD_RD"));

@@ -49,8 +49,8 @@ namespace remessa {
 QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca, const QString& codConta);
 
 // The mark of the remittance `codRemessa` as its rows hold it: a digest of
-// its REMESSA_COBRANCA row (code, collection account, name, sequence, date,
-// action) and of the keys of its REMESSA_COBRANCA_DUPL rows with their
+// its REMESSA_COBRANCA row (code, collection account, sequence, date,
+// action; the name is compared apart) and of the keys of its REMESSA_COBRANCA_DUPL rows with their
 // receivables, none of which changes after the export; empty without a row.
 // The export writes it into its pending file's name; a remittance whose
 // code was drawn again by another export gives another mark.

@@ -272,6 +272,9 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     }
 
     TNumeracaoRemessa numeracao(conexao_, conta);
+    // One name per directory: every bank account writing into this one is
+    // held, this one's with them, before the name is looked at.
+    ReservarPastaDeRemessa(conexao_, conta.COD_CO, conta.REMESSA_CO);
     numeracao.Reservar();
     // The account as the database holds it, held until the commit: one
     // deleted, moved or changed elsewhere since the screen read it is
