@@ -736,7 +736,7 @@ const Historia kHistorias[] = {
      [](Cancelamento& t) {
        EXPECT_EQ(t.Escalar("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = 3"), "A");
        EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB = 3"), 0);
-       EXPECT_TRUE(t.irregulares_.join('\n').contains("R$ 50,00")) << t.irregulares_.join('\n').toStdString();
+       EXPECT_TRUE(t.irregulares_.join('\n').contains("Desconto de R$ 50,00 maior que o registrado")) << t.irregulares_.join('\n').toStdString();
      }},
     {"duas contas bancárias exportando ao mesmo tempo na mesma pasta (uma ligação simbólica)",
      [](Cancelamento& t) {
