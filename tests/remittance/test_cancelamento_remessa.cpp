@@ -798,6 +798,30 @@ const Historia kHistorias[] = {
        EXPECT_TRUE(t.Textos().join('\n').contains("é de uma exportação que não terminou"))
            << t.Textos().join('\n').toStdString();
      }},
+    {"outra estação altera a duplicata enquanto a exportação a lê",
+     [](Cancelamento& t) {
+       // The bank numbers: nothing of the export writes the receivable
+       // before its remittance mark.
+       t.Erp().Exec("UPDATE CONTAS_COBRANCA SET BANCO_NOSSONUMERO_CC = 'S' WHERE COD_CC = 2");
+       t.Pesquisar(2, {3});
+       testdb::ConcurrentTransaction outra(
+           t.Erp().Path(), QStringLiteral("UPDATE DUPLICATAS SET VALOR_DP = VALOR_DP + 1 WHERE ID_DP = 3"),
+           QStringLiteral("DUPLICATAS"), std::chrono::seconds(10));
+       const QString codigos = QStringLiteral("SELECT GEN_ID(COD_REMESSA_COBRANCA, 0) FROM RDB$DATABASE");
+       const QString antes = t.Escalar(codigos);
+       const QString recusa = t.Exportar();
+       EXPECT_EQ(outra.Finish(), QString());
+       // Refused where the receivable is read, held: before a title is
+       // built or a remittance code drawn.
+       EXPECT_EQ(t.Escalar(codigos), antes);
+       return recusa;
+     },
+     "Não foi possível gerar a remessa: outra estação está trabalhando nas mesmas duplicatas",
+     {},
+     {},
+     {},
+     {"3||"},
+     nullptr},
 };
 
 class Historias : public Cancelamento, public ::testing::WithParamInterface<int> {};
