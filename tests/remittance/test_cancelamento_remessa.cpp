@@ -867,6 +867,12 @@ const FalhaDeDisco kFalhas[] = {
        return t.Exportar();
      },
      "o disco está cheio"},
+    {"sem permissão ao publicar o arquivo de uma exportação", remessa::TOperacaoArquivo::Renomear, EACCES,
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {11});
+       return t.Exportar();
+     },
+     "A remessa foi gravada, mas o arquivo da remessa "},
     {"pasta que sumiu ao publicar o arquivo de uma exportação interrompida",
      remessa::TOperacaoArquivo::Renomear, ENOENT,
      [](Cancelamento& t) {

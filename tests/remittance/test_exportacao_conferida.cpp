@@ -32,6 +32,7 @@ namespace {
 // contains this text (empty: no disk is full).
 std::mutex discoCheioMutex;
 QByteArray discoCheio;
+int erroDoDisco = ENOSPC;  // the errno those writes fail with
 
 bool NoDiscoCheio(int fd) {
   std::lock_guard<std::mutex> trava(discoCheioMutex);
@@ -43,12 +44,14 @@ bool NoDiscoCheio(int fd) {
 }
 
 // Until it goes out of scope, writes to the files whose path contains
-// `trecho` fail as on a full disk.
+// `trecho` fail as on a full disk (or with `erro`: EACCES as on a folder
+// that takes no file from this user).
 class DiscoCheio {
  public:
-  explicit DiscoCheio(const QString& trecho) {
+  explicit DiscoCheio(const QString& trecho, int erro = ENOSPC) {
     std::lock_guard<std::mutex> trava(discoCheioMutex);
     discoCheio = QFile::encodeName(trecho);
+    erroDoDisco = erro;
   }
   ~DiscoCheio() {
     std::lock_guard<std::mutex> trava(discoCheioMutex);
@@ -60,7 +63,7 @@ class DiscoCheio {
 
 extern "C" ssize_t write(int fd, const void* dados, size_t tamanho) {
   if (NoDiscoCheio(fd)) {
-    errno = ENOSPC;
+    errno = erroDoDisco;
     return -1;
   }
   return ::syscall(SYS_write, fd, dados, tamanho);
@@ -205,6 +208,13 @@ const Caso kCasos[] = {
      },
      "Não foi possível gravar na pasta de geração do arquivo ",
      {"o disco está cheio (não há espaço livre). Libere espaço no disco e exporte outra vez."}},
+    {"pasta da remessa sem permissão de escrita",
+     [](ExportacaoConferida& t) {
+       DiscoCheio semPermissao(t.Pasta() + QLatin1Char('/'), EACCES);
+       return t.Exportar();
+     },
+     "Você não possui permissões de acesso à pasta de geração do arquivo ",
+     {}},
     {"disco cheio enquanto o arquivo é gravado",
      [](ExportacaoConferida& t) {
        // The folder takes the test file; the remittance file no longer fits.
@@ -233,8 +243,10 @@ TEST_P(Conferencia, RecusadaNomeandoACausaSemGravarNada) {
   }
   EXPECT_TRUE(recusa.startsWith(c.recusa)) << recusa.toStdString();
   for (const QString& trecho : c.recusaNomeia) EXPECT_TRUE(recusa.contains(trecho)) << recusa.toStdString();
-  // Portuguese only: no permission problem claimed, no system text.
-  EXPECT_FALSE(recusa.contains("permiss")) << recusa.toStdString();
+  // Portuguese only: no permission problem claimed where there is none, no
+  // system text; the folder named.
+  if (!c.recusa.contains("permiss")) EXPECT_FALSE(recusa.contains("permiss")) << recusa.toStdString();
+  if (c.recusa.contains("permiss")) EXPECT_TRUE(recusa.endsWith(Pasta() + '.')) << recusa.toStdString();
   EXPECT_FALSE(recusa.contains("No space") || recusa.contains("device")) << recusa.toStdString();
   // Nothing of the export stays.
   EXPECT_EQ(Arquivos(), QStringList());
