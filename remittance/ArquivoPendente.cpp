@@ -70,8 +70,9 @@ QStringList DuplicatasDaRemessa(const QSqlDatabase& db, int codRemessa, bool reu
 TRemessaDoPendente EstadoRemessa(const QSqlDatabase& db, int codRemessa, const QString& marca,
                                  const QString& final) {
   TRemessaDoPendente r;
-  auto rc = ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC, REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = "
-                                              ":COD WITH LOCK"));
+  auto rc =
+      ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC, REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = "
+                                        ":COD WITH LOCK"));
   rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   rc->Open();
   if (rc->Eof()) return r;
@@ -167,8 +168,10 @@ QString CausaDoErro(int erro) {
   return QString::fromStdString(bol::CausaErroArquivo(erro));
 }
 
-QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca, const QString& codConta) {
-  return arquivoFinal + QStringLiteral(".%1.%2.%3").arg(codRemessa).arg(marca, MarcaConta(codConta)) + kSufixo;
+QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca,
+                     const QString& codConta) {
+  return arquivoFinal + QStringLiteral(".%1.%2.%3").arg(codRemessa).arg(marca, MarcaConta(codConta)) +
+         kSufixo;
 }
 
 QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa) {
@@ -187,7 +190,9 @@ QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa) {
     partes << rd->FieldByName(QStringLiteral("COD_RD")).AsString() + QLatin1Char(':') +
                   rd->FieldByName(QStringLiteral("DUPLICATA_RD")).AsString();
   return QString::fromLatin1(
-      QCryptographicHash::hash(partes.join(QLatin1Char('|')).toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+      QCryptographicHash::hash(partes.join(QLatin1Char('|')).toUtf8(), QCryptographicHash::Sha1)
+          .toHex()
+          .left(12));
 }
 
 namespace {
@@ -215,14 +220,16 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
     if (descartar && QFile::remove(caminho)) {
       destino = TDestinoPendente::Removido;
       feitos.Log << QStringLiteral("Pendente de exportação não confirmada removido: ") + nome;
-      feitos.Avisos << QStringLiteral("O arquivo %1, de uma exportação que não terminou, foi apagado da pasta: "
-                                      "ele não deve ser enviado ao banco.")
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1, de uma exportação que não terminou, foi apagado da pasta: "
+                           "ele não deve ser enviado ao banco.")
                            .arg(QDir::toNativeSeparators(caminho));
     } else if (!descartar) {
       feitos.Log << QStringLiteral("Pendente de exportação não confirmada mantido: ") + nome;
-      feitos.Avisos << QStringLiteral("O arquivo %1 é de uma exportação que não terminou (o código %2 que ele "
-                                      "traz é de outra remessa). Ele não deve ser enviado ao banco; a próxima "
-                                      "exportação desta conta o apagará.")
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1 é de uma exportação que não terminou (o código %2 que ele "
+                           "traz é de outra remessa). Ele não deve ser enviado ao banco; a próxima "
+                           "exportação desta conta o apagará.")
                            .arg(QDir::toNativeSeparators(caminho))
                            .arg(codRemessa);
     }
@@ -236,8 +243,9 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
   } else if (estado == TEstadoRemessa::Inexistente) {
     if (descartar && QFile::remove(caminho)) {
       feitos.Log << QStringLiteral("Pendente descartado: ") + nome;
-      feitos.Avisos << QStringLiteral("O arquivo %1, de uma exportação que não terminou, foi apagado da pasta: "
-                                      "ele não deve ser enviado ao banco.")
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1, de uma exportação que não terminou, foi apagado da pasta: "
+                           "ele não deve ser enviado ao banco.")
                            .arg(QDir::toNativeSeparators(caminho));
     }
   } else if (estado == TEstadoRemessa::Desfeita) {
@@ -314,8 +322,8 @@ TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString
   return ConcluirArquivo(db, f.dir(), f.fileName(), codConta, false, feitos);
 }
 
-QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa, const QString& codConta,
-                       QString* afastado) {
+QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa,
+                       const QString& codConta, QString* afastado) {
   const QString pendente = NomePendente(arquivo, codRemessa, MarcaDaRemessa(db, codRemessa), codConta);
   const int erro = RenomearSemSubstituir(QFile::encodeName(arquivo), QFile::encodeName(pendente));
   if (erro != 0) return CausaDoErro(erro);

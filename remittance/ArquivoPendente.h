@@ -46,7 +46,8 @@
 
 namespace remessa {
 
-QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca, const QString& codConta);
+QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca,
+                     const QString& codConta);
 
 // The mark of the remittance `codRemessa` as its rows hold it: a digest of
 // its REMESSA_COBRANCA row (code, collection account, sequence, date,
@@ -101,8 +102,8 @@ TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString
 // Sets the published file of remittance `codRemessa` aside under its
 // pending name (never replacing a file); `afastado` gets that name. Empty
 // on success; otherwise the Portuguese cause.
-QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa, const QString& codConta,
-                       QString* afastado);
+QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa,
+                       const QString& codConta, QString* afastado);
 
 // What the remittance screen does when it opens: for each ERP bank account
 // of its account list (COD_CO, REMESSA_CO as the database keeps it),

@@ -578,9 +578,10 @@ QString TextoValor(bol::Money v) {
 // newest), audited; false when there is none.
 bool RemoverOperacao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata, int operacao,
                      bol::Money valor) {
-  auto q = ComandoRemessa(db, QStringLiteral("SELECT FIRST 1 ID_DO FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = "
-                                             ":ID AND OPERACAO_DO = :OPERACAO AND VALOR_DO = :VALOR ORDER BY "
-                                             "ID_DO DESC"));
+  auto q =
+      ComandoRemessa(db, QStringLiteral("SELECT FIRST 1 ID_DO FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = "
+                                        ":ID AND OPERACAO_DO = :OPERACAO AND VALOR_DO = :VALOR ORDER BY "
+                                        "ID_DO DESC"));
   q->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
   q->ParamByName(QStringLiteral("OPERACAO")).SetAsInteger(operacao);
   q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
@@ -600,9 +601,10 @@ bool RemoverOperacao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDu
 void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
                                 int codRemessa) {
   auto rd = ComandoRemessa(
-      db, QStringLiteral("SELECT RD.VALOR_ABAT_RD, RD.VALOR_DESCTO_RD, RC.ACAO_COBRANCA_RC FROM "
-                         "REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD "
-                         "WHERE RD.DUPLICATA_RD = :ID AND RD.REMESSA_COBRANCA_RD = :COD"));
+      db, QStringLiteral(
+              "SELECT RD.VALOR_ABAT_RD, RD.VALOR_DESCTO_RD, RC.ACAO_COBRANCA_RC FROM "
+              "REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD "
+              "WHERE RD.DUPLICATA_RD = :ID AND RD.REMESSA_COBRANCA_RD = :COD"));
   rd->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
   rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   rd->Open();
@@ -614,8 +616,8 @@ void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& lo
   const bol::Money abatimento = valor("VALOR_ABAT_RD");
   // Only a discount instruction's row holds a discount it sent; the others
   // hold the receivable's own conditional discount.
-  const bol::Money desconto = RemessaDeDesconto(Texto(*rd, "ACAO_COBRANCA_RC")) ? valor("VALOR_DESCTO_RD")
-                                                                               : bol::Money();
+  const bol::Money desconto =
+      RemessaDeDesconto(Texto(*rd, "ACAO_COBRANCA_RC")) ? valor("VALOR_DESCTO_RD") : bol::Money();
   if (abatimento > bol::Money() && RemoverOperacao(db, log, idDuplicata, 1, abatimento)) {
     auto dp = ComandoRemessa(db, QStringLiteral("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
     dp->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
@@ -623,8 +625,9 @@ void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& lo
     const auto f = dp->FieldByName(QStringLiteral("ABATIMENTO_DP"));
     const bol::Money antes = f.IsNull() ? bol::Money() : f.AsMoney();
     auto menos = ComandoRemessa(
-        db, QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = COALESCE(ABATIMENTO_DP, 0) - CAST(:VALOR AS "
-                           "NUMERIC(15,2)) WHERE ID_DP = :ID"));
+        db,
+        QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = COALESCE(ABATIMENTO_DP, 0) - CAST(:VALOR AS "
+                       "NUMERIC(15,2)) WHERE ID_DP = :ID"));
     menos->ParamByName(QStringLiteral("VALOR")).SetAsMoney(abatimento);
     menos->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
     menos->ExecSQL();
@@ -714,7 +717,8 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
     }
     const QString final =
         QDir(pasta).filePath(Texto(*q, "REMESSA_RC") + TNumeracaoRemessa::Extensao(Texto(*q, "BANCO_CO")));
-    const QString pendente = NomePendente(final, d.Remessa, MarcaDaRemessa(db, d.Remessa), Texto(*q, "CONTA_CC"));
+    const QString pendente =
+        NomePendente(final, d.Remessa, MarcaDaRemessa(db, d.Remessa), Texto(*q, "CONTA_CC"));
     if (!QFileInfo::exists(pendente)) continue;
     // Freeing every receivable undoes the remittance: its file then goes
     // as a cancelled one's. Freeing some would leave the others sent in a

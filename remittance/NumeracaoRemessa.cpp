@@ -106,8 +106,9 @@ void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta,
 }
 
 void ReservarPastaDeRemessa(const QSqlDatabase& conexao, const QString& codConta, const QString& pasta) {
-  auto q = ComandoRemessa(conexao, QStringLiteral("SELECT COD_CO, REMESSA_CO FROM CONTA WHERE REMESSA_CO IS NOT "
-                                                  "NULL AND TRIM(REMESSA_CO) <> '' ORDER BY COD_CO"));
+  auto q =
+      ComandoRemessa(conexao, QStringLiteral("SELECT COD_CO, REMESSA_CO FROM CONTA WHERE REMESSA_CO IS NOT "
+                                             "NULL AND TRIM(REMESSA_CO) <> '' ORDER BY COD_CO"));
   QStringList contas;
   for (q->Open(); !q->Eof(); q->Next()) {
     const QString conta = q->FieldByName(QStringLiteral("COD_CO")).AsString().trimmed();
@@ -123,8 +124,9 @@ void ReservarPastaDeRemessa(const QSqlDatabase& conexao, const QString& codConta
         conta == codConta.trimmed()
             ? QStringLiteral("Outra estação está gerando uma remessa desta conta. Aguarde o término e tente "
                              "novamente.")
-            : QStringLiteral("Outra estação está gerando uma remessa da conta %1 na mesma pasta (%2). Nada foi "
-                             "gravado: aguarde o término e tente novamente.")
+            : QStringLiteral(
+                  "Outra estação está gerando uma remessa da conta %1 na mesma pasta (%2). Nada foi "
+                  "gravado: aguarde o término e tente novamente.")
                   .arg(conta, QDir::toNativeSeparators(pasta)));
 }
 

@@ -150,7 +150,8 @@ bool Iguais(TTipoCampo tipo, const QVariant& a, const QVariant& b) {
 // "column from X to Y" for each field of `campos` the selection's row has
 // whose value the database row `agora` no longer holds.
 template <std::size_t N>
-QStringList Mudancas(const TCampoDuplicata (&campos)[N], const TVTClientDataSet& linha, const TVTSQLQuery& agora) {
+QStringList Mudancas(const TCampoDuplicata (&campos)[N], const TVTClientDataSet& linha,
+                     const TVTSQLQuery& agora) {
   QStringList mudancas;
   for (const TCampoDuplicata& c : campos) {
     const TField* campo = linha.FindField(QString::fromLatin1(c.coluna));
@@ -168,8 +169,9 @@ QStringList Mudancas(const TCampoDuplicata (&campos)[N], const TVTClientDataSet&
 QString SqlClienteDaDuplicata() {
   QStringList colunas;
   for (const TCampoDuplicata& c : kCamposCliente) colunas << QString::fromLatin1(c.coluna);
-  return QStringLiteral("SELECT %1 FROM DUPLICATAS DP LEFT JOIN CLIENTE CL ON (DP.CLIENTE_DP = CL.COD_CL) LEFT JOIN "
-                        "ENDERCLI EN ON (DP.CLIENTE_DP = EN.CODCLI_EN AND EN.TIPO_EN = '01') WHERE DP.ID_DP = :ID")
+  return QStringLiteral(
+             "SELECT %1 FROM DUPLICATAS DP LEFT JOIN CLIENTE CL ON (DP.CLIENTE_DP = CL.COD_CL) LEFT JOIN "
+             "ENDERCLI EN ON (DP.CLIENTE_DP = EN.CODCLI_EN AND EN.TIPO_EN = '01') WHERE DP.ID_DP = :ID")
       .arg(colunas.join(QStringLiteral(", ")));
 }
 
@@ -457,7 +459,7 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
               chaveDoTitulo() ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
-                            : chaves.Proximo();
+                              : chaves.Proximo();
           bol::Money desconto;
           if (selecao.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == "S") {
             desconto = DescontoVinculado(ValorMoney(selecao, QStringLiteral("PERCDESC_DP")).ToDouble(),

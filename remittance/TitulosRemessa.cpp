@@ -69,9 +69,10 @@ QString ControleDoTitulo(const QSqlDatabase& conexao, TVTClientDataSet& selecao,
     const QString curto = NumeroControleRM(chave);
     if (curto.isEmpty())
       throw ERemessa(
-          QStringLiteral("A duplicata %1/%2-%3 não pode ser exportada: o seu número de controle (%4) tem mais "
-                         "de %5 caracteres, o espaço que o banco devolve no retorno, e a chave %6 da sua "
-                         "linha na remessa não cabe nos 8 dígitos da forma curta (RM). Nada foi gravado.")
+          QStringLiteral(
+              "A duplicata %1/%2-%3 não pode ser exportada: o seu número de controle (%4) tem mais "
+              "de %5 caracteres, o espaço que o banco devolve no retorno, e a chave %6 da sua "
+              "linha na remessa não cabe nos 8 dígitos da forma curta (RM). Nada foi gravado.")
               .arg(Campo(selecao, "NUM_DP").trimmed(), Campo(selecao, "ORD_DP").trimmed(),
                    Campo(selecao, "FILIAL_DP").trimmed(), controle)
               .arg(kCampoNumeroControle)

@@ -81,11 +81,13 @@ inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
   QSqlQuery q(con);
   q.prepare(
       "SELECT NUM_DP, ORD_DP, FILIAL_DP, REPRES_DP, EMISSAO_DP, VENCTO_DP, NUMDUPBANCO_DP, VINCULA_DP, "
-      "CAST(PERCDESC_DP AS VARCHAR(40)), CAST(VRDESCTO_DP AS VARCHAR(40)), CAST(ABATIMENTO_DP AS VARCHAR(40)), "
+      "CAST(PERCDESC_DP AS VARCHAR(40)), CAST(VRDESCTO_DP AS VARCHAR(40)), CAST(ABATIMENTO_DP AS "
+      "VARCHAR(40)), "
       "CAST(VALORDEV_DP AS VARCHAR(40)), CAST(CAST((VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - "
       "TOTALJUROS_DP - TOTALDESPE_DP + TOTALDESCTO_DP + TOTALABAT_DP)) AS NUMERIC(15,2)) AS VARCHAR(40)), "
       "CL.NOME_CL, CL.BAIRRO_CL, CL.CIDADE_CL, CL.UF_CL, CL.CEP_CL, EN.RUA_EN, EN.BAIRRO_EN, EN.CIDADE_EN, "
-      "EN.UF_EN, EN.CEP_EN FROM DUPLICATAS LEFT JOIN CLIENTE CL ON CL.COD_CL = CLIENTE_DP LEFT JOIN ENDERCLI EN "
+      "EN.UF_EN, EN.CEP_EN FROM DUPLICATAS LEFT JOIN CLIENTE CL ON CL.COD_CL = CLIENTE_DP LEFT JOIN ENDERCLI "
+      "EN "
       "ON EN.CODCLI_EN = CLIENTE_DP AND EN.TIPO_EN = '01' WHERE ID_DP = ?");
   q.addBindValue(id);
   Linha l;
@@ -114,7 +116,8 @@ inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
   l.VALORCALC = l.VALORPEND;
   QString* const cliente[] = {&l.NOME_CL, &l.BAIRRO_CL, &l.CIDADE_CL, &l.UF_CL, &l.CEP_CL,
                               &l.RUA_EN,  &l.BAIRRO_EN, &l.CIDADE_EN, &l.UF_EN, &l.CEP_EN};
-  for (int i = 0; i < static_cast<int>(std::size(cliente)); ++i) *cliente[i] = q.value(13 + i).toString().trimmed();
+  for (int i = 0; i < static_cast<int>(std::size(cliente)); ++i)
+    *cliente[i] = q.value(13 + i).toString().trimmed();
   return l;
 }
 

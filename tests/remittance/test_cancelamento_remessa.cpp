@@ -38,7 +38,8 @@ class Cancelamento : public ExportacaoTela {
   // The bank's return of the account's file `remessa` (Bradesco CNAB 400),
   // every title of it with occurrence `codigo`, imported and processed on
   // the return screen.
-  void ProcessarRetorno(const QString& remessa, int codigo, const char* descricao, const char* vencimento = nullptr) {
+  void ProcessarRetorno(const QString& remessa, int codigo, const char* descricao,
+                        const char* vencimento = nullptr) {
     std::vector<importacaoteste::Detalhe400> detalhes;
     for (const QByteArray& linha : Conteudo(remessa + ".rem").split('\n'))
       if (linha.startsWith('1') && linha.size() >= 82)
@@ -71,7 +72,8 @@ class Cancelamento : public ExportacaoTela {
     const QString arquivo = pasta_.filePath(nome);
     std::string bytes = importacaoteste::Retorno400Bradesco(detalhes, ++retornos_ + 100);
     // Each detail record starts a line with "1"; its due date is at 147-152.
-    for (std::size_t i = bytes.find("\r\n1"); vencimento && i != std::string::npos; i = bytes.find("\r\n1", i + 2))
+    for (std::size_t i = bytes.find("\r\n1"); vencimento && i != std::string::npos;
+         i = bytes.find("\r\n1", i + 2))
       bytes.replace(i + 2 + 146, 6, vencimento);
     importacaoteste::Gravar(arquivo, bytes);
     retorno.SelecionarConta(2);
@@ -111,10 +113,11 @@ class Cancelamento : public ExportacaoTela {
   // `vencimento`, that due date (DDMMAA, 121-126) in the record instead.
   void CortarControle(const QString& remessa, int id, const char* vencimento = nullptr) {
     const QByteArray cortado =
-        Escalar(QStringLiteral("SELECT TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || "
-                               "D.ID_DP || ',' || RD.REMESSA_COBRANCA_RD FROM DUPLICATAS D JOIN "
-                               "REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = D.ID_DP WHERE D.ID_DP = %1")
-                    .arg(id))
+        Escalar(
+            QStringLiteral("SELECT TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || "
+                           "D.ID_DP || ',' || RD.REMESSA_COBRANCA_RD FROM DUPLICATAS D JOIN "
+                           "REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = D.ID_DP WHERE D.ID_DP = %1")
+                .arg(id))
             .toLatin1();
     ASSERT_GT(cortado.size(), 25);
     QByteArray bytes = Conteudo(remessa + ".rem");
@@ -377,16 +380,18 @@ const Historia kHistorias[] = {
        // account's next export deletes it.
        EXPECT_EQ(t.ArquivosNaPasta(), QStringList{"CB200307.rem pendente"});
        const QString morto = QDir(t.Pasta()).filePath(t.Arquivos().value(0));
-       EXPECT_EQ(t.Textos(), QStringList{QStringLiteral("Arquivos de remessa: O arquivo %1 é de uma exportação que "
-                                                        "não terminou (o código %2 que ele traz é de outra "
-                                                        "remessa). Ele não deve ser enviado ao banco; a próxima "
-                                                        "exportação desta conta o apagará.")
-                                             .arg(morto, codigo)});
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral("Arquivos de remessa: O arquivo %1 é de uma exportação que "
+                                            "não terminou (o código %2 que ele traz é de outra "
+                                            "remessa). Ele não deve ser enviado ao banco; a próxima "
+                                            "exportação desta conta o apagará.")
+                                 .arg(morto, codigo)});
        t.roteiro_.Limpar();
        t.Pesquisar(2, {11});
        EXPECT_EQ(t.Exportar(), "");
        EXPECT_TRUE(t.Textos().join('\n').contains(
-           QStringLiteral("O arquivo %1, de uma exportação que não terminou, foi apagado da pasta").arg(morto)))
+           QStringLiteral("O arquivo %1, de uma exportação que não terminou, foi apagado da pasta")
+               .arg(morto)))
            << t.Textos().join('\n').toStdString();
        return QString();
      },
@@ -398,8 +403,8 @@ const Historia kHistorias[] = {
      [](Cancelamento& t) {
        EXPECT_EQ(QDir(t.Pasta() + "/b").entryList(QDir::Files), QStringList{"CB200307.rem"});
        // The file in the first account's folder is its own new export's.
-       EXPECT_TRUE(t.Conteudo("CB200307.rem").contains(
-           QStringLiteral(",11,%1").arg(t.COD_RC("CB200307", 2)).toLatin1()));
+       EXPECT_TRUE(t.Conteudo("CB200307.rem")
+                       .contains(QStringLiteral(",11,%1").arg(t.COD_RC("CB200307", 2)).toLatin1()));
      }},
     {"reutilização de uma de duas duplicatas antes da publicação do arquivo",
      [](Cancelamento& t) {
@@ -630,9 +635,10 @@ const Historia kHistorias[] = {
        // 000102,A,1,12345678,123456 does not fit: the title carries the
        // short form of its remittance row, never a cut number.
        const auto [controle, nossoNumero] = t.Titulo("CB200307");
-       EXPECT_EQ(QString::fromStdString(controle).trimmed(),
-                 "RM" + t.Escalar("SELECT LPAD(COD_RD, 8, '0') FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = "
-                                  "12345678"));
+       EXPECT_EQ(
+           QString::fromStdString(controle).trimmed(),
+           "RM" + t.Escalar("SELECT LPAD(COD_RD, 8, '0') FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = "
+                            "12345678"));
        t.ProcessarRetorno("CB200307", 2, "Entrada Confirmada");
        QString status;
        const QString recusa = t.CancelarArquivo(2, "CB200307.rem", &status);
@@ -650,9 +656,10 @@ const Historia kHistorias[] = {
      {"12345678|CB200307|Q"},
      [](Cancelamento& t) {
        EXPECT_EQ(t.Escalar("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "Q");
-       EXPECT_EQ(t.Escalar("SELECT COUNT(*) || '|' || SUM(VALORPAGO_RB) FROM RECEBTO WHERE ID_DUPLICATAS_RB = "
-                           "12345678"),
-                 "1|2345.60");
+       EXPECT_EQ(
+           t.Escalar("SELECT COUNT(*) || '|' || SUM(VALORPAGO_RB) FROM RECEBTO WHERE ID_DUPLICATAS_RB = "
+                     "12345678"),
+           "1|2345.60");
      }},
     {"número cortado de um arquivo antigo: o retorno acha a sua remessa pelo vencimento e nosso número",
      [](Cancelamento& t) {
@@ -678,8 +685,9 @@ const Historia kHistorias[] = {
     {"instrução de abatimento exportada, cancelada e exportada de novo",
      [](Cancelamento& t) {
        const auto abatimento = [&t] {
-         return t.Escalar("SELECT ABATIMENTO_DP || '|' || (SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE "
-                          "DUPLICATA_DO = 3 AND OPERACAO_DO = 1) FROM DUPLICATAS WHERE ID_DP = 3");
+         return t.Escalar(
+             "SELECT ABATIMENTO_DP || '|' || (SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE "
+             "DUPLICATA_DO = 3 AND OPERACAO_DO = 1) FROM DUPLICATAS WHERE ID_DP = 3");
        };
        const auto enviarAbatimento = [&t] {
          t.PesquisarAcao(2, QStringLiteral("04 - Concessão de Abatimento"), {});
@@ -696,9 +704,10 @@ const Historia kHistorias[] = {
        EXPECT_EQ(t.CancelarArquivo(2, "CB200308.rem"), "");
        // The bank never received it: exactly its amount comes off, audited.
        EXPECT_EQ(abatimento(), "0.00|0");
-       EXPECT_EQ(t.Escalar("SELECT LIST(TRIM(ARQ_AU) || '.' || TRIM(CAMPO_AU) || ':' || TRIM(VRANT_AU) || '>' || "
-                           "TRIM(VRATU_AU), ' ') FROM AUDITORIA WHERE CAMPO_AU IN ('ABATIMENTO_DP', 'VALOR_DO')"),
-                 "DUPLICATAS_OPERACOES.VALOR_DO:100>EXCLUIDO DUPLICATAS.ABATIMENTO_DP:100>0");
+       EXPECT_EQ(
+           t.Escalar("SELECT LIST(TRIM(ARQ_AU) || '.' || TRIM(CAMPO_AU) || ':' || TRIM(VRANT_AU) || '>' || "
+                     "TRIM(VRATU_AU), ' ') FROM AUDITORIA WHERE CAMPO_AU IN ('ABATIMENTO_DP', 'VALOR_DO')"),
+           "DUPLICATAS_OPERACOES.VALOR_DO:100>EXCLUIDO DUPLICATAS.ABATIMENTO_DP:100>0");
        enviarAbatimento();
        EXPECT_EQ(abatimento(), "100.00|1");
        return QString();
@@ -717,7 +726,9 @@ const Historia kHistorias[] = {
        t.PesquisarAcao(2, QStringLiteral("07 - Concessão de Desconto"), {});
        t.MarcarComValor(3, "VALOR_DESCONTO", 5000);
        EXPECT_EQ(t.Exportar(), "");
-       EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3 AND OPERACAO_DO = 2"), 1);
+       EXPECT_EQ(
+           t.Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3 AND OPERACAO_DO = 2"),
+           1);
        EXPECT_EQ(t.CancelarArquivo(2, "CB200308.rem"), "");
        EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3"), 0);
        // Paid with the discount the bank was never told of: not settled.
@@ -736,7 +747,8 @@ const Historia kHistorias[] = {
      [](Cancelamento& t) {
        EXPECT_EQ(t.Escalar("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = 3"), "A");
        EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB = 3"), 0);
-       EXPECT_TRUE(t.irregulares_.join('\n').contains("Desconto de R$ 50,00 maior que o registrado")) << t.irregulares_.join('\n').toStdString();
+       EXPECT_TRUE(t.irregulares_.join('\n').contains("Desconto de R$ 50,00 maior que o registrado"))
+           << t.irregulares_.join('\n').toStdString();
      }},
     {"duas contas bancárias exportando ao mesmo tempo na mesma pasta (uma ligação simbólica)",
      [](Cancelamento& t) {
@@ -744,7 +756,8 @@ const Historia kHistorias[] = {
        t.Pesquisar(2, {3});
        // The other bank account's export holds its row meanwhile.
        testdb::ConcurrentTransaction outra(
-           t.Erp().Path(), QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD02'"),
+           t.Erp().Path(),
+           QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD02'"),
            QStringLiteral("CONTA"), std::chrono::seconds(10));
        const QString recusa = t.Exportar();
        EXPECT_EQ(outra.Finish(), QString());
@@ -772,7 +785,8 @@ const Historia kHistorias[] = {
        return t.Exportar();
      },
      "Não foi possível gerar a remessa: as duplicatas abaixo mudaram desde a pesquisa.",
-     {"000102/A-1: alterada depois da pesquisa (nome do cliente de Comércio Ação & Cia Ltda para Ação Comércio "
+     {"000102/A-1: alterada depois da pesquisa (nome do cliente de Comércio Ação & Cia Ltda para Ação "
+      "Comércio "
       "Renomeada; endereço de cobrança de Rua do Faturamento para Rua Nova)"},
      {},
      {},
@@ -783,8 +797,9 @@ const Historia kHistorias[] = {
        t.ExportarEPerderAEstacao(2, {3});
        const QString pendente = t.Arquivos().value(0);
        // The same remittance's file under another final name.
-       EXPECT_TRUE(QFile::rename(QDir(t.Pasta()).filePath(pendente),
-                                 QDir(t.Pasta()).filePath(QString(pendente).replace("CB200307", "CB200399"))));
+       EXPECT_TRUE(
+           QFile::rename(QDir(t.Pasta()).filePath(pendente),
+                         QDir(t.Pasta()).filePath(QString(pendente).replace("CB200307", "CB200399"))));
        t.roteiro_.Limpar();
        t.ReabrirTela();
        return QString();

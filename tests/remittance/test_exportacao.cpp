@@ -207,8 +207,9 @@ TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
   // refuses it inside the generator thread, after the records were written.
   // The collection address of the client of receivables 3 and 7 holds it
   // (the export reads it again).
-  db_.Exec("UPDATE ENDERCLI SET CEP_EN = '030010001' WHERE CODCLI_EN = (SELECT CLIENTE_DP FROM DUPLICATAS WHERE "
-           "ID_DP = 7)");
+  db_.Exec(
+      "UPDATE ENDERCLI SET CEP_EN = '030010001' WHERE CODCLI_EN = (SELECT CLIENTE_DP FROM DUPLICATAS WHERE "
+      "ID_DP = 7)");
   Selecao([](Linha& l) {
     if (l.ID_DP != 1) l.CEP_EN = "030010001";
   });

@@ -145,7 +145,8 @@ const Caso kCasos[] = {
        t.Instalacao().Erp().Exec("DELETE FROM CONTAS_COBRANCA WHERE COD_CC = 2");
        return t.Exportar();
      },
-     "A conta de cobrança \"Bradesco carteira 09\" (código 2) foi excluída em outra estação depois de escolhida "
+     "A conta de cobrança \"Bradesco carteira 09\" (código 2) foi excluída em outra estação depois de "
+     "escolhida "
      "nesta tela. Nada foi gravado.",
      {}},
     {"conta excluída em outra estação durante a exportação",
@@ -160,7 +161,8 @@ const Caso kCasos[] = {
        EXPECT_EQ(t.Escalar("SELECT COUNT(*) FROM CONTAS_COBRANCA WHERE COD_CC = 2"), "0");
        return recusa;
      },
-     "A conta de cobrança \"Bradesco carteira 09\" foi alterada ou excluída em outra estação durante a exportação. "
+     "A conta de cobrança \"Bradesco carteira 09\" foi alterada ou excluída em outra estação durante a "
+     "exportação. "
      "Nada foi gravado: escolha a conta novamente, pesquise e exporte outra vez.",
      {}},
     {"conta passada para outra conta do ERP em outra estação",
@@ -178,7 +180,8 @@ const Caso kCasos[] = {
                                      .arg(t.Pasta() + QStringLiteral("/nova")));
        return t.Exportar();
      },
-     "A conta de cobrança \"Bradesco carteira 09\" foi alterada em outra estação depois de escolhida nesta tela",
+     "A conta de cobrança \"Bradesco carteira 09\" foi alterada em outra estação depois de escolhida nesta "
+     "tela",
      {"CONVENIO_CC", "REMESSA_CO"}},
     {"valor e vencimento alterados no ERP depois da pesquisa",
      [](ExportacaoConferida& t) {
@@ -194,13 +197,15 @@ const Caso kCasos[] = {
        t.Instalacao().Erp().Exec("UPDATE DUPLICATAS SET TOTALPAGO_DP = 345.60 WHERE ID_DP = 3");
        return t.Exportar();
      },
-     kDuplicataMudou, {"valor pendente de 2.345,60 para 2.000,00"}},
+     kDuplicataMudou,
+     {"valor pendente de 2.345,60 para 2.000,00"}},
     {"logotipo alterado em outra estação: nada que a remessa use",
      [](ExportacaoConferida& t) {
        t.Instalacao().Erp().Exec("UPDATE CONTAS_COBRANCA SET LOGOTIPO = '/logos/outra.png' WHERE COD_CC = 2");
        return t.Exportar();
      },
-     "", {}},
+     "",
+     {}},
     {"disco cheio na pasta da remessa",
      [](ExportacaoConferida& t) {
        DiscoCheio cheio(t.Pasta() + QLatin1Char('/'));
