@@ -70,8 +70,9 @@ bool GeneratorConhecido(const QString& nome);
 //    remittance key) give a decoded title;
 //  - four items (the old form) give Remessa -1 and nothing else;
 //  - "RM" and eight digits (banks 136 and 336, which carry it in the
-//    document number) name a REMESSA_COBRANCA_DUPL row, looked up on the
-//    connection; a key without a row gives Remessa -2;
+//    document number, and any title whose whole number would not fit its
+//    field) name a REMESSA_COBRANCA_DUPL row, looked up on the connection; a
+//    key without a row gives Remessa -2;
 //  - anything else, including an item that is not a whole number where one
 //    is expected, gives Remessa -2: not a title of this system. One foreign
 //    title must not stop a whole return import.
