@@ -340,6 +340,49 @@ TNumeroControle DecodificarNumeroControle(const QString& texto, const QSqlDataba
   return nc;
 }
 
+QString NumeroControle(const QString& num, const QString& ord, int filial, int id, int codRemessa) {
+  return num + QLatin1Char(',') + ord + QLatin1Char(',') + QString::number(filial) + QLatin1Char(',') +
+         QString::number(id) + QLatin1Char(',') + QString::number(codRemessa);
+}
+
+QString NumeroControleRM(qint64 chave) {
+  if (chave <= 0 || chave > 99999999) return {};
+  return QStringLiteral("RM%1").arg(chave, 8, 10, QLatin1Char('0'));
+}
+
+bool NossoNumeroNoTexto(const QString& texto, const QString& nossoNumero) {
+  QString digitos;
+  for (const QChar c : nossoNumero)
+    if (c.isDigit() && (!digitos.isEmpty() || c != QLatin1Char('0'))) digitos += c;
+  if (digitos.isEmpty()) return true;
+  return texto.contains(digitos) || (digitos.size() >= 2 && texto.contains(digitos.left(digitos.size() - 1)));
+}
+
+int RemessaDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc, const QDate& vencimento,
+                             const QString& nossoNumero) {
+  if (nc.ID <= 0 || nc.Texto.size() != kCampoNumeroControle) return 0;
+  const auto q = Executar(conexao,
+                          "SELECT RD.REMESSA_COBRANCA_RD, D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.VENCTO_DP, "
+                          "COALESCE(NULLIF(TRIM(RD.NOSSONUMERO_RD), ''), D.NUMDUPBANCO_DP) "
+                          "FROM REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD "
+                          "WHERE RD.DUPLICATA_RD = ?",
+                          {nc.ID});
+  int achada = 0;
+  int achadas = 0;
+  while (q->next()) {
+    const int remessa = q->value(0).toInt();
+    // As the export built it: the columns as the database gives them.
+    const QString inteiro =
+        NumeroControle(q->value(1).toString(), q->value(2).toString(), q->value(3).toInt(), nc.ID, remessa);
+    if (inteiro.left(kCampoNumeroControle) != nc.Texto) continue;
+    if (vencimento.isValid() && q->value(4).toDate() != vencimento) continue;
+    if (!NossoNumeroNoTexto(nossoNumero, q->value(5).toString())) continue;
+    achada = remessa;
+    ++achadas;
+  }
+  return achadas == 1 ? achada : 0;
+}
+
 QDateTime DataHoraServidor(const QSqlDatabase& conexao) {
   const auto q = Executar(conexao, "select cast('now' as timestamp) as DATA_SERVIDOR from CONFIG");
   if (!q->next()) return {};

@@ -70,8 +70,9 @@ bool GeneratorConhecido(const QString& nome);
 //    remittance key) give a decoded title;
 //  - four items (the old form) give Remessa -1 and nothing else;
 //  - "RM" and eight digits (banks 136 and 336, which carry it in the
-//    document number) name a REMESSA_COBRANCA_DUPL row, looked up on the
-//    connection; a key without a row gives Remessa -2;
+//    document number, and any title whose whole number would not fit its
+//    field) name a REMESSA_COBRANCA_DUPL row, looked up on the connection; a
+//    key without a row gives Remessa -2;
 //  - anything else, including an item that is not a whole number where one
 //    is expected, gives Remessa -2: not a title of this system. One foreign
 //    title must not stop a whole return import.
@@ -85,6 +86,31 @@ TNumeroControle LerNumeroControle(const QString& texto, int* chaveRM = nullptr);
 // characters 3 to 10 as a whole number; 0 when the text does not start with
 // "RM" or those characters are not a number.
 int ChaveControleRM(const QString& texto);
+
+// The room the bank layouts give the company's control number of a title.
+constexpr qsizetype kCampoNumeroControle = 25;
+// The whole control number of a receivable in a remittance: NUM_DP ","
+// ORD_DP "," FILIAL_DP "," ID_DP "," remittance code (number and
+// instalment as stored, the rest as decimal numbers).
+QString NumeroControle(const QString& num, const QString& ord, int filial, int id, int codRemessa);
+// The short form: "RM" and the REMESSA_COBRANCA_DUPL key as eight digits;
+// empty for a key that does not fit them.
+QString NumeroControleRM(qint64 chave);
+// True when `texto` carries the nosso número: its digits without the zeros
+// that lead them, whole or without their last one (the check digit some
+// layouts write apart). An empty nosso número is carried by any text.
+bool NossoNumeroNoTexto(const QString& texto, const QString& nossoNumero);
+// The remittance of a control number that an export before the short form
+// cut to its field (a whole number longer than kCampoNumeroControle loses the
+// end of the remittance code, so the text names a remittance that is not its
+// own): among the remittance rows of receivable nc.ID whose whole number,
+// cut to the field, is nc.Texto, the one whose receivable is due on
+// `vencimento` (when valid) and whose nosso número (the row's, else the
+// receivable's) the occurrence carries, as the cancel finds the file of
+// such a remittance. 0 when no row or more than one answers; also 0 for a
+// text that does not fill the field.
+int RemessaDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc, const QDate& vencimento,
+                             const QString& nossoNumero);
 
 // The database server's date and time ("now" of the server); null when
 // CONFIG holds no row.

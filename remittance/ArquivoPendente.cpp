@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -62,30 +63,27 @@ QStringList DuplicatasDaRemessa(const QSqlDatabase& db, int codRemessa, bool reu
 // The pending name carries the remittance's code, which the database may
 // hand out again when the station that drew it died before the generator
 // was kept: the row is this file's only while it carries the file's name
-// and bank account (or, the account moved since, while the file's titles
-// are the remittance's). Otherwise the file is a dead export's.
-TRemessaDoPendente EstadoRemessa(const QSqlDatabase& db, int codRemessa, const QString& pendente,
-                                 const QString& final, const QString& codConta) {
+// and the file's mark is the one the row gives (MarcaDaRemessa). Otherwise
+// the file is a dead export's: neither its bank account nor its titles make
+// it the row's, since the code drawn again may be another account's export
+// of the same receivables.
+TRemessaDoPendente EstadoRemessa(const QSqlDatabase& db, int codRemessa, const QString& marca,
+                                 const QString& final) {
   TRemessaDoPendente r;
-  auto rc = ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC, REMESSA_RC, CONTA_COBRANCA_RC FROM "
-                                              "REMESSA_COBRANCA WHERE COD_RC = :COD WITH LOCK"));
+  auto rc =
+      ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC, REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = "
+                                        ":COD WITH LOCK"));
   rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   rc->Open();
   if (rc->Eof()) return r;
   const QString nome = rc->FieldByName(QStringLiteral("REMESSA_RC")).AsString().trimmed();
   const QString situacao = rc->FieldByName(QStringLiteral("SITUACAO_RC")).AsString().trimmed();
-  const int contaCobranca = rc->FieldByName(QStringLiteral("CONTA_COBRANCA_RC")).AsInteger();
   const qsizetype ponto = final.lastIndexOf(QLatin1Char('.'));
   if (!nome.isEmpty() && nome != (ponto > 0 ? final.left(ponto) : final)) {
     r.Estado = TEstadoRemessa::Alheia;
     return r;
   }
-  auto cc = ComandoRemessa(db, QStringLiteral("SELECT CONTA_CC FROM CONTAS_COBRANCA WHERE COD_CC = :COD"));
-  cc->ParamByName(QStringLiteral("COD")).SetAsInteger(contaCobranca);
-  cc->Open();
-  const QString contaDaRemessa =
-      cc->Eof() ? QString() : cc->FieldByName(QStringLiteral("CONTA_CC")).AsString().trimmed();
-  if (contaDaRemessa != codConta.trimmed() && !ArquivoDeRemessa(db, pendente, codRemessa)) {
+  if (marca.isEmpty() || marca != MarcaDaRemessa(db, codRemessa)) {
     r.Estado = TEstadoRemessa::Alheia;
     return r;
   }
@@ -134,15 +132,33 @@ int Sincronizar(const QByteArray& caminho, int modo) {
   return r;
 }
 
-// "<final>.<COD_RC>.<conta>.pendente" → COD_RC and the final name; 0 when
-// the name does not have that form.
-int CodigoDoPendente(const QString& pendente, const QString& marca, QString* final) {
-  const QString semMarca = pendente.left(pendente.size() - marca.size());
-  const qsizetype ponto = semMarca.lastIndexOf(QLatin1Char('.'));
+// "<final>.<COD_RC>.<marca>.<conta>.pendente" → COD_RC, the mark and the
+// final name; 0 when the name does not have that form. A name of the form
+// before the marks ("<final>.<COD_RC>.<conta>.pendente") gives its code and
+// an empty mark, which no row holds.
+int CodigoDoPendente(const QString& pendente, const QString& conta, QString* marca, QString* final) {
+  const QString semConta = pendente.left(pendente.size() - conta.size());
+  const auto cortar = [](const QString& nome, QString* resto) {
+    const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
+    if (ponto <= 0) return QString();
+    *resto = nome.left(ponto);
+    return nome.mid(ponto + 1);
+  };
+  QString semMarca;
+  const QString ultima = cortar(semConta, &semMarca);
+  QString nomeFinal;
+  const QString penultima = cortar(semMarca, &nomeFinal);
   bool ok = false;
-  const int cod = ponto > 0 ? semMarca.mid(ponto + 1).toInt(&ok) : 0;
-  if (!ok) return 0;
-  if (final) *final = semMarca.left(ponto);
+  int cod = penultima.toInt(&ok);
+  if (ok && cod > 0) {
+    if (marca) *marca = ultima;
+    if (final) *final = nomeFinal;
+    return cod;
+  }
+  cod = ultima.toInt(&ok);
+  if (!ok || cod <= 0) return 0;
+  if (marca) marca->clear();
+  if (final) *final = semMarca;
   return cod;
 }
 
@@ -152,8 +168,31 @@ QString CausaDoErro(int erro) {
   return QString::fromStdString(bol::CausaErroArquivo(erro));
 }
 
-QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta) {
-  return arquivoFinal + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixo;
+QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca,
+                     const QString& codConta) {
+  return arquivoFinal + QStringLiteral(".%1.%2.%3").arg(codRemessa).arg(marca, MarcaConta(codConta)) +
+         kSufixo;
+}
+
+QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa) {
+  auto rc = ComandoRemessa(db, QStringLiteral("SELECT COD_RC, CONTA_COBRANCA_RC, SEQUENCIA_RC, DATA_RC, "
+                                              "ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
+  rc->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rc->Open();
+  if (rc->Eof()) return {};
+  QStringList partes;
+  for (const char* campo : {"COD_RC", "CONTA_COBRANCA_RC", "SEQUENCIA_RC", "DATA_RC", "ACAO_COBRANCA_RC"})
+    partes << rc->FieldByName(QString::fromLatin1(campo)).AsString().trimmed();
+  auto rd = ComandoRemessa(db, QStringLiteral("SELECT COD_RD, DUPLICATA_RD FROM REMESSA_COBRANCA_DUPL WHERE "
+                                              "REMESSA_COBRANCA_RD = :COD ORDER BY COD_RD"));
+  rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  for (rd->Open(); !rd->Eof(); rd->Next())
+    partes << rd->FieldByName(QStringLiteral("COD_RD")).AsString() + QLatin1Char(':') +
+                  rd->FieldByName(QStringLiteral("DUPLICATA_RD")).AsString();
+  return QString::fromLatin1(
+      QCryptographicHash::hash(partes.join(QLatin1Char('|')).toUtf8(), QCryptographicHash::Sha1)
+          .toHex()
+          .left(12));
 }
 
 namespace {
@@ -163,32 +202,52 @@ namespace {
 // one (the export's), else its own, committed once the file is done.
 TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const QString& nome,
                                  const QString& codConta, bool descartar, TPendentesConcluidos& feitos) {
-  const QString marca = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
+  const QString sufixo = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
   const QString caminho = dir.filePath(nome);
-  const qsizetype fimMarca = nome.indexOf(marca) + marca.size();
+  const qsizetype fimMarca = nome.indexOf(sufixo) + sufixo.size();
   QString final;
-  const int codRemessa = CodigoDoPendente(nome.left(fimMarca), marca, &final);
+  QString marca;
+  const int codRemessa = CodigoDoPendente(nome.left(fimMarca), sufixo, &marca, &final);
   if (codRemessa == 0) return TDestinoPendente::Mantido;
   TTransactionScope transacao(db);
-  const TRemessaDoPendente remessa =
-      EstadoRemessa(db, codRemessa, dir.filePath(nome.left(fimMarca)), final, codConta);
+  const TRemessaDoPendente remessa = EstadoRemessa(db, codRemessa, marca, final);
   const TEstadoRemessa estado = remessa.Estado;
   TDestinoPendente destino = TDestinoPendente::Mantido;
-  if (estado == TEstadoRemessa::Alheia) {
+  if (estado == TEstadoRemessa::Alheia && fimMarca == nome.size()) {
     // A dead export's file whose code another remittance took since: it
-    // never takes a name, wherever it is looked at.
-    if (QFile::remove(caminho)) {
+    // never takes a name. The account's next export deletes it (no export
+    // of the account is writing then); until then the clerk is told.
+    if (descartar && QFile::remove(caminho)) {
       destino = TDestinoPendente::Removido;
       feitos.Log << QStringLiteral("Pendente de exportação não confirmada removido: ") + nome;
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1, de uma exportação que não terminou, foi apagado da pasta: "
+                           "ele não deve ser enviado ao banco.")
+                           .arg(QDir::toNativeSeparators(caminho));
+    } else if (!descartar) {
+      feitos.Log << QStringLiteral("Pendente de exportação não confirmada mantido: ") + nome;
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1 é de uma exportação que não terminou (o código %2 que ele "
+                           "traz é de outra remessa). Ele não deve ser enviado ao banco; a próxima "
+                           "exportação desta conta o apagará.")
+                           .arg(QDir::toNativeSeparators(caminho))
+                           .arg(codRemessa);
     }
   } else if (fimMarca < nome.size()) {
     // The generator's temporary file of a pending name: its writer died.
     // Before the folder was flushed it may be all that holds a committed
     // remittance's file, so only that of an uncommitted one goes.
-    if (descartar && estado == TEstadoRemessa::Inexistente && QFile::remove(caminho))
+    if (descartar && (estado == TEstadoRemessa::Inexistente || estado == TEstadoRemessa::Alheia) &&
+        QFile::remove(caminho))
       feitos.Log << QStringLiteral("Temporário removido: ") + nome;
   } else if (estado == TEstadoRemessa::Inexistente) {
-    if (descartar && QFile::remove(caminho)) feitos.Log << QStringLiteral("Pendente descartado: ") + nome;
+    if (descartar && QFile::remove(caminho)) {
+      feitos.Log << QStringLiteral("Pendente descartado: ") + nome;
+      feitos.Avisos << QStringLiteral(
+                           "O arquivo %1, de uma exportação que não terminou, foi apagado da pasta: "
+                           "ele não deve ser enviado ao banco.")
+                           .arg(QDir::toNativeSeparators(caminho));
+    }
   } else if (estado == TEstadoRemessa::Desfeita) {
     // Also the file a cancel set aside and could not remove after its
     // commit.
@@ -243,8 +302,8 @@ TPendentesConcluidos ConcluirPendentes(const QSqlDatabase& db, const QString& pa
                                        bool descartar) {
   TPendentesConcluidos feitos;
   const QDir dir(pasta);
-  const QString marca = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
-  for (const QString& nome : dir.entryList({QLatin1Char('*') + marca + QLatin1Char('*')}, QDir::Files)) {
+  const QString sufixo = QLatin1Char('.') + MarcaConta(codConta) + kSufixo;
+  for (const QString& nome : dir.entryList({QLatin1Char('*') + sufixo + QLatin1Char('*')}, QDir::Files)) {
     try {
       ConcluirArquivo(db, dir, nome, codConta, descartar, feitos);
     } catch (const EDatabaseError& e) {
@@ -263,8 +322,9 @@ TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString
   return ConcluirArquivo(db, f.dir(), f.fileName(), codConta, false, feitos);
 }
 
-QString AfastarArquivo(const QString& arquivo, int codRemessa, const QString& codConta, QString* afastado) {
-  const QString pendente = NomePendente(arquivo, codRemessa, codConta);
+QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa,
+                       const QString& codConta, QString* afastado) {
+  const QString pendente = NomePendente(arquivo, codRemessa, MarcaDaRemessa(db, codRemessa), codConta);
   const int erro = RenomearSemSubstituir(QFile::encodeName(arquivo), QFile::encodeName(pendente));
   if (erro != 0) return CausaDoErro(erro);
   Sincronizar(QFile::encodeName(QFileInfo(arquivo).absolutePath()), O_RDONLY | O_DIRECTORY);
@@ -301,11 +361,12 @@ TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
 bool PendenteDoNome(const QString& arquivoFinal) {
   const QFileInfo f(arquivoFinal);
   for (const QString& nome : f.dir().entryList({f.fileName() + QStringLiteral(".*") + kSufixo}, QDir::Files)) {
-    // "<final>.<COD_RC>.<conta>.pendente": exactly two parts between.
+    // "<final>.<COD_RC>.<marca>.<conta>.pendente" (or the form before the
+    // marks, without one): the code right after the final name.
     const QString meio = nome.mid(f.fileName().size() + 1, nome.size() - f.fileName().size() - 1 - kSufixo.size());
     const QStringList partes = meio.split(QLatin1Char('.'));
     bool ok = false;
-    if (partes.size() == 2 && partes[0].toInt(&ok) > 0 && ok) return true;
+    if ((partes.size() == 2 || partes.size() == 3) && partes[0].toInt(&ok) > 0 && ok) return true;
   }
   return false;
 }

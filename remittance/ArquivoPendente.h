@@ -21,14 +21,15 @@
 // goes with a warning naming it.
 //
 // A pending name is the final file name followed by the remittance's COD_RC,
-// the ERP bank account (COD_CO as hexadecimal UTF-8, so any code makes a
-// valid name) and ".pendente". The bank's file lists (".rem", ".txt") never
-// show it. The code alone does not make the file the remittance's: a
-// station that dies before the database keeps its generator lets the code
-// be drawn again. A pending file is the remittance's only while the row
-// carries the file's name and bank account (or the file's titles are the
-// remittance's); any other is a dead export's, deleted wherever it is met
-// and never published.
+// the remittance's mark (MarcaDaRemessa), the ERP bank account (COD_CO as
+// hexadecimal UTF-8, so any code makes a valid name) and ".pendente". The
+// bank's file lists (".rem", ".txt") never show it. The code alone does not
+// make the file the remittance's: a station that dies before the database
+// keeps its generator lets the code be drawn again, by another bank
+// account's export of the same receivables too. A pending file is the
+// remittance's only while the row carries the file's name and gives the
+// file's mark; any other is a dead export's: never published, named to the
+// clerk when the screen opens, deleted by its account's next export.
 //
 // A remittance some of whose receivables were freed while its file was
 // still pending keeps the file pending (published, it would carry the freed
@@ -45,7 +46,16 @@
 
 namespace remessa {
 
-QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& codConta);
+QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString& marca,
+                     const QString& codConta);
+
+// The mark of the remittance `codRemessa` as its rows hold it: a digest of
+// its REMESSA_COBRANCA row (code, collection account, sequence, date,
+// action; the name is compared apart) and of the keys of its REMESSA_COBRANCA_DUPL rows with their
+// receivables, none of which changes after the export; empty without a row.
+// The export writes it into its pending file's name; a remittance whose
+// code was drawn again by another export gives another mark.
+QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa);
 
 // The cause of a failed file operation (an errno), in Portuguese
 // (bol::CausaErroArquivo): a full disk, a missing permission, a missing
@@ -92,7 +102,8 @@ TDestinoPendente ConcluirPendenteDaRemessa(const QSqlDatabase& db, const QString
 // Sets the published file of remittance `codRemessa` aside under its
 // pending name (never replacing a file); `afastado` gets that name. Empty
 // on success; otherwise the Portuguese cause.
-QString AfastarArquivo(const QString& arquivo, int codRemessa, const QString& codConta, QString* afastado);
+QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRemessa,
+                       const QString& codConta, QString* afastado);
 
 // What the remittance screen does when it opens: for each ERP bank account
 // of its account list (COD_CO, REMESSA_CO as the database keeps it),

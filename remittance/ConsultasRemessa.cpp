@@ -405,34 +405,19 @@ bool ContemControle(const QString& texto, const QString& controle) {
   return false;
 }
 
-// The positions the layouts give the company's control number of a title.
-constexpr qsizetype kCampoControle = 25;
-
-// The digits of a text, without the zeros that lead them.
-QString Digitos(const QString& texto) {
-  QString d;
-  for (const QChar c : texto)
-    if (c.isDigit() && (!d.isEmpty() || c != QLatin1Char('0'))) d += c;
-  return d;
-}
-
 // True when one title record of the file (a line) is the receivable's: its
 // control number as the layout cuts it, its due date (DDMMAA or DDMMAAAA)
-// and its nosso número (the digits, with or without the check digit the
-// layouts write apart). A control number longer than its field loses the
-// remittance code first, so the cut number alone says only which
-// receivable the line is, not which remittance wrote it.
+// and its nosso número (NossoNumeroNoTexto). A control number longer than
+// its field loses the remittance code first, so the cut number alone says
+// only which receivable the line is, not which remittance wrote it.
 bool LinhaDoTitulo(const QStringList& linhas, const QString& controleCortado, const QDate& vencimento,
                    const QString& nossoNumero) {
   const QString curto = vencimento.toString(QStringLiteral("ddMMyy"));
   const QString longo = vencimento.toString(QStringLiteral("ddMMyyyy"));
-  QString digitos = Digitos(nossoNumero);
   for (const QString& linha : linhas) {
     if (!linha.contains(controleCortado)) continue;
     if (vencimento.isValid() && !linha.contains(curto) && !linha.contains(longo)) continue;
-    if (!digitos.isEmpty() && !linha.contains(digitos) &&
-        (digitos.size() < 2 || !linha.contains(digitos.left(digitos.size() - 1))))
-      continue;
+    if (!NossoNumeroNoTexto(linha, nossoNumero)) continue;
     return true;
   }
   return false;
@@ -458,15 +443,14 @@ bool ArquivoDaRemessa(const QSqlDatabase& db, const QString& texto, int codRemes
                                             q->FieldByName(QStringLiteral("ORD_DP")).AsString(),
                                             q->FieldByName(QStringLiteral("FILIAL_DP")).AsInteger(),
                                             q->FieldByName(QStringLiteral("ID_DP")).AsInteger(), codRemessa);
-    const QString rm = QStringLiteral("RM%1").arg(q->FieldByName(QStringLiteral("COD_RD")).AsInteger(), 8, 10,
-                                                  QLatin1Char('0'));
-    if (texto.contains(rm)) return true;
-    if (controle.size() <= kCampoControle) {
+    const QString rm = NumeroControleRM(q->FieldByName(QStringLiteral("COD_RD")).AsLargeInt());
+    if (!rm.isEmpty() && texto.contains(rm)) return true;
+    if (controle.size() <= kCampoNumeroControle) {
       if (ContemControle(texto, controle)) return true;
       continue;
     }
     if (linhas.isEmpty()) linhas = texto.split(QLatin1Char('\n'));
-    if (LinhaDoTitulo(linhas, controle.left(kCampoControle),
+    if (LinhaDoTitulo(linhas, controle.left(kCampoNumeroControle),
                       q->FieldByName(QStringLiteral("VENCTO_DP")).AsDateTime().date(), Texto(*q, "NOSSO")))
       return true;
   }
@@ -546,12 +530,6 @@ void ConferirLiberacao(TdmPrinc& dm, const QList<TLiberacaoDuplicata>& itens) {
 
 namespace remessa {
 
-bool ArquivoDeRemessa(const QSqlDatabase& db, const QString& arquivo, int codRemessa) {
-  QFile f(arquivo);
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  return ArquivoDaRemessa(db, QString::fromLatin1(f.readAll()), codRemessa);
-}
-
 bool RespondidaPeloBanco(const QString& situacaoRd) {
   const QString s = situacaoRd.trimmed();
   return !s.isEmpty() && s != QLatin1String("E") && s != QLatin1String("U");
@@ -588,6 +566,79 @@ QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa) {
 bool RemessaDeInstrucao(const QString& acao) {
   const QString a = acao.trimmed();
   return !a.isEmpty() && a != QLatin1String("01");
+}
+
+namespace {
+
+QString TextoValor(bol::Money v) {
+  return QString::fromStdString(v.ToString());
+}
+
+// Removes one operation row of the receivable with that code and value (the
+// newest), audited; false when there is none.
+bool RemoverOperacao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata, int operacao,
+                     bol::Money valor) {
+  auto q =
+      ComandoRemessa(db, QStringLiteral("SELECT FIRST 1 ID_DO FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = "
+                                        ":ID AND OPERACAO_DO = :OPERACAO AND VALOR_DO = :VALOR ORDER BY "
+                                        "ID_DO DESC"));
+  q->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  q->ParamByName(QStringLiteral("OPERACAO")).SetAsInteger(operacao);
+  q->ParamByName(QStringLiteral("VALOR")).SetAsMoney(valor);
+  q->Open();
+  if (q->Eof()) return false;
+  const int id = q->FieldByName(QStringLiteral("ID_DO")).AsInteger();
+  auto apagar = ComandoRemessa(db, QStringLiteral("DELETE FROM DUPLICATAS_OPERACOES WHERE ID_DO = :ID"));
+  apagar->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  apagar->ExecSQL();
+  log.GravarLog(QString::number(id), QStringLiteral("DUPLICATAS_OPERACOES"), QStringLiteral("VALOR_DO"),
+                TextoValor(valor), QStringLiteral("EXCLUIDO"));
+  return true;
+}
+
+}  // namespace
+
+void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
+                                int codRemessa) {
+  auto rd = ComandoRemessa(
+      db, QStringLiteral(
+              "SELECT RD.VALOR_ABAT_RD, RD.VALOR_DESCTO_RD, RC.ACAO_COBRANCA_RC FROM "
+              "REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD "
+              "WHERE RD.DUPLICATA_RD = :ID AND RD.REMESSA_COBRANCA_RD = :COD"));
+  rd->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  rd->Open();
+  if (rd->Eof()) return;
+  const auto valor = [&rd](const char* campo) {
+    const auto f = rd->FieldByName(QString::fromLatin1(campo));
+    return f.IsNull() ? bol::Money() : f.AsMoney();
+  };
+  const bol::Money abatimento = valor("VALOR_ABAT_RD");
+  // Only a discount instruction's row holds a discount it sent; the others
+  // hold the receivable's own conditional discount.
+  const bol::Money desconto =
+      RemessaDeDesconto(Texto(*rd, "ACAO_COBRANCA_RC")) ? valor("VALOR_DESCTO_RD") : bol::Money();
+  if (abatimento > bol::Money() && RemoverOperacao(db, log, idDuplicata, 1, abatimento)) {
+    auto dp = ComandoRemessa(db, QStringLiteral("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
+    dp->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+    dp->Open();
+    const auto f = dp->FieldByName(QStringLiteral("ABATIMENTO_DP"));
+    const bol::Money antes = f.IsNull() ? bol::Money() : f.AsMoney();
+    auto menos = ComandoRemessa(
+        db,
+        QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = COALESCE(ABATIMENTO_DP, 0) - CAST(:VALOR AS "
+                       "NUMERIC(15,2)) WHERE ID_DP = :ID"));
+    menos->ParamByName(QStringLiteral("VALOR")).SetAsMoney(abatimento);
+    menos->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+    menos->ExecSQL();
+    log.GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("ABATIMENTO_DP"),
+                  TextoValor(antes), TextoValor(antes - abatimento));
+  }
+  if (desconto > bol::Money()) RemoverOperacao(db, log, idDuplicata, 2, desconto);
+}
+
+bool RemessaDeDesconto(const QString& acao) {
+  return acao.trimmed() == QLatin1String("07");
 }
 
 void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDuplicata, int codRemessa,
@@ -634,6 +685,7 @@ void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDup
   log.GravarLog(chave, QStringLiteral("DUPLICATAS"), QStringLiteral("REMESSA_DP"), remessaLida, volta);
   log.GravarLog(chave, QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"), situacaoLida,
                 QStringLiteral("U"));
+  DevolverValoresDaInstrucao(db, log, idDuplicata, codRemessa);
 }
 
 void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens) {
@@ -665,7 +717,8 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
     }
     const QString final =
         QDir(pasta).filePath(Texto(*q, "REMESSA_RC") + TNumeracaoRemessa::Extensao(Texto(*q, "BANCO_CO")));
-    const QString pendente = NomePendente(final, d.Remessa, Texto(*q, "CONTA_CC"));
+    const QString pendente =
+        NomePendente(final, d.Remessa, MarcaDaRemessa(db, d.Remessa), Texto(*q, "CONTA_CC"));
     if (!QFileInfo::exists(pendente)) continue;
     // Freeing every receivable undoes the remittance: its file then goes
     // as a cancelled one's. Freeing some would leave the others sent in a

@@ -18,6 +18,7 @@
 #include "data/VTClientDataset.h"
 
 class TdmPrinc;
+class TLogAlteracoes;
 
 namespace remessa {
 
@@ -132,9 +133,6 @@ TDonoArquivo DonoDoArquivo(const QSqlDatabase& db, const QString& arquivo, int c
 // The newest live remittance of another collection account with the same
 // name and folder as `codRemessa`, described as above; empty when none.
 QString OutraRemessaDoNome(const QSqlDatabase& db, int codRemessa);
-// True when the titles of the file at `arquivo` are those of the remittance
-// `codRemessa` (see DonoDoArquivo); false for an unreadable file.
-bool ArquivoDeRemessa(const QSqlDatabase& db, const QString& arquivo, int codRemessa);
 
 // ---- What the bank answered ----
 
@@ -161,10 +159,23 @@ bool RemessaDeInstrucao(const QString& acao);
 // the instruction before), the nosso número, bank account and carteira
 // stay, and its row of the instruction remittance becomes "U". Each update
 // holds only while the receivable and its row are as the dialog read them
-// (`dados`); otherwise EDatabaseError names the receivable. Audited.
+// (`dados`); otherwise EDatabaseError names the receivable. The amounts the
+// instruction sent are taken back (DevolverValoresDaInstrucao). Audited.
 void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDuplicata, int codRemessa,
                        const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
                        const QString& documento);
+
+// What an instruction remittance's row says its instruction sent (its
+// abatement, VALOR_ABAT_RD; a discount instruction's discount,
+// VALOR_DESCTO_RD) taken back off the receivable: the abatement comes off
+// ABATIMENTO_DP and the operation row (DUPLICATAS_OPERACOES) of each amount
+// is removed, all of it audited. An amount no operation row holds was not
+// recorded by this instruction and is left. Part of DesfazerInstrucao.
+void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
+                                int codRemessa);
+// True for the discount instruction ("07"), the one whose row holds the
+// discount it sent.
+bool RemessaDeDesconto(const QString& acao);
 
 // A reuse that would free only some receivables of a remittance whose file
 // has not taken its name yet (a pending file of the remittance is in its

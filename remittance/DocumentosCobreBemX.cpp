@@ -285,7 +285,7 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   }
 
   log << QStringLiteral("Titulo - Num Controle");
-  d.NumeroControle = NumeroControleLinha(selecao, codRemessa);
+  d.NumeroControle = ControleDoTitulo(conexao_, selecao, codRemessa);
 
   log << QStringLiteral("Titulo - Banco Gera Nosso Num");
   d.BancoGeraNossoNumero = c.BANCO_NOSSONUMERO_CC == "S";

@@ -127,7 +127,8 @@ QString RecusaDaPasta(const QString& pasta, int erro) {
   switch (erro) {
     case EACCES:
     case EPERM:
-      return QStringLiteral("Você não possui permissões de acesso à pasta de geração do arquivo.");
+      return QStringLiteral("Você não possui permissões de acesso à pasta de geração do arquivo %1.")
+          .arg(QDir::toNativeSeparators(pasta));
     case ENOENT:
     case ENOTDIR:
       return QStringLiteral("Não foi possível encontrar o diretório ") + pasta;
@@ -271,6 +272,9 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
     }
 
     TNumeracaoRemessa numeracao(conexao_, conta);
+    // One name per directory: every bank account writing into this one is
+    // held, this one's with them, before the name is looked at.
+    ReservarPastaDeRemessa(conexao_, conta.COD_CO, conta.REMESSA_CO);
     numeracao.Reservar();
     // The account as the database holds it, held until the commit: one
     // deleted, moved or changed elsewhere since the screen read it is
@@ -351,7 +355,8 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
 
     log_ << QStringLiteral("Gerar Arquivo Remessa");
     // The file takes its final name only once the remittance is committed.
-    pendente = remessa::NomePendente(arquivoFinal_, codRemessa, conta.COD_CO);  // removed on failure
+    pendente = remessa::NomePendente(arquivoFinal_, codRemessa, remessa::MarcaDaRemessa(conexao_, codRemessa),
+                                     conta.COD_CO);  // removed on failure
     motor->GerarArquivo(numeroRemessa, pendente, log_, AposEtapa);
 
     log_ << QStringLiteral("Atualiza Sequencia");
@@ -386,9 +391,12 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
                        QDir::toNativeSeparators(pendente)));
       }
       log_ << publicacao.Log;
-      if (destino == remessa::TDestinoPendente::NaoPublicado)
-        throw ERemessa(QStringLiteral("A remessa foi gravada, mas ") +
-                       publicacao.Avisos.join(QLatin1Char(' ')));
+      if (destino == remessa::TDestinoPendente::NaoPublicado) {
+        // The sentence goes on after "mas": its first letter in lower case.
+        QString motivo = publicacao.Avisos.join(QLatin1Char(' '));
+        if (!motivo.isEmpty()) motivo[0] = motivo.at(0).toLower();
+        throw ERemessa(QStringLiteral("A remessa foi gravada, mas ") + motivo);
+      }
       if (destino == remessa::TDestinoPendente::Removido) {
         // Undone before its file was published: nothing to send, no receipt.
         avisos_ << publicacao.Avisos;

@@ -1,9 +1,13 @@
 #include "remittance/NumeracaoRemessa.h"
 
+#include <QDir>
+#include <QStringList>
+
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"
 #include "data/FbValues.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ComandoRemessa.h"
 #include "remittance/ContextoRemessa.h"
 
@@ -99,6 +103,31 @@ void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta,
   } catch (const EDatabaseError&) {
     throw ERemessa(recusa);
   }
+}
+
+void ReservarPastaDeRemessa(const QSqlDatabase& conexao, const QString& codConta, const QString& pasta) {
+  auto q =
+      ComandoRemessa(conexao, QStringLiteral("SELECT COD_CO, REMESSA_CO FROM CONTA WHERE REMESSA_CO IS NOT "
+                                             "NULL AND TRIM(REMESSA_CO) <> '' ORDER BY COD_CO"));
+  QStringList contas;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    const QString conta = q->FieldByName(QStringLiteral("COD_CO")).AsString().trimmed();
+    if (conta == codConta.trimmed() ||
+        remessa::MesmaPasta(q->FieldByName(QStringLiteral("REMESSA_CO")).AsString(), pasta))
+      contas << conta;
+  }
+  if (!contas.contains(codConta.trimmed())) contas << codConta.trimmed();
+  contas.sort();
+  for (const QString& conta : contas)
+    ReservarContaBancaria(
+        conexao, conta,
+        conta == codConta.trimmed()
+            ? QStringLiteral("Outra estação está gerando uma remessa desta conta. Aguarde o término e tente "
+                             "novamente.")
+            : QStringLiteral(
+                  "Outra estação está gerando uma remessa da conta %1 na mesma pasta (%2). Nada foi "
+                  "gravado: aguarde o término e tente novamente.")
+                  .arg(conta, QDir::toNativeSeparators(pasta)));
 }
 
 void TNumeracaoRemessa::Reservar() const {

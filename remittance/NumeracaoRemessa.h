@@ -22,6 +22,15 @@ struct TContaCobranca;
 // ERemessa `recusa` when another transaction holds the row.
 void ReservarContaBancaria(const QSqlDatabase& conexao, const QString& codConta, const QString& recusa);
 
+// Takes, in one order for every station (by COD_CO), the rows of every ERP
+// bank account whose remittance folder is the directory `pasta` resolves to
+// (remessa::MesmaPasta: a link or another spelling of one folder is that
+// folder), `codConta`'s own among them: the free-name check and the final
+// name of a remittance are one directory's, whatever bank account writes
+// there, so exports into one directory run one at a time. ERemessa naming
+// the folder and the other account when another transaction holds one.
+void ReservarPastaDeRemessa(const QSqlDatabase& conexao, const QString& codConta, const QString& pasta);
+
 class TNumeracaoRemessa {
  public:
   // `conta` (the chosen account) must outlive the object.

@@ -1,6 +1,7 @@
 #include "remittance/RegistrosRemessa.h"
 
 #include <QSet>
+#include <optional>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -86,6 +87,27 @@ const TCampoDuplicata kCamposDuplicata[] = {
     {"NUMDUPBANCO_DP", "nosso número", TTipoCampo::Texto},
 };
 
+// The payer the file carries: the client's name and address, and
+// its collection address, read with the receivable and compared the same
+// way.
+const TCampoDuplicata kCamposCliente[] = {
+    {"NOME_CL", "nome do cliente", TTipoCampo::Texto},
+    {"RUA_CL", "endereço do cliente", TTipoCampo::Texto},
+    {"ENDER_NUMERO_CL", "número do endereço do cliente", TTipoCampo::Texto},
+    {"ENDER_COMPL_CL", "complemento do endereço do cliente", TTipoCampo::Texto},
+    {"BAIRRO_CL", "bairro do cliente", TTipoCampo::Texto},
+    {"CIDADE_CL", "cidade do cliente", TTipoCampo::Texto},
+    {"CEP_CL", "CEP do cliente", TTipoCampo::Texto},
+    {"UF_CL", "UF do cliente", TTipoCampo::Texto},
+    {"RUA_EN", "endereço de cobrança", TTipoCampo::Texto},
+    {"NUMERO_EN", "número do endereço de cobrança", TTipoCampo::Texto},
+    {"COMPL_EN", "complemento do endereço de cobrança", TTipoCampo::Texto},
+    {"BAIRRO_EN", "bairro de cobrança", TTipoCampo::Texto},
+    {"CIDADE_EN", "cidade de cobrança", TTipoCampo::Texto},
+    {"CEP_EN", "CEP de cobrança", TTipoCampo::Texto},
+    {"UF_EN", "UF de cobrança", TTipoCampo::Texto},
+};
+
 // The pending amount as the search computes it.
 const char* const kValorPendente =
     "CAST((VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - TOTALJUROS_DP - TOTALDESPE_DP + "
@@ -125,6 +147,34 @@ bool Iguais(TTipoCampo tipo, const QVariant& a, const QVariant& b) {
   return Mostrar(tipo, a) == Mostrar(tipo, b);
 }
 
+// "column from X to Y" for each field of `campos` the selection's row has
+// whose value the database row `agora` no longer holds.
+template <std::size_t N>
+QStringList Mudancas(const TCampoDuplicata (&campos)[N], const TVTClientDataSet& linha,
+                     const TVTSQLQuery& agora) {
+  QStringList mudancas;
+  for (const TCampoDuplicata& c : campos) {
+    const TField* campo = linha.FindField(QString::fromLatin1(c.coluna));
+    if (!campo) continue;
+    const QVariant valor = agora.FieldByName(QString::fromLatin1(c.coluna)).Value();
+    if (Iguais(c.tipo, campo->Value(), valor)) continue;
+    auto vazio = [](const QString& t) { return t.isEmpty() ? QStringLiteral("(vazio)") : t; };
+    mudancas << QStringLiteral("%1 de %2 para %3")
+                    .arg(QString::fromUtf8(c.rotulo), vazio(Mostrar(c.tipo, campo->Value())),
+                         vazio(Mostrar(c.tipo, valor)));
+  }
+  return mudancas;
+}
+
+QString SqlClienteDaDuplicata() {
+  QStringList colunas;
+  for (const TCampoDuplicata& c : kCamposCliente) colunas << QString::fromLatin1(c.coluna);
+  return QStringLiteral(
+             "SELECT %1 FROM DUPLICATAS DP LEFT JOIN CLIENTE CL ON (DP.CLIENTE_DP = CL.COD_CL) LEFT JOIN "
+             "ENDERCLI EN ON (DP.CLIENTE_DP = EN.CODCLI_EN AND EN.TIPO_EN = '01') WHERE DP.ID_DP = :ID")
+      .arg(colunas.join(QStringLiteral(", ")));
+}
+
 // Why the receivable can no longer go in this export; empty when it can.
 QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, const TVTClientDataSet& linha, int id,
                      const QString& remessaLida) {
@@ -146,17 +196,18 @@ QString MotivoRecusa(const QSqlDatabase& db, const TContextoRemessa& contexto, c
   if (dp->FieldByName(QStringLiteral("REMESSA_DP")).AsString().trimmed() != remessaLida) return kOutraEstacao;
   // What the file would carry from the search against what the database
   // holds now.
-  QStringList mudancas;
-  for (const TCampoDuplicata& c : kCamposDuplicata) {
-    const TField* campo = linha.FindField(QString::fromLatin1(c.coluna));
-    if (!campo) continue;
-    const QVariant agora = dp->FieldByName(QString::fromLatin1(c.coluna)).Value();
-    if (Iguais(c.tipo, campo->Value(), agora)) continue;
-    auto vazio = [](const QString& t) { return t.isEmpty() ? QStringLiteral("(vazio)") : t; };
-    mudancas << QStringLiteral("%1 de %2 para %3")
-                    .arg(QString::fromUtf8(c.rotulo), vazio(Mostrar(c.tipo, campo->Value())),
-                         vazio(Mostrar(c.tipo, agora)));
+  QStringList mudancas = Mudancas(kCamposDuplicata, linha, *dp);
+  // The payer, read with the receivable: a client with two collection
+  // addresses is listed once per address, so the row's own must still be
+  // one of them.
+  auto cl = ComandoRemessa(db, SqlClienteDaDuplicata());
+  cl->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  std::optional<QStringList> doCliente;
+  for (cl->Open(); !cl->Eof() && (!doCliente || !doCliente->isEmpty()); cl->Next()) {
+    QStringList m = Mudancas(kCamposCliente, linha, *cl);
+    if (!doCliente || m.size() < doCliente->size()) doCliente = std::move(m);
   }
+  if (doCliente) mudancas << *doCliente;
   if (!mudancas.isEmpty())
     return QStringLiteral("alterada depois da pesquisa (%1)").arg(mudancas.join(QStringLiteral("; ")));
   if (acao != QLatin1String("01")) return {};
@@ -373,7 +424,12 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
             "CNPJ_SACADOR_RD, VALOR_ABAT_RD, VALOR_DESCTO_RD, VALOR_DEVOL_RD, TIPO_SACADOR_RD) VALUES "
             "(:COD, :REMESSA, :DUPLICATA, :PROTESTO, :DIAS, :JUROS, :MULTA, 'E', :SACADOR, :NOME, :CNPJ, "
             ":ABAT, :DESCTO, :DEVOL, :TIPO)"));
-    const bool chaveDoTitulo = PerfilBanco(banco).ChaveRM;
+    // The key of a row whose title carries it (the short control number
+    // "RM" and the key) was drawn with the title; the others' now.
+    const auto chaveDoTitulo = [&selecao] {
+      return !selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).IsNull();
+    };
+    const bool instrucao = contexto_.AcaoCobranca() != QLatin1String("01");
     QSet<int> gravadas;
     // Each receivable recorded, in grid order: REMESSA_DP as the search read
     // it, and its row (the messages name the receivable from it).
@@ -388,8 +444,8 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
       // The rows' keys, reserved in one call: one per receivable ticked.
       const auto contarMarcadas = [&] {
         QSet<int> marcadas;
-        for (selecao.First(); !chaveDoTitulo && !selecao.Eof(); selecao.Next())
-          if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean())
+        for (selecao.First(); !selecao.Eof(); selecao.Next())
+          if (selecao.FieldByName(QStringLiteral("SELEC")).AsBoolean() && !chaveDoTitulo())
             marcadas.insert(selecao.FieldByName(QStringLiteral("ID_DP")).AsInteger());
         return marcadas.size();
       };
@@ -402,8 +458,8 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
           lidas.push_back({id, selecao.RecNo(), Texto(selecao, "REMESSA_DP")});
           log << QStringLiteral("Salvar Remessa - Lista de Duplicatas Selected %1").arg(id);
           const qint64 cod =
-              chaveDoTitulo ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
-                            : chaves.Proximo();
+              chaveDoTitulo() ? selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL")).AsLargeInt()
+                              : chaves.Proximo();
           bol::Money desconto;
           if (selecao.FieldByName(QStringLiteral("VINCULA_DP")).AsString() == "S") {
             desconto = DescontoVinculado(ValorMoney(selecao, QStringLiteral("PERCDESC_DP")).ToDouble(),
@@ -428,8 +484,16 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
               .SetAsString(selecao.FieldByName(QStringLiteral("NOME_SACADOR_AVALISTA")).AsString());
           rd->ParamByName(QStringLiteral("CNPJ"))
               .SetAsString(selecao.FieldByName(QStringLiteral("CNPJ_SACADOR_AVALISTA")).AsString());
-          rd->ParamByName(QStringLiteral("ABAT"))
-              .SetAsMoney(ValorMoney(selecao, QStringLiteral("ABATIMENTO_DP")));
+          bol::Money abatimento = ValorMoney(selecao, QStringLiteral("ABATIMENTO_DP"));
+          if (instrucao) {
+            // An instruction's row holds what the instruction itself sent,
+            // so that its cancel takes exactly that back.
+            const bol::Money enviado = ValorMoney(selecao, QStringLiteral("VALOR_ABATIMENTO"));
+            abatimento = contexto_.Abatimento && enviado > bol::Money() ? enviado : bol::Money();
+            const bol::Money descontoEnviado = ValorMoney(selecao, QStringLiteral("VALOR_DESCONTO"));
+            if (contexto_.Desconto && descontoEnviado > bol::Money()) desconto = descontoEnviado;
+          }
+          rd->ParamByName(QStringLiteral("ABAT")).SetAsMoney(abatimento);
           rd->ParamByName(QStringLiteral("DESCTO")).SetAsMoney(desconto);
           rd->ParamByName(QStringLiteral("DEVOL"))
               .SetAsMoney(ValorMoney(selecao, QStringLiteral("VALORDEV_DP")));

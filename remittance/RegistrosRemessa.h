@@ -61,7 +61,9 @@ class TRegistrosRemessa {
   // "nosso número", client, representative) must still hold what the
   // selection shows, for each of those fields the selection has: the row is
   // held until the commit, so the file carries what the database holds
-  // then. The refusal names each column with both values.
+  // then. So must the payer the file carries, read with the receivable: the
+  // client's name and address and its collection address. The
+  // refusal names each column with both values.
   static void ConferirDuplicatas(const QSqlDatabase& conexao, const TContextoRemessa& contexto,
                                  TVTClientDataSet& selecao);
 

@@ -839,7 +839,7 @@ void TfrmEnvio::btCancelarClick() {
       });
       if (dono.Propria && QFileInfo::exists(arquivo)) {
         const QString causa = remessa::AfastarArquivo(
-            arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
+            db, arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
         if (!causa.isEmpty())
           throw EDatabaseError(
               QStringLiteral("O arquivo %1 não pôde ser retirado da pasta: %2. Nada foi gravado.")

@@ -52,14 +52,43 @@ bol::Money Percentual(bol::Money base, bol::Money percentual) {
 
 }  // namespace
 
-QString NumeroControle(const QString& num, const QString& ord, int filial, int id, int codRemessa) {
-  return num + ',' + ord + ',' + QString::number(filial) + ',' + QString::number(id) + ',' +
-         QString::number(codRemessa);
-}
-
 QString NumeroControleLinha(const TVTClientDataSet& selecao, int codRemessa) {
   return NumeroControle(Campo(selecao, "NUM_DP"), Campo(selecao, "ORD_DP"), Inteiro(selecao, "FILIAL_DP"),
                         Inteiro(selecao, "ID_DP"), codRemessa);
+}
+
+bool ControleCabeNoCampo(const TVTClientDataSet& selecao, int codRemessa) {
+  return NumeroControleLinha(selecao, codRemessa).size() <= kCampoNumeroControle;
+}
+
+QString ControleDoTitulo(const QSqlDatabase& conexao, TVTClientDataSet& selecao, int codRemessa) {
+  QString controle = NumeroControleLinha(selecao, codRemessa);
+  qint64 chave = 0;
+  if (controle.size() > kCampoNumeroControle) {
+    chave = ProximoValorGenerator(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"), conexao);
+    const QString curto = NumeroControleRM(chave);
+    if (curto.isEmpty())
+      throw ERemessa(
+          QStringLiteral(
+              "A duplicata %1/%2-%3 não pode ser exportada: o seu número de controle (%4) tem mais "
+              "de %5 caracteres, o espaço que o banco devolve no retorno, e a chave %6 da sua "
+              "linha na remessa não cabe nos 8 dígitos da forma curta (RM). Nada foi gravado.")
+              .arg(Campo(selecao, "NUM_DP").trimmed(), Campo(selecao, "ORD_DP").trimmed(),
+                   Campo(selecao, "FILIAL_DP").trimmed(), controle)
+              .arg(kCampoNumeroControle)
+              .arg(chave));
+    controle = curto;
+  }
+  TField& campo = selecao.FieldByName(QStringLiteral("COD_REMESSA_COBRANCA_DUPL"));
+  if (chave > 0 || !campo.IsNull()) {
+    selecao.Edit();
+    if (chave > 0)
+      campo.SetAsInteger(chave);
+    else
+      campo.Clear();  // a key of an earlier attempt: this row's is drawn with the others
+    selecao.Post();
+  }
+  return controle;
 }
 
 QString TipoSacador(const QString& tipo) {
@@ -227,7 +256,8 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
 }
 
 bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {
-  if (PerfilBanco(Banco()).ChaveRM) return incluidas_.contains(Inteiro(selecao, "ID_DP"));
+  if (PerfilBanco(Banco()).ChaveRM || !ControleCabeNoCampo(selecao, codRemessa))
+    return incluidas_.contains(Inteiro(selecao, "ID_DP"));
   const std::string controle = S(NumeroControleLinha(selecao, codRemessa));
   const bol::TListadeBoletos& lista = boleto_.ListadeBoletos();
   if (lista.Count() < vistos_) {  // the list was emptied
@@ -399,7 +429,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
     t.SeuNumero = perfil.SeuNumeroDaDuplicata ? S(num + '-' + ord) : rm;
     t.NumeroDocumento = rm;
   } else {
-    t.SeuNumero = S(NumeroControle(num, ord, Inteiro(selecao, "FILIAL_DP"), id, codRemessa));
+    t.SeuNumero = S(ControleDoTitulo(conexao_, selecao, codRemessa));
   }
 
   t.EspecieDoc = S(c.TIPO_COBRANCA_CC);

@@ -22,15 +22,26 @@
 
 #include "boleto/BolBoleto.h"
 #include "boleto/BolMoney.h"
+#include "data/uFuncoes.h"
 #include "remittance/ContextoRemessa.h"
 
 class TVTClientDataSet;
 
-// The control number of a receivable: NUM_DP "," ORD_DP "," FILIAL_DP ","
-// ID_DP "," remittance code (number and instalment as stored).
-QString NumeroControle(const QString& num, const QString& ord, int filial, int id, int codRemessa);
-// The same for the current row of the selection.
+// The whole control number (NumeroControle, data/uFuncoes.h) of the
+// selection's current row.
 QString NumeroControleLinha(const TVTClientDataSet& selecao, int codRemessa);
+// True when the row's whole control number fits the field the layouts give
+// it (kCampoNumeroControle).
+bool ControleCabeNoCampo(const TVTClientDataSet& selecao, int codRemessa);
+// The control number the title or document of the selection's current row
+// carries, for banks that identify a title by its control number (no
+// ChaveRM in their profile). Never cut: the whole number when it fits its
+// field; otherwise the short form "RM" and the key of the receivable's
+// remittance row, drawn here and kept in the row's COD_REMESSA_COBRANCA_DUPL
+// for the recording (a cut number would name another remittance). A key
+// the short form cannot hold refuses the receivable (ERemessa naming why).
+// Both engines use it.
+QString ControleDoTitulo(const QSqlDatabase& conexao, TVTClientDataSet& selecao, int codRemessa);
 
 // Shared by both engines: the guarantor of a title. From the receivable
 // (SACADOR_DUPLICATA_CC "S": NOME_SACADOR_AVALISTA, CNPJ_SACADOR_AVALISTA,

@@ -287,6 +287,14 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   return r;
 }
 
+namespace {
+// A remittance row of what was sent: a cancelled remittance (an
+// instruction cancelled before it went, say) never reached the bank.
+const char* const kLinhaEnviada =
+    "    AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA C WHERE C.COD_RC = R.REMESSA_COBRANCA_RD AND "
+    "C.SITUACAO_RC = 'C')";
+}  // namespace
+
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa) {
   TVTSQLQuery q;
   q.SetSQLConnection(conexao);
@@ -299,9 +307,11 @@ std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao,
       QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP, D.VINCULA_DP,"),
       QStringLiteral("  COALESCE(D.VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(D.PERCDESC_DP, 0) PERCDESC_DP,"),
       QStringLiteral("  (SELECT COALESCE(MAX(R.VALOR_DESCTO_RD), 0) FROM REMESSA_COBRANCA_DUPL R"),
-      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA OR :TODAS = 1)) DESCTO_RD,"),
+      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA OR :TODAS = 1)"),
+      QString::fromLatin1(kLinhaEnviada) + QStringLiteral(") DESCTO_RD,"),
       QStringLiteral("  (SELECT COALESCE(MAX(R.VALOR_ABAT_RD), 0) FROM REMESSA_COBRANCA_DUPL R"),
-      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA2 OR :TODAS2 = 1)) ABAT_RD,"),
+      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA2 OR :TODAS2 = 1)"),
+      QString::fromLatin1(kLinhaEnviada) + QStringLiteral(") ABAT_RD,"),
       QStringLiteral("  (SELECT COALESCE(MAX(O.VALOR_DO), 0) FROM DUPLICATAS_OPERACOES O"),
       QStringLiteral("    WHERE O.DUPLICATA_DO = D.ID_DP AND O.OPERACAO_DO = 2) DESCTO_DO,"),
       QStringLiteral("  (SELECT COALESCE(MAX(O.VALOR_DO), 0) FROM DUPLICATAS_OPERACOES O"),

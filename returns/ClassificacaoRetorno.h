@@ -53,6 +53,7 @@ struct TOcorrenciaRetorno {
   QString NumeroControle;   // as the occurrence grid shows it
   QString NumeroDocumento;  // likewise (banks with ChaveRM: replaced by Num)
   QString NossoNumero;
+  QDate Vencimento;          // boleto model: the title's due date as the bank gives it back
   QString CodigoOcorrencia;  // the bank occurrence code as read (untrimmed)
   // Boleto model: the layout's type of the occurrence and its description.
   bol::TBolTipoOcorrencia Tipo = bol::TBolTipoOcorrencia::toTipoOcorrenciaNenhum;
@@ -193,8 +194,10 @@ struct TRegistroDuplicata {
   // returns and what earlier settlements took, plus its surcharges.
   bol::Money EmAberto;
   // The most discount and the most abatement the bank was told of: on the
-  // receivable's row in its remittances (at entry), by a later instruction
-  // (DUPLICATAS_OPERACOES: 2 discount, 1 abatement), or as the receivable
+  // receivable's row in its remittances (at entry, or what an instruction
+  // sent; never a row of a cancelled remittance, which was not sent), by
+  // a later instruction (DUPLICATAS_OPERACOES: 2 discount, 1 abatement; a
+  // cancelled instruction's row is removed), or as the receivable
   // holds them now (its abatement; the conditional discount of a linked
   // receivable, percentage of the open value plus the fixed value). The
   // remittance never sends a discount that grows with the days paid ahead,

@@ -608,6 +608,7 @@ TOcorrenciaRetorno TImportacaoRetorno::OcorrenciaDoTitulo(TImportacao& imp, cons
   o.NumeroControle = o.Controle;
   o.NumeroDocumento = Q(t.NumeroDocumento);
   o.NossoNumero = Q(t.NossoNumero());
+  o.Vencimento = DataBol(t.Vencimento());
   // The file's own code when the layout's tables give another one back for
   // the type it was read as (an unknown code): that is the bank's code.
   o.CodigoOcorrencia = Q(t.OcorrenciaOriginal.CodigoOriginal.empty() ? t.OcorrenciaOriginal.CodigoBanco()
@@ -708,6 +709,11 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
 
   TNumeroControle ctrl = DecodificarNumeroControle(o.Controle, con);
   ctrl.NossoNumero = o.NossoNumero;
+  // A number an older export cut to its field names a remittance that is
+  // not its own: its row is found as the cancel finds its file.
+  if (ctrl.TemRemessa())
+    if (const int remessa = RemessaDoControleCortado(con, ctrl, o.Vencimento, o.NossoNumero))
+      ctrl.Remessa = remessa;
   const QString& codigo = o.CodigoOcorrencia;
   const int procedimento = ProcedimentoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
   const QString descricaoCatalogo =

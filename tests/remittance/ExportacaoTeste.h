@@ -75,16 +75,20 @@ struct Linha {
 };
 
 // The row of receivable `id` as a search reads it from the database (its
-// number, dates, amounts, discounts and "nosso número"); the client's and
-// the grid's columns keep the defaults above.
+// number, dates, amounts, discounts and "nosso número", its client's name
+// and addresses); the grid's columns keep the defaults above.
 inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
   QSqlQuery q(con);
   q.prepare(
       "SELECT NUM_DP, ORD_DP, FILIAL_DP, REPRES_DP, EMISSAO_DP, VENCTO_DP, NUMDUPBANCO_DP, VINCULA_DP, "
-      "CAST(PERCDESC_DP AS VARCHAR(40)), CAST(VRDESCTO_DP AS VARCHAR(40)), CAST(ABATIMENTO_DP AS VARCHAR(40)), "
+      "CAST(PERCDESC_DP AS VARCHAR(40)), CAST(VRDESCTO_DP AS VARCHAR(40)), CAST(ABATIMENTO_DP AS "
+      "VARCHAR(40)), "
       "CAST(VALORDEV_DP AS VARCHAR(40)), CAST(CAST((VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - "
-      "TOTALJUROS_DP - TOTALDESPE_DP + TOTALDESCTO_DP + TOTALABAT_DP)) AS NUMERIC(15,2)) AS VARCHAR(40)) "
-      "FROM DUPLICATAS WHERE ID_DP = ?");
+      "TOTALJUROS_DP - TOTALDESPE_DP + TOTALDESCTO_DP + TOTALABAT_DP)) AS NUMERIC(15,2)) AS VARCHAR(40)), "
+      "CL.NOME_CL, CL.BAIRRO_CL, CL.CIDADE_CL, CL.UF_CL, CL.CEP_CL, EN.RUA_EN, EN.BAIRRO_EN, EN.CIDADE_EN, "
+      "EN.UF_EN, EN.CEP_EN FROM DUPLICATAS LEFT JOIN CLIENTE CL ON CL.COD_CL = CLIENTE_DP LEFT JOIN ENDERCLI "
+      "EN "
+      "ON EN.CODCLI_EN = CLIENTE_DP AND EN.TIPO_EN = '01' WHERE ID_DP = ?");
   q.addBindValue(id);
   Linha l;
   l.ID_DP = id;
@@ -110,6 +114,10 @@ inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
   l.VALORDEV_DP = money(11);
   l.VALORPEND = money(12);
   l.VALORCALC = l.VALORPEND;
+  QString* const cliente[] = {&l.NOME_CL, &l.BAIRRO_CL, &l.CIDADE_CL, &l.UF_CL, &l.CEP_CL,
+                              &l.RUA_EN,  &l.BAIRRO_EN, &l.CIDADE_EN, &l.UF_EN, &l.CEP_EN};
+  for (int i = 0; i < static_cast<int>(std::size(cliente)); ++i)
+    *cliente[i] = q.value(13 + i).toString().trimmed();
   return l;
 }
 

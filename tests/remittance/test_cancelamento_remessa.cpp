@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "remittance/ArquivoPendente.h"
 #include "remittance/ExportacaoRemessa.h"
@@ -37,12 +38,8 @@ class Cancelamento : public ExportacaoTela {
   // The bank's return of the account's file `remessa` (Bradesco CNAB 400),
   // every title of it with occurrence `codigo`, imported and processed on
   // the return screen.
-  void ProcessarRetorno(const QString& remessa, int codigo, const char* descricao) {
-    Erp().Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '1234', CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
-    testprinc::Executar(
-        Erp().Path(),
-        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
-        report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
+  void ProcessarRetorno(const QString& remessa, int codigo, const char* descricao,
+                        const char* vencimento = nullptr) {
     std::vector<importacaoteste::Detalhe400> detalhes;
     for (const QByteArray& linha : Conteudo(remessa + ".rem").split('\n'))
       if (linha.startsWith('1') && linha.size() >= 82)
@@ -51,20 +48,107 @@ class Cancelamento : public ExportacaoTela {
                                         QByteArray::number(codigo).rightJustified(2, '0').toStdString())
                 .NossoNumero(linha.mid(70, 11).toStdString()));
     ASSERT_FALSE(detalhes.empty());
+    ASSERT_EQ(Retornar(remessa + ".RET", detalhes, codigo, descricao, kProcNaoBaixar, vencimento),
+              static_cast<int>(detalhes.size()))
+        << Textos().join('\n').toStdString();
+  }
+
+  // A return file `nome` of these titles (Bradesco CNAB 400), its code
+  // `codigo` known to the catalogue with `procedimento`, imported and
+  // processed on the return screen; with `vencimento` (DDMMAA), the titles'
+  // due date the bank gives back. The occurrences the import accepted.
+  int Retornar(const QString& nome, const std::vector<importacaoteste::Detalhe400>& detalhes, int codigo,
+               const char* descricao, int procedimento, const char* vencimento = nullptr) {
+    Erp().Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '1234', CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
+    testprinc::Executar(
+        Erp().Path(),
+        "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
+        report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
     TVTClientDataSet catalogo;
-    importacaoteste::PreencherCatalogo(catalogo, {{237, "CNAB400", codigo, descricao, kProcNaoBaixar}});
+    importacaoteste::PreencherCatalogo(catalogo, {{237, "CNAB400", codigo, descricao, procedimento}});
     TfrmRetorno retorno(Dm(), janela_);
     retorno.SetCatalogoOcorrencias(&catalogo);
     retorno.SetReportUi(&ui_);
-    const QString arquivo = pasta_.filePath(remessa + ".RET");
-    importacaoteste::Gravar(arquivo, importacaoteste::Retorno400Bradesco(detalhes, 105));
+    const QString arquivo = pasta_.filePath(nome);
+    std::string bytes = importacaoteste::Retorno400Bradesco(detalhes, ++retornos_ + 100);
+    // Each detail record starts a line with "1"; its due date is at 147-152.
+    for (std::size_t i = bytes.find("\r\n1"); vencimento && i != std::string::npos;
+         i = bytes.find("\r\n1", i + 2))
+      bytes.replace(i + 2 + 146, 6, vencimento);
+    importacaoteste::Gravar(arquivo, bytes);
     retorno.SelecionarConta(2);
     retorno.edtArquivoRetorno()->setText(arquivo);
     retorno.btImportar()->click();
-    ASSERT_EQ(retorno.cdsOcorrencias().RecordCount(), static_cast<int>(detalhes.size()))
-        << Textos().join('\n').toStdString();
-    retorno.btnProcessar()->click();
+    const int aceitas = retorno.cdsOcorrencias().RecordCount();
+    irregulares_.clear();
+    TVTClientDataSet& irregulares = retorno.cdsDuplIrregular();
+    for (irregulares.First(); !irregulares.Eof(); irregulares.Next())
+      irregulares_ << irregulares.FieldByName("MOTIVO_DI").AsString();
+    if (aceitas > 0) retorno.btnProcessar()->click();
+    return aceitas;
   }
+
+  // The control number and nosso número of the receivable's title in the
+  // account's file `remessa` (positions 38-62 and 71-81).
+  std::pair<std::string, std::string> Titulo(const QString& remessa) {
+    for (const QByteArray& linha : Conteudo(remessa + ".rem").split('\n'))
+      if (linha.startsWith('1') && linha.size() >= 82)
+        return {linha.mid(37, 25).toStdString(), linha.mid(70, 11).toStdString()};
+    return {};
+  }
+
+  // Ticks the receivable's row of the grid with the action's amount in the
+  // column "Valor abatimento" or "Valor desconto".
+  void MarcarComValor(int id, const char* campo, long centavos) {
+    TVTClientDataSet& ds = Tela().cdsListarDuplicatas();
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID_DP"), {id}));
+    ds.Edit();
+    ds.FieldByName(QString::fromLatin1(campo)).SetAsMoney(bol::Money::FromCents(centavos));
+    ds.Post();
+    Marcar(id);
+  }
+
+  // The file `remessa` as an export before the short form wrote it: the
+  // receivable's whole control number cut to its 25 positions (38-62); with
+  // `vencimento`, that due date (DDMMAA, 121-126) in the record instead.
+  void CortarControle(const QString& remessa, int id, const char* vencimento = nullptr) {
+    const QByteArray cortado =
+        Escalar(
+            QStringLiteral("SELECT TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || "
+                           "D.ID_DP || ',' || RD.REMESSA_COBRANCA_RD FROM DUPLICATAS D JOIN "
+                           "REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = D.ID_DP WHERE D.ID_DP = %1")
+                .arg(id))
+            .toLatin1();
+    ASSERT_GT(cortado.size(), 25);
+    QByteArray bytes = Conteudo(remessa + ".rem");
+    QList<QByteArray> linhas = bytes.split('\n');
+    for (QByteArray& linha : linhas)
+      if (linha.startsWith('1') && linha.size() >= 126) {
+        linha.replace(37, 25, cortado.left(25));
+        if (vencimento) linha.replace(120, 6, vencimento);
+      }
+    QFile f(QDir(Pasta()).filePath(remessa + ".rem"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(linhas.join('\n'));
+  }
+
+  // An 8-digit receivable (3 becomes 12345678) and 6-digit remittance codes.
+  void ChavesCrescidas() {
+    Erp().Exec("UPDATE DUPLICATAS SET ID_DP = 12345678 WHERE ID_DP = 3");
+    Erp().Exec("SET GENERATOR COD_REMESSA_COBRANCA TO 123455");
+  }
+
+  // A symbolic link to the remittance folder (a short path: REMESSA_CO is
+  // narrow).
+  QString LigacaoParaAPasta() {
+    const QString ligacao = pasta_.filePath("l");
+    EXPECT_TRUE(QFile::link(Pasta(), ligacao));
+    return ligacao;
+  }
+
+  // The reasons of the irregular rows of the last return imported.
+  QStringList irregulares_;
+  int retornos_ = 0;
 
   // The cancel dialog of the account on the file `nome`; `status` gets the
   // dialog's status of its first row.
@@ -280,26 +364,47 @@ const Historia kHistorias[] = {
        t.PesquisarAcao(2, QStringLiteral("02 - Pedido de Baixa"), {});
        EXPECT_TRUE(t.Ids().contains(3));
      }},
-    {"exportação morta cujo código outra conta bancária sorteia de novo",
+    {"exportação morta cujo código outra conta bancária sorteia de novo para a mesma duplicata",
      [](Cancelamento& t) {
        QDir().mkpath(t.Pasta() + "/b");
        t.Conta10("BRD02", 7, t.Pasta() + "/b");
        const QString codigo = t.ExportarEMorrer(2, {3});
-       t.Pesquisar(10, {11});
+       // The same receivable, the same name and the same code in the other
+       // account's remittance: the file's titles are that remittance's.
+       t.Pesquisar(10, {3});
        EXPECT_EQ(t.Exportar(), "");
        EXPECT_EQ(t.COD_RC("CB200307", 10), codigo);  // the same code, drawn again
        t.roteiro_.Limpar();
        t.ReabrirTela();
+       // Never published; the clerk is told, at every opening, until the
+       // account's next export deletes it.
+       EXPECT_EQ(t.ArquivosNaPasta(), QStringList{"CB200307.rem pendente"});
+       const QString morto = QDir(t.Pasta()).filePath(t.Arquivos().value(0));
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral("Arquivos de remessa: O arquivo %1 é de uma exportação que "
+                                            "não terminou (o código %2 que ele traz é de outra "
+                                            "remessa). Ele não deve ser enviado ao banco; a próxima "
+                                            "exportação desta conta o apagará.")
+                                 .arg(morto, codigo)});
+       t.roteiro_.Limpar();
+       t.Pesquisar(2, {11});
+       EXPECT_EQ(t.Exportar(), "");
+       EXPECT_TRUE(t.Textos().join('\n').contains(
+           QStringLiteral("O arquivo %1, de uma exportação que não terminou, foi apagado da pasta")
+               .arg(morto)))
+           << t.Textos().join('\n').toStdString();
        return QString();
      },
      "",
      {},
-     {},
-     {"CB200307|E"},
-     {"3||", "11|CB200307|E"},
+     {"CB200307.rem"},
+     {"CB200307|E", "CB200307|E"},
+     {"3|CB200307|E", "11|CB200307|E"},
      [](Cancelamento& t) {
        EXPECT_EQ(QDir(t.Pasta() + "/b").entryList(QDir::Files), QStringList{"CB200307.rem"});
-       EXPECT_EQ(t.Textos(), QStringList());
+       // The file in the first account's folder is its own new export's.
+       EXPECT_TRUE(t.Conteudo("CB200307.rem")
+                       .contains(QStringLiteral(",11,%1").arg(t.COD_RC("CB200307", 2)).toLatin1()));
      }},
     {"reutilização de uma de duas duplicatas antes da publicação do arquivo",
      [](Cancelamento& t) {
@@ -368,6 +473,8 @@ const Historia kHistorias[] = {
        t.EnviarAoBanco("CB200305.rem");
        t.Pesquisar(2, {12345678});
        EXPECT_EQ(t.Exportar(), "");
+       // The file as an export before the short form wrote it.
+       t.CortarControle("CB200305", 12345678);
        t.roteiro_.Limpar();
        return t.CancelarArquivo(2, "CB200305.rem");
      },
@@ -495,6 +602,241 @@ const Historia kHistorias[] = {
        EXPECT_TRUE(t.Textos().join('\n').contains("foi retirado da pasta e apagado"))
            << t.Textos().join('\n').toStdString();
      }},
+    {"número cortado de um arquivo antigo com outro vencimento: o cancelamento não apaga o arquivo",
+     [](Cancelamento& t) {
+       t.Erp().Exec("UPDATE DUPLICATAS SET ID_DP = 12345678 WHERE ID_DP = 3");
+       t.Erp().Exec("SET GENERATOR COD_REMESSA_COBRANCA TO 123455");
+       t.Conta10(QString(), 5, QString());
+       t.Pesquisar(10, {11});
+       EXPECT_EQ(t.Exportar(), "");
+       t.EnviarAoBanco("CB200305.rem");
+       t.Pesquisar(2, {12345678});
+       EXPECT_EQ(t.Exportar(), "");
+       // The cut number of this receivable, but another due date: the line
+       // is not this remittance's title.
+       t.CortarControle("CB200305", 12345678, "010199");
+       t.roteiro_.Limpar();
+       return t.CancelarArquivo(2, "CB200305.rem");
+     },
+     "",
+     {},
+     {"CB200305.rem"},
+     {"CB200305|E", "CB200305|C"},
+     {"12345678||U", "11|CB200305|E"},
+     [](Cancelamento& t) {
+       EXPECT_TRUE(t.Textos().join('\n').contains("não foi excluído: ele pode ser da remessa CB200305"))
+           << t.Textos().join('\n').toStdString();
+     }},
+    {"chaves de um ERP crescido: entrada confirmada, cancelamento recusado e liquidação baixada uma vez",
+     [](Cancelamento& t) {
+       t.ChavesCrescidas();
+       t.Pesquisar(2, {12345678});
+       EXPECT_EQ(t.Exportar(), "");
+       // 000102,A,1,12345678,123456 does not fit: the title carries the
+       // short form of its remittance row, never a cut number.
+       const auto [controle, nossoNumero] = t.Titulo("CB200307");
+       EXPECT_EQ(
+           QString::fromStdString(controle).trimmed(),
+           "RM" + t.Escalar("SELECT LPAD(COD_RD, 8, '0') FROM REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = "
+                            "12345678"));
+       t.ProcessarRetorno("CB200307", 2, "Entrada Confirmada");
+       QString status;
+       const QString recusa = t.CancelarArquivo(2, "CB200307.rem", &status);
+       EXPECT_EQ(status, "Possui retorno");
+       importacaoteste::Detalhe400 liquidacao(controle, "06");
+       liquidacao.NossoNumero(nossoNumero).Valor(234560).Pago(234560).Credito("170325");
+       EXPECT_EQ(t.Retornar("LIQUIDACAO.RET", {liquidacao}, 6, "Liquidação", kProcBaixar), 1)
+           << t.Textos().join('\n').toStdString();
+       return recusa;
+     },
+     kNaoCancela,
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"12345678|CB200307|Q"},
+     [](Cancelamento& t) {
+       EXPECT_EQ(t.Escalar("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "Q");
+       EXPECT_EQ(
+           t.Escalar("SELECT COUNT(*) || '|' || SUM(VALORPAGO_RB) FROM RECEBTO WHERE ID_DUPLICATAS_RB = "
+                     "12345678"),
+           "1|2345.60");
+     }},
+    {"número cortado de um arquivo antigo: o retorno acha a sua remessa pelo vencimento e nosso número",
+     [](Cancelamento& t) {
+       t.ChavesCrescidas();
+       t.Pesquisar(2, {12345678});
+       EXPECT_EQ(t.Exportar(), "");
+       t.CortarControle("CB200307", 12345678);
+       EXPECT_EQ(t.Titulo("CB200307").first, "000102,A,1,12345678,12345");
+       // The bank confirms the entry with the cut number it was sent and
+       // the title's due date, 02/04/2024.
+       t.ProcessarRetorno("CB200307", 2, "Entrada Confirmada", "020424");
+       QString status;
+       const QString recusa = t.CancelarArquivo(2, "CB200307.rem", &status);
+       EXPECT_EQ(status, "Possui retorno");
+       return recusa;
+     },
+     kNaoCancela,
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"12345678|CB200307|P"},
+     nullptr},
+    {"instrução de abatimento exportada, cancelada e exportada de novo",
+     [](Cancelamento& t) {
+       const auto abatimento = [&t] {
+         return t.Escalar(
+             "SELECT ABATIMENTO_DP || '|' || (SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE "
+             "DUPLICATA_DO = 3 AND OPERACAO_DO = 1) FROM DUPLICATAS WHERE ID_DP = 3");
+       };
+       const auto enviarAbatimento = [&t] {
+         t.PesquisarAcao(2, QStringLiteral("04 - Concessão de Abatimento"), {});
+         t.MarcarComValor(3, "VALOR_ABATIMENTO", 10000);
+         EXPECT_EQ(t.Exportar(), "");
+       };
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       enviarAbatimento();
+       EXPECT_EQ(abatimento(), "100.00|1");
+       EXPECT_EQ(t.Escalar("SELECT VALOR_ABAT_RD FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD = " +
+                           t.COD_RC("CB200308", 2)),
+                 "100");
+       EXPECT_EQ(t.CancelarArquivo(2, "CB200308.rem"), "");
+       // The bank never received it: exactly its amount comes off, audited.
+       EXPECT_EQ(abatimento(), "0.00|0");
+       EXPECT_EQ(
+           t.Escalar("SELECT LIST(TRIM(ARQ_AU) || '.' || TRIM(CAMPO_AU) || ':' || TRIM(VRANT_AU) || '>' || "
+                     "TRIM(VRATU_AU), ' ') FROM AUDITORIA WHERE CAMPO_AU IN ('ABATIMENTO_DP', 'VALOR_DO')"),
+           "DUPLICATAS_OPERACOES.VALOR_DO:100>EXCLUIDO DUPLICATAS.ABATIMENTO_DP:100>0");
+       enviarAbatimento();
+       EXPECT_EQ(abatimento(), "100.00|1");
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem", "CB200309.rem"},
+     {"CB200307|E", "CB200308|C", "CB200309|E"},
+     {"3|CB200309|E,U,E"},
+     nullptr},
+    {"instrução de desconto cancelada: a liquidação fica limitada ao que resta registrado",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       const auto [controle, nossoNumero] = t.Titulo("CB200307");
+       t.PesquisarAcao(2, QStringLiteral("07 - Concessão de Desconto"), {});
+       t.MarcarComValor(3, "VALOR_DESCONTO", 5000);
+       EXPECT_EQ(t.Exportar(), "");
+       EXPECT_EQ(
+           t.Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3 AND OPERACAO_DO = 2"),
+           1);
+       EXPECT_EQ(t.CancelarArquivo(2, "CB200308.rem"), "");
+       EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3"), 0);
+       // Paid with the discount the bank was never told of: not settled.
+       importacaoteste::Detalhe400 liquidacao(controle, "06");
+       liquidacao.NossoNumero(nossoNumero).Valor(234560).Pago(229560).Credito("170325");
+       liquidacao.desconto = 5000;
+       t.roteiro_.Limpar();
+       t.Retornar("LIQUIDACAO.RET", {liquidacao}, 6, "Liquidação", kProcBaixar);
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E", "CB200308|C"},
+     {"3|CB200307|E,U"},
+     [](Cancelamento& t) {
+       EXPECT_EQ(t.Escalar("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = 3"), "A");
+       EXPECT_EQ(t.Contar("SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB = 3"), 0);
+       EXPECT_TRUE(t.irregulares_.join('\n').contains("Desconto de R$ 50,00 maior que o registrado"))
+           << t.irregulares_.join('\n').toStdString();
+     }},
+    {"duas contas bancárias exportando ao mesmo tempo na mesma pasta (uma ligação simbólica)",
+     [](Cancelamento& t) {
+       t.Conta10("BRD02", 7, t.LigacaoParaAPasta());
+       t.Pesquisar(2, {3});
+       // The other bank account's export holds its row meanwhile.
+       testdb::ConcurrentTransaction outra(
+           t.Erp().Path(),
+           QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD02'"),
+           QStringLiteral("CONTA"), std::chrono::seconds(10));
+       const QString recusa = t.Exportar();
+       EXPECT_EQ(outra.Finish(), QString());
+       return recusa;
+     },
+     "Outra estação está gerando uma remessa da conta BRD02 na mesma pasta (",
+     {"Nada foi gravado"},
+     {},
+     {},
+     {"3||"},
+     [](Cancelamento& t) {
+       EXPECT_EQ(t.Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
+       // Once the other is done, the name is taken by one of them.
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.Pesquisar(10, {11});
+       EXPECT_TRUE(t.Exportar().startsWith("Já existe o arquivo de remessa "));
+       EXPECT_EQ(t.Arquivos(), QStringList{"CB200307.rem"});
+     }},
+    {"cliente renomeado e endereço de cobrança mudado depois da pesquisa",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       t.Erp().Exec("UPDATE CLIENTE SET NOME_CL = 'Ação Comércio Renomeada' WHERE COD_CL = 2");
+       t.Erp().Exec("UPDATE ENDERCLI SET RUA_EN = 'Rua Nova' WHERE CODCLI_EN = 2");
+       return t.Exportar();
+     },
+     "Não foi possível gerar a remessa: as duplicatas abaixo mudaram desde a pesquisa.",
+     {"000102/A-1: alterada depois da pesquisa (nome do cliente de Comércio Ação & Cia Ltda para Ação "
+      "Comércio "
+      "Renomeada; endereço de cobrança de Rua do Faturamento para Rua Nova)"},
+     {},
+     {},
+     {"3||"},
+     nullptr},
+    {"arquivo pendente com o nome de outra remessa",
+     [](Cancelamento& t) {
+       t.ExportarEPerderAEstacao(2, {3});
+       const QString pendente = t.Arquivos().value(0);
+       // The same remittance's file under another final name.
+       EXPECT_TRUE(
+           QFile::rename(QDir(t.Pasta()).filePath(pendente),
+                         QDir(t.Pasta()).filePath(QString(pendente).replace("CB200307", "CB200399"))));
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       return QString();
+     },
+     "",
+     {},
+     {"CB200399.rem pendente"},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     [](Cancelamento& t) {
+       EXPECT_TRUE(t.Textos().join('\n').contains("é de uma exportação que não terminou"))
+           << t.Textos().join('\n').toStdString();
+     }},
+    {"outra estação altera a duplicata enquanto a exportação a lê",
+     [](Cancelamento& t) {
+       // The bank numbers: nothing of the export writes the receivable
+       // before its remittance mark.
+       t.Erp().Exec("UPDATE CONTAS_COBRANCA SET BANCO_NOSSONUMERO_CC = 'S' WHERE COD_CC = 2");
+       t.Pesquisar(2, {3});
+       testdb::ConcurrentTransaction outra(
+           t.Erp().Path(), QStringLiteral("UPDATE DUPLICATAS SET VALOR_DP = VALOR_DP + 1 WHERE ID_DP = 3"),
+           QStringLiteral("DUPLICATAS"), std::chrono::seconds(10));
+       const QString codigos = QStringLiteral("SELECT GEN_ID(COD_REMESSA_COBRANCA, 0) FROM RDB$DATABASE");
+       const QString antes = t.Escalar(codigos);
+       const QString recusa = t.Exportar();
+       EXPECT_EQ(outra.Finish(), QString());
+       // Refused where the receivable is read, held: before a title is
+       // built or a remittance code drawn.
+       EXPECT_EQ(t.Escalar(codigos), antes);
+       return recusa;
+     },
+     "Não foi possível gerar a remessa: outra estação está trabalhando nas mesmas duplicatas",
+     {},
+     {},
+     {},
+     {"3||"},
+     nullptr},
 };
 
 class Historias : public Cancelamento, public ::testing::WithParamInterface<int> {};
@@ -540,6 +882,12 @@ const FalhaDeDisco kFalhas[] = {
        return t.Exportar();
      },
      "o disco está cheio"},
+    {"sem permissão ao publicar o arquivo de uma exportação", remessa::TOperacaoArquivo::Renomear, EACCES,
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {11});
+       return t.Exportar();
+     },
+     "A remessa foi gravada, mas o arquivo da remessa "},
     {"pasta que sumiu ao publicar o arquivo de uma exportação interrompida",
      remessa::TOperacaoArquivo::Renomear, ENOENT,
      [](Cancelamento& t) {

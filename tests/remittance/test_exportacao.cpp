@@ -205,8 +205,13 @@ TEST_F(Exportacao, LogDeUmaExportacaoLonga) {
 TEST_F(Exportacao, FalhaDoLayoutNaoDeixaNada) {
   // A postal code of nine digits does not fit the detail record: the layout
   // refuses it inside the generator thread, after the records were written.
+  // The collection address of the client of receivables 3 and 7 holds it
+  // (the export reads it again).
+  db_.Exec(
+      "UPDATE ENDERCLI SET CEP_EN = '030010001' WHERE CODCLI_EN = (SELECT CLIENTE_DP FROM DUPLICATAS WHERE "
+      "ID_DP = 7)");
   Selecao([](Linha& l) {
-    if (l.ID_DP == 7) l.CEP_EN = "03001-0001";
+    if (l.ID_DP != 1) l.CEP_EN = "030010001";
   });
   try {
     Exportar(exportacao_, ctx_, *selecao_);
@@ -544,7 +549,7 @@ TEST(PublicarPendente, NuncaSubstituiEDizACausa) {
     SCOPED_TRACE(c.nome);
     QTemporaryDir pasta;
     const QString final = pasta.filePath("CB111207.rem");
-    const QString pendente = remessa::NomePendente(final, 12, "BRD01");
+    const QString pendente = remessa::NomePendente(final, 12, "0123456789ab", "BRD01");
     auto escrever = [](const QString& caminho, const char* conteudo) {
       if (!conteudo) return;
       QFile f(caminho);

@@ -32,6 +32,7 @@ namespace {
 // contains this text (empty: no disk is full).
 std::mutex discoCheioMutex;
 QByteArray discoCheio;
+int erroDoDisco = ENOSPC;  // the errno those writes fail with
 
 bool NoDiscoCheio(int fd) {
   std::lock_guard<std::mutex> trava(discoCheioMutex);
@@ -43,12 +44,14 @@ bool NoDiscoCheio(int fd) {
 }
 
 // Until it goes out of scope, writes to the files whose path contains
-// `trecho` fail as on a full disk.
+// `trecho` fail as on a full disk (or with `erro`: EACCES as on a folder
+// that takes no file from this user).
 class DiscoCheio {
  public:
-  explicit DiscoCheio(const QString& trecho) {
+  explicit DiscoCheio(const QString& trecho, int erro = ENOSPC) {
     std::lock_guard<std::mutex> trava(discoCheioMutex);
     discoCheio = QFile::encodeName(trecho);
+    erroDoDisco = erro;
   }
   ~DiscoCheio() {
     std::lock_guard<std::mutex> trava(discoCheioMutex);
@@ -60,7 +63,7 @@ class DiscoCheio {
 
 extern "C" ssize_t write(int fd, const void* dados, size_t tamanho) {
   if (NoDiscoCheio(fd)) {
-    errno = ENOSPC;
+    errno = erroDoDisco;
     return -1;
   }
   return ::syscall(SYS_write, fd, dados, tamanho);
@@ -142,7 +145,8 @@ const Caso kCasos[] = {
        t.Instalacao().Erp().Exec("DELETE FROM CONTAS_COBRANCA WHERE COD_CC = 2");
        return t.Exportar();
      },
-     "A conta de cobrança \"Bradesco carteira 09\" (código 2) foi excluída em outra estação depois de escolhida "
+     "A conta de cobrança \"Bradesco carteira 09\" (código 2) foi excluída em outra estação depois de "
+     "escolhida "
      "nesta tela. Nada foi gravado.",
      {}},
     {"conta excluída em outra estação durante a exportação",
@@ -157,7 +161,8 @@ const Caso kCasos[] = {
        EXPECT_EQ(t.Escalar("SELECT COUNT(*) FROM CONTAS_COBRANCA WHERE COD_CC = 2"), "0");
        return recusa;
      },
-     "A conta de cobrança \"Bradesco carteira 09\" foi alterada ou excluída em outra estação durante a exportação. "
+     "A conta de cobrança \"Bradesco carteira 09\" foi alterada ou excluída em outra estação durante a "
+     "exportação. "
      "Nada foi gravado: escolha a conta novamente, pesquise e exporte outra vez.",
      {}},
     {"conta passada para outra conta do ERP em outra estação",
@@ -175,7 +180,8 @@ const Caso kCasos[] = {
                                      .arg(t.Pasta() + QStringLiteral("/nova")));
        return t.Exportar();
      },
-     "A conta de cobrança \"Bradesco carteira 09\" foi alterada em outra estação depois de escolhida nesta tela",
+     "A conta de cobrança \"Bradesco carteira 09\" foi alterada em outra estação depois de escolhida nesta "
+     "tela",
      {"CONVENIO_CC", "REMESSA_CO"}},
     {"valor e vencimento alterados no ERP depois da pesquisa",
      [](ExportacaoConferida& t) {
@@ -191,13 +197,15 @@ const Caso kCasos[] = {
        t.Instalacao().Erp().Exec("UPDATE DUPLICATAS SET TOTALPAGO_DP = 345.60 WHERE ID_DP = 3");
        return t.Exportar();
      },
-     kDuplicataMudou, {"valor pendente de 2.345,60 para 2.000,00"}},
+     kDuplicataMudou,
+     {"valor pendente de 2.345,60 para 2.000,00"}},
     {"logotipo alterado em outra estação: nada que a remessa use",
      [](ExportacaoConferida& t) {
        t.Instalacao().Erp().Exec("UPDATE CONTAS_COBRANCA SET LOGOTIPO = '/logos/outra.png' WHERE COD_CC = 2");
        return t.Exportar();
      },
-     "", {}},
+     "",
+     {}},
     {"disco cheio na pasta da remessa",
      [](ExportacaoConferida& t) {
        DiscoCheio cheio(t.Pasta() + QLatin1Char('/'));
@@ -205,6 +213,13 @@ const Caso kCasos[] = {
      },
      "Não foi possível gravar na pasta de geração do arquivo ",
      {"o disco está cheio (não há espaço livre). Libere espaço no disco e exporte outra vez."}},
+    {"pasta da remessa sem permissão de escrita",
+     [](ExportacaoConferida& t) {
+       DiscoCheio semPermissao(t.Pasta() + QLatin1Char('/'), EACCES);
+       return t.Exportar();
+     },
+     "Você não possui permissões de acesso à pasta de geração do arquivo ",
+     {}},
     {"disco cheio enquanto o arquivo é gravado",
      [](ExportacaoConferida& t) {
        // The folder takes the test file; the remittance file no longer fits.
@@ -233,8 +248,10 @@ TEST_P(Conferencia, RecusadaNomeandoACausaSemGravarNada) {
   }
   EXPECT_TRUE(recusa.startsWith(c.recusa)) << recusa.toStdString();
   for (const QString& trecho : c.recusaNomeia) EXPECT_TRUE(recusa.contains(trecho)) << recusa.toStdString();
-  // Portuguese only: no permission problem claimed, no system text.
-  EXPECT_FALSE(recusa.contains("permiss")) << recusa.toStdString();
+  // Portuguese only: no permission problem claimed where there is none, no
+  // system text; the folder named.
+  if (!c.recusa.contains("permiss")) EXPECT_FALSE(recusa.contains("permiss")) << recusa.toStdString();
+  if (c.recusa.contains("permiss")) EXPECT_TRUE(recusa.endsWith(Pasta() + '.')) << recusa.toStdString();
   EXPECT_FALSE(recusa.contains("No space") || recusa.contains("device")) << recusa.toStdString();
   // Nothing of the export stays.
   EXPECT_EQ(Arquivos(), QStringList());

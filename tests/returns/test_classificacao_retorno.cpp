@@ -430,6 +430,12 @@ TEST(ClassificacaoRetorno, RegistroDaDuplicata) {
           "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (10, 2, 3, 'E', 100, 40)");
   db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
           "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (11, 3, 3, 'U', 300, 0)");
+  // A cancelled remittance (an instruction cancelled before it was sent)
+  // registered nothing with the bank.
+  db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+          "VALUES (4, '2025-03-03', 2, '07', 'C')");
+  db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
+          "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (12, 4, 3, 'U', 400, 90)");
   db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) VALUES (1, 3, 2, 50)");
   db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) VALUES (2, 3, 1, 70)");
   const QSqlDatabase con = db.Connect();
@@ -441,6 +447,7 @@ TEST(ClassificacaoRetorno, RegistroDaDuplicata) {
   // 2,345.60 owed with its abatement of 20; 10% of the 2,325.60 open and 5.
   EXPECT_EQ(texto(3, 2), "2345.6|237.56|70");
   EXPECT_EQ(texto(3, -3), "2345.6|300|70");
+  EXPECT_EQ(texto(3, 4), "2345.6|237.56|70");
   // Without any registration of its own: nothing may be taken off.
   EXPECT_EQ(texto(1, 2), "1500.75|0|0");
   EXPECT_EQ(texto(999, 2), "<nenhum>");
