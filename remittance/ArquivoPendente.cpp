@@ -213,7 +213,22 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
   const TRemessaDoPendente remessa = EstadoRemessa(db, codRemessa, marca, final);
   const TEstadoRemessa estado = remessa.Estado;
   TDestinoPendente destino = TDestinoPendente::Mantido;
-  if (estado == TEstadoRemessa::Alheia && fimMarca == nome.size()) {
+  if (estado == TEstadoRemessa::Alheia && fimMarca == nome.size() && marca.isEmpty()) {
+    // A pending name of the form written before the marks: its row cannot
+    // tell whether the file is the remittance's own or a dead export's that
+    // drew the code again. Published, it could register titles twice;
+    // deleted, it could lose a committed remittance's only file. It stays
+    // for the clerk, named at each opening and export.
+    destino = TDestinoPendente::NaoPublicado;
+    feitos.Log << QStringLiteral("Pendente sem marca mantido: ") + nome;
+    feitos.Avisos << QStringLiteral(
+                         "O arquivo %1 foi gravado por uma versão anterior do programa e não foi liberado "
+                         "para envio: confira se ele é o arquivo da remessa %2 antes de enviá-lo ao banco "
+                         "com o nome %3, ou apague-o.")
+                         .arg(QDir::toNativeSeparators(caminho))
+                         .arg(codRemessa)
+                         .arg(final);
+  } else if (estado == TEstadoRemessa::Alheia && fimMarca == nome.size()) {
     // A dead export's file whose code another remittance took since: it
     // never takes a name. The account's next export deletes it (no export
     // of the account is writing then); until then the clerk is told.

@@ -406,6 +406,38 @@ const Historia kHistorias[] = {
        EXPECT_TRUE(t.Conteudo("CB200307.rem")
                        .contains(QStringLiteral(",11,%1").arg(t.COD_RC("CB200307", 2)).toLatin1()));
      }},
+    {"arquivo pendente gravado sem marca por uma versão anterior: nem publicado nem apagado",
+     [](Cancelamento& t) {
+       t.ExportarEPerderAEstacao(2, {3});
+       // The name an earlier version gave it: "<final>.<COD_RC>.<conta>.pendente".
+       const QString nome = t.Arquivos().value(0);
+       QStringList partes = nome.split('.');
+       EXPECT_EQ(partes.size(), 6) << nome.toStdString();
+       partes.removeAt(3);
+       const QString antigo = QDir(t.Pasta()).filePath(partes.join('.'));
+       EXPECT_TRUE(QFile::rename(QDir(t.Pasta()).filePath(nome), antigo));
+       const QString aviso =
+           QStringLiteral("O arquivo %1 foi gravado por uma versão anterior do programa e não foi liberado "
+                          "para envio: confira se ele é o arquivo da remessa %2 antes de enviá-lo ao banco "
+                          "com o nome CB200307.rem, ou apague-o.")
+               .arg(antigo, t.COD_RC("CB200307", 2));
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_TRUE(t.Textos().join('\n').contains(aviso)) << t.Textos().join('\n').toStdString();
+       // The account's next export neither publishes nor deletes it.
+       t.roteiro_.Limpar();
+       t.Pesquisar(2, {11});
+       EXPECT_EQ(t.Exportar(), "");
+       EXPECT_TRUE(t.Textos().join('\n').contains(aviso)) << t.Textos().join('\n').toStdString();
+       EXPECT_TRUE(QFile::exists(antigo));
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem pendente", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200307|E", "11|CB200308|E"},
+     {}},
     {"reutilização de uma de duas duplicatas antes da publicação do arquivo",
      [](Cancelamento& t) {
        t.ExportarEPerderAEstacao(2, {3, 11});
