@@ -2,7 +2,7 @@
 
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolErro.h"
 
 namespace {

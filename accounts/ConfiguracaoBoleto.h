@@ -42,7 +42,7 @@ struct TUsoConta {
   // is empty rather than what the component held.
   bool LimparCodigos = false;
   // CARAC_TITULO_CC and TIPO_CARTEIRA_CC mapped onto the beneficiary
-  // (uConfiguraBolBoleto), and TIPO_DOCTO_CC.
+  // (BancosBolBoleto), and TIPO_DOCTO_CC.
   bool CaracteristicaECarteira = false;
   bool TipoDocumento = false;
   // Issue and distribution from TIPO_EMISSAO_CC (ConfigurarResponsavelEmissao);

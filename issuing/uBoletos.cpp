@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/CobreBemX.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "controls/Feedback.h"

@@ -14,7 +14,7 @@
 #include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/Win1252.h"
 #include "data/FbConnection.h"
