@@ -1,8 +1,8 @@
 #include "accounts/ConfiguracaoBoleto.h"
 
+#include "accounts/BancosBolBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolErro.h"
 
 namespace {
@@ -145,9 +145,9 @@ QString ConfigurarBeneficiario(bol::TBolBoleto& boleto, const TContaCobranca& co
     QString agencia = conta.AGENCIA_CC.section(QLatin1Char('-'), 0, 0);
     if (perfil.AgenciaQuatroDigitosCobreBemX && agencia.size() > 4) agencia = agencia.left(4);
     c.SetAgencia(S(agencia));
-    c.AgenciaDigito = S(perfil.DigitoAgenciaEmBrancoCobreBemX && conta.DIGITO_AG_CO.isEmpty()
-                            ? QStringLiteral(" ")
-                            : conta.DIGITO_AG_CO);
+    c.AgenciaDigito =
+        S(perfil.DigitoAgenciaEmBrancoCobreBemX && conta.DIGITO_AG_CO.isEmpty() ? QStringLiteral(" ")
+                                                                                : conta.DIGITO_AG_CO);
   } else {
     c.SetAgencia(S(conta.AGENCIA_CC));
     c.AgenciaDigito = S(conta.DIG_AGENCIA_CC);

@@ -126,8 +126,8 @@ bool TMontagemBoletos::ConfigurarBolBoleto(const TContaCobranca& conta) {
   modelo_.PastaLogos(PastaImagens);
   const TParametros parametros = dm_.CarteiraParametros(conta.COD_CC.value_or(-1));
   boleto_.ImprimirMensagemPadrao = true;
-  const QString aviso =
-      ConfigurarBeneficiario(boleto_, conta, conta.TIPO_CONFIG_CC != 0 ? kUsoBoleto : kUsoBoletoCobreBemX, parametros);
+  const QString aviso = ConfigurarBeneficiario(
+      boleto_, conta, conta.TIPO_CONFIG_CC != 0 ? kUsoBoleto : kUsoBoletoCobreBemX, parametros);
   if (!aviso.isEmpty()) {
     Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Tessaly"), aviso);
     return false;
