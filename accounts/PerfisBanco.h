@@ -139,7 +139,8 @@ struct TPerfilBanco {
   const char* AgenciasDigitoAgenciaContaZero = "";
   // Who distributes the boleto follows who numbers it (BANCO_NOSSONUMERO_CC).
   bool DistribuicaoPeloNossoNumero = false;
-  // The layout versions follow the length of the beneficiary code.
+  // The layout versions follow the length of the beneficiary code (the
+  // remittance and the boleto screen; ConfiguracaoBoleto.h).
   bool VersaoLayoutPeloCedente = false;
   // The account parameter "CodigoRemessa" sets the lot layout version.
   bool VersaoLotePeloParametro = false;
