@@ -22,6 +22,53 @@ struct TAjusteLayoutBanco {
   const char* LocalPagamento;
 };
 
+// Where the boleto screen takes a beneficiary code from (TCedenteBoleto).
+enum class TColunaCedente : unsigned char {
+  Nenhuma,            // no rule: the code is not set
+  Cedente,            // CEDENTE_CC as it is
+  CedenteDigitos,     // the digits of CEDENTE_CC
+  CedenteInteiro,     // CEDENTE_CC read as an integer, written in decimal
+  ConvenioDoCedente,  // the number in CEDENTE_CC (in its first 9 characters when
+                      // longer than 7; "Código de cedente incorreto." when longer
+                      // than 7 and not of 18) zero-filled to 7
+  NumeroConta,        // NUMCONTA_CC
+  Convenio,           // CONVENIO_CC
+  Modalidade,         // MODALIDADE_CC
+  ModalidadeOu101,    // MODALIDADE_CC, "101" when empty
+  Transmissao,        // CODIGO_TRANSMISSAO_CC
+  OutroDado1,         // OUTRODADOCONFIGURACAO1_CC
+  Operacao,           // OPERACAO_CC
+  ParametroOperacao,  // the account's last parameter "Operacao"
+};
+
+// Whether the boleto screen prints the component's standard messages.
+enum class TMensagemPadraoBoleto : unsigned char {
+  Sempre,         // as the set-up leaves it (yes)
+  PeloParametro,  // the parameter "ImprimirMsgPadrao" ("S"), or when empty,
+                  // unless the bank issues (TIPO_EMISSAO_CC "B")
+  Nunca,
+};
+
+// How the boleto screen makes an account of the bank the beneficiary of the
+// boletos it prints, for one engine (accounts/ConfiguracaoBoleto.h).
+struct TCedenteBoleto {
+  TColunaCedente Codigo = TColunaCedente::Nenhuma;
+  TColunaCedente Convenio = TColunaCedente::Nenhuma;
+  TColunaCedente Modalidade = TColunaCedente::Nenhuma;
+  TColunaCedente Transmissao = TColunaCedente::Nenhuma;
+  TColunaCedente Operacao = TColunaCedente::Nenhuma;
+  // Without an operation the set-up ends with this warning.
+  const char* AvisoSemOperacao = nullptr;
+  TMensagemPadraoBoleto MensagemPadrao = TMensagemPadraoBoleto::Sempre;
+};
+
+// The title's carteira on a boleto of an account of the CobreBemX engine.
+enum class TCarteiraBoleto : unsigned char {
+  Conta,       // CARTEIRA_CC
+  Componente,  // the CobreBemX account's CodigoCarteira, its first 2 characters
+  OutroDado2,  // OUTRODADOCONFIGURACAO2_CC
+};
+
 struct TPerfilBanco {
   int Numero = 0;
   const char* Codigo = "";  // as BANCO_CO holds it: three digits
@@ -70,6 +117,20 @@ struct TPerfilBanco {
   bool EmissaoBancoSoLayoutDoBanco = false;
   // The beneficiary's address (street) must be filled to print or send.
   bool ExigeEnderecoBeneficiario = false;
+  // The beneficiary's codes on a boleto, on the boleto-model engine and on
+  // the CobreBemX engine.
+  TCedenteBoleto CedenteBoleto{};
+  TCedenteBoleto CedenteBoletoCobreBemX{};
+  // CobreBemX engine: the agency is cut to its first 4 characters; an empty
+  // agency digit is a blank.
+  bool AgenciaQuatroDigitosCobreBemX = false;
+  bool DigitoAgenciaEmBrancoCobreBemX = false;
+  TCarteiraBoleto CarteiraBoletoCobreBemX = TCarteiraBoleto::Conta;
+  // A bank the boleto model has no layout of, printed through the generic
+  // one: a carteira of its own on the boleto, and the first digits of the
+  // "nosso número" (0: all).
+  const char* CarteiraBoletoFixa = nullptr;
+  int DigitosNossoNumeroBoleto = 0;
 
   // --- Remittance (remittance/) ---
   bool RemoveAcentosRemessa = false;
@@ -78,7 +139,8 @@ struct TPerfilBanco {
   const char* AgenciasDigitoAgenciaContaZero = "";
   // Who distributes the boleto follows who numbers it (BANCO_NOSSONUMERO_CC).
   bool DistribuicaoPeloNossoNumero = false;
-  // The layout versions follow the length of the beneficiary code.
+  // The layout versions follow the length of the beneficiary code (the
+  // remittance and the boleto screen; ConfiguracaoBoleto.h).
   bool VersaoLayoutPeloCedente = false;
   // The account parameter "CodigoRemessa" sets the lot layout version.
   bool VersaoLotePeloParametro = false;

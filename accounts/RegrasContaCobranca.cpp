@@ -1,7 +1,7 @@
 #include "accounts/RegrasContaCobranca.h"
 
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolEnumeracoes.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "accounts/ConsultasContaCobranca.h"
 #include "accounts/ConsultasContas.h"
 #include "accounts/RegrasContaCobranca.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "accounts/uPesquisaContas.h"
 #include "controls/DPesquisaCEP.h"
 #include "controls/Feedback.h"

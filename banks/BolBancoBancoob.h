@@ -41,6 +41,8 @@ namespace bol {
 class TBolBancoob : public TBolBancoClass {
  public:
   explicit TBolBancoob(TBolBanco* AOwner);
+  // A boleto printed from a stored number shows its first 8 characters.
+  int TamanhoNossoNumeroImpresso() const override { return 8; }
 
   // ---- Numbering, barcode and printed fields (BolBancoBancoob.cpp) --------
   // Agency (4), beneficiary code (10) and the first seven digits of the

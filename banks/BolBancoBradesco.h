@@ -22,6 +22,8 @@ namespace bol {
 class TBolBancoBradesco final : public TBolBancoClass {
  public:
   explicit TBolBancoBradesco(TBolBanco* AOwner);
+  // A boleto printed from a stored number shows its first 11 characters.
+  int TamanhoNossoNumeroImpresso() const override { return 11; }
 
   // ---- Numbering and barcode ---------------------------------------------
   // "P" for remainder 1 of the modulo 11 (weights 2 to 7 over Carteira +

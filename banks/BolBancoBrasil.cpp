@@ -146,4 +146,20 @@ std::string TBolBancoBrasil::MontarCampoCarteira(const TBolTitulo& ATitulo) {
   return ATitulo.Carteira() + "/" + modalidade;
 }
 
+void TBolBancoBrasil::DefineTituloImpresso(TBolTitulo& ATitulo, std::string_view Carteira,
+                                           std::string_view NossoNumero) {
+  ATitulo.SetCarteira(Carteira);
+  const std::size_t c = Utf8Length(Trim(Cedente().Convenio));
+  const std::size_t l = Utf8Length(Trim(NossoNumero));
+  if (c == 6 && l > 10 && (Carteira == "16" || Carteira == "18"))
+    ATitulo.SetNossoNumero(NossoNumero);
+  else if (c <= 4)
+    ATitulo.SetNossoNumero(NossoNumero);
+  else if (c == 5 || c == 6)
+    ATitulo.SetNossoNumero(Utf8Mid(NossoNumero, 6, 5));
+  else if (c == 7)
+    ATitulo.SetNossoNumero(l == 10 ? NossoNumero : Utf8Mid(NossoNumero, 7, 10));
+  ATitulo.LocalPagamento = "Pagável em qualquer banco";
+}
+
 }  // namespace bol

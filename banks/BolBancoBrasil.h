@@ -57,6 +57,12 @@ class TBolBancoBrasil final : public TBolBancoClass {
   std::string MontarCampoNossoNumero(const TBolTitulo& ATitulo) override;
   std::string MontarCampoCodigoCedente(const TBolTitulo& ATitulo) override;
   std::string MontarCampoCarteira(const TBolTitulo& ATitulo) override;
+  // The number by the agreement's length (c) and the number's (l): whole for
+  // c <= 4, and for c = 6 with l > 10 in carteiras 16 and 18; else 5
+  // characters from the 7th for c = 5 or 6; for c = 7 whole when l is 10,
+  // else 10 characters from the 8th; none for c > 7. "Pagável em qualquer
+  // banco".
+  void DefineTituloImpresso(TBolTitulo& ATitulo, std::string_view Carteira, std::string_view NossoNumero) override;
 
   // ---- Occurrence and motive tables (by the component's LayoutRemessa) ----
 

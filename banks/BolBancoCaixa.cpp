@@ -147,4 +147,17 @@ std::string TBolCaixaEconomica::MontarCampoCodigoCedente(const TBolTitulo& ATitu
   return std::string(Utf8Right(c.Agencia(), 4)) + "/" + c.CodigoCedente + "-" + CalcularDVCedente(ATitulo);
 }
 
+void TBolCaixaEconomica::DefineTituloImpresso(TBolTitulo& ATitulo, std::string_view /*Carteira*/,
+                                              std::string_view NossoNumero) {
+  const std::string_view prefixo = Utf8Left(NossoNumero, 2);
+  if (Utf8Length(NossoNumero) == 15 && prefixo == "00") {
+    ATitulo.SetNossoNumero(NossoNumero);
+  } else {
+    ATitulo.CarteiraEnvio = prefixo == "14" ? TBolCarteiraEnvio::tceCedente : TBolCarteiraEnvio::tceBanco;
+    ATitulo.SetCarteira("RG");
+    ATitulo.SetNossoNumero(Utf8Mid(NossoNumero, 2, 15));
+  }
+  ATitulo.LocalPagamento = "EM TODA A REDE BANCÁRIA E SEUS CORRESPONDENTES ATÉ O VALOR LIMITE";
+}
+
 }  // namespace bol

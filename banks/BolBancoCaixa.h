@@ -60,6 +60,11 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // Last four characters of Agencia, "/", CodigoCedente as stored, "-", its
   // check digit: "1234/123456-0".
   std::string MontarCampoCodigoCedente(const TBolTitulo& ATitulo) override;
+  // A stored number of 15 characters beginning "00" is printed whole; any
+  // other gives carteira "RG", the 15 characters from the 3rd, and the
+  // beneficiary as sender when it begins "14". "EM TODA A REDE BANCÁRIA E
+  // SEUS CORRESPONDENTES ATÉ O VALOR LIMITE".
+  void DefineTituloImpresso(TBolTitulo& ATitulo, std::string_view Carteira, std::string_view NossoNumero) override;
 
   // Check digit of FormatarCodigoCedente (same rule as the "nosso número").
   std::string CalcularDVCedente(const TBolTitulo& ATitulo);

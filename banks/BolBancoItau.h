@@ -36,6 +36,8 @@ namespace bol {
 class TBolBancoItau final : public TBolBancoClass {
  public:
   explicit TBolBancoItau(TBolBanco* AOwner);
+  // A boleto printed from a stored number shows its first 8 characters.
+  int TamanhoNossoNumeroImpresso() const override { return 8; }
 
   // ---- Numbering, barcode and printed fields ------------------------------
   // The digits the check digit weighs: Carteira + NossoNumero (eight digits)

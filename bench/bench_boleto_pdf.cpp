@@ -64,7 +64,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "boleto/BolPix.h"
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "report/StandardTemplates.h"
 
 namespace {

@@ -42,7 +42,7 @@
 #include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
-#include "remittance/ReciboRemessa.h"
+#include "remittance/uReciboRemessa.h"
 #include "remittance/uEnvio.h"
 #include "report/StandardTemplates.h"
 #include "returns/ProcessamentoRetorno.h"

@@ -148,6 +148,13 @@ TBolCedente& TBolBancoClass::Cedente() const { return Boleto().Cedente(); }
 
 std::string TBolBancoClass::GetLocalPagamento() { return "Pagar preferencialmente nas agencias do " + fNome; }
 
+void TBolBancoClass::DefineTituloImpresso(TBolTitulo& ATitulo, std::string_view Carteira,
+                                          std::string_view NossoNumero) {
+  ATitulo.SetCarteira(Carteira);
+  const int tamanho = TamanhoNossoNumeroImpresso();
+  ATitulo.SetNossoNumero(tamanho > 0 ? Utf8Left(NossoNumero, static_cast<std::size_t>(tamanho)) : NossoNumero);
+}
+
 std::string TBolBancoClass::CalcularFatorVencimento(TDate DataVencimento) {
   if (DataVencimento == 0) return "0000";
   static const TDate kBase = EncodeDate(2000, 7, 3);  // factor 1000

@@ -257,6 +257,13 @@ class TBolBancoClass {
   // ---- Hooks --------------------------------------------------------------
   // "Pagar preferencialmente nas agencias do <Nome>".
   virtual std::string GetLocalPagamento();
+  // A boleto printed from what the company keeps (the boleto screen): the
+  // title's carteira, "nosso número" and payment place from the account's
+  // carteira and the receivable's stored number. The base: the carteira as
+  // given, the first TamanhoNossoNumeroImpresso characters of the number
+  // (all of it for 0), the payment place left as it is.
+  virtual void DefineTituloImpresso(TBolTitulo& ATitulo, std::string_view Carteira, std::string_view NossoNumero);
+  virtual int TamanhoNossoNumeroImpresso() const { return 0; }
   // Due-date factor: "0000" without a date or for 7 Oct 1997 and earlier;
   // otherwise 1000 + (days since 3 Jul 2000 modulo 9000), so 21 Feb 2025 is
   // 9999 and 22 Feb 2025 starts again at 1000.

@@ -8,12 +8,14 @@
 #include <QSaveFile>
 
 #include "accounts/CobreBemX.h"
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "boleto/BolBancoClass.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolValidador.h"
 #include "data/FbValues.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
@@ -44,14 +46,6 @@ QString Inteiro(const QString& t) {
   const qlonglong n = t.trimmed().toLongLong(&ok);
   if (!ok) throw bol::EBolError(S(QStringLiteral("'%1' não é um valor inteiro válido").arg(t)));
   return QString::number(n);
-}
-
-// The last parameter of that name (empty when there is none).
-QString Parametro(const TParametros& parametros, const QString& nome) {
-  QString valor;
-  for (const TParametro& p : parametros)
-    if (p.ParamName == nome) valor = p.ParamValue;
-  return valor;
 }
 
 // Lines appended to a title's message as a text appended to its lines.
@@ -131,202 +125,16 @@ bool TMontagemBoletos::ConfigurarBolBoleto(const TContaCobranca& conta) {
   const QString banco = conta.BANCO_CO;
   modelo_.PastaLogos(PastaImagens);
   const TParametros parametros = dm_.CarteiraParametros(conta.COD_CC.value_or(-1));
-  const QString imprimirMsgPadrao = Parametro(parametros, QStringLiteral("ImprimirMsgPadrao"));
   boleto_.ImprimirMensagemPadrao = true;
-  ConfigurarBanco(boleto_, banco);
-
-  bool continuar = true;
-  if (conta.TIPO_CONFIG_CC != 0)
-    ConfigurarCedenteMotor1(conta, continuar, imprimirMsgPadrao);
-  else
-    ConfigurarCedenteMotor0(conta, continuar, parametros);
-  if (!continuar) return false;
+  const QString aviso = ConfigurarBeneficiario(
+      boleto_, conta, conta.TIPO_CONFIG_CC != 0 ? kUsoBoleto : kUsoBoletoCobreBemX, parametros);
+  if (!aviso.isEmpty()) {
+    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Tessaly"), aviso);
+    return false;
+  }
   CarregarModelo(conta);
   ConverterLogoBanco(banco);
   return true;
-}
-
-void TMontagemBoletos::ConfigurarCedenteMotor1(const TContaCobranca& conta, bool& continuar,
-                                               const QString& imprimirMsgPadrao) {
-  bol::TBolCedente& c = boleto_.Cedente();
-  const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
-  c.SetAgencia(S(conta.AGENCIA_CC));
-  c.AgenciaDigito = S(conta.DIG_AGENCIA_CC);
-  c.SetTipoInscricao(conta.TPINSC_CO == QLatin1String("1") ? bol::TBolPessoaCedente::pFisica
-                                                           : bol::TBolPessoaCedente::pJuridica);
-  c.SetCNPJCPF(S(conta.NUMINSC_CO));
-  c.Nome = S(conta.NOMETITULAR_CO);
-  c.SetConta(S(conta.NUMCONTA_CC));
-  c.ContaDigito = S(conta.DIG_CONTA_CC);
-  c.DigitoVerificadorAgenciaConta.clear();
-  c.CodigoCedente.clear();
-  c.Convenio.clear();
-  c.Modalidade.clear();
-  c.CodigoTransmissao.clear();
-  c.Operacao.clear();
-  switch (tipo) {
-    case TBolTipoCobranca::cobBancoDoBrasil:
-      c.CodigoCedente = S(conta.NUMCONTA_CC);
-      c.Convenio = S(conta.CONVENIO_CC);
-      c.Modalidade = S(conta.MODALIDADE_CC);
-      break;
-    case TBolTipoCobranca::cobSantander:
-      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC));
-      c.CodigoTransmissao = S(conta.CODIGO_TRANSMISSAO_CC);
-      c.Modalidade = S(conta.MODALIDADE_CC);
-      break;
-    case TBolTipoCobranca::cobCaixaEconomica:
-      CedenteCaixa(conta);
-      break;
-    case TBolTipoCobranca::cobCaixaSicob:
-      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC).left(15));
-      break;
-    case TBolTipoCobranca::cobBradesco:
-    case TBolTipoCobranca::cobItau:
-      c.CodigoCedente = S(conta.NUMCONTA_CC);
-      break;
-    case TBolTipoCobranca::cobBancoob:
-      c.CodigoCedente = S(Inteiro(conta.CEDENTE_CC));
-      c.Modalidade = S(conta.MODALIDADE_CC);
-      boleto_.ImprimirMensagemPadrao = !imprimirMsgPadrao.isEmpty()
-                                           ? imprimirMsgPadrao == QLatin1String("S")
-                                           : conta.TIPO_EMISSAO_CC != QLatin1String("B");
-      break;
-    case TBolTipoCobranca::cobBancoSafra:
-    case TBolTipoCobranca::cobUnicredES:
-    case TBolTipoCobranca::cobBancoCresol:
-    case TBolTipoCobranca::cobBancoC6:
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      break;
-    case TBolTipoCobranca::cobDaycoval:
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      c.Operacao = S(conta.OPERACAO_CC);
-      if (conta.OPERACAO_CC.isEmpty()) {
-        Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Tessaly"),
-                            QStringLiteral("É necessário preencher a Operação na Conta de Cobrança."));
-        continuar = false;
-        return;
-      }
-      break;
-    case TBolTipoCobranca::cobBS2:
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      c.Convenio = S(conta.CONVENIO_CC);
-      c.Modalidade = S(conta.MODALIDADE_CC);
-      boleto_.ImprimirMensagemPadrao = false;
-      break;
-    case TBolTipoCobranca::cobBTGPactual:
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      c.Convenio = S(conta.CONVENIO_CC);
-      break;
-    default:
-      break;
-  }
-  ConfigurarResponsavelEmissao(boleto_, conta.TIPO_EMISSAO_CC);
-  EnderecoCedente(conta);
-  c.Telefone = S(conta.FONE_FI);
-}
-
-void TMontagemBoletos::ConfigurarCedenteMotor0(const TContaCobranca& conta, bool& continuar,
-                                               const TParametros& parametros) {
-  bol::TBolCedente& c = boleto_.Cedente();
-  const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
-  const bool caixa = tipo == TBolTipoCobranca::cobCaixaEconomica || tipo == TBolTipoCobranca::cobCaixaSicob;
-  QString agencia = conta.AGENCIA_CC.section(QLatin1Char('-'), 0, 0);
-  if (caixa && agencia.size() > 4) agencia = agencia.left(4);
-  c.SetAgencia(S(agencia));
-  c.AgenciaDigito = S(tipo == TBolTipoCobranca::cobItau && conta.DIGITO_AG_CO.isEmpty() ? QStringLiteral(" ")
-                                                                                        : conta.DIGITO_AG_CO);
-  c.SetTipoInscricao(conta.NUMINSC_CO.size() == 11 ? bol::TBolPessoaCedente::pFisica
-                                                   : bol::TBolPessoaCedente::pJuridica);
-  c.SetCNPJCPF(S(conta.NUMINSC_CO));
-  c.Nome = S(conta.NOMETITULAR_CO);
-  switch (tipo) {
-    case TBolTipoCobranca::cobBancoDoBrasil: {
-      c.CodigoCedente = S(conta.NUMCONTA_CC);
-      const QString cedente = conta.CEDENTE_CC;
-      if (cedente.size() > 7 && cedente.size() != 18)
-        throw bol::EBolError(S(QStringLiteral("Código de cedente incorreto.")));
-      const QString numero = Inteiro(cedente.size() > 7 ? cedente.left(9) : cedente);
-      c.Convenio = S(numero.rightJustified(7, QLatin1Char('0')));
-      c.Modalidade = S(conta.OUTRODADOCONFIGURACAO1_CC);
-      break;
-    }
-    case TBolTipoCobranca::cobSantander:
-      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC));
-      c.CodigoTransmissao = S(conta.OUTRODADOCONFIGURACAO1_CC);
-      c.Modalidade = conta.MODALIDADE_CC.isEmpty() ? "101" : S(conta.MODALIDADE_CC);
-      break;
-    case TBolTipoCobranca::cobCaixaEconomica:
-      CedenteCaixa(conta);
-      break;
-    case TBolTipoCobranca::cobCaixaSicob:
-      c.CodigoCedente = S(SomenteDigitos(conta.CEDENTE_CC).left(15));
-      break;
-    case TBolTipoCobranca::cobBradesco:
-    case TBolTipoCobranca::cobItau:
-      c.CodigoCedente = S(conta.NUMCONTA_CC);
-      break;
-    case TBolTipoCobranca::cobBancoob:
-      c.CodigoCedente = S(Inteiro(conta.CEDENTE_CC));
-      c.Modalidade = S(conta.OUTRODADOCONFIGURACAO1_CC);
-      break;
-    case TBolTipoCobranca::cobBancoSafra:
-    case TBolTipoCobranca::cobUnicredES:
-    case TBolTipoCobranca::cobBancoCresol:
-    case TBolTipoCobranca::cobBancoC6:
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      break;
-    case TBolTipoCobranca::cobDaycoval: {
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      const QString operacao = Parametro(parametros, QStringLiteral("Operacao"));
-      c.Operacao = S(operacao);
-      if (operacao.isEmpty()) {
-        Mensagens().Mostrar(
-            TTipoMensagem::Alerta, QStringLiteral("Tessaly"),
-            QStringLiteral("É necessário preencher a Operação nos parâmetros da Conta de Cobrança."));
-        continuar = false;
-        return;
-      }
-      break;
-    }
-    case TBolTipoCobranca::cobBTGPactual:
-      c.CodigoCedente = S(conta.CEDENTE_CC);
-      c.Convenio = S(conta.CONVENIO_CC);
-      break;
-    default:
-      break;
-  }
-  c.SetConta(S(conta.CONTA_CO));
-  c.ContaDigito = S(conta.DIGITO_CO_CO);
-  c.ResponEmissao = conta.TIPO_EMISSAO_CC == QLatin1String("B") ? bol::TBolResponEmissao::tbBancoEmite
-                                                                : bol::TBolResponEmissao::tbCliEmite;
-  EnderecoCedente(conta);
-}
-
-// The Caixa beneficiary code is its digits; 6 and 7 digits have their own
-// layout versions.
-void TMontagemBoletos::CedenteCaixa(const TContaCobranca& conta) {
-  const QString codigo = SomenteDigitos(conta.CEDENTE_CC);
-  boleto_.Cedente().CodigoCedente = S(codigo);
-  if (codigo.size() == 6) {
-    boleto_.Banco().SetLayoutVersaoArquivo(101);
-    boleto_.Banco().SetLayoutVersaoLote(60);
-  } else if (codigo.size() == 7) {
-    boleto_.Banco().SetLayoutVersaoArquivo(107);
-    boleto_.Banco().SetLayoutVersaoLote(67);
-  }
-}
-
-void TMontagemBoletos::EnderecoCedente(const TContaCobranca& conta) {
-  bol::TBolCedente& c = boleto_.Cedente();
-  const bool proprio = !conta.ENDER_BENEF_RUA_CC.isEmpty();
-  c.Logradouro = S(proprio ? conta.ENDER_BENEF_RUA_CC : conta.RUA_FI);
-  c.NumeroRes = S(proprio ? conta.ENDER_BENEF_NUMERO_CC : conta.NUMERO_FI);
-  c.Complemento = S(proprio ? conta.ENDER_BENEF_COMPLEMENTO_CC : conta.COMPLEMENTO_FI);
-  c.Bairro = S(proprio ? conta.ENDER_BENEF_BAIRRO_CC : conta.BAI_FI);
-  c.Cidade = S(proprio ? conta.ENDER_BENEF_CIDADE_CC : conta.CID_FI);
-  c.UF = S(proprio ? conta.ENDER_BENEF_UF_CC : conta.UF_FI);
-  c.CEP = S(QString(proprio ? conta.ENDER_BENEF_CEP_CC : conta.CEP_FI).remove(QLatin1Char('-')));
 }
 
 void TMontagemBoletos::CarregarModelo(const TContaCobranca& conta) {
@@ -381,16 +189,16 @@ void TMontagemBoletos::ConverterLogoBanco(const QString& banco) {
 
 QString TMontagemBoletos::DigitoNossoNumeroCaixa(const QString& nossoNumero) {
   const QString nn = nossoNumero.trimmed().rightJustified(10, QLatin1Char('0'));
-  int soma = 0;
-  int peso = 2;
-  for (qsizetype i = nn.size() - 1; i >= 0; --i) {
-    if (!nn[i].isDigit() || nn[i].unicode() > 127)
+  for (QChar c : nn)
+    if (!c.isDigit() || c.unicode() > 127)
       throw bol::EBolError(S(QStringLiteral("Caracter inválido na composição do NOSSO NÚMERO")));
-    soma += nn[i].digitValue() * peso;
-    peso = peso == 9 ? 2 : peso + 1;
-  }
-  const int digito = 11 - soma % 11;
-  return QString::number(digito >= 10 ? 1 : digito);
+  // Modulo 11, weights 2 to 9 from the right; 11 less the remainder, and 1
+  // where that gives 10 or 11 (the calculator's digit 0).
+  bol::TBolCalcDigito modulo;
+  modulo.CalculoPadrao();
+  modulo.Documento = S(nn);
+  modulo.Calcular();
+  return QString::number(modulo.DigitoFinal == 0 ? 1 : modulo.DigitoFinal);
 }
 
 QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString& nossoNumero,
@@ -409,7 +217,6 @@ QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString
 
 void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTClientDataSet& ds) {
   bol::TBolTitulo& t = boleto_.CriarTituloNaLista();
-  const TBolTipoCobranca tipo = boleto_.Banco().TipoCobranca();
   const bool motor0 = conta.TIPO_CONFIG_CC == 0;
   t.SetVencimento(Data(ds, "VENCTO_DP"));
   // Document date: the receivable's issue; processing date: the day the
@@ -428,72 +235,24 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   const QString nn = AjustarNossoNumero(conta.BANCO_CO, Texto(ds, "NUMDUPBANCO_DP"),
                                         ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());
   t.CarteiraEnvio = bol::TBolCarteiraEnvio::tceBanco;
-  const QString nnAparado = nn.trimmed();
-  const auto primeiros = [&](int n) { return S(nn.left(n)); };
-  switch (tipo) {
-    case TBolTipoCobranca::cobBancoDoBrasil: {
-      QString carteira = conta.CARTEIRA_CC;
-      if (motor0) {
+  const TPerfilBanco& perfil = PerfilBanco(conta.BANCO_CO);
+  QString carteira = conta.CARTEIRA_CC;
+  if (motor0) {
+    switch (perfil.CarteiraBoletoCobreBemX) {
+      case TCarteiraBoleto::Conta:
+        break;
+      case TCarteiraBoleto::Componente:
         carteira = CobreBemXDisponivel(cobreBemX_).CodigoCarteira();
         if (carteira.size() > 2) carteira = carteira.left(2);
-      }
-      t.SetCarteira(S(carteira));
-      const int c = static_cast<int>(QString::fromStdString(boleto_.Cedente().Convenio).trimmed().size());
-      const int l = static_cast<int>(nnAparado.size());
-      if (c == 6 && l > 10 && (carteira == QLatin1String("16") || carteira == QLatin1String("18")))
-        t.SetNossoNumero(S(nn));
-      else if (c <= 4)
-        t.SetNossoNumero(S(nn));
-      else if (c == 5 || c == 6)
-        t.SetNossoNumero(S(nn.mid(6, 5)));
-      else if (c == 7)
-        t.SetNossoNumero(S(l == 10 ? nn : nn.mid(7, 10)));
-      t.LocalPagamento = "Pagável em qualquer banco";
-      break;
+        break;
+      case TCarteiraBoleto::OutroDado2:
+        carteira = conta.OUTRODADOCONFIGURACAO2_CC;
+        break;
     }
-    case TBolTipoCobranca::cobSantander:
-      t.SetCarteira("RCR");
-      t.SetNossoNumero(primeiros(12));
-      break;
-    case TBolTipoCobranca::cobCaixaEconomica: {
-      const QString p = nn.left(2);
-      if (nn.size() == 15 && p == QLatin1String("00")) {
-        t.SetNossoNumero(S(nn));
-      } else {
-        t.CarteiraEnvio =
-            p == QLatin1String("14") ? bol::TBolCarteiraEnvio::tceCedente : bol::TBolCarteiraEnvio::tceBanco;
-        t.SetCarteira("RG");
-        t.SetNossoNumero(S(nn.mid(2, 15)));
-      }
-      t.LocalPagamento = "EM TODA A REDE BANCÁRIA E SEUS CORRESPONDENTES ATÉ O VALOR LIMITE";
-      break;
-    }
-    case TBolTipoCobranca::cobCaixaSicob:
-      t.SetCarteira(S(conta.CARTEIRA_CC));
-      t.SetNossoNumero(primeiros(10));
-      t.LocalPagamento = "Preferencialmente nas Casas Lotéricas até o valor limite.";
-      break;
-    case TBolTipoCobranca::cobBradesco:
-      t.SetCarteira(S(conta.CARTEIRA_CC));
-      t.SetNossoNumero(primeiros(11));
-      break;
-    case TBolTipoCobranca::cobItau:
-      t.SetCarteira(S(conta.CARTEIRA_CC));
-      t.SetNossoNumero(primeiros(8));
-      break;
-    case TBolTipoCobranca::cobBancoob:
-      t.SetCarteira(S(motor0 ? conta.OUTRODADOCONFIGURACAO2_CC : conta.CARTEIRA_CC));
-      t.SetNossoNumero(primeiros(8));
-      break;
-    case TBolTipoCobranca::cobBancoSafra:
-      t.SetCarteira(S(conta.CARTEIRA_CC));
-      t.SetNossoNumero(primeiros(9));
-      break;
-    default:  // the other layouts the model serves
-      t.SetCarteira(S(conta.CARTEIRA_CC));
-      t.SetNossoNumero(S(nn));
-      break;
   }
+  if (perfil.CarteiraBoletoFixa) carteira = QString::fromLatin1(perfil.CarteiraBoletoFixa);
+  const QString numero = perfil.DigitosNossoNumeroBoleto > 0 ? nn.left(perfil.DigitosNossoNumeroBoleto) : nn;
+  boleto_.Banco().BancoClass().DefineTituloImpresso(t, S(carteira), S(numero));
 
   t.SetValorDocumento(ValorCampo(ds, "VALORCALC") + conta.TARIFA_CC.value_or(bol::Money()));
 

@@ -79,11 +79,6 @@ class TMontagemBoletos {
   const QString& ArquivoModelo() const { return arquivoModelo_; }
 
  private:
-  void ConfigurarCedenteMotor1(const TContaCobranca& conta, bool& continuar,
-                               const QString& imprimirMsgPadrao);
-  void ConfigurarCedenteMotor0(const TContaCobranca& conta, bool& continuar, const TParametros& parametros);
-  void CedenteCaixa(const TContaCobranca& conta);
-  void EnderecoCedente(const TContaCobranca& conta);
   void CarregarModelo(const TContaCobranca& conta);
   void ConverterLogoBanco(const QString& banco);
   QSqlDatabase Conexao() { return dm_.sqlCon().Database(); }

@@ -2,7 +2,7 @@
 // What the boleto set-up (TMontagemBoletos, issuing/BoletosTitulos.h) asks of
 // the printing component that lays boletos out: the folder of the bank
 // logos and the boleto template. The printing bridge TBolBoletoFCFR
-// (issuing/BolBoletoFCFR.h) answers it with the report engine, so that the
+// (issuing/uBolBoletoFCFR.h) answers it with the report engine, so that the
 // set-up and the titles need neither the report engine nor any window.
 // UI thread only.
 #include <QByteArray>

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/CobreBemX.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "controls/Feedback.h"
@@ -32,7 +32,7 @@
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "issuing/BoletosTitulos.h"
 #include "issuing/uBoletoConfiguracoes.h"
 #include "issuing/uBoletosEmail.h"

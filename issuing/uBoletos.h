@@ -8,7 +8,7 @@
 //
 // The rules live in plain classes: the search in BoletosPesquisa.h, the
 // set-up of the boleto component and its titles in BoletosTitulos.h, the
-// printing and the PDF files in BoletosImpressao.h. The screen wires them to
+// printing and the PDF files in uBoletosImpressao.h. The screen wires them to
 // its controls and shows refusals and errors through the message interface.
 //
 // The e-mail panel is built elsewhere: it goes into panelEmail(), and the
@@ -30,7 +30,7 @@
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolMoney.h"
-#include "issuing/BoletosImpressao.h"
+#include "issuing/uBoletosImpressao.h"
 #include "issuing/BoletosPesquisa.h"
 
 class QCheckBox;

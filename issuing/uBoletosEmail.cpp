@@ -29,9 +29,9 @@
 #include "data/Settings.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
-#include "issuing/BoletosImpressao.h"
+#include "issuing/uBoletosImpressao.h"
 #include "issuing/BoletosTitulos.h"
-#include "issuing/MensagemHtml.h"
+#include "issuing/uMensagemHtml.h"
 #include "issuing/uBoletos.h"
 #include "report/FileDialogs.h"
 

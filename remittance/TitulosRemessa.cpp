@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
 #include "boleto/BolBancoClass.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
@@ -196,40 +196,8 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
   boleto_.RemoveAcentosArqRemessa = perfil.RemoveAcentosRemessa;
   boleto_.NomeArqRemessa = S(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
   boleto_.NomeArqRetorno.clear();
-  ConfigurarBanco(boleto_, banco);
-
-  bol::TBolCedente& ced = boleto_.Cedente();
-  ced.Nome = S(c.NOMETITULAR_CO);
-  ced.SetTipoInscricao(c.TPINSC_CO == "1" ? bol::TBolPessoaCedente::pFisica
-                                          : bol::TBolPessoaCedente::pJuridica);
-  ced.SetCNPJCPF(S(c.NUMINSC_CO));
-  ced.FantasiaCedente.clear();
-  ced.SetAgencia(S(c.AGENCIA_CC));
-  ced.AgenciaDigito = S(c.DIG_AGENCIA_CC);
-  ced.SetConta(S(c.NUMCONTA_CC));
-  ced.ContaDigito = S(c.DIG_CONTA_CC);
-  ced.DigitoVerificadorAgenciaConta.clear();
-  if (QString::fromLatin1(perfil.AgenciasDigitoAgenciaContaZero)
-          .split(QLatin1Char(' '), Qt::SkipEmptyParts)
-          .contains(c.AGENCIA_CC))
-    ced.DigitoVerificadorAgenciaConta.assign(1, '0');
-  ConfigurarCaracTitulo(boleto_, c.CARAC_TITULO_CC);
-  ConfigurarTipoCarteira(boleto_, c.TIPO_CARTEIRA_CC);
-  ConfigurarResponsavelEmissao(boleto_, c.TIPO_EMISSAO_CC);
-  if (perfil.DistribuicaoPeloNossoNumero) {
-    ced.IdentDistribuicao = c.BANCO_NOSSONUMERO_CC == "N" ? bol::TBolIdentDistribuicao::tbClienteDistribui
-                                                          : bol::TBolIdentDistribuicao::tbBancoDistribui;
-  }
-  ced.CodigoCedente = S(c.CEDENTE_CC);
-  if (perfil.VersaoLayoutPeloCedente) {
-    if (c.CEDENTE_CC.size() == 6) {
-      boleto_.Banco().SetLayoutVersaoArquivo(101);
-      boleto_.Banco().SetLayoutVersaoLote(60);
-    } else if (c.CEDENTE_CC.size() == 7) {
-      boleto_.Banco().SetLayoutVersaoArquivo(107);
-      boleto_.Banco().SetLayoutVersaoLote(67);
-    }
-  }
+  ConfigurarBeneficiario(boleto_, c, kUsoRemessa);
+  // The lot layout version the account's parameter "CodigoRemessa" names.
   if (perfil.VersaoLotePeloParametro) {
     for (const TParametro& p : contexto_.ParametrosConta) {
       const QString valor = p.ParamValue.trimmed();
@@ -240,19 +208,6 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
       boleto_.Banco().SetLayoutVersaoLote(versao);
     }
   }
-  ced.CodigoTransmissao = S(c.CODIGO_TRANSMISSAO_CC);
-  ced.Convenio = S(c.CONVENIO_CC);
-  ced.Modalidade = S(c.MODALIDADE_CC);
-  ced.Operacao = S(c.OPERACAO_CC);
-  ConfigurarTipoDocumento(boleto_, c.TIPO_DOCTO_CC);
-  ced.Logradouro = S(c.RUA_FI);
-  ced.NumeroRes = S(c.NUMERO_FI);
-  ced.Complemento = S(c.COMPLEMENTO_FI);
-  ced.Bairro = S(c.BAI_FI);
-  ced.Cidade = S(c.CID_FI);
-  ced.UF = S(c.UF_FI);
-  ced.CEP = S(QString(c.CEP_FI).remove(QLatin1Char('-')));
-  ced.Telefone = S(c.FONE_FI);
 }
 
 bool TTitulosRemessa::TituloJaIncluido(const TVTClientDataSet& selecao, int codRemessa) const {

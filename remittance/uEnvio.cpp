@@ -19,7 +19,7 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolBoleto.h"
 #include "controls/DFastReport.h"
 #include "controls/Feedback.h"

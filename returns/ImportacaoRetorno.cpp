@@ -11,9 +11,10 @@
 #include <streambuf>
 
 #include "accounts/CobreBemX.h"
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolErro.h"
 #include "boleto/Win1252.h"
 #include "data/FbConnection.h"
@@ -156,34 +157,7 @@ TContextoRetorno ContextoRetorno(TdmPrinc& dm, const TVTClientDataSet& catalogo)
 void ConfigurarConta(bol::TBolBoleto& boleto, const TContaCobranca& conta) {
   boleto.DirArqRetorno = S(CaminhoLocal(conta.RETORNO_CO));
   boleto.LeCedenteRetorno = PerfilBanco(conta.BANCO_CO).LeCedenteRetorno;
-  ConfigurarBanco(boleto, conta.BANCO_CO, QString(), QString());
-  bol::TBolCedente& c = boleto.Cedente();
-  c.Nome = S(conta.NOMETITULAR_CO);
-  c.SetTipoInscricao(conta.TPINSC_CO == QLatin1String("1") ? bol::TBolPessoaCedente::pFisica
-                                                           : bol::TBolPessoaCedente::pJuridica);
-  c.SetCNPJCPF(S(conta.NUMINSC_CO));
-  c.FantasiaCedente.clear();
-  c.SetAgencia(S(conta.AGENCIA_CC));
-  c.AgenciaDigito = S(conta.DIG_AGENCIA_CC);
-  c.SetConta(S(conta.NUMCONTA_CC));
-  c.ContaDigito = S(conta.DIG_CONTA_CC);
-  c.DigitoVerificadorAgenciaConta.clear();
-  ConfigurarCaracTitulo(boleto, conta.CARAC_TITULO_CC);
-  ConfigurarTipoCarteira(boleto, conta.TIPO_CARTEIRA_CC);
-  ConfigurarResponsavelEmissao(boleto, conta.TIPO_EMISSAO_CC);
-  c.CodigoCedente = S(conta.CEDENTE_CC);
-  c.CodigoTransmissao = S(conta.CODIGO_TRANSMISSAO_CC);
-  c.Convenio = S(conta.CONVENIO_CC);
-  c.Modalidade = S(conta.MODALIDADE_CC);
-  c.Operacao = S(conta.OPERACAO_CC);
-  c.Logradouro = S(conta.RUA_FI);
-  c.NumeroRes = S(conta.NUMERO_FI);
-  c.Complemento = S(conta.COMPLEMENTO_FI);
-  c.Bairro = S(conta.BAI_FI);
-  c.Cidade = S(conta.CID_FI);
-  c.UF = S(conta.UF_FI);
-  c.CEP = S(QString(conta.CEP_FI).remove(QLatin1Char('-')));
-  c.Telefone = S(conta.FONE_FI);
+  ConfigurarBeneficiario(boleto, conta, kUsoRetorno);
 }
 
 QString NomeArquivoRetorno(const QString& arquivo) {

@@ -15,7 +15,7 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/RegrasContaCobranca.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "accounts/uPadraoExportacao.h"
 #include "accounts/uPesquisaContas.h"
 #include "data/DPrinc.h"

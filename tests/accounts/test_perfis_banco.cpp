@@ -30,6 +30,8 @@ const std::map<std::string, bool TPerfilBanco::*> kRegras = {
     {"EmissaoBancoSoSegundaVia", &TPerfilBanco::EmissaoBancoSoSegundaVia},
     {"EmissaoBancoSoLayoutDoBanco", &TPerfilBanco::EmissaoBancoSoLayoutDoBanco},
     {"ExigeEnderecoBeneficiario", &TPerfilBanco::ExigeEnderecoBeneficiario},
+    {"AgenciaQuatroDigitosCobreBemX", &TPerfilBanco::AgenciaQuatroDigitosCobreBemX},
+    {"DigitoAgenciaEmBrancoCobreBemX", &TPerfilBanco::DigitoAgenciaEmBrancoCobreBemX},
     {"RemoveAcentosRemessa", &TPerfilBanco::RemoveAcentosRemessa},
     {"DistribuicaoPeloNossoNumero", &TPerfilBanco::DistribuicaoPeloNossoNumero},
     {"VersaoLayoutPeloCedente", &TPerfilBanco::VersaoLayoutPeloCedente},
@@ -85,6 +87,7 @@ const std::map<std::string, bool TPerfilBanco::*> kRegras = {
 const std::map<std::string, const char* TPerfilBanco::*> kTextos = {
     {"PalavraBoleto", &TPerfilBanco::PalavraBoleto},
     {"PalavraBoletoSigcb", &TPerfilBanco::PalavraBoletoSigcb},
+    {"CarteiraBoletoFixa", &TPerfilBanco::CarteiraBoletoFixa},
     {"ExtensaoRemessa", &TPerfilBanco::ExtensaoRemessa},
     {"AgenciasDigitoAgenciaContaZero", &TPerfilBanco::AgenciasDigitoAgenciaContaZero},
     {"CarteiraDescontoComoDado", &TPerfilBanco::CarteiraDescontoComoDado},
@@ -141,7 +144,8 @@ const TCaso kCasos[] = {
     {"341", 341, true,
      "ConfiguracaoAceita EnviaEmailPeloBanco EncargosNoVencimento InstrucoesNoAvalistaCnab400 RegistroMultaCnab400 "
      "DescontadaPagamentoSemCredito JurosForaDoValorPago ComissaoSemJurosEDespesas LeCedenteRetorno "
-     "LiquidacaoMobileB9 MotivosEmPares79 CreditoNaOcorrencia JurosSemMulta TarifaNoValorPago",
+     "LiquidacaoMobileB9 MotivosEmPares79 CreditoNaOcorrencia JurosSemMulta TarifaNoValorPago "
+     "DigitoAgenciaEmBrancoCobreBemX",
      {{"PalavraBoleto", "Itau"},
       {"CarteiraSoValorDesconto", "358"},
       {"CarteiraDescontada", "358"},
@@ -150,7 +154,7 @@ const TCaso kCasos[] = {
      "ConfiguracaoAceita ExigeModalidade NossoNumeroComDigitoModulo11 AcrescimoEmOutrosCreditos "
      "EmissaoBancoSoSegundaVia ExigeEnderecoBeneficiario VersaoLayoutPeloCedente DescontoComoDado "
      "LimiteAlteracaoProtesto LeCedenteRetorno MotivosCurtosSig EntregaNoSegmentoP CorrespondenteComBrancos "
-     "VersoesLayoutPorParametro240",
+     "VersoesLayoutPorParametro240 AgenciaQuatroDigitosCobreBemX",
      {{"PalavraBoleto", "Caixa"}, {"PalavraBoletoSigcb", "CaixaSIGCB"}, {"CarteiraDescontada", "4"}}, 5},
     {"218", 218, true, "ConfiguracaoAceita ExigeModalidade ExigeConvenio NumeroArquivoDaRemessa LeCedenteRetorno",
      {{"PalavraBoleto", "BS2"}}},
@@ -173,7 +177,10 @@ const TCaso kCasos[] = {
     {"033", 33, false,
      "ConfiguracaoAceita SemRegistro3SemMulta ComissaoSemJurosEDespesas LeCedenteRetorno "
      "BaixaEDataMultaNosSegmentosPR",
-     {{"PalavraBoleto", "Santander"}, {"CarteiraDescontoComoDado", "CD"}, {"CarteiraDescontada", "4"}}},
+     {{"PalavraBoleto", "Santander"},
+      {"CarteiraBoletoFixa", "RCR"},
+      {"CarteiraDescontoComoDado", "CD"},
+      {"CarteiraDescontada", "4"}}},
     {"246", 246, false, "ConfiguracaoAceita LeCedenteRetorno", {}},
     {"389", 389, false, "LeCedenteRetorno AgenciaEContratoNoDetalhe400", {}},
     {"422", 422, false, "ConfiguracaoAceita DescontoComLimite LeCedenteRetorno DataInstrucao16DiaSeguinte400",

@@ -49,7 +49,7 @@
 #include "data/SenhaDiaria.h"
 #include "data/Settings.h"
 #include "data/uFuncoes.h"
-#include "remittance/ReciboRemessa.h"
+#include "remittance/uReciboRemessa.h"
 #include "services/CatalogoOcorrencias.h"
 #include "tests/data/TestDatabase.h"
 #include "tests/data/TestPrinc.h"

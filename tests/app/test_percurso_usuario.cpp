@@ -32,7 +32,7 @@
 #include "controls/VTDBGrid.h"
 #include "controls/uPesquisaPadrao.h"
 #include "data/FbConnection.h"
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "issuing/uBoletos.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"

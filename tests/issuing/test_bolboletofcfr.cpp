@@ -19,7 +19,7 @@
 #include "banks/BolBancoBancoob.h"
 #include "boleto/BolData.h"
 #include "boleto/BolPix.h"
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "report/ReportPreview.h"
 #include "report/StandardTemplates.h"
 

@@ -35,7 +35,7 @@
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "issuing/BoletosPesquisa.h"
 #include "issuing/BoletosTitulos.h"
 #include "issuing/uBoletos.h"

@@ -34,7 +34,7 @@
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
 #include "issuing/EnvioEmailBoletos.h"
-#include "issuing/MensagemHtml.h"
+#include "issuing/uMensagemHtml.h"
 #include "issuing/uBoletos.h"
 #include "issuing/uBoletosEmail.h"
 #include "tests/data/TestPrinc.h"

@@ -13,8 +13,8 @@
 
 #include "data/FbConnection.h"
 #include "remittance/ExportacaoRemessa.h"
-#include "remittance/ReciboRemessa.h"
-#include "remittance/ReutilizacaoRemessa.h"
+#include "remittance/uReciboRemessa.h"
+#include "remittance/uReutilizacaoRemessa.h"
 #include "tests/data/TestPrinc.h"
 #include "tests/remittance/EnvioTeste.h"
 

@@ -17,7 +17,7 @@
 
 #include "remittance/ArquivoPendente.h"
 #include "remittance/ExportacaoRemessa.h"
-#include "remittance/ReutilizacaoRemessa.h"
+#include "remittance/uReutilizacaoRemessa.h"
 #include "report/StandardTemplates.h"
 #include "returns/ClassificacaoRetorno.h"
 #include "returns/uRetorno.h"

@@ -15,7 +15,7 @@
 #include "controls/DFastReport.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/uPesquisaPadrao.h"
-#include "remittance/ReciboRemessa.h"
+#include "remittance/uReciboRemessa.h"
 #include "tests/accounts/CobreBemXFalso.h"
 #include "tests/remittance/EnvioTeste.h"
 

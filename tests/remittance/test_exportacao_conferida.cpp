@@ -22,7 +22,7 @@
 #include <functional>
 #include <mutex>
 
-#include "remittance/ReciboRemessa.h"
+#include "remittance/uReciboRemessa.h"
 #include "tests/data/ConcurrentTransaction.h"
 #include "tests/remittance/EnvioTeste.h"
 

@@ -8,7 +8,7 @@
 
 #include "controls/DFastReport.h"
 #include "controls/VTDBGrid.h"
-#include "remittance/ReciboRemessa.h"
+#include "remittance/uReciboRemessa.h"
 #include "report/ReportDataSet.h"
 #include "tests/remittance/EnvioTeste.h"
 

@@ -16,7 +16,7 @@
 
 #include "controls/PesquisaConsultas.h"
 #include "controls/uPesquisaDialogos.h"
-#include "remittance/ReutilizacaoRemessa.h"
+#include "remittance/uReutilizacaoRemessa.h"
 #include "tests/remittance/EnvioTeste.h"
 
 using namespace envioteste;

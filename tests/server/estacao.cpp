@@ -74,7 +74,7 @@
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
 #include "remittance/ExportacaoRemessa.h"
-#include "remittance/ReutilizacaoRemessa.h"
+#include "remittance/uReutilizacaoRemessa.h"
 #include "remittance/uEnvio.h"
 #include "returns/uRetorno.h"
 #include "tests/data/TestPrinc.h"

@@ -1,4 +1,4 @@
-#include "issuing/MensagemHtml.h"
+#include "issuing/uMensagemHtml.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -10,7 +10,7 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/ContaCobranca.h"
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 #include "boleto/BolErro.h"
 #include "tests/accounts/CobreBemXFalso.h"
 

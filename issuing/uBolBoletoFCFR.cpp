@@ -1,4 +1,4 @@
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 
 #include <fcntl.h>
 #include <unistd.h>

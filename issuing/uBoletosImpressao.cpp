@@ -1,4 +1,4 @@
-#include "issuing/BoletosImpressao.h"
+#include "issuing/uBoletosImpressao.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,7 +16,7 @@
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
-#include "issuing/BolBoletoFCFR.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "issuing/BoletosTitulos.h"
 #include "data/MapeamentoCaminhos.h"
 

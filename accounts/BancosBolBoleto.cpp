@@ -1,4 +1,4 @@
-#include "accounts/uConfiguraBolBoleto.h"
+#include "accounts/BancosBolBoleto.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "remittance/ReciboRemessa.h"
+#include "remittance/uReciboRemessa.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "remittance/ReutilizacaoRemessa.h"
+#include "remittance/uReutilizacaoRemessa.h"
 
 #include <QComboBox>
 #include <QDir>
