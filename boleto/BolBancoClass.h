@@ -139,25 +139,38 @@ inline constexpr reg::Campo kCamposPix400[] = {
 };
 static_assert(reg::Declarada(kCamposPix400, 400));
 // FEBRABAN CNAB 240 segments T and U of a return, as every layout reads
-// them: only the fields the readers take. The rest is free text for every
-// bank: the filler at 15, the payer and contract numbers, and the tails
-// after the motive codes (T 224-240, U 234-240), where banks write numbers
-// of their own (Banco do Brasil a twelve-digit one at T 224-235).
+// them: the fields the readers take, and the areas the layout keeps blank.
+// The rest is free text: the filler at 15, the payer's and contract
+// numbers, the company's own text.
 // The five motive codes at 214-223 are two digits or letters each, or two
 // blanks ("00", "  ", "A1", "03"): a character inserted before them (in the
 // fee, 199-213) moves a digit into a blank pair, which shows.
+#define COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS                                 \
+  {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},             \
+      Data(74, "ddmmyyyy", "data de vencimento"),                              \
+      Valor240(82, "valor nominal do título"), Valor240(199, "valor da tarifa"), \
+      {214, 215, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 1"},     \
+      {216, 217, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 2"},     \
+      {218, 219, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 3"},     \
+      {220, 221, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 4"},     \
+      {222, 223, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 5"}
+// 224-240 is FEBRABAN's "uso exclusivo", blank: whatever an inserted
+// character pushes out of the motive codes lands there and shows, even
+// where the bank fills all five codes.
 inline constexpr reg::Campo kCamposSegmentoT[] = {
-    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
-    Data(74, "ddmmyyyy", "data de vencimento"),
-    Valor240(82, "valor nominal do título"),
-    Valor240(199, "valor da tarifa"),
-    {214, 215, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 1"},
-    {216, 217, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 2"},
-    {218, 219, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 3"},
-    {220, 221, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 4"},
-    {222, 223, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 5"},
+    COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS,
+    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
 };
 static_assert(reg::Declarada(kCamposSegmentoT, 240));
+// Banco do Brasil writes a twelve-digit number of its own at 224-235 (or
+// leaves it blank); the rest of the area stays blank.
+inline constexpr reg::Campo kCamposSegmentoTBrasil[] = {
+    COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS,
+    {224, 235, Conteudo::DigitosOuBrancos, {}, "número do título no banco"},
+    {236, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+};
+static_assert(reg::Declarada(kCamposSegmentoTBrasil, 240));
+#undef COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS
 inline constexpr reg::Campo kCamposSegmentoU[] = {
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Valor240(18, "juros, multa e encargos"),
