@@ -171,20 +171,38 @@ inline constexpr reg::Campo kCamposSegmentoTBrasil[] = {
 };
 static_assert(reg::Declarada(kCamposSegmentoTBrasil, 240));
 #undef COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS
+// Segment U: the values and dates the readers take, then FEBRABAN's payer
+// occurrence (its code, date and value; its complement, 181-210, is free
+// text), the corresponding bank and its nosso número, which banks fill with
+// digits or leave blank. The payer's occurrence date is read by no one: its
+// eight digits or eight blanks, so that a digit pushed into its blanks shows.
+#define COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE                                \
+  {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},                   \
+      Valor240(18, "juros, multa e encargos"), Valor240(33, "valor do desconto"),    \
+      Valor240(48, "valor do abatimento"), Valor240(63, "valor do IOF recolhido"),   \
+      Valor240(78, "valor pago pelo sacado"),                                        \
+      Valor240(93, "valor líquido a ser creditado"),                                 \
+      Valor240(108, "valor de outras despesas"),                                     \
+      Valor240(123, "valor de outros créditos"),                                     \
+      Data(138, "ddmmyyyy", "data da ocorrência"),                                   \
+      Data(146, "ddmmyyyy", "data do crédito"),                                      \
+      {154, 157, Conteudo::CodigoOuBrancos, {}, "código da ocorrência do pagador"},  \
+      {158, 165, Conteudo::DigitosOuBrancos, {}, "data da ocorrência do pagador"},   \
+      Valor240(166, "valor da ocorrência do pagador"),                               \
+      {211, 213, Conteudo::DigitosOuBrancos, {}, "banco correspondente"},            \
+      {214, 233, Conteudo::CodigoOuBrancos, {}, "nosso número do banco correspondente"}
+// 234-240 is FEBRABAN's "uso exclusivo", blank.
 inline constexpr reg::Campo kCamposSegmentoU[] = {
-    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
-    Valor240(18, "juros, multa e encargos"),
-    Valor240(33, "valor do desconto"),
-    Valor240(48, "valor do abatimento"),
-    Valor240(63, "valor do IOF recolhido"),
-    Valor240(78, "valor pago pelo sacado"),
-    Valor240(93, "valor líquido a ser creditado"),
-    Valor240(108, "valor de outras despesas"),
-    Valor240(123, "valor de outros créditos"),
-    Data(138, "ddmmyyyy", "data da ocorrência"),
-    Data(146, "ddmmyyyy", "data do crédito"),
+    COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE,
+    {234, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
 };
 static_assert(reg::Declarada(kCamposSegmentoU, 240));
+// Banco do Brasil may write into the "uso exclusivo" of segment U.
+inline constexpr reg::Campo kCamposSegmentoUBrasil[] = {
+    COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE,
+};
+static_assert(reg::Declarada(kCamposSegmentoUBrasil, 240));
+#undef COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE
 }  // namespace cnab
 
 // The generic readers' grammars: CNAB 400 details "1" with the "4" that

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -438,6 +440,91 @@ INSTANTIATE_TEST_SUITE_P(Limites, LimitesRetorno, ::testing::ValuesIn(kCasos),
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
                          });
+
+// A Bradesco CNAB 240 return of one liquidation of receivable 000101/A (k1):
+// the title of 1,500.75 paid in full on 15/03/2025, credited on 17/03/2025,
+// with a fee of 2.50; built on the bank's fixture, its beneficiary the
+// account's. `dano` changes the segment T (its line index 2).
+std::string Retorno240Bradesco(const std::function<void(std::string&)>& dano) {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../237/retorno240.ret"));
+  if (!modelo.open(QIODevice::ReadOnly)) return {};
+  const QList<QByteArray> fixture = modelo.readAll().split('\n');
+  auto linha = [&fixture](int i) { return fixture.at(i).trimmed().toStdString() + std::string(240, ' '); };
+  std::string header = linha(0), lote = linha(1), t = linha(2), u = linha(3);
+  for (std::string* l : {&header, &lote}) {
+    l->resize(240);
+    const std::size_t cnpj = l->find("11222333000181");
+    if (cnpj != std::string::npos) l->replace(cnpj, 14, "12345678000195");
+  }
+  header.replace(143, 8, "20032025");  // the file's date
+  t.resize(240);
+  t.replace(81, 15, "000000000150075");  // face value
+  t.replace(105, 25, std::string(k1) + std::string(25 - std::strlen(k1), ' '));
+  t.replace(198, 15, "000000000000250");  // fee
+  u.resize(240);
+  u.replace(17, 120, std::string(60, '0') + "000000000150075" + "000000000149825" + std::string(30, '0'));
+  u.replace(137, 16, "1503202517032025");
+  if (dano) dano(t);
+  std::string trailerLote = "23700015         000004" + std::string(217, ' ');
+  std::string trailer = "23799999         000001000006" + std::string(211, ' ');
+  std::string bytes;
+  for (const std::string& l : {header, lote, t, u, trailerLote, trailer}) bytes += l + "\r\n";
+  return bytes;
+}
+
+// A digit inserted into the liquidation's segment T, the line brought back
+// to its width by its last blank, is refused when the file is read: the
+// receivable is not settled with a fee or a face value of a tenth.
+TEST_F(LimitesRetorno, Bradesco240ComDigitoInseridoNaoELiquidado) {
+  importacaoteste::PreencherCatalogo(
+      catalogo_, {{237, "FEBRABAN240", 6, "Liquidação", 2}, {237, "CNAB240", 6, "Liquidação", 2}});
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET LAYOUT_RETORNO_CC = 'CNAB240' WHERE COD_CC = 2");
+  dm_.AtualizarContasCobranca();
+  const auto inserir = [](std::size_t pos) {
+    return [pos](std::string& t) {
+      t.insert(pos - 1, 1, '0');
+      t.pop_back();
+    };
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void(std::string&)> dano;
+    QStringList duplicatas, recebimentos, lancamentos, tarifas;
+    const char* mensagem;  // a piece of the refusal shown; none for the undamaged file
+  };
+  const Caso casos[] = {
+      {"a digit inserted in the fee", inserir(205), {"1|A|0|0|0|1500.75"}, {}, {}, {}, "Linha 3"},
+      {"a digit inserted in the face value", inserir(90), {"1|A|0|0|0|1500.75"}, {}, {}, {}, "Linha 3"},
+      // Last: it settles the receivable.
+      {"undamaged", {}, {"1|Q|1500.75|0|0|0"}, {"1|1500.75|0|0|123"}, {"1500.75|123"}, {"1|06|2.5"}, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString caminho = QDir(pasta_.path()).filePath(QStringLiteral("CB200325.RET"));
+    importacaoteste::Gravar(caminho, Retorno240Bradesco(c.dano));
+    const std::size_t antes = mensagens_.Mostradas().size();
+    tela_->SelecionarConta(2);
+    tela_->edtArquivoRetorno()->setText(caminho);
+    tela_->btImportar()->click();
+    tela_->btnProcessar()->click();
+    QStringList textos;
+    for (std::size_t i = antes; i < mensagens_.Mostradas().size(); ++i) textos << mensagens_.Mostradas()[i].Texto;
+    if (c.mensagem)
+      EXPECT_TRUE(!textos.isEmpty() && textos.front().contains(QLatin1String(c.mensagem))) << textos.join("\n---\n").toStdString();
+    else
+      EXPECT_EQ(textos, QStringList{kBaixa123});
+    EXPECT_EQ(Linhas(con_,
+                     "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, COALESCE(TOTALDESCTO_DP, 0), COALESCE(TOTALABAT_DP, 0), "
+                     "VALOR_DP - COALESCE(ABATIMENTO_DP, 0) - COALESCE(VALORDEV_DP, 0) - (COALESCE(TOTALPAGO_DP, 0) - "
+                     "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
+                     "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP = 1"),
+              c.duplicatas);
+    EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, CODBXIN_RB FROM RECEBTO"),
+              c.recebimentos);
+    EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO"), c.lancamentos);
+    EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC"), c.tarifas);
+  }
+}
 
 // A CobreBemX component that hands over the occurrences a test prepared.
 class TCobreBemXPreparado : public TCobreBemXFalso {
