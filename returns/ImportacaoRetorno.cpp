@@ -690,6 +690,20 @@ TOcorrenciaRetorno TImportacaoRetorno::OcorrenciaCobreBemX(int i) const {
   return o;
 }
 
+namespace {
+// The title's face value of an occurrence: the file's; for the CobreBemX
+// component, its data item "Valor do Título", or the receivable's value
+// (`valorDuplicata`) when it gives no data items.
+Money ValorDoTitulo(const TOcorrenciaRetorno& o, Money valorDuplicata) {
+  if (!o.CobreBemX) return o.Valor;
+  if (o.Dados.empty()) return valorDuplicata;
+  for (const TDadoRetorno& d : o.Dados)
+    if (d.Nome == QStringLiteral("Valor do Título") || d.Nome == QStringLiteral("VALOR DO TÍTULO"))
+      return Money::FromDouble(d.ValorNumerico);
+  return Money();
+}
+}  // namespace
+
 void TImportacaoRetorno::AdicionarIrregular(const TIrregular& r) {
   TVTClientDataSet& ds = dados_.cdsDuplIrregular();
   ds.Append();
@@ -732,7 +746,8 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // accepted row's fee passes (MotivoForaDosLimites): the title's value, or
   // the receivable's when the file gives none.
   auto tarifaAcimaDoTitulo = [&](Money valorDuplicata) {
-    return MotivoTarifaAcimaDoTitulo(o.ValorTarifa, o.Valor > Money() ? o.Valor : valorDuplicata);
+    const Money valor = ValorDoTitulo(o, valorDuplicata);
+    return MotivoTarifaAcimaDoTitulo(o.ValorTarifa, valor > Money() ? valor : valorDuplicata);
   };
   auto registrarTarifa = [&] {
     RegistrarTarifa(dados_.cdsTarifas(),
@@ -1012,19 +1027,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   const Money debito = peloId && peloId->VALORDEBITO ? *peloId->VALORDEBITO : Money();
   if (peloId && peloId->VALORDEBITO) r.ValorDebito = debito;
 
-  Money valor;
-  if (!o.CobreBemX) {
-    valor = o.Valor;
-  } else if (o.Dados.empty()) {
-    valor = valorDuplicata;
-  } else {
-    for (const TDadoRetorno& d : o.Dados)
-      if (d.Nome == QStringLiteral("Valor do Título") || d.Nome == QStringLiteral("VALOR DO TÍTULO")) {
-        valor = Money::FromDouble(d.ValorNumerico);
-        break;
-      }
-  }
-  r.Valor = valor;
+  r.Valor = ValorDoTitulo(o, valorDuplicata);
   r.Num = ctrl.Num;
   r.Ord = ctrl.Ord;
   // What processing settles and checks: the receivable found here (by
@@ -1039,7 +1042,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
     r.NomeRepresentante = dup->REPRES;
   }
   estado_.TotalDuplic += valorDuplicata;
-  estado_.TotalTitulo += valor;
+  estado_.TotalTitulo += r.Valor;
   estado_.TotalReceb += pago;
 
   RegistrarOcorrenciaBanco(imp, o, pagamento, descricaoCatalogo);
