@@ -145,64 +145,63 @@ static_assert(reg::Declarada(kCamposPix400, 400));
 // The five motive codes at 214-223 are two digits or letters each, or two
 // blanks ("00", "  ", "A1", "03"): a character inserted before them (in the
 // fee, 199-213) moves a digit into a blank pair, which shows.
-#define COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS                                 \
-  {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},             \
-      Data(74, "ddmmyyyy", "data de vencimento"),                              \
-      Valor240(82, "valor nominal do título"), Valor240(199, "valor da tarifa"), \
-      {214, 215, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 1"},     \
-      {216, 217, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 2"},     \
-      {218, 219, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 3"},     \
-      {220, 221, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 4"},     \
-      {222, 223, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 5"}
+inline constexpr reg::Campo kCamposSegmentoTAteMotivos[] = {
+    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
+    Data(74, "ddmmyyyy", "data de vencimento"),
+    Valor240(82, "valor nominal do título"),
+    Valor240(199, "valor da tarifa"),
+    {214, 215, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 1"},
+    {216, 217, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 2"},
+    {218, 219, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 3"},
+    {220, 221, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 4"},
+    {222, 223, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 5"},
+};
 // 224-240 is FEBRABAN's "uso exclusivo", blank: whatever an inserted
 // character pushes out of the motive codes lands there and shows, even
 // where the bank fills all five codes.
-inline constexpr reg::Campo kCamposSegmentoT[] = {
-    COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS,
-    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
-};
+inline constexpr reg::Campo kUsoExclusivoT[] = {
+    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"}};
+inline constexpr auto kCamposSegmentoT = reg::Juntar(kCamposSegmentoTAteMotivos, kUsoExclusivoT);
 static_assert(reg::Declarada(kCamposSegmentoT, 240));
 // Banco do Brasil writes a twelve-digit number of its own at 224-235 (or
 // leaves it blank); the rest of the area stays blank.
-inline constexpr reg::Campo kCamposSegmentoTBrasil[] = {
-    COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS,
+inline constexpr reg::Campo kNumeroBrasilT[] = {
     {224, 235, Conteudo::DigitosOuBrancos, {}, "número do título no banco"},
     {236, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
 };
+inline constexpr auto kCamposSegmentoTBrasil = reg::Juntar(kCamposSegmentoTAteMotivos, kNumeroBrasilT);
 static_assert(reg::Declarada(kCamposSegmentoTBrasil, 240));
-#undef COBRANCA_CAMPOS_SEGMENTO_T_ATE_MOTIVOS
 // Segment U: the values and dates the readers take, then FEBRABAN's payer
 // occurrence (its code, date and value; its complement, 181-210, is free
 // text), the corresponding bank and its nosso número, which banks fill with
 // digits or leave blank. The payer's occurrence date is read by no one: its
 // eight digits or eight blanks, so that a digit pushed into its blanks shows.
-#define COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE                                \
-  {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},                   \
-      Valor240(18, "juros, multa e encargos"), Valor240(33, "valor do desconto"),    \
-      Valor240(48, "valor do abatimento"), Valor240(63, "valor do IOF recolhido"),   \
-      Valor240(78, "valor pago pelo sacado"),                                        \
-      Valor240(93, "valor líquido a ser creditado"),                                 \
-      Valor240(108, "valor de outras despesas"),                                     \
-      Valor240(123, "valor de outros créditos"),                                     \
-      Data(138, "ddmmyyyy", "data da ocorrência"),                                   \
-      Data(146, "ddmmyyyy", "data do crédito"),                                      \
-      {154, 157, Conteudo::CodigoOuBrancos, {}, "código da ocorrência do pagador"},  \
-      {158, 165, Conteudo::DigitosOuBrancos, {}, "data da ocorrência do pagador"},   \
-      Valor240(166, "valor da ocorrência do pagador"),                               \
-      {211, 213, Conteudo::DigitosOuBrancos, {}, "banco correspondente"},            \
-      {214, 233, Conteudo::CodigoOuBrancos, {}, "nosso número do banco correspondente"}
-// 234-240 is FEBRABAN's "uso exclusivo", blank.
-inline constexpr reg::Campo kCamposSegmentoU[] = {
-    COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE,
-    {234, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
-};
-static_assert(reg::Declarada(kCamposSegmentoU, 240));
-// Banco do Brasil may write into the "uso exclusivo" of segment U.
+// Banco do Brasil writes into the "uso exclusivo" of segment U (234-240),
+// which is then its own text.
 inline constexpr reg::Campo kCamposSegmentoUBrasil[] = {
-    COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE,
+    {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
+    Valor240(18, "juros, multa e encargos"),
+    Valor240(33, "valor do desconto"),
+    Valor240(48, "valor do abatimento"),
+    Valor240(63, "valor do IOF recolhido"),
+    Valor240(78, "valor pago pelo sacado"),
+    Valor240(93, "valor líquido a ser creditado"),
+    Valor240(108, "valor de outras despesas"),
+    Valor240(123, "valor de outros créditos"),
+    Data(138, "ddmmyyyy", "data da ocorrência"),
+    Data(146, "ddmmyyyy", "data do crédito"),
+    {154, 157, Conteudo::CodigoOuBrancos, {}, "código da ocorrência do pagador"},
+    {158, 165, Conteudo::DigitosOuBrancos, {}, "data da ocorrência do pagador"},
+    Valor240(166, "valor da ocorrência do pagador"),
+    {211, 213, Conteudo::DigitosOuBrancos, {}, "banco correspondente"},
+    {214, 233, Conteudo::CodigoOuBrancos, {}, "nosso número do banco correspondente"},
 };
 static_assert(reg::Declarada(kCamposSegmentoUBrasil, 240));
-#undef COBRANCA_CAMPOS_SEGMENTO_U_ATE_CORRESPONDENTE
+// Every other bank keeps 234-240, FEBRABAN's "uso exclusivo", blank.
+inline constexpr reg::Campo kUsoExclusivoU[] = {
+    {234, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"}};
+inline constexpr auto kCamposSegmentoU = reg::Juntar(kCamposSegmentoUBrasil, kUsoExclusivoU);
+static_assert(reg::Declarada(kCamposSegmentoU, 240));
 }  // namespace cnab
 
 // The generic readers' grammars: CNAB 400 details "1" with the "4" that

@@ -287,8 +287,8 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
 
   // The abatement the receivable holds is the one the bank was told of: it
   // is carried into the totals once, whichever of the two is stated.
-  AtualizarTotais(id, desconto, despesa, std::max(duplicataAntes.Abatimento, abatimento), duplicataAntes.Acrescimo,
-                  oc);
+  AtualizarTotais(id, desconto, despesa, std::max(duplicataAntes.Abatimento, abatimento),
+                  duplicataAntes.Acrescimo, oc);
 
   auto recebto =
       Comando(conexao_, QStringLiteral("INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, "

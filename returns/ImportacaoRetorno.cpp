@@ -225,7 +225,7 @@ struct TDuplicataRetorno {
   QString REPRES;
   Money TOTALPAGO_DP;
   std::optional<Money> VALORDEBITO;  // only by ID
-  TDeducoesDoDebito NoDebito;         // what VALORDEBITO leaves out; only by ID
+  TDeducoesDoDebito NoDebito;        // what VALORDEBITO leaves out; only by ID
 };
 
 TDuplicataRetorno LerDuplicata(const TVTSQLQuery& q, bool comDebito) {
@@ -264,8 +264,8 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
       QStringLiteral(
           "  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
           "100)) END) + VRACRESCIMO_DP AS VALORDEBITO,"),
-      QStringLiteral(
-          "  (CASE VINCULA_DP WHEN 'S' THEN 0 ELSE VRDESCTO_DP + (VRPEND * PERCDESC_DP / 100) END) AS DESCONTODEBITO,"),
+      QStringLiteral("  (CASE VINCULA_DP WHEN 'S' THEN 0 ELSE VRDESCTO_DP + (VRPEND * PERCDESC_DP / 100) "
+                     "END) AS DESCONTODEBITO,"),
       QStringLiteral("  ABATIMENTO_DP"),
       QStringLiteral(
           "FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),

@@ -1071,9 +1071,15 @@ struct LivresDoBanco {
 // code of up to three characters read trimmed) and 222-223 are its own text.
 const AreaLivre kComplementoU{'U', 181, 210};
 const std::vector<LivresDoBanco> kLivres = {
-    {"001", {kComplementoU, {'U', 234, 240}}}, {"104", {kComplementoU}}, {"133", {kComplementoU}},
-    {"136", {{'T', 214, 223}, kComplementoU}}, {"208", {kComplementoU}}, {"237", {kComplementoU}},
-    {"341", {kComplementoU}},                   {"756", {kComplementoU}}, {"generic", {kComplementoU}},
+    {"001", {kComplementoU, {'U', 234, 240}}},
+    {"104", {kComplementoU}},
+    {"133", {kComplementoU}},
+    {"136", {{'T', 214, 223}, kComplementoU}},
+    {"208", {kComplementoU}},
+    {"237", {kComplementoU}},
+    {"341", {kComplementoU}},
+    {"756", {kComplementoU}},
+    {"generic", {kComplementoU}},
 };
 
 const std::vector<AreaLivre>& AreasLivres(const std::string& caso) {
@@ -1094,11 +1100,13 @@ bool Livre(const std::vector<AreaLivre>& areas, char segmento, const std::string
     if (a.segmento != segmento) continue;
     if (pos >= a.de && pos <= a.ate) return true;
     if (pos > a.de) continue;
-    const bool codigo = std::isdigit(static_cast<unsigned char>(c)) ||
-                        (segmento == 'U' && pos >= 154 && pos <= 157 && std::isalnum(static_cast<unsigned char>(c))) ||
-                        (segmento == 'U' && pos >= 138 && pos <= 153 && c == ' ');
+    const bool codigo =
+        std::isdigit(static_cast<unsigned char>(c)) ||
+        (segmento == 'U' && pos >= 154 && pos <= 157 && std::isalnum(static_cast<unsigned char>(c))) ||
+        (segmento == 'U' && pos >= 138 && pos <= 153 && c == ' ');
     const std::string_view antes(linha.data() + pos - 1, static_cast<std::size_t>(a.de - pos));
-    if (codigo && std::all_of(antes.begin(), antes.end(), [](char x) { return x >= '0' && x <= '9'; })) return true;
+    if (codigo && std::all_of(antes.begin(), antes.end(), [](char x) { return x >= '0' && x <= '9'; }))
+      return true;
   }
   return false;
 }
@@ -1128,8 +1136,8 @@ TEST(RetornoDanificado, CaractereInseridoEmCadaPosicaoDosSegmentosTEURecusado) {
           if (d[i] == original[i] || Livre(areas, tipo[1], original[i], pos, c)) continue;
           const Leitura l = Ler(r, Juntar(d));
           EXPECT_TRUE(l.titulos == 0 && NomeiaLinha(l.erro, static_cast<int>(i) + 1))
-              << "'" << c << "' inserido na posição " << pos << " da linha " << i + 1 << " (segmento " << tipo[1]
-              << "): " << (l.erro.empty() ? "lido" : l.erro);
+              << "'" << c << "' inserido na posição " << pos << " da linha " << i + 1 << " (segmento "
+              << tipo[1] << "): " << (l.erro.empty() ? "lido" : l.erro);
         }
     }
     if (provado) provados.push_back(r.caso);

@@ -628,7 +628,8 @@ TEST(ImportacaoRetornoCobreBemX, TarifaSemControleAcimaDoTituloNaoERegistrada) {
   EXPECT_THAT(Linhas(dados.cdsDuplIrregular(), QStringLiteral("NUM_DI;MOTIVO_DI;OCORRENCIA_DI")),
               ElementsAre("000000|Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 100,00): a "
                           "ocorrência não foi aplicada.|28"));
-  EXPECT_THAT(Linhas(dados.cdsTarifas(), QStringLiteral("NUM_TA;CODIGO_TA;VALOR_TA")), ElementsAre("000000|28|2"));
+  EXPECT_THAT(Linhas(dados.cdsTarifas(), QStringLiteral("NUM_TA;CODIGO_TA;VALOR_TA")),
+              ElementsAre("000000|28|2"));
 }
 
 // A failure of the walk on the second occurrence ends the import with its

@@ -510,7 +510,8 @@ TEST_F(LimitesRetorno, Bradesco240ComDigitoInseridoNaoELiquidado) {
     QStringList textos;
     for (std::size_t i = antes; i < mensagens_.Mostradas().size(); ++i) textos << mensagens_.Mostradas()[i].Texto;
     if (c.mensagem)
-      EXPECT_TRUE(!textos.isEmpty() && textos.front().contains(QLatin1String(c.mensagem))) << textos.join("\n---\n").toStdString();
+      EXPECT_TRUE(!textos.isEmpty() && textos.front().contains(QLatin1String(c.mensagem)))
+          << textos.join("\n---\n").toStdString();
     else
       EXPECT_EQ(textos, QStringList{kBaixa123});
     EXPECT_EQ(Linhas(con_,
@@ -519,8 +520,9 @@ TEST_F(LimitesRetorno, Bradesco240ComDigitoInseridoNaoELiquidado) {
                      "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
                      "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP = 1"),
               c.duplicatas);
-    EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, CODBXIN_RB FROM RECEBTO"),
-              c.recebimentos);
+    EXPECT_EQ(
+        Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, CODBXIN_RB FROM RECEBTO"),
+        c.recebimentos);
     EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO"), c.lancamentos);
     EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC"), c.tarifas);
   }
