@@ -94,6 +94,8 @@ class TBolBancoBrasil final : public TBolBancoClass {
   // seven-digit agreement; a record "5" (fine data) follows its title and is
   // skipped.
   TBolGramaticaRetorno GramaticaRetorno400() const override;
+  // Segments T declare the bank's own number at 224-235.
+  TBolGramaticaRetorno GramaticaRetorno240() const override;
   // The CNAB 400 reader writes only the titles it is given, and keeps the
   // widths it works out in the reading's own memory (Leitura400); the CNAB
   // 240 reader does not read in parts.

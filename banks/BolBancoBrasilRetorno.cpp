@@ -482,7 +482,17 @@ inline constexpr TBolRegraRetorno kGramatica400Convenio7[] = {
     {'7', TBolPapelRetorno::Titulo, false, cnab::kCamposDetalhe400Tarifa7},
     {'5', TBolPapelRetorno::Anexo, false, {}, "17"},
 };
+// CNAB 240: the generic segments, with the bank's number in segment T and
+// its own use of the tail of segment U.
+inline constexpr TBolRegraRetorno kGramatica240[] = {
+    {'T', TBolPapelRetorno::Titulo, false, cnab::kCamposSegmentoTBrasil},
+    {'U', TBolPapelRetorno::Complemento, true, cnab::kCamposSegmentoUBrasil},
+    {'W', TBolPapelRetorno::Anexo},
+    {'Y', TBolPapelRetorno::Anexo},
+};
 }  // namespace
+
+TBolGramaticaRetorno TBolBancoBrasil::GramaticaRetorno240() const { return kGramatica240; }
 
 TBolGramaticaRetorno TBolBancoBrasil::GramaticaRetorno400() const {
   // Read before or after the reading: the same agreement decides both.

@@ -188,7 +188,8 @@ TBolGramaticaRetorno TBolBancoUnicredES::GramaticaRetorno400() const { return kG
 // CNAB 240: segment T as every layout declares it up to the fee; this bank
 // writes its movement complement at 214-221 as one code, read trimmed, and
 // its codes run to three characters ("101", "E10"): a pair-by-pair shape
-// would refuse them, so the complement and what follows are its own text.
+// would refuse them, so the complement and 222-223 are its own text. The
+// "uso exclusivo" (224-240) is blank.
 namespace {
 using cnab::Valor240;
 inline constexpr reg::Campo kCamposSegmentoT[] = {
@@ -196,6 +197,7 @@ inline constexpr reg::Campo kCamposSegmentoT[] = {
     Data(74, "ddmmyyyy", "data de vencimento"),
     Valor240(82, "valor nominal do título"),
     Valor240(199, "valor da tarifa"),
+    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
 };
 static_assert(reg::Declarada(kCamposSegmentoT, 240));
 inline constexpr TBolRegraRetorno kGramatica240[] = {

@@ -139,14 +139,13 @@ inline constexpr reg::Campo kCamposPix400[] = {
 };
 static_assert(reg::Declarada(kCamposPix400, 400));
 // FEBRABAN CNAB 240 segments T and U of a return, as every layout reads
-// them: only the fields the readers take. The rest is free text for every
-// bank: the filler at 15, the payer and contract numbers, and the tails
-// after the motive codes (T 224-240, U 234-240), where banks write numbers
-// of their own (Banco do Brasil a twelve-digit one at T 224-235).
+// them: the fields the readers take, and the areas the layout keeps blank.
+// The rest is free text: the filler at 15, the payer's and contract
+// numbers, the company's own text.
 // The five motive codes at 214-223 are two digits or letters each, or two
 // blanks ("00", "  ", "A1", "03"): a character inserted before them (in the
 // fee, 199-213) moves a digit into a blank pair, which shows.
-inline constexpr reg::Campo kCamposSegmentoT[] = {
+inline constexpr reg::Campo kCamposSegmentoTAteMotivos[] = {
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Data(74, "ddmmyyyy", "data de vencimento"),
     Valor240(82, "valor nominal do título"),
@@ -157,8 +156,29 @@ inline constexpr reg::Campo kCamposSegmentoT[] = {
     {220, 221, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 4"},
     {222, 223, Conteudo::CodigoOuBrancos, {}, "motivo da ocorrência 5"},
 };
+// 224-240 is FEBRABAN's "uso exclusivo", blank: whatever an inserted
+// character pushes out of the motive codes lands there and shows, even
+// where the bank fills all five codes.
+inline constexpr reg::Campo kUsoExclusivoT[] = {
+    {224, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"}};
+inline constexpr auto kCamposSegmentoT = reg::Juntar(kCamposSegmentoTAteMotivos, kUsoExclusivoT);
 static_assert(reg::Declarada(kCamposSegmentoT, 240));
-inline constexpr reg::Campo kCamposSegmentoU[] = {
+// Banco do Brasil writes a twelve-digit number of its own at 224-235 (or
+// leaves it blank); the rest of the area stays blank.
+inline constexpr reg::Campo kNumeroBrasilT[] = {
+    {224, 235, Conteudo::DigitosOuBrancos, {}, "número do título no banco"},
+    {236, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+};
+inline constexpr auto kCamposSegmentoTBrasil = reg::Juntar(kCamposSegmentoTAteMotivos, kNumeroBrasilT);
+static_assert(reg::Declarada(kCamposSegmentoTBrasil, 240));
+// Segment U: the values and dates the readers take, then FEBRABAN's payer
+// occurrence (its code, date and value; its complement, 181-210, is free
+// text), the corresponding bank and its nosso número, which banks fill with
+// digits or leave blank. The payer's occurrence date is read by no one: its
+// eight digits or eight blanks, so that a digit pushed into its blanks shows.
+// Banco do Brasil writes into the "uso exclusivo" of segment U (234-240),
+// which is then its own text.
+inline constexpr reg::Campo kCamposSegmentoUBrasil[] = {
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Valor240(18, "juros, multa e encargos"),
     Valor240(33, "valor do desconto"),
@@ -170,7 +190,17 @@ inline constexpr reg::Campo kCamposSegmentoU[] = {
     Valor240(123, "valor de outros créditos"),
     Data(138, "ddmmyyyy", "data da ocorrência"),
     Data(146, "ddmmyyyy", "data do crédito"),
+    {154, 157, Conteudo::CodigoOuBrancos, {}, "código da ocorrência do pagador"},
+    {158, 165, Conteudo::DigitosOuBrancos, {}, "data da ocorrência do pagador"},
+    Valor240(166, "valor da ocorrência do pagador"),
+    {211, 213, Conteudo::DigitosOuBrancos, {}, "banco correspondente"},
+    {214, 233, Conteudo::CodigoOuBrancos, {}, "nosso número do banco correspondente"},
 };
+static_assert(reg::Declarada(kCamposSegmentoUBrasil, 240));
+// Every other bank keeps 234-240, FEBRABAN's "uso exclusivo", blank.
+inline constexpr reg::Campo kUsoExclusivoU[] = {
+    {234, 240, Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"}};
+inline constexpr auto kCamposSegmentoU = reg::Juntar(kCamposSegmentoUBrasil, kUsoExclusivoU);
 static_assert(reg::Declarada(kCamposSegmentoU, 240));
 }  // namespace cnab
 

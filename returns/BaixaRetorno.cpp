@@ -1,5 +1,7 @@
 #include "returns/BaixaRetorno.h"
 
+#include <algorithm>
+
 #include "accounts/PerfisBanco.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
@@ -66,6 +68,8 @@ TOcorrenciaBaixa TOcorrenciaBaixa::De(const TOcorrenciaImportada& o) {
   oc.STATUS = o.Status.value_or(QString());
   oc.ValorPago = o.ValorPago;
   oc.ValorJurosPago = o.ValorJurosPago.value_or(Money());
+  oc.ValorMultaPaga = o.ValorMultaPaga;
+  oc.ValorDebito = o.ValorDebito.value_or(Money());
   oc.ValorDesconto = o.ValorDesconto;
   oc.ValorAbatimento = o.ValorAbatimento;
   oc.ValorOutrasDespesas = o.ValorOutrasDespesas;
@@ -91,6 +95,19 @@ bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
 
 Money ValorLiquidado(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
   return JurosItau(oc, conta) ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
+}
+
+Money DescontoConcedido(const TOcorrenciaBaixa& oc, Money registrado) {
+  if (oc.ValorDesconto > Money()) return oc.ValorDesconto;
+  if (registrado <= Money()) return Money();
+  // The conditional discount holds up to the due date, and only a payment of
+  // exactly the debt less it, with no charges, shows the payer took it.
+  const bool noPrazo =
+      oc.DataOcorrencia.isValid() && oc.DataVencimento.isValid() && oc.DataOcorrencia <= oc.DataVencimento;
+  const bool semEncargos =
+      oc.ValorJurosPago.IsZero() && oc.ValorMultaPaga.IsZero() && oc.ValorOutrosCreditos.IsZero();
+  if (noPrazo && semEncargos && oc.ValorPago == oc.ValorDebito - registrado) return registrado;
+  return Money();
 }
 
 QDate VencMed(const TLancamentos& lancamentos, int numBaixa, const QDate& hoje) {
@@ -257,18 +274,21 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   else
     baixas_.AddValue(numBaixa, Money(), valorPago, valorPago, QDateTime());
 
-  // The receipt, with the discount and abatement the remittance granted.
+  // The receipt and the receivable's totals book the discount and the
+  // abatement the bank granted, once: those the file states, else those the
+  // entry remittance registered when the payment shows they were used.
   const TValoresRemessa remessa = ValoresRemessa(id, controle.Remessa);
-  Money desconto = oc.ValorDesconto;
-  if (remessa.Desconto > Money()) desconto += remessa.Desconto;
-  Money abatimento = oc.ValorAbatimento;
-  if (remessa.Abatimento > Money()) abatimento += remessa.Abatimento;
+  const Money desconto = DescontoConcedido(oc, remessa.Desconto);
+  const Money abatimento = oc.ValorAbatimento > Money() ? oc.ValorAbatimento : remessa.Abatimento;
   const Money despesa = oc.ValorOutrasDespesas + oc.ValorOutrosCreditos;
   // Read before AtualizarTotais zeroes the open discount, abatement and
   // additions.
   const TValoresDuplicata duplicataAntes = ValoresDuplicata(id);
 
-  AtualizarTotais(id, desconto, despesa, duplicataAntes.Abatimento, duplicataAntes.Acrescimo, oc);
+  // The abatement the receivable holds is the one the bank was told of: it
+  // is carried into the totals once, whichever of the two is stated.
+  AtualizarTotais(id, desconto, despesa, std::max(duplicataAntes.Abatimento, abatimento),
+                  duplicataAntes.Acrescimo, oc);
 
   auto recebto =
       Comando(conexao_, QStringLiteral("INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, "

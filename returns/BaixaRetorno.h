@@ -41,6 +41,8 @@ struct TOcorrenciaBaixa {
   QString STATUS;
   bol::Money ValorPago;
   bol::Money ValorJurosPago;
+  bol::Money ValorMultaPaga;
+  bol::Money ValorDebito;  // what the receivable owed at the import
   bol::Money ValorDesconto;
   bol::Money ValorAbatimento;
   bol::Money ValorOutrasDespesas;
@@ -78,6 +80,12 @@ bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta
 // posting. Whether the bank's occurrence row carries the fine paid inside
 // its other expenses is the profile's MultaNasOutrasDespesas.
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
+
+// The discount a liquidation books on the receipt and the receivable's
+// totals: the one the file states; where it states none, the conditional
+// discount `registrado` at entry (VALOR_DESCTO_RD) when the payer paid by
+// the due date exactly the debit less it, without charges; else none.
+bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, bol::Money registrado);
 
 // The amount the settlement posts for a payment (receipt, batch, credit):
 // the paid value, with the interest added by the Itaú rule. A payment

@@ -272,7 +272,7 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
 
 TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, const QString& banco,
                                                  bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
-                                                 Money debito) {
+                                                 Money debito, const TDeducoesDoDebito& noDebito) {
   TPagamentoAbaixoDoDevido r;
   if (!pagamento) return r;
   const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
@@ -281,7 +281,11 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   const Money outrosCreditos =
       PerfilBanco(banco).MultaNosOutrosCreditos && !o.CobreBemX ? Money() : o.ValorOutrosCreditos;
   r.PrincipalPago = PagoBase(o, somarJurosPago) - (jm.Juros.value_or(Money()) + jm.Multa + outrosCreditos);
-  r.Devido = debito - (o.ValorDesconto + o.ValorAbatimento);
+  // A discount or abatement the debit already left out is not taken off
+  // again: only what the file states beyond it.
+  const Money desconto = std::max(o.ValorDesconto - noDebito.Desconto, Money());
+  const Money abatimento = std::max(o.ValorAbatimento - noDebito.Abatimento, Money());
+  r.Devido = debito - (desconto + abatimento);
   // devido - principal > devido * 10 / 100, exactly.
   if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 90;
   return r;

@@ -173,18 +173,25 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
                                                bol::Money debito);
 
 // A payment whose principal (paid amount less interest, fine and other
-// credits) falls short of what the receivable owes, less the discount and
-// abatement the file itself states, by more than ten percent of it: the
-// margin of PagamentoAcimaDoDebito on the other side.
+// credits) falls short of what the receivable still owes by more than ten
+// percent of it: the margin of PagamentoAcimaDoDebito on the other side.
+// What it owes is the debit, less only the part of the discount and the
+// abatement the file states that the debit does not already leave out.
 struct TPagamentoAbaixoDoDevido {
   bool Abaixo = false;
   bol::Money PrincipalPago;
   bol::Money Devido;
 };
+// What the receivable's debit (VALORDEBITO) already leaves out: the
+// abatement it holds, and the discount taken off an unlinked receivable.
+struct TDeducoesDoDebito {
+  bol::Money Desconto;
+  bol::Money Abatimento;
+};
 // `debito` as for PagamentoAcimaDoDebito; nothing owed never counts as below.
 TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, const QString& banco,
                                                  bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
-                                                 bol::Money debito);
+                                                 bol::Money debito, const TDeducoesDoDebito& noDebito = {});
 
 // ---- What a liquidation may take off the receivable ----
 

@@ -199,6 +199,7 @@ struct TDuplicataRetorno {
   QString REPRES;
   Money TOTALPAGO_DP;
   std::optional<Money> VALORDEBITO;  // only by ID
+  TDeducoesDoDebito NoDebito;        // what VALORDEBITO leaves out; only by ID
 };
 
 TDuplicataRetorno LerDuplicata(const TVTSQLQuery& q, bool comDebito) {
@@ -217,7 +218,11 @@ TDuplicataRetorno LerDuplicata(const TVTSQLQuery& q, bool comDebito) {
   d.REPRES = q.FieldByName(QStringLiteral("REPRES")).AsString();
   const TFieldValue totalPago = q.FieldByName(QStringLiteral("TOTALPAGO_DP"));
   d.TOTALPAGO_DP = totalPago.IsNull() ? Money() : totalPago.AsMoney();
-  if (comDebito) d.VALORDEBITO = q.FieldByName(QStringLiteral("VALORDEBITO")).AsMoney();
+  if (comDebito) {
+    d.VALORDEBITO = q.FieldByName(QStringLiteral("VALORDEBITO")).AsMoney();
+    d.NoDebito.Desconto = q.FieldByName(QStringLiteral("DESCONTODEBITO")).AsMoney();
+    d.NoDebito.Abatimento = q.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney();
+  }
   return d;
 }
 
@@ -232,7 +237,10 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
       QStringLiteral("  DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRES, TOTALPAGO_DP,"),
       QStringLiteral(
           "  (CASE VINCULA_DP WHEN 'S' THEN VRPEND ELSE (VRPEND - VRDESCTO_DP - (VRPEND * PERCDESC_DP / "
-          "100)) END) + VRACRESCIMO_DP AS VALORDEBITO"),
+          "100)) END) + VRACRESCIMO_DP AS VALORDEBITO,"),
+      QStringLiteral("  (CASE VINCULA_DP WHEN 'S' THEN 0 ELSE VRDESCTO_DP + (VRPEND * PERCDESC_DP / 100) "
+                     "END) AS DESCONTODEBITO,"),
+      QStringLiteral("  ABATIMENTO_DP"),
       QStringLiteral(
           "FROM (SELECT NUM_DP, ORD_DP, FILIAL_DP, ID_DP, STATUS_DP, CLIENTE.NOME_CL SACADO, VALOR_DP,"),
       QStringLiteral("  DTQUITACAO_DP, DTBAIXA_DP, VENCTO_DP, REPRES_DP, REPRESENTANTE.NOME_RE REPRES, TOTALPAGO_DP,"),
@@ -241,7 +249,8 @@ std::optional<TDuplicataRetorno> DuplicataPorId(const QSqlDatabase& con, int id)
           "TOTALDESCTO_DP + TOTALABAT_DP)) VRPEND,"),
       QStringLiteral(
           "  VINCULA_DP, COALESCE(VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(PERCDESC_DP, 0) PERCDESC_DP,"),
-      QStringLiteral("  (COALESCE(VRACRESCIMO_DP, 0) + COALESCE(TOTAL_VRACRES_DP, 0)) VRACRESCIMO_DP"),
+      QStringLiteral("  (COALESCE(VRACRESCIMO_DP, 0) + COALESCE(TOTAL_VRACRES_DP, 0)) VRACRESCIMO_DP,"),
+      QStringLiteral("  COALESCE(ABATIMENTO_DP, 0) ABATIMENTO_DP"),
       QStringLiteral("  FROM DUPLICATAS"),
       QStringLiteral("  LEFT OUTER JOIN CLIENTE ON (DUPLICATAS.CLIENTE_DP = CLIENTE.COD_CL)"),
       QStringLiteral("  LEFT JOIN REPRESENTANTE ON DUPLICATAS.REPRES_DP = REPRESENTANTE.COD_RE"),
@@ -656,6 +665,20 @@ TOcorrenciaRetorno TImportacaoRetorno::OcorrenciaCobreBemX(int i) const {
   return o;
 }
 
+namespace {
+// The title's face value of an occurrence: the file's; for the CobreBemX
+// component, its data item "Valor do Título", or the receivable's value
+// (`valorDuplicata`) when it gives no data items.
+Money ValorDoTitulo(const TOcorrenciaRetorno& o, Money valorDuplicata) {
+  if (!o.CobreBemX) return o.Valor;
+  if (o.Dados.empty()) return valorDuplicata;
+  for (const TDadoRetorno& d : o.Dados)
+    if (d.Nome == QStringLiteral("Valor do Título") || d.Nome == QStringLiteral("VALOR DO TÍTULO"))
+      return Money::FromDouble(d.ValorNumerico);
+  return Money();
+}
+}  // namespace
+
 void TImportacaoRetorno::AdicionarIrregular(const TIrregular& r) {
   TVTClientDataSet& ds = dados_.cdsDuplIrregular();
   ds.Append();
@@ -698,6 +721,14 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   int filial = imp.porId ? imp.porId->FILIAL_DP : 0;
   if (ctrl.Num.size() > 6) ctrl.Num = imp.porId ? imp.porId->NUM_DP : QString();
 
+  // A fee stored without an occurrence applied (an entry confirmation of a
+  // settled receivable, a record of charges only) passes the bound an
+  // accepted row's fee passes (MotivoForaDosLimites): the title's value, or
+  // the receivable's when the file gives none.
+  auto tarifaAcimaDoTitulo = [&](Money valorDuplicata) {
+    const Money valor = ValorDoTitulo(o, valorDuplicata);
+    return MotivoTarifaAcimaDoTitulo(o.ValorTarifa, valor > Money() ? valor : valorDuplicata);
+  };
   auto registrarTarifa = [&] {
     RegistrarTarifa(dados_.cdsTarifas(),
                     {ctrl.Num, ctrl.Ord, filial, ctrl.ID, imp.banco, codigo, imp.nomeArquivo, o.DataTarifa,
@@ -713,6 +744,8 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
     ctrl.Ord = QStringLiteral("0");
     if (TarifaJaRegistrada(con, ctrl, filial, imp.banco, codigo, o.DataTarifa))
       return imp.irregulares.push_back({ctrl, kTarifaJaProcessada, QString(), 0, descricaoCatalogo, codigo, filial});
+    if (const QString acima = tarifaAcimaDoTitulo(Money()); !acima.isEmpty())
+      return imp.irregulares.push_back({ctrl, acima, QString(), 0, descricaoCatalogo, codigo, filial});
     registrarTarifa();
     return;
   }
@@ -813,10 +846,13 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   if ((false))
 #endif
   if (situacao == QLatin1String("Q") || situacao == QLatin1String("C")) {
-    irregular(situacao == QLatin1String("Q") ? QStringLiteral("Duplicata quitada.")
-                                             : QStringLiteral("Duplicata cancelada."),
-              corPagamento);
-    if (!pagamento) registrarTarifa();
+    QString motivo = situacao == QLatin1String("Q") ? QStringLiteral("Duplicata quitada.")
+                                                    : QStringLiteral("Duplicata cancelada.");
+    // The fee of the occurrence is still the bank's charge, within bounds.
+    const QString acima = pagamento ? QString() : tarifaAcimaDoTitulo(peloId->VALOR_DP);
+    if (!acima.isEmpty()) motivo += QLatin1Char(' ') + acima;
+    irregular(motivo, corPagamento);
+    if (!pagamento && acima.isEmpty()) registrarTarifa();
     return;
   }
   if (pagamento && imp.pagos.contains(ctrl.ID))
@@ -860,7 +896,8 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // shortfall within the margin is settled, and the optional warning of
   // the import (ALERTA_DUP_VALOR_MENOR) names it.
   const TPagamentoAbaixoDoDevido falta =
-      PagamentoAbaixoDoDevido(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito);
+      PagamentoAbaixoDoDevido(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito,
+                              peloId ? peloId->NoDebito : TDeducoesDoDebito{});
 #ifdef COBRANCA_FALHA_SEM_PAGAMENTO_MENOR
   // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
   if ((false))
@@ -970,19 +1007,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   const Money debito = peloId && peloId->VALORDEBITO ? *peloId->VALORDEBITO : Money();
   if (peloId && peloId->VALORDEBITO) r.ValorDebito = debito;
 
-  Money valor;
-  if (!o.CobreBemX) {
-    valor = o.Valor;
-  } else if (o.Dados.empty()) {
-    valor = valorDuplicata;
-  } else {
-    for (const TDadoRetorno& d : o.Dados)
-      if (d.Nome == QStringLiteral("Valor do Título") || d.Nome == QStringLiteral("VALOR DO TÍTULO")) {
-        valor = Money::FromDouble(d.ValorNumerico);
-        break;
-      }
-  }
-  r.Valor = valor;
+  r.Valor = ValorDoTitulo(o, valorDuplicata);
   r.Num = ctrl.Num;
   r.Ord = ctrl.Ord;
   // What processing settles and checks: the receivable found here (by
@@ -997,7 +1022,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
     r.NomeRepresentante = dup->REPRES;
   }
   estado_.TotalDuplic += valorDuplicata;
-  estado_.TotalTitulo += valor;
+  estado_.TotalTitulo += r.Valor;
   estado_.TotalReceb += pago;
 
   RegistrarOcorrenciaBanco(imp, o, pagamento, descricaoCatalogo);

@@ -3,6 +3,7 @@
 // (boleto/BolRegistro.h): the declarations (Campo), their check
 // (Conferir) and their compiled form (Molde), which checks a line 64 bytes
 // at a time.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,8 +43,7 @@ struct Campo {
 // True when the fields are in ascending order without overlap, inside
 // 1..width, and every Data field is as wide as its format and every Fixo
 // field as its text. For static_assert.
-template <std::size_t N>
-constexpr bool Declarada(const Campo (&t)[N], int width) {
+constexpr bool Declarada(std::span<const Campo> t, int width) {
   int depois = 1;
   for (const Campo& c : t) {
     if (c.first < depois || c.last < c.first || c.last > width) return false;
@@ -54,6 +54,16 @@ constexpr bool Declarada(const Campo (&t)[N], int width) {
     depois = c.last + 1;
   }
   return true;
+}
+
+// The fields of `a` followed by those of `b`: a declaration that extends
+// another.
+template <std::size_t N, std::size_t M>
+constexpr std::array<Campo, N + M> Juntar(const Campo (&a)[N], const Campo (&b)[M]) {
+  std::array<Campo, N + M> r{};
+  for (std::size_t i = 0; i < N; ++i) r[i] = a[i];
+  for (std::size_t i = 0; i < M; ++i) r[N + i] = b[i];
+  return r;
 }
 
 class LineReader;

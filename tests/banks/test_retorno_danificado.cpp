@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -939,8 +940,8 @@ Retorno RetornoDoCaso(const std::string& nome) {
 }
 
 // Banco do Brasil writes a twelve-digit number of its own into every
-// segment T at 224-235 (and may write into the rest of the FEBRABAN's
-// tails, T 224-240 and U 234-240).
+// segment T at 224-235, and may write into the "uso exclusivo" of segment U
+// (234-240); the rest of T's tail (236-240) stays blank.
 TEST(RetornoDoBanco, BancoDoBrasil240ComNumeroNoFimDoSegmentoT) {
   const Retorno r = RetornoDoCaso("001/retorno240-bb");
   const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
@@ -1046,6 +1047,102 @@ TEST(RetornoDanificado, NossoNumeroBradescoComBrancosRecusado) {
     EXPECT_NE(erro.find("nosso número (posições 71 a 81)"), std::string::npos) << erro;
   }
   EXPECT_EQ(provados, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What a bank's documents leave free in its segments T and U: text no
+// check can hold to a shape. A character inserted there, or one whose
+// shift is carried there by digits alone (every field between holds
+// digits before and after it), is not seen.
+struct AreaLivre {
+  char segmento;
+  int de, ate;
+};
+struct LivresDoBanco {
+  const char* pasta;
+  std::vector<AreaLivre> areas;
+};
+// FEBRABAN's complement of the payer's occurrence (U 181-210) is free text
+// in every bank's segment U; Banco do Brasil also writes into the "uso
+// exclusivo" of U (234-240); Unicred's movement complement (T 214-221, one
+// code of up to three characters read trimmed) and 222-223 are its own text.
+const AreaLivre kComplementoU{'U', 181, 210};
+const std::vector<LivresDoBanco> kLivres = {
+    {"001", {kComplementoU, {'U', 234, 240}}},
+    {"104", {kComplementoU}},
+    {"133", {kComplementoU}},
+    {"136", {{'T', 214, 223}, kComplementoU}},
+    {"208", {kComplementoU}},
+    {"237", {kComplementoU}},
+    {"341", {kComplementoU}},
+    {"756", {kComplementoU}},
+    {"generic", {kComplementoU}},
+};
+
+const std::vector<AreaLivre>& AreasLivres(const std::string& caso) {
+  for (const LivresDoBanco& b : kLivres)
+    if (caso.find(std::string("/") + b.pasta + "/") != std::string::npos) return b.areas;
+  static const std::vector<AreaLivre> nenhuma;
+  ADD_FAILURE() << "banco do caso " << caso << " sem áreas livres declaradas";
+  return nenhuma;
+}
+
+// Whether `c` inserted at `pos` of the segment `linha` lands in a free area,
+// or is carried into one by digits only: nothing but digits from it up to
+// the area, and the inserted character one its field takes (a digit; any
+// code character in U's alphanumeric payer occurrence code, 154-157; a
+// blank in U's dates, whose "none" is zeros and blanks).
+bool Livre(const std::vector<AreaLivre>& areas, char segmento, const std::string& linha, int pos, char c) {
+  for (const AreaLivre& a : areas) {
+    if (a.segmento != segmento) continue;
+    if (pos >= a.de && pos <= a.ate) return true;
+    if (pos > a.de) continue;
+    const bool codigo =
+        std::isdigit(static_cast<unsigned char>(c)) ||
+        (segmento == 'U' && pos >= 154 && pos <= 157 && std::isalnum(static_cast<unsigned char>(c))) ||
+        (segmento == 'U' && pos >= 138 && pos <= 153 && c == ' ');
+    const std::string_view antes(linha.data() + pos - 1, static_cast<std::size_t>(a.de - pos));
+    if (codigo && std::all_of(antes.begin(), antes.end(), [](char x) { return x >= '0' && x <= '9'; }))
+      return true;
+  }
+  return false;
+}
+
+// A character inserted at every position of every segment T and U of every
+// CNAB 240 fixture, the line brought back to its width by its last blank:
+// each copy is refused naming its line, except where the bank's documents
+// leave the text free (kLivres). A copy that equals the original (a blank
+// inserted among blanks) is no damage.
+TEST(RetornoDanificado, CaractereInseridoEmCadaPosicaoDosSegmentosTEURecusado) {
+  std::vector<std::string> provados;
+  for (const Retorno& r : Retornos()) {
+    const std::vector<std::string> original = SemLinhasVaziasNoFim(r);
+    if (!Cnab240(original) || !Ler(r, Juntar(original)).erro.empty()) continue;
+    SCOPED_TRACE(r.caso);
+    const std::vector<AreaLivre>& areas = AreasLivres(r.caso);
+    bool provado = false;
+    for (std::size_t i = 1; i + 1 < original.size(); ++i) {
+      const std::string tipo = Tipo(original, i);
+      if ((tipo != "3T" && tipo != "3U") || original[i].size() != 240 || original[i].back() != ' ') continue;
+      provado = true;
+      for (int pos = 1; pos <= 240; ++pos)
+        for (const char c : {'0', '7', 'X', ' '}) {
+          std::vector<std::string> d = original;
+          d[i].insert(static_cast<std::size_t>(pos - 1), 1, c);
+          d[i].resize(240);
+          if (d[i] == original[i] || Livre(areas, tipo[1], original[i], pos, c)) continue;
+          const Leitura l = Ler(r, Juntar(d));
+          EXPECT_TRUE(l.titulos == 0 && NomeiaLinha(l.erro, static_cast<int>(i) + 1))
+              << "'" << c << "' inserido na posição " << pos << " da linha " << i + 1 << " (segmento "
+              << tipo[1] << "): " << (l.erro.empty() ? "lido" : l.erro);
+        }
+    }
+    if (provado) provados.push_back(r.caso);
+  }
+  EXPECT_EQ(NomesDosCasos(provados), kCasos240);
 }
 
 }  // namespace

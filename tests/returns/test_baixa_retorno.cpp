@@ -75,7 +75,8 @@ class BaixaRetorno : public ::testing::Test {
 
 // Two payments of one branch and credit date: both receivables settled with
 // their receipts, one batch with the totals, one posting with the sum, and
-// the audit rows of the settlement.
+// the audit rows of the settlement. The discount and abatement the file
+// states are booked once, not added to those the remittance registered.
 TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
   db_.Exec(
       "UPDATE DUPLICATAS SET ABATIMENTO_DP = 5, VRACRESCIMO_DP = 2, VRDESCTO_DP = 3, "
@@ -99,14 +100,14 @@ TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
                    "ABATIMENTO_DP, TOTALABAT_DP, VRACRESCIMO_DP, TOTAL_VRACRES_DP, TOTALDESCTO_DP, "
                    "TOTALDESPE_DP, TOTALJUROS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (8, 9) "
                    "ORDER BY ID_DP"),
-            QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|5|0|2|1.6|2.3|1.23|346.9",
+            QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|5|0|2|0.5|2.3|1.23|346.9",
                          "9|Q|2024-03-14|2024-03-15|N|0|0|0|0|0|0|0|0|640"}));
   EXPECT_EQ(Linhas(con_,
                    "SELECT NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB, "
                    "DESPESA_RB, ABATIMENTO_RB, DATAPAGTO_RB, DATAMOVTO_RB, DATACREDITO_RB, ADDLANCTO_RB, "
                    "CODRECEBTO_RB, CODBXIN_RB, BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, "
                    "VRDESCTO_DP_RB, VRMARKETING_RB FROM RECEBTO ORDER BY ID_DUPLICATAS_RB"),
-            QStringList({"000090|A|1|346.9|1.23|1.6|2.3|0.5|2024-03-14|2024-03-18|2024-03-15|N|0|123|343.37|"
+            QStringList({"000090|A|1|346.9|1.23|0.5|2.3|0.1|2024-03-14|2024-03-18|2024-03-15|N|0|123|343.37|"
                          "1.2345|8|3|4.5",
                          "000091|A|1|640|0|0|0|0|2024-03-14|2024-03-18|2024-03-15|N|0|123|640|0|9|0|0"}));
   // Mean due date: 15th + 5 x 640 / 986.90 = 15th + 3.24 days.

@@ -593,6 +593,45 @@ TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
               ElementsAre("02|Entrada confirmada|02|7", "06|Liquidação||2", "10|Baixa solicitada|-1|Q"));
 }
 
+// A record of bank charges only (no control number, no nosso número) bounds
+// its fee by the title's value as an accepted row does: beyond it, an
+// irregular row naming the fee, and no fee stored.
+TEST(ImportacaoRetornoCobreBemX, TarifaSemControleAcimaDoTituloNaoERegistrada) {
+  testdb::TestDatabase db;
+  db.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1"));
+  QSqlDatabase con = db.Connect();
+  TVTClientDataSet catalogo;
+  TVTClientDataSet motivos;
+  PreencherCatalogo(catalogo, {{1, "FEBRABAN240", 28, "Débito de tarifas", 8}});
+  PreencherMotivos(motivos, {});
+  const std::optional<TContaCobranca> conta = TCadastroContasCobranca(con).Ler(1);
+  ASSERT_TRUE(conta);
+  TCobreBemXRetorno componente;
+  auto tarifa = [](const char* valor, double titulo) {
+    TCobreBemXOcorrencia o = OcorrenciaX("", "28");
+    o.NossoNumero = QString(18, QLatin1Char(' '));
+    o.ValorTaxaCobranca = *bol::Money::Parse(valor);
+    o.DadosOcorrencia.Add() = {QStringLiteral("Valor do Título"), QString(), titulo};
+    return o;
+  };
+  componente.Preparadas = {tarifa("99999999999.99", 100.0), tarifa("2", 100.0)};
+  QTemporaryDir dir;
+  const QString arquivo = QDir(dir.path()).filePath(QStringLiteral("IEDCBR02.ret"));
+  Gravar(arquivo, "qualquer conteúdo");
+  TDadosRetorno dados;
+  bol::TBolBoleto boleto;
+  TMensagensRoteiro mensagens;
+  TMensagensInstaladas instaladas(mensagens);
+  TImportacaoRetorno imp(Contexto(con, catalogo, motivos), dados, boleto, &componente);
+  imp.Importar(&*conta, arquivo);
+
+  EXPECT_THAT(Linhas(dados.cdsDuplIrregular(), QStringLiteral("NUM_DI;MOTIVO_DI;OCORRENCIA_DI")),
+              ElementsAre("000000|Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 100,00): a "
+                          "ocorrência não foi aplicada.|28"));
+  EXPECT_THAT(Linhas(dados.cdsTarifas(), QStringLiteral("NUM_TA;CODIGO_TA;VALOR_TA")),
+              ElementsAre("000000|28|2"));
+}
+
 // A failure of the walk on the second occurrence ends the import with its
 // message and leaves none of the rows of the first: the walk never reached
 // the rest of the file.

@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -64,8 +66,9 @@ struct TCasoLimite {
   std::function<void(testdb::TestDatabase&)> preparar;
   // The files, imported and processed one after the other.
   std::vector<std::pair<const char*, std::vector<Detalhe400>>> arquivos;
-  QStringList duplicatas;    // receivables 1 and 2: "ID_DP|STATUS_DP|TOTALPAGO_DP"
-  QStringList recebimentos;  // "ID_DUPLICATAS_RB|VALORPAGO_RB|DESCONTO_RB|CODBXIN_RB"
+  // Receivables 1 and 2: "ID_DP|STATUS_DP|TOTALPAGO_DP|TOTALDESCTO_DP|TOTALABAT_DP|pending value"
+  QStringList duplicatas;
+  QStringList recebimentos;  // "ID_DUPLICATAS_RB|VALORPAGO_RB|DESCONTO_RB|ABATIMENTO_RB|CODBXIN_RB"
   QStringList lancamentos;   // "VALOR_LA|DOCTO_LA"
   QStringList tarifas;       // "ID_DUPLICATAS_TA|CODIGO_TA|VALOR_TA"
   QStringList irregulares;   // "NUM_DI|ORDEM_DI|MOTIVO_DI|OCORRENCIA_DI|DESTACAR" of every import
@@ -141,8 +144,30 @@ const QString kBaixa123 = "Baixa(s) efetuda(s) com sucesso: \n\r - 000123";
 const QString kDe1 = "Duplicata 000101/A (filial 1), ocorrência 06: ";
 const QString kDescontoSemRegistro =
     "Desconto de R$ 1.350,68 maior que o registrado para a duplicata (R$ 0,00): a duplicata não foi baixada.";
-const QStringList kAbertas = {"1|A|0", "2|A|0"};
+const QStringList kAbertas = {"1|A|0|0|0|1500.75", "2|A|0|0|0|1500.75"};
 const int kVermelho = kCorVermelhoClaro;
+
+// Receivable 1 linked to its conditional discount of `valor` up to its due
+// date, as the entry remittance sent it (VALOR_DESCTO_RD).
+std::function<void(testdb::TestDatabase&)> DescontoNaEntrada(const char* valor) {
+  return [valor](testdb::TestDatabase& db) {
+    db.Exec(QStringLiteral("UPDATE DUPLICATAS SET VINCULA_DP = 'S', VRDESCTO_DP = %1, VENCTO_DP = '2025-03-31' "
+                           "WHERE ID_DP = 1")
+                .arg(QLatin1String(valor)));
+    db.Exec(QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET VALOR_DESCTO_RD = %1 WHERE COD_RD = 10")
+                .arg(QLatin1String(valor)));
+  };
+}
+// Receivable 1 holds an abatement of 100.00, sent with the entry.
+void AbatimentoNaEntrada(testdb::TestDatabase& db) {
+  db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1");
+  db.Exec("UPDATE REMESSA_COBRANCA_DUPL SET VALOR_ABAT_RD = 100 WHERE COD_RD = 10");
+}
+const QString kPagamentoMenor =
+    "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 1200,00 => Valor Devido: R$ "
+    "1400,75)";
+const QString kTarifaAcima =
+    "Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 1.500,75): a ocorrência não foi aplicada.";
 
 // An irregular row of receivable 000101 of order `ord`.
 QString Irregular(const char* ord, const QString& motivo, const char* codigo, int cor) {
@@ -183,8 +208,8 @@ const TCasoLimite kCasos[] = {
                "VALUES (1, 1, 2, 1350.68)");
      },
      {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
-     {"1|Q|150.07", "2|A|0"},
-     {"1|150.07|1350.68|123"},
+     {"1|Q|150.07|1350.68|0|0", "2|A|0|0|0|1500.75"},
+     {"1|150.07|1350.68|0|123"},
      {"150.07|123"},
      {"1|06|2.1"},
      {},
@@ -213,7 +238,7 @@ const TCasoLimite kCasos[] = {
     {"an abatement above the one the receivable holds",
      [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1"); },
      {{"CB150325.RET", {Pagamento(k1, 125075, 0, 15000)}}},
-     kAbertas,
+     {"1|A|0|0|0|1400.75", "2|A|0|0|0|1500.75"},
      {},
      {},
      {},
@@ -266,8 +291,8 @@ const TCasoLimite kCasos[] = {
      {},
      {{"CB150325.RET", {Pagamento(k1, 150075)}},
       {"CB160325.RET", {Pagamento(k1, 150075), Pagamento(k2, 15007, 135068)}}},
-     {"1|Q|1500.75", "2|A|0"},
-     {"1|1500.75|0|123"},
+     {"1|Q|1500.75|0|0|0", "2|A|0|0|0|1500.75"},
+     {"1|1500.75|0|0|123"},
      {"1500.75|123"},
      {"1|06|2.1"},
      {Irregular("B", kDescontoSemRegistro, "06", kVermelho), Irregular("A", "Duplicata já processada.", "06", 0)},
@@ -277,6 +302,88 @@ const TCasoLimite kCasos[] = {
       kAvisoIrregulares,
       TextoNenhumaAplicavel({"Duplicata 000101/B (filial 1), ocorrência 06: " + kDescontoSemRegistro,
                              kDe1 + "Duplicata já processada."})}},
+    // The conditional discount of 50.00 sent with the entry and not taken:
+    // the payer paid the whole debt, and no discount is booked.
+    {"a discount registered at entry, not used, paid in full",
+     DescontoNaEntrada("50"),
+     {{"CB150325.RET", {Pagamento(k1, 150075)}}},
+     {"1|Q|1500.75|0|0|0", "2|A|0|0|0|1500.75"},
+     {"1|1500.75|0|0|123"},
+     {"1500.75|123"},
+     {"1|06|2.1"},
+     {},
+     {},
+     {kBaixa123}},
+    {"a discount registered at entry, used and stated by the file",
+     DescontoNaEntrada("50"),
+     {{"CB150325.RET", {Pagamento(k1, 145075, 5000)}}},
+     {"1|Q|1450.75|50|0|0", "2|A|0|0|0|1500.75"},
+     {"1|1450.75|50|0|123"},
+     {"1450.75|123"},
+     {"1|06|2.1"},
+     {},
+     {},
+     {kBaixa123}},
+    // The file states no discount, but the payer paid by the due date the
+    // debt less the registered one: the bank granted it.
+    {"a discount registered at entry, used, not stated by the file",
+     DescontoNaEntrada("50"),
+     {{"CB150325.RET", {Pagamento(k1, 145075)}}},
+     {"1|Q|1450.75|50|0|0", "2|A|0|0|0|1500.75"},
+     {"1|1450.75|50|0|123"},
+     {"1450.75|123"},
+     {"1|06|2.1"},
+     {},
+     {},
+     {kBaixa123}},
+    {"a large discount registered at entry, used",
+     DescontoNaEntrada("1350.68"),
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     {"1|Q|150.07|1350.68|0|0", "2|A|0|0|0|1500.75"},
+     {"1|150.07|1350.68|0|123"},
+     {"150.07|123"},
+     {"1|06|2.1"},
+     {},
+     {},
+     {kBaixa123}},
+    // The receivable holds an abatement of 100.00, sent with the entry; the
+    // bank reports it with the payment of the rest.
+    {"the abatement held, registered and reported",
+     AbatimentoNaEntrada,
+     {{"CB150325.RET", {Pagamento(k1, 140075, 0, 10000)}}},
+     {"1|Q|1400.75|0|100|0", "2|A|0|0|0|1500.75"},
+     {"1|1400.75|0|100|123"},
+     {"1400.75|123"},
+     {"1|06|2.1"},
+     {},
+     {},
+     {kBaixa123}},
+    // It owes 1,400.75 (the held abatement already off); 1,200.00 is 85.7 %.
+    {"the held abatement with a payment of 85.7 % of the debt",
+     AbatimentoNaEntrada,
+     {{"CB150325.RET", {Pagamento(k1, 120000, 0, 10000)}}},
+     {"1|A|0|0|0|1400.75", "2|A|0|0|0|1500.75"},
+     {},
+     {},
+     {},
+     {Irregular("A", kPagamentoMenor, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kPagamentoMenor})}},
+    // An entry confirmation of a receivable already settled: its fee is
+    // bounded like an accepted row's, and never stored beyond it.
+    {"a fee of 10^11 on a receivable already paid",
+     [](testdb::TestDatabase& db) {
+       db.Exec("UPDATE DUPLICATAS SET STATUS_DP = 'Q', TOTALPAGO_DP = 1500.75 WHERE ID_DP = 1");
+     },
+     {{"CB150325.RET", {Detalhe400(k1, "02").Valor(150075).Tarifa(9999999999999L)}}},
+     {"1|Q|1500.75|0|0|0", "2|A|0|0|0|1500.75"},
+     {},
+     {},
+     {},
+     {Irregular("A", "Duplicata quitada. " + kTarifaAcima, "02", 0)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({"Duplicata 000101/A (filial 1), ocorrência 02: Duplicata quitada. " +
+                                               kTarifaAcima})}},
 };
 
 TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
@@ -300,9 +407,16 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
     tela_->btnProcessar()->click();
   }
 
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
+  // The pending value as the ERP computes it.
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, COALESCE(TOTALDESCTO_DP, 0), COALESCE(TOTALABAT_DP, 0), "
+                   "VALOR_DP - COALESCE(ABATIMENTO_DP, 0) - COALESCE(VALORDEV_DP, 0) - (COALESCE(TOTALPAGO_DP, 0) - "
+                   "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
+                   "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
             c.duplicatas);
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, CODBXIN_RB FROM RECEBTO ORDER BY COD_RB"),
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, CODBXIN_RB FROM RECEBTO "
+                   "ORDER BY COD_RB"),
             c.recebimentos);
   EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
   EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY ID_DUPLICATAS_TA"),
@@ -326,6 +440,93 @@ INSTANTIATE_TEST_SUITE_P(Limites, LimitesRetorno, ::testing::ValuesIn(kCasos),
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
                          });
+
+// A Bradesco CNAB 240 return of one liquidation of receivable 000101/A (k1):
+// the title of 1,500.75 paid in full on 15/03/2025, credited on 17/03/2025,
+// with a fee of 2.50; built on the bank's fixture, its beneficiary the
+// account's. `dano` changes the segment T (its line index 2).
+std::string Retorno240Bradesco(const std::function<void(std::string&)>& dano) {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../237/retorno240.ret"));
+  if (!modelo.open(QIODevice::ReadOnly)) return {};
+  const QList<QByteArray> fixture = modelo.readAll().split('\n');
+  auto linha = [&fixture](int i) { return fixture.at(i).trimmed().toStdString() + std::string(240, ' '); };
+  std::string header = linha(0), lote = linha(1), t = linha(2), u = linha(3);
+  for (std::string* l : {&header, &lote}) {
+    l->resize(240);
+    const std::size_t cnpj = l->find("11222333000181");
+    if (cnpj != std::string::npos) l->replace(cnpj, 14, "12345678000195");
+  }
+  header.replace(143, 8, "20032025");  // the file's date
+  t.resize(240);
+  t.replace(81, 15, "000000000150075");  // face value
+  t.replace(105, 25, std::string(k1) + std::string(25 - std::strlen(k1), ' '));
+  t.replace(198, 15, "000000000000250");  // fee
+  u.resize(240);
+  u.replace(17, 120, std::string(60, '0') + "000000000150075" + "000000000149825" + std::string(30, '0'));
+  u.replace(137, 16, "1503202517032025");
+  if (dano) dano(t);
+  std::string trailerLote = "23700015         000004" + std::string(217, ' ');
+  std::string trailer = "23799999         000001000006" + std::string(211, ' ');
+  std::string bytes;
+  for (const std::string& l : {header, lote, t, u, trailerLote, trailer}) bytes += l + "\r\n";
+  return bytes;
+}
+
+// A digit inserted into the liquidation's segment T, the line brought back
+// to its width by its last blank, is refused when the file is read: the
+// receivable is not settled with a fee or a face value of a tenth.
+TEST_F(LimitesRetorno, Bradesco240ComDigitoInseridoNaoELiquidado) {
+  importacaoteste::PreencherCatalogo(
+      catalogo_, {{237, "FEBRABAN240", 6, "Liquidação", 2}, {237, "CNAB240", 6, "Liquidação", 2}});
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET LAYOUT_RETORNO_CC = 'CNAB240' WHERE COD_CC = 2");
+  dm_.AtualizarContasCobranca();
+  const auto inserir = [](std::size_t pos) {
+    return [pos](std::string& t) {
+      t.insert(pos - 1, 1, '0');
+      t.pop_back();
+    };
+  };
+  struct Caso {
+    const char* nome;
+    std::function<void(std::string&)> dano;
+    QStringList duplicatas, recebimentos, lancamentos, tarifas;
+    const char* mensagem;  // a piece of the refusal shown; none for the undamaged file
+  };
+  const Caso casos[] = {
+      {"a digit inserted in the fee", inserir(205), {"1|A|0|0|0|1500.75"}, {}, {}, {}, "Linha 3"},
+      {"a digit inserted in the face value", inserir(90), {"1|A|0|0|0|1500.75"}, {}, {}, {}, "Linha 3"},
+      // Last: it settles the receivable.
+      {"undamaged", {}, {"1|Q|1500.75|0|0|0"}, {"1|1500.75|0|0|123"}, {"1500.75|123"}, {"1|06|2.5"}, nullptr},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString caminho = QDir(pasta_.path()).filePath(QStringLiteral("CB200325.RET"));
+    importacaoteste::Gravar(caminho, Retorno240Bradesco(c.dano));
+    const std::size_t antes = mensagens_.Mostradas().size();
+    tela_->SelecionarConta(2);
+    tela_->edtArquivoRetorno()->setText(caminho);
+    tela_->btImportar()->click();
+    tela_->btnProcessar()->click();
+    QStringList textos;
+    for (std::size_t i = antes; i < mensagens_.Mostradas().size(); ++i) textos << mensagens_.Mostradas()[i].Texto;
+    if (c.mensagem)
+      EXPECT_TRUE(!textos.isEmpty() && textos.front().contains(QLatin1String(c.mensagem)))
+          << textos.join("\n---\n").toStdString();
+    else
+      EXPECT_EQ(textos, QStringList{kBaixa123});
+    EXPECT_EQ(Linhas(con_,
+                     "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, COALESCE(TOTALDESCTO_DP, 0), COALESCE(TOTALABAT_DP, 0), "
+                     "VALOR_DP - COALESCE(ABATIMENTO_DP, 0) - COALESCE(VALORDEV_DP, 0) - (COALESCE(TOTALPAGO_DP, 0) - "
+                     "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
+                     "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP = 1"),
+              c.duplicatas);
+    EXPECT_EQ(
+        Linhas(con_, "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, CODBXIN_RB FROM RECEBTO"),
+        c.recebimentos);
+    EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO"), c.lancamentos);
+    EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC"), c.tarifas);
+  }
+}
 
 // A CobreBemX component that hands over the occurrences a test prepared.
 class TCobreBemXPreparado : public TCobreBemXFalso {
