@@ -283,7 +283,12 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   r.PrincipalPago = PagoBase(o, somarJurosPago) - (jm.Juros.value_or(Money()) + jm.Multa + outrosCreditos);
   r.Devido = debito - (o.ValorDesconto + o.ValorAbatimento);
   // devido - principal > devido * 10 / 100, exactly.
+#ifdef COBRANCA_FALHA_MARGEM_20
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 80;
+#else
   if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 90;
+#endif
   return r;
 }
 

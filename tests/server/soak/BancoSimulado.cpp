@@ -107,10 +107,16 @@ void BancoSimulado::SortearPagamento(PagamentoBanco& p) {
     p.pago = v - p.desconto;
   } else if (caso < 82) {
     p.caso = CasoPagamento::MenorNaMargem;
-    p.pago = v - v * static_cast<qint64>(1 + sorteio_() % 8) / 100;  // 1% to 8% short
+    // 1% to 10% short, the edge of the margin (9% and 10%) as often as
+    // the rest together.
+    const quint64 n = sorteio_() % 16;
+    const qint64 falta = n < 8 ? static_cast<qint64>(1 + n) : (n < 12 ? 9 : 10);
+    p.pago = v - v * falta / 100;
   } else {
     p.caso = CasoPagamento::MenorAlemDaMargem;
-    p.pago = v * static_cast<qint64>(40 + sorteio_() % 45) / 100;  // 15% to 60% short
+    // 11% short and a cent (just past the margin, whatever the cents'
+    // rounding), or 15% to 60% short.
+    p.pago = sorteio_() % 3 == 0 ? v - v * 11 / 100 - 1 : v * static_cast<qint64>(40 + sorteio_() % 45) / 100;
   }
 }
 

@@ -6,9 +6,10 @@
 // and one paying some of them (with the settlement fee).
 //
 // It pays as real payers do: the face value, with interest, with a discount,
-// a little less (within the ten percent that the program accepts), or much
-// less (the program must not settle it: an irregular row "Pagamento menor
-// que o devido"). It sends a return twice under two names now and then, and
+// a little less (up to the ten percent that the program accepts, 9% and
+// 10% short among them), or more than ten percent less (11%, or much
+// less: the program must not settle it, but leave an irregular row
+// "Pagamento menor que o devido"). It sends a return twice under two names now and then, and
 // now and then a damaged copy of one (a record shifted by one character and
 // cut back to its width, or a wrong record sequence) that the program must
 // refuse writing nothing. It keeps its own record of every fee charged and
