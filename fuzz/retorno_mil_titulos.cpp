@@ -28,8 +28,9 @@ std::string Ler(const std::string& caminho) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// The Bradesco CNAB 400 fixture's header, its first title `n` times and its
-// trailer, each record with its own sequence.
+// The Bradesco CNAB 400 fixture's header, its first title `n` times (each
+// with its own nosso número) and its trailer, each record with its own
+// sequence.
 std::string RetornoLongo(const std::string& fixture, int n) {
   std::vector<std::string> linhas;
   std::istringstream in(fixture);
@@ -46,6 +47,9 @@ std::string RetornoLongo(const std::string& fixture, int n) {
   std::string r = linhas.front() + "\r\n";
   for (int i = 0; i < n; ++i) {
     std::string t = linhas[1];
+    // A title of its own: the nosso número (positions 71-81) numbered.
+    const std::string d = std::to_string(i + 1);
+    t.replace(70, 11, std::string(11 - d.size(), '0') + d);
     seq(t, i + 2);
     r += t + "\r\n";
   }

@@ -91,7 +91,7 @@ void BancoSimulado::OutroNome(int retorno, const QString& caminho) {
 // What the payer paid: the face value, or with interest, or with a discount
 // the bank states, or less than the face value (within the program's ten
 // percent, or far below it).
-void BancoSimulado::SortearPagamento(PagamentoBanco& p) {
+void BancoSimulado::SortearPagamento(PagamentoBanco& p, qint64 devido) {
   const quint64 caso = sorteio_() % 100;
   const qint64 v = p.valor;
   if (caso < 35) {
@@ -114,9 +114,10 @@ void BancoSimulado::SortearPagamento(PagamentoBanco& p) {
     p.pago = v - v * falta / 100;
   } else {
     p.caso = CasoPagamento::MenorAlemDaMargem;
-    // 11% short and a cent (just past the margin, whatever the cents'
-    // rounding), or 15% to 60% short.
-    p.pago = sorteio_() % 3 == 0 ? v - v * 11 / 100 - 1 : v * static_cast<qint64>(40 + sorteio_() % 45) / 100;
+    // 11% short of what the receivable owes and a cent (just past the
+    // margin, whatever the cents' rounding), or 15% to 60% short.
+    p.pago = sorteio_() % 3 == 0 ? devido - devido * 11 / 100 - 1
+                                 : v * static_cast<qint64>(40 + sorteio_() % 45) / 100;
   }
 }
 
@@ -253,7 +254,7 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       p.id = t.id;
       p.remessa = t.remessa;
       p.valor = t.valor;
-      SortearPagamento(p);
+      SortearPagamento(p, t.valor - tarifaNoValor_.value(conta));
       pagamentos_[t.id] = p;
     }
     const int liquidacao = enviar(liquidados, "06", pagamento, pagamento.addDays(2));

@@ -301,6 +301,10 @@ class Soak {
     loteInicial_ = Linhas(QStringLiteral("SELECT COALESCE(MAX(NUM_BX), 0) FROM BXINTEG")).value(0).toInt();
     con_.commit();
     banco_.emplace(o_.semente * 104729 + 3, retornos_);
+    for (const QString& l : Linhas(QStringLiteral("SELECT COD_CC, CAST(COALESCE(TARIFA_CC, 0) * 100 AS BIGINT) FROM "
+                                                  "CONTAS_COBRANCA")))
+      banco_->TarifaNoValor(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1).toLongLong());
+    con_.commit();
 
     ambiente_ = QProcessEnvironment::systemEnvironment();
     for (const QString& v : servidor_->Environment())
@@ -797,6 +801,35 @@ class Soak {
     segundosDaRodada_ = relogio.elapsed() / 1000;
   }
 
+  // The work committed so far, counted from the database's rows: exports
+  // (remittances), processings (return rows), settlements (receipts),
+  // remittances cancelled, and remittances with receivables freed for reuse.
+  struct Trabalho {
+    int exportacoes = 0, processamentos = 0, baixas = 0, canceladas = 0, reutilizadas = 0;
+  };
+  Trabalho Feito() {
+    const QStringList c =
+        Linhas(QStringLiteral(
+                   "SELECT (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1), (SELECT COUNT(*) FROM "
+                   "RETORNO_COBRANCA WHERE COD_RC > %2), (SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= "
+                   "%3), (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1 AND SITUACAO_RC = 'C'), (SELECT "
+                   "COUNT(DISTINCT REMESSA_COBRANCA_RD) FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1 "
+                   "AND SITUACAO_RD = 'U') FROM RDB$DATABASE")
+                   .arg(kRemessaFixture)
+                   .arg(retornoInicial_)
+                   .arg(kPrimeiraDuplicata))
+            .value(0)
+            .split(QLatin1Char('|'));
+    con_.commit();
+    Trabalho t;
+    t.exportacoes = c.value(0).toInt();
+    t.processamentos = c.value(1).toInt();
+    t.baixas = c.value(2).toInt();
+    t.canceladas = c.value(3).toInt();
+    t.reutilizadas = c.value(4).toInt();
+    return t;
+  }
+
   // The work of the run so far, for its floors.
   struct Medida {
     Trabalho feito;
@@ -885,35 +918,6 @@ class Soak {
                                  "por duas estações ao mesmo tempo"));
     }
     return faltas;
-  }
-
-  // The work committed so far, counted from the database's rows: exports
-  // (remittances), processings (return rows), settlements (receipts),
-  // remittances cancelled, and remittances with receivables freed for reuse.
-  struct Trabalho {
-    int exportacoes = 0, processamentos = 0, baixas = 0, canceladas = 0, reutilizadas = 0;
-  };
-  Trabalho Feito() {
-    const QStringList c =
-        Linhas(QStringLiteral(
-                   "SELECT (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1), (SELECT COUNT(*) FROM "
-                   "RETORNO_COBRANCA WHERE COD_RC > %2), (SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= "
-                   "%3), (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1 AND SITUACAO_RC = 'C'), (SELECT "
-                   "COUNT(DISTINCT REMESSA_COBRANCA_RD) FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1 "
-                   "AND SITUACAO_RD = 'U') FROM RDB$DATABASE")
-                   .arg(kRemessaFixture)
-                   .arg(retornoInicial_)
-                   .arg(kPrimeiraDuplicata))
-            .value(0)
-            .split(QLatin1Char('|'));
-    con_.commit();
-    Trabalho t;
-    t.exportacoes = c.value(0).toInt();
-    t.processamentos = c.value(1).toInt();
-    t.baixas = c.value(2).toInt();
-    t.canceladas = c.value(3).toInt();
-    t.reutilizadas = c.value(4).toInt();
-    return t;
   }
 
   // A step run to its end (bounded), as the final phase runs them one by one.
