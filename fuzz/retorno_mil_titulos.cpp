@@ -1,11 +1,13 @@
-// A return of a thousand titles read by one component, then given back.
-// The titles' blocks after the first and the later regions of the payers'
-// arena are mapped memory (boleto/HugePages.h), which the leak checker does
-// not scan unless the program registers it: without that, the heap blocks
-// that only those regions point to (the titles' texts) are reported as
-// leaked, and the run stops. Built with the address sanitizer (build-fuzz,
-// run by scripts/build-fuzz with leak checking on), it must end clean; in
-// the other builds it is a plain test of a long return read whole.
+// A return of a thousand titles read by one component, the leak checker
+// run while the component holds them (as a fuzzer's leak check runs between
+// inputs, its component kept), and again at the end. The titles' blocks
+// after the first and the later regions of the payers' arena are mapped
+// memory (boleto/HugePages.h), which the leak checker does not scan unless
+// the program registers it: without that, the heap blocks that only those
+// regions point to (the titles' texts) are reported as leaked. Built with
+// the address sanitizer (build-fuzz, run by scripts/build-fuzz with leak
+// checking on), it must find nothing; in the other builds it is a plain
+// test of a long return read whole.
 //
 //   retorno_mil_titulos [FIXTURES]   (default: the source tree's tests/fixtures)
 #include <cstdio>
@@ -19,6 +21,18 @@
 #include "boleto/BolErro.h"
 #include "tools/bolfile/Caso.h"
 #include "tools/bolfile/Json.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COM_LSAN 1
+#endif
+#endif
+#if !defined(COM_LSAN) && defined(__SANITIZE_ADDRESS__)
+#define COM_LSAN 1
+#endif
+#ifdef COM_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -73,6 +87,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%d títulos lidos de %d\n", titulos.Count(), kTitulos);
       return 1;
     }
+#ifdef COM_LSAN
+    if (__lsan_do_recoverable_leak_check() != 0) {
+      std::fprintf(stderr, "vazamento apontado com %d títulos no componente\n", titulos.Count());
+      return 1;
+    }
+#endif
     std::printf("%d títulos lidos num componente\n", titulos.Count());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "retorno de %d títulos recusado: %s\n", kTitulos, e.what());

@@ -364,10 +364,15 @@ class Soak {
   // with `cancelaveis`, only those the cancel dialog still allows (no
   // receivable freed, none with the bank's number from a return unless the
   // company numbers them and it is still open).
-  QList<QPair<QString, int>> RemessasEnviadas(bool cancelaveis = false) {
-    QList<QPair<QString, int>> r;
+  // Most of the time one whose return waits in the queue is taken, when
+  // there is one: another station may process it while the dialog is open.
+  QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64& g, bool cancelaveis = false) {
+    QList<QPair<QString, int>> r, naFila;
+    QSet<int> esperando;
+    for (const QList<ArquivoRetorno>* f : {&fila_, &filaCopias_})
+      for (const ArquivoRetorno& a : *f) esperando.insert(banco_->Retornos().at(a.retorno).remessa);
     QSqlQuery q(con_);
-    if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
+    if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC, COD_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
                               "'E' AND REMESSA_RC IS NOT NULL %1 ORDER BY COD_RC")
                    .arg(cancelaveis
                             ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL D JOIN DUPLICATAS P "
@@ -377,9 +382,12 @@ class Soak {
                                              "'') <> '' AND NOT (C.BANCO_NOSSONUMERO_CC = 'N' AND P.STATUS_DP = "
                                              "'A'))))")
                             : QString())))
-      while (q.next()) r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
+      while (q.next()) {
+        r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
+        if (esperando.contains(q.value(2).toInt())) naFila << r.last();
+      }
     con_.commit();
-    return r;
+    return !naFila.isEmpty() && Sortear(g, 4) != 0 ? naFila : r;
   }
 
   // A return file under a new name, for the queue or a pair.
@@ -413,7 +421,7 @@ class Soak {
     // A remittance no return has reached yet is cancelled now and then: the
     // window is short, the bank answering within seconds.
     if (Sortear(g, 100) < 10) {
-      const auto cancelaveis = RemessasEnviadas(true);
+      const auto cancelaveis = RemessasEnviadas(g, true);
       if (!cancelaveis.isEmpty()) {
         const auto& e = cancelaveis.at(static_cast<int>(Sortear(g, static_cast<quint64>(cancelaveis.size()))));
         return Iniciar(QStringLiteral("cancelar"),
@@ -456,7 +464,7 @@ class Soak {
     }
     if (tipo < 83) {
       // Any sent one: the dialog refuses one a return has reached.
-      const auto enviadas = RemessasEnviadas();
+      const auto enviadas = RemessasEnviadas(g);
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("cancelar"),
@@ -465,7 +473,7 @@ class Soak {
                      descricao);
     }
     if (tipo < 92) {
-      const auto enviadas = RemessasEnviadas();
+      const auto enviadas = RemessasEnviadas(g);
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first, Espera(g)}, descricao);
@@ -717,11 +725,6 @@ class Soak {
         faltas = FaltasDeTrabalho(Medir(), -1);
         // Without the pair its floors cannot be met: no use going on.
         encerrando = faltas.isEmpty() || agora >= limite || !comPar;
-        if (!encerrando && agora >= proximoProgresso)
-          Escrever(QStringLiteral("soak: %1 s, rodada prolongada (até %2 s): ainda falta %3")
-                       .arg(agora / 1000)
-                       .arg(limite / 1000)
-                       .arg(faltas.join(QStringLiteral("; "))));
         proximoPiso = agora + 2000;
         // What the bank sends from now on answers the stations' last
         // exports: the final phase's work, not the run's.
@@ -783,6 +786,10 @@ class Soak {
                      .arg(t.processamentos)
                      .arg(t.baixas)
                      .arg(mortes_));
+        if (agora >= fim && !encerrando)
+          Escrever(QStringLiteral("soak: rodada prolongada (até %1 s): ainda falta %2")
+                       .arg(limite / 1000)
+                       .arg(faltas.join(QStringLiteral("; "))));
         proximoProgresso += 10000;
       }
       QThread::msleep(20);
@@ -1236,6 +1243,7 @@ class Soak {
                                      "'Q' AND N <> 1) OR (STATUS_DP <> 'Q' AND N > 0) ORDER BY ID_DP")
                           .arg(kPrimeiraDuplicata)));
     Ocorrencias();
+    CanceladasSemResposta();
     Tarifas();
 
     // Receipts, settlement batches and ledger rows agree.
@@ -1549,6 +1557,35 @@ class Soak {
                       .arg(it.value().size())
                       .arg(it.value().join(QStringLiteral(", ")));
     Invariante(QStringLiteral("cada ocorrência do banco aplicada uma só vez"), falhas);
+  }
+
+  // A remittance the bank answered (an occurrence of its return applied)
+  // is never cancelled: its receivables leave it only by the bank's returns
+  // or instructions. An occurrence applied after the cancel would have been
+  // irregular, so any applied occurrence of a cancelled remittance's return
+  // is a cancel that came after it.
+  void CanceladasSemResposta() {
+    const QMap<QString, int> porNome = RetornoPorNome();
+    QSet<int> canceladas;
+    for (const QString& l : Linhas(QStringLiteral("SELECT COD_RC FROM REMESSA_COBRANCA WHERE SITUACAO_RC = 'C' AND "
+                                                  "COD_RC > %1")
+                                       .arg(kRemessaFixture)))
+      canceladas.insert(l.toInt());
+    QStringList falhas;
+    for (const QString& l : Linhas(QStringLiteral("SELECT D.DUPLICATA_RD, TRIM(C.NOMEARQ_RC) FROM RETORNO_COBRANCA_DUPL D "
+                                                  "JOIN RETORNO_COBRANCA C ON C.COD_RC = D.RETORNO_RD WHERE "
+                                                  "D.DUPLICATA_RD >= %1 ORDER BY D.DUPLICATA_RD")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QString nome = l.section(QLatin1Char('|'), 1);
+      if (!porNome.contains(nome.toUpper())) continue;
+      const RetornoBanco& r = banco_->Retornos().at(porNome.value(nome.toUpper()));
+      if (canceladas.contains(r.remessa))
+        falhas << QStringLiteral("duplicata %1: remessa %2 cancelada, e o seu retorno %3 aplicado a ela")
+                      .arg(l.section(QLatin1Char('|'), 0, 0))
+                      .arg(r.remessa)
+                      .arg(nome);
+    }
+    Invariante(QStringLiteral("remessa cancelada sem resposta do banco aplicada"), falhas);
   }
 
   // Fees against the bank's charges, keyed as the program keys its fee
