@@ -364,9 +364,10 @@ class Soak {
   // with `cancelaveis`, only those the cancel dialog still allows (no
   // receivable freed, none with the bank's number from a return unless the
   // company numbers them and it is still open).
-  // Most of the time one whose return waits in the queue is taken, when
-  // there is one: another station may process it while the dialog is open.
-  QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64& g, bool cancelaveis = false) {
+  // With `g`, most of the time one whose return waits in the queue is
+  // taken, when there is one: another station may process it while the
+  // dialog is open.
+  QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64* g, bool cancelaveis = false) {
     QList<QPair<QString, int>> r, naFila;
     QSet<int> esperando;
     for (const QList<ArquivoRetorno>* f : {&fila_, &filaCopias_})
@@ -387,7 +388,7 @@ class Soak {
         if (esperando.contains(q.value(2).toInt())) naFila << r.last();
       }
     con_.commit();
-    return !naFila.isEmpty() && Sortear(g, 4) != 0 ? naFila : r;
+    return g && !naFila.isEmpty() && Sortear(*g, 4) != 0 ? naFila : r;
   }
 
   // A return file under a new name, for the queue or a pair.
@@ -421,7 +422,7 @@ class Soak {
     // A remittance no return has reached yet is cancelled now and then: the
     // window is short, the bank answering within seconds.
     if (Sortear(g, 100) < 10) {
-      const auto cancelaveis = RemessasEnviadas(g, true);
+      const auto cancelaveis = RemessasEnviadas(nullptr, true);
       if (!cancelaveis.isEmpty()) {
         const auto& e = cancelaveis.at(static_cast<int>(Sortear(g, static_cast<quint64>(cancelaveis.size()))));
         return Iniciar(QStringLiteral("cancelar"),
@@ -464,7 +465,7 @@ class Soak {
     }
     if (tipo < 83) {
       // Any sent one: the dialog refuses one a return has reached.
-      const auto enviadas = RemessasEnviadas(g);
+      const auto enviadas = RemessasEnviadas(&g);
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("cancelar"),
@@ -473,7 +474,7 @@ class Soak {
                      descricao);
     }
     if (tipo < 92) {
-      const auto enviadas = RemessasEnviadas(g);
+      const auto enviadas = RemessasEnviadas(&g);
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first, Espera(g)}, descricao);
