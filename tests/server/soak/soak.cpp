@@ -166,6 +166,11 @@ constexpr const char* kObsoletas[] = {
     "o banco já respondeu por",
     "já foi cancelada por outra estação",
 };
+// A processing that left some lines of its file out, with no row of them.
+constexpr const char* kLinhasDeixadas[] = {
+    "não foram aplicadas porque a duplicata mudou depois da importação",
+    "já tinham sido aplicadas por outro processamento",
+};
 // A search that found nothing (counted apart).
 constexpr const char* kVazias[] = {"Nenhum registro foi encontrado"};
 constexpr const char* kEsperadas[] = {
@@ -503,6 +508,13 @@ class Soak {
     // refusal leaves it a refusal.
     static const QRegularExpression linhaRecusada(QStringLiteral("\\bLinha \\d+: "));
     if (danificado && linhaRecusada.match(saida).hasMatch()) ++danificadasRecusadas_;
+    // A processing that left lines out (applied meanwhile by another
+    // processing, or their receivable changed since the import), or that
+    // may have committed without telling (killed, or ended abnormally),
+    // is not held to a row for each line of its file.
+    if (e.Acao() == QLatin1String("processar") &&
+        (e.Morta() || e.Codigo() != 0 || Contem(saida, kLinhasDeixadas)))
+      processamentosParciais_.insert(QFileInfo(e.Args().value(1)).fileName().section(QLatin1Char('.'), 0, 0).toUpper());
     // A message box's text may run over several lines: each line that does
     // not open a result belongs to the message before it.
     QStringList mensagens;
@@ -1244,6 +1256,7 @@ class Soak {
                                      "'Q' AND N <> 1) OR (STATUS_DP <> 'Q' AND N > 0) ORDER BY ID_DP")
                           .arg(kPrimeiraDuplicata)));
     Ocorrencias();
+    LinhasRegistradas();
     CanceladasSemResposta();
     Tarifas();
 
@@ -1560,6 +1573,34 @@ class Soak {
     Invariante(QStringLiteral("cada ocorrência do banco aplicada uma só vez"), falhas);
   }
 
+  // A processing that committed leaves a row for every line of its file:
+  // the occurrence applied, or irregular with its reason (an occurrence an
+  // earlier processing applied included). Those that told of lines left
+  // out, or could not tell, are not held to it.
+  void LinhasRegistradas() {
+    const QMap<QString, int> porNome = RetornoPorNome();
+    QMap<QString, QSet<int>> registradas;  // file name -> receivables with a row
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT D.DUPLICATA_RD, UPPER(TRIM(C.NOMEARQ_RC)) FROM RETORNO_COBRANCA_DUPL D JOIN RETORNO_COBRANCA C "
+             "ON C.COD_RC = D.RETORNO_RD WHERE C.COD_RC > %1 UNION ALL SELECT I.DUPLICATA_RI, "
+             "UPPER(TRIM(C.NOMEARQ_RC)) FROM RETORNO_COBRANCA_IRREG I JOIN RETORNO_COBRANCA C ON C.COD_RC = "
+             "I.RETORNO_RI WHERE C.COD_RC > %1")
+                                       .arg(retornoInicial_)))
+      registradas[l.section(QLatin1Char('|'), 1)].insert(l.section(QLatin1Char('|'), 0, 0).toInt());
+    QStringList falhas;
+    for (const QString& nome : Linhas(QStringLiteral("SELECT DISTINCT UPPER(TRIM(NOMEARQ_RC)) FROM RETORNO_COBRANCA "
+                                                     "WHERE COD_RC > %1 ORDER BY 1")
+                                          .arg(retornoInicial_))) {
+      if (!porNome.contains(nome) || processamentosParciais_.contains(nome)) continue;
+      for (int id : banco_->Retornos().at(porNome.value(nome)).ids)
+        if (!registradas.value(nome).contains(id))
+          falhas << QStringLiteral("retorno %1: a linha da duplicata %2 nem aplicada nem registrada como irregular")
+                        .arg(nome)
+                        .arg(id);
+    }
+    Invariante(QStringLiteral("cada linha de um retorno processado aplicada ou irregular"), falhas);
+  }
+
   // A remittance the bank answered (an occurrence of its return applied)
   // is never cancelled: its receivables leave it only by the bank's returns
   // or instructions. An occurrence applied after the cancel would have been
@@ -1874,6 +1915,7 @@ class Soak {
   int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
   QMap<QString, int> recusas_, vazias_, obsoletas_;
+  QSet<QString> processamentosParciais_;  // file names (upper case, no extension)
   qsizetype retornosDaRodada_ = 0;  // the bank's returns sent during the run; later ones answer the final phase
   QSet<int> baixadasNaRodada_;      // receivables settled by the end of the run
   qint64 segundosDaRodada_ = 0;
