@@ -692,12 +692,12 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
     // judged as the database holds it now, not as the import saw it.
 #ifdef COBRANCA_FALHA_CONFIRMACAO_SOBRE_PAGA
     // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
-    const bool pagoOuFalha = true;
+    const bool semCondicao = true;
 #else
-    const bool pagoOuFalha = pago;
+    const bool semCondicao = pago;  // a payment's row is written whatever it holds
 #endif
     auto status = Comando(
-        db, pagoOuFalha ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+        db, semCondicao ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
                  : QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "

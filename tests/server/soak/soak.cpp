@@ -370,13 +370,16 @@ class Soak {
   // receivable freed, none with the bank's number from a return unless the
   // company numbers them and it is still open).
   // With `g`, most of the time one whose return waits in the queue is
-  // taken, when there is one: another station may process it while the
-  // dialog is open.
+  // taken, when there is one (one whose payments wait, first): another
+  // station may process it while the dialog is open.
   QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64* g, bool cancelaveis = false) {
-    QList<QPair<QString, int>> r, naFila;
-    QSet<int> esperando;
+    QList<QPair<QString, int>> r, naFila, pagamentosNaFila;
+    QSet<int> esperando, pagamentos;
     for (const QList<ArquivoRetorno>* f : {&fila_, &filaCopias_})
-      for (const ArquivoRetorno& a : *f) esperando.insert(banco_->Retornos().at(a.retorno).remessa);
+      for (const ArquivoRetorno& a : *f) {
+        const RetornoBanco& b = banco_->Retornos().at(a.retorno);
+        (b.liquidacao ? pagamentos : esperando).insert(b.remessa);
+      }
     QSqlQuery q(con_);
     if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC, COD_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
                               "'E' AND REMESSA_RC IS NOT NULL %1 ORDER BY COD_RC")
@@ -390,10 +393,12 @@ class Soak {
                             : QString())))
       while (q.next()) {
         r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
-        if (esperando.contains(q.value(2).toInt())) naFila << r.last();
+        if (pagamentos.contains(q.value(2).toInt())) pagamentosNaFila << r.last();
+        else if (esperando.contains(q.value(2).toInt())) naFila << r.last();
       }
     con_.commit();
-    return g && !naFila.isEmpty() && Sortear(*g, 4) != 0 ? naFila : r;
+    if (!g || Sortear(*g, 4) == 0) return r;
+    return !pagamentosNaFila.isEmpty() ? pagamentosNaFila : !naFila.isEmpty() ? naFila : r;
   }
 
   // A return file under a new name, for the queue or a pair.
