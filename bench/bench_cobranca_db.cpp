@@ -325,18 +325,11 @@ class Cenario {
            Retorno().cdsDuplIrregular().RecordCount() == 0;
   }
 
-  // The "Processar" button's transaction, up to its commit.
+  // The "Processar" button's transaction, up to its commit, on what the
+  // screen's import left (the screen's own entry).
   std::vector<int> Processar() {
     TfrmRetorno& t = Retorno();
-    TEntradaProcessamento entrada;
-    entrada.Parametros = t.Parametros;
-    entrada.MotivoCadastrado = t.FMotivoCadastrado;
-    entrada.BaixaSemPago = t.FBaixaSemPago;
-    entrada.ArquivoRetorno = t.edtArquivoRetorno()->text();
-    entrada.Sequencia = t.Remessa();
-    entrada.Usuario = QStringLiteral("TESTE");
-    entrada.Hoje = FromBolDate(bol::Today());
-    if (const auto conta = t.ContaSelecionada()) entrada.Conta = *conta;
+    const TEntradaProcessamento entrada = t.EntradaProcessamento();
     TProcessamentoRetorno processamento(*dm_, t.Dados());
     processamento.Verificar(entrada);
     return processamento.Executar(entrada).Baixas;

@@ -14,6 +14,23 @@
 #include <sys/mman.h>
 #endif
 
+// Built with the leak checker (the address sanitizer brings it): it scans
+// the heap, the stacks and the globals for pointers to heap blocks, not
+// mapped memory. The titles' blocks and the arena's regions live in the
+// regions mapped here and hold the only pointers to their texts' heap
+// blocks, so each region is registered with it while it is mapped.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define BOL_REGIOES_LSAN 1
+#endif
+#endif
+#if !defined(BOL_REGIOES_LSAN) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__))
+#define BOL_REGIOES_LSAN 1
+#endif
+#if defined(BOL_REGIOES_LSAN) && defined(__linux__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace bol {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -33,6 +50,9 @@ inline void* MapHugePages(std::size_t bytes) {
   if (antes > 0) munmap(p, antes);
   if (depois > 0) munmap(reinterpret_cast<void*>(inicio + bytes), depois);
   madvise(reinterpret_cast<void*>(inicio), bytes, MADV_HUGEPAGE);
+#if defined(BOL_REGIOES_LSAN)
+  __lsan_register_root_region(reinterpret_cast<void*>(inicio), bytes);
+#endif
   return reinterpret_cast<void*>(inicio);
 #else
   return ::operator new(bytes);
@@ -41,6 +61,9 @@ inline void* MapHugePages(std::size_t bytes) {
 
 inline void UnmapHugePages(void* p, std::size_t bytes) noexcept {
 #if defined(__linux__)
+#if defined(BOL_REGIOES_LSAN)
+  __lsan_unregister_root_region(p, bytes);
+#endif
   munmap(p, bytes);
 #else
   (void)bytes;

@@ -24,6 +24,7 @@
 #include "data/Mensagens.h"
 #include "data/OperacaoEmAndamento.h"
 #include "remittance/ArquivoPendente.h"
+#include "remittance/ComandoRemessa.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
 #include "remittance/uProgress.h"
@@ -697,6 +698,25 @@ QList<remessa::TLiberacaoDuplicata> Liberacoes(TVTClientDataSet& ds, bool soMarc
   return itens;
 }
 
+#if defined(COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA) || defined(COBRANCA_FALHA_REUTILIZAR_SEM_RECONFERENCIA)
+// A deliberate fault, only in a scratch build for trying the soak
+// (tests/server/soak/README.md): the write takes what the database holds now
+// for what the dialog read, so a change since the search goes unseen.
+TReutilizacao ComoEstaAgora(const QSqlDatabase& db, TReutilizacao r) {
+  auto q = ComandoRemessa(db, QStringLiteral("SELECT D.REMESSA_DP, D.NUMDUPBANCO_DP, R.SITUACAO_RD FROM DUPLICATAS D "
+                                             "JOIN REMESSA_COBRANCA_DUPL R ON R.DUPLICATA_RD = D.ID_DP WHERE "
+                                             "D.ID_DP = :ID AND R.REMESSA_COBRANCA_RD = :COD"));
+  q->ParamByName(QStringLiteral("ID")).SetAsInteger(r.ID);
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(r.RemessaCobranca);
+  q->Open();
+  if (q->Eof()) return r;
+  r.ArqRemessa = q->FieldByName(QStringLiteral("REMESSA_DP")).AsString();
+  r.NossoNumero = q->FieldByName(QStringLiteral("NUMDUPBANCO_DP")).AsString();
+  r.Situacao = q->FieldByName(QStringLiteral("SITUACAO_RD")).AsString();
+  return r;
+}
+#endif
+
 QList<int> RemessasDe(const QList<remessa::TLiberacaoDuplicata>& itens) {
   QList<int> remessas;
   for (const auto& d : itens)
@@ -775,11 +795,17 @@ void TfrmEnvio::btReutilizarClick() {
       db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
         remessa::ReservarRemessas(db, RemessasDe(itens));
         remessa::ConferirArquivosPublicados(db, itens);
+#ifndef COBRANCA_FALHA_REUTILIZAR_SEM_RECONFERENCIA
         remessa::ConferirLiberacao(dm_, itens);
+#endif
         ExecutarProgresso(QStringLiteral("Reutilizando as duplicatas"), ds.RecordCount(), [&](auto avancar) {
           for (ds.First(); !ds.Eof(); ds.Next()) {
             if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean()) {
+#ifdef COBRANCA_FALHA_REUTILIZAR_SEM_RECONFERENCIA
+              const TReutilizacao r = ComoEstaAgora(db, DadosReutilizacao(ds));
+#else
               const TReutilizacao r = DadosReutilizacao(ds);
+#endif
               dm_.Reutilizar(r);
               if (!dialogo.FSituacaoAlterar.isEmpty())
                 remessa::AlterarSituacaoDuplicata(db, dm_.Usuario(), r.ID, dialogo.FSituacaoAlterar);
@@ -818,15 +844,23 @@ void TfrmEnvio::btCancelarClick() {
     // the next export or screen opening puts back or deletes.
     GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
       remessa::ReservarRemessas(db, {codRemessa});
+#ifndef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
       remessa::ConferirSemRespostaDoBanco(db, codRemessa);
+#endif
       remessa::CancelarRegistroRemessa(db, codRemessa);
+#ifndef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
       remessa::ConferirLiberacao(dm_, itens);
+#endif
       // An instruction (a due-date change, say) is undone alone: its
       // receivables stay in their entry remittance, live at the bank.
       const bool instrucao = remessa::RemessaDeInstrucao(remessa::AcaoDaRemessa(db, codRemessa));
       ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
         for (ds.First(); !ds.Eof(); ds.Next()) {
+#ifdef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
+          const TReutilizacao r = ComoEstaAgora(db, DadosReutilizacao(ds));
+#else
           const TReutilizacao r = DadosReutilizacao(ds);
+#endif
           if (instrucao)
             remessa::DesfazerInstrucao(db, dm_.Usuario(), r.ID, codRemessa, r.ArqRemessa, r.Situacao,
                                        r.NossoNumero, r.Documento);

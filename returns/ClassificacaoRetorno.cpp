@@ -287,7 +287,12 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   const Money abatimento = std::max(o.ValorAbatimento - noDebito.Abatimento, Money());
   r.Devido = debito - (desconto + abatimento);
   // devido - principal > devido * 10 / 100, exactly.
+#ifdef COBRANCA_FALHA_MARGEM_20
+  // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+  if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 80;
+#else
   if (r.Devido > Money()) r.Abaixo = r.PrincipalPago.Raw() * 100 < r.Devido.Raw() * 90;
+#endif
   return r;
 }
 

@@ -841,7 +841,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // still holds the situation.
   const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();
   const QString situacao = peloId ? peloId->STATUS_DP.trimmed() : QString();
-#ifdef COBRANCA_FALHA_SEM_SITUACAO
+#ifdef COBRANCA_FALHA_CONFIRMACAO_SOBRE_PAGA
   // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
   if ((false))
 #endif

@@ -690,8 +690,14 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
     // confirmation imported before another station (or an earlier line of
     // this run) settled the receivable still leaves it paid. The row is
     // judged as the database holds it now, not as the import saw it.
+#ifdef COBRANCA_FALHA_CONFIRMACAO_SOBRE_PAGA
+    // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
+    const bool semCondicao = true;
+#else
+    const bool semCondicao = pago;  // a payment's row is written whatever it holds
+#endif
     auto status = Comando(
-        db, pago ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+        db, semCondicao ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
                  : QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "

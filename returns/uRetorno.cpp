@@ -587,7 +587,7 @@ void TfrmRetorno::btImportarClick() {
 
 // ---- Processing ----
 
-void TfrmRetorno::btnProcessarClick() {
+TEntradaProcessamento TfrmRetorno::EntradaProcessamento() const {
   TEntradaProcessamento entrada;
   entrada.Parametros = Parametros;
   entrada.MotivoCadastrado = FMotivoCadastrado;
@@ -599,6 +599,11 @@ void TfrmRetorno::btnProcessarClick() {
   entrada.DataArquivo = FDataArquivo;
   entrada.Importado = FImportado;
   if (const auto conta = ContaSelecionada()) entrada.Conta = *conta;
+  return entrada;
+}
+
+void TfrmRetorno::btnProcessarClick() {
+  const TEntradaProcessamento entrada = EntradaProcessamento();
   TProcessamentoRetorno processamento(dm_, dados_);
   // A refusal (ERecusaRetorno) is shown like any other failure, after the
   // cursor is back and the controls are enabled again.

@@ -26,6 +26,8 @@
 #include "data/DPrinc.h"
 #include "returns/DadosRetorno.h"
 
+struct TEntradaProcessamento;
+
 class QAction;
 class QCheckBox;
 class QDialog;
@@ -139,6 +141,9 @@ class TfrmRetorno : public QWidget {
   // ---- Handlers ----
   void btImportarClick();
   void btnProcessarClick();
+  // What "Processar" hands the processing: the account, the parameters and
+  // what the import left.
+  TEntradaProcessamento EntradaProcessamento() const;
   void btImprimirClick();
   void btnOcorrenciasClick();
   void cbContaCobrancaChange();

@@ -22,13 +22,16 @@
 //       (the selection goes stale meanwhile), then "Exportar"; prints
 //       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait, and
 //       "SEM DUPLICATAS" (nothing exported) when the search finds none;
-//   cobranca-estacao cancelar CONTA ARQUIVO
+//   cobranca-estacao cancelar CONTA ARQUIVO [ESPERA_MS]
 //       "Cancelar Remessa": the remittance file ARQUIVO (its name, as the
 //       dialog lists the account's folder) cancelled;
-//   cobranca-estacao reutilizar REMESSA
+//   cobranca-estacao reutilizar REMESSA [ESPERA_MS]
 //       "Reutilizar duplicatas": every receivable of the remittance file
 //       REMESSA (its name without extension) freed for a new remittance;
 //       "SEM DUPLICATAS" when the search finds none (the dialog is closed).
+//   Both wait ESPERA_MS milliseconds (default none) between the dialog's
+//   search and its confirmation, as a user reading the list: what they
+//   read may change meanwhile.
 // Each prints "FEITO" when the screen's step ended without an error box.
 //
 // SYSDBA's password comes from ISC_PASSWORD (never the command line). It
@@ -330,6 +333,7 @@ int Cancelar(const QStringList& a) {
         break;
       }
     if (!achou) return 0;
+    QThread::msleep(a.value(2).toULong());
     d.edConf()->setText(QStringLiteral("CANCELAR"));
     d.btnOKClick();
     return d.result();
@@ -350,6 +354,7 @@ int Reutilizar(const QStringList& a) {
     // Freed or settled since it was chosen: the user closes the dialog.
     achou = d.cdsSearch().Active() && !d.cdsSearch().IsEmpty();
     if (!achou) return 0;
+    QThread::msleep(a.value(1).toULong());
     d.btTodosClick();
     d.edConf()->setText(QStringLiteral("REUTILIZAR"));
     d.btnOKClick();

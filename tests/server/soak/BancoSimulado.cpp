@@ -91,7 +91,7 @@ void BancoSimulado::OutroNome(int retorno, const QString& caminho) {
 // What the payer paid: the face value, or with interest, or with a discount
 // the bank states, or less than the face value (within the program's ten
 // percent, or far below it).
-void BancoSimulado::SortearPagamento(PagamentoBanco& p) {
+void BancoSimulado::SortearPagamento(PagamentoBanco& p, qint64 devido) {
   const quint64 caso = sorteio_() % 100;
   const qint64 v = p.valor;
   if (caso < 35) {
@@ -107,10 +107,17 @@ void BancoSimulado::SortearPagamento(PagamentoBanco& p) {
     p.pago = v - p.desconto;
   } else if (caso < 82) {
     p.caso = CasoPagamento::MenorNaMargem;
-    p.pago = v - v * static_cast<qint64>(1 + sorteio_() % 8) / 100;  // 1% to 8% short
+    // 1% to 10% short, the edge of the margin (9% and 10%) as often as
+    // the rest together.
+    const quint64 n = sorteio_() % 16;
+    const qint64 falta = n < 8 ? static_cast<qint64>(1 + n) : (n < 12 ? 9 : 10);
+    p.pago = v - v * falta / 100;
   } else {
     p.caso = CasoPagamento::MenorAlemDaMargem;
-    p.pago = v * static_cast<qint64>(40 + sorteio_() % 45) / 100;  // 15% to 60% short
+    // 11% short of what the receivable owes and a cent (just past the
+    // margin, whatever the cents' rounding), or 15% to 60% short.
+    p.pago = sorteio_() % 3 == 0 ? devido - devido * 11 / 100 - 1
+                                 : v * static_cast<qint64>(40 + sorteio_() % 45) / 100;
   }
 }
 
@@ -247,7 +254,7 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       p.id = t.id;
       p.remessa = t.remessa;
       p.valor = t.valor;
-      SortearPagamento(p);
+      SortearPagamento(p, t.valor - tarifaNoValor_.value(conta));
       pagamentos_[t.id] = p;
     }
     const int liquidacao = enviar(liquidados, "06", pagamento, pagamento.addDays(2));

@@ -6,9 +6,10 @@
 // and one paying some of them (with the settlement fee).
 //
 // It pays as real payers do: the face value, with interest, with a discount,
-// a little less (within the ten percent that the program accepts), or much
-// less (the program must not settle it: an irregular row "Pagamento menor
-// que o devido"). It sends a return twice under two names now and then, and
+// a little less (up to the ten percent that the program accepts, 9% and
+// 10% short among them), or more than ten percent less (11%, or much
+// less: the program must not settle it, but leave an irregular row
+// "Pagamento menor que o devido"). It sends a return twice under two names now and then, and
 // now and then a damaged copy of one (a record shifted by one character and
 // cut back to its width, or a wrong record sequence) that the program must
 // refuse writing nothing. It keeps its own record of every fee charged and
@@ -89,6 +90,10 @@ class BancoSimulado {
   const QMap<int, PagamentoBanco>& Pagamentos() const { return pagamentos_; }
   const QList<TarifaBanco>& Tarifas() const { return tarifas_; }
   const QList<RetornoBanco>& Retornos() const { return retornosBanco_; }
+  // The fee (cents) the collection account adds to the face value of each
+  // title it sends: not owed by the receivable, so a payment short of the
+  // margin is counted without it.
+  void TarifaNoValor(int conta, qint64 centavos) { tarifaNoValor_[conta] = centavos; }
   // Another name the return went under (a copy the soak made).
   void OutroNome(int retorno, const QString& caminho);
 
@@ -109,13 +114,16 @@ class BancoSimulado {
   };
   QByteArray Retorno400(const QByteArray& empresa, const Escrita& e);
   QByteArray Retorno240(const QByteArray& cabecalho, const QByteArray& lote, const Escrita& e);
-  void SortearPagamento(PagamentoBanco& p);
+  // `devido`: what the receivable owes, the face value less the account's
+  // fee added to it.
+  void SortearPagamento(PagamentoBanco& p, qint64 devido);
   QByteArray Danificar(const QByteArray& arquivo, bool cnab240, QString& dano);
 
   std::mt19937_64 sorteio_;
   QString retornos_;
   QSet<QByteArray> respondidos_;  // the remittance files' contents, hashed
   QMap<int, PagamentoBanco> pagamentos_;
+  QMap<int, qint64> tarifaNoValor_;
   QList<TarifaBanco> tarifas_;
   QList<RetornoBanco> retornosBanco_;
   int sequencia_ = 0;

@@ -9,12 +9,16 @@
 // (Banco do Brasil on BB01; two Bradesco accounts on BRD01, each numbering
 // its own remittances from 1, so that their file names collide), a third of
 // them with an empty CONTABANCO_DP (any account may send them), and keeps
-// --estacoes cobranca-estacao processes busy for --segundos. Two of them
-// are a pair that processes one return at once under two names: both stop
+// --estacoes cobranca-estacao processes busy for --segundos. From three
+// stations on, two of them are a pair (with one or two there is no pair;
+// every station draws its steps) that processes one return at once under
+// two names: both stop
 // after the import (the pause point "importado") and go on together, or one
 // after the other has committed. The others draw each step at random: search
 // then export (with a pause between the search and the export, so that
-// selections go stale), cancel or reuse of a remittance of any account,
+// selections go stale), cancel or reuse of a remittance of any account
+// (with a pause between the dialog's search and its confirmation, for the
+// same reason),
 // processing of a return file from a queue where every return comes under
 // several names (damaged copies first), an account save. Now and then a
 // step is started with a pause point (export: "gravando", "gravado",
@@ -22,6 +26,11 @@
 // answers each remittance file with return files of its layout
 // (BancoSimulado.h). A killer sends SIGKILL to a random station at random
 // moments.
+//
+// The run goes on past --segundos, up to three times as long, until every
+// floor of work (what the run must have met to prove anything: kills,
+// conflicts, refusals, settlements among the kills...) is met; a floor still
+// unmet then fails the run, named.
 //
 // After the run: one export per collection account and one more processing
 // of every return, to finish what the kills left; then the checks, a report
@@ -83,6 +92,10 @@ struct Opcoes {
   QString pasta;
 };
 
+// The run goes on past its time while a floor of work is unmet, up to this
+// many times its time.
+constexpr qint64 kProrrogacao = 3;
+
 // A step that runs longer than this is taken as hung: killed and reported.
 constexpr qint64 kLimitePassoMs = 120000;
 
@@ -130,6 +143,8 @@ constexpr const char* kRepetidos[] = {
 constexpr const char* kRecusasDosDialogos[] = {
     "Não é possível cancelar esta remessa pois",
     "Não existem duplicatas vinculadas a esta remessa",
+    "não estão mais somente nesta remessa",
+    "o banco já respondeu por",
     "Outra estação alterou ou excluiu este registro depois que ele foi lido",
 };
 // Refusals of what the state no longer allows (the remittance drawn was
@@ -137,9 +152,24 @@ constexpr const char* kRecusasDosDialogos[] = {
 // other Bradesco account took): expected, counted apart.
 constexpr const char* kRecusas[] = {
     "Não é possível cancelar esta remessa pois",
+    "o banco já respondeu por",
     "Não existem duplicatas vinculadas a esta remessa",
     "não estão mais somente nesta remessa",
     "Já existe o arquivo de remessa",
+};
+// A cancel or a reuse whose rows changed between the dialog's search and
+// its write (another station processed a return, exported, cancelled or
+// freed them): refused at the write, nothing written. Counted apart too.
+constexpr const char* kObsoletas[] = {
+    "mudou depois da pesquisa",
+    "não estão mais somente nesta remessa",
+    "o banco já respondeu por",
+    "já foi cancelada por outra estação",
+};
+// A processing that left some lines of its file out, with no row of them.
+constexpr const char* kLinhasDeixadas[] = {
+    "não foram aplicadas porque a duplicata mudou depois da importação",
+    "já tinham sido aplicadas por outro processamento",
 };
 // A search that found nothing (counted apart).
 constexpr const char* kVazias[] = {"Nenhum registro foi encontrado"};
@@ -276,6 +306,10 @@ class Soak {
     loteInicial_ = Linhas(QStringLiteral("SELECT COALESCE(MAX(NUM_BX), 0) FROM BXINTEG")).value(0).toInt();
     con_.commit();
     banco_.emplace(o_.semente * 104729 + 3, retornos_);
+    for (const QString& l : Linhas(QStringLiteral("SELECT COD_CC, CAST(COALESCE(TARIFA_CC, 0) * 100 AS BIGINT) FROM "
+                                                  "CONTAS_COBRANCA")))
+      banco_->TarifaNoValor(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1).toLongLong());
+    con_.commit();
 
     ambiente_ = QProcessEnvironment::systemEnvironment();
     for (const QString& v : servidor_->Environment())
@@ -335,10 +369,19 @@ class Soak {
   // with `cancelaveis`, only those the cancel dialog still allows (no
   // receivable freed, none with the bank's number from a return unless the
   // company numbers them and it is still open).
-  QList<QPair<QString, int>> RemessasEnviadas(bool cancelaveis = false) {
-    QList<QPair<QString, int>> r;
+  // With `g`, most of the time one whose return waits in the queue is
+  // taken, when there is one (one whose payments wait, first): another
+  // station may process it while the dialog is open.
+  QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64* g, bool cancelaveis = false) {
+    QList<QPair<QString, int>> r, naFila, pagamentosNaFila;
+    QSet<int> esperando, pagamentos;
+    for (const QList<ArquivoRetorno>* f : {&fila_, &filaCopias_})
+      for (const ArquivoRetorno& a : *f) {
+        const RetornoBanco& b = banco_->Retornos().at(a.retorno);
+        (b.liquidacao ? pagamentos : esperando).insert(b.remessa);
+      }
     QSqlQuery q(con_);
-    if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
+    if (q.exec(QStringLiteral("SELECT REMESSA_RC, CONTA_COBRANCA_RC, COD_RC FROM REMESSA_COBRANCA R WHERE SITUACAO_RC = "
                               "'E' AND REMESSA_RC IS NOT NULL %1 ORDER BY COD_RC")
                    .arg(cancelaveis
                             ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL D JOIN DUPLICATAS P "
@@ -348,9 +391,14 @@ class Soak {
                                              "'') <> '' AND NOT (C.BANCO_NOSSONUMERO_CC = 'N' AND P.STATUS_DP = "
                                              "'A'))))")
                             : QString())))
-      while (q.next()) r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
+      while (q.next()) {
+        r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
+        if (pagamentos.contains(q.value(2).toInt())) pagamentosNaFila << r.last();
+        else if (esperando.contains(q.value(2).toInt())) naFila << r.last();
+      }
     con_.commit();
-    return r;
+    if (!g || Sortear(*g, 4) == 0) return r;
+    return !pagamentosNaFila.isEmpty() ? pagamentosNaFila : !naFila.isEmpty() ? naFila : r;
   }
 
   // A return file under a new name, for the queue or a pair.
@@ -362,6 +410,10 @@ class Soak {
     banco_->OutroNome(r.retorno, caminho);
     return caminho;
   }
+
+  // A user's look at a dialog's list before confirming it, in ms: as long
+  // as an export's, so that another station's work falls in between.
+  QString Espera(std::mt19937_64& g) { return QString::number(1000 + Sortear(g, 5000)); }
 
   // The next step of a station, drawn from its own generator.
   std::unique_ptr<EstacaoSoak> Sortear(Vaga& v) {
@@ -380,11 +432,12 @@ class Soak {
     // A remittance no return has reached yet is cancelled now and then: the
     // window is short, the bank answering within seconds.
     if (Sortear(g, 100) < 10) {
-      const auto cancelaveis = RemessasEnviadas(true);
+      const auto cancelaveis = RemessasEnviadas(nullptr, true);
       if (!cancelaveis.isEmpty()) {
         const auto& e = cancelaveis.at(static_cast<int>(Sortear(g, static_cast<quint64>(cancelaveis.size()))));
         return Iniciar(QStringLiteral("cancelar"),
-                       {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")},
+                       {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem"),
+                        Espera(g)},
                        descricao);
       }
     }
@@ -422,18 +475,19 @@ class Soak {
     }
     if (tipo < 83) {
       // Any sent one: the dialog refuses one a return has reached.
-      const auto enviadas = RemessasEnviadas();
+      const auto enviadas = RemessasEnviadas(&g);
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("cancelar"),
-                     {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem")},
+                     {QStringLiteral("cancelar"), QString::number(e.second), e.first + QStringLiteral(".rem"),
+                      Espera(g)},
                      descricao);
     }
     if (tipo < 92) {
-      const auto enviadas = RemessasEnviadas();
+      const auto enviadas = RemessasEnviadas(&g);
       if (enviadas.isEmpty()) return nullptr;
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
-      return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first}, descricao);
+      return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first, Espera(g)}, descricao);
     }
     const Conta& c = kContas[Sortear(g, 3)];
     return Iniciar(QStringLiteral("salvar-conta"),
@@ -454,11 +508,18 @@ class Soak {
     const QString saida = e.Saida();
     if (e.Morta()) ++mortas_[e.Acao()];
     if (saida.contains(QStringLiteral("SEM DUPLICATAS"))) ++vazias_[e.Acao()];
-    // A damaged copy that met the program: its import refused it, so there
-    // was nothing to process (that nothing was written is checked apart).
-    if (danificado && !e.Morta() &&
-        saida.contains(QStringLiteral("É necessário importar as duplicatas antes de realizar a baixa")))
-      ++danificadasRecusadas_;
+    // A damaged copy that met the program: its import refused it naming the
+    // line (that nothing was written is checked apart). A kill after the
+    // refusal leaves it a refusal.
+    static const QRegularExpression linhaRecusada(QStringLiteral("\\bLinha \\d+: "));
+    if (danificado && linhaRecusada.match(saida).hasMatch()) ++danificadasRecusadas_;
+    // A processing that left lines out (applied meanwhile by another
+    // processing, or their receivable changed since the import), or that
+    // may have committed without telling (killed, or ended abnormally),
+    // is not held to a row for each line of its file.
+    if (e.Acao() == QLatin1String("processar") &&
+        (e.Morta() || e.Codigo() != 0 || Contem(saida, kLinhasDeixadas)))
+      processamentosParciais_.insert(QFileInfo(e.Args().value(1)).fileName().section(QLatin1Char('.'), 0, 0).toUpper());
     // A message box's text may run over several lines: each line that does
     // not open a result belongs to the message before it.
     QStringList mensagens;
@@ -487,6 +548,7 @@ class Soak {
         recusasRetorno_[retorno] << linha;
       const bool dialogo = e.Acao() == QLatin1String("cancelar") || e.Acao() == QLatin1String("reutilizar") ||
                            e.Acao() == QLatin1String("salvar-conta");
+      if (dialogo && linha.startsWith(QLatin1String("ERRO ")) && Contem(linha, kObsoletas)) ++obsoletas_[e.Acao()];
       if (linha.startsWith(QLatin1String("ERRO ")) &&
           !(dialogo && (Contem(linha, kRecusasDosDialogos) || Contem(linha, kConflitos)))) {
         Falha(e, linha);
@@ -654,8 +716,10 @@ class Soak {
   }
 
   void Rodar() {
-    // Two of the stations are the pair; the others draw their steps.
-    const int livres = std::max(1, o_.estacoes - 2);
+    // From three stations on, two of them are the pair; the others draw
+    // their steps.
+    const bool comPar = o_.estacoes >= 3;
+    const int livres = comPar ? o_.estacoes - 2 : o_.estacoes;
     std::vector<Vaga> vagas(static_cast<std::size_t>(livres));
     for (std::size_t i = 0; i < vagas.size(); ++i) {
       vagas[i].sorteio.seed(o_.semente * 1000003 + i);
@@ -666,13 +730,24 @@ class Soak {
     QElapsedTimer relogio;
     relogio.start();
     const qint64 fim = static_cast<qint64>(o_.segundos) * 1000;
+    const qint64 limite = fim * kProrrogacao;
     qint64 proximaMorte = 2000 + static_cast<qint64>(Sortear(sorteioKiller_, 8000));
-    qint64 proximoBanco = 0, proximoProgresso = 10000;
-    // Bounded: the run's time, then at most the step limit for the steps
-    // still running.
+    qint64 proximoBanco = 0, proximoProgresso = 10000, proximoPiso = fim;
+    QStringList faltas;
+    bool encerrando = false;
+    // Bounded: the run's time, prolonged while a floor of work is unmet up
+    // to `limite`, then at most the step limit for the steps still running.
     while (true) {
       const qint64 agora = relogio.elapsed();
-      const bool encerrando = agora >= fim;
+      if (!encerrando && agora >= proximoPiso) {
+        faltas = FaltasDeTrabalho(Medir(), -1);
+        // Without the pair its floors cannot be met: no use going on.
+        encerrando = faltas.isEmpty() || agora >= limite || !comPar;
+        proximoPiso = agora + 2000;
+        // What the bank sends from now on answers the stations' last
+        // exports: the final phase's work, not the run's.
+        if (encerrando) retornosDaRodada_ = banco_->Retornos().size();
+      }
       // A new working day each minute: file names carry the day and two
       // digits of the sequence, so a bank account sends at most 99 files a
       // day. The receivables fall due from 04/01/2027 on.
@@ -706,7 +781,7 @@ class Soak {
         }
         ocupadas = ocupadas || v.estacao != nullptr;
       }
-      if (o_.estacoes >= 3) ConduzirPar(par, agora, encerrando);
+      if (comPar) ConduzirPar(par, agora, encerrando);
       ocupadas = ocupadas || par.a != nullptr;
       if (encerrando && !ocupadas) break;
       if (!encerrando && agora >= proximaMorte) {
@@ -717,7 +792,7 @@ class Soak {
         }
         proximaMorte = agora + 5000 + static_cast<qint64>(Sortear(sorteioKiller_, 15000));
       }
-      if (agora >= proximoBanco) {
+      if (!encerrando && agora >= proximoBanco) {
         BancoResponde();
         proximoBanco = agora + 1500;
       }
@@ -729,6 +804,10 @@ class Soak {
                      .arg(t.processamentos)
                      .arg(t.baixas)
                      .arg(mortes_));
+        if (agora >= fim && !encerrando)
+          Escrever(QStringLiteral("soak: rodada prolongada (até %1 s): ainda falta %2")
+                       .arg(limite / 1000)
+                       .arg(faltas.join(QStringLiteral("; "))));
         proximoProgresso += 10000;
       }
       QThread::msleep(20);
@@ -740,6 +819,11 @@ class Soak {
                                        .arg(kRemessaFixture)))
       remessasDaRodada_[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
     rodada_ = Feito();
+    for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT ID_DUPLICATAS_RB FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
+                                       .arg(kPrimeiraDuplicata)))
+      baixadasNaRodada_.insert(l.toInt());
+    con_.commit();
+    segundosDaRodada_ = relogio.elapsed() / 1000;
   }
 
   // The work committed so far, counted from the database's rows: exports
@@ -769,6 +853,96 @@ class Soak {
     t.canceladas = c.value(3).toInt();
     t.reutilizadas = c.value(4).toInt();
     return t;
+  }
+
+  // The work of the run so far, for its floors.
+  struct Medida {
+    Trabalho feito;
+    QMap<QString, int> remessas;  // committed exports per bank account
+    // Payments of the bank not settled yet and not to be refused, their
+    // remittance still live: what the final phase could still settle.
+    int pendentes = 0;
+    // Payments far below the debt that met the program: an irregular row
+    // or a refusal of their return naming the shortfall.
+    int menoresRecusados = 0;
+  };
+  Medida Medir() {
+    Medida m;
+    m.feito = Feito();
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT TRIM(C.CONTA_CC), COUNT(*) FROM REMESSA_COBRANCA R JOIN CONTAS_COBRANCA C ON C.COD_CC = "
+             "R.CONTA_COBRANCA_RC WHERE R.COD_RC > %1 GROUP BY C.CONTA_CC")
+                                       .arg(kRemessaFixture)))
+      m.remessas[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    QSet<int> baixadas, irregulares;
+    for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT ID_DUPLICATAS_RB FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
+                                       .arg(kPrimeiraDuplicata)))
+      baixadas.insert(l.toInt());
+    QSet<QPair<int, int>> vivas;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT D.DUPLICATA_RD, D.REMESSA_COBRANCA_RD FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON "
+             "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.COD_RC > %1 AND R.SITUACAO_RC = 'E' AND "
+             "COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
+                                       .arg(kRemessaFixture)))
+      vivas.insert(qMakePair(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1).toInt()));
+    for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT DUPLICATA_RI FROM RETORNO_COBRANCA_IRREG WHERE "
+                                                  "DUPLICATA_RI >= %1 AND MOTIVO_RI STARTING WITH 'Pagamento menor "
+                                                  "que o devido'")
+                                       .arg(kPrimeiraDuplicata)))
+      irregulares.insert(l.toInt());
+    con_.commit();
+    for (const PagamentoBanco& p : banco_->Pagamentos()) {
+      if (!Recusado(p.caso) && !baixadas.contains(p.id) && vivas.contains(qMakePair(p.id, p.remessa))) ++m.pendentes;
+      if (p.caso != CasoPagamento::MenorAlemDaMargem) continue;
+      const bool recusadoNoRetorno =
+          std::any_of(recusasRetorno_.value(p.retorno).cbegin(), recusasRetorno_.value(p.retorno).cend(),
+                      [](const QString& r) { return r.contains(QStringLiteral("Pagamento menor que o devido")); });
+      if (irregulares.contains(p.id) || recusadoNoRetorno) ++m.menoresRecusados;
+    }
+    return m;
+  }
+
+  // The floors of work unmet: what a run must have met to prove anything.
+  // `baixasFinais` is, at the end, the payments of the run's returns that
+  // only the final phase settled; during the run (-1) the payments it could
+  // still settle stand for them.
+  QStringList FaltasDeTrabalho(const Medida& m, int baixasFinais) {
+    QStringList faltas;
+    auto piso = [&faltas](bool atendido, const QString& falta) {
+      if (!atendido) faltas << falta;
+    };
+    int conflitos = 0, obsoletas = 0;
+    for (int n : conflitos_) conflitos += n;
+    for (int n : obsoletas_) obsoletas += n;
+    for (const char* cb : {"BB01", "BRD01"})
+      piso(m.remessas.value(QString::fromLatin1(cb)) >= 1,
+           QStringLiteral("nenhuma remessa confirmada de %1").arg(QString::fromLatin1(cb)));
+    piso(m.feito.baixas >= 1, QStringLiteral("nenhuma baixa confirmada durante a rodada"));
+    const int finais = baixasFinais < 0 ? m.pendentes : baixasFinais;
+    piso(m.feito.baixas >= finais,
+         QStringLiteral("só %1 baixas durante a rodada, %2 pagamentos dos seus retornos %3 na fase final (sem mortes "
+                        "nem segunda estação)")
+             .arg(m.feito.baixas)
+             .arg(finais)
+             .arg(baixasFinais < 0 ? QStringLiteral("a baixar") : QStringLiteral("baixados")));
+    piso(mortes_ >= 1, QStringLiteral("nenhuma estação morta"));
+    piso(conflitos >= 1, QStringLiteral("nenhum conflito com outra estação"));
+    piso(danificadasRecusadas_ >= 1,
+         QStringLiteral("nenhuma cópia danificada chegou ao programa e foi recusada nomeando a linha"));
+    piso(m.feito.canceladas >= 1, QStringLiteral("nenhuma remessa cancelada"));
+    piso(m.feito.reutilizadas >= 1, QStringLiteral("nenhuma remessa com duplicatas reutilizadas"));
+    piso(obsoletas >= 1,
+         QStringLiteral("nenhum cancelamento ou reutilização recusado por mudança desde a pesquisa"));
+    piso(m.menoresRecusados >= 1, QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado"));
+    if (o_.estacoes >= 3) {
+      piso(paresSimultaneos_ >= 1, QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo"));
+      piso(paresExportacao_ >= 1,
+           QStringLiteral("nenhuma exportação da mesma seleção por duas estações ao mesmo tempo"));
+    } else {
+      piso(false, QStringLiteral("sem o par de estações (são precisas ao menos 3): nenhum retorno nem exportação "
+                                 "por duas estações ao mesmo tempo"));
+    }
+    return faltas;
   }
 
   // A step run to its end (bounded), as the final phase runs them one by one.
@@ -854,13 +1028,15 @@ class Soak {
     Escrever(QStringLiteral("soak: relatório"));
     QStringList passos;
     for (auto it = passos_.cbegin(); it != passos_.cend(); ++it)
-      passos << QStringLiteral("%1 %2 (mortas %3, conflitos com outra estação %4, recusas %5, pesquisas vazias %6)")
+      passos << QStringLiteral("%1 %2 (mortas %3, conflitos com outra estação %4, recusas %5, pesquisas vazias %6, "
+                               "obsoletos na gravação %7)")
                     .arg(it.key())
                     .arg(it.value())
                     .arg(mortas_.value(it.key()))
                     .arg(conflitos_.value(it.key()))
                     .arg(recusas_.value(it.key()))
-                    .arg(vazias_.value(it.key()));
+                    .arg(vazias_.value(it.key()))
+                    .arg(obsoletas_.value(it.key()));
     Escrever(QStringLiteral("  passos: ") + passos.join(QStringLiteral("; ")));
     const Trabalho total = Feito();
     Escrever(QStringLiteral("  vazão (linhas gravadas): %1 remessas exportadas, %2 processamentos de retorno, %3 "
@@ -868,7 +1044,7 @@ class Soak {
                  .arg(total.exportacoes)
                  .arg(total.processamentos)
                  .arg(total.baixas)
-                 .arg(o_.segundos)
+                 .arg(segundosDaRodada_)
                  .arg(mortes_)
                  .arg(banco_->Retornos().size())
                  .arg(banco_->Pagamentos().size())
@@ -919,27 +1095,30 @@ class Soak {
                    .arg(casamento.menoresRecusados)
                    .arg(paresSimultaneos_)
                    .arg(paresExportacao_));
-      QStringList faltas;
-      auto piso = [&faltas](bool atendido, const QString& falta) {
-        if (!atendido) faltas << falta;
-      };
-      for (const char* cb : {"BB01", "BRD01"})
-        piso(remessasDaRodada_.value(QString::fromLatin1(cb)) >= 1,
-             QStringLiteral("nenhuma remessa confirmada de %1").arg(QString::fromLatin1(cb)));
-      piso(rodada_.baixas >= 1, QStringLiteral("nenhuma baixa confirmada durante a rodada"));
-      piso(rodada_.baixas >= total.baixas - rodada_.baixas,
-           QStringLiteral("só %1 baixas durante a rodada, %2 na fase final (sem mortes nem segunda estação)")
-               .arg(rodada_.baixas)
-               .arg(total.baixas - rodada_.baixas));
-      piso(mortes_ >= 1, QStringLiteral("nenhuma estação morta"));
-      piso(conflitos >= 1, QStringLiteral("nenhum conflito com outra estação"));
-      piso(danificadasRecusadas_ >= 1, QStringLiteral("nenhuma cópia danificada chegou ao programa e foi recusada"));
-      piso(rodada_.canceladas >= 1, QStringLiteral("nenhuma remessa cancelada"));
-      piso(rodada_.reutilizadas >= 1, QStringLiteral("nenhuma remessa com duplicatas reutilizadas"));
-      piso(casamento.menoresRecusados >= 1,
-           QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado"));
-      piso(paresSimultaneos_ >= 1, QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo"));
-      piso(paresExportacao_ >= 1, QStringLiteral("nenhuma exportação da mesma seleção por duas estações ao mesmo tempo"));
+      // The payments of the run's returns that only the final phase
+      // settled.
+      int baixasFinais = 0;
+      QSet<int> baixadas;
+      for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT ID_DUPLICATAS_RB FROM RECEBTO WHERE "
+                                                    "ID_DUPLICATAS_RB >= %1")
+                                         .arg(kPrimeiraDuplicata)))
+        baixadas.insert(l.toInt());
+      for (const PagamentoBanco& p : banco_->Pagamentos())
+        if (p.retorno < retornosDaRodada_ && baixadas.contains(p.id) && !baixadasNaRodada_.contains(p.id))
+          ++baixasFinais;
+      Medida m;
+      m.feito = rodada_;
+      m.remessas = remessasDaRodada_;
+      m.menoresRecusados = casamento.menoresRecusados;
+      const QStringList faltas = FaltasDeTrabalho(m, baixasFinais);
+      int obsoletas = 0;
+      for (int n : obsoletas_) obsoletas += n;
+      Escrever(QStringLiteral("  trabalho da rodada: %1 s de rodada; pagamentos dos retornos da rodada baixados só na "
+                              "fase final %2; cancelamentos ou reutilizações recusados por mudança desde a pesquisa "
+                              "%3")
+                   .arg(segundosDaRodada_)
+                   .arg(baixasFinais)
+                   .arg(obsoletas));
       Invariante(QStringLiteral("trabalho mínimo feito"), faltas);
     }
     Invariante(QStringLiteral("nenhuma estação com erro, desfazimento ou mensagem inesperada"), falhasEstacao_);
@@ -1082,6 +1261,8 @@ class Soak {
                                      "'Q' AND N <> 1) OR (STATUS_DP <> 'Q' AND N > 0) ORDER BY ID_DP")
                           .arg(kPrimeiraDuplicata)));
     Ocorrencias();
+    LinhasRegistradas();
+    CanceladasSemResposta();
     Tarifas();
 
     // Receipts, settlement batches and ledger rows agree.
@@ -1397,6 +1578,63 @@ class Soak {
     Invariante(QStringLiteral("cada ocorrência do banco aplicada uma só vez"), falhas);
   }
 
+  // A processing that committed leaves a row for every line of its file:
+  // the occurrence applied, or irregular with its reason (an occurrence an
+  // earlier processing applied included). Those that told of lines left
+  // out, or could not tell, are not held to it.
+  void LinhasRegistradas() {
+    const QMap<QString, int> porNome = RetornoPorNome();
+    QMap<QString, QSet<int>> registradas;  // file name -> receivables with a row
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT D.DUPLICATA_RD, UPPER(TRIM(C.NOMEARQ_RC)) FROM RETORNO_COBRANCA_DUPL D JOIN RETORNO_COBRANCA C "
+             "ON C.COD_RC = D.RETORNO_RD WHERE C.COD_RC > %1 UNION ALL SELECT I.DUPLICATA_RI, "
+             "UPPER(TRIM(C.NOMEARQ_RC)) FROM RETORNO_COBRANCA_IRREG I JOIN RETORNO_COBRANCA C ON C.COD_RC = "
+             "I.RETORNO_RI WHERE C.COD_RC > %1")
+                                       .arg(retornoInicial_)))
+      registradas[l.section(QLatin1Char('|'), 1)].insert(l.section(QLatin1Char('|'), 0, 0).toInt());
+    QStringList falhas;
+    for (const QString& nome : Linhas(QStringLiteral("SELECT DISTINCT UPPER(TRIM(NOMEARQ_RC)) FROM RETORNO_COBRANCA "
+                                                     "WHERE COD_RC > %1 ORDER BY 1")
+                                          .arg(retornoInicial_))) {
+      if (!porNome.contains(nome) || processamentosParciais_.contains(nome)) continue;
+      for (int id : banco_->Retornos().at(porNome.value(nome)).ids)
+        if (!registradas.value(nome).contains(id))
+          falhas << QStringLiteral("retorno %1: a linha da duplicata %2 nem aplicada nem registrada como irregular")
+                        .arg(nome)
+                        .arg(id);
+    }
+    Invariante(QStringLiteral("cada linha de um retorno processado aplicada ou irregular"), falhas);
+  }
+
+  // A remittance the bank answered (an occurrence of its return applied)
+  // is never cancelled: its receivables leave it only by the bank's returns
+  // or instructions. An occurrence applied after the cancel would have been
+  // irregular, so any applied occurrence of a cancelled remittance's return
+  // is a cancel that came after it.
+  void CanceladasSemResposta() {
+    const QMap<QString, int> porNome = RetornoPorNome();
+    QSet<int> canceladas;
+    for (const QString& l : Linhas(QStringLiteral("SELECT COD_RC FROM REMESSA_COBRANCA WHERE SITUACAO_RC = 'C' AND "
+                                                  "COD_RC > %1")
+                                       .arg(kRemessaFixture)))
+      canceladas.insert(l.toInt());
+    QStringList falhas;
+    for (const QString& l : Linhas(QStringLiteral("SELECT D.DUPLICATA_RD, TRIM(C.NOMEARQ_RC) FROM RETORNO_COBRANCA_DUPL D "
+                                                  "JOIN RETORNO_COBRANCA C ON C.COD_RC = D.RETORNO_RD WHERE "
+                                                  "D.DUPLICATA_RD >= %1 ORDER BY D.DUPLICATA_RD")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QString nome = l.section(QLatin1Char('|'), 1);
+      if (!porNome.contains(nome.toUpper())) continue;
+      const RetornoBanco& r = banco_->Retornos().at(porNome.value(nome.toUpper()));
+      if (canceladas.contains(r.remessa))
+        falhas << QStringLiteral("duplicata %1: remessa %2 cancelada, e o seu retorno %3 aplicado a ela")
+                      .arg(l.section(QLatin1Char('|'), 0, 0))
+                      .arg(r.remessa)
+                      .arg(nome);
+    }
+    Invariante(QStringLiteral("remessa cancelada sem resposta do banco aplicada"), falhas);
+  }
+
   // Fees against the bank's charges, keyed as the program keys its fee
   // rows (receivable, bank, occurrence, date: a receivable sent by one bank
   // and then by the other on the same day is charged by each): each charge
@@ -1636,7 +1874,8 @@ class Soak {
                                             QRegularExpression::CaseInsensitiveOption);
       QStringList avisos, outros;
       for (const QString& l : novo.split(QLatin1Char('\n'))) {
-        if (!l.contains(QLatin1String("Warning"), Qt::CaseInsensitive)) continue;
+        // The summary line counts the warnings; it is none of them.
+        if (!l.contains(QLatin1String("Warning"), Qt::CaseInsensitive) || fim.match(l).hasMatch()) continue;
         avisos << l.trimmed();
         if (!orfas.match(l).hasMatch()) outros << QStringLiteral("log: ") + l.trimmed();
       }
@@ -1680,7 +1919,11 @@ class Soak {
   QSet<int> pareados_;  // the bank returns a pair has processed
   int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
-  QMap<QString, int> recusas_, vazias_;
+  QMap<QString, int> recusas_, vazias_, obsoletas_;
+  QSet<QString> processamentosParciais_;  // file names (upper case, no extension)
+  qsizetype retornosDaRodada_ = 0;  // the bank's returns sent during the run; later ones answer the final phase
+  QSet<int> baixadasNaRodada_;      // receivables settled by the end of the run
+  qint64 segundosDaRodada_ = 0;
   int mortes_ = 0, quebradas_ = 0, repetidos_ = 0, danificadasRecusadas_ = 0;
   int retornoInicial_ = 0, loteInicial_ = 0;  // the test data's own rows come before
   Trabalho rodada_;                           // the work committed by the end of the run
@@ -1711,13 +1954,16 @@ int main(int argc, char** argv) {
   soak::Opcoes o;
   if (!soak::LerOpcoes(app.arguments().mid(1), o)) {
     std::fputs("uso: cobranca-soak [--segundos 1..86400] [--estacoes 1..64] [--semente N] "
-               "[--duplicatas 100..500000] [--pasta DIR]\n",
+               "[--duplicatas 100..500000] [--pasta DIR]\n"
+               "  --segundos: a rodada, prolongada até o triplo enquanto faltar algum piso de trabalho\n"
+               "  --estacoes: com 3 ou mais, duas delas formam o par (um retorno ou uma exportação por duas\n"
+               "              estações ao mesmo tempo); com 1 ou 2 não há par, e os seus pisos falham\n",
                stderr);
     return 2;
   }
   // The watchdog: the run, the final phase and the checks have their own
   // limits; past this one the soak ends (its server and stations with it).
-  ::alarm(static_cast<unsigned>(o.segundos) * 2u + 1800u);
+  ::alarm(static_cast<unsigned>(o.segundos) * (static_cast<unsigned>(soak::kProrrogacao) + 1u) + 1800u);
   try {
     return soak::Soak(o).Executar();
   } catch (const std::exception& e) {
