@@ -54,28 +54,25 @@ std::string_view DigitoContaH(const Header240& c) { return c.ced->ContaDigito; }
 std::string_view NomeH(const Header240& c) { return c.ced->Nome; }
 std::int64_t DataH(const Header240& c) { return c.data; }
 
-// File header (BTG Pactual CNAB 240).
-constexpr Field<Header240> kCamposHeaderArquivo[] = {
-    {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
-    {"número de inscrição da empresa", 19, 32, Num, &DocumentoH, Fail},
-    {"código do convênio no banco", 33, 52, Alpha, &ConvenioH},
-    {"agência mantenedora da conta", 53, 57, Num, &AgenciaH, Fail},
-    {"dígito verificador da agência", 58, 58, Alpha, &DigitoAgenciaH},
-    {"número da conta corrente", 59, 70, Num, &ContaH, Fail},
-    {"dígito verificador da conta", 71, 71, Alpha, &DigitoContaH},
-    {"dígito verificador da agência/conta", 72, 72, Alpha, Blanks},
-    {"nome da empresa", 73, 102, Alpha, &NomeH},
-    {"nome do banco", 103, 132, Alpha, Lit("BANCO BTG PACTUAL S.A.")},
-    {"uso exclusivo FEBRABAN/CNAB", 133, 142, Alpha, Blanks},
-    {"código remessa/retorno", 143, 143, Num, Lit("1")},
-    {"data de geração do arquivo", 144, 151, Date("ddmmyyyy"), &DataH},
-    {"hora de geração do arquivo", 152, 157, Num, [](const Header240& c) { return c.hora; }},
-    {"número sequencial do arquivo", 158, 163, Num, [](const Header240& c) { return c.numeroRemessa; }},
-    {"número da versão do layout do arquivo", 164, 166, Num, [](const Header240& c) { return c.versaoArquivo; }},
-    {"densidade de gravação do arquivo", 167, 171, Num, [](const Header240& c) { return c.densidade; }, Fail},
-    {"reservado", 172, 240, Alpha, Blanks},
-};
-constexpr auto kHeaderArquivo = Override(febraban::HeaderArquivo<Header240>(kBanco), kCamposHeaderArquivo);
+// File header (BTG Pactual CNAB 240): the FEBRABAN body, refusing a
+// document, agency, account or density that does not fit, no agency/account
+// digit.
+constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
+    kBanco, {.tipoInscricao = &TipoInscricaoH,
+             .documento = {&DocumentoH, Fail},
+             .convenio = &ConvenioH,
+             .agencia = {&AgenciaH, Fail},
+             .digitoAgencia = &DigitoAgenciaH,
+             .conta = {&ContaH, Fail},
+             .digitoConta = &DigitoContaH,
+             .digitoAgenciaConta = Blanks,
+             .nome = &NomeH,
+             .nomeBanco = Lit("BANCO BTG PACTUAL S.A."),
+             .data = &DataH,
+             .hora = [](const Header240& c) { return c.hora; },
+             .numeroRemessa = [](const Header240& c) { return c.numeroRemessa; },
+             .versao = [](const Header240& c) { return c.versaoArquivo; },
+             .densidade = {[](const Header240& c) { return c.densidade; }, Fail}});
 static_assert(Covers(kHeaderArquivo, 240));
 constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 

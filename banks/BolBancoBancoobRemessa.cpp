@@ -77,30 +77,32 @@ std::string_view NomeH(const Header240& c) { return c.ced->Nome; }
 std::int64_t DataH(const Header240& c) { return c.data; }
 std::int64_t RemessaH(const Header240& c) { return c.numeroRemessa; }
 
-// File header (Sicoob CNAB 240).
-constexpr Field<Header240> kCamposHeaderArquivo[] = {
-    {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
-    {"número de inscrição da empresa", 19, 32, Num, &DocumentoH, Fail},
-    {"código do convênio no banco", 33, 52, Alpha, [](const Header240& c) { return std::string_view(c.ced->Convenio); }},
+// File header (Sicoob CNAB 240): the FEBRABAN body with the cooperative's
+// prefix for the agency, zero digits where the account has none, refusing a
+// document, prefix or account that does not fit.
+constexpr Field<Header240> kPrefixoCooperativa[] = {
     {"prefixo da cooperativa: zero", 53, 53, Num, Lit("0")},
     {"prefixo da cooperativa", 54, 57, Num, &AgenciaH, Fail},
-    {"dígito verificador do prefixo", 58, 58, Alpha, &DigitoAgenciaH},
-    {"conta corrente", 59, 70, Num, &ContaH, Fail},
-    {"dígito verificador da conta", 71, 71, Alpha, &DigitoContaH},
-    {"dígito verificador da agência/conta", 72, 72, Alpha,
-     [](const Header240& c) { return Primeiro(c.ced->DigitoVerificadorAgenciaConta, "0"); }},
-    {"nome da empresa", 73, 102, Alpha, &NomeH},
-    {"nome do banco", 103, 132, Alpha, Lit("SICOOB")},
-    {"uso exclusivo FEBRABAN/CNAB", 133, 142, Alpha, Blanks},
-    {"código remessa/retorno", 143, 143, Num, Lit("1")},
-    {"data de geração do arquivo", 144, 151, Date("ddmmyyyy"), &DataH},
-    {"hora de geração do arquivo", 152, 157, Num, [](const Header240& c) { return c.hora; }},
-    {"número sequencial do arquivo", 158, 163, Num, &RemessaH},
-    {"número da versão do layout do arquivo", 164, 166, Num, [](const Header240& c) { return c.versaoArquivo; }},
-    {"densidade de gravação do arquivo", 167, 171, Num, Lit("00000")},
-    {"uso reservado", 172, 240, Alpha, Blanks},
 };
-constexpr auto kHeaderArquivo = Override(febraban::HeaderArquivo<Header240>(kBanco), kCamposHeaderArquivo);
+constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
+    kBanco,
+    {.tipoInscricao = &TipoInscricaoH,
+     .documento = {&DocumentoH, Fail},
+     .convenio = [](const Header240& c) { return std::string_view(c.ced->Convenio); },
+     .digitoAgencia = {&DigitoAgenciaH, "dígito verificador do prefixo"},
+     .conta = {&ContaH, Fail, "conta corrente"},
+     .digitoConta = &DigitoContaH,
+     .digitoAgenciaConta =
+         [](const Header240& c) { return Primeiro(c.ced->DigitoVerificadorAgenciaConta, "0"); },
+     .nome = &NomeH,
+     .nomeBanco = Lit("SICOOB"),
+     .data = &DataH,
+     .hora = [](const Header240& c) { return c.hora; },
+     .numeroRemessa = &RemessaH,
+     .versao = [](const Header240& c) { return c.versaoArquivo; },
+     .densidade = Lit("00000"),
+     .reservado = {Blanks, "uso reservado"}},
+    kPrefixoCooperativa);
 static_assert(Covers(kHeaderArquivo, 240));
 constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 

@@ -193,32 +193,21 @@ std::string_view Convenio240(const Header240& c) { return c.cedente->Convenio; }
 std::string_view Nome240(const Header240& c) { return c.cedente->Nome; }
 TDate Data240(const Header240& c) { return DateOf(c.agora); }
 
-// File header (record type 0)
+// File header (record type 0): the FEBRABAN body under the manual's names,
+// the agreement block as agreement, "0014", portfolio and variation, the
+// time as text, and the paperless collection mark of layout 030 in the
+// reserved part; the document, agreement, portfolio, variation, agency and
+// account are refused when they do not fit.
 constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
-    {"tipo de inscrição do cedente", 18, 18, Alpha, [](const Header240& c) { return c.tipoInscricao; }},
-    {"número de inscrição do cedente", 19, 32, Num, [](const Header240& c) { return std::string_view(c.cnpjcpf); },
-     reg::Fail},
     {"convênio", 33, 41, Num, &Convenio240, reg::Fail},
     {"cobrança cedente", 42, 45, Num, Lit("0014")},
     {"carteira", 46, 47, Alpha, [](const Header240& c) { return c.carteira; }, reg::Fail},
     {"variação da carteira", 48, 50, Num, [](const Header240& c) { return std::string_view(c.modalidade); },
      reg::Fail},
     {"brancos", 51, 52, Alpha, Blanks},
-    {"agência", 53, 57, Num, [](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
-    {"dígito da agência", 58, 58, Alpha, [](const Header240& c) { return c.digitoAgencia; }},
-    {"conta corrente", 59, 70, Num, [](const Header240& c) { return std::string_view(c.conta); }, reg::Fail},
-    {"dígito da conta", 71, 71, Alpha, [](const Header240& c) { return c.digitoConta; }},
-    {"brancos", 72, 72, Alpha, Blanks},
-    {"nome da empresa", 73, 102, Alpha, &Nome240},
-    {"nome do banco", 103, 132, Alpha, [](const Header240& c) { return std::string_view(c.nomeBanco); }},
-    {"brancos", 133, 142, Alpha, Blanks},
     {"código remessa", 143, 143, Num, Lit("1")},
-    {"data de geração", 144, 151, reg::Date("ddmmyyyy"), [](const Header240& c) { return Data240(c); }},
     {"hora de geração", 152, 157, Alpha,
      [](const Header240& c, reg::Scratch& s) { return s.Set(FormatDateTime(c.agora, "hhnnss")); }},
-    {"número sequencial do arquivo", 158, 163, Num, [](const Header240& c) { return c.numeroRemessa; }},
-    {"versão do layout do arquivo", 164, 166, Num, [](const Header240& c) { return c.versao.arquivo; }},
-    {"densidade de gravação", 167, 171, Num, Lit("00000")},
     {"brancos", 172, 191, Alpha, Blanks},
     {"zeros", 192, 211, Num, Zeros},
     {"brancos", 212, 222, Alpha, Blanks},
@@ -228,7 +217,23 @@ constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
      [](const Header240& c) { return std::string_view(c.versao.arquivo == 30 ? "000" : ""); }},
     {"brancos", 229, 240, Alpha, Blanks},
 };
-constexpr auto kHeaderArquivo = reg::Override(febraban::HeaderArquivo<Header240>(kBanco, kNomes), kCamposHeaderArquivo);
+constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
+    kBanco,
+    {.tipoInscricao = {[](const Header240& c) { return c.tipoInscricao; }, "tipo de inscrição do cedente"},
+     .documento = {[](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail,
+                   "número de inscrição do cedente"},
+     .agencia = {[](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail, "agência"},
+     .digitoAgencia = {[](const Header240& c) { return c.digitoAgencia; }, "dígito da agência"},
+     .conta = {[](const Header240& c) { return std::string_view(c.conta); }, reg::Fail, "conta corrente"},
+     .digitoConta = {[](const Header240& c) { return c.digitoConta; }, "dígito da conta"},
+     .digitoAgenciaConta = {Blanks, "brancos"},
+     .nome = &Nome240,
+     .nomeBanco = [](const Header240& c) { return std::string_view(c.nomeBanco); },
+     .data = {[](const Header240& c) { return Data240(c); }, "data de geração"},
+     .numeroRemessa = [](const Header240& c) { return c.numeroRemessa; },
+     .versao = {[](const Header240& c) { return c.versao.arquivo; }, "versão do layout do arquivo"},
+     .densidade = {Lit("00000"), "densidade de gravação"}},
+    kCamposHeaderArquivo, kNomes);
 static_assert(reg::Covers(kHeaderArquivo, 240));
 constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 

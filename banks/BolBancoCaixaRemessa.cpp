@@ -106,32 +106,17 @@ struct Header240 {
   bool homologacao = false;
 };
 
-// CNAB 240 file header (record type 0).
+// CNAB 240 file header (record type 0): the FEBRABAN body with the
+// beneficiary code of seven in place of the agreement and the account, the
+// person type as a digit, zeros for the density and the file's situation
+// in the reserved part; a document or agency that does not fit is refused.
 constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
     {"tipo de inscrição da empresa", 18, 18, reg::Num, [](const Header240& c) { return c.tipoInscricao; }},
-    {"número de inscrição da empresa", 19, 32, reg::Num,
-     [](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
     {"uso exclusivo CAIXA", 33, 52, reg::Num, reg::Zeros},
-    {"agência mantenedora da conta", 53, 57, reg::Num,
-     [](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
-    {"dígito verificador da agência", 58, 58, reg::Alpha,
-     [](const Header240& c) { return std::string_view(c.digitoAgencia); }},
     {"código do convênio no banco", 59, 65, reg::Alpha,
      [](const Header240& c) { return std::string_view(c.codigo7); }},
     {"uso exclusivo CAIXA", 66, 71, reg::Num, reg::Zeros},
     {"uso exclusivo CAIXA", 72, 72, reg::Num, reg::Lit("0")},
-    {"nome da empresa", 73, 102, reg::Alpha, [](const Header240& c) { return std::string_view(c.nome); }},
-    {"nome do banco", 103, 132, reg::Alpha, reg::Lit("CAIXA ECONOMICA FEDERAL")},
-    {"uso exclusivo FEBRABAN/CNAB", 133, 142, reg::Alpha, reg::Blanks},
-    {"código remessa/retorno", 143, 143, reg::Num, reg::Lit("1")},
-    {"data de geração do arquivo", 144, 151, reg::Date("ddmmyyyy"),
-     [](const Header240& c) { return c.data; }},
-    {"hora de geração do arquivo", 152, 157, reg::Num,
-     [](const Header240& c) { return std::string_view(c.hora); }},
-    {"número sequencial do arquivo", 158, 163, reg::Num, [](const Header240& c) { return c.numeroRemessa; }},
-    {"número da versão do layout do arquivo", 164, 166, reg::Num,
-     [](const Header240& c) { return c.versaoArquivo; }},
-    {"densidade de gravação do arquivo", 167, 171, reg::Num, reg::Zeros},
     {"para uso reservado do banco", 172, 191, reg::Alpha, reg::Blanks},
     {"situação do arquivo", 192, 211, reg::Alpha,
      [](const Header240& c) {
@@ -139,8 +124,19 @@ constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
      }},
     {"uso exclusivo FEBRABAN/CNAB", 212, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kHeaderArquivo = reg::Override(
-    febraban::HeaderArquivo<Header240>([](const Header240& c) { return c.banco; }), kCamposHeaderArquivo);
+constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
+    [](const Header240& c) { return c.banco; },
+    {.documento = {[](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
+     .agencia = {[](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
+     .digitoAgencia = [](const Header240& c) { return std::string_view(c.digitoAgencia); },
+     .nome = [](const Header240& c) { return std::string_view(c.nome); },
+     .nomeBanco = reg::Lit("CAIXA ECONOMICA FEDERAL"),
+     .data = [](const Header240& c) { return c.data; },
+     .hora = [](const Header240& c) { return std::string_view(c.hora); },
+     .numeroRemessa = [](const Header240& c) { return c.numeroRemessa; },
+     .versao = [](const Header240& c) { return c.versaoArquivo; },
+     .densidade = reg::Zeros},
+    kCamposHeaderArquivo);
 static_assert(reg::Covers(kHeaderArquivo, 240));
 constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 

@@ -238,28 +238,23 @@ struct Header240 {
 
 // File header with the beneficiary code block as agency account: Conta
 // zero-filled to 12, the account digit, the agency/account digit.
-inline constexpr reg::Field<Header240> kCamposHeaderArquivo240[] = {
-    {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
-    {"número de inscrição da empresa", 19, 32, reg::Num, Membro<&Header240::cnpjcpf>},
-    {"código do convênio no banco", 33, 52, reg::Alpha, Membro<&Header240::convenio>},
-    {"agência mantenedora da conta", 53, 57, reg::Num, Membro<&Header240::agenciaDigitos>},
-    {"dígito verificador da agência", 58, 58, reg::Alpha, Membro<&Header240::digitoAgencia>},
-    {"número da conta corrente", 59, 70, reg::Num, Membro<&Header240::conta>},
-    {"dígito verificador da conta", 71, 71, reg::Alpha, Membro<&Header240::digitoConta>},
-    {"dígito verificador da agência/conta", 72, 72, reg::Alpha, Membro<&Header240::digitoAgenciaConta>},
-    {"nome da empresa", 73, 102, reg::Alpha, Membro<&Header240::nomeCedente>},
-    {"nome do banco", 103, 132, reg::Alpha, Membro<&Header240::nomeBanco>},
-    {"uso exclusivo FEBRABAN/CNAB", 133, 142, reg::Alpha, reg::Blanks},
-    {"código remessa/retorno", 143, 143, reg::Num, reg::Lit("1")},
-    {"data de geração do arquivo", 144, 151, reg::Date("ddmmyyyy"), Membro<&Header240::data>},
-    {"hora de geração do arquivo", 152, 157, reg::Num, Membro<&Header240::hora>},
-    {"número sequencial do arquivo", 158, 163, reg::Num, Membro<&Header240::numeroRemessa>},
-    {"número da versão do layout do arquivo", 164, 166, reg::Num, Membro<&Header240::versaoArquivo>},
-    {"densidade de gravação do arquivo", 167, 171, reg::Num, Membro<&Header240::densidade>},
-    {"reservado", 172, 240, reg::Alpha, Membro<&Header240::reservado>},
-};
-inline constexpr auto kHeaderArquivo240 =
-    reg::Override(febraban::HeaderArquivo<Header240>(Membro<&Header240::numeroBanco>), kCamposHeaderArquivo240);
+inline constexpr auto kHeaderArquivo240 = febraban::HeaderArquivo<Header240>(
+    Membro<&Header240::numeroBanco>, {.tipoInscricao = Membro<&Header240::tipoInscricao>,
+                                      .documento = Membro<&Header240::cnpjcpf>,
+                                      .convenio = Membro<&Header240::convenio>,
+                                      .agencia = Membro<&Header240::agenciaDigitos>,
+                                      .digitoAgencia = Membro<&Header240::digitoAgencia>,
+                                      .conta = Membro<&Header240::conta>,
+                                      .digitoConta = Membro<&Header240::digitoConta>,
+                                      .digitoAgenciaConta = Membro<&Header240::digitoAgenciaConta>,
+                                      .nome = Membro<&Header240::nomeCedente>,
+                                      .nomeBanco = Membro<&Header240::nomeBanco>,
+                                      .data = Membro<&Header240::data>,
+                                      .hora = Membro<&Header240::hora>,
+                                      .numeroRemessa = Membro<&Header240::numeroRemessa>,
+                                      .versao = Membro<&Header240::versaoArquivo>,
+                                      .densidade = Membro<&Header240::densidade>,
+                                      .reservado = Membro<&Header240::reservado>});
 static_assert(reg::Covers(kHeaderArquivo240, 240));
 inline constexpr reg::Record kRegHeaderArquivo240{"header de arquivo CNAB 240", 240, kHeaderArquivo240, reg::Upper};
 

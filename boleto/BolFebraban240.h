@@ -19,6 +19,15 @@
 // a literal or the layout's number; the segment's number and movement code
 // from its context) and, where its manual names a control field otherwise,
 // that name (Nomes): a refusal names the field as the manual does.
+//
+// The file header's body (18-240) is FEBRABAN's too: HeaderArquivo with a
+// CorpoHeaderArquivo gives the whole record from the layout's sources, each
+// with what the manual changes in that field (its name, reg::Fail), and the
+// layout's own fields over the ones its manual lays out otherwise:
+//
+//   constexpr reg::Field<Header240> kProprios[] = {{"uso reservado", 172, 240, reg::Alpha, reg::Blanks}};
+//   constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
+//       kCodigoBanco, {.tipoInscricao = &Tipo, .documento = {&Documento, reg::Fail}, ...}, kProprios);
 // Everything here is constexpr data: the records compile as any other table
 // (LineWriter::Write<R>), with no cost of their own.
 #include <cstddef>
@@ -110,6 +119,99 @@ constexpr reg::Table<Ctx, 5> HeaderArquivo(reg::Source<Ctx> banco, const Nomes& 
       {"campos do header de arquivo", 18, 240, reg::Alpha, reg::Blanks},
   };
   return detail::Tabela(campos);
+}
+
+// One field of the file header's body as a layout fills it: the source, what
+// its manual adds (reg::Fail where a value that does not fit is refused
+// rather than cut) and, where the manual names the field otherwise, that name
+// (empty: the FEBRABAN name).
+template <class Ctx>
+struct Fonte {
+  reg::Source<Ctx> src{};
+  reg::Opt opt{};
+  std::string_view nome{};
+
+  constexpr Fonte() = default;
+  template <class S>
+  requires std::is_constructible_v<reg::Source<Ctx>, S>
+  constexpr Fonte(S s, reg::Opt o = {}, std::string_view n = {}) : src(s), opt(o), nome(n) {}
+  template <class S>
+  requires std::is_constructible_v<reg::Source<Ctx>, S>
+  constexpr Fonte(S s, std::string_view n) : src(s), nome(n) {}
+};
+
+// The variable fields of the file header's body (18-240). A field a layout
+// replaces by its own positions (reg::Override) needs no source here.
+template <class Ctx>
+struct CorpoHeaderArquivo {
+  Fonte<Ctx> tipoInscricao{};         // 18
+  Fonte<Ctx> documento{};             // 19-32
+  Fonte<Ctx> convenio{};              // 33-52
+  Fonte<Ctx> agencia{};               // 53-57
+  Fonte<Ctx> digitoAgencia{};         // 58
+  Fonte<Ctx> conta{};                 // 59-70
+  Fonte<Ctx> digitoConta{};           // 71
+  Fonte<Ctx> digitoAgenciaConta{};    // 72
+  Fonte<Ctx> nome{};                  // 73-102
+  Fonte<Ctx> nomeBanco{};             // 103-132
+  Fonte<Ctx> data{};                  // 144-151
+  Fonte<Ctx> hora{};                  // 152-157
+  Fonte<Ctx> numeroRemessa{};         // 158-163
+  Fonte<Ctx> versao{};                // 164-166
+  Fonte<Ctx> densidade{};             // 167-171
+  Fonte<Ctx> reservado{reg::Blanks};  // 172-240
+};
+
+namespace detail {
+template <class Ctx>
+constexpr reg::Field<Ctx> Campo(std::string_view nome, int primeira, int ultima, reg::Picture pic,
+                                const Fonte<Ctx>& f) {
+  return {f.nome.empty() ? nome : f.nome, primeira, ultima, pic, f.src, f.opt};
+}
+}  // namespace detail
+
+// The whole file header: the control fields and the FEBRABAN body from the
+// layout's sources (a field without a source is refused when the table is
+// checked: static_assert(reg::Covers(...)) or its reg::Record).
+template <class Ctx>
+constexpr reg::Table<Ctx, 22> HeaderArquivo(reg::Source<Ctx> banco, const CorpoHeaderArquivo<Ctx>& f,
+                                            const Nomes& n = {}) {
+  using detail::Campo;
+  const reg::Field<Ctx> corpo[] = {
+      Campo("tipo de inscrição da empresa", 18, 18, reg::Alpha, f.tipoInscricao),
+      Campo("número de inscrição da empresa", 19, 32, reg::Num, f.documento),
+      Campo("código do convênio no banco", 33, 52, reg::Alpha, f.convenio),
+      Campo("agência mantenedora da conta", 53, 57, reg::Num, f.agencia),
+      Campo("dígito verificador da agência", 58, 58, reg::Alpha, f.digitoAgencia),
+      Campo("número da conta corrente", 59, 70, reg::Num, f.conta),
+      Campo("dígito verificador da conta", 71, 71, reg::Alpha, f.digitoConta),
+      Campo("dígito verificador da agência/conta", 72, 72, reg::Alpha, f.digitoAgenciaConta),
+      Campo("nome da empresa", 73, 102, reg::Alpha, f.nome),
+      Campo("nome do banco", 103, 132, reg::Alpha, f.nomeBanco),
+      {n.reservado, 133, 142, reg::Alpha, reg::Blanks},
+      {"código remessa/retorno", 143, 143, reg::Num, reg::Lit("1")},
+      Campo("data de geração do arquivo", 144, 151, reg::Date("ddmmyyyy"), f.data),
+      Campo("hora de geração do arquivo", 152, 157, reg::Num, f.hora),
+      Campo("número sequencial do arquivo", 158, 163, reg::Num, f.numeroRemessa),
+      Campo("número da versão do layout do arquivo", 164, 166, reg::Num, f.versao),
+      Campo("densidade de gravação do arquivo", 167, 171, reg::Num, f.densidade),
+      Campo("reservado", 172, 240, reg::Alpha, f.reservado),
+  };
+  // The control fields (1-17) and the body after them.
+  reg::Table<Ctx, 22> t;
+  for (const reg::Field<Ctx>& c : HeaderArquivo(banco, n))
+    if (c.last < 18) t.items[t.count++] = c;
+  for (const reg::Field<Ctx>& c : corpo) t.items[t.count++] = c;
+  return t;
+}
+
+// The same with the layout's own fields laid over it where its manual
+// splits, joins or writes a field otherwise (another picture, a fixed value):
+// a field replaced here needs no source in `f`.
+template <class Ctx, std::size_t N>
+constexpr reg::Table<Ctx, 22 + N> HeaderArquivo(reg::Source<Ctx> banco, const CorpoHeaderArquivo<Ctx>& f,
+                                                const reg::Field<Ctx> (&proprios)[N], const Nomes& n = {}) {
+  return reg::Override(HeaderArquivo(banco, f, n), proprios);
 }
 
 // Batch header (record type 1) of a collection batch ("R", service "01")

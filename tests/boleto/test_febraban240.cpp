@@ -59,6 +59,29 @@ constexpr febraban::Controle<Ctx> kControleNomeado{
 constexpr auto kSegmentoNomeado = febraban::Segmento(kControleNomeado, 'P');
 constexpr Record kRegSegmentoNomeado{"segmento P", 240, kSegmentoNomeado};
 
+// A file header whose layout renames one field of the FEBRABAN body and
+// refuses a value too long for it; another it leaves to keep its first
+// characters; its own field over the reserved part.
+constexpr Field<Ctx> kProprios[] = {{"uso do banco", 172, 240, Alpha, Lit("X")}};
+constexpr febraban::CorpoHeaderArquivo<Ctx> kCorpo{
+    .tipoInscricao = Lit("2"),
+    .documento = {[](const Ctx& c) { return c.movimento; }, Fail, "documento da empresa"},
+    .convenio = [](const Ctx& c) { return c.movimento; },
+    .agencia = Zeros,
+    .digitoAgencia = Blanks,
+    .conta = Zeros,
+    .digitoConta = Blanks,
+    .digitoAgenciaConta = Blanks,
+    .nome = Blanks,
+    .nomeBanco = Blanks,
+    .data = [](const Ctx&) { return std::int64_t{0}; },
+    .hora = Zeros,
+    .numeroRemessa = [](const Ctx& c) { return c.sequencia; },
+    .versao = [](const Ctx& c) { return c.versao; },
+    .densidade = Zeros};
+constexpr auto kHeaderArquivoCorpo = febraban::HeaderArquivo<Ctx>(Lit("208"), kCorpo, kProprios);
+constexpr Record kRegHeaderArquivoCorpo{"header de arquivo", 240, kHeaderArquivoCorpo};
+
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 template <const auto& R>
@@ -130,6 +153,24 @@ TEST(Febraban240, RefusalNamesTheControlFieldAsTheLayoutDoes) {
   EXPECT_EQ(Recusa<kRegTrailerArquivo>(Ctx{208, 1, "01", 'P', 0, 1000000}),
             "Registro trailer de arquivo, campo quantidade de registros do arquivo (posições 24 a 29): o valor "
             "1000000 não cabe em 6 dígitos");
+}
+
+TEST(Febraban240, FileHeaderBodyFromTheLayoutsSources) {
+  const std::string linha = Escrever<kRegHeaderArquivoCorpo>(Ctx{208, 15, "123", 'P', 103});
+  EXPECT_EQ(linha.substr(0, 52), "20800000" + Blanks(9) + "2" + "00000000000123" + "123" + Blanks(17));
+  EXPECT_EQ(linha.substr(142, 1), "1");
+  EXPECT_EQ(linha.substr(157, 9), "000015103");
+  EXPECT_EQ(linha.substr(171), "X" + Blanks(68));
+
+  // The layout's name and refusal; the agreement keeps its first characters.
+  const std::string longo = "123456789012345678901";
+  EXPECT_EQ(Recusa<kRegHeaderArquivoCorpo>(Ctx{208, 15, longo, 'P', 103}),
+            "Registro header de arquivo, campo documento da empresa (posições 19 a 32): o texto \"" + longo +
+                "\" não cabe em 14 caracteres");
+
+  // A field the layout neither fills nor lays over is refused by the check.
+  EXPECT_FALSE(
+      Check(febraban::HeaderArquivo<Ctx>(Lit("208"), {.tipoInscricao = Lit("2")}).Fields(), 240).ok());
 }
 
 }  // namespace
