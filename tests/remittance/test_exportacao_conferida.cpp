@@ -250,8 +250,11 @@ TEST_P(Conferencia, RecusadaNomeandoACausaSemGravarNada) {
   for (const QString& trecho : c.recusaNomeia) EXPECT_TRUE(recusa.contains(trecho)) << recusa.toStdString();
   // Portuguese only: no permission problem claimed where there is none, no
   // system text; the folder named.
-  if (!c.recusa.contains("permiss")) EXPECT_FALSE(recusa.contains("permiss")) << recusa.toStdString();
-  if (c.recusa.contains("permiss")) EXPECT_TRUE(recusa.endsWith(Pasta() + '.')) << recusa.toStdString();
+  if (c.recusa.contains("permiss")) {
+    EXPECT_TRUE(recusa.endsWith(Pasta() + '.')) << recusa.toStdString();
+  } else {
+    EXPECT_FALSE(recusa.contains("permiss")) << recusa.toStdString();
+  }
   EXPECT_FALSE(recusa.contains("No space") || recusa.contains("device")) << recusa.toStdString();
   // Nothing of the export stays.
   EXPECT_EQ(Arquivos(), QStringList());
