@@ -5,26 +5,24 @@
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolErro.h"
 
-namespace {
-
-std::string S(const QString& t) {
-  return t.toStdString();
-}
-
-QString Digitos(const QString& t) {
+QString DigitosDoTexto(const QString& t) {
   QString d;
   for (QChar c : t)
     if (c.isDigit()) d += c;
   return d;
 }
 
-// A text read as an integer, written back in decimal; the conversion's
-// refusal otherwise.
-QString Inteiro(const QString& t) {
+QString InteiroDoTexto(const QString& t) {
   bool ok = false;
   const qlonglong n = t.trimmed().toLongLong(&ok);
-  if (!ok) throw bol::EBolError(S(QStringLiteral("'%1' não é um valor inteiro válido").arg(t)));
+  if (!ok) throw bol::EBolError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t).toStdString());
   return QString::number(n);
+}
+
+namespace {
+
+std::string S(const QString& t) {
+  return t.toStdString();
 }
 
 QString Coluna(TColunaCedente coluna, const TContaCobranca& conta, const TParametros& parametros) {
@@ -34,14 +32,14 @@ QString Coluna(TColunaCedente coluna, const TContaCobranca& conta, const TParame
     case TColunaCedente::Cedente:
       return conta.CEDENTE_CC;
     case TColunaCedente::CedenteDigitos:
-      return Digitos(conta.CEDENTE_CC);
+      return DigitosDoTexto(conta.CEDENTE_CC);
     case TColunaCedente::CedenteInteiro:
-      return Inteiro(conta.CEDENTE_CC);
+      return InteiroDoTexto(conta.CEDENTE_CC);
     case TColunaCedente::ConvenioDoCedente: {
       const QString cedente = conta.CEDENTE_CC;
       if (cedente.size() > 7 && cedente.size() != 18)
         throw bol::EBolError(S(QStringLiteral("Código de cedente incorreto.")));
-      return Inteiro(cedente.size() > 7 ? cedente.left(9) : cedente).rightJustified(7, QLatin1Char('0'));
+      return InteiroDoTexto(cedente.size() > 7 ? cedente.left(9) : cedente).rightJustified(7, QLatin1Char('0'));
     }
     case TColunaCedente::NumeroConta:
       return conta.NUMCONTA_CC;

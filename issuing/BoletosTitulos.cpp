@@ -32,22 +32,6 @@ std::string S(const QString& t) {
   return t.toStdString();
 }
 
-QString SomenteDigitos(const QString& t) {
-  QString d;
-  for (QChar c : t)
-    if (c.isDigit()) d += c;
-  return d;
-}
-
-// A text read as an integer, written back in decimal; the conversion's
-// refusal otherwise.
-QString Inteiro(const QString& t) {
-  bool ok = false;
-  const qlonglong n = t.trimmed().toLongLong(&ok);
-  if (!ok) throw bol::EBolError(S(QStringLiteral("'%1' não é um valor inteiro válido").arg(t)));
-  return QString::number(n);
-}
-
 // Lines appended to a title's message as a text appended to its lines.
 void AcrescentarMensagem(bol::TBolLinhas& mensagem, const QString& texto) {
   if (texto.isEmpty()) return;
@@ -205,7 +189,7 @@ QString TMontagemBoletos::AjustarNossoNumero(const QString& banco, const QString
                                              int idDuplicata) {
   if (!PerfilBanco(banco).NossoNumeroComDigitoModulo11 || nossoNumero.size() > 10) return nossoNumero;
   const QString digito = DigitoNossoNumeroCaixa(nossoNumero);
-  const QString completo = Inteiro(nossoNumero).rightJustified(10, QLatin1Char('0')) + digito;
+  const QString completo = InteiroDoTexto(nossoNumero).rightJustified(10, QLatin1Char('0')) + digito;
   TVTSQLQuery q;
   q.SetSQLConnection(Conexao());
   q.SetSQL(QStringLiteral("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = :NOSSONUM WHERE ID_DP = :ID"));
@@ -224,7 +208,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
   t.DataDocumento = Data(ds, "EMISSAO_DP");
   const QString num = Texto(ds, "NUM_DP");
   t.NumeroDocumento = ds.FieldByName(QStringLiteral("IMP_NUM_DOCTO_SIMPLIF")).AsBoolean()
-                          ? S(Inteiro(num))
+                          ? S(InteiroDoTexto(num))
                           : S(num + QLatin1Char('-') + Texto(ds, "ORD_DP"));
   t.EspecieMod = "R$";
   t.EspecieDoc = S(conta.TIPO_COBRANCA_CC);
@@ -269,7 +253,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     s.Bairro = S(Texto(ds, "BAIRRO_EN"));
     s.Cidade = S(Texto(ds, "CIDADE_EN"));
     s.UF = S(Texto(ds, "UF_EN"));
-    s.CEP = S(SomenteDigitos(Texto(ds, "CEP_EN")));
+    s.CEP = S(DigitosDoTexto(Texto(ds, "CEP_EN")));
   } else {
     s.Logradouro = S(Texto(ds, "RUA_CL"));
     s.Numero = S(Texto(ds, "ENDER_NUMERO_CL"));
@@ -277,7 +261,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     s.Bairro = S(Texto(ds, "BAIRRO_CL"));
     s.Cidade = S(Texto(ds, "CIDADE_CL"));
     s.UF = S(Texto(ds, "UF_CL"));
-    s.CEP = S(SomenteDigitos(Texto(ds, "CEP_CL")));
+    s.CEP = S(DigitosDoTexto(Texto(ds, "CEP_CL")));
   }
   s.Email = S(Texto(ds, "EMAIL_CL"));
 
@@ -316,7 +300,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
                               .arg(QString::fromStdString(t.ValorDesconto.FormatBR()),
                                    QString::fromStdString(bol::FormatDate(t.DataDesconto, "dd/mm/yyyy"))));
   }
-  t.ValorOutrosCreditos = PerfilBanco(Inteiro(conta.BANCO_CO).toInt()).AcrescimoEmOutrosCreditos
+  t.ValorOutrosCreditos = PerfilBanco(InteiroDoTexto(conta.BANCO_CO).toInt()).AcrescimoEmOutrosCreditos
                               ? ValorCampo(ds, "VRACRESCIMO_DP")
                               : bol::Money();
   if (conta.COBRANCA_COM_PROTESTO_CO == QLatin1String("S") && conta.PROTESTO_DIAS_CC.value_or(0) > 0)

@@ -37,13 +37,6 @@ bol::TDate Data(const TVTClientDataSet& ds, const char* nome) {
   return f.IsNull() ? 0 : ToBolDate(f.AsDate());
 }
 
-QString Digitos(const QString& texto) {
-  QString r;
-  for (QChar c : texto)
-    if (c.isDigit()) r += c;
-  return r;
-}
-
 // The value of a percentage column (2 decimals stored) as a percentage of
 // `base`, rounded to cents.
 bol::Money Percentual(bol::Money base, bol::Money percentual) {
@@ -274,7 +267,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   // Payer.
   log << QStringLiteral("Titulo - Sacado");
   t.Sacado->NomeSacado = S(Campo(selecao, "NOME_CL"));
-  const QString documento = Digitos(Campo(selecao, "CGC_CL"));
+  const QString documento = DigitosDoTexto(Campo(selecao, "CGC_CL"));
   t.Sacado->CNPJCPF = S(documento);
   t.Sacado->Pessoa = documento.size() > 11 ? bol::TBolPessoa::pJuridica : bol::TBolPessoa::pFisica;
   log << QStringLiteral("Titulo - Ender Envio");
@@ -283,7 +276,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   t.Sacado->Bairro = S(Campo(selecao, cobranca ? "BAIRRO_EN" : "BAIRRO_CL"));
   t.Sacado->Cidade = S(Campo(selecao, cobranca ? "CIDADE_EN" : "CIDADE_CL"));
   t.Sacado->UF = S(Campo(selecao, cobranca ? "UF_EN" : "UF_CL"));
-  t.Sacado->CEP = S(Digitos(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
+  t.Sacado->CEP = S(DigitosDoTexto(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
 
   // E-mail for the banks that send the boleto themselves.
   if (perfil.EnviaEmailPeloBanco && contexto_.BancoEnviaEmail) {
