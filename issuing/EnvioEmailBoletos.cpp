@@ -306,14 +306,20 @@ QStringList TEnvioEmailBoletos::EnderecosValidos(const QString& destinatarios, c
   return validos;
 }
 
+namespace {
+// A boleto as the summary names it: "NUM-ORD/FILIAL".
+QString NomeDoBoleto(const QString& numero, const QString& ordem, const QString& filial) {
+  return numero + QLatin1Char('-') + ordem + QLatin1Char('/') + filial;
+}
+}  // namespace
+
 QString TEnvioEmailBoletos::BoletoDaLinha() const {
-  return Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") + QLatin1Char('/') + Campo("FILIAL_DP");
+  return NomeDoBoleto(Campo("NUM_DP"), Campo("ORD_DP"), Campo("FILIAL_DP"));
 }
 
 QStringList TEnvioEmailBoletos::BoletosDoGrupo() const {
   QStringList boletos;
-  for (const TBoletoEmail& b : grupo_)
-    boletos << b.Numero + QLatin1Char('-') + b.Ordem + QLatin1Char('/') + QString::number(b.Filial);
+  for (const TBoletoEmail& b : grupo_) boletos << NomeDoBoleto(b.Numero, b.Ordem, QString::number(b.Filial));
   return boletos;
 }
 
@@ -394,8 +400,8 @@ void TEnvioEmailBoletos::Resumo() {
   Log(cabecalho, tipo);
   QStringList naoEnviados = naoEnviados_;
   if (!interrupcao_.isEmpty())
-    naoEnviados.prepend(QStringLiteral("Envio interrompido pela falha do servidor de email: ") +
-                        interrupcao_ + QLatin1Char('.'));
+    naoEnviados.prepend(TextoNumaLinha(QStringLiteral("Envio interrompido pela falha do servidor de email: ") +
+                                       interrupcao_ + QLatin1Char('.')));
   for (const QString& linha : enviadosLog_) Log(linha, TTipoLogEmail::Msg);
   for (const QString& linha : naoEnviados) Log(linha, TTipoLogEmail::Erro);
   if (OnResumo) OnResumo((QStringList{cabecalho} + enviadosLog_ + naoEnviados).join(QLatin1Char('\n')));
