@@ -187,6 +187,10 @@ constexpr const char* kEsperadas[] = {
     "Deseja realmente cancelar",
     "cancelada com sucesso",
     "reutilizadas com sucesso",
+    // A station killed while exporting leaves its file under its pending
+    // name with no remittance committed: the account's next export deletes
+    // it and tells the clerk so.
+    "de uma exportação que não terminou, foi apagado da pasta",
 };
 
 // The payments the program leaves irregular: far below the debt, or with a
