@@ -31,73 +31,28 @@ using TO = TBolTipoOcorrencia;
 constexpr Literal kBanco = Lit("208");
 
 // ---------------------------------------------------------------------------
-// File header and batch header
+// File header and batch header: the shared ones (cnab::Header240) with what
+// this bank's manual changes. Both refuse a document, agency or account that
+// does not fit, and write the account's digits only.
 
-struct Header240 {
-  const TBolCedente* ced = nullptr;
-  std::string tipoInscricao;       // DefineTipoInscricaoCedente: "1", "2"
-  TDate data = 0;                  // today
-  std::int64_t hora = 0;           // hhmmss as a number
-  std::int64_t numeroRemessa = 0;
-  std::int64_t versaoArquivo = 0;
-  std::int64_t versaoLote = 0;
-  std::string_view densidade;
+using H = cnab::Header240;
+using cnab::Membro;
+constexpr cnab::Ajuste240 kRecusa{.identificacao = Fail};
+
+// File header: the agency as stored, no agency/account digit, the bank's
+// name, the density refused when it does not fit.
+constexpr Field<H> kArquivoBtg[] = {
+    {"agência mantenedora da conta", 53, 57, Num, Membro<&H::agencia>, Fail},
+    {"dígito verificador da agência/conta", 72, 72, Alpha, Blanks},
+    {"nome do banco", 103, 132, Alpha, Lit("BANCO BTG PACTUAL S.A.")},
+    {"densidade de gravação do arquivo", 167, 171, Num, Membro<&H::densidade>, Fail},
 };
-
-std::string_view TipoInscricaoH(const Header240& c) { return c.tipoInscricao; }
-std::string_view DocumentoH(const Header240& c, Scratch& s) { return s.Digits(c.ced->CNPJCPF()); }
-std::string_view ConvenioH(const Header240& c) { return c.ced->Convenio; }
-std::string_view AgenciaH(const Header240& c) { return c.ced->Agencia(); }
-std::string_view DigitoAgenciaH(const Header240& c) { return c.ced->AgenciaDigito; }
-std::string_view ContaH(const Header240& c, Scratch& s) { return s.Digits(c.ced->Conta()); }
-std::string_view DigitoContaH(const Header240& c) { return c.ced->ContaDigito; }
-std::string_view NomeH(const Header240& c) { return c.ced->Nome; }
-std::int64_t DataH(const Header240& c) { return c.data; }
-
-// File header (BTG Pactual CNAB 240): the FEBRABAN body, refusing a
-// document, agency, account or density that does not fit, no agency/account
-// digit.
-constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
-    kBanco, {.tipoInscricao = &TipoInscricaoH,
-             .documento = {&DocumentoH, Fail},
-             .convenio = &ConvenioH,
-             .agencia = {&AgenciaH, Fail},
-             .digitoAgencia = &DigitoAgenciaH,
-             .conta = {&ContaH, Fail},
-             .digitoConta = &DigitoContaH,
-             .digitoAgenciaConta = Blanks,
-             .nome = &NomeH,
-             .nomeBanco = Lit("BANCO BTG PACTUAL S.A."),
-             .data = &DataH,
-             .hora = [](const Header240& c) { return c.hora; },
-             .numeroRemessa = [](const Header240& c) { return c.numeroRemessa; },
-             .versao = [](const Header240& c) { return c.versaoArquivo; },
-             .densidade = {[](const Header240& c) { return c.densidade; }, Fail}});
-static_assert(Covers(kHeaderArquivo, 240));
+constexpr auto kHeaderArquivo = cnab::HeaderArquivo240(kArquivoBtg, kRecusa);
 constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 
-// Batch header (BTG Pactual CNAB 240).
-constexpr Field<Header240> kCamposHeaderLote[] = {
-    {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
-    {"número de inscrição da empresa", 19, 33, Num, &DocumentoH, Fail},
-    {"código do convênio no banco", 34, 53, Alpha, &ConvenioH},
-    {"agência mantenedora da conta", 54, 58, Num, &AgenciaH, Fail},
-    {"dígito verificador da agência", 59, 59, Alpha, &DigitoAgenciaH},
-    {"número da conta corrente", 60, 71, Num, &ContaH, Fail},
-    {"dígito verificador da conta", 72, 72, Alpha, &DigitoContaH},
-    {"dígito verificador da agência/conta", 73, 73, Alpha,
-     [](const Header240& c) { return std::string_view(c.ced->DigitoVerificadorAgenciaConta); }},
-    {"nome da empresa", 74, 103, Alpha, &NomeH},
-    {"mensagens", 104, 183, Alpha, Blanks},
-    {"número remessa/retorno", 184, 191, Num, Zeros},
-    {"data de gravação remessa/retorno", 192, 199, Date("ddmmyyyy"), &DataH},
-    {"data do crédito", 200, 207, Num, Zeros},
-    {"uso exclusivo FEBRABAN/CNAB", 208, 240, Alpha, Blanks},
-};
-constexpr auto kHeaderLote =
-    Override(febraban::HeaderLote<Header240>(kBanco, [](const Header240& c) { return c.versaoLote; }),
-             kCamposHeaderLote);
-static_assert(Covers(kHeaderLote, 240));
+// Batch header: zeros for the remittance number.
+constexpr Field<H> kLoteBtg[] = {{"número remessa/retorno", 184, 191, Num, Zeros}};
+constexpr auto kHeaderLote = cnab::HeaderLote240(kLoteBtg, kRecusa);
 constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote, Upper};
 
 // ---------------------------------------------------------------------------
@@ -391,19 +346,15 @@ std::string TBolBancoBTGPactual::GerarRegistroHeader240(int NumeroRemessa) {
   VlrRegsCobranca = Money();
 
   const TBolCedente& ced = Cedente();
-  Header240 c;
-  c.ced = &ced;
+  cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
   c.tipoInscricao = DefineTipoInscricaoCedente();
-  const TDateTime agora = Now();  // one reading: date and time agree
-  c.data = DateOf(agora);
-  int h = 0, m = 0, s = 0;
-  DecodeTime(agora, h, m, s);
-  c.hora = h * 10000 + m * 100 + s;
-  c.numeroRemessa = NumeroRemessa;
-  c.versaoArquivo = fLayoutVersaoArquivo;
-  c.versaoLote = fLayoutVersaoLote;
-  c.densidade = fDensidadeGravacao;
-
+  c.cnpjcpf = OnlyNumbers(ced.CNPJCPF());
+  c.convenio = ced.Convenio;
+  c.agencia = ced.Agencia();
+  c.digitoAgencia = ced.AgenciaDigito;
+  c.conta = OnlyNumbers(ced.Conta());
+  c.digitoConta = ced.ContaDigito;
+  c.digitoAgenciaConta = ced.DigitoVerificadorAgenciaConta;
   return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 

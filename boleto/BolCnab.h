@@ -211,7 +211,11 @@ inline constexpr reg::Record kRegMensagem400{"mensagem CNAB 400", 400, kMensagem
 
 // ---------------------------------------------------------------------------
 // CNAB 240 file header and batch header, GerarRegistroHeader240.
-// One context serves both records.
+// One context serves both records, and every layout's: the comments say
+// what ContextoHeader240 puts in each member; a layout whose manual has
+// rules of its own for the beneficiary's identity starts from
+// ContextoComumHeader240, puts there what its manual writes, and lays its
+// own fields over the tables below (reg::Override).
 
 struct Header240 {
   std::int64_t numeroBanco = 0;
@@ -234,67 +238,94 @@ struct Header240 {
   std::int64_t versaoLote = 0;     // LayoutVersaoLote
   std::string densidade;           // DensidadeGravacao
   std::string reservado;           // DefineReservadoHeaderArquivo
+  // What a layout's own fields read besides (empty where none writes them):
+  std::string carteira;    // the first title's Carteira (Banco do Brasil)
+  std::string modalidade;  // Cedente.Modalidade, trimmed (Banco do Brasil)
+  bool homologacao = false;  // TBolBoleto::Homologacao: a test remittance
+};
+
+// What a layout's manual changes in the shared headers besides its own
+// fields: the names it gives the control fields, and reg::Fail where a
+// document, agency or account that does not fit is refused rather than cut.
+struct Ajuste240 {
+  febraban::Nomes nomes{};
+  reg::Opt identificacao{};
 };
 
 // File header with the beneficiary code block as agency account: Conta
 // zero-filled to 12, the account digit, the agency/account digit.
-inline constexpr auto kHeaderArquivo240 = febraban::HeaderArquivo<Header240>(
-    Membro<&Header240::numeroBanco>, {.tipoInscricao = Membro<&Header240::tipoInscricao>,
-                                      .documento = Membro<&Header240::cnpjcpf>,
-                                      .convenio = Membro<&Header240::convenio>,
-                                      .agencia = Membro<&Header240::agenciaDigitos>,
-                                      .digitoAgencia = Membro<&Header240::digitoAgencia>,
-                                      .conta = Membro<&Header240::conta>,
-                                      .digitoConta = Membro<&Header240::digitoConta>,
-                                      .digitoAgenciaConta = Membro<&Header240::digitoAgenciaConta>,
-                                      .nome = Membro<&Header240::nomeCedente>,
-                                      .nomeBanco = Membro<&Header240::nomeBanco>,
-                                      .data = Membro<&Header240::data>,
-                                      .hora = Membro<&Header240::hora>,
-                                      .numeroRemessa = Membro<&Header240::numeroRemessa>,
-                                      .versao = Membro<&Header240::versaoArquivo>,
-                                      .densidade = Membro<&Header240::densidade>,
-                                      .reservado = Membro<&Header240::reservado>});
-static_assert(reg::Covers(kHeaderArquivo240, 240));
+constexpr auto HeaderArquivo240(const Ajuste240& a = {}) {
+  const reg::Opt id = a.identificacao;
+  return febraban::HeaderArquivo<Header240>(Membro<&Header240::numeroBanco>,
+                                            {.tipoInscricao = Membro<&Header240::tipoInscricao>,
+                                             .documento = {Membro<&Header240::cnpjcpf>, id},
+                                             .convenio = Membro<&Header240::convenio>,
+                                             .agencia = {Membro<&Header240::agenciaDigitos>, id},
+                                             .digitoAgencia = Membro<&Header240::digitoAgencia>,
+                                             .conta = {Membro<&Header240::conta>, id},
+                                             .digitoConta = Membro<&Header240::digitoConta>,
+                                             .digitoAgenciaConta = Membro<&Header240::digitoAgenciaConta>,
+                                             .nome = Membro<&Header240::nomeCedente>,
+                                             .nomeBanco = Membro<&Header240::nomeBanco>,
+                                             .data = Membro<&Header240::data>,
+                                             .hora = Membro<&Header240::hora>,
+                                             .numeroRemessa = Membro<&Header240::numeroRemessa>,
+                                             .versao = Membro<&Header240::versaoArquivo>,
+                                             .densidade = Membro<&Header240::densidade>,
+                                             .reservado = Membro<&Header240::reservado>},
+                                            a.nomes);
+}
+// The same with a layout's own fields laid over it.
+template <std::size_t N>
+constexpr auto HeaderArquivo240(const reg::Field<Header240> (&proprios)[N], const Ajuste240& a = {}) {
+  return reg::Override(HeaderArquivo240(a), proprios);
+}
+inline constexpr auto kHeaderArquivo240 = HeaderArquivo240();
 inline constexpr reg::Record kRegHeaderArquivo240{"header de arquivo CNAB 240", 240, kHeaderArquivo240, reg::Upper};
 
-// The code block as the layout's DefineCodigoCedenteHeader240, zero-filled.
-inline constexpr reg::Field<Header240> kCodigoCedenteArquivo240[] = {
-    {"código do cedente", 59, 72, reg::Num, Membro<&Header240::codigoCedente>},
-};
-inline constexpr auto kHeaderArquivo240Codigo = reg::Override(kHeaderArquivo240, kCodigoCedenteArquivo240);
-static_assert(reg::Covers(kHeaderArquivo240Codigo, 240));
-inline constexpr reg::Record kRegHeaderArquivo240Codigo{"header de arquivo CNAB 240", 240, kHeaderArquivo240Codigo, reg::Upper};
-
-inline constexpr reg::Field<Header240> kCamposHeaderLote240[] = {
-    {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
-    {"número de inscrição da empresa", 19, 33, reg::Num, Membro<&Header240::cnpjcpf>},
-    {"código do convênio no banco", 34, 53, reg::Alpha, Membro<&Header240::convenio>},
-    // As stored, not reduced to digits.
-    {"agência mantenedora da conta", 54, 58, reg::Num, Membro<&Header240::agencia>},
-    {"dígito verificador da agência", 59, 59, reg::Alpha, Membro<&Header240::digitoAgencia>},
-    {"número da conta corrente", 60, 71, reg::Num, Membro<&Header240::conta>},
-    {"dígito verificador da conta", 72, 72, reg::Alpha, Membro<&Header240::digitoConta>},
-    {"dígito verificador da agência/conta", 73, 73, reg::Alpha, Membro<&Header240::digitoAgenciaConta>},
-    {"nome da empresa", 74, 103, reg::Alpha, Membro<&Header240::nomeCedente>},
-    {"mensagem 1", 104, 143, reg::Alpha, reg::Blanks},
-    {"mensagem 2", 144, 183, reg::Alpha, reg::Blanks},
-    {"número remessa/retorno", 184, 191, reg::Num, Membro<&Header240::numeroRemessa>},
-    {"data de gravação remessa/retorno", 192, 199, reg::Date("ddmmyyyy"), Membro<&Header240::data>},
-    {"data do crédito", 200, 207, reg::Num, reg::Lit("00000000")},
-    {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
-};
-inline constexpr auto kHeaderLote240 = reg::Override(
-    febraban::HeaderLote<Header240>(Membro<&Header240::numeroBanco>, Membro<&Header240::versaoLote>),
-    kCamposHeaderLote240);
-static_assert(reg::Covers(kHeaderLote240, 240));
+// Batch header: the file header's body one position further on (the agency
+// as stored, not reduced to digits), the remittance number and date.
+constexpr auto HeaderLote240(const Ajuste240& a = {}) {
+  const reg::Opt id = a.identificacao;
+  const reg::Field<Header240> corpo[] = {
+      {"tipo de inscrição da empresa", 18, 18, reg::Alpha, Membro<&Header240::tipoInscricao>},
+      {"número de inscrição da empresa", 19, 33, reg::Num, Membro<&Header240::cnpjcpf>, id},
+      {"código do convênio no banco", 34, 53, reg::Alpha, Membro<&Header240::convenio>},
+      {"agência mantenedora da conta", 54, 58, reg::Num, Membro<&Header240::agencia>, id},
+      {"dígito verificador da agência", 59, 59, reg::Alpha, Membro<&Header240::digitoAgencia>},
+      {"número da conta corrente", 60, 71, reg::Num, Membro<&Header240::conta>, id},
+      {"dígito verificador da conta", 72, 72, reg::Alpha, Membro<&Header240::digitoConta>},
+      {"dígito verificador da agência/conta", 73, 73, reg::Alpha, Membro<&Header240::digitoAgenciaConta>},
+      {"nome da empresa", 74, 103, reg::Alpha, Membro<&Header240::nomeCedente>},
+      {"mensagem 1", 104, 143, reg::Alpha, reg::Blanks},
+      {"mensagem 2", 144, 183, reg::Alpha, reg::Blanks},
+      {"número remessa/retorno", 184, 191, reg::Num, Membro<&Header240::numeroRemessa>},
+      {"data de gravação remessa/retorno", 192, 199, reg::Date("ddmmyyyy"), Membro<&Header240::data>},
+      {"data do crédito", 200, 207, reg::Num, reg::Lit("00000000")},
+      {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
+  };
+  return reg::Override(
+      febraban::HeaderLote<Header240>(Membro<&Header240::numeroBanco>, Membro<&Header240::versaoLote>, a.nomes),
+      corpo);
+}
+// The same with a layout's own fields laid over it.
+template <std::size_t N>
+constexpr auto HeaderLote240(const reg::Field<Header240> (&proprios)[N], const Ajuste240& a = {}) {
+  return reg::Override(HeaderLote240(a), proprios);
+}
+inline constexpr auto kHeaderLote240 = HeaderLote240();
 inline constexpr reg::Record kRegHeaderLote240{"header de lote CNAB 240", 240, kHeaderLote240, reg::Upper};
 
+// Both with the code block as the layout's DefineCodigoCedenteHeader240,
+// zero-filled (file header 59-72, batch header 60-73).
+inline constexpr reg::Field<Header240> kCodigoCedenteArquivo240[] = {
+    {"código do cedente", 59, 72, reg::Num, Membro<&Header240::codigoCedente>}};
 inline constexpr reg::Field<Header240> kCodigoCedenteLote240[] = {
-    {"código do cedente", 60, 73, reg::Num, Membro<&Header240::codigoCedente>},
-};
-inline constexpr auto kHeaderLote240Codigo = reg::Override(kHeaderLote240, kCodigoCedenteLote240);
-static_assert(reg::Covers(kHeaderLote240Codigo, 240));
+    {"código do cedente", 60, 73, reg::Num, Membro<&Header240::codigoCedente>}};
+inline constexpr auto kHeaderArquivo240Codigo = HeaderArquivo240(kCodigoCedenteArquivo240);
+inline constexpr auto kHeaderLote240Codigo = HeaderLote240(kCodigoCedenteLote240);
+inline constexpr reg::Record kRegHeaderArquivo240Codigo{"header de arquivo CNAB 240", 240, kHeaderArquivo240Codigo,
+                                                        reg::Upper};
 inline constexpr reg::Record kRegHeaderLote240Codigo{"header de lote CNAB 240", 240, kHeaderLote240Codigo, reg::Upper};
 
 // ---------------------------------------------------------------------------
@@ -340,6 +371,14 @@ inline constexpr reg::Record kRegTrailerArquivo240{"trailer de arquivo CNAB 240"
 // starts from these.
 
 Header400 ContextoHeader400(TBolBancoClass& layout, int NumeroRemessa);
+// What the CNAB 240 headers of every layout take alike: the bank's number
+// and name, the beneficiary's name, the date and time (one reading of the
+// clock), the remittance number, the layout versions, the recording density
+// and the test mark. The beneficiary's identity (person type, document,
+// agreement, agency, account and their digits) is left empty: the hooks
+// give it (ContextoHeader240), or a layout whose manual has rules of its own
+// sets it. Changes nothing.
+Header240 ContextoComumHeader240(const TBolBancoClass& layout, int NumeroRemessa);
 // Also applies the rule first: a ContaDigito of more than one
 // character with a blank DigitoVerificadorAgenciaConta gives its last
 // character to DigitoVerificadorAgenciaConta. Reads the clock once.

@@ -10,6 +10,23 @@ namespace bol {
 
 namespace cnab {
 
+Header240 ContextoComumHeader240(const TBolBancoClass& layout, int NumeroRemessa) {
+  const TBolBoleto& boleto = *layout.BolBanco()->BolBoleto();
+  Header240 c;
+  c.numeroBanco = layout.Numero();
+  c.nomeCedente = boleto.Cedente().Nome;
+  c.nomeBanco = layout.Nome();
+  const TDateTime agora = Now();  // one reading: date and time agree
+  c.data = DateOf(agora);
+  c.hora = FormatDateTime(agora, "hhnnss");
+  c.numeroRemessa = NumeroRemessa;
+  c.versaoArquivo = layout.LayoutVersaoArquivo();
+  c.versaoLote = layout.LayoutVersaoLote();
+  c.densidade = layout.DensidadeGravacao();
+  c.homologacao = boleto.Homologacao;
+  return c;
+}
+
 Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa) {
   TBolBoleto& boleto = *layout.BolBanco()->BolBoleto();
   TBolCedente& cedente = boleto.Cedente();
@@ -18,8 +35,7 @@ Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa) {
   if (Utf8Length(cedente.ContaDigito) > 1 && Trim(cedente.DigitoVerificadorAgenciaConta).empty())
     cedente.DigitoVerificadorAgenciaConta = Utf8Right(cedente.ContaDigito, 1);
 
-  Header240 c;
-  c.numeroBanco = layout.Numero();
+  Header240 c = ContextoComumHeader240(layout, NumeroRemessa);
   c.tipoInscricao = layout.DefineTipoInscricaoCedente();
   c.cnpjcpf = OnlyNumbers(cedente.CNPJCPF());
   c.convenio = layout.DefineConvenioRemessa(20);
@@ -31,15 +47,6 @@ Header240 ContextoHeader240(TBolBancoClass& layout, int NumeroRemessa) {
   c.conta = cedente.Conta();
   c.digitoConta = layout.DefineDigitoContaRemessa();
   c.digitoAgenciaConta = layout.DefineDigitoAgenciaContaRemessa();
-  c.nomeCedente = cedente.Nome;
-  c.nomeBanco = layout.Nome();
-  const TDateTime agora = Now();  // one reading: date and time agree
-  c.data = DateOf(agora);
-  c.hora = FormatDateTime(agora, "hhnnss");
-  c.numeroRemessa = NumeroRemessa;
-  c.versaoArquivo = layout.LayoutVersaoArquivo();
-  c.versaoLote = layout.LayoutVersaoLote();
-  c.densidade = layout.DensidadeGravacao();
   c.reservado = layout.DefineReservadoHeaderArquivo();
   return c;
 }
