@@ -56,78 +56,36 @@ std::string MensagemCorrida(const TBolLinhas& linhas) {
 // The bank's code, at 1-3 of every CNAB 240 record.
 constexpr Literal kBanco = Lit("756");
 
-// File and batch headers.
-struct Header240 {
-  const TBolCedente* ced = nullptr;
-  std::string_view tipoInscricao;  // "1" natural person, "2" legal entity
-  TDate data = 0;                  // today
-  std::int64_t hora = 0;           // hhmmss as a number
-  std::int64_t numeroRemessa = 0;
-  std::int64_t versaoArquivo = 0;
-  std::int64_t versaoLote = 0;
-};
+// File and batch headers: the shared ones (cnab::Header240) with what this
+// bank's manual changes. The agency is the cooperative's prefix, zero before
+// it; document, prefix and account go without their leading zeros, and are
+// refused when they do not fit; a missing digit is "0".
 
-std::string_view TipoInscricaoH(const Header240& c) { return c.tipoInscricao; }
-std::string_view DocumentoH(const Header240& c, Scratch& s) { return Significativos(s, c.ced->CNPJCPF()); }
-std::string_view AgenciaH(const Header240& c, Scratch& s) { return Significativos(s, c.ced->Agencia()); }
-std::string_view DigitoAgenciaH(const Header240& c) { return Primeiro(c.ced->AgenciaDigito, "0"); }
-std::string_view ContaH(const Header240& c, Scratch& s) { return Significativos(s, c.ced->Conta()); }
-std::string_view DigitoContaH(const Header240& c) { return Primeiro(c.ced->ContaDigito, "0"); }
-std::string_view NomeH(const Header240& c) { return c.ced->Nome; }
-std::int64_t DataH(const Header240& c) { return c.data; }
-std::int64_t RemessaH(const Header240& c) { return c.numeroRemessa; }
+using H = cnab::Header240;
+using cnab::Membro;
+constexpr cnab::Ajuste240 kRecusa{.identificacao = Fail};
 
-// File header (Sicoob CNAB 240): the FEBRABAN body with the cooperative's
-// prefix for the agency, zero digits where the account has none, refusing a
-// document, prefix or account that does not fit.
-constexpr Field<Header240> kPrefixoCooperativa[] = {
+// File header: the agreement as stored, the agency/account digit ("0" when
+// there is none), the bank's name, zeros for the density.
+constexpr Field<H> kArquivoSicoob[] = {
     {"prefixo da cooperativa: zero", 53, 53, Num, Lit("0")},
-    {"prefixo da cooperativa", 54, 57, Num, &AgenciaH, Fail},
+    {"prefixo da cooperativa", 54, 57, Num, Membro<&H::agencia>, Fail},
+    {"conta corrente", 59, 70, Num, Membro<&H::conta>, Fail},
+    {"nome do banco", 103, 132, Alpha, Lit("SICOOB")},
+    {"densidade de gravação do arquivo", 167, 171, Num, Lit("00000")},
 };
-constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
-    kBanco,
-    {.tipoInscricao = &TipoInscricaoH,
-     .documento = {&DocumentoH, Fail},
-     .convenio = [](const Header240& c) { return std::string_view(c.ced->Convenio); },
-     .digitoAgencia = {&DigitoAgenciaH, "dígito verificador do prefixo"},
-     .conta = {&ContaH, Fail, "conta corrente"},
-     .digitoConta = &DigitoContaH,
-     .digitoAgenciaConta =
-         [](const Header240& c) { return Primeiro(c.ced->DigitoVerificadorAgenciaConta, "0"); },
-     .nome = &NomeH,
-     .nomeBanco = Lit("SICOOB"),
-     .data = &DataH,
-     .hora = [](const Header240& c) { return c.hora; },
-     .numeroRemessa = &RemessaH,
-     .versao = [](const Header240& c) { return c.versaoArquivo; },
-     .densidade = Lit("00000"),
-     .reservado = {Blanks, "uso reservado"}},
-    kPrefixoCooperativa);
-static_assert(Covers(kHeaderArquivo, 240));
+constexpr auto kHeaderArquivo = cnab::HeaderArquivo240(kArquivoSicoob, kRecusa);
 constexpr Record kRegHeaderArquivo{"header de arquivo", 240, kHeaderArquivo, Upper};
 
-// Batch header (Sicoob CNAB 240).
-constexpr Field<Header240> kCamposHeaderLote[] = {
-    {"tipo de inscrição da empresa", 18, 18, Alpha, &TipoInscricaoH},
-    {"número de inscrição da empresa", 19, 33, Num, &DocumentoH, Fail},
+// Batch header: no agreement and no agency/account digit.
+constexpr Field<H> kLoteSicoob[] = {
     {"código do convênio no banco", 34, 53, Alpha, Blanks},
     {"prefixo da cooperativa: zero", 54, 54, Num, Lit("0")},
-    {"prefixo da cooperativa", 55, 58, Num, &AgenciaH, Fail},
-    {"dígito verificador do prefixo", 59, 59, Alpha, &DigitoAgenciaH},
-    {"conta corrente", 60, 71, Num, &ContaH, Fail},
-    {"dígito verificador da conta", 72, 72, Alpha, &DigitoContaH},
+    {"prefixo da cooperativa", 55, 58, Num, Membro<&H::agencia>, Fail},
+    {"conta corrente", 60, 71, Num, Membro<&H::conta>, Fail},
     {"dígito verificador da agência/conta", 73, 73, Alpha, Blanks},
-    {"nome da empresa", 74, 103, Alpha, &NomeH},
-    {"mensagens", 104, 183, Alpha, Blanks},
-    {"número remessa/retorno", 184, 191, Num, &RemessaH},
-    {"data de gravação remessa/retorno", 192, 199, Date("ddmmyyyy"), &DataH},
-    {"data do crédito", 200, 207, Num, Zeros},
-    {"uso exclusivo FEBRABAN/CNAB", 208, 240, Alpha, Blanks},
 };
-constexpr auto kHeaderLote =
-    Override(febraban::HeaderLote<Header240>(kBanco, [](const Header240& c) { return c.versaoLote; }),
-             kCamposHeaderLote);
-static_assert(Covers(kHeaderLote, 240));
+constexpr auto kHeaderLote = cnab::HeaderLote240(kLoteSicoob, kRecusa);
 constexpr Record kRegHeaderLote{"header de lote", 240, kHeaderLote, Upper};
 
 // What the four segments of a title read besides the title.
@@ -582,18 +540,16 @@ std::string TBolBancoob::GerarRegistroHeader240(int NumeroRemessa) {
   fpValorTotalDocs = Money();
 
   const TBolCedente& ced = Cedente();
-  Header240 c;
-  c.ced = &ced;
+  cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
+  reg::Scratch s;
   c.tipoInscricao = ced.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
-  const TDateTime agora = Now();  // one reading: date and time agree
-  c.data = DateOf(agora);
-  int h = 0, m = 0, s = 0;
-  DecodeTime(agora, h, m, s);
-  c.hora = h * 10000 + m * 100 + s;
-  c.numeroRemessa = NumeroRemessa;
-  c.versaoArquivo = fLayoutVersaoArquivo;
-  c.versaoLote = fLayoutVersaoLote;
-
+  c.cnpjcpf = Significativos(s, ced.CNPJCPF());
+  c.convenio = ced.Convenio;
+  c.agencia = Significativos(s, ced.Agencia());
+  c.digitoAgencia = Primeiro(ced.AgenciaDigito, "0");
+  c.conta = Significativos(s, ced.Conta());
+  c.digitoConta = Primeiro(ced.ContaDigito, "0");
+  c.digitoAgenciaConta = Primeiro(ced.DigitoVerificadorAgenciaConta, "0");
   return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
