@@ -88,90 +88,44 @@ int64_t CentavosDoPercentual(Money valor, Money percentual) {
 
 namespace {
 
-// File header and batch header.
-struct Header240 {
-  int64_t banco = 0;
-  char tipoInscricao = '2';  // "1" natural person, "2" legal entity
-  std::string cnpjcpf;       // digits
-  std::string agencia;       // digits
-  std::string digitoAgencia;
-  std::string codigo7;     // FormatarCodigoCedente followed by "0" up to 7
-  std::string codigoLote;  // six-digit code, or "000000" in seven-digit mode
-  std::string nome;
-  TDate data = 0;
-  std::string hora;  // "hhmmss"
-  int64_t numeroRemessa = 0;
-  int64_t versaoArquivo = 0;
-  int64_t versaoLote = 0;
-  bool homologacao = false;
-};
+// File header and batch header: the shared ones (cnab::Header240) with what
+// this bank's manual changes. The beneficiary code of seven (convenio) stands
+// where FEBRABAN has the agreement and the account, zeros around it; the
+// document and the agency (digits) are refused when they do not fit.
 
-// CNAB 240 file header (record type 0): the FEBRABAN body with the
-// beneficiary code of seven in place of the agreement and the account, the
-// person type as a digit, zeros for the density and the file's situation
-// in the reserved part; a document or agency that does not fit is refused.
-constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
-    {"tipo de inscrição da empresa", 18, 18, reg::Num, [](const Header240& c) { return c.tipoInscricao; }},
+using H = cnab::Header240;
+using cnab::Membro;
+constexpr cnab::Ajuste240 kRecusa{.identificacao = reg::Fail};
+
+// File header (record type 0): zeros for the density, the file's situation
+// in the reserved part.
+constexpr reg::Field<H> kArquivoCaixa[] = {
     {"uso exclusivo CAIXA", 33, 52, reg::Num, reg::Zeros},
-    {"código do convênio no banco", 59, 65, reg::Alpha,
-     [](const Header240& c) { return std::string_view(c.codigo7); }},
+    {"código do convênio no banco", 59, 65, reg::Alpha, Membro<&H::convenio>},
     {"uso exclusivo CAIXA", 66, 71, reg::Num, reg::Zeros},
     {"uso exclusivo CAIXA", 72, 72, reg::Num, reg::Lit("0")},
+    {"nome do banco", 103, 132, reg::Alpha, reg::Lit("CAIXA ECONOMICA FEDERAL")},
+    {"densidade de gravação do arquivo", 167, 171, reg::Num, reg::Zeros},
     {"para uso reservado do banco", 172, 191, reg::Alpha, reg::Blanks},
     {"situação do arquivo", 192, 211, reg::Alpha,
-     [](const Header240& c) {
-       return std::string_view(c.homologacao ? "REMESSA-TESTE" : "REMESSA-PRODUCAO");
-     }},
+     [](const H& c) { return std::string_view(c.homologacao ? "REMESSA-TESTE" : "REMESSA-PRODUCAO"); }},
     {"uso exclusivo FEBRABAN/CNAB", 212, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
-    [](const Header240& c) { return c.banco; },
-    {.documento = {[](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
-     .agencia = {[](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
-     .digitoAgencia = [](const Header240& c) { return std::string_view(c.digitoAgencia); },
-     .nome = [](const Header240& c) { return std::string_view(c.nome); },
-     .nomeBanco = reg::Lit("CAIXA ECONOMICA FEDERAL"),
-     .data = [](const Header240& c) { return c.data; },
-     .hora = [](const Header240& c) { return std::string_view(c.hora); },
-     .numeroRemessa = [](const Header240& c) { return c.numeroRemessa; },
-     .versao = [](const Header240& c) { return c.versaoArquivo; },
-     .densidade = reg::Zeros},
-    kCamposHeaderArquivo);
-static_assert(reg::Covers(kHeaderArquivo, 240));
+constexpr auto kHeaderArquivo = cnab::HeaderArquivo240(kArquivoCaixa, kRecusa);
 constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 
-// CNAB 240 batch header (record type 1).
-constexpr reg::Field<Header240> kCamposHeaderLote[] = {
-    // Zeros where FEBRABAN has blanks.
+// Batch header (record type 1): zeros where FEBRABAN has blanks at 12-13;
+// the code of the batch (codigoCedente) and zeros where FEBRABAN has the
+// account.
+constexpr reg::Field<H> kLoteCaixa[] = {
     {"uso exclusivo FEBRABAN/CNAB", 12, 13, reg::Num, reg::Lit("00")},
-    {"tipo de inscrição da empresa", 18, 18, reg::Num, [](const Header240& c) { return c.tipoInscricao; }},
-    {"número de inscrição da empresa", 19, 33, reg::Num,
-     [](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail},
-    {"código do convênio no banco", 34, 40, reg::Alpha,
-     [](const Header240& c) { return std::string_view(c.codigo7); }},
+    {"código do convênio no banco", 34, 40, reg::Alpha, Membro<&H::convenio>},
     {"uso exclusivo CAIXA", 41, 53, reg::Num, reg::Zeros},
-    {"agência mantenedora da conta", 54, 58, reg::Num,
-     [](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
-    {"dígito verificador da agência", 59, 59, reg::Alpha,
-     [](const Header240& c) { return std::string_view(c.digitoAgencia); }},
-    {"código do cedente", 60, 65, reg::Alpha,
-     [](const Header240& c) { return std::string_view(c.codigoLote); }},
+    {"código do cedente", 60, 65, reg::Alpha, Membro<&H::codigoCedente>},
     {"código do modelo personalizado", 66, 72, reg::Num, reg::Zeros},
     {"uso exclusivo CAIXA", 73, 73, reg::Num, reg::Lit("0")},
-    {"nome da empresa", 74, 103, reg::Alpha, [](const Header240& c) { return std::string_view(c.nome); }},
-    {"mensagem 1", 104, 143, reg::Alpha, reg::Blanks},
-    {"mensagem 2", 144, 183, reg::Alpha, reg::Blanks},
-    {"número remessa/retorno", 184, 191, reg::Num, [](const Header240& c) { return c.numeroRemessa; }},
-    {"data de gravação remessa/retorno", 192, 199, reg::Date("ddmmyyyy"),
-     [](const Header240& c) { return c.data; }},
-    {"data do crédito", 200, 207, reg::Num, reg::Zeros},
-    {"uso exclusivo FEBRABAN/CNAB", 208, 240, reg::Alpha, reg::Blanks},
 };
-constexpr auto kHeaderLote =
-    reg::Override(febraban::HeaderLote<Header240>([](const Header240& c) { return c.banco; },
-                                                  [](const Header240& c) { return c.versaoLote; }),
-                  kCamposHeaderLote);
-static_assert(reg::Covers(kHeaderLote, 240));
+constexpr auto kHeaderLote = cnab::HeaderLote240(kLoteCaixa, kRecusa);
 constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, reg::Upper};
 
 // One title's segments.
@@ -449,26 +403,18 @@ std::string TBolCaixaEconomica::GerarRegistroHeader240(int NumeroRemessa) {
   fQtRegLote = 0;
   fValorTotalDocs = Money();
 
-  const TBolBoleto& boleto = Boleto();
-  const TBolCedente& cedente = boleto.Cedente();
-  Header240 c;
-  c.banco = fNumero;
-  c.tipoInscricao = cedente.TipoInscricao() == TBolPessoaCedente::pFisica ? '1' : '2';
+  const TBolCedente& cedente = Cedente();
+  cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
+  c.tipoInscricao = cedente.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
   c.cnpjcpf = OnlyNumbers(cedente.CNPJCPF());
-  c.agencia = OnlyNumbers(cedente.Agencia());
+  c.agenciaDigitos = OnlyNumbers(cedente.Agencia());
+  c.agencia = c.agenciaDigitos;  // the batch header's agency is its digits too
   c.digitoAgencia = DigitoAgencia(cedente);
+  // The code of seven (FormatarCodigoCedente followed by "0" up to 7); the
+  // batch's of six, or "000000" in seven-digit mode.
   const std::string codigo = FormatarCodigoCedente();
-  c.codigo7 = PadRight(codigo, 7, '0');
-  c.codigoLote = Modo7Digitos() ? std::string("000000") : codigo;
-  c.nome = cedente.Nome;
-  const TDateTime agora = Now();  // one reading for date and time
-  c.data = DateOf(agora);
-  c.hora = FormatDateTime(agora, "hhnnss");
-  c.numeroRemessa = NumeroRemessa;
-  c.versaoArquivo = fLayoutVersaoArquivo;
-  c.versaoLote = fLayoutVersaoLote;
-  c.homologacao = boleto.Homologacao;
-
+  c.convenio = PadRight(codigo, 7, '0');
+  c.codigoCedente = Modo7Digitos() ? std::string("000000") : codigo;
   return cnab::DoisRegistros240<kRegHeaderArquivo, kRegHeaderLote>(c);
 }
 
