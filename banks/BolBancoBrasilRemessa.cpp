@@ -172,100 +172,54 @@ constexpr febraban::Nomes kNomes{.banco = "código do banco",
 
 // ---------------------------------------------------------------- headers
 
-struct Header240 {
-  const TBolCedente* cedente = nullptr;
-  std::string_view tipoInscricao;  // "1" CPF, "2" CNPJ
-  std::string cnpjcpf;             // digits
-  std::string_view carteira;       // of the first title
-  std::string modalidade;          // trimmed
-  std::string agencia;             // digits
-  std::string_view digitoAgencia;
-  std::string conta;  // digits
-  std::string_view digitoConta;
-  std::string nomeBanco;
-  TDateTime agora = 0;
-  int64_t numeroRemessa = 0;
-  Versao versao{};
-  bool homologacao = false;
-};
+// File header and batch header: the shared ones (cnab::Header240) with what
+// the manual changes: its names for the control fields and for every field a
+// refusal names; the agreement block as agreement, "0014", portfolio (of the
+// first title) and variation; the document, agreement, portfolio, variation,
+// agency and account (digits) refused when they do not fit; no agency/account
+// digit.
 
-std::string_view Convenio240(const Header240& c) { return c.cedente->Convenio; }
-std::string_view Nome240(const Header240& c) { return c.cedente->Nome; }
-TDate Data240(const Header240& c) { return DateOf(c.agora); }
+using H = cnab::Header240;
+using cnab::Membro;
 
-// File header (record type 0): the FEBRABAN body under the manual's names,
-// the agreement block as agreement, "0014", portfolio and variation, the
-// time as text, and the paperless collection mark of layout 030 in the
-// reserved part; the document, agreement, portfolio, variation, agency and
-// account are refused when they do not fit.
-constexpr reg::Field<Header240> kCamposHeaderArquivo[] = {
-    {"convênio", 33, 41, Num, &Convenio240, reg::Fail},
+// File header (record type 0): zeros for the density, and the paperless
+// collection mark of layout 030 in the reserved part.
+constexpr reg::Field<H> kArquivoBrasil[] = {
+    {"número de inscrição do cedente", 19, 32, Num, Membro<&H::cnpjcpf>, reg::Fail},
+    {"convênio", 33, 41, Num, Membro<&H::convenio>, reg::Fail},
     {"cobrança cedente", 42, 45, Num, Lit("0014")},
-    {"carteira", 46, 47, Alpha, [](const Header240& c) { return c.carteira; }, reg::Fail},
-    {"variação da carteira", 48, 50, Num, [](const Header240& c) { return std::string_view(c.modalidade); },
-     reg::Fail},
+    {"carteira", 46, 47, Alpha, Membro<&H::carteira>, reg::Fail},
+    {"variação da carteira", 48, 50, Num, Membro<&H::modalidade>, reg::Fail},
     {"brancos", 51, 52, Alpha, Blanks},
-    {"código remessa", 143, 143, Num, Lit("1")},
-    {"hora de geração", 152, 157, Alpha,
-     [](const Header240& c, reg::Scratch& s) { return s.Set(FormatDateTime(c.agora, "hhnnss")); }},
+    {"agência", 53, 57, Num, Membro<&H::agencia>, reg::Fail},
+    {"conta corrente", 59, 70, Num, Membro<&H::conta>, reg::Fail},
+    {"versão do layout do arquivo", 164, 166, Num, Membro<&H::versaoArquivo>},
+    {"densidade de gravação", 167, 171, Num, Lit("00000")},
     {"brancos", 172, 191, Alpha, Blanks},
     {"zeros", 192, 211, Num, Zeros},
     {"brancos", 212, 222, Alpha, Blanks},
     {"identificação cobrança sem papel", 223, 225, Alpha,
-     [](const Header240& c) { return std::string_view(c.versao.arquivo == 30 ? "CSP" : ""); }},
+     [](const H& c) { return std::string_view(c.versaoArquivo == 30 ? "CSP" : ""); }},
     {"uso exclusivo das VANs", 226, 228, Alpha,
-     [](const Header240& c) { return std::string_view(c.versao.arquivo == 30 ? "000" : ""); }},
+     [](const H& c) { return std::string_view(c.versaoArquivo == 30 ? "000" : ""); }},
     {"brancos", 229, 240, Alpha, Blanks},
 };
-constexpr auto kHeaderArquivo = febraban::HeaderArquivo<Header240>(
-    kBanco,
-    {.tipoInscricao = {[](const Header240& c) { return c.tipoInscricao; }, "tipo de inscrição do cedente"},
-     .documento = {[](const Header240& c) { return std::string_view(c.cnpjcpf); }, reg::Fail,
-                   "número de inscrição do cedente"},
-     .agencia = {[](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail, "agência"},
-     .digitoAgencia = {[](const Header240& c) { return c.digitoAgencia; }, "dígito da agência"},
-     .conta = {[](const Header240& c) { return std::string_view(c.conta); }, reg::Fail, "conta corrente"},
-     .digitoConta = {[](const Header240& c) { return c.digitoConta; }, "dígito da conta"},
-     .digitoAgenciaConta = {Blanks, "brancos"},
-     .nome = &Nome240,
-     .nomeBanco = [](const Header240& c) { return std::string_view(c.nomeBanco); },
-     .data = {[](const Header240& c) { return Data240(c); }, "data de geração"},
-     .numeroRemessa = [](const Header240& c) { return c.numeroRemessa; },
-     .versao = {[](const Header240& c) { return c.versao.arquivo; }, "versão do layout do arquivo"},
-     .densidade = {Lit("00000"), "densidade de gravação"}},
-    kCamposHeaderArquivo, kNomes);
-static_assert(reg::Covers(kHeaderArquivo, 240));
+constexpr auto kHeaderArquivo = cnab::HeaderArquivo240(kArquivoBrasil, {.nomes = kNomes});
 constexpr reg::Record kRegHeaderArquivo{"header de arquivo CNAB 240", 240, kHeaderArquivo, reg::Upper};
 
-// Batch header (record type 1)
-constexpr reg::Field<Header240> kCamposHeaderLote[] = {
-    {"tipo de inscrição do cedente", 18, 18, Alpha, [](const Header240& c) { return c.tipoInscricao; }},
-    {"número de inscrição do cedente", 19, 33, Num, [](const Header240& c) { return std::string_view(c.cnpjcpf); },
-     reg::Fail},
-    {"convênio", 34, 42, Num, &Convenio240, reg::Fail},
+// Batch header (record type 1): "TS" for a test remittance.
+constexpr reg::Field<H> kLoteBrasil[] = {
+    {"número de inscrição do cedente", 19, 33, Num, Membro<&H::cnpjcpf>, reg::Fail},
+    {"convênio", 34, 42, Num, Membro<&H::convenio>, reg::Fail},
     {"cobrança cedente", 43, 46, Num, Lit("0014")},
-    {"carteira", 47, 48, Alpha, [](const Header240& c) { return c.carteira; }, reg::Fail},
-    {"variação da carteira", 49, 51, Num, [](const Header240& c) { return std::string_view(c.modalidade); },
-     reg::Fail},
-    {"remessa de teste", 52, 53, Alpha,
-     [](const Header240& c) { return std::string_view(c.homologacao ? "TS" : ""); }},
-    {"agência", 54, 58, Num, [](const Header240& c) { return std::string_view(c.agencia); }, reg::Fail},
-    {"dígito da agência", 59, 59, Alpha, [](const Header240& c) { return c.digitoAgencia; }},
-    {"conta corrente", 60, 71, Num, [](const Header240& c) { return std::string_view(c.conta); }, reg::Fail},
-    {"dígito da conta", 72, 72, Alpha, [](const Header240& c) { return c.digitoConta; }},
-    {"brancos", 73, 73, Alpha, Blanks},
-    {"nome da empresa", 74, 103, Alpha, &Nome240},
-    {"brancos", 104, 183, Alpha, Blanks},
-    {"número remessa", 184, 191, Num, [](const Header240& c) { return c.numeroRemessa; }},
-    {"data de gravação", 192, 199, reg::Date("ddmmyyyy"), [](const Header240& c) { return Data240(c); }},
-    {"data do crédito", 200, 207, Num, Zeros},
-    {"brancos", 208, 240, Alpha, Blanks},
+    {"carteira", 47, 48, Alpha, Membro<&H::carteira>, reg::Fail},
+    {"variação da carteira", 49, 51, Num, Membro<&H::modalidade>, reg::Fail},
+    {"remessa de teste", 52, 53, Alpha, [](const H& c) { return std::string_view(c.homologacao ? "TS" : ""); }},
+    {"agência", 54, 58, Num, Membro<&H::agencia>, reg::Fail},
+    {"conta corrente", 60, 71, Num, Membro<&H::conta>, reg::Fail},
+    {"número remessa", 184, 191, Num, Membro<&H::numeroRemessa>},
 };
-constexpr auto kHeaderLote =
-    reg::Override(febraban::HeaderLote<Header240>(
-                      kBanco, [](const Header240& c) { return c.versao.lote; }, kNomes),
-                  kCamposHeaderLote);
-static_assert(reg::Covers(kHeaderLote, 240));
+constexpr auto kHeaderLote = cnab::HeaderLote240(kLoteBrasil, {.nomes = kNomes});
 constexpr reg::Record kRegHeaderLote{"header de lote CNAB 240", 240, kHeaderLote, reg::Upper};
 
 // ---------------------------------------------------------------- segments
@@ -784,21 +738,19 @@ std::string TBolBancoBrasil::GerarRegistroHeader240(int NumeroRemessa) {
   const TBolCedente& cedente = Cedente();
   if (boleto.ListadeBoletos().Count() == 0)
     throw EBolError(fNome + ": a remessa CNAB 240 precisa de ao menos um título (o header leva a carteira do primeiro).");
-  Header240 c;
-  c.cedente = &cedente;
+  cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
   c.tipoInscricao = cedente.TipoInscricao() == TBolPessoaCedente::pJuridica ? "2" : "1";
   c.cnpjcpf = OnlyNumbers(cedente.CNPJCPF());
+  c.convenio = cedente.Convenio;
   c.carteira = boleto.ListadeBoletos()[0].Carteira();
   c.modalidade = Trim(cedente.Modalidade);
   c.agencia = OnlyNumbers(cedente.Agencia());
   c.digitoAgencia = Primeiro(cedente.AgenciaDigito, "0");
   c.conta = OnlyNumbers(cedente.Conta());
   c.digitoConta = Primeiro(cedente.ContaDigito, "0");
-  c.nomeBanco = fNome;
-  c.agora = Now();
-  c.numeroRemessa = NumeroRemessa;
-  c.versao = VersaoLayout(fLayoutVersaoArquivo);
-  c.homologacao = boleto.Homologacao;
+  const Versao versao = VersaoLayout(fLayoutVersaoArquivo);
+  c.versaoArquivo = versao.arquivo;
+  c.versaoLote = versao.lote;
 
   // The segments are numbered from the first title on.
   QtdRegsLote = 0;
