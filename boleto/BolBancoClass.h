@@ -17,6 +17,7 @@
 //
 // Not thread-safe: the object belongs to one boleto component, and the
 // calculator `Modulo` keeps the settings of its last user.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -97,7 +98,51 @@ constexpr reg::Campo Data(int first, std::string_view formato, std::string_view 
   return {first, first + static_cast<int>(formato.size()) - 1, Conteudo::Data, formato, nome};
 }
 
-// CNAB 400 detail "1" as the generic reader reads it.
+// A part of a record that a layout's manual leaves to the bank, or fills
+// otherwise: a shared declaration's fields there are not the layout's.
+struct Livre {
+  int first = 0, last = 0;  // 1-based, inclusive
+};
+
+// A declaration built from another (Sobrepor), of at most Cap fields.
+template <std::size_t Cap = 24>
+struct Declaracao {
+  std::array<reg::Campo, Cap> campos{};
+  std::size_t n = 0;
+  constexpr operator std::span<const reg::Campo>() const { return {campos.data(), n}; }
+};
+
+// The shared declaration `base` with what a layout's manual changes: its own
+// fields (`proprios`) in place of every field of `base` they overlap, and
+// nothing declared where `livres` says (each must take away a field of
+// `base`). The fields come out in order of position.
+constexpr Declaracao<> Sobrepor(std::span<const reg::Campo> base, std::span<const reg::Campo> proprios,
+                                std::span<const Livre> livres = {}) {
+  const auto cruzam = [](int a1, int a2, int b1, int b2) { return a1 <= b2 && b1 <= a2; };
+  Declaracao<> d;
+  const auto acrescentar = [&d](const reg::Campo& c) {
+    if (d.n == d.campos.size()) throw "Sobrepor: mais campos que a declaração comporta";
+    std::size_t i = d.n++;
+    for (; i > 0 && d.campos[i - 1].first > c.first; --i) d.campos[i] = d.campos[i - 1];
+    d.campos[i] = c;
+  };
+  for (const Livre& l : livres) {
+    bool tira = false;
+    for (const reg::Campo& b : base) tira = tira || cruzam(l.first, l.last, b.first, b.last);
+    if (!tira) throw "Sobrepor: uma parte livre que não tira nenhum campo";
+  }
+  for (const reg::Campo& b : base) {
+    bool fica = true;
+    for (const reg::Campo& p : proprios) fica = fica && !cruzam(p.first, p.last, b.first, b.last);
+    for (const Livre& l : livres) fica = fica && !cruzam(l.first, l.last, b.first, b.last);
+    if (fica) acrescentar(b);
+  }
+  for (const reg::Campo& p : proprios) acrescentar(p);
+  return d;
+}
+
+// CNAB 400 detail "1" as the generic reader reads it. A layout's detail is
+// this with what its manual changes (Sobrepor).
 inline constexpr reg::Campo kCamposDetalhe400[] = {
     {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
     Data(111, "ddmmyy", "data da ocorrência"),
@@ -115,22 +160,14 @@ inline constexpr reg::Campo kCamposDetalhe400[] = {
 };
 static_assert(reg::Declarada(kCamposDetalhe400, 400));
 // A CNAB 400 detail whose credit date stands at 176-181 and the fee, in
-// seven digits, at 182-188 (Banco do Brasil, Sicoob).
-inline constexpr reg::Campo kCamposDetalhe400Tarifa7[] = {
-    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
-    Data(111, "ddmmyy", "data da ocorrência"),
-    Data(147, "ddmmyy", "data de vencimento"),
-    Valor400(153, "valor do título"),
+// seven digits, at 182-188 (Banco do Brasil, Sicoob), with nothing declared
+// at 296-301.
+inline constexpr reg::Campo kTarifa7[] = {
     Data(176, "ddmmyy", "data do crédito"),
     {182, 188, Conteudo::DigitosOuBrancos, {}, "despesas de cobrança"},
-    Valor400(189, "outras despesas"),
-    Valor400(215, "valor do IOF"),
-    Valor400(228, "valor do abatimento"),
-    Valor400(241, "valor do desconto"),
-    Valor400(254, "valor pago"),
-    Valor400(267, "valor dos juros de mora"),
-    Valor400(280, "valor de outros créditos"),
 };
+inline constexpr Livre kSemCreditoAo296[] = {{296, 301}};
+inline constexpr auto kCamposDetalhe400Tarifa7 = Sobrepor(kCamposDetalhe400, kTarifa7, kSemCreditoAo296);
 static_assert(reg::Declarada(kCamposDetalhe400Tarifa7, 400));
 // CNAB 400 detail "4", PIX data: the location (29-105) and the txid
 // (106-140), nothing after them.
