@@ -397,20 +397,11 @@ namespace {
 using cnab::Data;
 using cnab::Valor400;
 using reg::Conteudo;
-inline constexpr reg::Campo kCamposDetalhe[] = {
-    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
-    Data(111, "ddmmyy", "data da ocorrência"),
-    Data(147, "ddmmyy", "data de vencimento"),
-    Valor400(153, "valor do título"),
-    Valor400(176, "despesas de cobrança"),
-    Valor400(215, "valor do IOF"),
-    Valor400(228, "valor do abatimento"),
-    Valor400(241, "valor do desconto"),
-    Valor400(254, "valor pago"),
-    Valor400(267, "valor dos juros de mora"),
-    Valor400(280, "valor de outros créditos"),
-    Data(294, "ddmmyy", "data do crédito"),
-};
+// The credit date stands at 294-299; 189-201 is the bank's own: the reader
+// takes no other expenses there.
+inline constexpr reg::Campo kCredito[] = {Data(294, "ddmmyy", "data do crédito")};
+inline constexpr cnab::Livre kLivres[] = {{189, 201}};
+inline constexpr auto kCamposDetalhe = cnab::Sobrepor(cnab::kCamposDetalhe400, kCredito, kLivres);
 static_assert(reg::Declarada(kCamposDetalhe, 400));
 inline constexpr TBolRegraRetorno kGramatica400[] = {
     {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
