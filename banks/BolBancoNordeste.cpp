@@ -907,19 +907,11 @@ std::string TBolBancoNordeste::GerarRegistroTrailler240(TBolLinhas&) {
 // them), each its own.
 namespace {
 using reg::Conteudo;
-inline constexpr reg::Campo kCamposDetalhe[] = {
-    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
-    cnab::Data(111, "ddmmyy", "data da ocorrência"),
-    cnab::Data(147, "ddmmyy", "data de vencimento"),
-    cnab::Valor400(153, "valor do título"),
-    cnab::Valor400(176, "despesas de cobrança"),
-    cnab::Valor400(189, "outras despesas"),
-    cnab::Valor400(215, "valor do IOF"),
-    cnab::Valor400(228, "valor do abatimento"),
-    cnab::Valor400(241, "valor do desconto"),
-    cnab::Valor400(254, "valor recebido"),
-    cnab::Valor400(267, "valor dos juros de mora"),
-};
+// The paid amount is the manual's "valor recebido"; from 280 on the flags
+// are the bank's own.
+inline constexpr reg::Campo kRecebido[] = {cnab::Valor400(254, "valor recebido")};
+inline constexpr cnab::Livre kLivres[] = {{280, 292}, {296, 301}};
+inline constexpr auto kCamposDetalhe = cnab::Sobrepor(cnab::kCamposDetalhe400, kRecebido, kLivres);
 static_assert(reg::Declarada(kCamposDetalhe, 400));
 inline constexpr TBolRegraRetorno kGramatica400[] = {
     {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
