@@ -163,19 +163,12 @@ namespace {
 using cnab::Data;
 using cnab::Valor400;
 using reg::Conteudo;
-inline constexpr reg::Campo kCamposDetalhe[] = {
-    {109, 110, Conteudo::DigitosOuBrancos, {}, "código de ocorrência"},
-    Data(111, "ddmmyy", "data da ocorrência"),
-    Data(147, "ddmmyy", "data de vencimento"),
-    Valor400(153, "valor do título"),
-    Data(176, "ddmmyy", "data do crédito"),
-    {182, 188, Conteudo::DigitosOuBrancos, {}, "despesas de cobrança"},
-    Valor400(228, "valor do abatimento"),
-    Valor400(241, "valor do desconto"),
-    Valor400(254, "valor pago"),
-    Valor400(267, "valor dos juros de mora"),
-    Valor400(306, "valor recebido"),
-};
+// The detail with the credit date at 176 and the fee in seven digits, the
+// amount received at 306; no other expenses (189-201), IOF (215-227) or
+// other credits (280-292): those positions are the bank's own.
+inline constexpr reg::Campo kRecebido[] = {Valor400(306, "valor recebido")};
+inline constexpr cnab::Livre kLivres[] = {{189, 201}, {215, 227}, {280, 292}};
+inline constexpr auto kCamposDetalhe = cnab::Sobrepor(cnab::kCamposDetalhe400Tarifa7, kRecebido, kLivres);
 static_assert(reg::Declarada(kCamposDetalhe, 400));
 inline constexpr TBolRegraRetorno kGramatica400[] = {
     {'1', TBolPapelRetorno::Titulo, false, kCamposDetalhe},
