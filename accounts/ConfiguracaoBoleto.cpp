@@ -4,13 +4,7 @@
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolErro.h"
-
-QString DigitosDoTexto(const QString& t) {
-  QString d;
-  for (QChar c : t)
-    if (c.isDigit()) d += c;
-  return d;
-}
+#include "boleto/BolTexto.h"
 
 QString InteiroDoTexto(const QString& t) {
   bool ok = false;
@@ -32,7 +26,7 @@ QString Coluna(TColunaCedente coluna, const TContaCobranca& conta, const TParame
     case TColunaCedente::Cedente:
       return conta.CEDENTE_CC;
     case TColunaCedente::CedenteDigitos:
-      return DigitosDoTexto(conta.CEDENTE_CC);
+      return QString::fromStdString(bol::OnlyNumbers(S(conta.CEDENTE_CC)));
     case TColunaCedente::CedenteInteiro:
       return InteiroDoTexto(conta.CEDENTE_CC);
     case TColunaCedente::ConvenioDoCedente: {

@@ -14,8 +14,6 @@
 
 struct TContaCobranca;
 
-// The digits of a text, in their order.
-QString DigitosDoTexto(const QString& t);
 // A text read as an integer, written back in decimal; an EBolError naming
 // the text when it is not one.
 QString InteiroDoTexto(const QString& t);

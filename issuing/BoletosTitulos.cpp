@@ -15,6 +15,7 @@
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "boleto/BolErro.h"
+#include "boleto/BolTexto.h"
 #include "boleto/BolValidador.h"
 #include "data/FbValues.h"
 #include "data/Mensagens.h"
@@ -253,7 +254,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     s.Bairro = S(Texto(ds, "BAIRRO_EN"));
     s.Cidade = S(Texto(ds, "CIDADE_EN"));
     s.UF = S(Texto(ds, "UF_EN"));
-    s.CEP = S(DigitosDoTexto(Texto(ds, "CEP_EN")));
+    s.CEP = bol::OnlyNumbers(S(Texto(ds, "CEP_EN")));
   } else {
     s.Logradouro = S(Texto(ds, "RUA_CL"));
     s.Numero = S(Texto(ds, "ENDER_NUMERO_CL"));
@@ -261,7 +262,7 @@ void TMontagemBoletos::AdicionarTitulo(const TContaCobranca& conta, const TVTCli
     s.Bairro = S(Texto(ds, "BAIRRO_CL"));
     s.Cidade = S(Texto(ds, "CIDADE_CL"));
     s.UF = S(Texto(ds, "UF_CL"));
-    s.CEP = S(DigitosDoTexto(Texto(ds, "CEP_CL")));
+    s.CEP = bol::OnlyNumbers(S(Texto(ds, "CEP_CL")));
   }
   s.Email = S(Texto(ds, "EMAIL_CL"));
 

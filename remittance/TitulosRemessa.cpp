@@ -5,6 +5,7 @@
 #include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolBancoClass.h"
+#include "boleto/BolTexto.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
@@ -267,8 +268,8 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   // Payer.
   log << QStringLiteral("Titulo - Sacado");
   t.Sacado->NomeSacado = S(Campo(selecao, "NOME_CL"));
-  const QString documento = DigitosDoTexto(Campo(selecao, "CGC_CL"));
-  t.Sacado->CNPJCPF = S(documento);
+  const std::string documento = bol::OnlyNumbers(S(Campo(selecao, "CGC_CL")));
+  t.Sacado->CNPJCPF = documento;
   t.Sacado->Pessoa = documento.size() > 11 ? bol::TBolPessoa::pJuridica : bol::TBolPessoa::pFisica;
   log << QStringLiteral("Titulo - Ender Envio");
   t.Sacado->Logradouro = S(Campo(selecao, "ENDERECO_ENVIO"));
@@ -276,7 +277,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   t.Sacado->Bairro = S(Campo(selecao, cobranca ? "BAIRRO_EN" : "BAIRRO_CL"));
   t.Sacado->Cidade = S(Campo(selecao, cobranca ? "CIDADE_EN" : "CIDADE_CL"));
   t.Sacado->UF = S(Campo(selecao, cobranca ? "UF_EN" : "UF_CL"));
-  t.Sacado->CEP = S(DigitosDoTexto(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
+  t.Sacado->CEP = bol::OnlyNumbers(S(Campo(selecao, cobranca ? "CEP_EN" : "CEP_CL")));
 
   // E-mail for the banks that send the boleto themselves.
   if (perfil.EnviaEmailPeloBanco && contexto_.BancoEnviaEmail) {
