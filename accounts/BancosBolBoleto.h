@@ -2,19 +2,23 @@
 // Putting a collection account onto a boleto component: the bank numbers the
 // boleto-model engine serves, the bank layout chosen by bank number with the
 // extras one bank needs, and four mappers from the one-letter or one-digit
-// codes stored in the account to enumerations of the beneficiary. The
-// remittance, boleto, return and account setup screens call them; none keeps
-// state, none reads the database (each caller passes the text of one column
-// of its account row).
+// codes stored in the account to enumerations of the beneficiary. The bank
+// layout and the mappers are called by ConfigurarBeneficiario
+// (ConfiguracaoBoleto.h), the one set-up of the remittance export, the return
+// import and the boleto screen; the screens and engines themselves ask only
+// BancosBol and MensagemBancoNaoSuportado (the account set-up, the boleto
+// screen, the return import) and VerificarContaCobranca (the remittance
+// screen). None keeps state, none reads the database (each caller passes the
+// text of one column of its account row).
 //
 // Texts are compared exactly and case-sensitively (a bank number without its
 // leading zeros is another text, "e" is not "E"). Failures are
 // bol::EBolError with the messages below; the callers let them reach the
 // user.
 //
-// Calling order of the screens: ConfigurarBanco before the beneficiary is
-// filled (the layout decides the widths of agency and account), the mappers
-// after it.
+// Calling order (ConfigurarBeneficiario keeps it): ConfigurarBanco before the
+// beneficiary is filled (the layout decides the widths of agency and
+// account), the mappers after it.
 #include <QString>
 #include <QStringList>
 
@@ -60,8 +64,9 @@ void ConfigurarResponsavelEmissao(bol::TBolBoleto& boleto, const QString& texto)
 // it unchanged.
 void ConfigurarTipoDocumento(bol::TBolBoleto& boleto, const QString& texto);
 
-// Whether the account can be used on this workstation, as every screen asks
-// when an account is chosen: an account of the CobreBemX engine needs the
+// Whether the account can be used on this workstation, as the remittance
+// screen asks when an account is chosen (the other screens check the bank
+// against BancosBol themselves): an account of the CobreBemX engine needs the
 // component (ECobreBemX with MensagemCobreBemXAusente when `cobreBemX` is
 // nullptr); any other account must be of a bank of BancosBol (bol::EBolError
 // with MensagemBancoNaoSuportado).
@@ -72,6 +77,7 @@ void VerificarContaCobranca(const TContaCobranca& conta, const TCobreBemX* cobre
 // then, for accounts of the boleto-model engine, the four mappers with
 // CARAC_TITULO_CC, TIPO_CARTEIRA_CC, TIPO_EMISSAO_CC and TIPO_DOCTO_CC (the
 // columns a CobreBemX account does not fill). The beneficiary's name,
-// document, agency and account are the caller's.
+// document, agency and account are the caller's. No screen calls it: the
+// program's set-ups take these steps in ConfigurarBeneficiario.
 void ConfigurarBolBoletoConta(bol::TBolBoleto& boleto, const TContaCobranca& conta,
                               const TCobreBemX* cobreBemX);
