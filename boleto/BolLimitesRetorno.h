@@ -1,10 +1,11 @@
 #pragma once
-// Where the dates a return file gives a title may stand, bounded by the
-// file itself: a bank writes a file after the payments it reports, and
-// credits each payment on the day of the payment or a few days later.
-// The return import holds every title to these bounds (a title outside
-// them is not applied); a character inserted into a line may shift a date
-// into another calendar date, which these bounds then show.
+// Where the dates and amounts a return file gives a title may stand: a
+// bank writes a file after the occurrences it reports, credits each
+// payment on the day of the payment or a few days later, and charges no
+// fee or expense above the title's value. The return import holds every
+// title to these bounds (a title outside them is not applied); a character
+// inserted into a line may shift a date into another calendar date, or an
+// amount into another amount, which these bounds then show.
 #include "boleto/BolData.h"
 #include "boleto/BolMoney.h"
 

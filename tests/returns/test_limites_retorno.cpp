@@ -215,6 +215,9 @@ const QString kPagamentoEm2020 =
 const QString kPagamentoMenor =
     "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 1200,00 => Valor Devido: R$ "
     "1400,75)";
+const QString kPagamentoMenorSemAbatimento =
+    "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 1300,00 => Valor Devido: R$ "
+    "1500,75)";
 const QString kTarifaAcima =
     "Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 1.500,75): a ocorrência não foi aplicada.";
 
@@ -587,6 +590,35 @@ const TCasoLimite kCasos[] = {
      {},
      {},
      {kBaixa123}},
+    // The payer paid as if the cancelled abatement still stood: what is owed
+    // is the whole value, so 1,400.75 is settled leaving 100.00 pending, and
+    // 1,300.00 is too far below it to be settled.
+    {"an abatement cancelled by instruction, paid as if it stood",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|0|0|100", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|0|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    {"an abatement cancelled by instruction, paid below the margin",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 130000)}}},
+     {"1|A|0|0|0|0|1400.75", "2|A|0|0|0|0|1500.75"},
+     {},
+     {},
+     {},
+     {Irregular("A", kPagamentoMenorSemAbatimento, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kPagamentoMenorSemAbatimento})}},
     // Amounts of 10^11 the row would book or store: nothing is.
     {"costs of 10^11 on an open receivable",
      {},
