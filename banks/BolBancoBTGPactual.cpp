@@ -127,4 +127,28 @@ void TBolBancoBTGPactual::LerRetorno240SegmentoT(const reg::LineReader& ALinha, 
   TBolBancoClass::LerRetorno240SegmentoT(ALinha, ATitulo);
 }
 
+// Segment U: the payer's occurrence date of FEBRABAN (158-165) is where
+// this layout writes the payment date (DefineDataOcorrenciaRetorno): a
+// calendar date, or zeros for none, never digits of no date.
+namespace {
+inline constexpr reg::Campo kPagamentoEOcorrenciaDoPagadorU[] = {
+    cnab::Data(158, "ddmmyyyy", "data do pagamento"),
+    cnab::Valor240(166, "valor da ocorrência do pagador"),
+    {211, 213, reg::Conteudo::DigitosOuBrancos, {}, "banco correspondente"},
+    {214, 233, reg::Conteudo::CodigoOuBrancos, {}, "nosso número do banco correspondente"},
+    {234, 240, reg::Conteudo::Brancos, {}, "uso exclusivo FEBRABAN/CNAB"},
+};
+inline constexpr auto kCamposSegmentoU =
+    reg::Juntar(cnab::kCamposSegmentoUAteCodigoDoPagador, kPagamentoEOcorrenciaDoPagadorU);
+static_assert(reg::Declarada(kCamposSegmentoU, 240));
+inline constexpr TBolRegraRetorno kGramatica240[] = {
+    {'T', TBolPapelRetorno::Titulo, false, cnab::kCamposSegmentoT},
+    {'U', TBolPapelRetorno::Complemento, true, kCamposSegmentoU},
+    {'W', TBolPapelRetorno::Anexo},
+    {'Y', TBolPapelRetorno::Anexo},
+};
+}  // namespace
+
+TBolGramaticaRetorno TBolBancoBTGPactual::GramaticaRetorno240() const { return kGramatica240; }
+
 }  // namespace bol

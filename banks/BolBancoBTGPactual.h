@@ -68,6 +68,9 @@ class TBolBancoBTGPactual : public TBolBancoClass {
   // at position 18) is its last eleven digits, as the beneficiary holds it;
   // a CNPJ the fourteen.
   std::string DefinerCnpjCPFRetorno240(std::string_view ARetorno) override;
+  // The generic segments, but for the payment date this layout takes from
+  // segment U 158-165: declared a date, as the other dates are.
+  TBolGramaticaRetorno GramaticaRetorno240() const override;
   // The base segment T, then the file's own occurrence code is kept as
   // OcorrenciaOriginal.CodigoOriginal when the tables do not give it back
   // (an unknown code, or 62, which reads as the type of 63).

@@ -129,14 +129,23 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   void LerRetorno240(const TBolLinhasRetorno& ARetorno) override;
   // Segment T as the generic reader takes it, keeping the file's own code.
   void LerRetorno240SegmentoT(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
+  // Segment U as the generic reader takes it; its net credit (93-107) is,
+  // by the bank's layout, the amount paid (78-92) less the fee of segment T
+  // (199-213): a line where it is not is damaged and refused.
+  void LerRetorno240SegmentoU(const reg::LineReader& ALinha, TBolTitulo& ATitulo) override;
   // Hooks of the generic CNAB 240 reader.
   int DefinePosicaoNossoNumeroRetorno() override;  // 39 in CNAB 240, else 71
   std::string DefineSeuNumeroRetorno(std::string_view ARetorno) override;
   // The document number is the base's: 59-73.
   // Position 18 "1": the CPF of 22-32; else the CNPJ of 19-32 (digits).
   std::string DefinerCnpjCPFRetorno240(std::string_view ARetorno) override;
-  // Positions 214-221 trimmed as one motive, with its complement text.
+  // Positions 214-221 trimmed as one motive, with its complement text. The
+  // bank's table is closed: the field is blank, or holds one of its codes
+  // as the bank writes it ("08", "A5", "101"); anything else is a shifted
+  // line, refused (EBolError).
   void DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo) override;
+  // Whether `codigo` is a code of the complement table, exactly as written.
+  static bool ComplementoDaTabela(std::string_view codigo);
   // Segment U 108-110: the liquidation channel and its text; the generic
   // "other expenses" of 108-122 are not expenses in this layout (zero).
   void DefineCanalLiquidacaoRetorno240(std::string_view ALinha, TBolTitulo& Titulo) override;

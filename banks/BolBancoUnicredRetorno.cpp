@@ -144,8 +144,24 @@ std::string TBolBancoUnicredES::DefinerCnpjCPFRetorno240(std::string_view ARetor
   return OnlyNumbers(Copiar(ARetorno, 19, 14));
 }
 
+void TBolBancoUnicredES::LerRetorno240SegmentoU(const LineReader& ALinha, TBolTitulo& ATitulo) {
+  TBolBancoClass::LerRetorno240SegmentoU(ALinha, ATitulo);
+  const Money pago = cnab::Valor(ALinha, 78, 92, "valor pago pelo sacado");
+  const Money liquido = cnab::Valor(ALinha, 93, 107, "valor líquido a ser creditado");
+  // A record without payment has neither.
+  if (pago.IsZero() && liquido.IsZero()) return;
+  if (liquido != pago - ATitulo.ValorDespesaCobranca)
+    throw EBolError("segmento U, campo valor líquido a ser creditado (posições 93 a 107): R$ " + liquido.FormatBR() +
+                    " não é o valor pago (R$ " + pago.FormatBR() + ") menos a tarifa do segmento T (R$ " +
+                    ATitulo.ValorDespesaCobranca.FormatBR() + "); o arquivo de retorno está danificado");
+}
+
 void TBolBancoUnicredES::DefineRejeicaoComplementoRetorno(std::string_view ALinha, TBolTitulo& Titulo) {
-  const std::string codigo(Trim(Copiar(ALinha, 214, 8)));
+  const std::string campo = Copiar(ALinha, 214, 8);
+  const std::string codigo(Trim(campo));
+  if (!codigo.empty() && !ComplementoDaTabela(codigo))
+    throw EBolError("segmento T, campo complemento do movimento (posições 214 a 221): esperado um código da "
+                    "tabela do banco, há \"" + ControlesVisiveis(campo) + "\"; o arquivo de retorno está danificado");
   Titulo.DescricaoMotivoRejeicaoComando.push_back(CodComplementoMovimento(codigo));
   Titulo.MotivoRejeicaoComando.push_back(codigo);
 }

@@ -361,6 +361,8 @@ std::string TBolBancoUnicredES::CodComplementoMovimento(std::string_view Codigo)
   return codigo + (c->separador == kTravessao ? " – " : " - ") + std::string(c->texto);
 }
 
+bool TBolBancoUnicredES::ComplementoDaTabela(std::string_view codigo) { return ComplementoDoCodigo(codigo) != nullptr; }
+
 std::string TBolBancoUnicredES::CodigoLiquidacaoDescricao(int Codigo) {
   for (const Canal& c : kCanais)
     if (c.codigo == Codigo) return std::string(c.texto);

@@ -215,7 +215,7 @@ static_assert(reg::Declarada(kCamposSegmentoTBrasil, 240));
 // eight digits or eight blanks, so that a digit pushed into its blanks shows.
 // Banco do Brasil writes into the "uso exclusivo" of segment U (234-240),
 // which is then its own text.
-inline constexpr reg::Campo kCamposSegmentoUBrasil[] = {
+inline constexpr reg::Campo kCamposSegmentoUAteCodigoDoPagador[] = {
     {16, 17, Conteudo::DigitosOuBrancos, {}, "código de movimento"},
     Valor240(18, "juros, multa e encargos"),
     Valor240(33, "valor do desconto"),
@@ -228,11 +228,14 @@ inline constexpr reg::Campo kCamposSegmentoUBrasil[] = {
     Data(138, "ddmmyyyy", "data da ocorrência"),
     Data(146, "ddmmyyyy", "data do crédito"),
     {154, 157, Conteudo::CodigoOuBrancos, {}, "código da ocorrência do pagador"},
+};
+inline constexpr reg::Campo kOcorrenciaDoPagadorU[] = {
     {158, 165, Conteudo::DigitosOuBrancos, {}, "data da ocorrência do pagador"},
     Valor240(166, "valor da ocorrência do pagador"),
     {211, 213, Conteudo::DigitosOuBrancos, {}, "banco correspondente"},
     {214, 233, Conteudo::CodigoOuBrancos, {}, "nosso número do banco correspondente"},
 };
+inline constexpr auto kCamposSegmentoUBrasil = reg::Juntar(kCamposSegmentoUAteCodigoDoPagador, kOcorrenciaDoPagadorU);
 static_assert(reg::Declarada(kCamposSegmentoUBrasil, 240));
 // Every other bank keeps 234-240, FEBRABAN's "uso exclusivo", blank.
 inline constexpr reg::Campo kUsoExclusivoU[] = {

@@ -97,17 +97,24 @@ Money ValorLiquidado(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
   return JurosItau(oc, conta) ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
 }
 
-Money DescontoConcedido(const TOcorrenciaBaixa& oc, Money registrado) {
+Money DescontoConcedido(const TOcorrenciaBaixa& oc, Money vigente) {
   if (oc.ValorDesconto > Money()) return oc.ValorDesconto;
-  if (registrado <= Money()) return Money();
+  if (vigente <= Money()) return Money();
   // The conditional discount holds up to the due date, and only a payment of
   // exactly the debt less it, with no charges, shows the payer took it.
   const bool noPrazo =
       oc.DataOcorrencia.isValid() && oc.DataVencimento.isValid() && oc.DataOcorrencia <= oc.DataVencimento;
   const bool semEncargos =
       oc.ValorJurosPago.IsZero() && oc.ValorMultaPaga.IsZero() && oc.ValorOutrosCreditos.IsZero();
-  if (noPrazo && semEncargos && oc.ValorPago == oc.ValorDebito - registrado) return registrado;
+  if (noPrazo && semEncargos && oc.ValorPago == oc.ValorDebito - vigente) return vigente;
   return Money();
+}
+
+TConcedido Concedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {
+  TConcedido c;
+  c.Desconto = DescontoConcedido(oc, vigentes.Desconto);
+  c.Abatimento = oc.ValorAbatimento > Money() ? oc.ValorAbatimento : vigentes.Abatimento;
+  return c;
 }
 
 QDate VencMed(const TLancamentos& lancamentos, int numBaixa, const QDate& hoje) {
@@ -157,29 +164,14 @@ int TBaixaRetorno::EscolherBaixa(const TOcorrenciaBaixa& oc) {
   return numBaixa_;
 }
 
-TBaixaRetorno::TValoresRemessa TBaixaRetorno::ValoresRemessa(int id, int remessa) const {
-  auto q = Comando(conexao_,
-                   QStringLiteral("SELECT R.VALOR_DESCTO_RD, R.VALOR_ABAT_RD FROM REMESSA_COBRANCA_DUPL R "
-                                  "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA"));
-  q->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
-  q->Open();
-  TValoresRemessa v;
-  if (q->Eof()) return v;
-  v.Desconto = ValorColuna(*q, "VALOR_DESCTO_RD");
-  v.Abatimento = ValorColuna(*q, "VALOR_ABAT_RD");
-  return v;
-}
-
 TBaixaRetorno::TValoresDuplicata TBaixaRetorno::ValoresDuplicata(int id) const {
-  auto q = Comando(conexao_, QStringLiteral("SELECT DP.ABATIMENTO_DP, DP.VRACRESCIMO_DP, DP.VRDESCTO_DP, "
+  auto q = Comando(conexao_, QStringLiteral("SELECT DP.VRACRESCIMO_DP, DP.VRDESCTO_DP, "
                                             "DP.VRCOMIS_ITEM_DP, DP.VRMARKETING_DP "
                                             "FROM DUPLICATAS DP WHERE DP.ID_DP = :ID"));
   q->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q->Open();
   TValoresDuplicata v;
   if (q->Eof()) return v;
-  v.Abatimento = ValorColuna(*q, "ABATIMENTO_DP");
   v.Acrescimo = ValorColuna(*q, "VRACRESCIMO_DP");
   v.Desconto = ValorColuna(*q, "VRDESCTO_DP");
   v.ComissaoItem = ValorColuna(*q, "VRCOMIS_ITEM_DP");
@@ -275,20 +267,22 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
     baixas_.AddValue(numBaixa, Money(), valorPago, valorPago, QDateTime());
 
   // The receipt and the receivable's totals book the discount and the
-  // abatement the bank granted, once: those the file states, else those the
-  // entry remittance registered when the payment shows they were used.
-  const TValoresRemessa remessa = ValoresRemessa(id, controle.Remessa);
-  const Money desconto = DescontoConcedido(oc, remessa.Desconto);
-  const Money abatimento = oc.ValorAbatimento > Money() ? oc.ValorAbatimento : remessa.Abatimento;
+  // abatement the payer was granted, once: those the file states, else the
+  // title's standing terms (the entry's, as every instruction and every
+  // answer of the bank left them) when the payment shows they were used.
+  const TConcedido concedido =
+      Concedido(oc, CondicoesVigentes(conexao_, id, controle.Remessa).value_or(TCondicoesVigentes{}));
+  const Money desconto = concedido.Desconto;
+  const Money abatimento = concedido.Abatimento;
   const Money despesa = oc.ValorOutrasDespesas + oc.ValorOutrosCreditos;
   // Read before AtualizarTotais zeroes the open discount, abatement and
   // additions.
   const TValoresDuplicata duplicataAntes = ValoresDuplicata(id);
 
-  // The abatement the receivable holds is the one the bank was told of: it
-  // is carried into the totals once, whichever of the two is stated.
-  AtualizarTotais(id, desconto, despesa, std::max(duplicataAntes.Abatimento, abatimento),
-                  duplicataAntes.Acrescimo, oc);
+  // The receivable's open abatement is closed and the one granted carried
+  // into its totals: an abatement the bank no longer grants (cancelled, or
+  // never sent) is not booked as taken.
+  AtualizarTotais(id, desconto, despesa, abatimento, duplicataAntes.Acrescimo, oc);
 
   auto recebto =
       Comando(conexao_, QStringLiteral("INSERT INTO RECEBTO(COD_RB, NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, "

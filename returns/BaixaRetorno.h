@@ -22,6 +22,7 @@
 #include "boleto/BolMoney.h"
 #include "data/uClasses.h"
 #include "data/uFuncoes.h"
+#include "returns/ClassificacaoRetorno.h"
 
 struct TOcorrenciaImportada;
 
@@ -82,10 +83,20 @@ bool DuplicataDescontada(const TOcorrenciaBaixa& oc, const TContaCobranca& conta
 bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
 
 // The discount a liquidation books on the receipt and the receivable's
-// totals: the one the file states; where it states none, the conditional
-// discount `registrado` at entry (VALOR_DESCTO_RD) when the payer paid by
-// the due date exactly the debit less it, without charges; else none.
-bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, bol::Money registrado);
+// totals: the one the file states; where it states none, the standing
+// discount `vigente` (CondicoesVigentes) when the payer paid by the due
+// date exactly the debit less it, without charges; else none.
+bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, bol::Money vigente);
+
+// What a liquidation books as granted to the payer, on the receipt and in
+// the receivable's totals alike, and what the under-payment margin takes
+// off what is owed: the discount of DescontoConcedido, and the abatement
+// the file states or, where it states none, the standing one.
+struct TConcedido {
+  bol::Money Desconto;
+  bol::Money Abatimento;
+};
+TConcedido Concedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes);
 
 // The amount the settlement posts for a payment (receipt, batch, credit):
 // the paid value, with the interest added by the Itaú rule. A payment
@@ -120,22 +131,15 @@ class TBaixaRetorno {
  private:
   int EscolherBaixa(const TOcorrenciaBaixa& oc);
   int ProximoGenerator(const QString& nome) const;
-  // The remittance row's discount and abatement.
-  struct TValoresRemessa {
-    bol::Money Desconto;
-    bol::Money Abatimento;
-  };
   // The receivable's own amounts that the settlement moves or copies.
   struct TValoresDuplicata {
-    bol::Money Abatimento;
     bol::Money Acrescimo;
     bol::Money Desconto;
     bol::Money ComissaoItem;
     bol::Money Marketing;
   };
-  // Each reads its row once; a NULL column, or every column when there is
-  // no row, reads as 0.
-  TValoresRemessa ValoresRemessa(int id, int remessa) const;
+  // Reads its row once; a NULL column, or every column when there is no
+  // row, reads as 0.
   TValoresDuplicata ValoresDuplicata(int id) const;
   bol::Money BaseComissao(const TOcorrenciaBaixa& oc) const;
   void AtualizarTotais(int id, bol::Money desconto, bol::Money despesa, bol::Money abatimento,

@@ -3,8 +3,10 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <algorithm>
+#include <cstddef>
 
 #include "accounts/PerfisBanco.h"
+#include "boleto/BolLimitesRetorno.h"
 #include "data/DataError.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
@@ -272,7 +274,8 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
 
 TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, const QString& banco,
                                                  bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
-                                                 Money debito, const TDeducoesDoDebito& noDebito) {
+                                                 Money debito, const TDeducoesDoDebito& noDebito,
+                                                 const std::optional<TDeducoesDoDebito>& concedido) {
   TPagamentoAbaixoDoDevido r;
   if (!pagamento) return r;
   const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
@@ -282,9 +285,13 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
       PerfilBanco(banco).MultaNosOutrosCreditos && !o.CobreBemX ? Money() : o.ValorOutrosCreditos;
   r.PrincipalPago = PagoBase(o, somarJurosPago) - (jm.Juros.value_or(Money()) + jm.Multa + outrosCreditos);
   // A discount or abatement the debit already left out is not taken off
-  // again: only what the file states beyond it.
-  const Money desconto = std::max(o.ValorDesconto - noDebito.Desconto, Money());
-  const Money abatimento = std::max(o.ValorAbatimento - noDebito.Abatimento, Money());
+  // again: only what is granted beyond it. An abatement the debit left out
+  // that the payer is not granted (the bank cancelled it, or never knew of
+  // it) is owed again.
+  const TDeducoesDoDebito dado = concedido.value_or(TDeducoesDoDebito{o.ValorDesconto, o.ValorAbatimento});
+  const Money desconto = std::max(dado.Desconto - noDebito.Desconto, Money());
+  const Money abatimento =
+      concedido ? dado.Abatimento - noDebito.Abatimento : std::max(dado.Abatimento - noDebito.Abatimento, Money());
   r.Devido = debito - (desconto + abatimento);
   // devido - principal > devido * 10 / 100, exactly.
 #ifdef COBRANCA_FALHA_MARGEM_20
@@ -296,13 +303,75 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   return r;
 }
 
-namespace {
-// A remittance row of what was sent: a cancelled remittance (an
-// instruction cancelled before it went, say) never reached the bank.
-const char* const kLinhaEnviada =
-    "    AND NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA C WHERE C.COD_RC = R.REMESSA_COBRANCA_RD AND "
-    "C.SITUACAO_RC = 'C')";
-}  // namespace
+std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao, int id, int remessa) {
+  TVTSQLQuery dp;
+  dp.SetSQLConnection(conexao);
+  dp.SetSQL(QStringLiteral("SELECT COALESCE(ABATIMENTO_DP, 0) ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
+  dp.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  dp.Open();
+  if (dp.Eof()) return std::nullopt;
+  const Money abatimentoMantido = dp.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney();
+
+  // What was sent, in the order it was sent: a cancelled remittance (an
+  // instruction cancelled before it went) never reached the bank, and a
+  // row freed for reuse (an instruction undone) no longer stands.
+  TVTSQLQuery q;
+  q.SetSQLConnection(conexao);
+  q.SetSQL(QStringList{
+      QStringLiteral("SELECT R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO,"),
+      QStringLiteral("  COALESCE(R.VALOR_ABAT_RD, 0) ABAT"),
+      QStringLiteral("FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
+      QStringLiteral("WHERE R.DUPLICATA_RD = :ID AND COALESCE(R.SITUACAO_RD, '') <> 'U' AND"),
+      QStringLiteral("  COALESCE(C.SITUACAO_RC, '') <> 'C'"),
+      QStringLiteral("ORDER BY R.REMESSA_COBRANCA_RD")});
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q.Open();
+  struct TEnviada {
+    int remessa;
+    QString acao;
+    Money desconto;
+    Money abatimento;
+  };
+  std::vector<TEnviada> enviadas;
+  for (; !q.Eof(); q.Next())
+    enviadas.push_back({q.FieldByName(QStringLiteral("REMESSA_COBRANCA_RD")).AsInteger(),
+                        q.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString().trimmed(),
+                        q.FieldByName(QStringLiteral("DESCTO")).AsMoney(),
+                        q.FieldByName(QStringLiteral("ABAT")).AsMoney()});
+  auto entrada = [](const TEnviada& e) { return e.acao.isEmpty() || e.acao == QLatin1String("01"); };
+  // The entry: the latest up to the remittance named, else the latest.
+  std::ptrdiff_t inicio = -1;
+  for (std::size_t i = 0; i < enviadas.size(); ++i)
+    if (entrada(enviadas[i]) && (remessa <= 0 || enviadas[i].remessa <= remessa))
+      inicio = static_cast<std::ptrdiff_t>(i);
+  if (inicio < 0)
+    for (std::size_t i = 0; i < enviadas.size(); ++i)
+      if (entrada(enviadas[i])) inicio = static_cast<std::ptrdiff_t>(i);
+
+  TCondicoesVigentes c;
+  std::size_t depois = 0;
+  if (inicio >= 0) {
+    c.Desconto = enviadas[static_cast<std::size_t>(inicio)].desconto;
+    c.Abatimento = enviadas[static_cast<std::size_t>(inicio)].abatimento;
+    depois = static_cast<std::size_t>(inicio) + 1;
+  }
+  for (std::size_t i = depois; i < enviadas.size(); ++i) {
+    const TEnviada& e = enviadas[i];
+    if (entrada(e)) continue;  // an entry sent again: not a change of the terms
+    if (e.acao == QLatin1String("05")) {
+      c.Abatimento = Money();
+      continue;
+    }
+    if (e.acao == QLatin1String("07")) c.Desconto = e.desconto;
+    if (e.acao == QLatin1String("08")) c.Desconto = Money();
+    // Only an instruction's own abatement is on its row (what it sent).
+    if (e.abatimento > Money()) c.Abatimento += e.abatimento;
+  }
+  // The bank's cancel of an abatement, and an abatement taken back, leave
+  // the receivable holding less than was sent: that is what stands.
+  c.Abatimento = std::max(std::min(c.Abatimento, abatimentoMantido), Money());
+  return c;
+}
 
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa) {
   TVTSQLQuery q;
@@ -313,38 +382,19 @@ std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao,
       QStringLiteral("  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
       QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) VRPEND,"),
       QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0) ACRESCIMOS,"),
-      QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP, D.VINCULA_DP,"),
-      QStringLiteral("  COALESCE(D.VRDESCTO_DP, 0) VRDESCTO_DP, COALESCE(D.PERCDESC_DP, 0) PERCDESC_DP,"),
-      QStringLiteral("  (SELECT COALESCE(MAX(R.VALOR_DESCTO_RD), 0) FROM REMESSA_COBRANCA_DUPL R"),
-      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA OR :TODAS = 1)"),
-      QString::fromLatin1(kLinhaEnviada) + QStringLiteral(") DESCTO_RD,"),
-      QStringLiteral("  (SELECT COALESCE(MAX(R.VALOR_ABAT_RD), 0) FROM REMESSA_COBRANCA_DUPL R"),
-      QStringLiteral("    WHERE R.DUPLICATA_RD = D.ID_DP AND (R.REMESSA_COBRANCA_RD = :REMESSA2 OR :TODAS2 = 1)"),
-      QString::fromLatin1(kLinhaEnviada) + QStringLiteral(") ABAT_RD,"),
-      QStringLiteral("  (SELECT COALESCE(MAX(O.VALOR_DO), 0) FROM DUPLICATAS_OPERACOES O"),
-      QStringLiteral("    WHERE O.DUPLICATA_DO = D.ID_DP AND O.OPERACAO_DO = 2) DESCTO_DO,"),
-      QStringLiteral("  (SELECT COALESCE(MAX(O.VALOR_DO), 0) FROM DUPLICATAS_OPERACOES O"),
-      QStringLiteral("    WHERE O.DUPLICATA_DO = D.ID_DP AND O.OPERACAO_DO = 1) ABAT_DO"),
+      QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP"),
       QStringLiteral("FROM DUPLICATAS D WHERE D.ID_DP = :ID")});
-  const int todas = remessa > 0 ? 0 : 1;
-  q.ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
-  q.ParamByName(QStringLiteral("TODAS")).SetAsInteger(todas);
-  q.ParamByName(QStringLiteral("REMESSA2")).SetAsInteger(remessa);
-  q.ParamByName(QStringLiteral("TODAS2")).SetAsInteger(todas);
   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q.Open();
   if (q.Eof()) return std::nullopt;
+  const std::optional<TCondicoesVigentes> condicoes = CondicoesVigentes(conexao, id, remessa);
+  if (!condicoes) return std::nullopt;
   auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo)).AsMoney(); };
-  const Money pendente = valor("VRPEND");
   TRegistroDuplicata r;
   // The open value leaves the abatement out; the record counts it in.
-  r.EmAberto = pendente + valor("ABATIMENTO_DP") + valor("ACRESCIMOS");
-  Money descontoProprio;
-  if (q.FieldByName(QStringLiteral("VINCULA_DP")).AsString().trimmed() == QLatin1String("S"))
-    // Percentages are held with four decimals: open x raw / (100 x 10000).
-    descontoProprio = pendente.MulDiv(valor("PERCDESC_DP").Raw(), 100 * 10000).RoundTo2() + valor("VRDESCTO_DP");
-  r.Desconto = std::max({descontoProprio, valor("DESCTO_RD"), valor("DESCTO_DO")});
-  r.Abatimento = std::max({valor("ABATIMENTO_DP"), valor("ABAT_RD"), valor("ABAT_DO")});
+  r.EmAberto = valor("VRPEND") + valor("ABATIMENTO_DP") + valor("ACRESCIMOS");
+  r.Desconto = condicoes->Desconto;
+  r.Abatimento = condicoes->Abatimento;
   return r;
 }
 
@@ -386,10 +436,71 @@ QString MotivoPagamentoPosterior(const QDate& pagamento, const QDate& dataArquiv
          kNaoBaixada;
 }
 
+QString MotivoDataForaDoArquivo(const QDate& ocorrencia, const QDate& credito, const QDate& emissao,
+                                const QDate& dataArquivo, const QDate& hoje, bool pagamento) {
+  const QString formato = QStringLiteral("dd/MM/yyyy");
+  const QDate arquivo = dataArquivo.isValid() ? dataArquivo : hoje;
+  auto dia = [](const QDate& d) { return d.isValid() ? ToBolDate(d) : bol::TDate(0); };
+  const QString efeito = pagamento ? kNaoBaixada : QStringLiteral(": a ocorrência não foi aplicada.");
+  const QString data = pagamento ? QStringLiteral("Data de pagamento (%1)") : QStringLiteral("Data da ocorrência (%1)");
+  const QString deArquivo = dataArquivo.isValid() ? QStringLiteral("do arquivo") : QStringLiteral("de hoje");
+  switch (bol::DataRetornoFora(dia(ocorrencia), dia(credito), dia(arquivo), dia(emissao))) {
+    case bol::TDataRetornoFora::OcorrenciaDepoisDoArquivo:
+      return data.arg(ocorrencia.toString(formato)) +
+             QStringLiteral(" posterior à data %1 (%2)").arg(deArquivo, arquivo.toString(formato)) + efeito;
+    case bol::TDataRetornoFora::OcorrenciaAntesDaEmissao:
+      return data.arg(ocorrencia.toString(formato)) +
+             QStringLiteral(" anterior à emissão da duplicata (%1)").arg(emissao.toString(formato)) + efeito;
+    case bol::TDataRetornoFora::CreditoAntesDaOcorrencia:
+      return QStringLiteral("Data de crédito (%1) anterior à %2 (%3)")
+                 .arg(credito.toString(formato),
+                      pagamento ? QStringLiteral("data de pagamento") : QStringLiteral("data da ocorrência"),
+                      ocorrencia.toString(formato)) +
+             efeito;
+    case bol::TDataRetornoFora::CreditoDepoisDoPrazo:
+      return QStringLiteral("Data de crédito (%1) mais de %2 dias depois da data %3 (%4)")
+                 .arg(credito.toString(formato))
+                 .arg(bol::kDiasDoCreditoAposArquivo)
+                 .arg(deArquivo, arquivo.toString(formato)) +
+             efeito;
+    case bol::TDataRetornoFora::Nenhuma:
+      break;
+  }
+  return {};
+}
+
+QDate EmissaoDuplicata(const QSqlDatabase& conexao, int id) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(conexao);
+  q.SetSQL(QStringLiteral("SELECT EMISSAO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q.Open();
+  if (q.Eof()) return {};
+  const TFieldValue emissao = q.FieldByName(QStringLiteral("EMISSAO_DP"));
+  return emissao.IsNull() ? QDate() : emissao.AsDate();
+}
+
+QString MotivoValorAcimaDoTitulo(const TValoresDaLinha& v, Money valorTitulo) {
+  if (valorTitulo <= Money()) return {};
+  const struct {
+    const char* texto;
+    Money valor;
+  } valores[] = {
+      {"Tarifa de %1 maior", v.Tarifa},          {"Outras despesas de %1 maiores", v.OutrasDespesas},
+      {"IOF de %1 maior", v.IOF},                {"Juros de %1 maiores", v.Juros},
+      {"Multa de %1 maior", v.Multa},            {"Outros créditos de %1 maiores", v.OutrosCreditos},
+  };
+  for (const auto& c : valores)
+    if (bol::AcimaDoTitulo(c.valor, valorTitulo))
+      return QString::fromUtf8(c.texto).arg(Reais(c.valor)) +
+             QStringLiteral(" que o valor do título (%1): a ocorrência não foi aplicada.").arg(Reais(valorTitulo));
+  return {};
+}
+
 QString MotivoTarifaAcimaDoTitulo(Money tarifa, Money valorTitulo) {
-  if (valorTitulo <= Money() || tarifa <= valorTitulo) return {};
-  return QStringLiteral("Tarifa de %1 maior que o valor do título (%2): a ocorrência não foi aplicada.")
-      .arg(Reais(tarifa), Reais(valorTitulo));
+  TValoresDaLinha v;
+  v.Tarifa = tarifa;
+  return MotivoValorAcimaDoTitulo(v, valorTitulo);
 }
 
 QString SqlEncargosAtualizacao() {

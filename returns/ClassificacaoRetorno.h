@@ -175,8 +175,10 @@ TPagamentoAcimaDoDebito PagamentoAcimaDoDebito(const TOcorrenciaRetorno& o, cons
 // A payment whose principal (paid amount less interest, fine and other
 // credits) falls short of what the receivable still owes by more than ten
 // percent of it: the margin of PagamentoAcimaDoDebito on the other side.
-// What it owes is the debit, less only the part of the discount and the
-// abatement the file states that the debit does not already leave out.
+// What it owes is the debit, less the part of the discount and the
+// abatement granted (those the settlement books, or else those the file
+// states) that the debit does not already leave out; an abatement the
+// debit leaves out and that is not granted is owed.
 struct TPagamentoAbaixoDoDevido {
   bool Abaixo = false;
   bol::Money PrincipalPago;
@@ -189,33 +191,46 @@ struct TDeducoesDoDebito {
   bol::Money Abatimento;
 };
 // `debito` as for PagamentoAcimaDoDebito; nothing owed never counts as below.
+// `concedido`: the discount and abatement the settlement books (Concedido
+// of BaixaRetorno.h); none: those the file states.
 TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, const QString& banco,
                                                  bool pagamento, bool somarJurosPago, bool bbNaoSomarMulta,
-                                                 bol::Money debito, const TDeducoesDoDebito& noDebito = {});
+                                                 bol::Money debito, const TDeducoesDoDebito& noDebito = {},
+                                                 const std::optional<TDeducoesDoDebito>& concedido = std::nullopt);
 
-// ---- What a liquidation may take off the receivable ----
+// ---- What the payer was granted ----
+
+// The title's standing terms as the bank holds them: the discount and the
+// abatement the entry remittance registered, changed by every instruction
+// the program sent after it (its remittance not cancelled, its row not
+// freed for reuse): an abatement sent ("04", or any instruction whose row
+// holds one) is added, the abatement cancel ("05") clears it, the discount
+// instruction ("07") replaces the discount and its cancel ("08") clears it;
+// and by the bank's answers, which processing keeps on the receivable: an
+// abatement the bank cancelled (or one the program took back) leaves the
+// receivable's ABATIMENTO_DP below it, and the abatement stands at that.
+struct TCondicoesVigentes {
+  bol::Money Desconto;
+  bol::Money Abatimento;
+};
+// The terms of receivable `id` (none when there is no such row). The entry
+// is the latest entry remittance ("01") of the receivable up to `remessa`,
+// or the latest of all for a remittance of 0 or less (matched by nosso
+// número) or when none is that early. Runs on `conexao`; values are bound.
+std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao, int id, int remessa);
 
 // The receivable's own record of what a liquidation may take off it.
 struct TRegistroDuplicata {
   // What it still owes before any abatement or discount: its value less
   // returns and what earlier settlements took, plus its surcharges.
   bol::Money EmAberto;
-  // The most discount and the most abatement the bank was told of: on the
-  // receivable's row in its remittances (at entry, or what an instruction
-  // sent; never a row of a cancelled remittance, which was not sent), by
-  // a later instruction (DUPLICATAS_OPERACOES: 2 discount, 1 abatement; a
-  // cancelled instruction's row is removed), or as the receivable
-  // holds them now (its abatement; the conditional discount of a linked
-  // receivable, percentage of the open value plus the fixed value). The
-  // remittance never sends a discount that grows with the days paid ahead,
-  // so the fixed amount is the most a discount can reach.
+  // Its standing terms (CondicoesVigentes): the most discount and abatement
+  // a liquidation may state.
   bol::Money Desconto;
   bol::Money Abatimento;
 };
-// The record of receivable `id` (none when there is no such row); the
-// remittance rows looked at are those of `remessa`, or every one of the
-// receivable for a remittance of 0 or less (matched by nosso número). Runs
-// on `conexao`; values are bound.
+// The record of receivable `id` (none when there is no such row), its terms
+// read as CondicoesVigentes reads them. Runs on `conexao`; values are bound.
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa);
 
 // The reason a liquidation is not settled because its discount and
@@ -228,9 +243,37 @@ QString MotivoDescontoAlemDoRegistro(bol::Money desconto, bol::Money abatimento,
 // empty when it is not.
 QString MotivoPagamentoPosterior(const QDate& pagamento, const QDate& dataArquivo, const QDate& hoje);
 
-// The reason an occurrence is not applied because the bank's fee is larger
-// than the title's face value (`valorTitulo`; none when that is 0); empty
-// when it is not.
+// The reason an occurrence is not applied because a date it carries lies
+// where its file does not allow (bol::DataRetornoFora): an occurrence (a
+// payment: the day it was paid) dated after the file was written
+// (`dataArquivo`, or `hoje` for a file without a date) or before the
+// receivable was issued (`emissao`; none when null), a credit date before
+// the occurrence's, or more than bol::kDiasDoCreditoAposArquivo days after
+// the file; empty when within. `pagamento`: the occurrence settles the
+// receivable (the texts say so).
+QString MotivoDataForaDoArquivo(const QDate& ocorrencia, const QDate& credito, const QDate& emissao,
+                                const QDate& dataArquivo, const QDate& hoje, bool pagamento);
+// The issue date (EMISSAO_DP) of receivable `id`; null when there is no
+// such row or it has none. Runs on `conexao`.
+QDate EmissaoDuplicata(const QSqlDatabase& conexao, int id);
+
+// The amounts of a return row that the receivable's books or its fee row
+// take: the fee, the other expenses (costs), the IOF, the interest, the
+// fine and the other credits.
+struct TValoresDaLinha {
+  bol::Money Tarifa;
+  bol::Money OutrasDespesas;
+  bol::Money IOF;
+  bol::Money Juros;
+  bol::Money Multa;
+  bol::Money OutrosCreditos;
+};
+// The reason an occurrence is not applied because one of its amounts is
+// larger than the title's face value (`valorTitulo`; none when that is 0):
+// the first such, in the order of TValoresDaLinha, named with its amount;
+// empty when none is.
+QString MotivoValorAcimaDoTitulo(const TValoresDaLinha& valores, bol::Money valorTitulo);
+// The same for the fee alone.
 QString MotivoTarifaAcimaDoTitulo(bol::Money tarifa, bol::Money valorTitulo);
 
 // Interest and fine of an updated boleto: the latest row of

@@ -723,11 +723,15 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
 
   // A fee stored without an occurrence applied (an entry confirmation of a
   // settled receivable, a record of charges only) passes the bound an
-  // accepted row's fee passes (MotivoForaDosLimites): the title's value, or
-  // the receivable's when the file gives none.
+  // accepted row's charges pass (MotivoForaDosLimites): the title's value,
+  // or the receivable's when the file gives none.
   auto tarifaAcimaDoTitulo = [&](Money valorDuplicata) {
     const Money valor = ValorDoTitulo(o, valorDuplicata);
-    return MotivoTarifaAcimaDoTitulo(o.ValorTarifa, valor > Money() ? valor : valorDuplicata);
+    TValoresDaLinha v;
+    v.Tarifa = o.ValorTarifa;
+    v.OutrasDespesas = o.ValorOutrasDespesas;
+    v.IOF = o.ValorIOF;
+    return MotivoValorAcimaDoTitulo(v, valor > Money() ? valor : valorDuplicata);
   };
   auto registrarTarifa = [&] {
     RegistrarTarifa(dados_.cdsTarifas(),
@@ -895,9 +899,24 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // Far less than owed: settling it would write the rest off as paid. A
   // shortfall within the margin is settled, and the optional warning of
   // the import (ALERTA_DUP_VALOR_MENOR) names it.
+  // What the payer owes is taken with what the settlement will book as
+  // granted: the title's standing terms, as for the receipt.
+  std::optional<TDeducoesDoDebito> concedido;
+  if (pagamento && peloId) {
+    liquidacao.ValorMultaPaga = valores.Multa;
+    liquidacao.ValorOutrosCreditos = o.ValorOutrosCreditos;
+    liquidacao.ValorDesconto = o.ValorDesconto;
+    liquidacao.ValorAbatimento = o.ValorAbatimento;
+    liquidacao.ValorDebito = debito;
+    liquidacao.DataOcorrencia = o.DataOcorrencia;
+    if (!peloId->VENCTO_DP.isNull()) liquidacao.DataVencimento = peloId->VENCTO_DP.toDate();
+    const TConcedido c =
+        Concedido(liquidacao, CondicoesVigentes(con, ctrl.ID, ctrl.Remessa).value_or(TCondicoesVigentes{}));
+    concedido = TDeducoesDoDebito{c.Desconto, c.Abatimento};
+  }
   const TPagamentoAbaixoDoDevido falta =
       PagamentoAbaixoDoDevido(o, imp.banco, pagamento, imp.somarJurosPago, imp.bbNaoSomarMulta, debito,
-                              peloId ? peloId->NoDebito : TDeducoesDoDebito{});
+                              peloId ? peloId->NoDebito : TDeducoesDoDebito{}, concedido);
 #ifdef COBRANCA_FALHA_SEM_PAGAMENTO_MENOR
   // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
   if ((false))

@@ -258,15 +258,28 @@ bol::Money Dinheiro(const TField& f) {
 QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& conexao,
                              const QDate& dataArquivo, const QDate& hoje) {
   QString motivo;
-  if (o.Pagamento) {
-    if (o.DataOcorrencia.isValid()) motivo = MotivoPagamentoPosterior(o.DataOcorrencia, dataArquivo, hoje);
-    if (motivo.isEmpty() && o.ID > 0 && (o.ValorDesconto > bol::Money() || o.ValorAbatimento > bol::Money()))
-      if (const auto registro = RegistroDuplicata(conexao, o.ID, o.Remessa))
-        motivo = MotivoDescontoAlemDoRegistro(o.ValorDesconto, o.ValorAbatimento, *registro);
-  }
+  if (o.Pagamento && o.DataOcorrencia.isValid())
+    motivo = MotivoPagamentoPosterior(o.DataOcorrencia, dataArquivo, hoje);
+  if (motivo.isEmpty())
+    motivo = MotivoDataForaDoArquivo(o.DataOcorrencia, o.DataCreditoGravar,
+                                     o.ID > 0 ? EmissaoDuplicata(conexao, o.ID) : QDate(), dataArquivo, hoje,
+                                     o.Pagamento);
+  if (motivo.isEmpty() && o.Pagamento && o.ID > 0 &&
+      (o.ValorDesconto > bol::Money() || o.ValorAbatimento > bol::Money()))
+    if (const auto registro = RegistroDuplicata(conexao, o.ID, o.Remessa))
+      motivo = MotivoDescontoAlemDoRegistro(o.ValorDesconto, o.ValorAbatimento, *registro);
   if (motivo.isEmpty()) {
+    // Every amount the row books or stores, against the title's value (the
+    // receivable's when the file gives none).
     const bol::Money valor = o.Valor > bol::Money() ? o.Valor : o.ValorDuplicata.value_or(bol::Money());
-    motivo = MotivoTarifaAcimaDoTitulo(o.ValorTarifa, valor);
+    TValoresDaLinha v;
+    v.Tarifa = o.ValorTarifa;
+    v.OutrasDespesas = o.ValorOutrasDespesas;
+    v.IOF = o.ValorIOF;
+    v.Juros = o.ValorJurosPago.value_or(bol::Money());
+    v.Multa = o.ValorMultaPaga;
+    v.OutrosCreditos = o.ValorOutrosCreditos;
+    motivo = MotivoValorAcimaDoTitulo(v, valor);
   }
   return motivo;
 }

@@ -122,15 +122,21 @@ struct TOcorrenciasAfastadas {
 // import that the file and the receivable's own record do not allow:
 //   - a payment dated after the file was written (`dataArquivo`), or after
 //     `hoje` for a file without a date (MotivoPagamentoPosterior);
+//   - an occurrence dated after the file (but for a payment, above) or
+//     before its receivable was issued, and a credit date the file gives
+//     before the occurrence or too long after the file
+//     (MotivoDataForaDoArquivo);
 //   - a payment whose discount and abatement go beyond what the receivable
-//     owes or registered (RegistroDuplicata, MotivoDescontoAlemDoRegistro);
-//   - an occurrence whose fee is larger than the title's face value (the
-//     row's Valor, or its receivable's value when the file gives none).
+//     owes or its standing terms (RegistroDuplicata,
+//     MotivoDescontoAlemDoRegistro);
+//   - an occurrence whose fee, other expenses, IOF, interest, fine or other
+//     credits are larger than the title's face value (the row's Valor, or
+//     its receivable's value when the file gives none;
+//     MotivoValorAcimaDoTitulo).
 // Each leaves cdsOcorrencias with its reasons, data items and fee, and
 // becomes a row of cdsDuplIrregular (light red for a payment): none of it
 // is settled, applied or stored. A second call finds nothing more. Reads
-// the receivables on `conexao`, only for payments that state a discount or
-// an abatement.
+// the receivables on `conexao`.
 TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlDatabase& conexao,
                                             const QDate& dataArquivo, const QDate& hoje);
 

@@ -57,13 +57,21 @@ constexpr bool Declarada(std::span<const Campo> t, int width) {
 }
 
 // The fields of `a` followed by those of `b`: a declaration that extends
-// another.
+// another (itself one that Juntar made, or not).
 template <std::size_t N, std::size_t M>
-constexpr std::array<Campo, N + M> Juntar(const Campo (&a)[N], const Campo (&b)[M]) {
+constexpr std::array<Campo, N + M> Juntar(std::span<const Campo, N> a, std::span<const Campo, M> b) {
   std::array<Campo, N + M> r{};
   for (std::size_t i = 0; i < N; ++i) r[i] = a[i];
   for (std::size_t i = 0; i < M; ++i) r[N + i] = b[i];
   return r;
+}
+template <std::size_t N, std::size_t M>
+constexpr std::array<Campo, N + M> Juntar(const Campo (&a)[N], const Campo (&b)[M]) {
+  return Juntar(std::span<const Campo, N>(a), std::span<const Campo, M>(b));
+}
+template <std::size_t N, std::size_t M>
+constexpr std::array<Campo, N + M> Juntar(const std::array<Campo, N>& a, const Campo (&b)[M]) {
+  return Juntar(std::span<const Campo, N>(a), std::span<const Campo, M>(b));
 }
 
 class LineReader;

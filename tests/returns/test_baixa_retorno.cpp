@@ -76,7 +76,9 @@ class BaixaRetorno : public ::testing::Test {
 // Two payments of one branch and credit date: both receivables settled with
 // their receipts, one batch with the totals, one posting with the sum, and
 // the audit rows of the settlement. The discount and abatement the file
-// states are booked once, not added to those the remittance registered.
+// states are the ones booked, once, on the receipt and in the totals alike:
+// not added to those the remittance registered, and the receivable's open
+// abatement closed.
 TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
   db_.Exec(
       "UPDATE DUPLICATAS SET ABATIMENTO_DP = 5, VRACRESCIMO_DP = 2, VRDESCTO_DP = 3, "
@@ -100,7 +102,7 @@ TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
                    "ABATIMENTO_DP, TOTALABAT_DP, VRACRESCIMO_DP, TOTAL_VRACRES_DP, TOTALDESCTO_DP, "
                    "TOTALDESPE_DP, TOTALJUROS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (8, 9) "
                    "ORDER BY ID_DP"),
-            QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|5|0|2|0.5|2.3|1.23|346.9",
+            QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|0.1|0|2|0.5|2.3|1.23|346.9",
                          "9|Q|2024-03-14|2024-03-15|N|0|0|0|0|0|0|0|0|640"}));
   EXPECT_EQ(Linhas(con_,
                    "SELECT NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB, "

@@ -413,42 +413,106 @@ TEST(ClassificacaoRetorno, LimitesDaLiquidacao) {
   EXPECT_EQ(MotivoTarifaAcimaDoTitulo(M("1500.76"), M("1500.75")),
             "Tarifa de R$ 1.500,76 maior que o valor do título (R$ 1.500,75): a ocorrência não foi aplicada.");
   EXPECT_EQ(MotivoTarifaAcimaDoTitulo(M("2.10"), Money()), QString());  // no face value to compare with
+  // Every amount the row books or stores, the first one above named.
+  const QString acima = QStringLiteral(" que o valor do título (R$ 100,00): a ocorrência não foi aplicada.");
+  const struct {
+    Money TValoresDaLinha::*campo;
+    QString motivo;
+  } valores[] = {
+      {&TValoresDaLinha::Tarifa, "Tarifa de R$ 100,01 maior" + acima},
+      {&TValoresDaLinha::OutrasDespesas, "Outras despesas de R$ 100,01 maiores" + acima},
+      {&TValoresDaLinha::IOF, "IOF de R$ 100,01 maior" + acima},
+      {&TValoresDaLinha::Juros, "Juros de R$ 100,01 maiores" + acima},
+      {&TValoresDaLinha::Multa, "Multa de R$ 100,01 maior" + acima},
+      {&TValoresDaLinha::OutrosCreditos, "Outros créditos de R$ 100,01 maiores" + acima},
+  };
+  for (const auto& v : valores) {
+    TValoresDaLinha linha{M("100"), M("100"), M("100"), M("100"), M("100"), M("100")};
+    EXPECT_EQ(MotivoValorAcimaDoTitulo(linha, M("100")), QString());
+    linha.*v.campo = M("100.01");
+    EXPECT_EQ(MotivoValorAcimaDoTitulo(linha, M("100")), v.motivo);
+  }
+
+  // The dates the file allows: an occurrence not after the file nor before
+  // the receivable's issue, a credit not before the occurrence nor more than
+  // ten days after the file (today's date for a file without one).
+  const QDate emissao(2025, 3, 1);
+  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 25), emissao, arquivo, hoje, true), QString());
+  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(2025, 2, 28), QDate(2025, 3, 3), emissao, arquivo, hoje, true),
+            "Data de pagamento (28/02/2025) anterior à emissão da duplicata (01/03/2025)" + naoBaixada);
+  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 14), emissao, arquivo, hoje, true),
+            "Data de crédito (14/03/2025) anterior à data de pagamento (15/03/2025)" + naoBaixada);
+  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 26), emissao, arquivo, hoje, true),
+            "Data de crédito (26/03/2025) mais de 10 dias depois da data do arquivo (15/03/2025)" + naoBaixada);
+  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(), QDate(2025, 3, 31), emissao, QDate(), hoje, false),
+            QStringLiteral("Data de crédito (31/03/2025) mais de 10 dias depois da data de hoje (20/03/2025): a "
+                           "ocorrência não foi aplicada."));
+  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(), QDate(2025, 3, 30), emissao, QDate(), hoje, false), QString());
+  // Any other occurrence, dated after its file.
+  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(2025, 3, 16), QDate(), emissao, arquivo, hoje, false),
+            QStringLiteral("Data da ocorrência (16/03/2025) posterior à data do arquivo (15/03/2025): a ocorrência "
+                           "não foi aplicada."));
 }
 
-// What a receivable registered: the most of each source, its remittance's
-// rows (or all of them when matched by nosso número), its instructions and
-// its own columns.
-TEST(ClassificacaoRetorno, RegistroDaDuplicata) {
+// The standing terms of a receivable, as each remittance the program sends
+// and each answer of the bank change them: the entry's, then every
+// instruction sent after it (a cancelled remittance and a row freed for
+// reuse count for nothing), an abatement never above the one the
+// receivable still holds.
+TEST(ClassificacaoRetorno, CondicoesVigentesDaDuplicata) {
   testdb::TestDatabase db;
-  db.Exec("UPDATE DUPLICATAS SET VINCULA_DP = 'S', PERCDESC_DP = 10, VRDESCTO_DP = 5, ABATIMENTO_DP = 20 "
-          "WHERE ID_DP = 3");
-  db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
-          "VALUES (2, '2025-03-01', 2, '01', 'E')");
-  db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
-          "VALUES (3, '2025-03-02', 2, '01', 'E')");
-  db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
-          "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (10, 2, 3, 'E', 100, 40)");
-  db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
-          "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (11, 3, 3, 'U', 300, 0)");
-  // A cancelled remittance (an instruction cancelled before it was sent)
-  // registered nothing with the bank.
-  db.Exec("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
-          "VALUES (4, '2025-03-03', 2, '07', 'C')");
-  db.Exec("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
-          "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (12, 4, 3, 'U', 400, 90)");
-  db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) VALUES (1, 3, 2, 50)");
-  db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) VALUES (2, 3, 1, 70)");
+  db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 40 WHERE ID_DP = 3");
   const QSqlDatabase con = db.Connect();
+  int cod = 10;
+  auto enviar = [&](int remessa, const char* acao, const char* situacaoRemessa, const char* situacaoLinha,
+                    const char* desconto, const char* abatimento) {
+    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
+                           "SITUACAO_RC) VALUES (%1, '2025-03-01', 2, '%2', '%3')")
+                .arg(remessa)
+                .arg(QLatin1String(acao), QLatin1String(situacaoRemessa)));
+    db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, "
+                           "SITUACAO_RD, VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (%1, %2, 3, '%3', %4, %5)")
+                .arg(cod++)
+                .arg(remessa)
+                .arg(QLatin1String(situacaoLinha), QLatin1String(desconto), QLatin1String(abatimento)));
+  };
   auto texto = [&](int id, int remessa) {
     const std::optional<TRegistroDuplicata> r = RegistroDuplicata(con, id, remessa);
     return r ? r->EmAberto.ToString() + "|" + r->Desconto.ToString() + "|" + r->Abatimento.ToString()
              : std::string("<nenhum>");
   };
-  // 2,345.60 owed with its abatement of 20; 10% of the 2,325.60 open and 5.
-  EXPECT_EQ(texto(3, 2), "2345.6|237.56|70");
-  EXPECT_EQ(texto(3, -3), "2345.6|300|70");
-  EXPECT_EQ(texto(3, 4), "2345.6|237.56|70");
-  // Without any registration of its own: nothing may be taken off.
+  // Without anything sent: nothing may be taken off.
+  EXPECT_EQ(texto(3, 2), "2345.6|0|0");
+  enviar(2, "01", "E", "Q", "100", "40");
+  EXPECT_EQ(texto(3, 2), "2345.6|100|40");
+  // An abatement instruction adds what it sent (the export raised the held
+  // abatement with it).
+  enviar(3, "04", "E", "P", "0", "30");
+  db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 70 WHERE ID_DP = 3");
+  EXPECT_EQ(texto(3, 2), "2345.6|100|70");
+  // A discount instruction of a cancelled remittance never went; one freed
+  // for reuse was undone.
+  enviar(4, "07", "C", "E", "400", "0");
+  enviar(5, "07", "E", "U", "300", "0");
+  EXPECT_EQ(texto(3, 2), "2345.6|100|70");
+  // A discount instruction replaces the discount, its cancel clears it.
+  enviar(6, "07", "E", "E", "50", "0");
+  EXPECT_EQ(texto(3, 2), "2345.6|50|70");
+  enviar(7, "08", "E", "E", "0", "0");
+  EXPECT_EQ(texto(3, 2), "2345.6|0|70");
+  // The bank cancelled the abatement (processing cleared the receivable's);
+  // a new one of 25 is sent after it.
+  db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 0 WHERE ID_DP = 3");
+  EXPECT_EQ(texto(3, 2), "2345.6|0|0");
+  enviar(8, "04", "E", "E", "0", "25");
+  db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 25 WHERE ID_DP = 3");
+  EXPECT_EQ(texto(3, 2), "2345.6|0|25");
+  // The program's cancel of the abatement.
+  enviar(9, "05", "E", "E", "0", "0");
+  EXPECT_EQ(texto(3, 2), "2345.6|0|0");
+  // Matched by nosso número: from the latest entry, as well.
+  EXPECT_EQ(texto(3, -3), "2345.6|0|0");
+  // Receivable 1 was never sent; receivable 999 does not exist.
   EXPECT_EQ(texto(1, 2), "1500.75|0|0");
   EXPECT_EQ(texto(999, 2), "<nenhum>");
 }

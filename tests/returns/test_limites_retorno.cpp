@@ -66,14 +66,20 @@ struct TCasoLimite {
   std::function<void(testdb::TestDatabase&)> preparar;
   // The files, imported and processed one after the other.
   std::vector<std::pair<const char*, std::vector<Detalhe400>>> arquivos;
-  // Receivables 1 and 2: "ID_DP|STATUS_DP|TOTALPAGO_DP|TOTALDESCTO_DP|TOTALABAT_DP|pending value"
+  // Receivables 1 and 2: "ID_DP|STATUS_DP|TOTALPAGO_DP|TOTALDESCTO_DP|TOTALABAT_DP|TOTALDESPE_DP|pending
+  // value"
   QStringList duplicatas;
-  QStringList recebimentos;  // "ID_DUPLICATAS_RB|VALORPAGO_RB|DESCONTO_RB|ABATIMENTO_RB|CODBXIN_RB"
-  QStringList lancamentos;   // "VALOR_LA|DOCTO_LA"
-  QStringList tarifas;       // "ID_DUPLICATAS_TA|CODIGO_TA|VALOR_TA"
+  // "ID_DUPLICATAS_RB|VALORPAGO_RB|DESCONTO_RB|ABATIMENTO_RB|DESPESA_RB|CODBXIN_RB"
+  QStringList recebimentos;
+  QStringList lancamentos;  // "VALOR_LA|DOCTO_LA|DATA_LA"
+  QStringList tarifas;      // "ID_DUPLICATAS_TA|CODIGO_TA|VALOR_TA|VROUTROS_TA"
   QStringList irregulares;   // "NUM_DI|ORDEM_DI|MOTIVO_DI|OCORRENCIA_DI|DESTACAR" of every import
   QStringList historico;     // RETORNO_COBRANCA_IRREG: "DUPLICATA_RI|MOTIVO_RI"
   QStringList mensagens;     // every text shown, in order ("~": a pattern)
+  // Instead of the files above: one CNAB 240 return of the bank of this
+  // number (the account made one of that bank), its bytes.
+  const char* banco240 = nullptr;
+  std::function<std::string()> arquivo240 = {};
 };
 
 void PrintTo(const TCasoLimite& c, std::ostream* os) {
@@ -99,8 +105,11 @@ class LimitesRetorno : public ::testing::TestWithParam<TCasoLimite> {
         db.Path(),
         "UPDATE REPORTS SET SISTEMA_RP = 6, ARQUIVO_RP = ? WHERE FORMULARIO_RP = 'Tessaly_frmRetorno'",
         report::StandardTemplateByFileName(report::kRetornoTemplateName)->content);
-    importacaoteste::PreencherCatalogo(
-        catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2}});
+    importacaoteste::PreencherCatalogo(catalogo_, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
+                                                   {237, "CNAB400", 6, "Liquidação", 2},
+                                                   {237, "CNAB400", 12, "Abatimento Concedido", 5},
+                                                   {237, "CNAB400", 13, "Abatimento Cancelado", 9},
+                                                   {237, "CNAB400", 28, "Débito de Tarifas/Custas", 8}});
     dm_.SetEncerrar([] {});
     dm_.SetUsuario(QStringLiteral("ANA"));
     tela_ = std::make_unique<TfrmRetorno>(dm_, janela_);
@@ -144,7 +153,7 @@ const QString kBaixa123 = "Baixa(s) efetuda(s) com sucesso: \n\r - 000123";
 const QString kDe1 = "Duplicata 000101/A (filial 1), ocorrência 06: ";
 const QString kDescontoSemRegistro =
     "Desconto de R$ 1.350,68 maior que o registrado para a duplicata (R$ 0,00): a duplicata não foi baixada.";
-const QStringList kAbertas = {"1|A|0|0|0|1500.75", "2|A|0|0|0|1500.75"};
+const QStringList kAbertas = {"1|A|0|0|0|0|1500.75", "2|A|0|0|0|0|1500.75"};
 const int kVermelho = kCorVermelhoClaro;
 
 // Receivable 1 linked to its conditional discount of `valor` up to its due
@@ -163,15 +172,108 @@ void AbatimentoNaEntrada(testdb::TestDatabase& db) {
   db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1");
   db.Exec("UPDATE REMESSA_COBRANCA_DUPL SET VALOR_ABAT_RD = 100 WHERE COD_RD = 10");
 }
+// An instruction remittance (3, action `acao`) sent after the entry, its
+// row of receivable 1 holding what it sent, with the operation rows the
+// export writes for a discount ("07") or an abatement it sends.
+void Instrucao(testdb::TestDatabase& db, const char* acao, const char* desconto, const char* abatimento) {
+  db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, "
+                         "SITUACAO_RC) VALUES (3, '2025-03-05', 2, '%1', 'E')")
+              .arg(QLatin1String(acao)));
+  db.Exec(QStringLiteral("INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD, "
+                         "VALOR_DESCTO_RD, VALOR_ABAT_RD) VALUES (13, 3, 1, 'E', %1, %2)")
+              .arg(QLatin1String(desconto), QLatin1String(abatimento)));
+  if (QLatin1String(acao) == QLatin1String("07"))
+    db.Exec(QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) "
+                           "VALUES (1, 1, 2, %1)")
+                .arg(QLatin1String(desconto)));
+  if (QLatin1String(abatimento) != QLatin1String("0")) {
+    db.Exec(QStringLiteral("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) "
+                           "VALUES (2, 1, 1, %1)")
+                .arg(QLatin1String(abatimento)));
+    db.Exec(QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = COALESCE(ABATIMENTO_DP, 0) + %1, "
+                           "GERAR_ABATIMENTO_COBRANCA_DP = 'S' WHERE ID_DP = 1")
+                .arg(QLatin1String(abatimento)));
+  }
+}
+// Receivable 1 due on 31/03/2025 (the payments of 15/03 are on time).
+void VenceEm31(testdb::TestDatabase& db) {
+  db.Exec("UPDATE DUPLICATAS SET VENCTO_DP = '2025-03-31' WHERE ID_DP = 1");
+}
+const QString kJaProcessado105 =
+    "~^O arquivo de retorno número 105 desta conta de cobrança já foi processado em .*\\(arquivo CB140325\\)";
+const QString kOutrasDespesasAcima =
+    "Outras despesas de R$ 99.999.999.999,99 maiores que o valor do título (R$ 1.500,75): a ocorrência não foi "
+    "aplicada.";
+const QString kCreditoEm2027 =
+    "Data de crédito (17/03/2027) mais de 10 dias depois da data do arquivo (15/03/2025): a duplicata não foi "
+    "baixada.";
+const QString kCredito240Em2027 =
+    "Data de crédito (17/03/2027) mais de 10 dias depois da data do arquivo (20/03/2025): a duplicata não foi "
+    "baixada.";
+const QString kPagamentoEm2020 =
+    "Data de pagamento (15/03/2020) anterior à emissão da duplicata (01/03/2024): a duplicata não foi baixada.";
 const QString kPagamentoMenor =
     "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 1200,00 => Valor Devido: R$ "
     "1400,75)";
+const QString kPagamentoMenorSemAbatimento =
+    "Pagamento menor que o devido: a duplicata não foi baixada. (Valor Pago: R$ 1300,00 => Valor Devido: R$ "
+    "1500,75)";
 const QString kTarifaAcima =
     "Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 1.500,75): a ocorrência não foi aplicada.";
 
 // An irregular row of receivable 000101 of order `ord`.
 QString Irregular(const char* ord, const QString& motivo, const char* codigo, int cor) {
   return QStringLiteral("000101|%1|%2|%3|%4").arg(QLatin1String(ord), motivo, QLatin1String(codigo)).arg(cor);
+}
+
+// A CNAB 240 return of bank `banco` (its fixture's folder) of one
+// liquidation of receivable 000101/A (k1): the title of 1,500.75 paid in
+// full on 15/03/2025, credited on 17/03/2025, with a fee of 2.50 (the net
+// credit the rest), in a file of 20/03/2025; built on the bank's fixture,
+// its beneficiary the account's. The control number goes where the bank's
+// reader takes it (Unicred: its remittance row's key, "RM" and eight
+// digits, at 59-73), the payment date where BTG Pactual's does (U 158-165).
+// `dano` then changes the segments T and U (line indexes 2 and 3).
+std::string Retorno240(const char* banco, const std::function<void(std::string& t, std::string& u)>& dano = {}) {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../%1/retorno240.ret").arg(QLatin1String(banco)));
+  if (!modelo.open(QIODevice::ReadOnly)) return {};
+  const QList<QByteArray> fixture = modelo.readAll().split('\n');
+  auto linha = [&fixture](int i) { return fixture.at(i).trimmed().toStdString() + std::string(240, ' '); };
+  std::string header = linha(0), lote = linha(1), t = linha(2), u = linha(3);
+  for (std::string* l : {&header, &lote}) {
+    l->resize(240);
+    const std::size_t cnpj = l->find("11222333000181");
+    if (cnpj != std::string::npos) l->replace(cnpj, 14, "12345678000195");
+  }
+  header.replace(143, 8, "20032025");  // the file's date
+  t.resize(240);
+  t.replace(81, 15, "000000000150075");  // face value
+  if (std::string_view(banco) == "136")
+    t.replace(58, 15, "RM00000010     ");
+  else
+    t.replace(105, 25, std::string(k1) + std::string(25 - std::strlen(k1), ' '));
+  t.replace(198, 15, "000000000000250");  // fee
+  u.resize(240);
+  u.replace(17, 120, std::string(60, '0') + "000000000150075" + "000000000149825" + std::string(30, '0'));
+  u.replace(137, 16, "1503202517032025");
+  if (std::string_view(banco) == "208") u.replace(157, 8, "15032025");
+  if (dano) dano(t, u);
+  std::string trailerLote = std::string(banco) + "00015         000004" + std::string(217, ' ');
+  std::string trailer = std::string(banco) + "99999         000001000006" + std::string(211, ' ');
+  std::string bytes;
+  for (const std::string& l : {header, lote, t, u, trailerLote, trailer}) bytes += l + "\r\n";
+  return bytes;
+}
+std::string Retorno240Bradesco(const std::function<void(std::string&)>& dano) {
+  return Retorno240("237", [&dano](std::string& t, std::string&) {
+    if (dano) dano(t);
+  });
+}
+// A character inserted at `pos` (1-based) of a segment, the line brought
+// back to its width by its last blank.
+void Inserir(std::string& l, std::size_t pos, char c) {
+  l.insert(pos - 1, 1, c);
+  l.pop_back();
 }
 
 const TCasoLimite kCasos[] = {
@@ -203,15 +305,12 @@ const TCasoLimite kCasos[] = {
     // Registered by an instruction remittance after the entry: the receipt
     // holds the bank's discount, and the receivable is settled.
     {"a discount registered by instruction, used in full",
-     [](testdb::TestDatabase& db) {
-       db.Exec("INSERT INTO DUPLICATAS_OPERACOES (ID_DO, DUPLICATA_DO, OPERACAO_DO, VALOR_DO) "
-               "VALUES (1, 1, 2, 1350.68)");
-     },
+     [](testdb::TestDatabase& db) { Instrucao(db, "07", "1350.68", "0"); },
      {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
-     {"1|Q|150.07|1350.68|0|0", "2|A|0|0|0|1500.75"},
-     {"1|150.07|1350.68|0|123"},
-     {"150.07|123"},
-     {"1|06|2.1"},
+     {"1|Q|150.07|1350.68|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|150.07|1350.68|0|0|123"},
+     {"150.07|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {},
      {},
      {kBaixa123}},
@@ -236,9 +335,9 @@ const TCasoLimite kCasos[] = {
                                     "1.350,67): a duplicata não foi baixada."})}},
     // The receivable holds an abatement of 100.00, which the bank knows.
     {"an abatement above the one the receivable holds",
-     [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1"); },
+     AbatimentoNaEntrada,
      {{"CB150325.RET", {Pagamento(k1, 125075, 0, 15000)}}},
-     {"1|A|0|0|0|1400.75", "2|A|0|0|0|1500.75"},
+     {"1|A|0|0|0|0|1400.75", "2|A|0|0|0|0|1500.75"},
      {},
      {},
      {},
@@ -275,7 +374,7 @@ const TCasoLimite kCasos[] = {
      kAbertas,
      {},
      {},
-     {"3|02|1.5"},
+     {"3|02|1.5|0"},
      {Irregular("A",
                 "Tarifa de R$ 99.999.999.999,99 maior que o valor do título (R$ 1.500,75): a ocorrência não foi "
                 "aplicada.",
@@ -291,10 +390,10 @@ const TCasoLimite kCasos[] = {
      {},
      {{"CB150325.RET", {Pagamento(k1, 150075)}},
       {"CB160325.RET", {Pagamento(k1, 150075), Pagamento(k2, 15007, 135068)}}},
-     {"1|Q|1500.75|0|0|0", "2|A|0|0|0|1500.75"},
-     {"1|1500.75|0|0|123"},
-     {"1500.75|123"},
-     {"1|06|2.1"},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {Irregular("B", kDescontoSemRegistro, "06", kVermelho), Irregular("A", "Duplicata já processada.", "06", 0)},
      {},
      {kBaixa123,
@@ -307,20 +406,20 @@ const TCasoLimite kCasos[] = {
     {"a discount registered at entry, not used, paid in full",
      DescontoNaEntrada("50"),
      {{"CB150325.RET", {Pagamento(k1, 150075)}}},
-     {"1|Q|1500.75|0|0|0", "2|A|0|0|0|1500.75"},
-     {"1|1500.75|0|0|123"},
-     {"1500.75|123"},
-     {"1|06|2.1"},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {},
      {},
      {kBaixa123}},
     {"a discount registered at entry, used and stated by the file",
      DescontoNaEntrada("50"),
      {{"CB150325.RET", {Pagamento(k1, 145075, 5000)}}},
-     {"1|Q|1450.75|50|0|0", "2|A|0|0|0|1500.75"},
-     {"1|1450.75|50|0|123"},
-     {"1450.75|123"},
-     {"1|06|2.1"},
+     {"1|Q|1450.75|50|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|50|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {},
      {},
      {kBaixa123}},
@@ -329,20 +428,20 @@ const TCasoLimite kCasos[] = {
     {"a discount registered at entry, used, not stated by the file",
      DescontoNaEntrada("50"),
      {{"CB150325.RET", {Pagamento(k1, 145075)}}},
-     {"1|Q|1450.75|50|0|0", "2|A|0|0|0|1500.75"},
-     {"1|1450.75|50|0|123"},
-     {"1450.75|123"},
-     {"1|06|2.1"},
+     {"1|Q|1450.75|50|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|50|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {},
      {},
      {kBaixa123}},
     {"a large discount registered at entry, used",
      DescontoNaEntrada("1350.68"),
      {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
-     {"1|Q|150.07|1350.68|0|0", "2|A|0|0|0|1500.75"},
-     {"1|150.07|1350.68|0|123"},
-     {"150.07|123"},
-     {"1|06|2.1"},
+     {"1|Q|150.07|1350.68|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|150.07|1350.68|0|0|123"},
+     {"150.07|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {},
      {},
      {kBaixa123}},
@@ -351,10 +450,10 @@ const TCasoLimite kCasos[] = {
     {"the abatement held, registered and reported",
      AbatimentoNaEntrada,
      {{"CB150325.RET", {Pagamento(k1, 140075, 0, 10000)}}},
-     {"1|Q|1400.75|0|100|0", "2|A|0|0|0|1500.75"},
-     {"1|1400.75|0|100|123"},
-     {"1400.75|123"},
-     {"1|06|2.1"},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
      {},
      {},
      {kBaixa123}},
@@ -362,7 +461,7 @@ const TCasoLimite kCasos[] = {
     {"the held abatement with a payment of 85.7 % of the debt",
      AbatimentoNaEntrada,
      {{"CB150325.RET", {Pagamento(k1, 120000, 0, 10000)}}},
-     {"1|A|0|0|0|1400.75", "2|A|0|0|0|1500.75"},
+     {"1|A|0|0|0|0|1400.75", "2|A|0|0|0|0|1500.75"},
      {},
      {},
      {},
@@ -376,7 +475,7 @@ const TCasoLimite kCasos[] = {
        db.Exec("UPDATE DUPLICATAS SET STATUS_DP = 'Q', TOTALPAGO_DP = 1500.75 WHERE ID_DP = 1");
      },
      {{"CB150325.RET", {Detalhe400(k1, "02").Valor(150075).Tarifa(9999999999999L)}}},
-     {"1|Q|1500.75|0|0|0", "2|A|0|0|0|1500.75"},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
      {},
      {},
      {},
@@ -384,16 +483,280 @@ const TCasoLimite kCasos[] = {
      {},
      {kAvisoIrregulares, TextoNenhumaAplicavel({"Duplicata 000101/A (filial 1), ocorrência 02: Duplicata quitada. " +
                                                kTarifaAcima})}},
+    // The standing discount of 50.00 is booked, where the file states none,
+    // only when the payment shows the payer took it: each case breaks one
+    // of its three conditions, and the receivable keeps the 50.00 (and
+    // what else it lacks) pending.
+    {"a discount registered at entry, paid after the due date",
+     [](testdb::TestDatabase& db) {
+       DescontoNaEntrada("50")(db);
+       db.Exec("UPDATE DUPLICATAS SET VENCTO_DP = '2025-03-14' WHERE ID_DP = 1");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 145075)}}},
+     {"1|Q|1450.75|0|0|0|50", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|0|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    {"a discount registered at entry, paid on time with interest",
+     DescontoNaEntrada("50"),
+     {{"CB150325.RET", {Pagamento(k1, 145075).Juros(100)}}},
+     {"1|Q|1450.75|0|0|0|51", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|0|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    {"a discount registered at entry, paid on time not exactly the debt less it",
+     DescontoNaEntrada("50"),
+     {{"CB150325.RET", {Pagamento(k1, 145070)}}},
+     {"1|Q|1450.7|0|0|0|50.05", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.7|0|0|0|123"},
+     {"1450.7|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // The discount instruction ("07") of 50.00 sent after the entry: the
+    // payer paid on time the debt less it; the bank's file states no
+    // discount, or states it.
+    {"a discount sent by instruction, used, not stated by the file",
+     [](testdb::TestDatabase& db) {
+       VenceEm31(db);
+       Instrucao(db, "07", "50", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 145075)}}},
+     {"1|Q|1450.75|50|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|50|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    {"a discount sent by instruction, used and stated by the file",
+     [](testdb::TestDatabase& db) {
+       VenceEm31(db);
+       Instrucao(db, "07", "50", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 145075, 5000)}}},
+     {"1|Q|1450.75|50|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|50|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // An abatement of 100.00 sent by instruction ("04"), confirmed by the
+    // bank ("12"); the liquidation of the rest does not restate it.
+    {"an abatement sent by instruction and confirmed, not restated by the payment",
+     [](testdb::TestDatabase& db) { Instrucao(db, "04", "0", "100"); },
+     {{"CB140325.RET", {Detalhe400(k1, "12").Valor(150075).Data("140325")}},
+      {"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|12|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123}},
+    // The abatement of 100.00 registered at entry, cancelled by the bank's
+    // answer ("13", which clears the receivable's abatement): the payer
+    // pays the whole value, and no abatement is booked.
+    {"an abatement registered at entry, cancelled by the bank, paid in full",
+     AbatimentoNaEntrada,
+     {{"CB140325.RET", {Detalhe400(k1, "13").Valor(150075).Data("140325")}},
+      {"CB150325.RET", {Pagamento(k1, 150075)}}},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|13|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123}},
+    // The same abatement, cancelled by the program's instruction ("05").
+    {"an abatement registered at entry, cancelled by instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 150075)}}},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // The payer paid as if the cancelled abatement still stood: what is owed
+    // is the whole value, so 1,400.75 is settled leaving 100.00 pending, and
+    // 1,300.00 is too far below it to be settled.
+    {"an abatement cancelled by instruction, paid as if it stood",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|0|0|100", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|0|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    {"an abatement cancelled by instruction, paid below the margin",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 130000)}}},
+     {"1|A|0|0|0|0|1400.75", "2|A|0|0|0|0|1500.75"},
+     {},
+     {},
+     {},
+     {Irregular("A", kPagamentoMenorSemAbatimento, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kPagamentoMenorSemAbatimento})}},
+    // Amounts of 10^11 the row would book or store: nothing is.
+    {"costs of 10^11 on an open receivable",
+     {},
+     {{"CB150325.RET", {Detalhe400(k1, "28").Valor(150075).OutrasDespesas(9999999999999L)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kOutrasDespesasAcima, "28", 0)},
+     {},
+     {kAvisoIrregulares,
+      TextoNenhumaAplicavel({"Duplicata 000101/A (filial 1), ocorrência 28: " + kOutrasDespesasAcima})}},
+    {"costs of 10^11 on a receivable already paid",
+     [](testdb::TestDatabase& db) {
+       db.Exec("UPDATE DUPLICATAS SET STATUS_DP = 'Q', TOTALPAGO_DP = 1500.75 WHERE ID_DP = 1");
+     },
+     {{"CB150325.RET", {Detalhe400(k1, "28").Valor(150075).OutrasDespesas(9999999999999L)}}},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {},
+     {},
+     {},
+     {Irregular("A", "Duplicata quitada. " + kOutrasDespesasAcima, "28", 0)},
+     {},
+     {kAvisoIrregulares,
+      TextoNenhumaAplicavel(
+          {"Duplicata 000101/A (filial 1), ocorrência 28: Duplicata quitada. " + kOutrasDespesasAcima})}},
+    {"other expenses of 10^11 on a liquidation",
+     {},
+     {{"CB150325.RET", {Pagamento(k1, 150075).OutrasDespesas(9999999999999L)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kOutrasDespesasAcima, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kOutrasDespesasAcima})}},
+    {"a credit date two years after the file's date",
+     {},
+     {{"CB150325.RET", {Pagamento(k1, 150075).Credito("170327")}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kCreditoEm2027, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kCreditoEm2027})}},
+    // A digit inserted into Bradesco's segment U at 153, the line's last
+    // blank given up: the credit date reads 17/03/2027.
+    {"a digit shifting Bradesco's credit date of a CNAB 240 liquidation",
+     {},
+     {},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kCredito240Em2027, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kCredito240Em2027})},
+     "237",
+     [] { return Retorno240("237", [](std::string&, std::string& u) { Inserir(u, 153, '7'); }); }},
+    // A zero inserted into BTG Pactual's segment U at 165, the end of its
+    // payment date: the date reads 15/03/2020, before the receivable was
+    // issued.
+    {"BTG Pactual's payment date shifted",
+     {},
+     {},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kPagamentoEm2020, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kPagamentoEm2020})},
+     "208",
+     [] { return Retorno240("208", [](std::string&, std::string& u) { Inserir(u, 165, '0'); }); }},
+    {"BTG Pactual's liquidation undamaged",
+     {},
+     {},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.5|0"},
+     {},
+     {},
+     {kBaixa123},
+     "208",
+     [] { return Retorno240("208"); }},
+    // A zero inserted into Unicred's fee (segment T 199-213) moves its last
+    // digit into the movement complement, which then holds "000", no code
+    // of the bank's table: the file is refused naming the line.
+    {"a Unicred fee shifted into its movement complement",
+     {},
+     {},
+     kAbertas,
+     {},
+     {},
+     {},
+     {},
+     {},
+     {"~^Linha 3: segmento T, campo complemento do movimento \\(posições 214 a 221\\): esperado um código da "
+      "tabela do banco, há \"000     \"",
+      "É necessário importar as duplicatas antes de realizar a baixa."},
+     "136",
+     [] { return Retorno240("136", [](std::string& t, std::string&) { Inserir(t, 205, '0'); }); }},
+    {"a Unicred liquidation undamaged",
+     {},
+     {},
+     {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.5|0"},
+     {},
+     {},
+     {kBaixa123},
+     "136",
+     [] { return Retorno240("136"); }},
 };
 
 TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
   const TCasoLimite& c = GetParam();
   if (c.preparar) c.preparar(inst_.Erp());
+  std::vector<std::pair<QString, std::string>> arquivos;
+  for (const auto& [nome, detalhes] : c.arquivos)
+    arquivos.emplace_back(QString::fromLatin1(nome), importacaoteste::Retorno400Bradesco(detalhes, 105));
+  if (c.banco240) {
+    // The account made one of that bank, reading CNAB 240.
+    const int banco = QString::fromLatin1(c.banco240).toInt();
+    inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET BANCO_CO = '%1' WHERE COD_CO = 'BRD01'").arg(QLatin1String(c.banco240)));
+    inst_.Erp().Exec(
+        "UPDATE CONTAS_COBRANCA SET LAYOUT_RETORNO_CC = 'CNAB240', LAYOUT_ENVIO_CC = 'CNAB240' WHERE COD_CC = 2");
+    importacaoteste::PreencherCatalogo(catalogo_, {{banco, "FEBRABAN240", 6, "Liquidação", 2}});
+    arquivos.emplace_back(QStringLiteral("CB200325.RET"), c.arquivo240());
+  }
   dm_.AtualizarContasCobranca();
   QStringList irregulares;
-  for (const auto& [nome, detalhes] : c.arquivos) {
-    const QString caminho = QDir(pasta_.path()).filePath(QString::fromLatin1(nome));
-    importacaoteste::Gravar(caminho, importacaoteste::Retorno400Bradesco(detalhes, 105));
+  for (const auto& [nome, bytes] : arquivos) {
+    const QString caminho = QDir(pasta_.path()).filePath(nome);
+    importacaoteste::Gravar(caminho, bytes);
     tela_->SelecionarConta(2);
     tela_->edtArquivoRetorno()->setText(caminho);
     tela_->btImportar()->click();
@@ -410,16 +773,19 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
   // The pending value as the ERP computes it.
   EXPECT_EQ(Linhas(con_,
                    "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, COALESCE(TOTALDESCTO_DP, 0), COALESCE(TOTALABAT_DP, 0), "
+                   "COALESCE(TOTALDESPE_DP, 0), "
                    "VALOR_DP - COALESCE(ABATIMENTO_DP, 0) - COALESCE(VALORDEV_DP, 0) - (COALESCE(TOTALPAGO_DP, 0) - "
                    "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
                    "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
             c.duplicatas);
   EXPECT_EQ(Linhas(con_,
-                   "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, CODBXIN_RB FROM RECEBTO "
-                   "ORDER BY COD_RB"),
+                   "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, DESPESA_RB, CODBXIN_RB "
+                   "FROM RECEBTO ORDER BY COD_RB"),
             c.recebimentos);
-  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
-  EXPECT_EQ(Linhas(con_, "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA FROM TARIFAS_DUPLIC ORDER BY ID_DUPLICATAS_TA"),
+  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA, DATA_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA, COALESCE(VROUTROS_TA, 0) FROM TARIFAS_DUPLIC "
+                   "ORDER BY ID_DUPLICATAS_TA, CODIGO_TA"),
             c.tarifas);
   EXPECT_EQ(irregulares, c.irregulares);
   EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI"), c.historico);
@@ -440,37 +806,6 @@ INSTANTIATE_TEST_SUITE_P(Limites, LimitesRetorno, ::testing::ValuesIn(kCasos),
                              n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
                          });
-
-// A Bradesco CNAB 240 return of one liquidation of receivable 000101/A (k1):
-// the title of 1,500.75 paid in full on 15/03/2025, credited on 17/03/2025,
-// with a fee of 2.50; built on the bank's fixture, its beneficiary the
-// account's. `dano` changes the segment T (its line index 2).
-std::string Retorno240Bradesco(const std::function<void(std::string&)>& dano) {
-  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../237/retorno240.ret"));
-  if (!modelo.open(QIODevice::ReadOnly)) return {};
-  const QList<QByteArray> fixture = modelo.readAll().split('\n');
-  auto linha = [&fixture](int i) { return fixture.at(i).trimmed().toStdString() + std::string(240, ' '); };
-  std::string header = linha(0), lote = linha(1), t = linha(2), u = linha(3);
-  for (std::string* l : {&header, &lote}) {
-    l->resize(240);
-    const std::size_t cnpj = l->find("11222333000181");
-    if (cnpj != std::string::npos) l->replace(cnpj, 14, "12345678000195");
-  }
-  header.replace(143, 8, "20032025");  // the file's date
-  t.resize(240);
-  t.replace(81, 15, "000000000150075");  // face value
-  t.replace(105, 25, std::string(k1) + std::string(25 - std::strlen(k1), ' '));
-  t.replace(198, 15, "000000000000250");  // fee
-  u.resize(240);
-  u.replace(17, 120, std::string(60, '0') + "000000000150075" + "000000000149825" + std::string(30, '0'));
-  u.replace(137, 16, "1503202517032025");
-  if (dano) dano(t);
-  std::string trailerLote = "23700015         000004" + std::string(217, ' ');
-  std::string trailer = "23799999         000001000006" + std::string(211, ' ');
-  std::string bytes;
-  for (const std::string& l : {header, lote, t, u, trailerLote, trailer}) bytes += l + "\r\n";
-  return bytes;
-}
 
 // A digit inserted into the liquidation's segment T, the line brought back
 // to its width by its last blank, is refused when the file is read: the
