@@ -87,11 +87,12 @@ const TCampoDuplicata kCamposDuplicata[] = {
     {"NUMDUPBANCO_DP", "nosso número", TTipoCampo::Texto},
 };
 
-// The payer the file carries: the client's name and address, and
-// its collection address, read with the receivable and compared the same
-// way.
+// The payer the file carries: the client's name, document and address,
+// and its collection address, read with the receivable and compared the
+// same way.
 const TCampoDuplicata kCamposCliente[] = {
     {"NOME_CL", "nome do cliente", TTipoCampo::Texto},
+    {"CGC_CL", "CNPJ/CPF do cliente", TTipoCampo::Texto},
     {"RUA_CL", "endereço do cliente", TTipoCampo::Texto},
     {"ENDER_NUMERO_CL", "número do endereço do cliente", TTipoCampo::Texto},
     {"ENDER_COMPL_CL", "complemento do endereço do cliente", TTipoCampo::Texto},

@@ -187,7 +187,9 @@ inline void Adicionar(TVTClientDataSet& ds, const Linha& l) {
 inline void GravarComoNaTela(QSqlDatabase con, const TContextoRemessa& ctx, TVTClientDataSet& sel) {
   if (ctx.Conta) {
     TContaCobranca conta = *ctx.Conta;
-    TCadastroContasCobranca(con).Gravar(conta);
+    TCadastroContasCobranca cadastro(con);
+    const std::optional<TContaCobranca> lida = conta.COD_CC ? cadastro.Ler(*conta.COD_CC) : std::nullopt;
+    cadastro.Gravar(conta, lida ? *lida : TContaCobranca::Nova());
     QSqlQuery q(con);
     q.prepare(
         "UPDATE CONTA SET BANCO_CO = ?, NUMINSC_CO = ?, NOMETITULAR_CO = ?, TPINSC_CO = ?, INICIAISCOB_CO = ?, "
