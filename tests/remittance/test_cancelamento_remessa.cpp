@@ -115,18 +115,17 @@ class Cancelamento : public ExportacaoTela {
   // positions (38-62) on its title's line; with `vencimento`, that due date
   // (DDMMAA, 121-126) in the record instead.
   void CortarControle(const QString& remessa, int id, const char* vencimento = nullptr) {
-    const QString consulta =
-        QStringLiteral("SELECT %1 FROM DUPLICATAS D JOIN REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = D.ID_DP "
-                       "JOIN REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE D.ID_DP = %2 AND "
-                       "RC.REMESSA_RC = '%3' ORDER BY RC.COD_RC DESC")
-            .arg("%1")
-            .arg(id)
-            .arg(remessa);
-    const QByteArray cortado =
-        Escalar(consulta.arg("TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || D.ID_DP || "
-                             "',' || RD.REMESSA_COBRANCA_RD"))
-            .toLatin1();
-    const QByteArray curto = "RM" + Escalar(consulta.arg("LPAD(RD.COD_RD, 8, '0')")).toLatin1();
+    const auto consulta = [&](const char* coluna) {
+      return Escalar(QStringLiteral("SELECT %1 FROM DUPLICATAS D JOIN REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = "
+                                    "D.ID_DP JOIN REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE "
+                                    "D.ID_DP = %2 AND RC.REMESSA_RC = '%3' ORDER BY RC.COD_RC DESC")
+                         .arg(QString::fromLatin1(coluna), QString::number(id), remessa))
+          .toLatin1();
+    };
+    const QByteArray cortado = consulta(
+        "TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || D.ID_DP || ',' || "
+        "RD.REMESSA_COBRANCA_RD");
+    const QByteArray curto = "RM" + consulta("LPAD(RD.COD_RD, 8, '0')");
     ASSERT_GT(cortado.size(), 25);
     QByteArray bytes = Conteudo(remessa + ".rem");
     QList<QByteArray> linhas = bytes.split('\n');
@@ -987,6 +986,8 @@ const Historia kHistorias[] = {
     {"número cortado antigo com o nosso número de outro título: não é dado à remessa",
      [](Cancelamento& t) {
        t.ChavesCrescidas();
+       // The company numbers the titles: this one gets 5000.
+       t.Erp().Exec("UPDATE CONTA SET PROXIMO_NUMERO_CO = 5000 WHERE COD_CO = 'BRD01'");
        t.Pesquisar(2, {12345678});
        EXPECT_EQ(t.Exportar(), "");
        t.CortarControle("CB200307", 12345678);
