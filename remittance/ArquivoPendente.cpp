@@ -32,6 +32,12 @@ QString MarcaConta(const QString& codConta) {
   return QString::fromLatin1(codConta.toUtf8().toHex());
 }
 
+// The mark a lost file leaves in its folder: "<final>.<COD_RC>.<conta>.perdido".
+const QString kSufixoPerdido = QStringLiteral(".perdido");
+QString NomePerdido(const QString& final, int codRemessa, const QString& codConta) {
+  return final + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixoPerdido;
+}
+
 enum class TEstadoRemessa { Inexistente, Enviada, Desfeita, EmParte, Alheia };
 
 // What a pending file's remittance holds, read with its row.
@@ -336,6 +342,13 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
     // The file is gone before it took its name (its folder removed, the
     // pending file deleted): the remittance is committed without a file.
     destino = TDestinoPendente::Perdido;
+    // Where the folder still is, a mark of the loss stays in it, so that
+    // each opening of the screen names the remittance (a file the clerk
+    // took away after sending it leaves no such mark).
+    if (dir.exists()) {
+      QFile perdido(dir.filePath(NomePerdido(final, codRemessa, codConta)));
+      if (perdido.open(QIODevice::WriteOnly)) perdido.close();
+    }
     feitos.Log << QStringLiteral("Arquivo perdido: ") + nome;
     feitos.Avisos << ArquivoPerdido(codRemessa, dir.filePath(final));
   } else {
@@ -398,10 +411,9 @@ namespace {
 
 // The live remittances of the ERP bank account `codConta` the bank has not
 // answered yet whose file is neither in `pasta` under its final name nor
-// pending there: a file that never took its name (its folder removed, its
-// pending file deleted) leaves the remittance committed without one. A file
-// the clerk took out of the folder after sending it looks the same until
-// the bank's return is processed, so the sentence says both.
+// pending there, and that lost it: the folder is gone, or the publish left
+// the mark of the loss in it. A file the clerk took out of the folder after
+// sending it is not missed: the folder is there and holds no such mark.
 QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, const QString& pasta) {
   auto q = ComandoRemessa(
       db, QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, C.BANCO_CO FROM REMESSA_COBRANCA RC "
@@ -416,6 +428,7 @@ QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, 
                          "ORDER BY RC.COD_RC"));
   q->ParamByName(QStringLiteral("CONTA")).SetAsString(codConta);
   const QDir dir(pasta);
+  const bool pastaExiste = QFileInfo(pasta).isDir();
   QStringList avisos;
   for (q->Open(); !q->Eof(); q->Next()) {
     const int cod = q->FieldByName(QStringLiteral("COD_RC")).AsInteger();
@@ -423,10 +436,11 @@ QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, 
                           TNumeracaoRemessa::Extensao(q->FieldByName(QStringLiteral("BANCO_CO")).AsString().trimmed());
     if (QFileInfo::exists(dir.filePath(final))) continue;
     if (!dir.entryList({QStringLiteral("%1.%2.*").arg(final).arg(cod) + kSufixo}, QDir::Files).isEmpty()) continue;
+    if (pastaExiste && !QFileInfo::exists(dir.filePath(NomePerdido(final, cod, codConta)))) continue;
     avisos << QStringLiteral(
-                  "O arquivo %1 da remessa %2 não está na pasta %3, nem com o seu nome nem pendente: se ele não "
-                  "foi enviado ao banco, ele se perdeu, e a remessa %2 deve ser cancelada (ou ter todas as suas "
-                  "duplicatas reutilizadas) antes que as suas duplicatas possam ser enviadas de novo.")
+                  "O arquivo %1 da remessa %2 se perdeu: ele não está na pasta %3, nem com o seu nome nem "
+                  "pendente. A remessa %2 deve ser cancelada (ou ter todas as suas duplicatas reutilizadas) antes "
+                  "que as suas duplicatas possam ser enviadas de novo.")
                   .arg(final)
                   .arg(cod)
                   .arg(QDir::toNativeSeparators(pasta));

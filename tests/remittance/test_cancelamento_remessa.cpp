@@ -346,6 +346,7 @@ class Cancelamento : public ExportacaoTela {
     QStringList arquivos = Arquivos();
     for (QString& a : arquivos)
       if (a.endsWith(".pendente")) a = a.section('.', 0, 1) + " pendente";
+      else if (a.endsWith(".perdido")) a = a.section('.', 0, 1) + " perdido";
     return arquivos;
   }
 };
@@ -1054,6 +1055,33 @@ const Historia kHistorias[] = {
      {},
      {"3||"},
      nullptr},
+    {"arquivo pendente apagado entre a gravação e a publicação: o arquivo perdido é dito a cada abertura",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       const QString recusa = t.ExportarParandoEm("CommitTransaction", [&t] {
+         for (const QString& nome : t.Arquivos()) EXPECT_TRUE(QFile::remove(QDir(t.Pasta()).filePath(nome)));
+       });
+       EXPECT_TRUE(recusa.startsWith("A remessa foi gravada, mas o arquivo da remessa ")) << recusa.toStdString();
+       for (int abertura = 0; abertura < 2; ++abertura) {
+         t.roteiro_.Limpar();
+         t.ReabrirTela();
+         EXPECT_TRUE(t.Textos().join('\n').contains("O arquivo CB200307.rem da remessa " + t.COD_RC("CB200307", 2) +
+                                                     " se perdeu"))
+             << t.Textos().join('\n').toStdString();
+       }
+       // Once its receivables are freed, it is named no more.
+       EXPECT_EQ(t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3}), "");
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_EQ(t.Textos(), QStringList{});
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem perdido"},
+     {"CB200307|E"},
+     {"3||U"},
+     nullptr},
     {"pasta da conta apagada entre a gravação e a publicação: o arquivo perdido é dito",
      [](Cancelamento& t) {
        t.Pesquisar(2, {3});
@@ -1071,10 +1099,10 @@ const Historia kHistorias[] = {
        t.ReabrirTela();
        EXPECT_EQ(t.Textos(),
                  QStringList{QStringLiteral(
-                                 "Arquivos de remessa: O arquivo CB200307.rem da remessa %1 não está na pasta %2, "
-                                 "nem com o seu nome nem pendente: se ele não foi enviado ao banco, ele se perdeu, "
-                                 "e a remessa %1 deve ser cancelada (ou ter todas as suas duplicatas reutilizadas) "
-                                 "antes que as suas duplicatas possam ser enviadas de novo.")
+                                 "Arquivos de remessa: O arquivo CB200307.rem da remessa %1 se perdeu: ele não "
+                                 "está na pasta %2, nem com o seu nome nem pendente. A remessa %1 deve ser "
+                                 "cancelada (ou ter todas as suas duplicatas reutilizadas) antes que as suas "
+                                 "duplicatas possam ser enviadas de novo.")
                                  .arg(codigo, t.Pasta())});
        return QString();
      },
