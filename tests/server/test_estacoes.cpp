@@ -174,8 +174,9 @@ TEST_F(ExportacaoEstacoes, SimultaneousExportsInALoop) {
 // sequence (7 to 8); the next export draws 8: no number, and no file name,
 // is drawn twice.
 TEST_F(ExportacaoEstacoes, SaveFromAnOldReadNeverPutsTheSequenceBack) {
-  erp_.Exec(QStringLiteral(
-      "UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 7 WHERE COD_CC = 2"));
+  QSqlQuery propria(con_);
+  ASSERT_TRUE(propria.exec(QStringLiteral(
+      "UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 7 WHERE COD_CC = 2")));
   auto salvar = std::make_unique<Estacao>(
       servidor_,
       QStringList{QStringLiteral("salvar-conta"), servidor_.Path(erp_.Path()), QStringLiteral("2"),
