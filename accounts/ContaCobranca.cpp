@@ -183,17 +183,17 @@ QVariant ValorColuna(const TContaCobranca& conta, const TColunaContaCobranca& co
       coluna.Campo);
 }
 
-// Whether writing `novo` over the field's value would change the column.
-// NULL and the empty text are the same text, so that reading an account and
-// saving it unchanged writes nothing.
-bool MesmoValor(const TColunaContaCobranca& coluna, const QVariant& novo, const TField& f) {
-  const QVariant atual = f.Value();
+// Whether two values of the column are the same value. NULL and the empty
+// text are the same text, so that reading an account and saving it
+// unchanged writes nothing.
+bool MesmoValor(const TColunaContaCobranca& coluna, const QVariant& novo, const QVariant& atual) {
+  const QString nome = QString::fromLatin1(coluna.Nome);
   if (std::holds_alternative<TCampoTexto>(coluna.Campo))
     return VariantAsString(novo) == VariantAsString(atual);
   if (novo.isNull() || atual.isNull()) return novo.isNull() && atual.isNull();
   if (std::holds_alternative<TCampoValor>(coluna.Campo))
-    return VariantAsMoney(novo, f.FieldName()) == VariantAsMoney(atual, f.FieldName());
-  return VariantAsLargeInt(novo, f.FieldName()) == VariantAsLargeInt(atual, f.FieldName());
+    return VariantAsMoney(novo, nome) == VariantAsMoney(atual, nome);
+  return VariantAsLargeInt(novo, nome) == VariantAsLargeInt(atual, nome);
 }
 
 QString ListaColunas(std::span<const TColunaContaCobranca> colunas, const QString& prefixo) {
@@ -333,7 +333,7 @@ std::optional<TContaCobranca> TCadastroContasCobranca::Ler(int codigo) {
   return TContaCobranca::LerDe(ds);
 }
 
-int TCadastroContasCobranca::Gravar(TContaCobranca& conta) {
+int TCadastroContasCobranca::Gravar(TContaCobranca& conta, const TContaCobranca& lida) {
   const bool nova = !conta.COD_CC.has_value();
   auto ds = NovoDataSetConta();
   ds->ParamByName(QStringLiteral("INFORME_CODIGO")).SetAsInteger(nova ? -1 : *conta.COD_CC);
@@ -355,8 +355,21 @@ int TCadastroContasCobranca::Gravar(TContaCobranca& conta) {
       continue;
     }
     const QVariant valor = ValorColuna(conta, c);
-    // A new row leaves unset columns to their schema defaults.
-    if (nova ? !valor.isNull() : !MesmoValor(c, valor, f)) f.SetValue(valor);
+    if (nova) {
+      // A new row leaves unset columns to their schema defaults.
+      if (!valor.isNull()) f.SetValue(valor);
+      continue;
+    }
+    // Only what the caller changed since its read is written, and only
+    // over the value it read: a column another station wrote meanwhile (the
+    // remittance sequence an export advanced, say) is never put back.
+    const QVariant valorLido = ValorColuna(lida, c);
+    if (MesmoValor(c, valor, valorLido)) continue;
+    if (!MesmoValor(c, valorLido, f.Value())) {
+      ds->Cancel();
+      throw ERegistroAlterado();
+    }
+    f.SetValue(valor);
   }
   ds->Post();
   ds->ApplyUpdates();

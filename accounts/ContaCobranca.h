@@ -262,10 +262,16 @@ class TCadastroContasCobranca {
   // Stores the CONTAS_COBRANCA columns of the account (the CONTA and FILIAL
   // members are not written). Without COD_CC a new row is inserted under the
   // next value of the generator COD_CONTAS_COBRANCA, which COD_CC then
-  // holds; with it, the row of that key is updated in the columns whose
-  // value differs from the stored one ("Conta de cobrança N não encontrada."
-  // when the row is gone). Returns COD_CC.
-  int Gravar(TContaCobranca& conta);
+  // holds (every value set; `lida` is not used). With it, the row of that
+  // key is updated in the columns the caller changed: those where `conta`
+  // differs from `lida`, the account as the caller read it (Ler). Each is
+  // written only over the value read: when the database holds another one
+  // (another station saved the account, an export advanced its remittance
+  // sequence) nothing is written and ERegistroAlterado is raised. A column
+  // the caller did not change is never written, so a save from an old read
+  // cannot put back what others wrote since ("Conta de cobrança N não
+  // encontrada." when the row is gone). Returns COD_CC.
+  int Gravar(TContaCobranca& conta, const TContaCobranca& lida);
 
   // Deletes the account row only: its parameters, situations and
   // remittances stay.

@@ -290,11 +290,17 @@ qint64 TFaixaGenerator::Proximo() {
 }
 
 int ChaveControleRM(const QString& texto) {
-  if (!texto.startsWith(QLatin1String("RM"))) return 0;
-  const QString digitos = texto.mid(2, 8);
-  for (QChar c : digitos)
-    if (!c.isDigit()) return 0;
-  return Inteiro(digitos).value_or(0);
+  // Only as the export writes it: "RM" and exactly eight ASCII digits. A
+  // longer text, a shorter one or one with another character after the
+  // digits is some other system's number, never one of our rows.
+  if (texto.size() != 10 || !texto.startsWith(QLatin1String("RM"))) return 0;
+  int chave = 0;
+  for (qsizetype i = 2; i < texto.size(); ++i) {
+    const char16_t c = texto.at(i).unicode();
+    if (c < u'0' || c > u'9') return 0;
+    chave = chave * 10 + (c - u'0');
+  }
+  return chave;
 }
 
 TNumeroControle LerNumeroControle(const QString& texto, int* chaveRM) {
@@ -358,17 +364,16 @@ bool NossoNumeroNoTexto(const QString& texto, const QString& nossoNumero) {
   return texto.contains(digitos) || (digitos.size() >= 2 && texto.contains(digitos.left(digitos.size() - 1)));
 }
 
-int RemessaDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc, const QDate& vencimento,
-                             const QString& nossoNumero) {
-  if (nc.ID <= 0 || nc.Texto.size() != kCampoNumeroControle) return 0;
+QList<int> RemessasDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc,
+                                     const QDate& vencimento, const QString& nossoNumero) {
+  QList<int> remessas;
+  if (nc.ID <= 0 || nc.Texto.size() != kCampoNumeroControle) return remessas;
   const auto q = Executar(conexao,
                           "SELECT RD.REMESSA_COBRANCA_RD, D.NUM_DP, D.ORD_DP, D.FILIAL_DP, D.VENCTO_DP, "
                           "COALESCE(NULLIF(TRIM(RD.NOSSONUMERO_RD), ''), D.NUMDUPBANCO_DP) "
                           "FROM REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD "
-                          "WHERE RD.DUPLICATA_RD = ?",
+                          "WHERE RD.DUPLICATA_RD = ? ORDER BY RD.REMESSA_COBRANCA_RD",
                           {nc.ID});
-  int achada = 0;
-  int achadas = 0;
   while (q->next()) {
     const int remessa = q->value(0).toInt();
     // As the export built it: the columns as the database gives them.
@@ -377,10 +382,18 @@ int RemessaDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle&
     if (inteiro.left(kCampoNumeroControle) != nc.Texto) continue;
     if (vencimento.isValid() && q->value(4).toDate() != vencimento) continue;
     if (!NossoNumeroNoTexto(nossoNumero, q->value(5).toString())) continue;
-    achada = remessa;
-    ++achadas;
+    if (!remessas.contains(remessa)) remessas << remessa;
   }
-  return achadas == 1 ? achada : 0;
+  return remessas;
+}
+
+QString MotivoControleAmbiguo(const QList<int>& remessas) {
+  QStringList codigos;
+  for (int r : remessas) codigos << QString::number(r);
+  const QString ultima = codigos.takeLast();
+  return kMotivoControleAmbiguo + QStringLiteral(" (remessas %1 e %2): a ocorrência não foi aplicada a nenhuma "
+                                                 "delas.")
+                                      .arg(codigos.join(QStringLiteral(", ")), ultima);
 }
 
 QDateTime DataHoraServidor(const QSqlDatabase& conexao) {

@@ -82,9 +82,9 @@ TNumeroControle DecodificarNumeroControle(const QString& texto, const QSqlDataba
 // Remessa -2 and `chaveRM` receives the REMESSA_COBRANCA_DUPL key (0 for any
 // other text or an "RM" text whose digits are not a number).
 TNumeroControle LerNumeroControle(const QString& texto, int* chaveRM = nullptr);
-// The REMESSA_COBRANCA_DUPL key of a compact "RM" control number: the
-// characters 3 to 10 as a whole number; 0 when the text does not start with
-// "RM" or those characters are not a number.
+// The REMESSA_COBRANCA_DUPL key of a compact "RM" control number, read only
+// as NumeroControleRM writes it: "RM" and exactly eight digits, nothing
+// before or after; 0 for any other text (not a short form).
 int ChaveControleRM(const QString& texto);
 
 // The room the bank layouts give the company's control number of a title.
@@ -100,17 +100,23 @@ QString NumeroControleRM(qint64 chave);
 // that lead them, whole or without their last one (the check digit some
 // layouts write apart). An empty nosso número is carried by any text.
 bool NossoNumeroNoTexto(const QString& texto, const QString& nossoNumero);
-// The remittance of a control number that an export before the short form
-// cut to its field (a whole number longer than kCampoNumeroControle loses the
-// end of the remittance code, so the text names a remittance that is not its
-// own): among the remittance rows of receivable nc.ID whose whole number,
-// cut to the field, is nc.Texto, the one whose receivable is due on
-// `vencimento` (when valid) and whose nosso número (the row's, else the
-// receivable's) the occurrence carries, as the cancel finds the file of
-// such a remittance. 0 when no row or more than one answers; also 0 for a
-// text that does not fill the field.
-int RemessaDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc, const QDate& vencimento,
-                             const QString& nossoNumero);
+// The remittances a control number that an export before the short form
+// cut to its field may be (a whole number longer than kCampoNumeroControle
+// loses the end of the remittance code, so the text names a remittance that
+// is not its own): among the remittance rows of receivable nc.ID whose
+// whole number, cut to the field, is nc.Texto, those whose receivable is
+// due on `vencimento` (when valid) and whose nosso número (the row's, else
+// the receivable's) the occurrence carries, as the cancel finds the file of
+// such a remittance; by code. Empty for a text that does not fill the
+// field. More than one: the number is no single remittance's, and no
+// answer of the bank carrying it may be given to one of them.
+QList<int> RemessasDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc,
+                                     const QDate& vencimento, const QString& nossoNumero);
+// The reason an occurrence whose cut control number may be several
+// remittances' is left irregular; it begins with kMotivoControleAmbiguo and
+// names them all.
+inline const QString kMotivoControleAmbiguo = QStringLiteral("Número de controle de mais de uma remessa");
+QString MotivoControleAmbiguo(const QList<int>& remessas);
 
 // The database server's date and time ("now" of the server); null when
 // CONFIG holds no row.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -10,13 +11,16 @@
 #include <QFileInfo>
 #include <QSet>
 #include <cerrno>
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include "boleto/BolErroArquivo.h"
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "remittance/ComandoRemessa.h"
 #include "remittance/ConsultasRemessa.h"
+#include "remittance/NumeracaoRemessa.h"
 
 namespace remessa {
 
@@ -26,6 +30,12 @@ const QString kSufixo = QStringLiteral(".pendente");
 
 QString MarcaConta(const QString& codConta) {
   return QString::fromLatin1(codConta.toUtf8().toHex());
+}
+
+// The mark a lost file leaves in its folder: "<final>.<COD_RC>.<conta>.perdido".
+const QString kSufixoPerdido = QStringLiteral(".perdido");
+QString NomePerdido(const QString& final, int codRemessa, const QString& codConta) {
+  return final + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixoPerdido;
 }
 
 enum class TEstadoRemessa { Inexistente, Enviada, Desfeita, EmParte, Alheia };
@@ -67,8 +77,12 @@ QStringList DuplicatasDaRemessa(const QSqlDatabase& db, int codRemessa, bool reu
 // the file is a dead export's: neither its bank account nor its titles make
 // it the row's, since the code drawn again may be another account's export
 // of the same receivables.
+//
+// A pending name of the form written before the marks (`semMarca`) cannot
+// show its mark: its remittance is judged by its row alone, as a marked
+// file's is.
 TRemessaDoPendente EstadoRemessa(const QSqlDatabase& db, int codRemessa, const QString& marca,
-                                 const QString& final) {
+                                 const QString& final, bool semMarca) {
   TRemessaDoPendente r;
   auto rc =
       ComandoRemessa(db, QStringLiteral("SELECT SITUACAO_RC, REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = "
@@ -83,7 +97,7 @@ TRemessaDoPendente EstadoRemessa(const QSqlDatabase& db, int codRemessa, const Q
     r.Estado = TEstadoRemessa::Alheia;
     return r;
   }
-  if (marca.isEmpty() || marca != MarcaDaRemessa(db, codRemessa)) {
+  if (!semMarca && (marca.isEmpty() || marca != MarcaDaRemessa(db, codRemessa))) {
     r.Estado = TEstadoRemessa::Alheia;
     return r;
   }
@@ -174,6 +188,16 @@ QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString&
          kSufixo;
 }
 
+QString PendenteDaRemessa(const QSqlDatabase& db, const QString& arquivoFinal, int codRemessa,
+                          const QString& codConta) {
+  const QString marcado = NomePendente(arquivoFinal, codRemessa, MarcaDaRemessa(db, codRemessa), codConta);
+  if (QFileInfo::exists(marcado)) return marcado;
+  // The form an earlier version wrote, without the mark.
+  const QString antigo = arquivoFinal + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixo;
+  if (QFileInfo::exists(antigo)) return antigo;
+  return {};
+}
+
 QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa) {
   auto rc = ComandoRemessa(db, QStringLiteral("SELECT COD_RC, CONTA_COBRANCA_RC, SEQUENCIA_RC, DATA_RC, "
                                               "ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
@@ -197,6 +221,15 @@ QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa) {
 
 namespace {
 
+QString ArquivoPerdido(int codRemessa, const QString& final) {
+  return QStringLiteral(
+             "O arquivo da remessa %1 se perdeu: ele não está na pasta %2, nem com o nome %3 nem pendente. A "
+             "remessa %1 ficou sem arquivo e deve ser cancelada (ou ter todas as suas duplicatas "
+             "reutilizadas) antes que as suas duplicatas possam ser enviadas de novo.")
+      .arg(codRemessa)
+      .arg(QDir::toNativeSeparators(QFileInfo(final).path()), QFileInfo(final).fileName());
+}
+
 // One file of the account's pending names (see ConcluirPendentes), under the
 // lock of its remittance row: the transaction of the caller when there is
 // one (the export's), else its own, committed once the file is done.
@@ -210,12 +243,26 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
   const int codRemessa = CodigoDoPendente(nome.left(fimMarca), sufixo, &marca, &final);
   if (codRemessa == 0) return TDestinoPendente::Mantido;
   TTransactionScope transacao(db);
-  const TRemessaDoPendente remessa = EstadoRemessa(db, codRemessa, marca, final);
+  const bool semMarca = marca.isEmpty() && fimMarca == nome.size();
+  const TRemessaDoPendente remessa = EstadoRemessa(db, codRemessa, marca, final, semMarca);
   const TEstadoRemessa estado = remessa.Estado;
   TDestinoPendente destino = TDestinoPendente::Mantido;
-  if (estado == TEstadoRemessa::Alheia && fimMarca == nome.size() && marca.isEmpty()) {
-    // A pending name of the form written before the marks: its row cannot
-    // tell whether the file is the remittance's own or a dead export's that
+  if (semMarca && (estado == TEstadoRemessa::Desfeita || estado == TEstadoRemessa::EmParte)) {
+    // An earlier version's file whose remittance was cancelled or reused
+    // since: whatever it is (that remittance's or a dead export's), it
+    // carries receivables that are free again or were never sent. Never
+    // published; kept (its row cannot show it is the remittance's), named.
+    destino = TDestinoPendente::NaoPublicado;
+    feitos.Log << QStringLiteral("Pendente sem marca de remessa desfeita mantido: ") + nome;
+    feitos.Avisos << QStringLiteral(
+                         "O arquivo %1 foi gravado por uma versão anterior do programa para a remessa %2, que "
+                         "depois foi cancelada ou teve duplicatas reutilizadas: ele não deve ser enviado ao "
+                         "banco. Apague-o.")
+                         .arg(QDir::toNativeSeparators(caminho))
+                         .arg(codRemessa);
+  } else if (semMarca && estado != TEstadoRemessa::Inexistente) {
+    // An earlier version's file of a live remittance: its row cannot tell
+    // whether the file is the remittance's own or a dead export's that
     // drew the code again. Published, it could register titles twice;
     // deleted, it could lose a committed remittance's only file. It stays
     // for the clerk, named at each opening and export.
@@ -291,6 +338,19 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
                          .arg(codRemessa)
                          .arg(remessa.Reutilizadas.join(QStringLiteral(", ")),
                               remessa.Enviadas.join(QStringLiteral(", ")), QDir::toNativeSeparators(caminho));
+  } else if (!QFileInfo::exists(caminho) && !QFileInfo::exists(dir.filePath(final))) {
+    // The file is gone before it took its name (its folder removed, the
+    // pending file deleted): the remittance is committed without a file.
+    destino = TDestinoPendente::Perdido;
+    // Where the folder still is, a mark of the loss stays in it, so that
+    // each opening of the screen names the remittance (a file the clerk
+    // took away after sending it leaves no such mark).
+    if (dir.exists()) {
+      QFile perdido(dir.filePath(NomePerdido(final, codRemessa, codConta)));
+      if (perdido.open(QIODevice::WriteOnly)) perdido.close();
+    }
+    feitos.Log << QStringLiteral("Arquivo perdido: ") + nome;
+    feitos.Avisos << ArquivoPerdido(codRemessa, dir.filePath(final));
   } else {
     const QString alvo = dir.filePath(final);
     const QString causa = PublicarPendente(caminho, alvo);
@@ -347,12 +407,59 @@ QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRe
   return {};
 }
 
+namespace {
+
+// The live remittances of the ERP bank account `codConta` the bank has not
+// answered yet whose file is neither in `pasta` under its final name nor
+// pending there, and that lost it: the folder is gone, or the publish left
+// the mark of the loss in it. A file the clerk took out of the folder after
+// sending it is not missed: the folder is there and holds no such mark.
+QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, const QString& pasta) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, C.BANCO_CO FROM REMESSA_COBRANCA RC "
+                         "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC "
+                         "JOIN CONTA C ON C.COD_CO = CC.CONTA_CC "
+                         "WHERE CC.CONTA_CC = :CONTA AND COALESCE(RC.SITUACAO_RC, '') <> 'C' AND "
+                         "COALESCE(TRIM(RC.REMESSA_RC), '') <> '' AND "
+                         "EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL RD WHERE RD.REMESSA_COBRANCA_RD = "
+                         "RC.COD_RC AND COALESCE(RD.SITUACAO_RD, '') <> 'U') AND "
+                         "NOT EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL RD WHERE RD.REMESSA_COBRANCA_RD = "
+                         "RC.COD_RC AND COALESCE(TRIM(RD.SITUACAO_RD), '') NOT IN ('', 'E', 'U')) "
+                         "ORDER BY RC.COD_RC"));
+  q->ParamByName(QStringLiteral("CONTA")).SetAsString(codConta);
+  const QDir dir(pasta);
+  const bool pastaExiste = QFileInfo(pasta).isDir();
+  QStringList avisos;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    const int cod = q->FieldByName(QStringLiteral("COD_RC")).AsInteger();
+    const QString final = q->FieldByName(QStringLiteral("REMESSA_RC")).AsString().trimmed() +
+                          TNumeracaoRemessa::Extensao(q->FieldByName(QStringLiteral("BANCO_CO")).AsString().trimmed());
+    if (QFileInfo::exists(dir.filePath(final))) continue;
+    if (!dir.entryList({QStringLiteral("%1.%2.*").arg(final).arg(cod) + kSufixo}, QDir::Files).isEmpty()) continue;
+    if (pastaExiste && !QFileInfo::exists(dir.filePath(NomePerdido(final, cod, codConta)))) continue;
+    avisos << QStringLiteral(
+                  "O arquivo %1 da remessa %2 se perdeu: ele não está na pasta %3, nem com o seu nome nem "
+                  "pendente. A remessa %2 deve ser cancelada (ou ter todas as suas duplicatas reutilizadas) antes "
+                  "que as suas duplicatas possam ser enviadas de novo.")
+                  .arg(final)
+                  .arg(cod)
+                  .arg(QDir::toNativeSeparators(pasta));
+  }
+  return avisos;
+}
+
+}  // namespace
+
 TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
                                                 const QList<QPair<QString, QString>>& contasEPastas) {
   TPendentesConcluidos feitos;
   // One folder may be written several ways: it is looked at once per bank
-  // account, by the directory it resolves to.
-  QSet<QPair<QString, QString>> vistas;
+  // account, by the directory it is.
+  using TChaveVista = std::pair<QString, TIdentidadePasta>;
+  std::set<TChaveVista> vistas;
+  // Each bank account's remittances without a file are looked for once, in
+  // its folder as this station reaches it (also a folder that is gone).
+  QList<QPair<QString, QString>> semArquivo;
   for (const auto& [conta, pastaBanco] : contasEPastas) {
     if (conta.trimmed().isEmpty() || pastaBanco.trimmed().isEmpty()) continue;
     QString pasta;
@@ -361,14 +468,24 @@ TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
     } catch (const std::exception&) {
       continue;  // a Windows folder no mapping covers: the export says so
     }
-    const QFileInfo info(pasta);
-    if (!info.isDir()) continue;
-    const QPair<QString, QString> chave{conta, info.canonicalFilePath()};
+    if (std::none_of(semArquivo.cbegin(), semArquivo.cend(), [&](const auto& p) { return p.first == conta; }))
+      semArquivo.append({conta, pasta});
+    const std::optional<TIdentidadePasta> identidade = IdentidadePasta(pasta);
+    if (!identidade) continue;
+    const TChaveVista chave{conta, *identidade};
     if (vistas.contains(chave)) continue;
     vistas.insert(chave);
     const TPendentesConcluidos r = ConcluirPendentes(db, pasta, conta, false);
     feitos.Log << r.Log;
     feitos.Avisos << r.Avisos;
+  }
+  for (const auto& [conta, pasta] : semArquivo) {
+    try {
+      feitos.Avisos << RemessasSemArquivo(db, conta, pasta);
+    } catch (const EDatabaseError& e) {
+      feitos.Log << QStringLiteral("Remessas sem arquivo não examinadas: ") + conta + QStringLiteral(" - ") +
+                        e.Message();
+    }
   }
   return feitos;
 }
@@ -408,6 +525,13 @@ QString SincronizarArquivo(const QString& arquivo) {
 
 namespace remessa {
 
+std::optional<TIdentidadePasta> IdentidadePasta(const QString& pasta) {
+  struct stat st {};
+  if (pasta.isEmpty() || ::stat(QFile::encodeName(pasta).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return std::nullopt;
+  return TIdentidadePasta{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
 bool MesmaPasta(const QString& a, const QString& b) {
   auto local = [](const QString& pasta) {
     try {
@@ -416,13 +540,15 @@ bool MesmaPasta(const QString& a, const QString& b) {
       return pasta.trimmed();  // a Windows folder no mapping covers stays as written
     }
   };
-  const QFileInfo fa(local(a)), fb(local(b));
-  const QString ca = fa.canonicalFilePath(), cb = fb.canonicalFilePath();
+  const QString la = local(a), lb = local(b);
+  // A folder is what it is, not how it is spelled: a link, a bind mount, a
+  // share reached with other letter case on a case-insensitive mount all
+  // give the one directory the file system knows.
+  const std::optional<TIdentidadePasta> ia = IdentidadePasta(la), ib = IdentidadePasta(lb);
+  if (ia && ib) return *ia == *ib;
   // A folder that does not resolve (missing, unreachable) is compared as
   // written, without its trailing separators and "." or ".." steps.
-  if (ca.isEmpty() || cb.isEmpty())
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
-  return ca == cb;
+  return QDir::cleanPath(QFileInfo(la).absoluteFilePath()) == QDir::cleanPath(QFileInfo(lb).absoluteFilePath());
 }
 
 void InjetarFalhaDeArquivo(std::function<int(TOperacaoArquivo)> falha) {

@@ -31,6 +31,16 @@
 // file's mark; any other is a dead export's: never published, named to the
 // clerk when the screen opens, deleted by its account's next export.
 //
+// A pending name of the form written before the marks
+// ("<final>.<COD_RC>.<conta>.pendente") cannot show that the file is its
+// remittance's: it is never published nor deleted, and is named by its
+// remittance's state: to be checked while the remittance is still sent,
+// not to be sent once it was cancelled or reused.
+//
+// A publish that finds neither the pending file nor the final one (its
+// folder removed, the file deleted) leaves the committed remittance without
+// a file: it is said, and named again at each opening of the screen.
+//
 // A remittance some of whose receivables were freed while its file was
 // still pending keeps the file pending (published, it would carry the freed
 // ones; deleted, the others would be sent in no file): the clerk is told
@@ -43,6 +53,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace remessa {
 
@@ -57,14 +68,34 @@ QString NomePendente(const QString& arquivoFinal, int codRemessa, const QString&
 // code was drawn again by another export gives another mark.
 QString MarcaDaRemessa(const QSqlDatabase& db, int codRemessa);
 
+// The pending file of the remittance `codRemessa` whose final file is
+// `arquivoFinal`: its marked name, or the name an earlier version wrote
+// without the mark, whichever exists; empty when neither does.
+QString PendenteDaRemessa(const QSqlDatabase& db, const QString& arquivoFinal, int codRemessa,
+                          const QString& codConta);
+
 // The cause of a failed file operation (an errno), in Portuguese
 // (bol::CausaErroArquivo): a full disk, a missing permission, a missing
 // folder and the like.
 QString CausaDoErro(int erro);
 
+// What a folder is to the file system: its device and inode. Two paths
+// with one identity are one directory, however they are spelled (a link, a
+// bind mount, other letter case on a case-insensitive mount).
+struct TIdentidadePasta {
+  quint64 Dispositivo = 0;
+  quint64 Inode = 0;
+  auto operator<=>(const TIdentidadePasta&) const = default;
+};
+// The identity of the local folder `pasta`; empty when it is not a folder
+// this station can reach.
+std::optional<TIdentidadePasta> IdentidadePasta(const QString& pasta);
+
 // True when the two folders (as the database keeps them, mapped to this
-// system) are one directory: compared as they resolve, so a trailing
-// separator, "." steps or a link do not make two folders of one.
+// system) are one directory: compared by their identity, so a trailing
+// separator, "." steps, a link, a bind mount or other letter case do not
+// make two folders of one. A folder that cannot be reached is compared as
+// written.
 bool MesmaPasta(const QString& a, const QString& b);
 
 // The file operations a test may make fail with an errno of its choice
@@ -73,7 +104,9 @@ enum class TOperacaoArquivo { Renomear, Sincronizar };
 void InjetarFalhaDeArquivo(std::function<int(TOperacaoArquivo)> falha);
 
 // What became of one pending file.
-enum class TDestinoPendente { Mantido, Publicado, Removido, NaoPublicado };
+// Perdido: neither the pending file nor the final one exists (the folder
+// was removed, the file deleted): the committed remittance has no file.
+enum class TDestinoPendente { Mantido, Publicado, Removido, NaoPublicado, Perdido };
 
 // What finishing the pending files did: the step-log lines and the
 // sentences the user must read (files discarded because their remittance
@@ -107,8 +140,12 @@ QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRe
 
 // What the remittance screen does when it opens: for each ERP bank account
 // of its account list (COD_CO, REMESSA_CO as the database keeps it),
-// ConcluirPendentes without `descartar`. Folders that cannot be read are
-// skipped.
+// ConcluirPendentes without `descartar` (folders that cannot be read are
+// skipped); then each live remittance of the bank account that the bank
+// has not answered and whose file is neither in its folder under its final
+// name nor pending there (also when the folder is gone) is named: its file
+// may be lost, and then the remittance must be undone before its
+// receivables are sent again.
 TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
                                                 const QList<QPair<QString, QString>>& contasEPastas);
 

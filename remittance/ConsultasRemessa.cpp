@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 
 #include "accounts/ContaCobranca.h"
@@ -555,6 +556,53 @@ void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa) {
             .arg(respondidas));
 }
 
+QList<TRespostaAmbigua> RespostasAmbiguas(const QSqlDatabase& db, int codRemessa) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT RI.DUPLICATA_RI, RI.NUM_CONTROLE_RI, RI.NOSSO_NUMERO_RI, RI.MOTIVO_RI, "
+                         "TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC "
+                         "FROM RETORNO_COBRANCA_IRREG RI "
+                         "JOIN REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = RI.DUPLICATA_RI "
+                         "JOIN DUPLICATAS D ON D.ID_DP = RI.DUPLICATA_RI "
+                         "WHERE RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' "
+                         "ORDER BY RI.COD_RI"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  QList<TRespostaAmbigua> respostas;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    if (!Texto(*q, "MOTIVO_RI").startsWith(kMotivoControleAmbiguo)) continue;
+    const int id = q->FieldByName(QStringLiteral("DUPLICATA_RI")).AsInteger();
+    if (std::any_of(respostas.cbegin(), respostas.cend(), [id](const auto& r) { return r.ID == id; })) continue;
+    TNumeroControle nc = LerNumeroControle(Texto(*q, "NUM_CONTROLE_RI"));
+    // The line's due date is not kept: without it the number answers to
+    // every remittance it could have been, never fewer.
+    const QList<int> remessas = RemessasDoControleCortado(db, nc, QDate(), Texto(*q, "NOSSO_NUMERO_RI"));
+    if (remessas.size() < 2 || !remessas.contains(codRemessa)) continue;
+    respostas.append({id, Texto(*q, "DOC"), remessas});
+  }
+  return respostas;
+}
+
+QString RecusaRespostaAmbigua(int codRemessa, const QList<TRespostaAmbigua>& respostas) {
+  if (respostas.isEmpty()) return {};
+  QStringList linhas;
+  for (const TRespostaAmbigua& r : respostas) {
+    QStringList codigos;
+    for (int c : r.Remessas) codigos << QString::number(c);
+    linhas << QStringLiteral("%1: remessas %2").arg(r.Documento, codigos.join(QStringLiteral(", ")));
+  }
+  return QStringLiteral(
+             "Não é possível cancelar a remessa %1: um retorno processado trouxe para as duplicatas abaixo "
+             "uma resposta do banco com um número de controle cortado por uma versão anterior, que pode ser "
+             "desta remessa ou de outra. Enquanto não se souber de qual remessa é a resposta, cancelar esta "
+             "poderia liberar um título registrado no banco. Nada foi gravado.\n\n")
+             .arg(codRemessa) +
+         linhas.join(QLatin1Char('\n'));
+}
+
+void ConferirSemRespostaAmbigua(const QSqlDatabase& db, int codRemessa) {
+  const QString recusa = RecusaRespostaAmbigua(codRemessa, RespostasAmbiguas(db, codRemessa));
+  if (!recusa.isEmpty()) throw EDatabaseError(recusa);
+}
+
 QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa) {
   auto q =
       ComandoRemessa(db, QStringLiteral("SELECT ACAO_COBRANCA_RC FROM REMESSA_COBRANCA WHERE COD_RC = :COD"));
@@ -717,9 +765,8 @@ void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDu
     }
     const QString final =
         QDir(pasta).filePath(Texto(*q, "REMESSA_RC") + TNumeracaoRemessa::Extensao(Texto(*q, "BANCO_CO")));
-    const QString pendente =
-        NomePendente(final, d.Remessa, MarcaDaRemessa(db, d.Remessa), Texto(*q, "CONTA_CC"));
-    if (!QFileInfo::exists(pendente)) continue;
+    const QString pendente = PendenteDaRemessa(db, final, d.Remessa, Texto(*q, "CONTA_CC"));
+    if (pendente.isEmpty()) continue;
     // Freeing every receivable undoes the remittance: its file then goes
     // as a cancelled one's. Freeing some would leave the others sent in a
     // file that could neither take its name nor go.

@@ -149,6 +149,24 @@ void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa);
 // situation as the dialog read it.
 bool RespondidaPeloBanco(const QString& situacaoRd);
 
+// A receivable of the remittance that a processed return answered with a
+// control number an older export cut to its field, which several
+// remittances of the receivable answer to, this one among them
+// (RemessasDoControleCortado): the bank's answer may be this remittance's.
+struct TRespostaAmbigua {
+  int ID = 0;
+  QString Documento;      // "NUM/ORD-FILIAL"
+  QList<int> Remessas;    // every remittance the answer may be
+};
+// Such answers for the receivables of `codRemessa` still in it; read from
+// the irregular lines the return processing kept.
+QList<TRespostaAmbigua> RespostasAmbiguas(const QSqlDatabase& db, int codRemessa);
+// The refusal of the cancel of `codRemessa` while it has such answers;
+// empty when it has none.
+QString RecusaRespostaAmbigua(int codRemessa, const QList<TRespostaAmbigua>& respostas);
+// EDatabaseError with that refusal; run under the rows ReservarRemessas took.
+void ConferirSemRespostaAmbigua(const QSqlDatabase& db, int codRemessa);
+
 // The action of the remittance (ACAO_COBRANCA_RC, "01" for an entry).
 QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa);
 // True for an instruction's action (a write-off, a due-date change...);

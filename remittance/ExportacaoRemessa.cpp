@@ -391,7 +391,7 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
                        QDir::toNativeSeparators(pendente)));
       }
       log_ << publicacao.Log;
-      if (destino == remessa::TDestinoPendente::NaoPublicado) {
+      if (destino == remessa::TDestinoPendente::NaoPublicado || destino == remessa::TDestinoPendente::Perdido) {
         // The sentence goes on after "mas": its first letter in lower case.
         QString motivo = publicacao.Avisos.join(QLatin1Char(' '));
         if (!motivo.isEmpty()) motivo[0] = motivo.at(0).toLower();

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"
@@ -57,7 +58,9 @@ const QString kOutraEstacao = QStringLiteral("enviada por outra estação; pesqu
 
 // The receivable's columns that the file carries or that its amount comes
 // from, as the selection may show them, with the words a refusal uses.
-enum class TTipoCampo { Texto, Inteiro, Data, Valor };
+// Documento: a CNPJ/CPF, compared by its digits (the file carries them
+// alone; a mask typed in the ERP changes nothing of it).
+enum class TTipoCampo { Texto, Inteiro, Data, Valor, Documento };
 struct TCampoDuplicata {
   const char* coluna;
   const char* rotulo;
@@ -87,11 +90,12 @@ const TCampoDuplicata kCamposDuplicata[] = {
     {"NUMDUPBANCO_DP", "nosso número", TTipoCampo::Texto},
 };
 
-// The payer the file carries: the client's name and address, and
-// its collection address, read with the receivable and compared the same
-// way.
+// The payer the file carries: the client's name, document and address,
+// and its collection address, read with the receivable and compared the
+// same way.
 const TCampoDuplicata kCamposCliente[] = {
     {"NOME_CL", "nome do cliente", TTipoCampo::Texto},
+    {"CGC_CL", "CNPJ/CPF do cliente", TTipoCampo::Documento},
     {"RUA_CL", "endereço do cliente", TTipoCampo::Texto},
     {"ENDER_NUMERO_CL", "número do endereço do cliente", TTipoCampo::Texto},
     {"ENDER_COMPL_CL", "complemento do endereço do cliente", TTipoCampo::Texto},
@@ -128,6 +132,7 @@ QString Mostrar(TTipoCampo tipo, const QVariant& v) {
   if (v.isNull()) return {};
   switch (tipo) {
     case TTipoCampo::Texto:
+    case TTipoCampo::Documento:
       return VariantAsString(v).trimmed();
     case TTipoCampo::Inteiro:
       return QString::number(VariantAsLargeInt(v, QString()));
@@ -144,6 +149,7 @@ bool Iguais(TTipoCampo tipo, const QVariant& a, const QVariant& b) {
   if (tipo == TTipoCampo::Valor)
     return (a.isNull() ? bol::Money() : VariantAsMoney(a, QString())) ==
            (b.isNull() ? bol::Money() : VariantAsMoney(b, QString()));
+  if (tipo == TTipoCampo::Documento) return DigitosDoTexto(Mostrar(tipo, a)) == DigitosDoTexto(Mostrar(tipo, b));
   return Mostrar(tipo, a) == Mostrar(tipo, b);
 }
 

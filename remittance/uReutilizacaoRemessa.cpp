@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -578,6 +579,16 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
   ds.Open();
   // The validity of each row, for the drawing and the OK.
   ds.FieldByName(QStringLiteral("VALIDA_DP"));
+  QSet<int> ambiguas;
+  recusaAmbigua_.clear();
+  if (!ds.IsEmpty()) {
+    const int codRemessa =
+        ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt();
+    const QList<remessa::TRespostaAmbigua> respostas =
+        remessa::RespostasAmbiguas(dm_.sqlCon().Database(), codRemessa);
+    for (const auto& r : respostas) ambiguas.insert(r.ID);
+    recusaAmbigua_ = remessa::RecusaRespostaAmbigua(codRemessa, respostas);
+  }
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const QString sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).AsString();
     const QString nn = ds.FieldByName(QStringLiteral("NUMDUPBANCO_DP")).AsString();
@@ -591,11 +602,16 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
     // only the bank's answer to the instruction itself keeps it.
     const bool instrucao =
         remessa::RemessaDeInstrucao(ds.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString());
-    const bool valida =
-        sit != QLatin1String("U") && !respondida && (instrucao || nn.isEmpty() || (bancoN && aberta));
+    // An answer of the bank that may be this remittance's (a cut control
+    // number of several) keeps it as answered.
+    const bool ambigua = ambiguas.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+    const bool valida = sit != QLatin1String("U") && !respondida && !ambigua &&
+                        (instrucao || nn.isEmpty() || (bancoN && aberta));
     QString texto = QStringLiteral("Válida");
     if (!valida) {
-      if (sit == QLatin1String("U"))
+      if (ambigua && sit != QLatin1String("U"))
+        texto = QStringLiteral("Retorno de remessa incerta");
+      else if (sit == QLatin1String("U"))
         texto = QStringLiteral("Reutilizada");
       else if (bancoN && !aberta)
         texto = QStringLiteral("Duplicata Quitada ou Cancelada");
@@ -644,6 +660,7 @@ void TfrmCancelarRemessa::btnOKClick() {
                         QStringLiteral("Não existem duplicatas vinculadas a esta remessa nesta conta."));
     return;
   }
+  if (!recusaAmbigua_.isEmpty()) throw EDatabaseError(recusaAmbigua_);
   const int valida = ds.FieldByName(QStringLiteral("VALIDA_DP")).Index();
   for (int i = 0; i < ds.RecordCount(); ++i)
     if (!ds.RowValue(i, valida).toBool())
@@ -847,6 +864,7 @@ void TfrmEnvio::btCancelarClick() {
 #ifndef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
       remessa::ConferirSemRespostaDoBanco(db, codRemessa);
 #endif
+      remessa::ConferirSemRespostaAmbigua(db, codRemessa);
       remessa::CancelarRegistroRemessa(db, codRemessa);
 #ifndef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
       remessa::ConferirLiberacao(dm_, itens);

@@ -191,6 +191,9 @@ class TfrmCancelarRemessa : public QDialog {
   std::vector<Arquivo> arquivos_;
   QString indice_ = QStringLiteral("idxNomeA");
   int FRecords = 0;
+  // The bank's answers that may be this remittance's or another's, of the
+  // remittance the receivable list shows (remessa::RespostasAmbiguas).
+  QString recusaAmbigua_;
   QComboBox* cbContaCobranca_;
   TVTDateEdit* DataIni_;
   TVTDateEdit* DataFim_;

@@ -707,10 +707,13 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   TNumeroControle ctrl = DecodificarNumeroControle(o.Controle, con);
   ctrl.NossoNumero = o.NossoNumero;
   // A number an older export cut to its field names a remittance that is
-  // not its own: its row is found as the cancel finds its file.
-  if (ctrl.TemRemessa())
-    if (const int remessa = RemessaDoControleCortado(con, ctrl, o.Vencimento, o.NossoNumero))
-      ctrl.Remessa = remessa;
+  // not its own: its row is found as the cancel finds its file. One that
+  // several remittances of the receivable answer to is given to none.
+  QList<int> cortadas;
+  if (ctrl.TemRemessa()) {
+    cortadas = RemessasDoControleCortado(con, ctrl, o.Vencimento, o.NossoNumero);
+    if (cortadas.size() == 1) ctrl.Remessa = cortadas.first();
+  }
   const QString& codigo = o.CodigoOcorrencia;
   const int procedimento = ProcedimentoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
   const QString descricaoCatalogo =
@@ -802,6 +805,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
     estado_.FMotivoCadastrado = true;
     return;
   }
+  if (cortadas.size() > 1) return irregular(MotivoControleAmbiguo(cortadas), corPagamento);
   if (ctrl.TemRemessa() && !imp.porId)
     return irregular(QStringLiteral("Duplicata não encontrada."), corPagamento);
   if (ctrl.FormaAntiga())

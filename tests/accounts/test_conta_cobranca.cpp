@@ -196,7 +196,7 @@ TEST_F(ContaCobrancaTest, ANewAccountStoresTheDefaultsUnderTheNextKey) {
   conta.LAYOUT_ENVIO_CC = "CNAB400";
   conta.LAYOUT_RETORNO_CC = "CNAB400";
   conta.INICIO_NOSSO_NUM_CC = "1";
-  EXPECT_EQ(cadastro_.Gravar(conta), 3);  // the fixture's generator stands at 2
+  EXPECT_EQ(cadastro_.Gravar(conta, TContaCobranca::Nova()), 3);  // the fixture's generator stands at 2
   EXPECT_EQ(conta.COD_CC, 3);
   EXPECT_EQ(gravacoes_, 1);
 
@@ -251,13 +251,13 @@ TEST_F(ContaCobrancaTest, AnAccountWithoutAChosenEngineGetsTheSchemaDefault) {
   conta.TIPO_EMISSAO_CC = "B";
   conta.CONTA_CC = "BRD01";
   conta.CARTEIRA_CC = "09";
-  cadastro_.Gravar(conta);
+  cadastro_.Gravar(conta, TContaCobranca::Nova());
   EXPECT_EQ(cadastro_.Ler(*conta.COD_CC)->TIPO_CONFIG_CC, 0);
 }
 
 TEST_F(ContaCobrancaTest, EveryColumnSurvivesAWriteAndARead) {
   TContaCobranca conta = ContaCompleta();
-  const int codigo = cadastro_.Gravar(conta);
+  const int codigo = cadastro_.Gravar(conta, TContaCobranca::Nova());
   const auto lida = cadastro_.Ler(codigo);
   ASSERT_TRUE(lida);
   EsperarIguais(*lida, conta);
@@ -267,14 +267,15 @@ TEST_F(ContaCobrancaTest, EveryColumnSurvivesAWriteAndARead) {
   // The same values written over an existing account.
   TContaCobranca outra = ContaCompleta();
   outra.COD_CC = 2;
-  cadastro_.Gravar(outra);
+  cadastro_.Gravar(outra, *cadastro_.Ler(2));
   EsperarIguais(*cadastro_.Ler(2), outra);
   EXPECT_EQ(gravacoes_, 2);
 }
 
 TEST_F(ContaCobrancaTest, SavingAReadAccountWritesWhatChanged) {
   TContaCobranca conta = *cadastro_.Ler(2);
-  cadastro_.Gravar(conta);  // nothing changed: nothing to write, no failure
+  TContaCobranca lida = conta;
+  cadastro_.Gravar(conta, lida);  // nothing changed: nothing to write, no failure
   EsperarIguais(*cadastro_.Ler(2), conta);
   EXPECT_EQ(gravacoes_, 1);
 
@@ -282,7 +283,8 @@ TEST_F(ContaCobrancaTest, SavingAReadAccountWritesWhatChanged) {
   conta.JUROS_CC = Valor("0.5");
   conta.CARAC_TITULO_CC = "DIE";
   conta.DEMONSTRATIVO_CC = QString();  // was NULL: no change
-  cadastro_.Gravar(conta);
+  cadastro_.Gravar(conta, lida);
+  lida = conta;
   EsperarIguais(*cadastro_.Ler(2), conta);
   EXPECT_EQ(cadastro_.Ler(2)->JUROS_CC, Valor("0.5"));
 
@@ -290,18 +292,48 @@ TEST_F(ContaCobrancaTest, SavingAReadAccountWritesWhatChanged) {
   // an empty text over a stored one is a change, over NULL it is none.
   conta.INSTRUCOES_CC = QStringLiteral("");
   conta.DEMONSTRATIVO_CC = QStringLiteral("");
-  cadastro_.Gravar(conta);
+  cadastro_.Gravar(conta, lida);
+  lida = conta;
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA WHERE COD_CC = 2 AND INSTRUCOES_CC = ''"), 1);
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA WHERE COD_CC = 2 AND DEMONSTRATIVO_CC IS NULL"), 1);
   // The other account is untouched.
   EXPECT_EQ(cadastro_.Ler(1)->NOME_CC, "Banco do Brasil carteira 17");
 }
 
+// Another station's export advanced the account's own remittance sequence
+// after this read: a save of other columns leaves it, and a save that
+// changes it over the old value is refused with nothing written.
+TEST_F(ContaCobrancaTest, ASaveFromAnOldReadWritesOnlyWhatItChanged) {
+  db_.Exec("UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 7 WHERE COD_CC = 2");
+  const TContaCobranca lida = *cadastro_.Ler(2);
+  db_.Exec("UPDATE CONTAS_COBRANCA SET NO_REM_COB_CC = 8 WHERE COD_CC = 2");
+
+  TContaCobranca conta = lida;
+  conta.NOME_CC = "BRADESCO RENOMEADA";
+  cadastro_.Gravar(conta, lida);
+  EXPECT_EQ(cadastro_.Ler(2)->NOME_CC, "BRADESCO RENOMEADA");
+  EXPECT_EQ(cadastro_.Ler(2)->NO_REM_COB_CC, 8);
+
+  TContaCobranca outra = lida;
+  outra.NO_REM_COB_CC = 20;
+  outra.JUROS_CC = Valor("0.9");
+  EXPECT_THROW(cadastro_.Gravar(outra, lida), ERegistroAlterado);
+  EXPECT_EQ(cadastro_.Ler(2)->NO_REM_COB_CC, 8);
+  EXPECT_NE(cadastro_.Ler(2)->JUROS_CC, Valor("0.9"));
+
+  // Changed over what it holds now, it is written.
+  const TContaCobranca agora = *cadastro_.Ler(2);
+  TContaCobranca explicita = agora;
+  explicita.NO_REM_COB_CC = 20;
+  cadastro_.Gravar(explicita, agora);
+  EXPECT_EQ(cadastro_.Ler(2)->NO_REM_COB_CC, 20);
+}
+
 TEST_F(ContaCobrancaTest, SavingAnAccountThatIsGoneIsRefused) {
   TContaCobranca conta = ContaCompleta();
   conta.COD_CC = 99;
   try {
-    cadastro_.Gravar(conta);
+    cadastro_.Gravar(conta, ContaCompleta());
     FAIL() << "no refusal";
   } catch (const EDatabaseError& e) {
     EXPECT_EQ(e.Message(), "Conta de cobrança 99 não encontrada.");
@@ -315,7 +347,7 @@ TEST_F(ContaCobrancaTest, AFailedInsertLeavesNoRowAndCallsNoHook) {
   conta.TIPO_EMISSAO_CC = "B";
   conta.CONTA_CC = "BB01";
   conta.CARTEIRA_CC = "17";
-  EXPECT_THROW(cadastro_.Gravar(conta), EDatabaseError);
+  EXPECT_THROW(cadastro_.Gravar(conta, TContaCobranca::Nova()), EDatabaseError);
   EXPECT_FALSE(conta.COD_CC);
   EXPECT_EQ(gravacoes_, 0);
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM CONTAS_COBRANCA"), 2);
@@ -421,7 +453,7 @@ TEST(ContaCobrancaModulo, SharedDatasetAndRefreshAfterSaving) {
 
   TContaCobranca conta = *lida;
   conta.NOME_CC = "BRADESCO RENOMEADA";
-  cadastro.Gravar(conta);
+  cadastro.Gravar(conta, *lida);
   EXPECT_EQ(copia->FieldByName("COD_CC").AsInteger(), 2);  // still on its row
   EXPECT_EQ(copia->FieldByName("NOME_CC").AsString(), "BRADESCO RENOMEADA");
 

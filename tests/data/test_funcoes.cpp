@@ -102,8 +102,14 @@ TEST(NumeroControle, DocumentNumberOfTheCompactForm) {
   } casos[] = {
       {"RM00001234", 1234},
       {"RM12345678", 12345678},
-      {"RM1234567899", 12345678},  // only characters 3 to 10
-      {"RM42", 42},
+      // Only as the export writes it: "RM" and exactly eight digits.
+      {"RM123456789", 0},
+      {"RM12345678X", 0},
+      {"RM1234567899", 0},
+      {"RM1234", 0},
+      {"RM42", 0},
+      {"RM00000000", 0},
+      {"RM1234١678", 0},  // a digit of another script
       {"RM", 0},
       {"RM0000ABCD", 0},
       {"RM-0000001", 0},

@@ -75,8 +75,8 @@ struct Linha {
 };
 
 // The row of receivable `id` as a search reads it from the database (its
-// number, dates, amounts, discounts and "nosso número", its client's name
-// and addresses); the grid's columns keep the defaults above.
+// number, dates, amounts, discounts and "nosso número", its client's name,
+// document and addresses); the grid's columns keep the defaults above.
 inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
   QSqlQuery q(con);
   q.prepare(
@@ -86,7 +86,7 @@ inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
       "CAST(VALORDEV_DP AS VARCHAR(40)), CAST(CAST((VALOR_DP - ABATIMENTO_DP - VALORDEV_DP - (TOTALPAGO_DP - "
       "TOTALJUROS_DP - TOTALDESPE_DP + TOTALDESCTO_DP + TOTALABAT_DP)) AS NUMERIC(15,2)) AS VARCHAR(40)), "
       "CL.NOME_CL, CL.BAIRRO_CL, CL.CIDADE_CL, CL.UF_CL, CL.CEP_CL, EN.RUA_EN, EN.BAIRRO_EN, EN.CIDADE_EN, "
-      "EN.UF_EN, EN.CEP_EN FROM DUPLICATAS LEFT JOIN CLIENTE CL ON CL.COD_CL = CLIENTE_DP LEFT JOIN ENDERCLI "
+      "EN.UF_EN, EN.CEP_EN, CL.CGC_CL FROM DUPLICATAS LEFT JOIN CLIENTE CL ON CL.COD_CL = CLIENTE_DP LEFT JOIN ENDERCLI "
       "EN "
       "ON EN.CODCLI_EN = CLIENTE_DP AND EN.TIPO_EN = '01' WHERE ID_DP = ?");
   q.addBindValue(id);
@@ -118,6 +118,7 @@ inline Linha LinhaDoBanco(QSqlDatabase con, int id) {
                               &l.RUA_EN,  &l.BAIRRO_EN, &l.CIDADE_EN, &l.UF_EN, &l.CEP_EN};
   for (int i = 0; i < static_cast<int>(std::size(cliente)); ++i)
     *cliente[i] = q.value(13 + i).toString().trimmed();
+  l.CGC_CL = q.value(23).toString().trimmed();
   return l;
 }
 
@@ -187,7 +188,9 @@ inline void Adicionar(TVTClientDataSet& ds, const Linha& l) {
 inline void GravarComoNaTela(QSqlDatabase con, const TContextoRemessa& ctx, TVTClientDataSet& sel) {
   if (ctx.Conta) {
     TContaCobranca conta = *ctx.Conta;
-    TCadastroContasCobranca(con).Gravar(conta);
+    TCadastroContasCobranca cadastro(con);
+    const std::optional<TContaCobranca> lida = conta.COD_CC ? cadastro.Ler(*conta.COD_CC) : std::nullopt;
+    cadastro.Gravar(conta, lida ? *lida : TContaCobranca::Nova());
     QSqlQuery q(con);
     q.prepare(
         "UPDATE CONTA SET BANCO_CO = ?, NUMINSC_CO = ?, NOMETITULAR_CO = ?, TPINSC_CO = ?, INICIAISCOB_CO = ?, "

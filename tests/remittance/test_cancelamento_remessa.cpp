@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <sys/mount.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -109,27 +111,88 @@ class Cancelamento : public ExportacaoTela {
   }
 
   // The file `remessa` as an export before the short form wrote it: the
-  // receivable's whole control number cut to its 25 positions (38-62); with
-  // `vencimento`, that due date (DDMMAA, 121-126) in the record instead.
+  // receivable's whole control number in that remittance cut to its 25
+  // positions (38-62) on its title's line; with `vencimento`, that due date
+  // (DDMMAA, 121-126) in the record instead.
   void CortarControle(const QString& remessa, int id, const char* vencimento = nullptr) {
-    const QByteArray cortado =
-        Escalar(
-            QStringLiteral("SELECT TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || "
-                           "D.ID_DP || ',' || RD.REMESSA_COBRANCA_RD FROM DUPLICATAS D JOIN "
-                           "REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = D.ID_DP WHERE D.ID_DP = %1")
-                .arg(id))
-            .toLatin1();
+    const auto consulta = [&](const char* coluna) {
+      return Escalar(QStringLiteral("SELECT %1 FROM DUPLICATAS D JOIN REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = "
+                                    "D.ID_DP JOIN REMESSA_COBRANCA RC ON RC.COD_RC = RD.REMESSA_COBRANCA_RD WHERE "
+                                    "D.ID_DP = %2 AND RC.REMESSA_RC = '%3' ORDER BY RC.COD_RC DESC")
+                         .arg(QString::fromLatin1(coluna), QString::number(id), remessa))
+          .toLatin1();
+    };
+    const QByteArray cortado = consulta(
+        "TRIM(D.NUM_DP) || ',' || TRIM(D.ORD_DP) || ',' || D.FILIAL_DP || ',' || D.ID_DP || ',' || "
+        "RD.REMESSA_COBRANCA_RD");
+    const QByteArray curto = "RM" + consulta("LPAD(RD.COD_RD, 8, '0')");
     ASSERT_GT(cortado.size(), 25);
     QByteArray bytes = Conteudo(remessa + ".rem");
     QList<QByteArray> linhas = bytes.split('\n');
+    int cortadas = 0;
     for (QByteArray& linha : linhas)
-      if (linha.startsWith('1') && linha.size() >= 126) {
+      if (linha.startsWith('1') && linha.size() >= 126 &&
+          (linha.mid(37, 25).trimmed() == curto || linha.mid(37, 25) == cortado.left(25))) {
         linha.replace(37, 25, cortado.left(25));
         if (vencimento) linha.replace(120, 6, vencimento);
+        ++cortadas;
       }
+    EXPECT_EQ(cortadas, 1);
     QFile f(QDir(Pasta()).filePath(remessa + ".rem"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(linhas.join('\n'));
+  }
+
+  // The control number and nosso número of the title of the account's file
+  // `remessa` whose control number holds `trecho`.
+  std::pair<std::string, std::string> TituloCom(const QString& remessa, const QByteArray& trecho) {
+    for (const QByteArray& linha : Conteudo(remessa + ".rem").split('\n'))
+      if (linha.startsWith('1') && linha.size() >= 82 && linha.mid(37, 25).contains(trecho))
+        return {linha.mid(37, 25).toStdString(), linha.mid(70, 11).toStdString()};
+    return {};
+  }
+
+  // The account's only pending file renamed to the form an earlier version
+  // wrote: "<final>.<COD_RC>.<conta>.pendente", without the mark. Its path.
+  QString PendenteDaVersaoAnterior() {
+    const QString nome = Arquivos().value(0);
+    QStringList partes = nome.split('.');
+    EXPECT_EQ(partes.size(), 6) << nome.toStdString();
+    partes.removeAt(3);
+    const QString antigo = QDir(Pasta()).filePath(partes.join('.'));
+    EXPECT_TRUE(QFile::rename(QDir(Pasta()).filePath(nome), antigo));
+    return antigo;
+  }
+
+  // Receivable 12345678 (3) sent with receivable 11 in remittance
+  // `primeira` (CB200307), freed alone, and sent again in remittance
+  // `segunda` (CB200308), the bank numbering the titles and the due date
+  // unchanged; both files as an export before the short form wrote them
+  // (the number cut to its field). Then the bank's "02" for the title of
+  // the second file (its cut number) and for 11, imported and processed.
+  void ReenvioComNumeroCortado(int primeira, int segunda) {
+    Erp().Exec("UPDATE DUPLICATAS SET ID_DP = 12345678 WHERE ID_DP = 3");
+    Erp().Exec("UPDATE CONTAS_COBRANCA SET BANCO_NOSSONUMERO_CC = 'S' WHERE COD_CC = 2");
+    Erp().Exec(QStringLiteral("SET GENERATOR COD_REMESSA_COBRANCA TO %1").arg(primeira - 1));
+    Pesquisar(2, {12345678, 11});
+    EXPECT_EQ(Exportar(), "");
+    // A whole number of 25 positions was written whole.
+    if (primeira > 99999) CortarControle("CB200307", 12345678);
+    const auto [controle11, nosso11] = TituloCom("CB200307", ",11,");
+    EXPECT_EQ(ReutilizarDaRemessa(COD_RC("CB200307", 2), {12345678}), "");
+    Erp().Exec(QStringLiteral("SET GENERATOR COD_REMESSA_COBRANCA TO %1").arg(segunda - 1));
+    Pesquisar(2, {12345678});
+    EXPECT_EQ(Exportar(), "");
+    CortarControle("CB200308", 12345678);
+    const auto [controle, nossoNumero] = Titulo("CB200308");
+    EXPECT_EQ(controle, QStringLiteral("000102,A,1,12345678,%1").arg(primeira).left(25).toStdString());
+    roteiro_.Limpar();
+    roteiro_.ResponderSim();  // the return has an irregular line: processed all the same
+    EXPECT_EQ(Retornar("ENTRADAS.RET",
+                       {importacaoteste::Detalhe400(controle11, "02").NossoNumero(nosso11),
+                        importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
+                       2, "Entrada Confirmada", kProcNaoBaixar, "020424"),
+              1);
   }
 
   // An 8-digit receivable (3 becomes 12345678) and 6-digit remittance codes.
@@ -283,6 +346,7 @@ class Cancelamento : public ExportacaoTela {
     QStringList arquivos = Arquivos();
     for (QString& a : arquivos)
       if (a.endsWith(".pendente")) a = a.section('.', 0, 1) + " pendente";
+      else if (a.endsWith(".perdido")) a = a.section('.', 0, 1) + " perdido";
     return arquivos;
   }
 };
@@ -409,13 +473,7 @@ const Historia kHistorias[] = {
     {"arquivo pendente gravado sem marca por uma versão anterior: nem publicado nem apagado",
      [](Cancelamento& t) {
        t.ExportarEPerderAEstacao(2, {3});
-       // The name an earlier version gave it: "<final>.<COD_RC>.<conta>.pendente".
-       const QString nome = t.Arquivos().value(0);
-       QStringList partes = nome.split('.');
-       EXPECT_EQ(partes.size(), 6) << nome.toStdString();
-       partes.removeAt(3);
-       const QString antigo = QDir(t.Pasta()).filePath(partes.join('.'));
-       EXPECT_TRUE(QFile::rename(QDir(t.Pasta()).filePath(nome), antigo));
+       const QString antigo = t.PendenteDaVersaoAnterior();
        const QString aviso =
            QStringLiteral("O arquivo %1 foi gravado por uma versão anterior do programa e não foi liberado "
                           "para envio: confira se ele é o arquivo da remessa %2 antes de enviá-lo ao banco "
@@ -869,6 +927,191 @@ const Historia kHistorias[] = {
      {},
      {"3||"},
      nullptr},
+    {"número cortado antigo de duas remessas (12345 reutilizada, 123456 viva): irregular e cancelamento recusado",
+     [](Cancelamento& t) {
+       t.ReenvioComNumeroCortado(12345, 123456);
+       EXPECT_TRUE(t.irregulares_.contains(
+           "Número de controle de mais de uma remessa (remessas 12345 e 123456): a ocorrência não foi aplicada a "
+           "nenhuma delas."))
+           << t.irregulares_.join('\n').toStdString();
+       QString status;
+       const QString recusa = t.CancelarArquivo(2, "CB200308.rem", &status);
+       EXPECT_EQ(status, "Retorno de remessa incerta");
+       return recusa;
+     },
+     "Não é possível cancelar a remessa 123456: um retorno processado trouxe para as duplicatas abaixo uma "
+     "resposta do banco com um número de controle cortado",
+     {"000102/A-1: remessas 12345, 123456", "Nada foi gravado."},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"12345678|CB200308|U,E", "11|CB200307|P"},
+     [](Cancelamento& t) {
+       // The registered title keeps its number and account.
+       EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "BRD01");
+     }},
+    {"número cortado antigo de duas remessas (123451 reutilizada, 123458 viva): irregular e cancelamento recusado",
+     [](Cancelamento& t) {
+       t.ReenvioComNumeroCortado(123451, 123458);
+       EXPECT_TRUE(t.irregulares_.contains(
+           "Número de controle de mais de uma remessa (remessas 123451 e 123458): a ocorrência não foi aplicada "
+           "a nenhuma delas."))
+           << t.irregulares_.join('\n').toStdString();
+       return t.CancelarArquivo(2, "CB200308.rem");
+     },
+     "Não é possível cancelar a remessa 123458: um retorno processado trouxe para as duplicatas abaixo uma "
+     "resposta do banco com um número de controle cortado",
+     {"000102/A-1: remessas 123451, 123458"},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"12345678|CB200308|U,E", "11|CB200307|P"},
+     nullptr},
+    {"número cortado antigo com o vencimento de outro título: não é dado à remessa",
+     [](Cancelamento& t) {
+       t.ChavesCrescidas();
+       t.Pesquisar(2, {12345678});
+       EXPECT_EQ(t.Exportar(), "");
+       t.CortarControle("CB200307", 12345678);
+       const auto [controle, nossoNumero] = t.Titulo("CB200307");
+       EXPECT_EQ(t.Retornar("ENTRADA.RET", {importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
+                            2, "Entrada Confirmada", kProcNaoBaixar, "010199"),
+                 0);
+       EXPECT_EQ(t.irregulares_, QStringList{"Duplicata não encontrada na remessa 12345."});
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"12345678|CB200307|E"},
+     nullptr},
+    {"número cortado antigo com o nosso número de outro título: não é dado à remessa",
+     [](Cancelamento& t) {
+       t.ChavesCrescidas();
+       // The company numbers the titles: this one gets 5000.
+       t.Erp().Exec("UPDATE CONTA SET PROXIMO_NUMERO_CO = 5000 WHERE COD_CO = 'BRD01'");
+       t.Pesquisar(2, {12345678});
+       EXPECT_EQ(t.Exportar(), "");
+       t.CortarControle("CB200307", 12345678);
+       const std::string controle = t.Titulo("CB200307").first;
+       EXPECT_EQ(t.Retornar("ENTRADA.RET", {importacaoteste::Detalhe400(controle, "02").NossoNumero("09876543219")},
+                            2, "Entrada Confirmada", kProcNaoBaixar, "020424"),
+                 0);
+       EXPECT_EQ(t.irregulares_, QStringList{"Duplicata não encontrada na remessa 12345."});
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"12345678|CB200307|E"},
+     nullptr},
+    {"arquivo pendente de uma versão anterior depois de a remessa ser reutilizada: não é oferecido para envio",
+     [](Cancelamento& t) {
+       t.ExportarEPerderAEstacao(2, {3});
+       const QString antigo = t.PendenteDaVersaoAnterior();
+       const QString codigo = t.COD_RC("CB200307", 2);
+       EXPECT_EQ(t.ReutilizarDaRemessa(codigo, {3}), "");
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       const QString textos = t.Textos().join('\n');
+       EXPECT_TRUE(textos.contains(
+           QStringLiteral("O arquivo %1 foi gravado por uma versão anterior do programa para a remessa %2, que "
+                          "depois foi cancelada ou teve duplicatas reutilizadas: ele não deve ser enviado ao "
+                          "banco. Apague-o.")
+               .arg(antigo, codigo)))
+           << textos.toStdString();
+       EXPECT_FALSE(textos.contains("antes de enviá-lo ao banco com o nome")) << textos.toStdString();
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem pendente", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"3|CB200308|U,E"},
+     nullptr},
+    {"reutilização de uma de duas duplicatas com o arquivo pendente de uma versão anterior",
+     [](Cancelamento& t) {
+       t.ExportarEPerderAEstacao(2, {3, 11});
+       t.PendenteDaVersaoAnterior();
+       return t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
+     },
+     "Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta",
+     {"reutilizadas 000102/A-1; continuariam enviadas "},
+     {"CB200307.rem pendente"},
+     {"CB200307|E"},
+     {"3|CB200307|E", "11|CB200307|E"},
+     nullptr},
+    {"CNPJ do cliente mudado depois da pesquisa",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       t.Erp().Exec("UPDATE CLIENTE SET CGC_CL = '11444777000161' WHERE COD_CL = 2");
+       return t.Exportar();
+     },
+     "Não foi possível gerar a remessa: as duplicatas abaixo mudaram desde a pesquisa.",
+     {"000102/A-1: alterada depois da pesquisa (CNPJ/CPF do cliente de 11222333000181 para 11444777000161)"},
+     {},
+     {},
+     {"3||"},
+     nullptr},
+    {"arquivo pendente apagado entre a gravação e a publicação: o arquivo perdido é dito a cada abertura",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       const QString recusa = t.ExportarParandoEm("CommitTransaction", [&t] {
+         for (const QString& nome : t.Arquivos()) EXPECT_TRUE(QFile::remove(QDir(t.Pasta()).filePath(nome)));
+       });
+       EXPECT_TRUE(recusa.startsWith("A remessa foi gravada, mas o arquivo da remessa ")) << recusa.toStdString();
+       for (int abertura = 0; abertura < 2; ++abertura) {
+         t.roteiro_.Limpar();
+         t.ReabrirTela();
+         EXPECT_TRUE(t.Textos().join('\n').contains("O arquivo CB200307.rem da remessa " + t.COD_RC("CB200307", 2) +
+                                                     " se perdeu"))
+             << t.Textos().join('\n').toStdString();
+       }
+       // Once its receivables are freed, it is named no more.
+       EXPECT_EQ(t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3}), "");
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_EQ(t.Textos(), QStringList{});
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem perdido"},
+     {"CB200307|E"},
+     {"3||U"},
+     nullptr},
+    {"pasta da conta apagada entre a gravação e a publicação: o arquivo perdido é dito",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       const QString recusa =
+           t.ExportarParandoEm("CommitTransaction", [&t] { EXPECT_TRUE(QDir(t.Pasta()).removeRecursively()); });
+       const QString codigo = t.COD_RC("CB200307", 2);
+       EXPECT_EQ(recusa,
+                 QStringLiteral("A remessa foi gravada, mas o arquivo da remessa %1 se perdeu: ele não está na "
+                                "pasta %2, nem com o nome CB200307.rem nem pendente. A remessa %1 ficou sem "
+                                "arquivo e deve ser cancelada (ou ter todas as suas duplicatas reutilizadas) "
+                                "antes que as suas duplicatas possam ser enviadas de novo.")
+                     .arg(codigo, t.Pasta()));
+       // Named again when the screen opens.
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_EQ(t.Textos(),
+                 QStringList{QStringLiteral(
+                                 "Arquivos de remessa: O arquivo CB200307.rem da remessa %1 se perdeu: ele não "
+                                 "está na pasta %2, nem com o seu nome nem pendente. A remessa %1 deve ser "
+                                 "cancelada (ou ter todas as suas duplicatas reutilizadas) antes que as suas "
+                                 "duplicatas possam ser enviadas de novo.")
+                                 .arg(codigo, t.Pasta())});
+       return QString();
+     },
+     "",
+     {},
+     {},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
 };
 
 class Historias : public Cancelamento, public ::testing::WithParamInterface<int> {};
@@ -891,6 +1134,33 @@ TEST_P(Historias, BancoEPastaDecidem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tela, Historias, ::testing::Range(0, static_cast<int>(std::size(kHistorias))));
+
+// Two bank accounts whose folders are one directory reached by two paths
+// that no link resolution makes one (a bind mount, as a share mounted
+// twice or a case-insensitive mount spelled with other letters): the
+// directory lock still knows them as one. Needs the right to mount.
+TEST_F(Cancelamento, PastaMontadaEmOutroCaminhoEUmaSoPasta) {
+  const QString montada = pasta_.filePath("m");
+  ASSERT_TRUE(QDir().mkpath(montada));
+  if (::mount(QFile::encodeName(Pasta()).constData(), QFile::encodeName(montada).constData(), nullptr, MS_BIND,
+              nullptr) != 0)
+    GTEST_SKIP() << "sem permissão para montar: " << std::strerror(errno);
+  struct Desmontar {
+    QByteArray caminho;
+    ~Desmontar() { ::umount2(caminho.constData(), MNT_DETACH); }
+  } desmontar{QFile::encodeName(montada)};
+  EXPECT_NE(QFileInfo(montada).canonicalFilePath(), QFileInfo(Pasta()).canonicalFilePath());
+  Conta10("BRD02", 7, montada);
+  Pesquisar(2, {3});
+  testdb::ConcurrentTransaction outra(
+      Erp().Path(), QStringLiteral("UPDATE CONTA SET NO_REM_COB_CO = NO_REM_COB_CO WHERE COD_CO = 'BRD02'"),
+      QStringLiteral("CONTA"), std::chrono::seconds(10));
+  const QString recusa = Exportar();
+  EXPECT_EQ(outra.Finish(), QString());
+  EXPECT_TRUE(recusa.startsWith("Outra estação está gerando uma remessa da conta BRD02 na mesma pasta (")) << recusa.toStdString();
+  EXPECT_EQ(Arquivos(), QStringList{});
+  EXPECT_EQ(Escalar("SELECT NO_REM_COB_CO FROM CONTA WHERE COD_CO = 'BRD01'"), "7");
+}
 
 // A file operation refused by the system names its cause in Portuguese,
 // never in the system's English, wherever the remittance files are moved.

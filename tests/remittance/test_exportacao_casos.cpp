@@ -330,8 +330,9 @@ const Decisao kDecisoes[] = {
          *recusaDaConta = Falha([&] {
            TCadastroContasCobranca cadastro(t.Dm().sqlCon().Database());
            TContaCobranca conta = *cadastro.Ler(1);
+           const TContaCobranca lida = conta;
            conta.NOME_CC = QStringLiteral("Renomeada durante a exportação");
-           cadastro.Gravar(conta);
+           cadastro.Gravar(conta, lida);
          });
        });
        const QString recusa = t.Exportar();

@@ -221,9 +221,10 @@ int SalvarConta(const QStringList& a) {
   TCadastroContasCobranca cadastro(con);
   std::optional<TContaCobranca> conta = cadastro.Ler(a[1].toInt());
   if (!conta) throw std::invalid_argument("conta não encontrada");
+  const TContaCobranca lida = *conta;
   conta->NOME_CC = a[2];
   Pausar("inicio");
-  cadastro.Gravar(*conta);
+  cadastro.Gravar(*conta, lida);
   Escrever(QStringLiteral("SALVA %1").arg(*conta->COD_CC));
   return 0;
 }

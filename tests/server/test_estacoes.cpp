@@ -169,6 +169,42 @@ TEST_F(ExportacaoEstacoes, SimultaneousExportsInALoop) {
   }
 }
 
+// A workstation saves the collection account (its name) from a read taken
+// before another workstation's export advanced the account's own remittance
+// sequence (7 to 8); the next export draws 8: no number, and no file name,
+// is drawn twice.
+TEST_F(ExportacaoEstacoes, SaveFromAnOldReadNeverPutsTheSequenceBack) {
+  QSqlQuery propria(con_);
+  ASSERT_TRUE(propria.exec(QStringLiteral(
+      "UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 7 WHERE COD_CC = 2")));
+  auto salvar = std::make_unique<Estacao>(
+      servidor_,
+      QStringList{QStringLiteral("salvar-conta"), servidor_.Path(erp_.Path()), QStringLiteral("2"),
+                  QStringLiteral("BRADESCO RENOMEADA")},
+      QStringLiteral("inicio"));
+  ASSERT_TRUE(salvar->AguardarPausa());  // the account read, sequence 7
+
+  const Resultado primeira = Exportar({}, {"3"})->Terminar();
+  ASSERT_EQ(primeira.codigo, 0) << primeira.saida.toStdString();
+  // The clerk sends the file to the bank and takes it out of the folder.
+  ASSERT_TRUE(QFile::rename(QDir(Remessas()).filePath(QStringLiteral("CB111207.rem")),
+                            pasta_.filePath(QStringLiteral("CB111207.enviada"))));
+
+  salvar->Continuar();
+  const Resultado salva = salvar->Terminar();
+  EXPECT_EQ(salva.codigo, 0) << salva.saida.toStdString();
+  EXPECT_TRUE(salva.saida.contains(QStringLiteral("SALVA 2"))) << salva.saida.toStdString();
+  EXPECT_EQ(Valor(con_, QStringLiteral("SELECT NOME_CC || '|' || NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = 2")),
+            QStringLiteral("BRADESCO RENOMEADA|8"));
+
+  const Resultado segunda = Exportar({}, {"7"})->Terminar();
+  EXPECT_EQ(segunda.codigo, 0) << segunda.saida.toStdString();
+  EXPECT_EQ(Remessas(con_), (QStringList{"7|CB111207", "8|CB111208"}));
+  EXPECT_EQ(Arquivos(), QStringList{"CB111208.rem"});
+  EXPECT_EQ(Valor(con_, QStringLiteral("SELECT NO_REM_COB_CC FROM CONTAS_COBRANCA WHERE COD_CC = 2")),
+            QStringLiteral("9"));
+}
+
 // A workstation killed at each step of an export; the next export finishes
 // or discards what it left.
 TEST(ExportacaoInterrompida, KilledAtEachStep) {
