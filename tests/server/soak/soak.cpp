@@ -386,6 +386,7 @@ class Soak {
     std::unique_ptr<EstacaoSoak> a, b;
     TipoPar tipo = TipoPar::Retorno;
     int retorno = -1;
+    bool liquidacao = false;  // Retorno: a return of payments, else of entries confirmed
     std::optional<ArquivoRetorno> arquivo;  // the return the other station processes (held kinds)
     QStringList argsB;                      // the other station's step (held kinds)
     bool liberado = false, escalonado = false, bLiberada = false;
@@ -766,8 +767,10 @@ class Soak {
         if (retornosEscritos_.isEmpty()) return false;
         // The newest return of the kind drawn: entries confirmed or payments
         // (a payment is guarded twice over: by the occurrence already applied
-        // and by the receivable's situation).
-        const bool liquidacao = Sortear(sorteioPar_, 3) != 0;
+        // and by the receivable's situation, so only entries show the first
+        // guard alone: entries until a pair has processed some at once).
+        const bool liquidacao = paresConfirmacao_ > 0 && Sortear(sorteioPar_, 3) != 0;
+        p.liquidacao = liquidacao;
         int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
         while (escolhido > 0 &&
                banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
@@ -832,7 +835,7 @@ class Soak {
   // The kinds of the pair whose floor is unmet.
   bool ParFalta(TipoPar t) const {
     switch (t) {
-      case TipoPar::Retorno: return paresSimultaneos_ == 0;
+      case TipoPar::Retorno: return paresSimultaneos_ == 0 || paresConfirmacao_ == 0;
       case TipoPar::Exportacao: return paresExportacao_ == 0;
       case TipoPar::Cancelamento: return obsoletas_.value(QStringLiteral("cancelar")) == 0;
       case TipoPar::Reutilizacao: return obsoletas_.value(QStringLiteral("reutilizar")) == 0;
@@ -875,7 +878,10 @@ class Soak {
       const bool aPronta = aFim || p.a->Pausada(), bPronta = bFim || p.b->Pausada();
       if (aPronta && bPronta) {
         p.liberado = true;
-        if (!aFim && !bFim) ++(p.tipo == TipoPar::Exportacao ? paresExportacao_ : paresSimultaneos_);
+        if (!aFim && !bFim) {
+          ++(p.tipo == TipoPar::Exportacao ? paresExportacao_ : paresSimultaneos_);
+          if (p.tipo == TipoPar::Retorno && !p.liquidacao) ++paresConfirmacao_;
+        }
         p.a->Continuar();
         if (!p.escalonado) {
           p.b->Continuar();
@@ -1158,6 +1164,8 @@ class Soak {
          QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado durante a rodada"));
     if (o_.estacoes >= 3) {
       piso(paresSimultaneos_ >= 1, QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo"));
+      piso(paresConfirmacao_ >= 1,
+           QStringLiteral("nenhum retorno de entradas confirmadas processado por duas estações ao mesmo tempo"));
       piso(paresExportacao_ >= 1,
            QStringLiteral("nenhuma exportação da mesma seleção por duas estações ao mesmo tempo"));
       piso(contasSobreExportacao_ >= 1,
@@ -2136,6 +2144,7 @@ class Soak {
   QMap<int, QStringList> recusasRetorno_;   // the whole refusals the processings of each bank return printed
   QSet<int> pareados_;  // the bank returns a pair has processed
   int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
+  int paresConfirmacao_ = 0;       // of them, returns of entries confirmed
   int contasSobreExportacao_ = 0;  // account saves held over another station's export, both done
   int novasVistas_ = 0;            // new remittances the bank met, for holding one in six
   RemessaRetida retida_;
