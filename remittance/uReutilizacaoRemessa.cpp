@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#ifdef COBRANCA_FALHA_PASSO_PRESO
+#include <QThread>
+#endif
 
 #include "controls/Feedback.h"
 #include "controls/PesquisaConsultas.h"
@@ -811,6 +814,12 @@ void TfrmEnvio::btReutilizarClick() {
   GravarJunto(
       db, QStringLiteral("a reutilização das duplicatas"), QStringLiteral("reutilizar as duplicatas"), [&] {
         remessa::ReservarRemessas(db, RemessasDe(itens));
+#ifdef COBRANCA_FALHA_PASSO_PRESO
+        // A deliberate fault, only in a scratch build for trying the soak
+        // (tests/server/soak/README.md): the reuse stops for ten minutes
+        // holding its remittances, as a step stuck in its write.
+        QThread::sleep(600);
+#endif
         remessa::ConferirArquivosPublicados(db, itens);
 #ifndef COBRANCA_FALHA_REUTILIZAR_SEM_RECONFERENCIA
         remessa::ConferirLiberacao(dm_, itens);

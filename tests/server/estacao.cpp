@@ -32,6 +32,12 @@
 //   Both wait ESPERA_MS milliseconds (default none) between the dialog's
 //   search and its confirmation, as a user reading the list: what they
 //   read may change meanwhile.
+//   cobranca-estacao gravar-conta CONTA NOME [ESPERA_MS]
+//       "Contas de cobrança": collection account CONTA opened by its
+//       search, "Alterar", NOME typed as its name, ESPERA_MS milliseconds
+//       (default none) of a user at the screen, then "Gravar": the screen's
+//       own save, which writes only what was changed; prints "SALVA CONTA"
+//       when it ended without an error box.
 // Each prints "FEITO" when the screen's step ended without an error box.
 //
 // SYSDBA's password comes from ISC_PASSWORD (never the command line). It
@@ -50,7 +56,10 @@
 //   gravado     (exportar) the file written under its pending name, the
 //               transaction still open;
 //   confirmado  (exportar) committed, the file not yet under its final name.
-//   pesquisado  (pesquisar-exportar) searched and ticked, before the wait.
+//   pesquisado  (pesquisar-exportar) searched and ticked, before the wait;
+//               (cancelar, reutilizar) the dialog's list read, before the
+//               wait; (gravar-conta) the account read and in edit, before
+//               the wait.
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -70,9 +79,11 @@
 #include <memory>
 
 #include "accounts/ContaCobranca.h"
+#include "accounts/uPadraoExportacao.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "controls/DFastReport.h"
+#include "controls/uPesquisaPadrao.h"
 #include "data/DPrinc.h"
 #include "data/FbConnection.h"
 #include "data/Mensagens.h"
@@ -334,6 +345,7 @@ int Cancelar(const QStringList& a) {
         break;
       }
     if (!achou) return 0;
+    Pausar("pesquisado");
     QThread::msleep(a.value(2).toULong());
     d.edConf()->setText(QStringLiteral("CANCELAR"));
     d.btnOKClick();
@@ -355,6 +367,7 @@ int Reutilizar(const QStringList& a) {
     // Freed or settled since it was chosen: the user closes the dialog.
     achou = d.cdsSearch().Active() && !d.cdsSearch().IsEmpty();
     if (!achou) return 0;
+    Pausar("pesquisado");
     QThread::msleep(a.value(1).toULong());
     d.btTodosClick();
     d.edConf()->setText(QStringLiteral("REUTILIZAR"));
@@ -364,6 +377,28 @@ int Reutilizar(const QStringList& a) {
   Pausar("inicio");
   t.tela->btReutilizarClick();
   Escrever(achou ? QStringLiteral("FEITO") : QStringLiteral("SEM DUPLICATAS"));
+  return 0;
+}
+
+int GravarConta(const QStringList& a) {
+  if (a.size() < 2) throw std::invalid_argument("gravar-conta CONTA NOME [ESPERA_MS]");
+  TInstalacaoEstacao inst;
+  TfrmContasCobranca tela(*inst.dm, inst.janela);
+  const int conta = a[0].toInt();
+  bool achou = false;
+  tela.ExecutarDialogo = [&](QDialog& d) {
+    achou = static_cast<TfrmPesquisaBase&>(d).cdsSearch().Locate(QStringLiteral("COD_CC"), {conta});
+    return achou ? static_cast<int>(QDialog::Accepted) : static_cast<int>(QDialog::Rejected);
+  };
+  Pausar("inicio");
+  tela.btPesquisarClick();
+  if (!achou) throw std::invalid_argument("conta não encontrada");
+  tela.btAlterarClick();
+  tela.cdsCadastro().FieldByName(QStringLiteral("NOME_CC")).SetAsString(a[1]);
+  Pausar("pesquisado");
+  QThread::msleep(a.value(2).toULong());
+  tela.btGravarClick();
+  Escrever(QStringLiteral("SALVA %1").arg(conta));
   return 0;
 }
 
@@ -402,6 +437,7 @@ int main(int argc, char** argv) {
     if (passo == QLatin1String("pesquisar-exportar")) return PesquisarExportar(a);
     if (passo == QLatin1String("cancelar")) return Cancelar(a);
     if (passo == QLatin1String("reutilizar")) return Reutilizar(a);
+    if (passo == QLatin1String("gravar-conta")) return GravarConta(a);
     std::fputs("passo desconhecido\n", stderr);
     return 2;
   } catch (const ERemessa& e) {

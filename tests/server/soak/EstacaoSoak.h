@@ -45,13 +45,16 @@ class EstacaoSoak {
     saida_ += processo_.readAll();
     if (processo_.state() == QProcess::NotRunning || processo_.waitForFinished(0)) {
       saida_ += processo_.readAll();
+      if (fim_ < 0) fim_ = relogio_.elapsed();
       return true;
     }
     return false;
   }
   // Stopped at its pause point: the signal file is written and the kernel
   // reports the process stopped.
-  bool Pausada() const {
+  // The time it stays stopped there, from the first time this saw it so,
+  // is not running time.
+  bool Pausada() {
     if (pausa_.isEmpty() || !iniciou_ || processo_.state() == QProcess::NotRunning ||
         !QFile::exists(sinal_.filePath(QStringLiteral("pausa"))))
       return false;
@@ -59,16 +62,23 @@ class EstacaoSoak {
     if (!stat.open(QIODevice::ReadOnly)) return false;
     const QByteArray s = stat.readAll();
     const int fim = s.lastIndexOf(')');
-    return fim > 0 && s.size() > fim + 2 && s.at(fim + 2) == 'T';
+    const bool parada = fim > 0 && s.size() > fim + 2 && s.at(fim + 2) == 'T';
+    if (parada && paradaDesde_ < 0) paradaDesde_ = relogio_.elapsed();
+    return parada;
   }
   // Lets a paused process go on.
   void Continuar() {
+    if (paradaDesde_ >= 0) {
+      parado_ += relogio_.elapsed() - paradaDesde_;
+      paradaDesde_ = -1;
+    }
     if (iniciou_ && processo_.state() != QProcess::NotRunning)
       ::kill(static_cast<pid_t>(processo_.processId()), SIGCONT);
   }
   // SIGKILL, as a workstation that loses power; waits (bounded) for the end.
   void Matar() {
     if (!iniciou_ || processo_.state() == QProcess::NotRunning) return;
+    if (fim_ < 0) fim_ = relogio_.elapsed();
     processo_.kill();
     processo_.waitForFinished(30000);
     saida_ += processo_.readAll();
@@ -80,7 +90,15 @@ class EstacaoSoak {
     return processo_.exitCode();
   }
   bool Morta() const { return morta_; }
-  qint64 Milissegundos() const { return relogio_.elapsed(); }
+  // Found past its deadline by the driver (named once).
+  bool ForaDoPrazo() const { return foraDoPrazo_; }
+  void MarcarForaDoPrazo() { foraDoPrazo_ = true; }
+  // How long it has run (or ran, once ended): since it started, less the
+  // time it was stopped at its pause point waiting for the driver.
+  qint64 Milissegundos() const {
+    const qint64 agora = fim_ >= 0 ? fim_ : relogio_.elapsed();
+    return agora - parado_ - (paradaDesde_ >= 0 ? agora - paradaDesde_ : 0);
+  }
   const QString& Acao() const { return acao_; }
   const QString& Descricao() const { return descricao_; }
   const QString& Pausa() const { return pausa_; }
@@ -96,8 +114,10 @@ class EstacaoSoak {
   QProcess processo_;
   QByteArray saida_;
   QElapsedTimer relogio_;
+  qint64 parado_ = 0, paradaDesde_ = -1, fim_ = -1;  // ms of relogio_
   bool iniciou_ = false;
   bool morta_ = false;
+  bool foraDoPrazo_ = false;
 };
 
 }  // namespace soak

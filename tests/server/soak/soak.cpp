@@ -11,21 +11,25 @@
 // them with an empty CONTABANCO_DP (any account may send them), and keeps
 // --estacoes cobranca-estacao processes busy for --segundos. From three
 // stations on, two of them are a pair (with one or two there is no pair;
-// every station draws its steps) that processes one return at once under
-// two names: both stop
-// after the import (the pause point "importado") and go on together, or one
-// after the other has committed. The others draw each step at random: search
-// then export (with a pause between the search and the export, so that
-// selections go stale), cancel or reuse of a remittance of any account
-// (with a pause between the dialog's search and its confirmation, for the
-// same reason),
-// processing of a return file from a queue where every return comes under
-// several names (damaged copies first), an account save. Now and then a
-// step is started with a pause point (export: "gravando", "gravado",
-// "confirmado"; processing: "importado") and killed there. A simulated bank
-// answers each remittance file with return files of its layout
-// (BancoSimulado.h). A killer sends SIGKILL to a random station at random
-// moments.
+// every station draws its steps) that the killer never touches: one return
+// processed under two names at once (both stop after the import, the pause
+// point "importado", and go on together, or one after the other has
+// committed); one selection exported by both at once; a cancel or a reuse
+// held after its dialog's read while the other processes that remittance's
+// return, then let go to its write; an account save held after its read
+// while the other exports on that account. The others draw each step at
+// random: search then export (with a pause between the search and the
+// export, so that selections go stale), cancel or reuse of a remittance of
+// any account (with a pause between the dialog's search and its
+// confirmation, for the same reason), processing of a return file from a
+// queue where every return comes under several names (damaged copies
+// first), the account screen's save (with a pause between its read and its
+// write). Now and then a step is started with a pause point (export:
+// "gravando", "gravado", "confirmado"; processing: "importado") and killed
+// there. A simulated bank answers each remittance file with return files of
+// its layout (BancoSimulado.h), holding one new remittance in six until a
+// station has tried to cancel it. A killer sends SIGKILL to a random free
+// station at random moments.
 //
 // The run goes on past --segundos, up to three times as long, until every
 // floor of work (what the run must have met to prove anything: kills,
@@ -42,8 +46,10 @@
 //
 // The same seed gives the same schedule of steps, pauses and kills; what
 // the stations find depends on how their processes interleave.
-// Everything is bounded: each step (a station that runs longer is killed and
-// reported), the final phase, and the whole process (a watchdog alarm; the
+// Everything is bounded: each step by its deadline (PrazoMs: a step that
+// runs past it is a failure of the run, named with its station, step and how
+// long it ran, whether it ends, is killed there, or the killer's kill comes
+// after), the final phase, and the whole process (a watchdog alarm; the
 // server and the stations die with the soak).
 #include <signal.h>
 #include <unistd.h>
@@ -96,8 +102,15 @@ struct Opcoes {
 // many times its time.
 constexpr qint64 kProrrogacao = 3;
 
-// A step that runs longer than this is taken as hung: killed and reported.
-constexpr qint64 kLimitePassoMs = 120000;
+// Each step's deadline, the time it may run (not counting a stop at its
+// pause point while the driver holds it), its holds of up to 6 s included.
+// A step that runs past it is hung: a failure of the run, named with its
+// station, step and how long it ran, and killed there; a step the killer
+// ends past it is that failure too. The README states them.
+qint64 PrazoMs(const QString& acao) {
+  if (acao == QLatin1String("exportar") || acao == QLatin1String("processar")) return 90000;
+  return 60000;  // cancelar, reutilizar, salvar-conta
+}
 
 // The collection accounts of the soak and their ERP bank accounts; the
 // Bradesco ones number their remittances each on its own.
@@ -187,6 +200,8 @@ constexpr const char* kEsperadas[] = {
     "Deseja realmente cancelar",
     "cancelada com sucesso",
     "reutilizadas com sucesso",
+    // The account screen's save.
+    "\" gravada.",
     // A station killed while exporting leaves its file under its pending
     // name with no remittance committed: the account's next export deletes
     // it and tells the clerk so.
@@ -268,6 +283,12 @@ class Soak {
     // collide between them, as they do where a site keeps two portfolios.
     erp.Exec(QStringLiteral(
         "UPDATE CONTAS_COBRANCA SET UTILIZAR_NUM_REM_CONTA_COB_CC = 'S', NO_REM_COB_CC = 1 WHERE COD_CC IN (2, 3)"));
+    // What the account screen requires of every account, so that the
+    // stations' saves through it pass its checks: the carteira's type and
+    // the title's characteristic; Banco do Brasil's variation and document
+    // type.
+    erp.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET TIPO_CARTEIRA_CC = 'R', CARAC_TITULO_CC = 'SIM'"));
+    erp.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET MODALIDADE_CC = '019', TIPO_DOCTO_CC = '1' WHERE COD_CC = 1"));
     // The open receivables, due through the first months of 2027 (the
     // stations' today is 11/12/2026): BB01's, BRD01's, and those of no bank
     // account.
@@ -344,19 +365,43 @@ class Soak {
     int passos = 0;
     int retorno = -1;  // the bank's return its processing carries
     bool danificado = false;
+    bool retida = false;  // cancelling the remittance held from the bank
   };
 
-  // Two stations on one piece of work: one return under two names, both
-  // stopped after the import; or one search with the same rows ticked (on
-  // one collection account, or on the two of BRD01), both stopped before
-  // the export. Then let go together, or one after the other has ended.
+  // Two stations on one piece of work, never killed by the killer (so that
+  // each kind of step has runs that only their deadline ends):
+  //   Retorno: one return under two names, both stopped after the import;
+  //   Exportacao: one search with the same rows ticked (on one collection
+  //     account, or on the two of BRD01), both stopped before the export;
+  //     both then let go together, or one after the other has ended;
+  //   Cancelamento, Reutilizacao: a cancel or reuse of a remittance whose
+  //     return waits, held after its dialog's read while the other station
+  //     processes that return, then let go: its write must find that what
+  //     it read has changed;
+  //   Conta: an account save held after its read while the other station
+  //     exports on that account (drawing its remittance number), then let
+  //     go: the save must not put the number back.
+  enum class TipoPar { Retorno, Exportacao, Cancelamento, Reutilizacao, Conta };
   struct Par {
     std::unique_ptr<EstacaoSoak> a, b;
+    TipoPar tipo = TipoPar::Retorno;
     int retorno = -1;
-    bool exportacao = false;
+    bool liquidacao = false;  // Retorno: a return of payments, else of entries confirmed
+    std::optional<ArquivoRetorno> arquivo;  // the return the other station processes (held kinds)
+    QStringList argsB;                      // the other station's step (held kinds)
     bool liberado = false, escalonado = false, bLiberada = false;
     qint64 proximoInicio = 3000;
     int numero = 0;
+  };
+  static bool Retida(TipoPar t) {
+    return t == TipoPar::Cancelamento || t == TipoPar::Reutilizacao || t == TipoPar::Conta;
+  }
+
+  // A remittance held from the bank's answer for a cancel (see BancoResponde).
+  struct RemessaRetida {
+    QString caminho;
+    int conta = 0;
+    bool emCurso = false;  // a station is cancelling it
   };
 
   quint64 Sortear(std::mt19937_64& g, quint64 n) { return n == 0 ? 0 : g() % n; }
@@ -376,7 +421,8 @@ class Soak {
   // With `g`, most of the time one whose return waits in the queue is
   // taken, when there is one (one whose payments wait, first): another
   // station may process it while the dialog is open.
-  QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64* g, bool cancelaveis = false) {
+  QList<QPair<QString, int>> RemessasEnviadas(std::mt19937_64* g, bool cancelaveis = false,
+                                              QMap<int, QPair<QString, int>>* porCodigo = nullptr) {
     QList<QPair<QString, int>> r, naFila, pagamentosNaFila;
     QSet<int> esperando, pagamentos;
     for (const QList<ArquivoRetorno>* f : {&fila_, &filaCopias_})
@@ -397,6 +443,7 @@ class Soak {
                             : QString())))
       while (q.next()) {
         r << qMakePair(q.value(0).toString().trimmed(), q.value(1).toInt());
+        if (porCodigo) porCodigo->insert(q.value(2).toInt(), r.last());
         if (pagamentos.contains(q.value(2).toInt())) pagamentosNaFila << r.last();
         else if (esperando.contains(q.value(2).toInt())) naFila << r.last();
       }
@@ -427,6 +474,16 @@ class Soak {
         QStringLiteral("estação %1 (semente %2), passo %3").arg(v.indice + 1).arg(o_.semente).arg(++v.passos);
     v.retorno = -1;
     v.danificado = false;
+    v.retida = false;
+    // The remittance held from the bank is cancelled first.
+    if (!retida_.caminho.isEmpty() && !retida_.emCurso) {
+      retida_.emCurso = true;
+      v.retida = true;
+      return Iniciar(QStringLiteral("cancelar"),
+                     {QStringLiteral("cancelar"), QString::number(retida_.conta), QFileInfo(retida_.caminho).fileName(),
+                      Espera(g)},
+                     descricao);
+    }
     // A kill at one of the program's pause points, now and then.
     const bool pausar = Sortear(g, 100) < 15;
     // Returns waiting: the station takes one instead of exporting more, so
@@ -493,11 +550,31 @@ class Soak {
       const auto& e = enviadas.at(static_cast<int>(Sortear(g, static_cast<quint64>(enviadas.size()))));
       return Iniciar(QStringLiteral("reutilizar"), {QStringLiteral("reutilizar"), e.first, Espera(g)}, descricao);
     }
+    // The account screen's save, held between its read and its write.
     const Conta& c = kContas[Sortear(g, 3)];
     return Iniciar(QStringLiteral("salvar-conta"),
-                   {QStringLiteral("salvar-conta"), servidor_->Path(inst_->Erp().Path()),
-                    QString::number(c.codigo), QStringLiteral("Conta %1 %2").arg(c.codigo).arg(Sortear(g, 1000))},
+                   {QStringLiteral("gravar-conta"), QString::number(c.codigo),
+                    QStringLiteral("Conta %1 %2").arg(c.codigo).arg(Sortear(g, 1000)), Espera(g)},
                    descricao);
+  }
+
+  // A step past its deadline: named once among the hung steps with its
+  // station, step, how long it ran and its last words; still running, it
+  // is killed there (not one of the killer's kills). True once it passed.
+  bool ForaDoPrazo(EstacaoSoak& e) {
+    if (e.ForaDoPrazo()) return true;
+    const bool terminou = e.Terminou();
+    const qint64 ms = e.Milissegundos();
+    if (ms <= PrazoMs(e.Acao())) return false;
+    e.MarcarForaDoPrazo();
+    if (!terminou) e.Matar();
+    presas_ << QStringLiteral("%1, %2 [%3]: passou do prazo de %4 s, %5 %6 s: %7")
+                   .arg(e.Descricao(), e.Acao(), e.Args().join(QLatin1Char(' ')))
+                   .arg(PrazoMs(e.Acao()) / 1000)
+                   .arg(terminou ? QStringLiteral("terminou em") : QStringLiteral("encerrada depois de"))
+                   .arg(static_cast<double>(ms) / 1000.0, 0, 'f', 1)
+                   .arg(e.Saida().right(300).simplified());
+    return true;
   }
 
   void Falha(const EstacaoSoak& e, const QString& texto) {
@@ -509,8 +586,10 @@ class Soak {
   // error, a whole processing rolled back, an exit without a result, and
   // any message outside the expected ones are failures of the run.
   void Recolher(EstacaoSoak& e, int retorno = -1, bool danificado = false) {
+    ForaDoPrazo(e);
     const QString saida = e.Saida();
-    if (e.Morta()) ++mortas_[e.Acao()];
+    if (e.Morta() && !e.ForaDoPrazo()) ++mortas_[e.Acao()];
+    if (!e.Morta() && e.Milissegundos() > maisLongo_.value(e.Acao())) maisLongo_[e.Acao()] = e.Milissegundos();
     if (saida.contains(QStringLiteral("SEM DUPLICATAS"))) ++vazias_[e.Acao()];
     // A damaged copy that met the program: its import refused it naming the
     // line (that nothing was written is checked apart). A kill after the
@@ -597,14 +676,22 @@ class Soak {
   // under another to a second queue that the stations take from when the
   // first is empty; a damaged copy goes first, so that it meets the program
   // before the clean one does.
-  void BancoResponde() {
+  void BancoResponde(bool reter = true) {
     for (const char* c : {"BRD01", "BB01"}) {
       const QDir pasta(Remessas(QString::fromLatin1(c)));
       for (const QFileInfo& f : pasta.entryInfoList({QStringLiteral("*.rem"), QStringLiteral("*.REM")},
                                                     QDir::Files, QDir::Name)) {
-        if (banco_->Respondido(f.filePath())) continue;
+        if (banco_->Respondido(f.filePath()) || f.filePath() == retida_.caminho) continue;
         const int conta = ContaDoArquivo(f.filePath());
         if (conta == 0) continue;  // not committed yet, or cancelled
+        // The bank answers within seconds, so a cancel rarely meets a
+        // remittance no return reached: during the run, one new remittance in
+        // six is held from the bank until a station's cancel of it ends
+        // (cancelled, it is never answered; else it is answered as any other).
+        if (reter && retida_.caminho.isEmpty() && novasVistas_++ % 6 == 0) {
+          retida_ = {f.filePath(), conta, false};
+          continue;
+        }
         for (const ArquivoRetorno& r : banco_->Responder(f.filePath(), conta, hoje_)) {
           if (!r.dano.isEmpty()) {
             danificados_ << r;
@@ -629,62 +716,161 @@ class Soak {
     }
   }
 
-  // Starts the pair on an export: both stations search the same dates and
-  // tick the same rows.
-  void IniciarParExportacao(Par& p) {
-    static const int kContasDoPar[][2] = {{1, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2}};
-    const auto& contas = kContasDoPar[Sortear(sorteioPar_, 5)];
-    const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(sorteioPar_, 112)));
-    const QStringList resto = {ini.toString(Qt::ISODate), ini.addDays(2).toString(Qt::ISODate),
-                               QString::number(8 + Sortear(sorteioPar_, 10)), QStringLiteral("0"),
-                               QString::number(sorteioPar_() & 0xffffffff)};
-    p.exportacao = true;
-    p.retorno = -1;
-    p.a = Iniciar(QStringLiteral("exportar"), QStringList{QStringLiteral("pesquisar-exportar"), QString::number(contas[0])} + resto,
-                  QStringLiteral("par (semente %1), passo %2A").arg(o_.semente).arg(p.numero), QStringLiteral("pesquisado"));
-    p.b = Iniciar(QStringLiteral("exportar"), QStringList{QStringLiteral("pesquisar-exportar"), QString::number(contas[1])} + resto,
-                  QStringLiteral("par (semente %1), passo %2B").arg(o_.semente).arg(p.numero), QStringLiteral("pesquisado"));
+  std::unique_ptr<EstacaoSoak> IniciarDoPar(const Par& p, const QString& acao, const QStringList& args, char marca,
+                                            const QString& pausa = {}) {
+    return Iniciar(acao, args,
+                   QStringLiteral("par (semente %1), passo %2%3").arg(o_.semente).arg(p.numero).arg(QLatin1Char(marca)),
+                   pausa);
   }
 
-  // The pair: started on an export or on the newest return not yet met by
-  // a pair, released once both stopped at their pause point (or one ended
-  // before), collected when both ended.
+  // An export's search on `conta`, drawn from the pair's generator: dates,
+  // rows to tick, and the wait after the search.
+  QStringList ExportacaoDoPar(int conta, const QString& espera) {
+    const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(sorteioPar_, 112)));
+    return {QStringLiteral("pesquisar-exportar"), QString::number(conta), ini.toString(Qt::ISODate),
+            ini.addDays(2).toString(Qt::ISODate), QString::number(8 + Sortear(sorteioPar_, 10)), espera,
+            QString::number(sorteioPar_() & 0xffffffff)};
+  }
+
+  // A damaged copy of a return meets the program first: a return with one
+  // still queued is not taken.
+  bool DanificadaNaFila(int retorno) const {
+    return std::any_of(fila_.cbegin(), fila_.cend(),
+                       [retorno](const ArquivoRetorno& f) { return f.retorno == retorno && !f.dano.isEmpty(); });
+  }
+
+  // A return back to the queue, as BancoResponde queues it.
+  void Devolver(const ArquivoRetorno& r) {
+    qsizetype antes = 0;
+    while (antes < fila_.size() && !fila_.at(antes).dano.isEmpty()) ++antes;
+    fila_.insert(antes, r);
+  }
+
+  // Starts the pair on work of kind `t`; false when there is none of that
+  // kind to do now.
+  bool IniciarPar(Par& p, TipoPar t) {
+    p.tipo = t;
+    p.retorno = -1;
+    p.arquivo.reset();
+    p.argsB.clear();
+    switch (t) {
+      case TipoPar::Exportacao: {
+        static const int kContasDoPar[][2] = {{1, 1}, {2, 2}, {3, 3}, {2, 3}, {3, 2}};
+        const auto& contas = kContasDoPar[Sortear(sorteioPar_, 5)];
+        QStringList args = ExportacaoDoPar(contas[0], QStringLiteral("0"));
+        p.a = IniciarDoPar(p, QStringLiteral("exportar"), args, 'A', QStringLiteral("pesquisado"));
+        args[1] = QString::number(contas[1]);
+        p.b = IniciarDoPar(p, QStringLiteral("exportar"), args, 'B', QStringLiteral("pesquisado"));
+        return true;
+      }
+      case TipoPar::Retorno: {
+        if (retornosEscritos_.isEmpty()) return false;
+        // The newest return of the kind drawn: entries confirmed or payments
+        // (a payment is guarded twice over: by the occurrence already applied
+        // and by the receivable's situation, so only entries show the first
+        // guard alone: entries until a pair has processed some at once).
+        const bool liquidacao = paresConfirmacao_ > 0 && Sortear(sorteioPar_, 3) != 0;
+        p.liquidacao = liquidacao;
+        int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
+        while (escolhido > 0 &&
+               banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
+          --escolhido;
+        const ArquivoRetorno r = retornosEscritos_.at(escolhido);
+        if (pareados_.contains(r.retorno) || DanificadaNaFila(r.retorno)) return false;
+        pareados_.insert(r.retorno);
+        p.retorno = r.retorno;
+        for (const char marca : {'A', 'B'})
+          (marca == 'A' ? p.a : p.b) = IniciarDoPar(
+              p, QStringLiteral("processar"),
+              {QStringLiteral("processar"), Copia(r, QString(QLatin1Char(marca))), QString::number(r.conta)}, marca,
+              QStringLiteral("importado"));
+        return true;
+      }
+      case TipoPar::Cancelamento:
+      case TipoPar::Reutilizacao: {
+        // A return still queued whose remittance the step may take: for a
+        // cancel, one the dialog still allows; for a reuse, payments of which
+        // some settle (the receivables then no longer only in the remittance).
+        const bool cancelar = t == TipoPar::Cancelamento;
+        QMap<int, QPair<QString, int>> remessas;
+        RemessasEnviadas(nullptr, cancelar, &remessas);
+        for (qsizetype i = 0; i < fila_.size(); ++i) {
+          const ArquivoRetorno r = fila_.at(i);
+          const RetornoBanco& b = banco_->Retornos().at(r.retorno);
+          if (!r.dano.isEmpty() || DanificadaNaFila(r.retorno) || !remessas.contains(b.remessa)) continue;
+          if (!cancelar && (!b.liquidacao || std::none_of(b.ids.cbegin(), b.ids.cend(), [&](int id) {
+                              const auto pg = banco_->Pagamentos().constFind(id);
+                              return pg != banco_->Pagamentos().cend() && pg->retorno == r.retorno &&
+                                     !Recusado(pg->caso);
+                            })))
+            continue;
+          fila_.removeAt(i);
+          p.arquivo = r;
+          p.retorno = r.retorno;
+          const auto& e = remessas.value(b.remessa);
+          p.a = cancelar ? IniciarDoPar(p, QStringLiteral("cancelar"),
+                                        {QStringLiteral("cancelar"), QString::number(e.second),
+                                         e.first + QStringLiteral(".rem"), QStringLiteral("0")},
+                                        'A', QStringLiteral("pesquisado"))
+                         : IniciarDoPar(p, QStringLiteral("reutilizar"),
+                                        {QStringLiteral("reutilizar"), e.first, QStringLiteral("0")}, 'A',
+                                        QStringLiteral("pesquisado"));
+          return true;
+        }
+        return false;
+      }
+      case TipoPar::Conta: {
+        const Conta& c = kContas[Sortear(sorteioPar_, 3)];
+        p.argsB = ExportacaoDoPar(c.codigo, QStringLiteral("0"));
+        p.a = IniciarDoPar(p, QStringLiteral("salvar-conta"),
+                           {QStringLiteral("gravar-conta"), QString::number(c.codigo),
+                            QStringLiteral("Conta %1 par %2").arg(c.codigo).arg(p.numero), QStringLiteral("0")},
+                           'A', QStringLiteral("pesquisado"));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The kinds of the pair whose floor is unmet.
+  bool ParFalta(TipoPar t) const {
+    switch (t) {
+      case TipoPar::Retorno: return paresSimultaneos_ == 0 || paresConfirmacao_ == 0;
+      case TipoPar::Exportacao: return paresExportacao_ == 0;
+      case TipoPar::Cancelamento: return obsoletas_.value(QStringLiteral("cancelar")) == 0;
+      case TipoPar::Reutilizacao: return obsoletas_.value(QStringLiteral("reutilizar")) == 0;
+      case TipoPar::Conta: return contasSobreExportacao_ == 0;
+    }
+    return false;
+  }
+
+  // The pair: started on the work drawn (a kind whose floor is unmet
+  // first), released as its kind wants, collected when both ended.
   void ConduzirPar(Par& p, qint64 agora, bool encerrando) {
     if (!p.a) {
       if (encerrando || agora < p.proximoInicio) return;
       p.liberado = p.bLiberada = false;
       p.escalonado = Sortear(sorteioPar_, 4) != 0;
-      if (retornosEscritos_.isEmpty() || Sortear(sorteioPar_, 3) == 0) {
-        ++p.numero;
-        IniciarParExportacao(p);
-        return;
-      }
-      // The newest return of the kind drawn: entries confirmed or payments
-      // (a payment is guarded twice over: by the occurrence already applied
-      // and by the receivable's situation).
-      const bool liquidacao = Sortear(sorteioPar_, 3) != 0;
-      int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
-      while (escolhido > 0 && banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
-        --escolhido;
-      const ArquivoRetorno& r = retornosEscritos_.at(escolhido);
-      // A damaged copy of the return meets the program first.
-      const bool danificadoNaFila = std::any_of(fila_.cbegin(), fila_.cend(), [&r](const ArquivoRetorno& f) {
-        return f.retorno == r.retorno && !f.dano.isEmpty();
-      });
-      if (pareados_.contains(r.retorno) || danificadoNaFila) {
-        p.proximoInicio = agora + 500;
-        return;
-      }
-      pareados_.insert(r.retorno);
-      p.retorno = r.retorno;
-      p.exportacao = false;
+      static constexpr TipoPar kTipos[] = {TipoPar::Retorno, TipoPar::Retorno, TipoPar::Retorno,
+                                           TipoPar::Exportacao, TipoPar::Exportacao, TipoPar::Cancelamento,
+                                           TipoPar::Reutilizacao, TipoPar::Conta};
+      const TipoPar sorteado = kTipos[Sortear(sorteioPar_, std::size(kTipos))];
+      QList<TipoPar> ordem;
+      for (TipoPar t : {TipoPar::Retorno, TipoPar::Exportacao, TipoPar::Cancelamento, TipoPar::Reutilizacao,
+                        TipoPar::Conta})
+        if (ParFalta(t)) ordem << t;
+      ordem << sorteado;
       ++p.numero;
-      for (const char* marca : {"A", "B"})
-        (*marca == 'A' ? p.a : p.b) =
-            Iniciar(QStringLiteral("processar"),
-                    {QStringLiteral("processar"), Copia(r, QString::fromLatin1(marca)), QString::number(r.conta)},
-                    QStringLiteral("par (semente %1), passo %2%3").arg(o_.semente).arg(p.numero).arg(QLatin1String(marca)),
-                    QStringLiteral("importado"));
+      for (TipoPar t : ordem)
+        if (IniciarPar(p, t)) return;
+      --p.numero;
+      p.proximoInicio = agora + 500;
+      return;
+    }
+    for (auto* e : {&p.a, &p.b})
+      if (*e) ForaDoPrazo(**e);
+    if (Retida(p.tipo)) {
+      ConduzirRetida(p, agora);
       return;
     }
     const bool aFim = p.a->Terminou(), bFim = p.b->Terminou();
@@ -692,7 +878,10 @@ class Soak {
       const bool aPronta = aFim || p.a->Pausada(), bPronta = bFim || p.b->Pausada();
       if (aPronta && bPronta) {
         p.liberado = true;
-        if (!aFim && !bFim) ++(p.exportacao ? paresExportacao_ : paresSimultaneos_);
+        if (!aFim && !bFim) {
+          ++(p.tipo == TipoPar::Exportacao ? paresExportacao_ : paresSimultaneos_);
+          if (p.tipo == TipoPar::Retorno && !p.liquidacao) ++paresConfirmacao_;
+        }
         p.a->Continuar();
         if (!p.escalonado) {
           p.b->Continuar();
@@ -703,13 +892,6 @@ class Soak {
       p.b->Continuar();
       p.bLiberada = true;
     }
-    for (auto* e : {&p.a, &p.b})
-      if (*e && !(*e)->Terminou() && (*e)->Milissegundos() > kLimitePassoMs) {
-        (*e)->Matar();
-        presas_ << QStringLiteral("%1 [%2] passou de %3 s e foi encerrada")
-                       .arg((*e)->Descricao(), (*e)->Args().join(QLatin1Char(' ')))
-                       .arg(kLimitePassoMs / 1000);
-      }
     if (p.a->Terminou() && p.b->Terminou()) {
       Recolher(*p.a, p.retorno);
       Recolher(*p.b, p.retorno);
@@ -717,6 +899,43 @@ class Soak {
       p.b.reset();
       p.proximoInicio = agora + static_cast<qint64>(Sortear(sorteioPar_, 3000));
     }
+  }
+
+  // The held kinds: the other station starts once the first stopped after
+  // its read, and the first goes on once the other ended.
+  void ConduzirRetida(Par& p, qint64 agora) {
+    if (!p.b) {
+      if (p.a->Terminou()) {
+        // Ended before its read (nothing to cancel or reuse any more): the
+        // return goes back to the queue.
+        if (p.arquivo) Devolver(*p.arquivo);
+        Recolher(*p.a);
+        p.a.reset();
+        p.proximoInicio = agora + 500;
+        return;
+      }
+      if (!p.a->Pausada()) return;
+      p.b = p.tipo == TipoPar::Conta
+                ? IniciarDoPar(p, QStringLiteral("exportar"), p.argsB, 'B')
+                : IniciarDoPar(p, QStringLiteral("processar"),
+                               {QStringLiteral("processar"), p.arquivo->caminho, QString::number(p.arquivo->conta)},
+                               'B');
+      return;
+    }
+    if (!p.liberado) {
+      if (!p.b->Terminou()) return;
+      p.liberado = true;
+      p.a->Continuar();
+    }
+    if (!p.a->Terminou()) return;
+    if (p.tipo == TipoPar::Conta && p.a->Saida().contains(QStringLiteral("SALVA ")) &&
+        p.b->Saida().contains(QStringLiteral("EXPORTADA ")))
+      ++contasSobreExportacao_;
+    Recolher(*p.b, p.retorno);
+    Recolher(*p.a);
+    p.a.reset();
+    p.b.reset();
+    p.proximoInicio = agora + static_cast<qint64>(Sortear(sorteioPar_, 3000));
   }
 
   void Rodar() {
@@ -759,8 +978,10 @@ class Soak {
       bool ocupadas = false;
       for (Vaga& v : vagas) {
         if (v.estacao) {
+          ForaDoPrazo(*v.estacao);
           if (v.estacao->Terminou()) {
             Recolher(*v.estacao, v.retorno, v.danificado);
+            if (v.retida) retida_ = {};
             v.estacao.reset();
             v.proximoInicio = agora + static_cast<qint64>(Sortear(v.sorteio, 1200));
           } else if (v.estacao->Pausada()) {
@@ -768,15 +989,6 @@ class Soak {
             v.estacao->Matar();
             ++mortes_;
             ++mortesPausa_[v.estacao->Pausa()];
-          } else if (v.estacao->Milissegundos() > kLimitePassoMs) {
-            v.estacao->Matar();
-            presas_ << QStringLiteral("%1, %2 [%3] passou de %4 s e foi encerrada: %5")
-                           .arg(v.estacao->Descricao(), v.estacao->Acao(), v.estacao->Args().join(QLatin1Char(' ')))
-                           .arg(kLimitePassoMs / 1000)
-                           .arg(v.estacao->Saida().right(300));
-            --mortas_[v.estacao->Acao()];  // not one of the killer's
-            Recolher(*v.estacao, v.retorno, v.danificado);
-            v.estacao.reset();
           }
         }
         if (!v.estacao && !encerrando && agora >= v.proximoInicio) {
@@ -790,7 +1002,8 @@ class Soak {
       if (encerrando && !ocupadas) break;
       if (!encerrando && agora >= proximaMorte) {
         Vaga& alvo = vagas[Sortear(sorteioKiller_, vagas.size())];
-        if (alvo.estacao && !alvo.estacao->Terminou()) {
+        // A step already past its deadline is hung, not killed.
+        if (alvo.estacao && !ForaDoPrazo(*alvo.estacao) && !alvo.estacao->Terminou()) {
           alvo.estacao->Matar();
           ++mortes_;
         }
@@ -823,6 +1036,7 @@ class Soak {
                                        .arg(kRemessaFixture)))
       remessasDaRodada_[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
     rodada_ = Feito();
+    menoresNaRodada_ = Medir().menoresRecusados;
     for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT ID_DUPLICATAS_RB FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
                                        .arg(kPrimeiraDuplicata)))
       baixadasNaRodada_.insert(l.toInt());
@@ -832,7 +1046,8 @@ class Soak {
 
   // The work committed so far, counted from the database's rows: exports
   // (remittances), processings (return rows), settlements (receipts),
-  // remittances cancelled, and remittances with receivables freed for reuse.
+  // remittances cancelled, and remittances not cancelled with receivables
+  // freed for reuse (a cancel frees its receivables too).
   struct Trabalho {
     int exportacoes = 0, processamentos = 0, baixas = 0, canceladas = 0, reutilizadas = 0;
   };
@@ -842,8 +1057,9 @@ class Soak {
                    "SELECT (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1), (SELECT COUNT(*) FROM "
                    "RETORNO_COBRANCA WHERE COD_RC > %2), (SELECT COUNT(*) FROM RECEBTO WHERE ID_DUPLICATAS_RB >= "
                    "%3), (SELECT COUNT(*) FROM REMESSA_COBRANCA WHERE COD_RC > %1 AND SITUACAO_RC = 'C'), (SELECT "
-                   "COUNT(DISTINCT REMESSA_COBRANCA_RD) FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1 "
-                   "AND SITUACAO_RD = 'U') FROM RDB$DATABASE")
+                   "COUNT(DISTINCT D.REMESSA_COBRANCA_RD) FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON "
+                   "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.COD_RC > %1 AND R.SITUACAO_RC <> 'C' AND "
+                   "D.SITUACAO_RD = 'U') FROM RDB$DATABASE")
                    .arg(kRemessaFixture)
                    .arg(retornoInicial_)
                    .arg(kPrimeiraDuplicata))
@@ -878,7 +1094,7 @@ class Soak {
              "R.CONTA_COBRANCA_RC WHERE R.COD_RC > %1 GROUP BY C.CONTA_CC")
                                        .arg(kRemessaFixture)))
       m.remessas[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
-    QSet<int> baixadas, irregulares;
+    QSet<int> baixadas;
     for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT ID_DUPLICATAS_RB FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
                                        .arg(kPrimeiraDuplicata)))
       baixadas.insert(l.toInt());
@@ -889,11 +1105,15 @@ class Soak {
              "COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
                                        .arg(kRemessaFixture)))
       vivas.insert(qMakePair(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1).toInt()));
-    for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT DUPLICATA_RI FROM RETORNO_COBRANCA_IRREG WHERE "
-                                                  "DUPLICATA_RI >= %1 AND MOTIVO_RI STARTING WITH 'Pagamento menor "
-                                                  "que o devido'")
+    const QMap<QString, int> porNome = RetornoPorNome();
+    QSet<QPair<int, int>> irregularesDoRetorno;  // (receivable, bank return)
+    for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT I.DUPLICATA_RI, UPPER(TRIM(C.NOMEARQ_RC)) FROM "
+                                                  "RETORNO_COBRANCA_IRREG I JOIN RETORNO_COBRANCA C ON C.COD_RC = "
+                                                  "I.RETORNO_RI WHERE I.DUPLICATA_RI >= %1 AND I.MOTIVO_RI STARTING "
+                                                  "WITH 'Pagamento menor que o devido'")
                                        .arg(kPrimeiraDuplicata)))
-      irregulares.insert(l.toInt());
+      irregularesDoRetorno.insert(
+          qMakePair(l.section(QLatin1Char('|'), 0, 0).toInt(), porNome.value(l.section(QLatin1Char('|'), 1), -1)));
     con_.commit();
     for (const PagamentoBanco& p : banco_->Pagamentos()) {
       if (!Recusado(p.caso) && !baixadas.contains(p.id) && vivas.contains(qMakePair(p.id, p.remessa))) ++m.pendentes;
@@ -901,12 +1121,13 @@ class Soak {
       const bool recusadoNoRetorno =
           std::any_of(recusasRetorno_.value(p.retorno).cbegin(), recusasRetorno_.value(p.retorno).cend(),
                       [](const QString& r) { return r.contains(QStringLiteral("Pagamento menor que o devido")); });
-      if (irregulares.contains(p.id) || recusadoNoRetorno) ++m.menoresRecusados;
+      if (irregularesDoRetorno.contains(qMakePair(p.id, p.retorno)) || recusadoNoRetorno) ++m.menoresRecusados;
     }
     return m;
   }
 
-  // The floors of work unmet: what a run must have met to prove anything.
+  // The floors of work unmet: what a run must have met to prove anything,
+  // each by the run's own work of its own kind.
   // `baixasFinais` is, at the end, the payments of the run's returns that
   // only the final phase settled; during the run (-1) the payments it could
   // still settle stand for them.
@@ -915,9 +1136,8 @@ class Soak {
     auto piso = [&faltas](bool atendido, const QString& falta) {
       if (!atendido) faltas << falta;
     };
-    int conflitos = 0, obsoletas = 0;
+    int conflitos = 0;
     for (int n : conflitos_) conflitos += n;
-    for (int n : obsoletas_) obsoletas += n;
     for (const char* cb : {"BB01", "BRD01"})
       piso(m.remessas.value(QString::fromLatin1(cb)) >= 1,
            QStringLiteral("nenhuma remessa confirmada de %1").arg(QString::fromLatin1(cb)));
@@ -934,14 +1154,22 @@ class Soak {
     piso(danificadasRecusadas_ >= 1,
          QStringLiteral("nenhuma cópia danificada chegou ao programa e foi recusada nomeando a linha"));
     piso(m.feito.canceladas >= 1, QStringLiteral("nenhuma remessa cancelada"));
-    piso(m.feito.reutilizadas >= 1, QStringLiteral("nenhuma remessa com duplicatas reutilizadas"));
-    piso(obsoletas >= 1,
-         QStringLiteral("nenhum cancelamento ou reutilização recusado por mudança desde a pesquisa"));
-    piso(m.menoresRecusados >= 1, QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado"));
+    piso(m.feito.reutilizadas >= 1,
+         QStringLiteral("nenhuma remessa com duplicatas reutilizadas (as canceladas não contam)"));
+    piso(obsoletas_.value(QStringLiteral("cancelar")) >= 1,
+         QStringLiteral("nenhum cancelamento recusado por mudança desde a pesquisa"));
+    piso(obsoletas_.value(QStringLiteral("reutilizar")) >= 1,
+         QStringLiteral("nenhuma reutilização recusada por mudança desde a pesquisa"));
+    piso(m.menoresRecusados >= 1,
+         QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado durante a rodada"));
     if (o_.estacoes >= 3) {
       piso(paresSimultaneos_ >= 1, QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo"));
+      piso(paresConfirmacao_ >= 1,
+           QStringLiteral("nenhum retorno de entradas confirmadas processado por duas estações ao mesmo tempo"));
       piso(paresExportacao_ >= 1,
            QStringLiteral("nenhuma exportação da mesma seleção por duas estações ao mesmo tempo"));
+      piso(contasSobreExportacao_ >= 1,
+           QStringLiteral("nenhuma conta gravada de uma leitura anterior à exportação de outra estação"));
     } else {
       piso(false, QStringLiteral("sem o par de estações (são precisas ao menos 3): nenhum retorno nem exportação "
                                  "por duas estações ao mesmo tempo"));
@@ -952,24 +1180,14 @@ class Soak {
   // A step run to its end (bounded), as the final phase runs them one by one.
   QString Passo(const QString& acao, const QStringList& args, int retorno = -1) {
     std::unique_ptr<EstacaoSoak> e = Iniciar(acao, args, QStringLiteral("fase final (semente %1)").arg(o_.semente));
-    QElapsedTimer t;
-    t.start();
-    while (!e->Terminou()) {
-      if (t.elapsed() > kLimitePassoMs) {
-        e->Matar();
-        presas_ << QStringLiteral("%1 [%2] (fase final) passou de %3 s e foi encerrada")
-                       .arg(acao, args.join(QLatin1Char(' ')))
-                       .arg(kLimitePassoMs / 1000);
-        break;
-      }
-      QThread::msleep(20);
-    }
+    while (!ForaDoPrazo(*e) && !e->Terminou()) QThread::msleep(20);
     Recolher(*e, retorno);
     return e->Saida();
   }
 
   void Finalizar() {
     Escrever(QStringLiteral("soak: fase final"));
+    retida_ = {};
     // One export per collection account, on a day of its own (the
     // Bradesco accounts' names would collide on one day): it settles the
     // files a killed export left under their pending names, and must end
@@ -989,7 +1207,7 @@ class Soak {
                                          .join(QStringLiteral(" / "))
                                          .right(400));
     }
-    BancoResponde();
+    BancoResponde(false);
     // Every return once more under its first name, in the order the bank
     // sent them.
     QSet<int> vistos;
@@ -1033,14 +1251,16 @@ class Soak {
     QStringList passos;
     for (auto it = passos_.cbegin(); it != passos_.cend(); ++it)
       passos << QStringLiteral("%1 %2 (mortas %3, conflitos com outra estação %4, recusas %5, pesquisas vazias %6, "
-                               "obsoletos na gravação %7)")
+                               "obsoletos na gravação %7; o mais longo dos que terminaram sozinhos %8 s, prazo %9 s)")
                     .arg(it.key())
                     .arg(it.value())
                     .arg(mortas_.value(it.key()))
                     .arg(conflitos_.value(it.key()))
                     .arg(recusas_.value(it.key()))
                     .arg(vazias_.value(it.key()))
-                    .arg(obsoletas_.value(it.key()));
+                    .arg(obsoletas_.value(it.key()))
+                    .arg(static_cast<double>(maisLongo_.value(it.key())) / 1000.0, 0, 'f', 1)
+                    .arg(PrazoMs(it.key()) / 1000);
     Escrever(QStringLiteral("  passos: ") + passos.join(QStringLiteral("; ")));
     const Trabalho total = Feito();
     Escrever(QStringLiteral("  vazão (linhas gravadas): %1 remessas exportadas, %2 processamentos de retorno, %3 "
@@ -1089,16 +1309,19 @@ class Soak {
                    .arg(conflitos));
       Escrever(QStringLiteral("  trabalho da rodada: retornos repetidos recusados ou avisados %1 (esperados, não "
                               "são conflitos); cópias danificadas recusadas %2; remessas canceladas %3, com "
-                              "duplicatas reutilizadas %4; pagamentos além da margem recusados %5; retornos "
-                              "processados por duas estações ao mesmo tempo %6; exportações da mesma seleção ao "
-                              "mesmo tempo %7")
+                              "duplicatas reutilizadas (não canceladas) %4; pagamentos além da margem recusados %5 "
+                              "na rodada (%6 com a fase final); retornos processados por duas estações ao mesmo "
+                              "tempo %7; exportações da mesma seleção ao mesmo tempo %8; contas gravadas de uma "
+                              "leitura anterior à exportação de outra estação %9")
                    .arg(repetidos_)
                    .arg(danificadasRecusadas_)
                    .arg(rodada_.canceladas)
                    .arg(rodada_.reutilizadas)
+                   .arg(menoresNaRodada_)
                    .arg(casamento.menoresRecusados)
                    .arg(paresSimultaneos_)
-                   .arg(paresExportacao_));
+                   .arg(paresExportacao_)
+                   .arg(contasSobreExportacao_));
       // The payments of the run's returns that only the final phase
       // settled.
       int baixasFinais = 0;
@@ -1113,16 +1336,15 @@ class Soak {
       Medida m;
       m.feito = rodada_;
       m.remessas = remessasDaRodada_;
-      m.menoresRecusados = casamento.menoresRecusados;
+      m.menoresRecusados = menoresNaRodada_;
       const QStringList faltas = FaltasDeTrabalho(m, baixasFinais);
-      int obsoletas = 0;
-      for (int n : obsoletas_) obsoletas += n;
       Escrever(QStringLiteral("  trabalho da rodada: %1 s de rodada; pagamentos dos retornos da rodada baixados só na "
-                              "fase final %2; cancelamentos ou reutilizações recusados por mudança desde a pesquisa "
-                              "%3")
+                              "fase final %2; recusados por mudança desde a pesquisa: cancelamentos %3, "
+                              "reutilizações %4")
                    .arg(segundosDaRodada_)
                    .arg(baixasFinais)
-                   .arg(obsoletas));
+                   .arg(obsoletas_.value(QStringLiteral("cancelar")))
+                   .arg(obsoletas_.value(QStringLiteral("reutilizar"))));
       Invariante(QStringLiteral("trabalho mínimo feito"), faltas);
     }
     Invariante(QStringLiteral("nenhuma estação com erro, desfazimento ou mensagem inesperada"), falhasEstacao_);
@@ -1299,7 +1521,7 @@ class Soak {
     Danificados();
     Auditoria();
     Invariante(QStringLiteral("nenhum texto bruto do banco de dados mostrado"), textosBrutos_);
-    Invariante(QStringLiteral("nenhuma estação travada"), presas_);
+    Invariante(QStringLiteral("cada passo dentro do seu prazo"), presas_);
     Invariante(QStringLiteral("nenhuma conexão deixada no servidor"), Conexoes());
     Invariante(QStringLiteral("banco de dados íntegro (gfix -v -full)"), Gfix());
 
@@ -1922,6 +2144,12 @@ class Soak {
   QMap<int, QStringList> recusasRetorno_;   // the whole refusals the processings of each bank return printed
   QSet<int> pareados_;  // the bank returns a pair has processed
   int copias_ = 0, paresSimultaneos_ = 0, paresExportacao_ = 0;
+  int paresConfirmacao_ = 0;       // of them, returns of entries confirmed
+  int contasSobreExportacao_ = 0;  // account saves held over another station's export, both done
+  int novasVistas_ = 0;            // new remittances the bank met, for holding one in six
+  RemessaRetida retida_;
+  int menoresNaRodada_ = 0;        // payments far below the debt refused by the end of the run
+  QMap<QString, qint64> maisLongo_;  // the longest step of each kind that ended on its own, ms
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
   QMap<QString, int> recusas_, vazias_, obsoletas_;
   QSet<QString> processamentosParciais_;  // file names (upper case, no extension)
