@@ -491,69 +491,43 @@ void TEnvioEmailBoletos::PrepararPdf(const QString& arquivo, const QString& docu
   fc->PdfSenha = opcoes_.SenhaPDF ? documento.left(6).toStdString() : std::string();
 }
 
-bool TEnvioEmailBoletos::EnviarAoCliente(const QStringList& boletos, const QString& rotulo,
-                                         const QString& destinatarios, const QString& nome,
-                                         const QString& assunto, const QString& inseguro) {
+bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QString& rotulo,
+                                        const QString& destinatarios, const QString& nome, const QString& assunto,
+                                        const QString& inseguro, bool representante) {
+  const QString para = representante ? QStringLiteral("para o representante ") : QStringLiteral("para ");
+  const auto naoEnviado = [&](const QString& motivo) {
+    if (representante)
+      NaoEnviadoAoRepresentante(boletos, nome, motivo);
+    else
+      NaoEnviado(boletos, nome, motivo);
+    return false;
+  };
   QStringList invalidos;
   const QStringList enderecos = EnderecosValidos(destinatarios, rotulo, nome, invalidos);
   if (enderecos.isEmpty()) {
     if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(rotulo + QStringLiteral(". Não foi possível enviar email para ") + nome +
+      Log(rotulo + QStringLiteral(". Não foi possível enviar email ") + para + nome +
               QStringLiteral(". Email não cadastrado."),
           TTipoLogEmail::Erro);
-    NaoEnviado(boletos, nome, MotivoSemEndereco(destinatarios));
-    return false;
+    return naoEnviado(MotivoSemEndereco(destinatarios));
   }
   DeixadosDeFora(boletos, nome, invalidos);
-  if (!interrupcao_.isEmpty()) {
-    NaoEnviado(boletos, nome, MotivoInterrupcao());
-    return false;
-  }
+  if (!interrupcao_.isEmpty()) return naoEnviado(MotivoInterrupcao());
   if (!inseguro.isEmpty()) {
-    Log(rotulo + QStringLiteral(". Não foi possível enviar email para ") + nome + QStringLiteral(": ") + inseguro,
+    Log(rotulo + QStringLiteral(". Não foi possível enviar email ") + para + nome + QStringLiteral(": ") +
+            inseguro,
         TTipoLogEmail::Erro);
-    NaoEnviado(boletos, nome, inseguro);
-    return false;
+    return naoEnviado(inseguro);
   }
   const QString endereco = enderecos.first();
-  Log(rotulo + QStringLiteral(". Enviando email para ") + nome + QStringLiteral(" (") + endereco +
+  Log(rotulo + QStringLiteral(". Enviando email ") + para + nome + QStringLiteral(" (") + endereco +
           QStringLiteral(")."),
       TTipoLogEmail::Msg);
   QString motivo;
-  if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
-    NaoEnviado(boletos, nome, motivo);
-    return false;
-  }
-  Enviado(boletos, nome, enderecos, false);
+  if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) return naoEnviado(motivo);
+  Enviado(boletos, nome, enderecos, representante);
   Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
   return true;
-}
-
-void TEnvioEmailBoletos::EnviarAoRepresentante(const QStringList& boletos, const QString& rotulo,
-                                               const QString& destinatarios, const QString& nome,
-                                               const QString& assunto) {
-  QStringList invalidos;
-  const QStringList enderecos = EnderecosValidos(destinatarios, rotulo, nome, invalidos);
-  if (enderecos.isEmpty()) {
-    if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(rotulo + QStringLiteral(". Não foi possível enviar email para o representante ") + nome +
-              QStringLiteral(". Email não cadastrado."),
-          TTipoLogEmail::Erro);
-    NaoEnviadoAoRepresentante(boletos, nome, MotivoSemEndereco(destinatarios));
-    return;
-  }
-  DeixadosDeFora(boletos, nome, invalidos);
-  const QString endereco = enderecos.first();
-  Log(rotulo + QStringLiteral(". Enviando email para o representante ") + nome + QStringLiteral(" (") +
-          endereco + QStringLiteral(")."),
-      TTipoLogEmail::Msg);
-  QString motivo;
-  if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
-    NaoEnviadoAoRepresentante(boletos, nome, motivo);
-    return;
-  }
-  Enviado(boletos, nome, enderecos, true);
-  Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
 }
 
 // One boleto, no grouping.
@@ -567,7 +541,7 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
                          QLatin1Char('/') + Campo("FILIAL_DP");
   const QString assunto = MontarAssuntoEmail();
   const QString inseguro = CabecalhoInseguro(assunto, arquivo, Campo("NOME_CL"));
-  if (EnviarAoCliente({BoletoDaLinha()}, boleto, destinatarios, Campo("NOME_CL"), assunto, inseguro)) {
+  if (EnviarMensagem({BoletoDaLinha()}, boleto, destinatarios, Campo("NOME_CL"), assunto, inseguro, false)) {
     // Stamped as soon as the server took the message, so that a failure of
     // the PDF store below cannot leave a sent boleto looking unsent.
     const int id = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
@@ -585,7 +559,7 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
   // The representative gets the client's message: nothing goes to him when
   // it could not be written or the server stopped the run.
   if (!opcoes_.EnviarEmailRepres || !inseguro.isEmpty() || !interrupcao_.isEmpty()) return;
-  EnviarAoRepresentante({BoletoDaLinha()}, boleto, EmailsRepresentante(), Campo("NOME_REPRES"), assunto);
+  EnviarMensagem({BoletoDaLinha()}, boleto, EmailsRepresentante(), Campo("NOME_REPRES"), assunto, {}, true);
 }
 
 void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
@@ -596,7 +570,7 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   const QString assunto = MontarAssuntoEmail();
   const QString inseguro = CabecalhoInseguro(assunto, arquivo, e.NomeCliente);
   const QString boleto = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial;
-  if (EnviarAoCliente(BoletosDoGrupo(), boleto, destinatarios, e.NomeCliente, assunto, inseguro)) {
+  if (EnviarMensagem(BoletosDoGrupo(), boleto, destinatarios, e.NomeCliente, assunto, inseguro, false)) {
     for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
     Passo();
   }
@@ -604,8 +578,8 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   if (!opcoes_.EnviarEmailRepres || !inseguro.isEmpty() || !interrupcao_.isEmpty()) return;
   // The group's own representative is named (not the row the loop stands on,
   // which already belongs to the next group).
-  EnviarAoRepresentante(BoletosDoGrupo(), QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial,
-                        e.EmailRepres, e.NomeRepres, assunto);
+  EnviarMensagem(BoletosDoGrupo(), QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial,
+                 e.EmailRepres, e.NomeRepres, assunto, {}, true);
 }
 
 QString TEnvioEmailBoletos::Enviar(const QString& destinatarios, const QString& assunto,

@@ -177,15 +177,12 @@ class TEnvioEmailBoletos {
   // one is logged (as "Erro") and left out.
   QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome,
                                QStringList& invalidos);
-  // The client's message of `boletos` (`rotulo` names them in the log):
+  // The message of `boletos` (`rotulo` names them in the log) to the client,
+  // or to the representative (not counted among the clients' messages):
   // true when the server took it. Every outcome is logged and goes into the
-  // summary.
-  bool EnviarAoCliente(const QStringList& boletos, const QString& rotulo, const QString& destinatarios,
-                       const QString& nome, const QString& assunto, const QString& inseguro);
-  // The same message to the representative; logged and summarised, not
-  // counted among the clients' messages.
-  void EnviarAoRepresentante(const QStringList& boletos, const QString& rotulo, const QString& destinatarios,
-                             const QString& nome, const QString& assunto);
+  // summary. `inseguro`: why the message cannot be written, or empty.
+  bool EnviarMensagem(const QStringList& boletos, const QString& rotulo, const QString& destinatarios,
+                      const QString& nome, const QString& assunto, const QString& inseguro, bool representante);
   // "NUM_DP-ORD_DP/FILIAL_DP" of the listing's current row; of each boleto of
   // the group.
   QString BoletoDaLinha() const;
