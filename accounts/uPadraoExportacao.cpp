@@ -496,10 +496,29 @@ QWidget* TfrmContasCobranca::MontarSituacoes() {
       "tsCarteiras", "Carteiras", "tbNovaSituacaoCarteira", "tbExcluirSituacaoCarteira",
       &TfrmContasCobranca::tbNovaSituacaoCarteiraClick, &TfrmContasCobranca::tbExcluirSituacaoCarteiraClick);
   gridSituacoesCarteiras->setObjectName(QStringLiteral("gridSituacoesCarteiras"));
+  // The receivable situations (code, description) the two grids choose from.
+  auto situacoes = [this] {
+    QList<QPair<QString, QString>> itens;
+    TVTClientDataSet& sit = dm_.cdsSit();
+    if (!sit.Active()) sit.Open();
+    const int cod = sit.FieldByName(QStringLiteral("COD_TA")).Index();
+    const int desc = sit.FieldByName(QStringLiteral("DESC_TA")).Index();
+    for (int r = 0; r < sit.RecordCount(); ++r)
+      itens.append({VariantAsString(sit.RowValue(r, cod)).trimmed(), VariantAsString(sit.RowValue(r, desc))});
+    return itens;
+  };
+  // "Situação" shows the code with its description, as the list offers it,
+  // also right after the clerk chose another one.
+  auto situacao = [situacoes](const QVariant& v) {
+    const QString codigo = VariantAsString(v).trimmed();
+    for (const auto& [cod, texto] : situacoes())
+      if (cod == codigo) return codigo + QStringLiteral(" - ") + texto;
+    return codigo;
+  };
   gridSituacoesCarteiras->SetDataSet(cdsSituacoesCarteiras_,
                                      {{QStringLiteral("CARTEIRA_SC"), QStringLiteral("Carteira")},
-                                      {QStringLiteral("SITUACAO_SC"), QStringLiteral("Situação")},
-                                      {QStringLiteral("SITUACAO_DESCRICAO"), QString()}});
+                                      {QStringLiteral("SITUACAO_SC"), QStringLiteral("Situação"), Qt::AlignLeft,
+                                       situacao}});
   gridSituacoesDuplicatas =
       pagina("tsProcedimentos", "Procedimentos", "btNovaSituacao", "btExcluirSituacao",
              &TfrmContasCobranca::btNovaSituacaoClick, &TfrmContasCobranca::btExcluirSituacaoClick);
@@ -514,19 +533,8 @@ QWidget* TfrmContasCobranca::MontarSituacoes() {
                      ? v.toString() + QStringLiteral(" - ") + procedimentos.at(i)
                      : v.toString();
         }},
-       {QStringLiteral("SITUACAO_ST"), QStringLiteral("Situação")},
-       {QStringLiteral("SITUACAO_DESCRICAO"), QString()}});
+       {QStringLiteral("SITUACAO_ST"), QStringLiteral("Situação"), Qt::AlignLeft, situacao}});
   // Procedures and situations are chosen from their lists.
-  auto situacoes = [this] {
-    QList<QPair<QString, QString>> itens;
-    TVTClientDataSet& sit = dm_.cdsSit();
-    if (!sit.Active()) sit.Open();
-    const int cod = sit.FieldByName(QStringLiteral("COD_TA")).Index();
-    const int desc = sit.FieldByName(QStringLiteral("DESC_TA")).Index();
-    for (int r = 0; r < sit.RecordCount(); ++r)
-      itens.append({VariantAsString(sit.RowValue(r, cod)).trimmed(), VariantAsString(sit.RowValue(r, desc))});
-    return itens;
-  };
   auto procedimentosLista = [] {
     QList<QPair<QString, QString>> itens;
     const QStringList nomes = NomesProcedimentos();

@@ -32,12 +32,16 @@ QString Titulo(TTipoMensagem tipo, const QString& titulo) {
 
 void TMensagensDialogo::Mostrar(TTipoMensagem tipo, const QString& titulo, const QString& texto) {
   QMessageBox caixa(Icone(tipo), Titulo(tipo, titulo), texto, QMessageBox::Ok, QApplication::activeWindow());
+  // A message may carry what the database or a server said (a name, a
+  // server's reply): shown as written, never read as markup.
+  caixa.setTextFormat(Qt::PlainText);
   caixa.exec();
 }
 
 bool TMensagensDialogo::Perguntar(const QString& titulo, const QString& texto) {
   QMessageBox caixa(QMessageBox::Question, Titulo(TTipoMensagem::Confirmacao, titulo), texto,
                     QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  caixa.setTextFormat(Qt::PlainText);
   caixa.setDefaultButton(QMessageBox::No);
   return caixa.exec() == QMessageBox::Yes;
 }

@@ -373,7 +373,9 @@ void TdmFastReport::SemearModelosPadrao(TReportStore& store, const QDateTime& ag
 // Warnings of the report module are shown in a plain warning box over the
 // calling screen; tests replace the whole TReportUi.
 void TReportQtUi::Warning(const QString& text) {
-  QMessageBox::warning(parent_, QStringLiteral("Atenção"), text);
+  QMessageBox caixa(QMessageBox::Warning, QStringLiteral("Atenção"), text, QMessageBox::Ok, parent_);
+  caixa.setTextFormat(Qt::PlainText);  // a template's or a folder's name is no markup
+  caixa.exec();
 }
 
 int TReportQtUi::ChooseTemplate(TdmFastReport& module, const std::vector<TReportRow>& rows, bool master) {

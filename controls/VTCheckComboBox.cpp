@@ -14,12 +14,17 @@ TVTCheckComboBox::TVTCheckComboBox(QWidget* parent) : QComboBox(parent) {
   });
 }
 
+namespace {
+constexpr int kValor = Qt::UserRole + 1;  // what Marcados gives for an item
+}  // namespace
+
 QStandardItemModel* TVTCheckComboBox::Modelo() const {
   return static_cast<QStandardItemModel*>(model());
 }
 
-void TVTCheckComboBox::AddItemMarcavel(const QString& texto) {
+void TVTCheckComboBox::AddItemMarcavel(const QString& texto, const QString& valor) {
   auto* item = new QStandardItem(texto);
+  item->setData(valor.isNull() ? texto : valor, kValor);
   item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
   item->setData(Qt::Unchecked, Qt::CheckStateRole);
   const QSignalBlocker bloqueio(Modelo());
@@ -28,18 +33,18 @@ void TVTCheckComboBox::AddItemMarcavel(const QString& texto) {
 }
 
 QStringList TVTCheckComboBox::Marcados() const {
-  QStringList textos;
+  QStringList valores;
   for (int i = 0; i < Modelo()->rowCount(); ++i)
-    if (Modelo()->item(i)->checkState() == Qt::Checked) textos << Modelo()->item(i)->text();
-  return textos;
+    if (Modelo()->item(i)->checkState() == Qt::Checked) valores << Modelo()->item(i)->data(kValor).toString();
+  return valores;
 }
 
-void TVTCheckComboBox::SetMarcados(const QStringList& textos) {
+void TVTCheckComboBox::SetMarcados(const QStringList& valores) {
   {
     const QSignalBlocker bloqueio(Modelo());
     for (int i = 0; i < Modelo()->rowCount(); ++i) {
       QStandardItem* item = Modelo()->item(i);
-      item->setCheckState(textos.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
+      item->setCheckState(valores.contains(item->data(kValor).toString()) ? Qt::Checked : Qt::Unchecked);
     }
   }
   update();
@@ -47,8 +52,10 @@ void TVTCheckComboBox::SetMarcados(const QStringList& textos) {
 }
 
 QString TVTCheckComboBox::TextoExibido() const {
-  const QStringList marcados = Marcados();
-  return marcados.isEmpty() ? placeholderText() : marcados.join(QStringLiteral(", "));
+  QStringList textos;
+  for (int i = 0; i < Modelo()->rowCount(); ++i)
+    if (Modelo()->item(i)->checkState() == Qt::Checked) textos << Modelo()->item(i)->text();
+  return textos.isEmpty() ? placeholderText() : textos.join(QStringLiteral(", "));
 }
 
 void TVTCheckComboBox::paintEvent(QPaintEvent*) {

@@ -17,12 +17,13 @@ class TVTCheckComboBox : public QComboBox {
  public:
   explicit TVTCheckComboBox(QWidget* parent = nullptr);
 
-  // Appends an item, unticked.
-  void AddItemMarcavel(const QString& texto);
-  // The texts of the ticked items, in list order.
+  // Appends an item, unticked: `texto` is what the list shows, `valor` what
+  // Marcados gives for it (a null `valor`: the text itself).
+  void AddItemMarcavel(const QString& texto, const QString& valor = QString());
+  // The values of the ticked items, in list order.
   QStringList Marcados() const;
-  // Ticks exactly the items with these texts; one itemsMarcadosChanged.
-  void SetMarcados(const QStringList& textos);
+  // Ticks exactly the items with these values; one itemsMarcadosChanged.
+  void SetMarcados(const QStringList& valores);
   // What the closed box shows.
   QString TextoExibido() const;
 

@@ -59,11 +59,13 @@ TfrmPesquisarClientes::TfrmPesquisarClientes(TConsultasPesquisa& consultas, QWid
   edtCodigo = Criterio<QLineEdit>(g, p, QStringLiteral("Có&digo:"), QStringLiteral("edtCodigo"), 0, 0);
   edtCnpj = Criterio<QLineEdit>(g, p, QStringLiteral("CNP&J:"), QStringLiteral("edtCnpj"), 0, 1);
   edtNome = Criterio<QLineEdit>(g, p, QStringLiteral("&Nome:"), QStringLiteral("edtNome"), 1, 0);
-  edtFantas = Criterio<QLineEdit>(g, p, QStringLiteral("&Fantasia:"), QStringLiteral("edtFantas"), 1, 1);
+  // Alt+F is the dialog's "Fechar" and Alt+E the "Email:" field: "Fantasia:"
+  // and "Repres.:" take other letters, so that each letter underlined acts.
+  edtFantas = Criterio<QLineEdit>(g, p, QStringLiteral("F&antasia:"), QStringLiteral("edtFantas"), 1, 1);
   edtCidade = Criterio<QLineEdit>(g, p, QStringLiteral("&Cidade:"), QStringLiteral("edtCidade"), 2, 0);
   edtEmail = Criterio<QLineEdit>(g, p, QStringLiteral("&Email:"), QStringLiteral("edtEmail"), 2, 1);
   cbUF = Criterio<QComboBox>(g, p, QStringLiteral("&UF:"), QStringLiteral("cbUF"), 3, 0);
-  cbRepres = Criterio<QComboBox>(g, p, QStringLiteral("R&epres.:"), QStringLiteral("cbRepres"), 4, 0);
+  cbRepres = Criterio<QComboBox>(g, p, QStringLiteral("&Repres.:"), QStringLiteral("cbRepres"), 4, 0);
   edtRepres = new QLineEdit(p);
   cbPreposto = Criterio<QComboBox>(g, p, QStringLiteral("Prepos&to:"), QStringLiteral("cbPreposto"), 5, 0);
   edtPrepos = new QLineEdit(p);

@@ -133,7 +133,15 @@ TdmPrinc::TdmPrinc(const TSettings& settings, QObject* owner)
 }
 
 TdmPrinc::~TdmPrinc() {
+  // Every dataset and query of the module holds a handle on its connection:
+  // they go first, so that closing the connections removes them with no
+  // handle left ("connection ... is still in use" at every exit otherwise).
   cdsPDFDuplic_.reset();
+  FContasCobranca.clear();
+  for (auto* ds : {&cdsContasCobrancas_, &cdsContas_, &cdsCarteiras_, &cdsSit_, &cdsTiposBaixa_,
+                   &cdsMotivosOcorrencia_})
+    ds->reset();
+  sqlBuscaCarteira_.reset();
   FecharConexoes();
 }
 

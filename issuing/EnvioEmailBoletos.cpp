@@ -80,8 +80,13 @@ bol::TBolLinhas ParaLinhas(const QStringList& lista) {
 }  // namespace
 
 QString TextoNumaLinha(QString texto) {
-  for (QChar& c : texto)
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = QChar(0x21B5);  // ↵
+  // Every character that ends a line somewhere (CR, LF, vertical tab, form
+  // feed, NEL, Unicode's line and paragraph separators) and every other
+  // control character but the tab, which stays as typed.
+  for (QChar& c : texto) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != u'\t') || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029) c = QChar(0x21B5);  // ↵
+  }
   return texto;
 }
 
@@ -138,6 +143,10 @@ TFalhaEmail DescreverFalhaEmail(const std::exception& falha) {
           QStringLiteral("não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta "
                          "errados)"),
           true};
+    case C::ConnectionLost:
+      return {QStringLiteral("a conexão com o servidor de email caiu durante o envio (o servidor encerrou a "
+                             "conexão ou saiu do ar)"),
+              true};
     case C::Timeout:
       return {QStringLiteral("o servidor de email não respondeu a tempo"), true};
     case C::Invalid:
@@ -242,6 +251,7 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
   enviados_ = 0;
   boletosEnviados_ = 0;
   boletosNaoEnviados_ = 0;
+  destinatariosDeixados_ = 0;
   interrupcao_.clear();
   QString ultimaChave = QStringLiteral("**");
   QString destinatarios;
@@ -289,17 +299,19 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
 }
 
 QStringList TEnvioEmailBoletos::EnderecosValidos(const QString& destinatarios, const QString& boleto,
-                                                 const QString& nome) {
+                                                 const QString& nome, QStringList& invalidos) {
   QStringList validos;
   for (const QString& item : DividirDestinatarios(destinatarios)) {
     const std::vector<std::string> pecas = bol::SplitRecipients(item.toStdString());
     const bool valido = !pecas.empty() && std::all_of(pecas.begin(), pecas.end(), [](const std::string& p) {
       return net::IsValidMailAddress(p);
     });
-    if (valido)
+    if (valido) {
       validos << item;
-    else
-      Log(boleto + QStringLiteral(". Endereço de email inválido para ") + nome + QStringLiteral(": \"") + item +
+      continue;
+    }
+    invalidos << item;
+    Log(boleto + QStringLiteral(". Endereço de email inválido para ") + nome + QStringLiteral(": \"") + item +
               QStringLiteral("\"."),
           TTipoLogEmail::Erro);
   }
@@ -330,15 +342,46 @@ void TEnvioEmailBoletos::NaoEnviado(const QStringList& boletos, const QString& n
   boletosNaoEnviados_ += static_cast<int>(boletos.size());
 }
 
-void TEnvioEmailBoletos::Enviado(const QStringList& boletos, const QString& nome, const QString& endereco) {
-  const QString quais = boletos.size() > 1
-                            ? QStringLiteral("Boletos: ") + boletos.join(QStringLiteral(", ")) +
+namespace {
+// The boletos of one message as the summary names them.
+QString BoletosDaMensagem(const QStringList& boletos) {
+  return boletos.size() > 1 ? QStringLiteral("Boletos: ") + boletos.join(QStringLiteral(", ")) +
                                   QStringLiteral(" (%1 boletos)").arg(boletos.size())
                             : QStringLiteral("Boleto: ") + boletos.value(0);
-  enviadosLog_ << TextoNumaLinha(QStringLiteral("Enviado: ") + quais + QStringLiteral(", ") + nome +
-                                 QStringLiteral(" (") + endereco + QStringLiteral(")."));
+}
+
+// Every address a message went to: the recipient, then the copies.
+QString Destinos(const QStringList& enderecos) {
+  QString texto = enderecos.value(0);
+  if (enderecos.size() > 1) texto += QStringLiteral("; cópia: ") + enderecos.mid(1).join(QStringLiteral(", "));
+  return texto;
+}
+}  // namespace
+
+void TEnvioEmailBoletos::Enviado(const QStringList& boletos, const QString& nome, const QStringList& enderecos,
+                                 bool representante) {
+  enviadosLog_ << TextoNumaLinha((representante ? QStringLiteral("Enviado ao representante: ")
+                                                : QStringLiteral("Enviado: ")) +
+                                 BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome + QStringLiteral(" (") +
+                                 Destinos(enderecos) + QStringLiteral(")."));
+  if (representante) return;
   ++enviados_;
   boletosEnviados_ += static_cast<int>(boletos.size());
+}
+
+void TEnvioEmailBoletos::NaoEnviadoAoRepresentante(const QStringList& boletos, const QString& nome,
+                                                   const QString& motivo) {
+  naoEnviados_ << TextoNumaLinha(QStringLiteral("Não enviado ao representante: ") + BoletosDaMensagem(boletos) +
+                                 QStringLiteral(", ") + nome + QStringLiteral(": ") + motivo);
+}
+
+void TEnvioEmailBoletos::DeixadosDeFora(const QStringList& boletos, const QString& nome,
+                                        const QStringList& invalidos) {
+  if (invalidos.isEmpty()) return;
+  destinatariosDeixados_ += static_cast<int>(invalidos.size());
+  naoEnviados_ << TextoNumaLinha(QStringLiteral("Destinatário deixado de fora: ") + BoletosDaMensagem(boletos) +
+                                 QStringLiteral(", ") + nome + QStringLiteral(": ") +
+                                 MotivoSemEndereco(invalidos.join(QLatin1Char(';'))));
 }
 
 // The cause itself is said once, at the head of the boletos it left unsent
@@ -392,11 +435,12 @@ QString TEnvioEmailBoletos::MotivoSemEndereco(const QString& destinatarios) {
 void TEnvioEmailBoletos::Resumo() {
   QString cabecalho =
       QStringLiteral("Resumo: %1 boleto(s) enviado(s) em %2 email(s)").arg(boletosEnviados_).arg(enviados_);
-  if (boletosNaoEnviados_ == 0)
-    cabecalho += QLatin1Char('.');
-  else
-    cabecalho += QStringLiteral("; %1 boleto(s) não enviado(s).").arg(boletosNaoEnviados_);
-  const TTipoLogEmail tipo = boletosNaoEnviados_ == 0 ? TTipoLogEmail::Msg : TTipoLogEmail::Erro;
+  if (boletosNaoEnviados_ > 0) cabecalho += QStringLiteral("; %1 boleto(s) não enviado(s)").arg(boletosNaoEnviados_);
+  if (destinatariosDeixados_ > 0)
+    cabecalho += QStringLiteral("; %1 destinatário(s) deixado(s) de fora").arg(destinatariosDeixados_);
+  cabecalho += QLatin1Char('.');
+  const TTipoLogEmail tipo =
+      boletosNaoEnviados_ == 0 && destinatariosDeixados_ == 0 ? TTipoLogEmail::Msg : TTipoLogEmail::Erro;
   Log(cabecalho, tipo);
   QStringList naoEnviados = naoEnviados_;
   if (!interrupcao_.isEmpty())
@@ -447,6 +491,45 @@ void TEnvioEmailBoletos::PrepararPdf(const QString& arquivo, const QString& docu
   fc->PdfSenha = opcoes_.SenhaPDF ? documento.left(6).toStdString() : std::string();
 }
 
+bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QString& rotulo,
+                                        const QString& destinatarios, const QString& nome, const QString& assunto,
+                                        const QString& inseguro, bool representante) {
+  const QString para = representante ? QStringLiteral("para o representante ") : QStringLiteral("para ");
+  const auto naoEnviado = [&](const QString& motivo) {
+    if (representante)
+      NaoEnviadoAoRepresentante(boletos, nome, motivo);
+    else
+      NaoEnviado(boletos, nome, motivo);
+    return false;
+  };
+  QStringList invalidos;
+  const QStringList enderecos = EnderecosValidos(destinatarios, rotulo, nome, invalidos);
+  if (enderecos.isEmpty()) {
+    if (DividirDestinatarios(destinatarios).isEmpty())
+      Log(rotulo + QStringLiteral(". Não foi possível enviar email ") + para + nome +
+              QStringLiteral(". Email não cadastrado."),
+          TTipoLogEmail::Erro);
+    return naoEnviado(MotivoSemEndereco(destinatarios));
+  }
+  DeixadosDeFora(boletos, nome, invalidos);
+  if (!interrupcao_.isEmpty()) return naoEnviado(MotivoInterrupcao());
+  if (!inseguro.isEmpty()) {
+    Log(rotulo + QStringLiteral(". Não foi possível enviar email ") + para + nome + QStringLiteral(": ") +
+            inseguro,
+        TTipoLogEmail::Erro);
+    return naoEnviado(inseguro);
+  }
+  const QString endereco = enderecos.first();
+  Log(rotulo + QStringLiteral(". Enviando email ") + para + nome + QStringLiteral(" (") + endereco +
+          QStringLiteral(")."),
+      TTipoLogEmail::Msg);
+  QString motivo;
+  if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) return naoEnviado(motivo);
+  Enviado(boletos, nome, enderecos, representante);
+  Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+  return true;
+}
+
 // One boleto, no grouping.
 void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
   boleto_.ListadeBoletos().Clear();
@@ -456,67 +539,27 @@ void TEnvioEmailBoletos::EnviarLinha(const QString& destinatarios) {
 
   const QString boleto = QStringLiteral("Boleto: ") + Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
                          QLatin1Char('/') + Campo("FILIAL_DP");
-  const QString nome = Campo("NOME_CL");
   const QString assunto = MontarAssuntoEmail();
-  const QString inseguro = CabecalhoInseguro(assunto, arquivo, nome);
-  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, nome);
-  if (enderecos.isEmpty()) {
-    if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + nome +
-              QStringLiteral(". Email não cadastrado."),
-          TTipoLogEmail::Erro);
-    NaoEnviado({BoletoDaLinha()}, nome, MotivoSemEndereco(destinatarios));
-  } else if (!interrupcao_.isEmpty()) {
-    NaoEnviado({BoletoDaLinha()}, nome, MotivoInterrupcao());
-  } else if (!inseguro.isEmpty()) {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + nome + QStringLiteral(": ") +
-            inseguro,
-        TTipoLogEmail::Erro);
-    NaoEnviado({BoletoDaLinha()}, nome, inseguro);
-  } else {
-    const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + nome + QStringLiteral(" (") + endereco +
-            QStringLiteral(")."),
-        TTipoLogEmail::Msg);
-    QString motivo;
-    if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
-      NaoEnviado({BoletoDaLinha()}, nome, motivo);
-    } else {
-      Enviado({BoletoDaLinha()}, nome, endereco);
-      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-      // Stamped as soon as the server took the message, so that a failure of
-      // the PDF store below cannot leave a sent boleto looking unsent.
-      const int id = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
-      GravarDataEnvio(id);
+  const QString inseguro = CabecalhoInseguro(assunto, arquivo, Campo("NOME_CL"));
+  if (EnviarMensagem({BoletoDaLinha()}, boleto, destinatarios, Campo("NOME_CL"), assunto, inseguro, false)) {
+    // Stamped as soon as the server took the message, so that a failure of
+    // the PDF store below cannot leave a sent boleto looking unsent.
+    const int id = listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger();
+    GravarDataEnvio(id);
 
-      if (Campo("STATUS_DP") == QLatin1String("A")) {
-        // The stored copy is the boleto without the e-mail's password.
-        boleto_.BolBoletoFC()->PdfSenha.clear();
-        const QString pdf = QString::fromStdString(boleto_.GerarPDF());
-        if (SalvarPDFBanco) SalvarPDFBanco(id, pdf);
-      }
-      Passo();
+    if (Campo("STATUS_DP") == QLatin1String("A")) {
+      // The stored copy is the boleto without the e-mail's password.
+      boleto_.BolBoletoFC()->PdfSenha.clear();
+      const QString pdf = QString::fromStdString(boleto_.GerarPDF());
+      if (SalvarPDFBanco) SalvarPDFBanco(id, pdf);
     }
+    Passo();
   }
 
   // The representative gets the client's message: nothing goes to him when
   // it could not be written or the server stopped the run.
   if (!opcoes_.EnviarEmailRepres || !inseguro.isEmpty() || !interrupcao_.isEmpty()) return;
-  const QString repres = EmailsRepresentante();
-  const QStringList enderecosRepres = EnderecosValidos(repres, boleto, Campo("NOME_REPRES"));
-  if (!enderecosRepres.isEmpty()) {
-    const QString endereco = enderecosRepres.first();
-    Log(boleto + QStringLiteral(". Enviando email para o representante ") + Campo("NOME_REPRES") +
-            QStringLiteral(" (") + endereco + QStringLiteral(")."),
-        TTipoLogEmail::Msg);
-    QString motivo;
-    if (Entregar(enderecosRepres, assunto, MontarMensagemEmail(), motivo))
-      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-  } else if (DividirDestinatarios(repres).isEmpty()) {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para o representante ") +
-            Campo("NOME_REPRES") + QStringLiteral(". Email não cadastrado."),
-        TTipoLogEmail::Erro);
-  }
+  EnviarMensagem({BoletoDaLinha()}, boleto, EmailsRepresentante(), Campo("NOME_REPRES"), assunto, {}, true);
 }
 
 void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
@@ -524,59 +567,19 @@ void TEnvioEmailBoletos::EnviarEmailGrupo(const QString& destinatarios) {
   const QString arquivo = MontarNomeArquivoPDF();
   PrepararPdf(arquivo, e.CNPJCliente);
   const QString filial = QString::number(e.Filial);
-  const QString boleto = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial;
   const QString assunto = MontarAssuntoEmail();
   const QString inseguro = CabecalhoInseguro(assunto, arquivo, e.NomeCliente);
-
-  const QStringList enderecos = EnderecosValidos(destinatarios, boleto, e.NomeCliente);
-  if (enderecos.isEmpty()) {
-    if (DividirDestinatarios(destinatarios).isEmpty())
-      Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
-              QStringLiteral(". Email não cadastrado."),
-          TTipoLogEmail::Erro);
-    NaoEnviado(BoletosDoGrupo(), e.NomeCliente, MotivoSemEndereco(destinatarios));
-  } else if (!interrupcao_.isEmpty()) {
-    NaoEnviado(BoletosDoGrupo(), e.NomeCliente, MotivoInterrupcao());
-  } else if (!inseguro.isEmpty()) {
-    Log(boleto + QStringLiteral(". Não foi possível enviar email para ") + e.NomeCliente +
-            QStringLiteral(": ") + inseguro,
-        TTipoLogEmail::Erro);
-    NaoEnviado(BoletosDoGrupo(), e.NomeCliente, inseguro);
-  } else {
-    const QString endereco = enderecos.first();
-    Log(boleto + QStringLiteral(". Enviando email para ") + e.NomeCliente + QStringLiteral(" (") + endereco +
-            QStringLiteral(")."),
-        TTipoLogEmail::Msg);
-    QString motivo;
-    if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) {
-      NaoEnviado(BoletosDoGrupo(), e.NomeCliente, motivo);
-    } else {
-      Enviado(BoletosDoGrupo(), e.NomeCliente, endereco);
-      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-      for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
-      Passo();
-    }
+  const QString boleto = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('/') + filial;
+  if (EnviarMensagem(BoletosDoGrupo(), boleto, destinatarios, e.NomeCliente, assunto, inseguro, false)) {
+    for (const TBoletoEmail& b : grupo_) GravarDataEnvio(b.ID);
+    Passo();
   }
 
   if (!opcoes_.EnviarEmailRepres || !inseguro.isEmpty() || !interrupcao_.isEmpty()) return;
-  const QString boletoRepres = QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial;
-  const QStringList enderecosRepres = EnderecosValidos(e.EmailRepres, boletoRepres, e.NomeRepres);
-  if (!enderecosRepres.isEmpty()) {
-    const QString endereco = enderecosRepres.first();
-    Log(boletoRepres + QStringLiteral(". Enviando email para o representante ") + e.NomeRepres +
-            QStringLiteral(" (") + endereco + QStringLiteral(")."),
-        TTipoLogEmail::Msg);
-    QString motivo;
-    if (Entregar(enderecosRepres, assunto, MontarMensagemEmail(), motivo))
-      Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
-  } else if (DividirDestinatarios(e.EmailRepres).isEmpty()) {
-    // The group's own representative is named (not the row the loop stands on,
-    // which already belongs to the next group).
-    Log(QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial +
-            QStringLiteral(". Não foi possível enviar email para o representante ") + e.NomeRepres +
-            QStringLiteral(". Email não cadastrado."),
-        TTipoLogEmail::Erro);
-  }
+  // The group's own representative is named (not the row the loop stands on,
+  // which already belongs to the next group).
+  EnviarMensagem(BoletosDoGrupo(), QStringLiteral("Boleto: ") + e.Numero + QLatin1Char('-') + filial,
+                 e.EmailRepres, e.NomeRepres, assunto, {}, true);
 }
 
 QString TEnvioEmailBoletos::Enviar(const QString& destinatarios, const QString& assunto,

@@ -31,9 +31,11 @@
 // name that cannot go into the subject or the attachment's name (a line
 // break, a control character) and refused re-sends are logged and the run
 // goes on. Every run closes with a summary, counted per boleto: each message
-// sent with every boleto it carried, and each receivable not mailed on a line
-// of its own with the reason, each payer named; a server failure that stopped
-// the run is told once, ahead of them. Control characters of any text show
+// sent (to a client or a representative) with every boleto it carried and
+// every address it went to, recipient and copies; each address left out of a
+// message, with why; each receivable not mailed on a line of its own with
+// the reason, each payer named; a server failure that stopped the run is
+// told once, ahead of them. Control characters of any text show
 // as "↵" in the log and the summary, so that no entry spans two lines.
 //
 // UI thread only.
@@ -85,7 +87,8 @@ enum class TModoAgrupamento { Nenhum = 0, NotaFiscal = 1, Cliente = 2 };
 
 // A text as one line of the sending log or of its summary shows it: line
 // breaks and other control characters (of a client's name, an address) as
-// "↵", so that what the database holds never starts a line of its own.
+// "↵", so that what the database holds never starts a line of its own; a
+// tab stays as typed.
 QString TextoNumaLinha(QString texto);
 
 // Money as the message shows it, in Brazil's form: "1.234,50".
@@ -172,7 +175,14 @@ class TEnvioEmailBoletos {
   void GravarDataEnvio(int idDuplicata);
   // The recipients whose every address a message can carry; each malformed
   // one is logged (as "Erro") and left out.
-  QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome);
+  QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome,
+                               QStringList& invalidos);
+  // The message of `boletos` (`rotulo` names them in the log) to the client,
+  // or to the representative (not counted among the clients' messages):
+  // true when the server took it. Every outcome is logged and goes into the
+  // summary. `inseguro`: why the message cannot be written, or empty.
+  bool EnviarMensagem(const QStringList& boletos, const QString& rotulo, const QString& destinatarios,
+                      const QString& nome, const QString& assunto, const QString& inseguro, bool representante);
   // "NUM_DP-ORD_DP/FILIAL_DP" of the listing's current row; of each boleto of
   // the group.
   QString BoletoDaLinha() const;
@@ -180,7 +190,12 @@ class TEnvioEmailBoletos {
   // Lines of the run's closing summary: a line for each boleto not sent, a
   // line for each message sent naming every boleto it carried.
   void NaoEnviado(const QStringList& boletos, const QString& nome, const QString& motivo);
-  void Enviado(const QStringList& boletos, const QString& nome, const QString& endereco);
+  // A message taken by the server, naming every address it went to (the
+  // recipient and the copies); a representative's is not counted.
+  void Enviado(const QStringList& boletos, const QString& nome, const QStringList& enderecos, bool representante);
+  void NaoEnviadoAoRepresentante(const QStringList& boletos, const QString& nome, const QString& motivo);
+  // The addresses of a message's recipients that it could not carry, and why.
+  void DeixadosDeFora(const QStringList& boletos, const QString& nome, const QStringList& invalidos);
   static QString MotivoSemEndereco(const QString& destinatarios);
   void Resumo();
   QString PastaBaseBoletos() const;
@@ -205,6 +220,7 @@ class TEnvioEmailBoletos {
   int enviados_ = 0;         // messages the server took for the clients
   int boletosEnviados_ = 0;  // boletos in those messages
   int boletosNaoEnviados_ = 0;
+  int destinatariosDeixados_ = 0;  // addresses left out of messages (malformed)
   QString interrupcao_;           // the server's failure that stopped the sending, or empty
   bool falhaDoServidor_ = false;  // the last failure came through the mail component's OnMailException
 };

@@ -302,8 +302,13 @@ bool TBolBoletoFCFRQtUi::Imprimir(const report::TPreparedReport& relatorio,
   return true;
 }
 
-void TBolBoletoFCFRQtUi::Visualizar(const report::TPreparedReport& relatorio, const QString& titulo) {
+void TBolBoletoFCFRQtUi::Visualizar(const report::TPreparedReport& relatorio, const QString& titulo,
+                                    const QString& nomeArquivo) {
   report::TReportPreviewDialog dialogo(relatorio, titulo, parent_);
+  dialogo.Preview()->SetExportName(nomeArquivo);
+  dialogo.Preview()->SetExportFolder(ultimaPasta_);
+  QObject::connect(dialogo.Preview(), &report::TReportPreview::PdfExported, &dialogo,
+                   [this](const QString& arquivo) { ultimaPasta_ = QFileInfo(arquivo).absolutePath(); });
   dialogo.exec();
 }
 
@@ -798,7 +803,17 @@ void TBolBoletoFCFR::ImprimirOuVisualizar(const report::TPreparedReport& r) {
     customPreview_->SetReport(r);
     return;
   }
-  ui_->Visualizar(r, r.name);
+  ui_->Visualizar(r, r.name, NomeExportacao());
+}
+
+QString TBolBoletoFCFR::NomeExportacao() const {
+  const bol::TBolBoleto* boleto = BolBoleto();
+  const int n = boleto ? boleto->ListadeBoletos().Count() : 0;
+  if (n == 0) return {};
+  const QString primeiro = Q(boleto->ListadeBoletos()[0].NumeroDocumento);
+  if (n == 1) return primeiro;
+  return QStringLiteral("Boletos ") + primeiro + QStringLiteral(" a ") +
+         Q(boleto->ListadeBoletos()[n - 1].NumeroDocumento);
 }
 
 QString TBolBoletoFCFR::ArquivoDeSaida(const QString& filtro) {

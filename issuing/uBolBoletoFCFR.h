@@ -69,8 +69,10 @@ class TBolBoletoFCFRUi {
   virtual ~TBolBoletoFCFRUi() = default;
   // Prints the pages; false when the user cancelled the print dialog.
   virtual bool Imprimir(const report::TPreparedReport& relatorio, const TBolImpressaoPedido& pedido) = 0;
-  // The preview window (modal).
-  virtual void Visualizar(const report::TPreparedReport& relatorio, const QString& titulo) = 0;
+  // The preview window (modal). Its "Exportar PDF" proposes `nomeArquivo`
+  // (the boletos' numbers, without folder and extension).
+  virtual void Visualizar(const report::TPreparedReport& relatorio, const QString& titulo,
+                          const QString& nomeArquivo) = 0;
   // The export dialog: the file name chosen from `sugestao`; empty when the
   // user cancelled. `filtro` is the dialog's file filter ("PDF (*.pdf)").
   virtual std::optional<QString> EscolherArquivo(const QString& sugestao, const QString& filtro) = 0;
@@ -81,11 +83,15 @@ class TBolBoletoFCFRQtUi : public TBolBoletoFCFRUi {
  public:
   explicit TBolBoletoFCFRQtUi(QWidget* parent = nullptr) : parent_(parent) {}
   bool Imprimir(const report::TPreparedReport& relatorio, const TBolImpressaoPedido& pedido) override;
-  void Visualizar(const report::TPreparedReport& relatorio, const QString& titulo) override;
+  // "Exportar PDF" opens in the folder its last export went to (the user's
+  // documents before the first).
+  void Visualizar(const report::TPreparedReport& relatorio, const QString& titulo,
+                  const QString& nomeArquivo) override;
   std::optional<QString> EscolherArquivo(const QString& sugestao, const QString& filtro) override;
 
  private:
   QWidget* parent_;
+  QString ultimaPasta_;
 };
 
 // Also the boleto set-up's view of it (issuing/ModeloBoleto.h): the logos'
@@ -182,6 +188,9 @@ class TBolBoletoFCFR : public bol::TBolBoletoFCClass, public TModeloBoleto {
   void ExportarHtml(const report::TPreparedReport& r);
   void ExportarJpg(const report::TPreparedReport& r);
   void ImprimirOuVisualizar(const report::TPreparedReport& r);
+  // The name the preview's "Exportar PDF" proposes: the boleto's document
+  // number, or the first and the last of several.
+  QString NomeExportacao() const;
   // The output file: NomeArquivo, or what the user picks in the export
   // dialog when the settings ask for it. Empty when the user cancelled.
   QString ArquivoDeSaida(const QString& filtro);

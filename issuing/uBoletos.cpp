@@ -22,6 +22,8 @@
 
 #include "accounts/CobreBemX.h"
 #include "accounts/BancosBolBoleto.h"
+#include "accounts/ConsultasContas.h"
+#include "accounts/RegrasContaCobranca.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolErro.h"
 #include "controls/Feedback.h"
@@ -31,6 +33,7 @@
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
+#include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "issuing/uBolBoletoFCFR.h"
 #include "issuing/BoletosTitulos.h"
@@ -124,9 +127,16 @@ TfrmBoletos::TfrmBoletos(TdmPrinc& dm, const TJanelaPrincipal& principal, QWidge
   // A database that cannot be read is the main window's to report: the
   // screen is then not opened.
   {
-    const QString filiais = dm_.filiais();
-    for (const QString& codigo : filiais.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-      cbFilial_->AddItemMarcavel(codigo);
+    // Each branch by its code and name; the filters take the code.
+    TVTSQLQuery filiais;
+    filiais.SetSQLConnection(dm_.sqlCon().Database());
+    DefinirPesquisaFilial(filiais);
+    filiais.prepareSQL();
+    for (filiais.Open(); !filiais.Eof(); filiais.Next()) {
+      const QString codigo = filiais.FieldByName(QStringLiteral("COD_FI")).AsString().trimmed();
+      const QString nome = filiais.FieldByName(QStringLiteral("NOME_FI")).AsString().trimmed();
+      cbFilial_->AddItemMarcavel(nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome, codigo);
+    }
     cbSituacao_->addItem(QString(), QString());
     TVTClientDataSet& sit = dm_.cdsSit();
     if (sit.Active())
@@ -773,9 +783,13 @@ void TfrmBoletos::btConfigurarClick() {
   const auto conta = ContaEscolhida();
   if (!conta) throw EBoletos(QStringLiteral("É necessário selecionar uma conta de cobrança."));
   montagem_->SetCobreBemX(CobreBemX());
-  if (!montagem_->ConfigurarCobreBemX(*conta)) return;
+  // The set-up and the print layouts of the account's own engine: an account
+  // of the boleto model needs no CobreBemX component on this workstation.
+  const bool modeloBoleto = conta->TIPO_CONFIG_CC == 1;
+  if (!montagem_->Configurar(*conta)) return;
   TfrmConfiguracoesBoleto dialogo(dm_, this);
-  dialogo.SetLayoutsBoleto(CobreBemXDisponivel(CobreBemX()).LayoutsBoleto());
+  dialogo.SetLayoutsBoleto(modeloBoleto ? LayoutsImpressaoInternos()
+                                        : CobreBemXDisponivel(CobreBemX()).LayoutsBoleto());
   cdsContasCobrancas_->Locate(QStringLiteral("COD_CC"), {*conta->COD_CC});
   dialogo.SetcdsContaCobranca(cdsContasCobrancas_.get());
   if (ExecutarDialogo(dialogo) == QDialog::Accepted) dialogo.Atualizar();

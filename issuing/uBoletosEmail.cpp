@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -613,8 +615,16 @@ void TConfigEmailBoletos::FaltaServidorDeEmail(bool daConta, const QString& host
 }
 
 void TConfigEmailBoletos::AdicionarMensagem(const QString& texto, TTipoLogEmail tipo) {
-  reMens_->setTextColor(tipo == TTipoLogEmail::Erro ? Qt::red : Qt::black);
-  reMens_->append(TextoNumaLinha(texto));
+  // Inserted as plain text: a client's name or an address holding markup
+  // ("<br>", "<b>") shows as typed, never as a forged line of the log.
+  QTextCursor cursor(reMens_->document());
+  cursor.movePosition(QTextCursor::End);
+  if (!reMens_->document()->isEmpty()) cursor.insertBlock();
+  QTextCharFormat formato;
+  formato.setForeground(tipo == TTipoLogEmail::Erro ? Qt::red : Qt::black);
+  cursor.insertText(TextoNumaLinha(texto), formato);
+  reMens_->moveCursor(QTextCursor::End);
+  reMens_->ensureCursorVisible();
   QCoreApplication::processEvents();
 }
 
@@ -660,6 +670,7 @@ void TConfigEmailBoletos::MostrarResumo(const QString& resumo) {
   texto->setReadOnly(true);
   texto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   auto* onde = new QLabel(guardado, dialogo);
+  onde->setTextFormat(Qt::PlainText);  // a folder's name is no markup
   onde->setWordWrap(true);
   onde->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* botoes = new QDialogButtonBox(dialogo);

@@ -172,7 +172,15 @@ SmtpFailureCause SmtpCause(const NetError& error) {
       if (reply == 421) return SmtpFailureCause::ServiceUnavailable;
       return SmtpFailureCause::Refused;
     case NetErrorKind::Connection:
-      return SmtpFailureCause::Connection;
+      switch (error.CurlCode()) {
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+        case CURLE_PARTIAL_FILE:
+          return SmtpFailureCause::ConnectionLost;
+        default:
+          return SmtpFailureCause::Connection;
+      }
     case NetErrorKind::Timeout:
       return SmtpFailureCause::Timeout;
     case NetErrorKind::Invalid:

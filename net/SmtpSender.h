@@ -55,7 +55,8 @@ enum class SmtpFailureCause {
   LoginRequired,          // the server requires a login and none was given (reply 530)
   ServiceUnavailable,     // the server is closing or refusing service (reply 421)
   Refused,                // the sender, a recipient or the message refused
-  Connection,             // not reached: name not resolved, connection refused or lost
+  Connection,             // not reached: name not resolved, connection refused
+  ConnectionLost,         // reached, then the connection broke off (the server closed it or died)
   Timeout,
   Invalid,  // refused before connecting (line break in a header, bad host or port)
   Other,

@@ -426,6 +426,8 @@ TfrmCancelarRemessa::TfrmCancelarRemessa(TdmPrinc& dm, QWidget* parent)
   base->addWidget(
       new QLabel(QStringLiteral("Digite CANCELAR e clique no botão para cancelar a remessa"), this));
   edConf_ = EditConfirmacao(this);
+  // Room for the whole word, whatever the row beside it asks.
+  edConf_->setMinimumWidth(edConf_->fontMetrics().horizontalAdvance(QStringLiteral("CANCELAR")) * 3 / 2 + 16);
   base->addWidget(edConf_);
   chkAlterarSituacao_ = new QCheckBox(QStringLiteral("Alterar Situação das Duplicatas"), this);
   chkAlterarSituacao_->setObjectName(QStringLiteral("chkAlterarSituacao"));

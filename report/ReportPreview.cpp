@@ -1,5 +1,7 @@
 #include "report/ReportPreview.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,6 +27,8 @@ constexpr double kScreenDpi = 96.0;
 // Room for the window manager's frame and title bar around the dialog.
 constexpr int kMolduraJanela = 16;
 constexpr int kBarraTitulo = 32;
+// Room around a page inside the dialog: margins, frames and the scroll bar.
+constexpr int kFolgaPagina = 64;
 
 QToolButton* Button(const QString& text, QWidget* parent) {
   auto* b = new QToolButton(parent);
@@ -103,6 +107,16 @@ void TReportPreview::Redraw() {
 
 void TReportPreview::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The first time it shows, a page wider than the room it has (a landscape
+  // report, a small screen) is made smaller until its whole width fits: the
+  // page then scrolls up and down only, and nothing is cut at the right.
+  if (!ajustado_ && PageCount() > 0) {
+    ajustado_ = true;
+    const int largura = report_.RenderPage(page_, kScreenDpi).width();
+    const int espaco = scroll_->width() - 2 * scroll_->frameWidth() -
+                       scroll_->verticalScrollBar()->sizeHint().width();
+    if (largura > espaco && espaco > 0) SetZoom(std::min(zoom_, double(espaco) / largura));
+  }
   // A page is read from its top left corner, whatever the layout of the
   // window scrolled to while it was being shown.
   scroll_->horizontalScrollBar()->setValue(0);
@@ -113,7 +127,9 @@ void TReportPreview::ExportPdfInteractive() {
   const QString titulo = QStringLiteral("Exportar PDF");
   // The report's name suggests the file's; a separator in it would name
   // another folder.
-  QString nome = report_.name.isEmpty() ? QStringLiteral("Relatorio") : report_.name;
+  QString nome = !exportName_.isEmpty() ? exportName_
+                 : report_.name.isEmpty() ? QStringLiteral("Relatorio")
+                                          : report_.name;
   nome.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
   const QString sugestao =
       exportFolder_.isEmpty() ? nome + QStringLiteral(".pdf")
@@ -127,6 +143,7 @@ void TReportPreview::ExportPdfInteractive() {
     Mensagens().Mostrar(TTipoMensagem::Erro, titulo, QStringLiteral("O PDF não foi salvo: %1").arg(e.Message()));
     return;
   }
+  emit PdfExported(path);
   Mensagens().Mostrar(TTipoMensagem::Informacao, titulo, QStringLiteral("PDF salvo em \"%1\".").arg(path));
 }
 
@@ -158,7 +175,9 @@ TReportPreviewDialog::TReportPreviewDialog(TPreparedReport report, const QString
   layout->addLayout(rodape);
   // A page is taller than most screens: the dialog takes what the screen
   // offers (less its frame) and the page scrolls inside it.
-  QSize tamanho(900, 1000);
+  // As wide as the first page at full size, when the screen has the room.
+  const int larguraPagina = preview_->PageImage().width();
+  QSize tamanho(std::max(900, larguraPagina + kFolgaPagina), 1000);
   const QScreen* tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
   if (tela) {
     const QRect area = tela->availableGeometry();

@@ -35,6 +35,9 @@ class TReportPreview : public QWidget {
   void SetZoom(double zoom);
   // The folder "Exportar PDF" opens in; empty: the user's documents.
   void SetExportFolder(const QString& pasta) { exportFolder_ = pasta; }
+  // The file name "Exportar PDF" proposes (no folder, no extension); empty:
+  // the report's name.
+  void SetExportName(const QString& nome) { exportName_ = nome; }
   // Asks for a file name (the report's name in the export folder), writes
   // the PDF and says where it is, or why it was not written. The printing
   // asks for a printer.
@@ -43,6 +46,8 @@ class TReportPreview : public QWidget {
 
  signals:
   void PageChanged(int index);
+  // A PDF was written by "Exportar PDF" to `path`.
+  void PdfExported(const QString& path);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -52,6 +57,8 @@ class TReportPreview : public QWidget {
 
   TPreparedReport report_;
   QString exportFolder_;
+  QString exportName_;
+  bool ajustado_ = false;  // the zoom was fitted to the room of the first showing
   int page_ = 0;
   double zoom_ = 1.0;
   QImage image_;

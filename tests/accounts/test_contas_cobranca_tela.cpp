@@ -404,6 +404,19 @@ TEST_F(TelaContas, DetailRowsOfAnAccountAreChosenFromTheirLists) {
               QString::fromLatin1(c.escolhido));
   }
   EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("4 - Protesto"));
+  // The situation shows with its description, under the heading "Situação",
+  // in both grids of "Situação das duplicata"; no column is headed by a
+  // field's name.
+  EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("05 - Em cartório"));
+  const std::pair<TVTDBGrid*, QStringList> grades[] = {
+      {grid, {QStringLiteral("Procedimento"), QStringLiteral("Situação")}},
+      {Tela().gridSituacoesCarteiras, {QStringLiteral("Carteira"), QStringLiteral("Situação")}}};
+  for (const auto& [grade, titulos] : grades) {
+    QStringList lidos;
+    for (int c = 0; c < grade->model()->columnCount(); ++c)
+      if (!grade->isColumnHidden(c)) lidos << grade->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(lidos, titulos) << grade->objectName().toStdString();
+  }
 
   Tela().btExcluirSituacaoClick();
   EXPECT_EQ(situacoes.RecordCount(), 0);

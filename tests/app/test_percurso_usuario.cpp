@@ -69,7 +69,7 @@ class ImpressaoUiTeste : public TBolBoletoFCFRUi {
  public:
   explicit ImpressaoUiTeste(int& previews) : previews_(previews) {}
   bool Imprimir(const report::TPreparedReport&, const TBolImpressaoPedido&) override { return true; }
-  void Visualizar(const report::TPreparedReport&, const QString&) override { ++previews_; }
+  void Visualizar(const report::TPreparedReport&, const QString&, const QString&) override { ++previews_; }
   std::optional<QString> EscolherArquivo(const QString& s, const QString&) override { return s; }
 
  private:

@@ -334,4 +334,32 @@ TEST_F(PrincipalTest, PictureOfTheMainWindow) {
   EXPECT_TRUE(imagem.save(apptest::PastaSaida() + "/principal.png"));
 }
 
+// The messages Qt writes while an exit runs (the program's message file
+// takes them).
+QStringList& AvisosDaSaida() {
+  static QStringList avisos;
+  return avisos;
+}
+
+// An exit as the program's main runs it, after every screen was opened: the
+// main window goes, then the data module with its connections; Qt writes no
+// warning of a connection removed while still in use.
+TEST(Saida, FechaAsConexoesSemAvisoDeConexaoEmUso) {
+  apptest::GarantirAplicacao();
+  auto amb = std::make_unique<apptest::TAmbiente>();
+  auto janela = std::make_unique<TfrmPrincipal>(amb->Dm());
+  janela->SetMaster(true);
+  for (const char* botao : {"btContasCobranca", "btContasFilial", "btEnvio", "btRetorno", "btBoletos"})
+    janela->Botao(QString::fromLatin1(botao))->click();
+  ASSERT_EQ(janela->Forms().size(), 5);
+  AvisosDaSaida().clear();
+  const QtMessageHandler anterior = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext&, const QString& texto) { AvisosDaSaida() << texto; });
+  // The order of the program's main: the main window, then the data module.
+  janela.reset();
+  amb.reset();
+  qInstallMessageHandler(anterior);
+  for (const QString& aviso : AvisosDaSaida()) EXPECT_FALSE(aviso.contains("removeDatabase")) << aviso.toStdString();
+}
+
 }  // namespace

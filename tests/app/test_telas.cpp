@@ -16,9 +16,11 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMap>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -33,6 +35,21 @@
 #include <functional>
 
 #include "accounts/uPadraoExportacao.h"
+#include "accounts/uPesquisaContas.h"
+#include "controls/FFastRepSaveAs.h"
+#include "controls/FOrdemRel.h"
+#include "controls/FPesquisaTabela.h"
+#include "controls/FSelecRel.h"
+#include "controls/PanelForm.h"
+#include "controls/PesquisaConsultas.h"
+#include "controls/uPesquisaCEP.h"
+#include "controls/uPesquisaDialogos.h"
+#include "issuing/uBoletoConfiguracoes.h"
+#include "issuing/uBoletos.h"
+#include "issuing/uBoletosEmail.h"
+#include "remittance/uDialogosRemessa.h"
+#include "remittance/uReutilizacaoRemessa.h"
+#include "app/MensagensDialogo.h"
 #include "app/MensagensQt.h"
 #include "app/Traducoes.h"
 #include "app/uPrincipal.h"
@@ -293,6 +310,13 @@ TEST_F(TelasTest, TheScreenInViewKeepsItsOwnAccelerators) {
   ASSERT_NE(retorno, nullptr);
   EXPECT_EQ(atalho("btRetorno"), QKeySequence(Qt::ALT | Qt::Key_R));
   EXPECT_EQ(atalho("btBoletos"), QKeySequence(Qt::ALT | Qt::Key_B));
+  // A screen's own windows (the boleto screen's e-mail panel, with "&Enviar"
+  // and "&Fechar") take their letters in their own window only: with the
+  // boleto screen in view the toolbar keeps "Envio" and "Contas Filial".
+  ASSERT_NE(Abrir("btBoletos"), nullptr);
+  EXPECT_EQ(atalho("btEnvio"), QKeySequence(Qt::ALT | Qt::Key_E));
+  EXPECT_EQ(atalho("btContasFilial"), QKeySequence(Qt::ALT | Qt::Key_F));
+  EXPECT_EQ(janela_->Botao(QStringLiteral("btEnvio"))->text(), QStringLiteral("&Envio"));
   while (janela_->tabs()->count() > 0) emit janela_->tabs()->tabCloseRequested(0);
   ASSERT_TRUE(janela_->Forms().isEmpty());
   EXPECT_EQ(atalho("btContasCobranca"), QKeySequence(Qt::ALT | Qt::Key_C));
@@ -444,6 +468,109 @@ TEST_F(TelasTest, EveryUnderlinedLetterPressesWhatItShows) {
   Abrir("btEnvio");
   EXPECT_EQ(janela_->Botao(QStringLiteral("btBoletos"))->text(), QStringLiteral("Boletos"));
   EXPECT_EQ(janela_->Botao(QStringLiteral("btSair"))->text(), QStringLiteral("&Sair"));
+}
+
+// Each dialog the screens open, walked as the main window is: in each
+// window no letter is underlined twice and Alt with an underlined letter
+// reaches what shows it (a search dialog's "&Fechar" and its criteria, the
+// e-mail panel and its summary, the remittance dialogs, the account
+// dialogs, the report dialogs).
+TEST_F(TelasTest, EveryDialogsUnderlinedLettersPressWhatTheyShow) {
+  TdmPrinc& dm = amb_.Dm();
+  TConsultasPesquisaPrinc consultas(dm);
+  const QSqlDatabase erp = dm.sqlCon().Database();
+  using Fabrica = std::function<QWidget*()>;
+  const std::pair<const char*, Fabrica> dialogos[] = {
+      {"Pesquisar clientes", [&] { return new TfrmPesquisarClientes(consultas); }},
+      {"Pesquisar representante", [&] { return new TfrmPesquisarRepresentante(consultas); }},
+      {"Pesquisar Remessa", [&] { return new TfrmPesquisarRemessas(consultas); }},
+      {"Pesquisa (tabela)", [&] { return new TfrmPesquisaTabela(erp); }},
+      {"Pesquisa de CEP", [&] { return new TfrmPesquisaCEP(consultas, TConfigCep{}); }},
+      {"Pesquisa de conta", [&] { return new TfrmPesquisaConta(erp); }},
+      {"Pesquisa de filial", [&] { return new TfrmPesquisaFilial(erp); }},
+      {"Pesquisa de conta de cobrança", [&] { return new TfrmPesquisaContaCobranca(erp); }},
+      {"Reutilizar duplicatas", [&] { return new TfrmPesquisarDuplicatas(dm); }},
+      {"Liberar Cancelamento de Nota Fiscal", [&] { return new TfrmLiberarCancelamentoNF(dm); }},
+      {"Cancelar Remessa", [&] { return new TfrmCancelarRemessa(dm); }},
+      {"Alterar Situação", [&] { return new TfrmAlterarSituacaoDuplicata(dm.cdsSit()); }},
+      {"Alterar Instrução", [&] { return new TfrmAlterarInstrucaoCobranca(); }},
+      {"Alterar Endereço", [&] { return new TfrmAlterarEnderecoEnvio(); }},
+      {"Configurações do boleto", [&] { return new TfrmConfiguracoesBoleto(dm); }},
+      {"Relatórios", [&] { return new controls::TfrmFastRepSelec({}, true); }},
+      {"Ordem do relatório", [&] { return new controls::TfrmOrdemRel({QStringLiteral("NUM_DP")}, {}); }},
+      {"Salvar relatório como", [&] { return new controls::TfrmFastRepSaveAs(QStringLiteral("Retorno"), {}); }},
+  };
+  AtalhosRecebidos atalhos;
+  qApp->installEventFilter(&atalhos);
+  const auto percorrer = [&](QWidget& janela, const QString& nome) {
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela)) << nome.toStdString();
+    PressionarSublinhados(janela, atalhos, nome);
+    QSet<QTabBar*> percorridas;
+    PercorrerAbas(janela, percorridas,
+                  [&](const QString& pagina) { PressionarSublinhados(janela, atalhos, nome + " / " + pagina); });
+  };
+  for (const auto& [nome, criar] : dialogos) {
+    std::unique_ptr<QWidget> dialogo(criar());
+    percorrer(*dialogo, QString::fromUtf8(nome));
+    dialogo->close();
+  }
+  // The boleto screen's e-mail panel and the summary window of a sending.
+  QWidget* boletos = Abrir("btBoletos");
+  ASSERT_NE(boletos, nullptr);
+  auto* painel = boletos->findChild<TConfigEmailBoletos*>();
+  ASSERT_NE(painel, nullptr);
+  painel->pfConfigEmail()->Show();
+  percorrer(*painel->pfConfigEmail()->Form(), QStringLiteral("Enviar Email"));
+  painel->MostrarResumo(QStringLiteral("Resumo: 0 boleto(s) enviado(s) em 0 email(s)."));
+  ASSERT_NE(painel->dlgResumo(), nullptr);
+  percorrer(*painel->dlgResumo(), QStringLiteral("Resumo do envio de emails"));
+  painel->dlgResumo()->close();
+  painel->pfConfigEmail()->Form()->close();
+  qApp->removeEventFilter(&atalhos);
+}
+
+// The program's message boxes show a text as written: markup that a
+// client's name or a server's reply may hold is never read as tags.
+TEST_F(TelasTest, MessageBoxesShowTheTextAsWritten) {
+  const QString texto = QStringLiteral("Cliente <b>Indústria</b><br>Enviado: Boleto: 000999-Z/9");
+  TMensagensDialogo caixas;
+  for (const bool pergunta : {false, true}) {
+    SCOPED_TRACE(pergunta ? "pergunta" : "aviso");
+    QString lido;
+    Qt::TextFormat formato = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+      auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(caixa, nullptr);
+      auto* rotulo = caixa->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      ASSERT_NE(rotulo, nullptr);
+      formato = rotulo->textFormat();
+      lido = rotulo->text();
+      caixa->close();
+    });
+    if (pergunta)
+      caixas.Perguntar(QStringLiteral("Teste"), texto);
+    else
+      caixas.Mostrar(TTipoMensagem::Erro, QStringLiteral("Teste"), texto);
+    EXPECT_EQ(formato, Qt::PlainText);
+    EXPECT_EQ(lido, texto);
+  }
+}
+
+// "Cancelar Remessa" as the clerk meets it: the box where CANCELAR is
+// typed shows the whole word with room to spare, whatever the row beside it
+// asks; a picture goes to the build folder.
+TEST_F(TelasTest, TheCancelDialogShowsTheWholeConfirmationWord) {
+  TfrmCancelarRemessa dialogo(amb_.Dm());
+  dialogo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+  QLineEdit* caixa = dialogo.edConf();
+  caixa->setText(QStringLiteral("CANCELAR"));
+  const int palavra = caixa->fontMetrics().horizontalAdvance(QStringLiteral("CANCELAR"));
+  const QMargins margens = caixa->textMargins();
+  EXPECT_GE(caixa->width(), palavra + margens.left() + margens.right() + 16) << caixa->width();
+  EXPECT_TRUE(dialogo.grab().save(apptest::PastaSaida() + QStringLiteral("/cancelar-remessa.png")));
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QApplication>
 #include <QProcess>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <sstream>
@@ -20,6 +22,8 @@
 #include "boleto/BolData.h"
 #include "boleto/BolPix.h"
 #include "issuing/uBolBoletoFCFR.h"
+#include "data/Mensagens.h"
+#include "report/FileDialogs.h"
 #include "report/ReportPreview.h"
 #include "report/StandardTemplates.h"
 
@@ -36,6 +40,7 @@ struct UiRegistro {
   std::vector<TBolImpressaoPedido> impressoes;
   std::vector<int> paginasImpressas;
   std::vector<QString> visualizacoes;
+  std::vector<QString> nomesExportacao;  // what the preview's "Exportar PDF" proposes
   std::vector<QString> dialogos;  // the suggested names
   std::optional<QString> resposta;
   bool responder = false;  // false: the dialog is accepted with the suggestion
@@ -49,7 +54,8 @@ class UiTeste : public TBolBoletoFCFRUi {
     r_.paginasImpressas.push_back(rel.PageCount());
     return true;
   }
-  void Visualizar(const report::TPreparedReport&, const QString& titulo) override {
+  void Visualizar(const report::TPreparedReport&, const QString& titulo, const QString& nome) override {
+    r_.nomesExportacao.push_back(nome);
     r_.visualizacoes.push_back(titulo);
   }
   std::optional<QString> EscolherArquivo(const QString& sugestao, const QString&) override {
@@ -586,6 +592,8 @@ TEST_F(BoletoFCFR, PrinterAndPreview) {
   // Preview first: the preview window, or the custom preview when set.
   fr_->Imprimir();
   EXPECT_EQ(ui_.visualizacoes, std::vector<QString>{"Boletos de março"});
+  // Its "Exportar PDF" proposes the boletos' numbers.
+  EXPECT_EQ(ui_.nomesExportacao, std::vector<QString>{"Boletos A a B"});
   report::TReportPreview custom;
   fr_->SetCustomPreview(&custom);
   fr_->Imprimir();
@@ -1004,6 +1012,37 @@ TEST_F(BoletoFCFR, PdfOfTwoBanksReadsBackWithBarcodesAndPixQrCode) {
   EXPECT_TRUE(reporttest::PdfText(pdfSicoob).contains("10/03/2025"));
   // The samples side by side, to look at.
   reporttest::Run(PDFUNITE, {pdfSicoob, pdfBB, saida + "/boletos-dois-bancos.pdf"});
+}
+
+// A boleto's preview on the screen: "Exportar PDF" proposes the boleto's
+// number, in the folder its last export went to (the user's documents the
+// first time), never the program's folder or the template's name.
+TEST(BoletoFCFRQtUi, ExportarPdfPropoeONumeroNaUltimaPasta) {
+  reporttest::EnsureApp();
+  QTemporaryDir pasta;
+  TMensagensRoteiro roteiro;
+  TMensagensInstaladas instaladas(roteiro);
+  QStringList inicios;
+  TRespostasDialogoArquivo respostas([&](const TDialogoArquivo& d) {
+    inicios << d.Inicio;
+    return pasta.filePath(QStringLiteral("escolhido.pdf"));
+  });
+  report::TPreparedReport r;
+  r.name = QStringLiteral("Boleto");
+  r.pages.emplace_back();
+  TBolBoletoFCFRQtUi ui;
+  for (const char* numero : {"000090-A", "000091-A"}) {
+    QTimer::singleShot(0, [] {
+      auto* d = qobject_cast<report::TReportPreviewDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(d, nullptr);
+      d->Preview()->ExportPdfInteractive();
+      d->reject();
+    });
+    ui.Visualizar(r, QStringLiteral("Boleto"), QString::fromLatin1(numero));
+  }
+  EXPECT_EQ(inicios, (QStringList{QDir(PastaDocumentos()).filePath(QStringLiteral("000090-A.pdf")),
+                                  pasta.filePath(QStringLiteral("000091-A.pdf"))}));
+  EXPECT_TRUE(QFileInfo::exists(pasta.filePath(QStringLiteral("escolhido.pdf"))));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "ReportTestSupport.h"
 #include "accounts/CobreBemX.h"
+#include "accounts/RegrasContaCobranca.h"
 #include "boleto/BolBoleto.h"
 #include "boleto/BolData.h"
 #include "controls/VTCheckComboBox.h"
@@ -67,7 +68,7 @@ class UiTeste : public TBolBoletoFCFRUi {
  public:
   explicit UiTeste(UiRegistro& r) : r_(r) {}
   bool Imprimir(const report::TPreparedReport&, const TBolImpressaoPedido&) override { return true; }
-  void Visualizar(const report::TPreparedReport& rel, const QString&) override {
+  void Visualizar(const report::TPreparedReport& rel, const QString&, const QString&) override {
     ++r_.previews;
     r_.paginas = rel.PageCount();
     if (r_.mensagens) r_.mensagensAntesDoPreview = r_.mensagens->Mostradas().size();
@@ -201,6 +202,9 @@ TEST_F(Boletos, CreationDefaults) {
   auto t = Tela();
   EXPECT_EQ(t->windowTitle(), "Boletos");
   ASSERT_EQ(t->cbFilial()->count(), 2);
+  // Each branch by its code and name; the filters take the code.
+  EXPECT_EQ(t->cbFilial()->itemText(0), "1 - Matriz Comércio Ltda");
+  EXPECT_EQ(t->cbFilial()->itemText(1), "2 - Filial Campinas");
   EXPECT_TRUE(t->FiliaisSelecionadas().isEmpty());
   EXPECT_EQ(t->cbStatus()->currentText(), "Abertas");
   EXPECT_EQ(t->cbImpresso()->currentText(), "Todas");
@@ -214,6 +218,8 @@ TEST_F(Boletos, CreationDefaults) {
   t->MarcarFiliais({"1"});
   EXPECT_EQ(t->cbContaCobranca()->count(), 3);
   t->MarcarFiliais({"2"});
+  EXPECT_EQ(t->FiliaisSelecionadas(), QStringList{"2"});
+  EXPECT_EQ(t->cbFilial()->TextoExibido(), "2 - Filial Campinas");
   ASSERT_EQ(t->cbContaCobranca()->count(), 1);
   EXPECT_EQ(t->cbContaCobranca()->itemText(0), "Banco do Brasil carteira 17");
 
@@ -682,10 +688,26 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
   EXPECT_EQ(mensagens_.Mostradas().at(0).Texto,
             "É necessário preencher a Operação nos parâmetros da Conta de Cobrança.");
 
-  // "Configurar" needs the component's layouts: refused without it.
+  // "Configurar" on an account of the boleto model: its own eleven print
+  // layouts, no component asked for.
+  QStringList layouts;
+  t->ExecutarDialogo = [&](QDialog& d) {
+    const auto* c = d.findChild<QComboBox*>();
+    for (int i = 0; c && i < c->count(); ++i) layouts << c->itemText(i);
+    return int(QDialog::Rejected);
+  };
+  mensagens_.Limpar();
+  t->btConfigurar()->click();
+  EXPECT_EQ(Erros(), "");
+  EXPECT_EQ(layouts, LayoutsImpressaoInternos());
+  // On the CobreBemX engine it needs the component's layouts: refused without it.
+  Executar("UPDATE CONTAS_COBRANCA SET TIPO_CONFIG_CC = 0 WHERE COD_CC = 1");
+  Pesquisar(*t, {"1"}, 1);
+  layouts.clear();
   mensagens_.Limpar();
   t->btConfigurar()->click();
   EXPECT_EQ(Erros(), MensagemCobreBemXAusente());
+  EXPECT_TRUE(layouts.isEmpty());
   t->EscolherConta(-1);
   mensagens_.Limpar();
   t->btConfigurar()->click();
@@ -1069,9 +1091,9 @@ TEST_F(Boletos, BranchPickerShowsTheTickedBranchesAndWhyNoAccountIsListed) {
     const char* vazia;
   } casos[] = {
       {{}, "", "Nenhuma filial marcada", 0, "Marque uma filial para ver as contas de cobrança"},
-      {{"1"}, "", "1", 3, "Selecione uma conta de cobrança"},
-      {{"1", "2"}, "", "1, 2", 3, "Selecione uma conta de cobrança"},
-      {{"1"}, "UPDATE CONTAS_COBRANCA SET INATIVO_CC = 'S'", "1", 0,
+      {{"1"}, "", "1 - Matriz Comércio Ltda", 3, "Selecione uma conta de cobrança"},
+      {{"1", "2"}, "", "1 - Matriz Comércio Ltda, 2 - Filial Campinas", 3, "Selecione uma conta de cobrança"},
+      {{"1"}, "UPDATE CONTAS_COBRANCA SET INATIVO_CC = 'S'", "1 - Matriz Comércio Ltda", 0,
        "Nenhuma conta de cobrança ativa nas filiais marcadas"},
   };
   for (const Caso& c : casos) {

@@ -745,8 +745,10 @@ TEST_F(EnvioEmail, UmaMensagemPorBoleto) {
                 "(contato@acao.example.com).",
                 "Msg: Email enviado com sucesso para contato@acao.example.com",
                 "Msg: Resumo: 2 boleto(s) enviado(s) em 2 email(s).",
-                "Msg: Enviado: Boleto: 000101-A/1, José Conceição (financeiro@jose.example.com).",
-                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com)."}));
+                "Msg: Enviado: Boleto: 000101-A/1, José Conceição (financeiro@jose.example.com; cópia: "
+                "jose@example.com).",
+                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com; cópia: "
+                "financeiro@acao.example.com)."}));
   // The listing is back on the row that was current.
   EXPECT_EQ(listagem_.FieldByName("ID_DP").AsInteger(), 4);
 }
@@ -784,8 +786,12 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
                 "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
                 "Preposta. Email não cadastrado.",
                 "Erro: Resumo: 1 boleto(s) enviado(s) em 1 email(s); 1 boleto(s) não enviado(s).",
-                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com).",
-                "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado."}));
+                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com; "
+                "cópia: pagar@acao.example.com).",
+                "Msg: Enviado ao representante: Boleto: 000102-A/1, Carlos Representações (carlos@example.com; "
+                "cópia: cobranca.carlos@example.com).",
+                "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado.",
+                "Erro: Não enviado ao representante: Boleto: 000107-A/1, Ana Preposta: email não cadastrado."}));
 
   // With a contact department set, its first contact alone; without such a
   // contact, the client's address alone (flagged contacts not added).
@@ -945,12 +951,15 @@ TEST_F(EnvioEmail, MensagensLidasPorUmLeitorDeEmail) {
                          "Msg: Boleto: 000103/1. Enviando email para Comércio <Ação> & Cia "
                          "(sj@saojoao.example.com).",
                          "Msg: Email enviado com sucesso para sj@saojoao.example.com",
-                         "Erro: Resumo: 3 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s).",
+                         "Erro: Resumo: 3 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s); 1 "
+                         "destinatário(s) deixado(s) de fora.",
                          "Msg: Enviado: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição "
-                         "(financeiro@jose.example.com).",
+                         "(financeiro@jose.example.com; cópia: jose@example.com).",
                          "Msg: Enviado: Boleto: 000103-A/1, Comércio <Ação> & Cia (sj@saojoao.example.com).",
                          "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: endereço de email "
-                         "inválido (ma@@example..com)."}));
+                         "inválido (ma@@example..com).",
+                         "Erro: Destinatário deixado de fora: Boleto: 000103-A/1, Comércio <Ação> & Cia: "
+                         "endereço de email inválido (sem-arroba.example.com)."}));
 
   // One message per boleto: the same skip, and the run goes on.
   painel_->chkEnviarBoletosClienteAgrupados()->click();
@@ -958,9 +967,11 @@ TEST_F(EnvioEmail, MensagensLidasPorUmLeitorDeEmail) {
   const auto mais = servidor_.Messages();
   ASSERT_EQ(mais.size(), 5u);
   EXPECT_EQ(mais[4].recipients.at(0), "sj@saojoao.example.com");
-  EXPECT_EQ(log_.last(),
-            "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: endereço de email inválido "
-            "(ma@@example..com).");
+  EXPECT_EQ(log_.mid(log_.size() - 2),
+            (QStringList{"Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: endereço de email "
+                         "inválido (ma@@example..com).",
+                         "Erro: Destinatário deixado de fora: Boleto: 000103-A/1, Comércio <Ação> & Cia: "
+                         "endereço de email inválido (sem-arroba.example.com)."}));
 }
 
 // A recipient the server refuses skips that message only: nothing stamped
@@ -1292,7 +1303,8 @@ TEST_F(EnvioEmail, ServidorCaiNoTerceiroBoleto) {
   EXPECT_EQ(resumo,
             "Resumo: 2 boleto(s) enviado(s) em 2 email(s); 4 boleto(s) não enviado(s).\n"
             "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
-            "Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com).\n"
+            "Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (contato@acao.example.com; cópia: "
+            "financeiro@acao.example.com).\n"
             "Envio interrompido pela falha do servidor de email: " +
                 causa +
                 ".\n"
@@ -1389,8 +1401,9 @@ TEST_F(EnvioEmail, EnderecoDoClienteTambemContatoUmaVez) {
 
 // Grouped per invoice, the server goes down after the first message: the
 // summary tells the cause once, then names every boleto of every group not
-// sent, one per line with its number and order; the sent group's line names
-// the boletos it carried.
+// sent, one per line with its number and order (the group that meets the
+// failure and the one after it, each of several boletos); the sent group's
+// line names the boletos it carried.
 TEST_F(EnvioEmail, AgrupadosComFalhaDoServidor) {
   Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
   Adicionar({2, "000101", "B", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 5, 1)});
@@ -1402,6 +1415,8 @@ TEST_F(EnvioEmail, AgrupadosComFalhaDoServidor) {
                1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4 + i, 2)});
   Adicionar(
       {6, "000103", "A", 2, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 4, 3)});
+  Adicionar(
+      {7, "000103", "B", 2, 2, "Comércio Ação & Cia Ltda", "contato@acao.example.com", QDate(2024, 5, 3)});
   envio_.PassoProgresso = [this] {
     if (++passos_ == 1) servidor_.Stop();
   };
@@ -1411,13 +1426,13 @@ TEST_F(EnvioEmail, AgrupadosComFalhaDoServidor) {
 
   EXPECT_EQ(servidor_.Messages().size(), 1u);
   for (int id : {1, 2}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
-  for (int id : {3, 4, 5, 6}) EXPECT_EQ(Enviado(id), "null") << id;
+  for (int id : {3, 4, 5, 6, 7}) EXPECT_EQ(Enviado(id), "null") << id;
   const QString causa =
       "não foi possível conectar ao servidor de email (fora do ar, ou servidor ou porta errados)";
   const QString interrompido = ": envio interrompido pela falha do servidor de email.";
   const QString resumo = TextoResumo(*painel_);
   EXPECT_EQ(resumo,
-            "Resumo: 2 boleto(s) enviado(s) em 1 email(s); 4 boleto(s) não enviado(s).\n"
+            "Resumo: 2 boleto(s) enviado(s) em 1 email(s); 5 boleto(s) não enviado(s).\n"
             "Enviado: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição (jose@example.com).\n"
             "Envio interrompido pela falha do servidor de email: " +
                 causa +
@@ -1432,8 +1447,123 @@ TEST_F(EnvioEmail, AgrupadosComFalhaDoServidor) {
                 interrompido +
                 "\n"
                 "Não enviado: Boleto: 000103-A/2, Comércio Ação & Cia Ltda" +
+                interrompido +
+                "\n"
+                "Não enviado: Boleto: 000103-B/2, Comércio Ação & Cia Ltda" +
                 interrompido);
   EXPECT_EQ(QString::fromUtf8(Ler(painel_->ArquivoResumo)).count(causa), 1);
+}
+
+// Text from the database (a client's name, an address) as the panel's log,
+// the summary window and its file show it: markup as typed (never read as
+// tags that would forge a line of its own), a line break as "↵" on the
+// entry's one line, a tab as typed.
+TEST_F(EnvioEmail, TextoDoCadastroMostradoComoDigitado) {
+  const QString forjado = "Enviado: Boleto: 000999-Z/9";
+  const QString quebra = QString(2, QChar(0x21B5));  // CR LF as the log shows it
+  const struct Caso {
+    const char* caso;
+    QString nome, email;
+    QString linhaResumo;  // the summary's entry for the boleto, as it must show
+  } casos[] = {
+      {"nome com marcação", "Indústria<br>" + forjado, "sj@saojoao.example.com",
+       "Enviado: Boleto: 000120-A/1, Indústria<br>" + forjado + " (sj@saojoao.example.com)."},
+      {"endereço com marcação", "Maria da Graça Müller", "maria@example.com<br>" + forjado,
+       "Não enviado: Boleto: 000120-A/1, Maria da Graça Müller: endereço de email inválido (maria@example.com<br>" +
+           forjado + ")."},
+      {"nome com CR LF", "Padaria\r\n" + forjado, "padaria@example.com",
+       "Enviado: Boleto: 000120-A/1, Padaria" + quebra + forjado + " (padaria@example.com)."},
+      {"endereço com CR LF", "Padaria Pão Quente", "padaria@example.com\r\n" + forjado,
+       "Não enviado: Boleto: 000120-A/1, Padaria Pão Quente: endereço de email inválido (padaria@example.com" +
+           quebra + forjado + ")."},
+      {"nome com tabulação", "Padaria\tPão <b>Quente</b>", "padaria@example.com",
+       "Enviado: Boleto: 000120-A/1, Padaria\tPão <b>Quente</b> (padaria@example.com)."},
+      {"endereço com tabulação", "Padaria Pão Quente", "padaria@example.com\t" + forjado,
+       "Não enviado: Boleto: 000120-A/1, Padaria Pão Quente: endereço de email inválido (padaria@example.com\t" +
+           forjado + ")."},
+  };
+  painel_->pfConfigEmailShow();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caso);
+    while (!listagem_.IsEmpty()) listagem_.Delete();
+    const QByteArray nome = c.nome.toUtf8(), email = c.email.toUtf8();
+    Adicionar({20, "000120", "A", 1, 4, nome.constData(), email.constData(), QDate(2024, 4, 20)});
+    log_.clear();
+    const qsizetype antes = Ler(painel_->ArquivoResumo).size();
+    painel_->btnOK()->click();
+
+    // The panel shows each entry logged on a line of its own, as logged.
+    QStringList registradas;
+    for (const QString& l : log_) registradas << l.mid(l.indexOf(QLatin1String(": ")) + 2);
+    const QStringList painel = painel_->reMens()->toPlainText().split('\n');
+    EXPECT_EQ(painel, registradas);
+    EXPECT_EQ(painel_->reMens()->document()->blockCount(), registradas.size());
+    const QString resumo = TextoResumo(*painel_);
+    const QStringList arquivo = QString::fromUtf8(Ler(painel_->ArquivoResumo).mid(antes)).split('\n');
+    for (const QStringList& linhas : {painel, resumo.split('\n'), arquivo}) {
+      EXPECT_EQ(linhas.count(c.linhaResumo), 1) << linhas.join(" | ").toStdString();
+      for (const QString& l : linhas) EXPECT_FALSE(l.startsWith(forjado)) << l.toStdString();
+    }
+  }
+}
+
+// Grouped per invoice, a client with a contact copied and a contact whose
+// address is malformed: the summary and its file name the recipient, the
+// copy, and the address left out with why.
+TEST_F(EnvioEmail, AgrupadoNomeiaCopiaEDestinatarioDeixadoDeFora) {
+  inst_.Erp().Exec("INSERT INTO CLICONTATO VALUES (1, 'Compras', 'Compras', 'jose@@example..com', 'S')");
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "financeiro@jose.example.com", QDate(2024, 4, 1)});
+  Adicionar({2, "000101", "B", 1, 1, "José Conceição", "financeiro@jose.example.com", QDate(2024, 5, 1)});
+  painel_->pfConfigEmailShow();
+  painel_->chkEnviarBoletosAgrupados()->click();
+  painel_->btnOK()->click();
+
+  const auto mails = servidor_.Messages();
+  ASSERT_EQ(mails.size(), 1u);
+  EXPECT_EQ(mails[0].recipients,
+            (std::vector<std::string>{"financeiro@jose.example.com", "jose@example.com"}));
+  EXPECT_EQ(mails[0].headers.at("cc"), "jose@example.com");
+  const QString resumo = TextoResumo(*painel_);
+  EXPECT_EQ(resumo,
+            "Resumo: 2 boleto(s) enviado(s) em 1 email(s); 1 destinatário(s) deixado(s) de fora.\n"
+            "Enviado: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição "
+            "(financeiro@jose.example.com; cópia: jose@example.com).\n"
+            "Destinatário deixado de fora: Boletos: 000101-A/1, 000101-B/1 (2 boletos), José Conceição: "
+            "endereço de email inválido (jose@@example..com).");
+  EXPECT_TRUE(QString::fromUtf8(Ler(painel_->ArquivoResumo)).contains(" ===\n" + resumo + "\n"));
+  EXPECT_TRUE(painel_->reMens()->toPlainText().endsWith(resumo));
+  for (int id : {1, 2}) EXPECT_EQ(Enviado(id), "12/12/2026 10:30") << id;
+}
+
+// A server that took the session and died in its middle: its cause is the
+// connection lost, not one that could not be made; the run stops there.
+TEST_F(EnvioEmail, ServidorQueCaiNoMeioDaSessao) {
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "derruba@example.com", QDate(2024, 4, 2)});
+  Adicionar({4, "000103", "A", 2, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 3)});
+  painel_->pfConfigEmailShow();
+  painel_->btnOK()->click();
+
+  EXPECT_TRUE(mensagens_.Mostradas().empty());
+  EXPECT_EQ(servidor_.Messages().size(), 1u);
+  EXPECT_EQ(Enviado(1), "12/12/2026 10:30");
+  for (int id : {3, 4}) EXPECT_EQ(Enviado(id), "null") << id;
+  const QString causa =
+      "a conexão com o servidor de email caiu durante o envio (o servidor encerrou a conexão ou saiu do ar)";
+  const QString log = painel_->reMens()->toPlainText();
+  EXPECT_TRUE(log.contains("Erro ao enviar email. A conexão com o servidor de email caiu durante o envio"))
+      << log.toStdString();
+  EXPECT_FALSE(log.contains("conectar")) << log.toStdString();
+  EXPECT_EQ(TextoResumo(*painel_),
+            "Resumo: 1 boleto(s) enviado(s) em 1 email(s); 2 boleto(s) não enviado(s).\n"
+            "Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).\n"
+            "Envio interrompido pela falha do servidor de email: " +
+                causa +
+                ".\n"
+                "Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: envio interrompido pela falha do "
+                "servidor de email.\n"
+                "Não enviado: Boleto: 000103-A/2, Maria da Graça Müller: envio interrompido pela falha do "
+                "servidor de email.");
 }
 
 // ---------------------------------------------------------------------------

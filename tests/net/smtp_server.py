@@ -17,7 +17,9 @@ sees half a message):
 
 Options: --tls-cert/--tls-key give STARTTLS (required) or, with --implicit-tls,
 TLS from the first byte; --user/--password make AUTH required and checked.
-A recipient whose address starts with "recusado" is refused with 550.
+A recipient whose address starts with "recusado" is refused with 550; one
+that starts with "derruba" makes the server die at once, in the middle of the
+session it had accepted.
 The server stops on SIGTERM, when its parent process goes away, or after
 --max-seconds.
 """
@@ -71,6 +73,9 @@ class Handler:
         self.counter = itertools.count(1)
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("derruba"):
+            # The server dies in the middle of a session it had accepted.
+            os._exit(3)
         if address.lower().startswith("recusado"):
             return "550 5.1.1 Mailbox unavailable"
         envelope.rcpt_tos.append(address)

@@ -313,6 +313,16 @@ TEST_F(SmtpSenderTest, ServerNotListeningIsAConnectionFailure) {
       net::SmtpFailureCause::Connection);
 }
 
+// A server that took the connection and died in the middle of the session
+// is a connection lost, not one never made.
+TEST_F(SmtpSenderTest, ServerDyingMidSessionIsAConnectionLost) {
+  SmtpTestServer server(dir_.Path());
+  MailMessage m = Message();
+  m.to = {{"derruba@exemplo.com", ""}};
+  EXPECT_EQ(ExpectFailure(SmtpSender(Plain(server.Port())), m, NetErrorKind::Connection),
+            net::SmtpFailureCause::ConnectionLost);
+}
+
 TEST_F(SmtpSenderTest, InvalidServerSettingsAreRefused) {
   SmtpSettings settings = Plain(25);
   settings.host = "smtp.exemplo.com/../x";

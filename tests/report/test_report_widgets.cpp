@@ -59,17 +59,19 @@ TEST(ReportPreview, TheDialogFitsTheScreenScrollsAndCloses) {
   for (const report::TPreparedReport& r : {ThreePages(), paisagem}) {
     report::TReportPreviewDialog dialogo(r, "Retorno de remessa");
     dialogo.show();
-    // The whole window, its frame included, lies on the screen's free area,
-    // and the page larger than it is reached by scrolling.
+    // The whole window, its frame included, lies on the screen's free area;
+    // the page's whole width shows (a landscape page is not cut at the
+    // right) and its length is reached by scrolling.
     const QRect area = dialogo.screen()->availableGeometry();
     EXPECT_TRUE(area.contains(dialogo.frameGeometry())) << r.page.landscape;
     auto* rolagem = dialogo.findChild<QScrollArea*>();
     ASSERT_NE(rolagem, nullptr);
     QCoreApplication::processEvents();
-    EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0) << r.page.landscape;
-    if (r.page.landscape) {
-      EXPECT_GT(rolagem->horizontalScrollBar()->maximum(), 0);
+    if (!r.page.landscape) {
+      EXPECT_GT(rolagem->verticalScrollBar()->maximum(), 0);
     }
+    EXPECT_EQ(rolagem->horizontalScrollBar()->maximum(), 0) << r.page.landscape;
+    EXPECT_LE(dialogo.Preview()->PageImage().width(), rolagem->viewport()->width()) << r.page.landscape;
     // Shown from the page's top left corner.
     EXPECT_EQ(rolagem->verticalScrollBar()->value(), 0);
     EXPECT_EQ(rolagem->horizontalScrollBar()->value(), 0);
