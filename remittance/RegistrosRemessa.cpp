@@ -10,6 +10,7 @@
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"
+#include "boleto/BolTexto.h"
 #include "data/ErrosBanco.h"
 #include "data/FaixaGenerator.h"
 #include "data/FbValues.h"
@@ -149,7 +150,8 @@ bool Iguais(TTipoCampo tipo, const QVariant& a, const QVariant& b) {
   if (tipo == TTipoCampo::Valor)
     return (a.isNull() ? bol::Money() : VariantAsMoney(a, QString())) ==
            (b.isNull() ? bol::Money() : VariantAsMoney(b, QString()));
-  if (tipo == TTipoCampo::Documento) return DigitosDoTexto(Mostrar(tipo, a)) == DigitosDoTexto(Mostrar(tipo, b));
+  if (tipo == TTipoCampo::Documento)
+    return bol::OnlyNumbers(Mostrar(tipo, a).toStdString()) == bol::OnlyNumbers(Mostrar(tipo, b).toStdString());
   return Mostrar(tipo, a) == Mostrar(tipo, b);
 }
 
