@@ -331,6 +331,11 @@ TEST_F(PercursoUsuario, RemessaBoletosERetornoNoExemplo) {
               QStringList{"S"});
 
   // ---- The bank's return: both paid ----
+  // The return below is a file of March 2025 and the import refuses a payment
+  // dated before the receivable was issued; the sample issues its receivables
+  // on the day it is made, so they are given an issue date before the file's.
+  for (int id : enviadas)
+    Linhas(QStringLiteral("UPDATE DUPLICATAS SET EMISSAO_DP = '2025-03-01' WHERE ID_DP = %1").arg(id));
   std::vector<importacaoteste::Detalhe400> pagos;
   for (const Enviada& e : detalhes)
     pagos.push_back(importacaoteste::Detalhe400(e.controle, "06")
