@@ -542,7 +542,8 @@ std::string TBolBancoob::GerarRegistroHeader240(int NumeroRemessa) {
   const TBolCedente& ced = Cedente();
   cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
   reg::Scratch s;
-  c.tipoInscricao = ced.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
+  // Made a string before the assignment: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
+  c.tipoInscricao = std::string(ced.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2");
   c.cnpjcpf = Significativos(s, ced.CNPJCPF());
   c.convenio = ced.Convenio;
   c.agencia = Significativos(s, ced.Agencia());

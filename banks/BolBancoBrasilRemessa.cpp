@@ -739,7 +739,8 @@ std::string TBolBancoBrasil::GerarRegistroHeader240(int NumeroRemessa) {
   if (boleto.ListadeBoletos().Count() == 0)
     throw EBolError(fNome + ": a remessa CNAB 240 precisa de ao menos um título (o header leva a carteira do primeiro).");
   cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
-  c.tipoInscricao = cedente.TipoInscricao() == TBolPessoaCedente::pJuridica ? "2" : "1";
+  // Made a string before the assignment: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
+  c.tipoInscricao = std::string(cedente.TipoInscricao() == TBolPessoaCedente::pJuridica ? "2" : "1");
   c.cnpjcpf = OnlyNumbers(cedente.CNPJCPF());
   c.convenio = cedente.Convenio;
   c.carteira = boleto.ListadeBoletos()[0].Carteira();

@@ -405,7 +405,8 @@ std::string TBolCaixaEconomica::GerarRegistroHeader240(int NumeroRemessa) {
 
   const TBolCedente& cedente = Cedente();
   cnab::Header240 c = cnab::ContextoComumHeader240(*this, NumeroRemessa);
-  c.tipoInscricao = cedente.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2";
+  // Made a string before the assignment: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
+  c.tipoInscricao = std::string(cedente.TipoInscricao() == TBolPessoaCedente::pFisica ? "1" : "2");
   c.cnpjcpf = OnlyNumbers(cedente.CNPJCPF());
   c.agenciaDigitos = OnlyNumbers(cedente.Agencia());
   c.agencia = c.agenciaDigitos;  // the batch header's agency is its digits too
