@@ -58,6 +58,9 @@ enum class Campo {
   Vencimento,      // dates, "ddmmyy" or "ddmmyyyy" by the field's width
   DataOcorrencia,
   DataCredito,
+  // Segment U's net credit where the layout makes it the amount paid
+  // (U 78-92) less the fee (T 199-213): written from those two, not drawn.
+  Liquido,
 };
 
 // Where the field stands: the title record itself, or (CNAB 240) the segment
@@ -144,7 +147,8 @@ const std::vector<Layout>& Layouts() {
        Cnab240(Mais(kRecebidoU, {{C::NossoNumero, T, 38, 48}}))},
       {"133", "retorno400.ret", "retorno400-cresol.json", 400, "1", "1",
        Cnab400({{C::ValorPago, T, 254, 266}, {C::NossoNumero, T, 71, 81}, {C::DataCredito, T, 296, 301}})},
-      {"136", "retorno240.ret", "retorno240-unicred.json", 240, "", "", Cnab240(kRecebidoU)},
+      {"136", "retorno240.ret", "retorno240-unicred.json", 240, "", "",
+       Cnab240(Mais(kRecebidoU, {{C::Liquido, U, 93, 107}}))},
       {"136", "retorno400.ret", "retorno400-unicred.json", 400, "1", "1",
        {{C::Ocorrencia, T, 109, 110},
         {C::DataOcorrencia, T, 111, 116},
@@ -276,6 +280,8 @@ void Sortear(std::string& linha, const Posicao& p, bool jaSorteado, Sorteio& s, 
       if (p.campo == Campo::ValorRecebido) e.recebido = centavos;
       return;
     }
+    case Campo::Liquido:
+      return;  // written once the title's other fields are (LiquidoDoPago)
     case Campo::Vencimento:
     case Campo::DataOcorrencia:
     case Campo::DataCredito: {
@@ -295,6 +301,23 @@ void Sortear(std::string& linha, const Posicao& p, bool jaSorteado, Sorteio& s, 
       return;
     }
   }
+}
+
+std::string Numero(int64_t valor, int largura);
+
+// The net credit at `p` of segment `u`: the amount paid (U 78-92) less the
+// fee of segment `t` (T 199-213). A payment drawn below the fee is no
+// payment: both are written as zero, as a record without payment has them.
+void LiquidoDoPago(const std::string& t, std::string& u, const Posicao& p, Esperado& e) {
+  const int64_t pago = std::stoll(u.substr(77, 15)), tarifa = std::stoll(t.substr(198, 15));
+  const int largura = p.last - p.first + 1;
+  if (pago < tarifa) {
+    u.replace(77, 15, std::string(15, '0'));
+    if (e.recebido >= 0) e.recebido = 0;
+    if (e.pago >= 0) e.pago = 0;
+  }
+  u.replace(static_cast<std::size_t>(p.first - 1), static_cast<std::size_t>(largura),
+            Numero(pago < tarifa ? 0 : pago - tarifa, largura));
 }
 
 bool AbreTitulo(const Layout& l, const std::string& linha) {
@@ -443,6 +466,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         return antes.registro == p->registro && antes.first == p->first;
       });
       Sortear(*alvo, *p, jaSorteado, sorteio, e);
+      if (p->campo == Campo::Liquido && aleatorio) LiquidoDoPago(linha, *alvo, *p, e);
       if (esperados.size() == 1) doPrimeiro.emplace_back(&*p, alvo == &linha ? i : iu);
     }
   }

@@ -169,8 +169,9 @@ class Cancelamento : public ExportacaoTela {
   // `segunda` (CB200308), the bank numbering the titles and the due date
   // unchanged; both files as an export before the short form wrote them
   // (the number cut to its field). Then the bank's "02" for the title of
-  // the second file (its cut number) and for 11, imported and processed.
-  void ReenvioComNumeroCortado(int primeira, int segunda) {
+  // the second file (its cut number) and for 11, imported and processed;
+  // with `retorno`, that return is left there to be run later.
+  void ReenvioComNumeroCortado(int primeira, int segunda, std::function<void()>* retorno = nullptr) {
     Erp().Exec("UPDATE DUPLICATAS SET ID_DP = 12345678 WHERE ID_DP = 3");
     Erp().Exec("UPDATE CONTAS_COBRANCA SET BANCO_NOSSONUMERO_CC = 'S' WHERE COD_CC = 2");
     Erp().Exec(QStringLiteral("SET GENERATOR COD_REMESSA_COBRANCA TO %1").arg(primeira - 1));
@@ -186,13 +187,19 @@ class Cancelamento : public ExportacaoTela {
     CortarControle("CB200308", 12345678);
     const auto [controle, nossoNumero] = Titulo("CB200308");
     EXPECT_EQ(controle, QStringLiteral("000102,A,1,12345678,%1").arg(primeira).left(25).toStdString());
+    const auto retornar = [this, controle11, nosso11, controle, nossoNumero] {
+      roteiro_.ResponderSim();  // the return has an irregular line: processed all the same
+      EXPECT_EQ(Retornar("ENTRADAS.RET",
+                         {importacaoteste::Detalhe400(controle11, "02").NossoNumero(nosso11),
+                          importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
+                         2, "Entrada Confirmada", kProcNaoBaixar, "020424"),
+                1);
+    };
     roteiro_.Limpar();
-    roteiro_.ResponderSim();  // the return has an irregular line: processed all the same
-    EXPECT_EQ(Retornar("ENTRADAS.RET",
-                       {importacaoteste::Detalhe400(controle11, "02").NossoNumero(nosso11),
-                        importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
-                       2, "Entrada Confirmada", kProcNaoBaixar, "020424"),
-              1);
+    if (retorno)
+      *retorno = retornar;
+    else
+      retornar();
   }
 
   // An 8-digit receivable (3 becomes 12345678) and 6-digit remittance codes.
@@ -214,8 +221,10 @@ class Cancelamento : public ExportacaoTela {
   int retornos_ = 0;
 
   // The cancel dialog of the account on the file `nome`; `status` gets the
-  // dialog's status of its first row.
-  QString CancelarArquivo(int conta, const QString& nome, QString* status = nullptr) {
+  // dialog's status of its first row; `depoisDoOK` runs after the dialog's
+  // OK, before the screen writes.
+  QString CancelarArquivo(int conta, const QString& nome, QString* status = nullptr,
+                          const std::function<void()>& depoisDoOK = {}) {
     Tela().ExecutarCancelamento = [&](TfrmCancelarRemessa& d) {
       d.cbContaCobranca()->setCurrentIndex(d.cbContaCobranca()->findData(conta));
       d.cbContaCobrancaChange();
@@ -227,6 +236,7 @@ class Cancelamento : public ExportacaoTela {
       }
       d.edConf()->setText("CANCELAR");
       d.btnOKClick();
+      if (depoisDoOK) depoisDoOK();
       return d.result();
     };
     roteiro_.ResponderSim();
@@ -947,6 +957,26 @@ const Historia kHistorias[] = {
      {"12345678|CB200308|U,E", "11|CB200307|P"},
      [](Cancelamento& t) {
        // The registered title keeps its number and account.
+       EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "BRD01");
+     }},
+    // The same answer processed on another station while the cancel dialog
+    // is open: the dialog saw nothing, the cancel's own check refuses.
+    {"número cortado antigo de duas remessas, a resposta chegando com o diálogo aberto: cancelamento recusado",
+     [](Cancelamento& t) {
+       std::function<void()> retorno;
+       t.ReenvioComNumeroCortado(12345, 123456, &retorno);
+       QString status;
+       const QString recusa = t.CancelarArquivo(2, "CB200308.rem", &status, retorno);
+       EXPECT_EQ(status, "Válida");
+       return recusa;
+     },
+     "Não é possível cancelar a remessa 123456: um retorno processado trouxe para as duplicatas abaixo uma "
+     "resposta do banco com um número de controle cortado",
+     {"000102/A-1: remessas 12345, 123456", "Nada foi gravado."},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"12345678|CB200308|U,E", "11|CB200307|P"},
+     [](Cancelamento& t) {
        EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "BRD01");
      }},
     {"número cortado antigo de duas remessas (123451 reutilizada, 123458 viva): irregular e cancelamento recusado",

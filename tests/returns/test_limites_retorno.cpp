@@ -195,6 +195,12 @@ void Instrucao(testdb::TestDatabase& db, const char* acao, const char* desconto,
                 .arg(QLatin1String(abatimento)));
   }
 }
+// The instruction remittance's row of receivable 1 freed and its operation
+// row removed, as undoing the instruction leaves them.
+void DesfazerInstrucao(testdb::TestDatabase& db) {
+  db.Exec("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'U' WHERE COD_RD = 13");
+  db.Exec("DELETE FROM DUPLICATAS_OPERACOES WHERE ID_DO = 1");
+}
 // Receivable 1 due on 31/03/2025 (the payments of 15/03 are on time).
 void VenceEm31(testdb::TestDatabase& db) {
   db.Exec("UPDATE DUPLICATAS SET VENCTO_DP = '2025-03-31' WHERE ID_DP = 1");
@@ -314,6 +320,37 @@ const TCasoLimite kCasos[] = {
      {},
      {},
      {kBaixa123}},
+    // The same instruction, cancelled on the screen before it went (its
+    // remittance cancelled, its row freed, its operation row removed) or
+    // only its row freed for reuse: the bank never had that discount, so
+    // the same file is refused as a discount never registered.
+    {"a discount instruction cancelled before it went, the discount used",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "07", "1350.68", "0");
+       db.Exec("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE COD_RC = 3");
+       DesfazerInstrucao(db);
+     },
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kDescontoSemRegistro, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kDescontoSemRegistro})}},
+    {"a discount instruction freed for reuse, the discount used",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "07", "1350.68", "0");
+       DesfazerInstrucao(db);
+     },
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kDescontoSemRegistro, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kDescontoSemRegistro})}},
     // Registered at entry on the remittance row: more than registered is
     // refused, as much is settled.
     {"a discount above the one registered at entry",
