@@ -32,10 +32,16 @@ QString MarcaConta(const QString& codConta) {
   return QString::fromLatin1(codConta.toUtf8().toHex());
 }
 
-// The mark a lost file leaves in its folder: "<final>.<COD_RC>.<conta>.perdido".
+// "<final>.<COD_RC>.<conta><sufixo>": the pending name an earlier version
+// wrote (without the remittance's mark), and the mark of a lost file.
+QString NomeSemMarca(const QString& final, int codRemessa, const QString& codConta, const QString& sufixo) {
+  return final + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + sufixo;
+}
+
+// The mark a lost file leaves in its folder.
 const QString kSufixoPerdido = QStringLiteral(".perdido");
 QString NomePerdido(const QString& final, int codRemessa, const QString& codConta) {
-  return final + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixoPerdido;
+  return NomeSemMarca(final, codRemessa, codConta, kSufixoPerdido);
 }
 
 enum class TEstadoRemessa { Inexistente, Enviada, Desfeita, EmParte, Alheia };
@@ -193,7 +199,7 @@ QString PendenteDaRemessa(const QSqlDatabase& db, const QString& arquivoFinal, i
   const QString marcado = NomePendente(arquivoFinal, codRemessa, MarcaDaRemessa(db, codRemessa), codConta);
   if (QFileInfo::exists(marcado)) return marcado;
   // The form an earlier version wrote, without the mark.
-  const QString antigo = arquivoFinal + QStringLiteral(".%1.%2").arg(codRemessa).arg(MarcaConta(codConta)) + kSufixo;
+  const QString antigo = NomeSemMarca(arquivoFinal, codRemessa, codConta, kSufixo);
   if (QFileInfo::exists(antigo)) return antigo;
   return {};
 }

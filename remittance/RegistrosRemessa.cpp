@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"

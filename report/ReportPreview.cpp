@@ -112,10 +112,11 @@ void TReportPreview::showEvent(QShowEvent* event) {
   // page then scrolls up and down only, and nothing is cut at the right.
   if (!ajustado_ && PageCount() > 0) {
     ajustado_ = true;
-    const int largura = report_.RenderPage(page_, kScreenDpi).width();
+    // The page as drawn now, at the present zoom.
+    const int largura = image_.width();
     const int espaco = scroll_->width() - 2 * scroll_->frameWidth() -
                        scroll_->verticalScrollBar()->sizeHint().width();
-    if (largura > espaco && espaco > 0) SetZoom(std::min(zoom_, double(espaco) / largura));
+    if (largura > espaco && espaco > 0) SetZoom(zoom_ * espaco / largura);
   }
   // A page is read from its top left corner, whatever the layout of the
   // window scrolled to while it was being shown.

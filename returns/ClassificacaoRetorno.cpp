@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolLimitesRetorno.h"
@@ -303,15 +304,11 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   return r;
 }
 
-std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao, int id, int remessa) {
-  TVTSQLQuery dp;
-  dp.SetSQLConnection(conexao);
-  dp.SetSQL(QStringLiteral("SELECT COALESCE(ABATIMENTO_DP, 0) ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
-  dp.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  dp.Open();
-  if (dp.Eof()) return std::nullopt;
-  const Money abatimentoMantido = dp.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney();
+namespace {
 
+// The terms of CondicoesVigentes, the receivable holding the abatement
+// `abatimentoMantido` (its ABATIMENTO_DP).
+TCondicoesVigentes CondicoesEnviadas(const QSqlDatabase& conexao, int id, int remessa, Money abatimentoMantido) {
   // What was sent, in the order it was sent: a cancelled remittance (an
   // instruction cancelled before it went) never reached the bank, and a
   // row freed for reuse (an instruction undone) no longer stands.
@@ -340,20 +337,20 @@ std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao,
                         q.FieldByName(QStringLiteral("ABAT")).AsMoney()});
   auto entrada = [](const TEnviada& e) { return e.acao.isEmpty() || e.acao == QLatin1String("01"); };
   // The entry: the latest up to the remittance named, else the latest.
-  std::ptrdiff_t inicio = -1;
+  std::optional<std::size_t> inicio, ultima;
   for (std::size_t i = 0; i < enviadas.size(); ++i)
-    if (entrada(enviadas[i]) && (remessa <= 0 || enviadas[i].remessa <= remessa))
-      inicio = static_cast<std::ptrdiff_t>(i);
-  if (inicio < 0)
-    for (std::size_t i = 0; i < enviadas.size(); ++i)
-      if (entrada(enviadas[i])) inicio = static_cast<std::ptrdiff_t>(i);
+    if (entrada(enviadas[i])) {
+      ultima = i;
+      if (remessa <= 0 || enviadas[i].remessa <= remessa) inicio = i;
+    }
+  if (!inicio) inicio = ultima;
 
   TCondicoesVigentes c;
   std::size_t depois = 0;
-  if (inicio >= 0) {
-    c.Desconto = enviadas[static_cast<std::size_t>(inicio)].desconto;
-    c.Abatimento = enviadas[static_cast<std::size_t>(inicio)].abatimento;
-    depois = static_cast<std::size_t>(inicio) + 1;
+  if (inicio) {
+    c.Desconto = enviadas[*inicio].desconto;
+    c.Abatimento = enviadas[*inicio].abatimento;
+    depois = *inicio + 1;
   }
   for (std::size_t i = depois; i < enviadas.size(); ++i) {
     const TEnviada& e = enviadas[i];
@@ -373,6 +370,18 @@ std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao,
   return c;
 }
 
+}  // namespace
+
+std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao, int id, int remessa) {
+  TVTSQLQuery dp;
+  dp.SetSQLConnection(conexao);
+  dp.SetSQL(QStringLiteral("SELECT COALESCE(ABATIMENTO_DP, 0) ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
+  dp.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  dp.Open();
+  if (dp.Eof()) return std::nullopt;
+  return CondicoesEnviadas(conexao, id, remessa, dp.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney());
+}
+
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa) {
   TVTSQLQuery q;
   q.SetSQLConnection(conexao);
@@ -387,14 +396,13 @@ std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao,
   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q.Open();
   if (q.Eof()) return std::nullopt;
-  const std::optional<TCondicoesVigentes> condicoes = CondicoesVigentes(conexao, id, remessa);
-  if (!condicoes) return std::nullopt;
   auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo)).AsMoney(); };
+  const TCondicoesVigentes condicoes = CondicoesEnviadas(conexao, id, remessa, valor("ABATIMENTO_DP"));
   TRegistroDuplicata r;
   // The open value leaves the abatement out; the record counts it in.
   r.EmAberto = valor("VRPEND") + valor("ABATIMENTO_DP") + valor("ACRESCIMOS");
-  r.Desconto = condicoes->Desconto;
-  r.Abatimento = condicoes->Abatimento;
+  r.Desconto = condicoes.Desconto;
+  r.Abatimento = condicoes.Abatimento;
   return r;
 }
 
