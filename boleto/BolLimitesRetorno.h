@@ -12,12 +12,18 @@
 namespace bol {
 
 // The most calendar days after a file's date that a credit date it gives
-// may fall. Banks credit a boleto paid on the day, or after a float of a
-// few business days (D+1 to D+5 by contract), and the file is written on
-// or after the payment; the longest run of days without business
-// (Carnival: Saturday to Ash Wednesday) and the longest float stay within
-// ten calendar days.
-inline constexpr int kDiasDoCreditoAposArquivo = 10;
+// may fall: 14. Banks credit a boleto paid on the day, or after a float of
+// up to five business days (D+1 to D+5 by contract), and most files are
+// written on the day of the payment. Over the national bank calendar the
+// longest such float spans 12 calendar days: paid on Friday 21/12/2001,
+// credited on Wednesday 02/01/2002 (Christmas, the last day of the year
+// and New Year inside it), or paid on Wednesday 01/03/2000, credited on
+// Monday 13/03/2000 when Ash Wednesday is taken as a day without business
+// (Carnival); Holy Week with Tiradentes gives no more. Two days more hold a
+// state and a town holiday of the paying branch falling inside the same
+// float. A date shifted by a year, or into another century, still lies far
+// beyond it.
+inline constexpr int kDiasDoCreditoAposArquivo = 14;
 
 enum class TDataRetornoFora {
   Nenhuma,

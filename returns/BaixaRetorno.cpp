@@ -146,6 +146,10 @@ TBaixaRetorno::TBaixaRetorno(QSqlDatabase conexao, TContaCobranca conta, TOpcoes
       opcoes_(std::move(opcoes)),
       log_(conexao_, opcoes_.Usuario) {}
 
+Money TBaixaRetorno::OutrosCreditosAParte(const TOcorrenciaBaixa& oc) const {
+  return OutrosCreditosNosEncargos(oc.Banco, conta_.MotorCobreBemX()) ? Money() : oc.ValorOutrosCreditos;
+}
+
 int TBaixaRetorno::ProximoGenerator(const QString& nome) const {
   return static_cast<int>(ProximoValorGenerator(nome, conexao_));
 }
@@ -183,7 +187,7 @@ Money TBaixaRetorno::BaseComissao(const TOcorrenciaBaixa& oc) const {
   const Money vp = oc.ValorPago;
   const Money j = oc.ValorJurosPago;
   const Money d = oc.ValorOutrasDespesas;
-  const Money c = oc.ValorOutrosCreditos;
+  const Money c = OutrosCreditosAParte(oc);
   const TPerfilBanco& perfil = PerfilBanco(oc.Banco);
   if (Sim(conta_.SOMAR_JUROS_PAGO_RET)) {
     Money base = perfil.ComissaoSemJurosEDespesas ? vp - j - d : vp;
@@ -274,7 +278,10 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
       Concedido(oc, CondicoesVigentes(conexao_, id, controle.Remessa).value_or(TCondicoesVigentes{}));
   const Money desconto = concedido.Desconto;
   const Money abatimento = concedido.Abatimento;
-  const Money despesa = oc.ValorOutrasDespesas + oc.ValorOutrosCreditos;
+  // The other credits are expenses of their own unless they are the charge
+  // already booked as the interest or, among the other expenses, as the
+  // fine: each charge the file states is booked once.
+  const Money despesa = oc.ValorOutrasDespesas + OutrosCreditosAParte(oc);
   // Read before AtualizarTotais zeroes the open discount, abatement and
   // additions.
   const TValoresDuplicata duplicataAntes = ValoresDuplicata(id);

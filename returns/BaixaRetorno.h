@@ -142,6 +142,9 @@ class TBaixaRetorno {
   // row, reads as 0.
   TValoresDuplicata ValoresDuplicata(int id) const;
   bol::Money BaseComissao(const TOcorrenciaBaixa& oc) const;
+  // The row's other credits that are a charge of their own: none where the
+  // account's bank gives in them the fine or interest the row already holds.
+  bol::Money OutrosCreditosAParte(const TOcorrenciaBaixa& oc) const;
   void AtualizarTotais(int id, bol::Money desconto, bol::Money despesa, bol::Money abatimento,
                        bol::Money acrescimo, const TOcorrenciaBaixa& oc);
 

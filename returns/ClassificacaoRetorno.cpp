@@ -44,10 +44,6 @@ int LinhaCatalogo(const TVTClientDataSet& catalogo, const QString& banco, const 
   return -1;
 }
 
-Money Maior(Money a, Money b) {
-  return a > Money() ? a : b;
-}
-
 }  // namespace
 
 int ProcedimentoOcorrencia(const TVTClientDataSet& catalogo, const QString& banco, const QString& layout,
@@ -81,6 +77,26 @@ bool VerificaPagamentoBol(TBolTipoOcorrencia tipo, int procedimento) {
          tipo == TBolTipoOcorrencia::toRetornoLiquidadoPorConta;
 }
 
+namespace {
+// The boleto model's kinds of liquidation that are no payment of the
+// settlement (VerificaPagamentoBol).
+bool LiquidacaoSemBaixa(TBolTipoOcorrencia tipo) {
+  using TO = TBolTipoOcorrencia;
+  switch (tipo) {
+    case TO::toRetornoLiquidadoAposBaixaOuNaoRegistro:
+    case TO::toRetornoLiquidadoParcialmente:
+    case TO::toRetornoLiquidadoSaldoRestante:
+    case TO::toRetornoLiquidadoSemRegistro:
+    case TO::toRetornoLiquidadoOnLine:
+    case TO::toRetornoLiquidadoEmCartorioEmCondicionalComChequeDoDevedor:
+    case TO::toRetornoLiquidadoTituloDescontado:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
   if (o.Motivos.empty() && procedimento == kProcBaixar) return true;
   if (CasaRegra(o.CodigoOcorrencia, PerfilBanco(banco).OcorrenciaPagamentoCobreBemX)) return true;
@@ -91,6 +107,23 @@ bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int p
 bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
   return o.CobreBemX ? PagamentoCobreBemX(o, banco, procedimento)
                      : VerificaPagamentoBol(o.Tipo, procedimento);
+}
+
+namespace {
+Money PagoBase(const TOcorrenciaRetorno& o, bool somarJurosPago);
+QString Reais(Money v);
+}  // namespace
+
+QString MotivoCreditoNaoAplicado(const TOcorrenciaRetorno& o, const QString& banco, int procedimento,
+                                 bool somarJurosPago) {
+  if (o.CobreBemX || procedimento == kProcNaoBaixar || !LiquidacaoSemBaixa(o.Tipo) ||
+      Pagamento(o, banco, procedimento))
+    return {};
+  const Money pago = PagoBase(o, somarJurosPago);
+  if (pago <= Money()) return {};
+  const QString tipo = o.DescricaoBanco.trimmed();
+  return QStringLiteral("Pagamento de %1 creditado pelo banco e não aplicado (%2): a duplicata não foi baixada.")
+      .arg(Reais(pago), tipo.isEmpty() ? QStringLiteral("ocorrência ") + o.CodigoOcorrencia.trimmed() : tipo);
 }
 
 namespace {
@@ -208,6 +241,10 @@ TDatasCredito DatasCredito(const TOcorrenciaRetorno& o, const QString& banco, bo
 }
 
 TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool bbNaoSomarMulta) {
+  // Each charge the row states is booked once: where a rule books the
+  // interest and the fine as one amount of interest, it is their sum (the
+  // bank may state both, and neither is dropped); where the fine stands
+  // apart, it is not in the interest too.
   const TPerfilBanco& perfil = PerfilBanco(banco);
   TJurosMulta r;
   if (perfil.JurosSemMulta) {
@@ -216,7 +253,7 @@ TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool b
     else if (!o.CobreBemX) {
       if (o.ValorMoraJuros > Money()) r.Juros = o.ValorMoraJuros;
     } else {
-      r.Juros = Maior(o.ValorJurosPago, o.ValorMultaPaga);
+      r.Juros = o.ValorJurosPago + o.ValorMultaPaga;
     }
     return r;
   }
@@ -226,19 +263,15 @@ TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool b
     return r;
   }
   if (perfil.MultaNosOutrosCreditos) {
-    r.Juros = o.CobreBemX ? Maior(o.ValorMultaPaga, o.ValorJurosPago)
-                          : Maior(o.ValorOutrosCreditos, o.ValorMoraJuros);
+    r.Juros = o.CobreBemX ? o.ValorMultaPaga + o.ValorJurosPago : o.ValorOutrosCreditos + o.ValorMoraJuros;
     return r;
   }
-  if (!o.CobreBemX) {
-    r.Juros = o.ValorMoraJuros;
-  } else if (o.ValorMultaPaga > Money()) {
-    r.Juros = o.ValorMultaPaga;
-  } else {
-    r.Juros = o.ValorJurosPago;
-    r.Multa = o.ValorMultaPaga;
-  }
+  r.Juros = o.CobreBemX ? o.ValorJurosPago + o.ValorMultaPaga : o.ValorMoraJuros;
   return r;
+}
+
+bool OutrosCreditosNosEncargos(const QString& banco, bool cobreBemX) {
+  return PerfilBanco(banco).MultaNosOutrosCreditos && !cobreBemX;
 }
 
 namespace {
@@ -282,8 +315,7 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
   const TJurosMulta jm = JurosMulta(o, banco, bbNaoSomarMulta);
   // Some banks' files give the fine (or the interest) in the other credits
   // field, which JurosMulta already counted.
-  const Money outrosCreditos =
-      PerfilBanco(banco).MultaNosOutrosCreditos && !o.CobreBemX ? Money() : o.ValorOutrosCreditos;
+  const Money outrosCreditos = OutrosCreditosNosEncargos(banco, o.CobreBemX) ? Money() : o.ValorOutrosCreditos;
   r.PrincipalPago = PagoBase(o, somarJurosPago) - (jm.Juros.value_or(Money()) + jm.Multa + outrosCreditos);
   // A discount or abatement the debit already left out is not taken off
   // again: only what is granted beyond it. An abatement the debit left out

@@ -119,6 +119,17 @@ bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int p
 // The test of the occurrence's engine.
 bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimento);
 
+// A liquidation the bank credited that the settlement does not apply: on
+// the boleto model, an occurrence of a kind of liquidation that is not a
+// payment (paid after a write-off or with no register, partly, for a
+// remaining balance, on-line, of a discounted title...) and states an
+// amount paid. The procedure 11 ("Não baixar") is the company's own rule
+// for not settling, and no such row. Answers the reason of its irregular
+// row, naming the amount credited and the bank's kind; empty for any other
+// occurrence. `somarJurosPago`: the account's SOMAR_JUROS_PAGO_RET is "S".
+QString MotivoCreditoNaoAplicado(const TOcorrenciaRetorno& o, const QString& banco, int procedimento,
+                                 bool somarJurosPago);
+
 // ---- Description and reasons ----
 
 // The occurrence's reasons as the grid lists them (CobreBemX, Itaú "06" with
@@ -153,6 +164,12 @@ struct TJurosMulta {
 };
 // `bbNaoSomarMulta`: the company parameter BB_NAO_SOMAR_MULTA_DESPESA is "S".
 TJurosMulta JurosMulta(const TOcorrenciaRetorno& o, const QString& banco, bool bbNaoSomarMulta);
+
+// Whether the row's other credits (ValorOutrosCreditos) are a charge that
+// JurosMulta already took as the interest or the fine (a bank whose file
+// gives its fine there, read by the boleto model): then they are not
+// booked again as expenses nor taken off the principal a second time.
+bool OutrosCreditosNosEncargos(const QString& banco, bool cobreBemX);
 
 // The paid amount (ValorPago) by the account's SOMAR_JUROS_PAGO_RET and the
 // parameter SOMAR_TARIFA_VALOR_CREDITO (each "S" or not).

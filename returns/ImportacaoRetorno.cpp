@@ -845,6 +845,18 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
     return irregular(QStringLiteral("A remessa ") + remessa + QStringLiteral(" foi reutilizada."),
                      corPagamento);
 
+  // Money the bank credited that no settlement applies is never silent: its
+  // row is irregular, naming the amount. The fee is the bank's charge all
+  // the same, within bounds.
+  if (QString credito = MotivoCreditoNaoAplicado(o, imp.banco, procedimento, imp.somarJurosPago);
+      !credito.isEmpty()) {
+    const QString acima = tarifaAcimaDoTitulo(imp.PeloId() ? imp.PeloId()->VALOR_DP : Money());
+    if (!acima.isEmpty()) credito += QLatin1Char(' ') + acima;
+    irregular(credito, kCorVermelhoClaro);
+    if (acima.isEmpty()) registrarTarifa();
+    return;
+  }
+
   // The import writes nothing to the receivable, so its row read above
   // still holds the situation.
   const std::optional<TDuplicataRetorno>& peloId = imp.PeloId();

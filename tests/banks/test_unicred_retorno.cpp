@@ -283,4 +283,40 @@ TEST_F(UnicredRetorno, Retorno240DocumentoDoCedente) {
   EXPECT_EQ(Unicred().TamanhoMaximoNossoNum(), 10);
 }
 
+// Segment U's net credit (93-107) is the amount paid (78-92) less the fee of
+// segment T: a file where it is anything else is damaged, and refused
+// before any title is taken from it.
+TEST_F(UnicredRetorno, Retorno240LiquidoEOPagoMenosATarifa) {
+  const TBolLinhas linhas = LinhasDoFixture("136", "retorno240.ret");
+  struct Caso {
+    const char* nome;
+    const char* liquido;
+    std::string erro;  // a piece of the refusal; empty: read
+  };
+  const std::string recusa = "valor líquido a ser creditado (posições 93 a 107): R$ ";
+  const Caso casos[] = {
+      {"paid less the fee", "000000000011625", ""},
+      {"the fee not taken off", "000000000011875",
+       recusa + "118,75 não é o valor pago (R$ 118,75) menos a tarifa do segmento T (R$ 2,50)"},
+      {"a cent less", "000000000011624", recusa + "116,24 não é"},
+      {"paid with the fee added", "000000000012125", recusa + "121,25 não é"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    TBolLinhas l = linhas;
+    l[3] = Trocar(l[3], 93, c.liquido);
+    boleto.NomeArqRetorno = "ret.txt";
+    const std::string erro = Mensagem([&] { Ler240(l); });
+    if (c.erro.empty()) {
+      EXPECT_EQ(erro, "(sem erro)");
+      ASSERT_EQ(Titulos(), 4);
+      EXPECT_EQ(T(0).ValorRecebido, Reais(11875));
+      EXPECT_EQ(T(0).ValorDespesaCobranca, Reais(250));
+    } else {
+      EXPECT_NE(erro.find(c.erro), std::string::npos) << erro;
+      EXPECT_EQ(Titulos(), 0);
+    }
+  }
+}
+
 }  // namespace

@@ -78,7 +78,8 @@ class BaixaRetorno : public ::testing::Test {
 // the audit rows of the settlement. The discount and abatement the file
 // states are the ones booked, once, on the receipt and in the totals alike:
 // not added to those the remittance registered, and the receivable's open
-// abatement closed.
+// abatement closed. Banco do Brasil's other credits are its fine, which the
+// import also put among the other expenses: booked there once.
 TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
   db_.Exec(
       "UPDATE DUPLICATAS SET ABATIMENTO_DP = 5, VRACRESCIMO_DP = 2, VRDESCTO_DP = 3, "
@@ -90,6 +91,7 @@ TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
   a.ValorJurosPago = M("1.23");
   a.ValorDesconto = M("0.50");
   a.ValorAbatimento = M("0.10");
+  a.ValorMultaPaga = M("0.30");
   a.ValorOutrasDespesas = M("2.00");
   a.ValorOutrosCreditos = M("0.30");
   baixa.LiquidarOcorrencia(a, Controle("000090", 8, 1));
@@ -102,14 +104,14 @@ TEST_F(BaixaRetorno, SettlesReceivablesIntoOneBatchAndOnePosting) {
                    "ABATIMENTO_DP, TOTALABAT_DP, VRACRESCIMO_DP, TOTAL_VRACRES_DP, TOTALDESCTO_DP, "
                    "TOTALDESPE_DP, TOTALJUROS_DP, TOTALPAGO_DP FROM DUPLICATAS WHERE ID_DP IN (8, 9) "
                    "ORDER BY ID_DP"),
-            QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|0.1|0|2|0.5|2.3|1.23|346.9",
+            QStringList({"8|Q|2024-03-14|2024-03-15|N|0|0|0.1|0|2|0.5|2|1.23|346.9",
                          "9|Q|2024-03-14|2024-03-15|N|0|0|0|0|0|0|0|0|640"}));
   EXPECT_EQ(Linhas(con_,
                    "SELECT NUMDUP_RB, ORDDUP_RB, FILIALDUP_RB, VALORPAGO_RB, JUROS_RB, DESCONTO_RB, "
                    "DESPESA_RB, ABATIMENTO_RB, DATAPAGTO_RB, DATAMOVTO_RB, DATACREDITO_RB, ADDLANCTO_RB, "
                    "CODRECEBTO_RB, CODBXIN_RB, BASECOMIS_RB, VRCOMIS_ITEM_RB, ID_DUPLICATAS_RB, "
                    "VRDESCTO_DP_RB, VRMARKETING_RB FROM RECEBTO ORDER BY ID_DUPLICATAS_RB"),
-            QStringList({"000090|A|1|346.9|1.23|0.5|2.3|0.1|2024-03-14|2024-03-18|2024-03-15|N|0|123|343.37|"
+            QStringList({"000090|A|1|346.9|1.23|0.5|2|0.1|2024-03-14|2024-03-18|2024-03-15|N|0|123|343.67|"
                          "1.2345|8|3|4.5",
                          "000091|A|1|640|0|0|0|0|2024-03-14|2024-03-18|2024-03-15|N|0|123|640|0|9|0|0"}));
   // Mean due date: 15th + 5 x 640 / 986.90 = 15th + 3.24 days.

@@ -45,15 +45,18 @@ TEST(ClassificacaoRetorno, JurosEMultaPorBancoEMotor) {
       {"Itaú with interest", false, "341", "109", false, "5", "0", "0", "0", "5", "0"},
       {"Itaú without interest: left unset", false, "341", "109", false, "0", "0", "0", "0", "<vazio>", "0"},
       {"Itaú CobreBemX: the fine as interest", true, "341", "109", false, "0", "0", "0", "4", "4", "0"},
+      {"Itaú CobreBemX: interest and fine, both", true, "341", "109", false, "0", "0", "1", "4", "5", "0"},
       {"Banco do Brasil: other credits are the fine", false, "001", "17", false, "5", "3", "0", "0", "5",
        "3"},
-      {"Banco do Brasil, fine not added: other credits", false, "001", "17", true, "5", "3", "0", "0", "3",
-       "0"},
+      {"Banco do Brasil, fine not added: other credits and mora, both", false, "001", "17", true, "5", "3", "0",
+       "0", "8", "0"},
       {"Banco do Brasil, fine not added, no credits", false, "001", "17", true, "5", "0", "0", "0", "5", "0"},
       {"Banco do Brasil CobreBemX", true, "001", "17", false, "0", "0", "2", "3", "2", "3"},
-      {"Banco do Brasil CobreBemX, fine not added", true, "001", "17", true, "0", "0", "2", "3", "3", "0"},
+      {"Banco do Brasil CobreBemX, fine not added: fine and interest", true, "001", "17", true, "0", "0", "2", "3",
+       "5", "0"},
       {"other bank: mora", false, "237", "09", false, "5", "3", "0", "0", "5", "0"},
-      {"other bank CobreBemX with a fine", true, "237", "09", false, "0", "0", "2", "3", "3", "0"},
+      {"other bank CobreBemX with a fine: fine and interest", true, "237", "09", false, "0", "0", "2", "3", "5",
+       "0"},
       {"other bank CobreBemX without a fine", true, "237", "09", false, "0", "0", "2", "0", "2", "0"},
   };
   for (const Caso& c : casos) {
@@ -223,6 +226,44 @@ TEST(ClassificacaoRetorno, TestesDePagamento) {
     o.PagamentoComponente = c.flag;
     if (c.comMotivo) o.Motivos.push_back({QStringLiteral("00"), QStringLiteral("Motivo")});
     EXPECT_EQ(PagamentoCobreBemX(o, QString::fromLatin1(c.banco), c.procedimento), c.esperado) << c.nome;
+  }
+}
+
+// A kind of liquidation the settlement does not apply, stating an amount
+// paid, is named with that amount; a payment, a row that states none, the
+// company's "Não baixar" and CobreBemX occurrences are not.
+TEST(ClassificacaoRetorno, CreditoNaoAplicado) {
+  using TO = TBolTipoOcorrencia;
+  struct Caso {
+    const char* nome;
+    bool cobreBemX;
+    TO tipo;
+    int procedimento;
+    const char *pago, *recebido;
+    QString motivo;
+  };
+  const QString naoAplicado = QStringLiteral(
+      "Pagamento de R$ 1.500,75 creditado pelo banco e não aplicado (Tipo): a duplicata não foi baixada.");
+  const Caso casos[] = {
+      {"paid after a write-off", false, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, 2, "1500.75", "0",
+       naoAplicado},
+      {"partly, the amount received", false, TO::toRetornoLiquidadoParcialmente, 8, "0", "1500.75", naoAplicado},
+      {"a remaining balance", false, TO::toRetornoLiquidadoSaldoRestante, 2, "1500.75", "0", naoAplicado},
+      {"no amount stated", false, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, 2, "0", "0", {}},
+      {"Não baixar", false, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, kProcNaoBaixar, "1500.75", "0", {}},
+      {"a payment", false, TO::toRetornoLiquidado, 2, "1500.75", "0", {}},
+      {"no liquidation", false, TO::toRetornoBaixaSimples, 2, "1500.75", "0", {}},
+      {"CobreBemX", true, TO::toRetornoLiquidadoAposBaixaOuNaoRegistro, 8, "1500.75", "0", {}},
+  };
+  for (const Caso& c : casos) {
+    TOcorrenciaRetorno o = c.cobreBemX ? CobreBemX() : Boleto();
+    o.Tipo = c.tipo;
+    o.DescricaoBanco = QStringLiteral("Tipo");
+    o.CodigoOcorrencia = QStringLiteral("17");
+    o.ValorPago = M(c.pago);
+    o.ValorCredito = M(c.recebido);
+    o.Motivos.push_back({QStringLiteral("00"), QStringLiteral("Motivo")});
+    EXPECT_EQ(MotivoCreditoNaoAplicado(o, QStringLiteral("237"), c.procedimento, false), c.motivo) << c.nome;
   }
 }
 
@@ -435,19 +476,19 @@ TEST(ClassificacaoRetorno, LimitesDaLiquidacao) {
 
   // The dates the file allows: an occurrence not after the file nor before
   // the receivable's issue, a credit not before the occurrence nor more than
-  // ten days after the file (today's date for a file without one).
+  // fourteen days after the file (today's date for a file without one).
   const QDate emissao(2025, 3, 1);
-  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 25), emissao, arquivo, hoje, true), QString());
+  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 29), emissao, arquivo, hoje, true), QString());
   EXPECT_EQ(MotivoDataForaDoArquivo(QDate(2025, 2, 28), QDate(2025, 3, 3), emissao, arquivo, hoje, true),
             "Data de pagamento (28/02/2025) anterior à emissão da duplicata (01/03/2025)" + naoBaixada);
   EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 14), emissao, arquivo, hoje, true),
             "Data de crédito (14/03/2025) anterior à data de pagamento (15/03/2025)" + naoBaixada);
-  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 26), emissao, arquivo, hoje, true),
-            "Data de crédito (26/03/2025) mais de 10 dias depois da data do arquivo (15/03/2025)" + naoBaixada);
-  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(), QDate(2025, 3, 31), emissao, QDate(), hoje, false),
-            QStringLiteral("Data de crédito (31/03/2025) mais de 10 dias depois da data de hoje (20/03/2025): a "
+  EXPECT_EQ(MotivoDataForaDoArquivo(arquivo, QDate(2025, 3, 30), emissao, arquivo, hoje, true),
+            "Data de crédito (30/03/2025) mais de 14 dias depois da data do arquivo (15/03/2025)" + naoBaixada);
+  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(), QDate(2025, 4, 4), emissao, QDate(), hoje, false),
+            QStringLiteral("Data de crédito (04/04/2025) mais de 14 dias depois da data de hoje (20/03/2025): a "
                            "ocorrência não foi aplicada."));
-  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(), QDate(2025, 3, 30), emissao, QDate(), hoje, false), QString());
+  EXPECT_EQ(MotivoDataForaDoArquivo(QDate(), QDate(2025, 4, 3), emissao, QDate(), hoje, false), QString());
   // Any other occurrence, dated after its file.
   EXPECT_EQ(MotivoDataForaDoArquivo(QDate(2025, 3, 16), QDate(), emissao, arquivo, hoje, false),
             QStringLiteral("Data da ocorrência (16/03/2025) posterior à data do arquivo (15/03/2025): a ocorrência "

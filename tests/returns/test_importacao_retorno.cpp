@@ -566,13 +566,13 @@ TEST(ImportacaoRetornoCobreBemX, OcorrenciasDoComponente) {
                   "2|1234-3|12345-6|17|1234567|10|000091,A,1,9,1|12345670000000008|000091|A|1|Comércio "
                   "Ação & Cia Ltda|N|11|10 - Baixa solicitada|||"));
   // The update scripts set BB_NAO_SOMAR_MULTA_DESPESA: Banco do Brasil's fine
-  // counts as interest. The value comes from the data item "Valor do Título",
+  // counts as interest, beside the interest itself. The value comes from the data item "Valor do Título",
   // or from the receivable when the occurrence has no data items.
   EXPECT_THAT(
       Linhas(dados.cdsOcorrencias(),
              QStringLiteral("Valor;ValorDuplicata;ValorCredito;ValorPago;ValorJurosPago;ValorMultaPaga;"
                             "ValorTarifa;ValorOutrasDespesas")),
-      ElementsAre("350|350|348.5|350|3|0|1.5|0.25", "640|640|0|0|0|0|0|0"));
+      ElementsAre("350|350|348.5|350|5|0|1.5|0.25", "640|640|0|0|0|0|0|0"));
   EXPECT_THAT(Linhas(dados.cdsDadosOcorrencia(), QStringLiteral("Ocorrencia;Nome;ValorTexto;ValorNumerico")),
               ElementsAre("0|TIPO DE COBRANÇA|1|0", "0|Valor do Título||350"));
   EXPECT_THAT(Linhas(dados.cdsMotivosOcorrencia(), QStringLiteral("Ocorrencia;CodOcor;Descricao")),

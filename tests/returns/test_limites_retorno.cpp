@@ -211,10 +211,10 @@ const QString kOutrasDespesasAcima =
     "Outras despesas de R$ 99.999.999.999,99 maiores que o valor do título (R$ 1.500,75): a ocorrência não foi "
     "aplicada.";
 const QString kCreditoEm2027 =
-    "Data de crédito (17/03/2027) mais de 10 dias depois da data do arquivo (15/03/2025): a duplicata não foi "
+    "Data de crédito (17/03/2027) mais de 14 dias depois da data do arquivo (15/03/2025): a duplicata não foi "
     "baixada.";
 const QString kCredito240Em2027 =
-    "Data de crédito (17/03/2027) mais de 10 dias depois da data do arquivo (20/03/2025): a duplicata não foi "
+    "Data de crédito (17/03/2027) mais de 14 dias depois da data do arquivo (20/03/2025): a duplicata não foi "
     "baixada.";
 const QString kPagamentoEm2020 =
     "Data de pagamento (15/03/2020) anterior à emissão da duplicata (01/03/2024): a duplicata não foi baixada.";
