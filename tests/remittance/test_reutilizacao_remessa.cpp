@@ -244,6 +244,21 @@ TEST_F(Reutilizacao, RemessaComRetornoNaoPodeSerCancelada) {
   EXPECT_TRUE(QFile::exists(QDir(pasta_.path()).filePath("CB051201.rem")));
 }
 
+// The branch lists of the reuse and release dialogs name each branch; the
+// search takes the codes ticked.
+TEST_F(Reutilizacao, FiliaisPeloNome) {
+  TfrmPesquisarDuplicatas reutilizar(Dm());
+  TfrmLiberarCancelamentoNF liberar(Dm());
+  for (TfrmPesquisaRemessaBase* d : {static_cast<TfrmPesquisaRemessaBase*>(&reutilizar),
+                                     static_cast<TfrmPesquisaRemessaBase*>(&liberar)}) {
+    QStringList textos;
+    for (int i = 0; i < d->cbFilial()->count(); ++i) textos << d->cbFilial()->item(i)->text();
+    EXPECT_EQ(textos, (QStringList{"1 - Matriz Comércio Ltda", "2 - Filial Campinas"}));
+    d->cbFilial()->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(d->FiliaisMarcadas(), "2");
+  }
+}
+
 TEST_F(Reutilizacao, LiberarNotaLimpaSoARemessaDasMarcadas) {
   TfrmEnvio& t = Tela();
   t.ExecutarLiberacao = [&](TfrmLiberarCancelamentoNF& d) {
