@@ -746,7 +746,7 @@ TEST_F(BoletoFCFR, PreviewAndItsPdfBreakALongInstructionAlike) {
   for (const auto& [y, palavras] : linhas) linhasPdf << palavras.join(' ');
 
   ASSERT_GE(linhasPdf.size(), 3) << html.toStdString();
-  EXPECT_EQ(linhasTela, linhasPdf);
+  EXPECT_EQ(linhasTela.join('\n').toStdString(), linhasPdf.join('\n').toStdString());
 }
 
 TEST_F(BoletoFCFR, PdfFileNameAndExportDialog) {

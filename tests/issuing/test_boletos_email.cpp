@@ -785,7 +785,7 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
                 "Email não cadastrado.",
                 "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
                 "Preposta. Email não cadastrado.",
-                "Erro: Resumo: 1 boleto(s) enviado(s) em 1 email(s); 1 boleto(s) não enviado(s).",
+                "Erro: Resumo: 1 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s).",
                 "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com; "
                 "cópia: pagar@acao.example.com).",
                 "Msg: Enviado ao representante: Boleto: 000102-A/1, Carlos Representações (carlos@example.com; "

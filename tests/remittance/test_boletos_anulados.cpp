@@ -86,7 +86,8 @@ class BoletosAnulados : public ExportacaoTela {
     });
     tela->btEmail()->click();
     tela->btImprimir()->click();
-    EXPECT_EQ(Textos(), QStringList{}) << Textos().join('\n').toStdString();
+    for (const auto& m : roteiro_.Mostradas())
+      EXPECT_TRUE(m.Tipo != TTipoMensagem::Erro && m.Tipo != TTipoMensagem::Alerta) << m.Texto.toStdString();
     for (int id : ids)
       EXPECT_EQ(Escalar(QStringLiteral("SELECT IIF(DT_ENVIO_BOLETO_DP IS NULL, 'N', 'S') || "
                                        "IIF(DT_IMPRESSAO_BOLETO_DP IS NULL, 'N', 'S') FROM DUPLICATAS WHERE ID_DP = %1")
@@ -117,10 +118,12 @@ TEST_F(BoletosAnulados, CancelarEReutilizarDeixamOsNovosBoletosNaoEnviadosENaoIm
       {"reutilização", [](BoletosAnulados& t) { return t.Reutilizar(t.UltimaRemessa(), [] {}); },
        "Reutilizar duplicatas"},
   };
+  Pesquisar(2, ids);
+  ASSERT_EQ(Exportar(), "");
+  // Each undoes the remittance the one before exported.
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nome);
-    Pesquisar(2, ids);
-    ASSERT_EQ(Exportar(), "");
+    roteiro_.Limpar();
     const int mensagens = static_cast<int>(servidor_.Messages().size());
     EnviarEImprimir(ids);
     EXPECT_EQ(static_cast<int>(servidor_.Messages().size()), mensagens + 2);

@@ -106,7 +106,8 @@ TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
                          "duplicatas.",
                          "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
                          "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
-                         "selecionadas?"}));
+                         "selecionadas?",
+                         "Reutilizar duplicatas: 2 duplicata(s) reutilizada(s): podem ir em uma nova remessa."}));
   EXPECT_EQ(t.UltimoProgresso(), 2);
   for (int id : {8, 9}) {
     EXPECT_EQ(Dup(id, "REMESSA_DP"), "<null>");
@@ -207,9 +208,12 @@ TEST_F(Reutilizacao, CancelarRemessaLiberaDuplicatasMarcaARemessaEApagaOArquivo)
   };
   roteiro_.ResponderSim();
   t.btCancelarClick();
-  EXPECT_EQ(Textos().last(),
+  ASSERT_GE(Textos().size(), 2);
+  EXPECT_EQ(Textos()[Textos().size() - 2],
             "Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar "
             "as duplicatas e irá excluir o arquivo selecionado.");
+  EXPECT_EQ(Textos().last(),
+            "Cancelar Remessa: A remessa 1 foi cancelada: 2 duplicata(s) liberada(s) para uma nova remessa.");
   EXPECT_TRUE(
       Textos().contains("Cancelar Remessa: Digite CANCELAR para confirmar o cancelamento da remessa."));
   EXPECT_EQ(Escalar("SELECT SITUACAO_RC FROM REMESSA_COBRANCA WHERE COD_RC = 1"), "C");
