@@ -360,10 +360,10 @@ QString Destinos(const QStringList& enderecos) {
 
 void TEnvioEmailBoletos::Enviado(const QStringList& boletos, const QString& nome, const QStringList& enderecos,
                                  bool representante) {
-  enviadosLog_ << TextoNumaLinha((representante ? QStringLiteral("Enviado ao representante: ")
-                                                : QStringLiteral("Enviado: ")) +
-                                 BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome + QStringLiteral(" (") +
-                                 Destinos(enderecos) + QStringLiteral(")."));
+  enviadosLog_ << TextoNumaLinha(
+      (representante ? QStringLiteral("Enviado ao representante: ") : QStringLiteral("Enviado: ")) +
+      BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome + QStringLiteral(" (") + Destinos(enderecos) +
+      QStringLiteral(")."));
   ++enviados_;
   if (representante) return;
   boletosEnviados_ += static_cast<int>(boletos.size());
@@ -380,8 +380,9 @@ void TEnvioEmailBoletos::RecusadosPeloServidor(const QStringList& boletos, const
   if (recusados.isEmpty()) return;
   destinatariosDeixados_ += static_cast<int>(recusados.size());
   naoEnviados_ << TextoNumaLinha(QStringLiteral("Destinatário recusado pelo servidor: ") +
-                                 BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome + QStringLiteral(": ") +
-                                 recusados.join(QStringLiteral(", ")) + QLatin1Char('.'));
+                                 BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome +
+                                 QStringLiteral(": ") + recusados.join(QStringLiteral(", ")) +
+                                 QLatin1Char('.'));
 }
 
 void TEnvioEmailBoletos::DeixadosDeFora(const QStringList& boletos, const QString& nome,
@@ -549,9 +550,12 @@ bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QStrin
   // The server refused some recipients and took the message for the others
   // (or for none). Each refused address is named with the server's answer;
   // the boleto counts as sent only when its payer's own address took it.
-  const auto mesmo = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+  const auto mesmo = [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+  };
   QStringList pecasDoPagador;
-  for (const std::string& p : bol::SplitRecipients(endereco.toStdString())) pecasDoPagador << QString::fromStdString(p);
+  for (const std::string& p : bol::SplitRecipients(endereco.toStdString()))
+    pecasDoPagador << QString::fromStdString(p);
   QStringList recusadasDoPagador;
   QStringList outrasRecusadas;
   QStringList enderecosRecusados;
@@ -560,11 +564,13 @@ bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QStrin
     const QString resposta = QString::fromStdString(r.reply);
     const QString texto = recusado + QStringLiteral(" (") + resposta + QLatin1Char(')');
     enderecosRecusados << recusado;
-    Log(rotulo + QStringLiteral(". O servidor de email recusou o endereço ") + texto + QStringLiteral(" de ") +
-            nome + QLatin1Char('.'),
+    Log(rotulo + QStringLiteral(". O servidor de email recusou o endereço ") + texto +
+            QStringLiteral(" de ") + nome + QLatin1Char('.'),
         TTipoLogEmail::Erro);
-    qWarning("Destinatário de email de boleto recusado pelo servidor: %s", qUtf8Printable(TextoNumaLinha(texto)));
-    if (std::any_of(pecasDoPagador.begin(), pecasDoPagador.end(), [&](const QString& p) { return mesmo(p, recusado); }))
+    qWarning("Destinatário de email de boleto recusado pelo servidor: %s",
+             qUtf8Printable(TextoNumaLinha(texto)));
+    if (std::any_of(pecasDoPagador.begin(), pecasDoPagador.end(),
+                    [&](const QString& p) { return mesmo(p, recusado); }))
       recusadasDoPagador << texto;
     else
       outrasRecusadas << texto;
@@ -581,8 +587,8 @@ bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QStrin
     }
     if (!pecas.isEmpty()) aceitos << pecas.join(QLatin1Char(','));
   }
-  const bool pagadorRecusado = !representante && !pecasDoPagador.isEmpty() &&
-                               recusadasDoPagador.size() >= pecasDoPagador.size();
+  const bool pagadorRecusado =
+      !representante && !pecasDoPagador.isEmpty() && recusadasDoPagador.size() >= pecasDoPagador.size();
   if (!pagadorRecusado) outrasRecusadas = recusadasDoPagador + outrasRecusadas;
   RecusadosPeloServidor(boletos, nome, outrasRecusadas);
   if (pagadorRecusado) {
@@ -602,7 +608,8 @@ bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QStrin
     return naoEnviado(motivo);
   }
   Enviado(boletos, nome, aceitos, representante);
-  Log(QStringLiteral("Email enviado com sucesso para ") + aceitos.join(QStringLiteral(", ")), TTipoLogEmail::Msg);
+  Log(QStringLiteral("Email enviado com sucesso para ") + aceitos.join(QStringLiteral(", ")),
+      TTipoLogEmail::Msg);
   return true;
 }
 

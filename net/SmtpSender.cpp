@@ -92,7 +92,8 @@ int ReadTranscript(CURL*, curl_infotype type, char* data, size_t size, void* use
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
-        !std::isdigit(static_cast<unsigned char>(line[1])) || !std::isdigit(static_cast<unsigned char>(line[2])))
+        !std::isdigit(static_cast<unsigned char>(line[1])) ||
+        !std::isdigit(static_cast<unsigned char>(line[2])))
       continue;
     const bool refusal = line[0] == '4' || line[0] == '5';
     if (refusal) t->lastRefusal = std::string(line.substr(0, 300));

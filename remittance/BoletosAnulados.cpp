@@ -21,7 +21,8 @@ int AnularBoletosEmitidos(const QSqlDatabase& db, const QString& usuario, const 
     leitura->Open();
     if (leitura->Eof()) continue;
     QList<QPair<QString, QString>> limpas;
-    for (const QString& campo : {QStringLiteral("DT_ENVIO_BOLETO_DP"), QStringLiteral("DT_IMPRESSAO_BOLETO_DP")}) {
+    for (const QString& campo :
+         {QStringLiteral("DT_ENVIO_BOLETO_DP"), QStringLiteral("DT_IMPRESSAO_BOLETO_DP")}) {
       const TFieldValue data = leitura->FieldByName(campo);
       if (!data.IsNull())
         limpas.append({campo, data.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))});
@@ -30,15 +31,17 @@ int AnularBoletosEmitidos(const QSqlDatabase& db, const QString& usuario, const 
     limpeza->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
     limpeza->ExecSQL();
     ++anulados;
-    for (const auto& [campo, anterior] : limpas) log.GravarLog(QString::number(id), tabela, campo, anterior, QString());
+    for (const auto& [campo, anterior] : limpas)
+      log.GravarLog(QString::number(id), tabela, campo, anterior, QString());
   }
   return anulados;
 }
 
 QString AvisoBoletosAnulados(int anulados) {
   if (anulados == 0) return {};
-  return QStringLiteral("%1 boleto(s) já enviado(s) ou impresso(s) ficaram sem valor: depois da nova exportação, "
-                        "os novos boletos aparecem como não enviados e não impressos na tela de boletos.")
+  return QStringLiteral(
+             "%1 boleto(s) já enviado(s) ou impresso(s) ficaram sem valor: depois da nova exportação, "
+             "os novos boletos aparecem como não enviados e não impressos na tela de boletos.")
       .arg(anulados);
 }
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "data/OperacaoEmAndamento.h"
 #include "accounts/CobreBemX.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
@@ -20,13 +19,14 @@
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
+#include "data/OperacaoEmAndamento.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ComandoRemessa.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/MotorExportacao.h"
 #include "remittance/NumeracaoRemessa.h"
-#include "remittance/ArquivoPendente.h"
 
 void TExportacaoRemessa::MostrarAvisos() {
   if (avisos_.isEmpty()) return;

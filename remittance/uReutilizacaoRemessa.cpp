@@ -152,7 +152,8 @@ void TfrmPesquisaRemessaBase::CarregarFiliais() {
   for (filiais.Open(); !filiais.Eof(); filiais.Next()) {
     const QString codigo = filiais.FieldByName(QStringLiteral("COD_FI")).AsString().trimmed();
     const QString nome = filiais.FieldByName(QStringLiteral("NOME_FI")).AsString().trimmed();
-    auto* item = new QListWidgetItem(nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome, cbFilial_);
+    auto* item =
+        new QListWidgetItem(nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome, cbFilial_);
     item->setData(Qt::UserRole, codigo);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
@@ -162,7 +163,8 @@ void TfrmPesquisaRemessaBase::CarregarFiliais() {
 QString TfrmPesquisaRemessaBase::FiliaisMarcadas() const {
   QStringList marcadas;
   for (int i = 0; i < cbFilial_->count(); ++i)
-    if (cbFilial_->item(i)->checkState() == Qt::Checked) marcadas << cbFilial_->item(i)->data(Qt::UserRole).toString();
+    if (cbFilial_->item(i)->checkState() == Qt::Checked)
+      marcadas << cbFilial_->item(i)->data(Qt::UserRole).toString();
   return marcadas.join(QLatin1Char(','));
 }
 
@@ -954,18 +956,20 @@ void TfrmEnvio::btCancelarClick() {
                          "remessa é). Confira-o antes de enviá-lo ao banco ou apagá-lo."))
                   .arg(QDir::toNativeSeparators(arquivo), dono.Outra);
   Concluido(QStringLiteral("Cancelar Remessa"),
-            deInstrucao ? QStringLiteral("A remessa de instrução %1 foi cancelada: %2 duplicata(s) voltaram ao "
-                                         "que a remessa de entrada registrou.")
-                              .arg(codRemessa)
-                              .arg(itens.size())
-                        : QStringLiteral("A remessa %1 foi cancelada: %2 duplicata(s) liberada(s) para uma nova "
-                                         "remessa.")
-                              .arg(codRemessa)
-                              .arg(itens.size()),
+            deInstrucao
+                ? QStringLiteral("A remessa de instrução %1 foi cancelada: %2 duplicata(s) voltaram ao "
+                                 "que a remessa de entrada registrou.")
+                      .arg(codRemessa)
+                      .arg(itens.size())
+                : QStringLiteral("A remessa %1 foi cancelada: %2 duplicata(s) liberada(s) para uma nova "
+                                 "remessa.")
+                      .arg(codRemessa)
+                      .arg(itens.size()),
             anulados, avisos);
 }
 
-void TfrmEnvio::Concluido(const QString& titulo, const QString& feito, int anulados, const QStringList& avisos) {
+void TfrmEnvio::Concluido(const QString& titulo, const QString& feito, int anulados,
+                          const QStringList& avisos) {
   QStringList texto{feito};
   const QString boletos = remessa::AvisoBoletosAnulados(anulados);
   if (!boletos.isEmpty()) texto << boletos;

@@ -1025,8 +1025,13 @@ void PaintText(QPainter& p, const TPreparedItem& i, const QRectF& r, double dx, 
   const double pad = Px(0.4, dx);
   const int style = i.font.bold | i.font.italic << 1 | i.font.underline << 2;
   const int flags = i.align | (i.wrap ? Qt::TextWordWrap : 0);
-  const pdf::TTextKey key{i.text,   i.font.family, i.font.size, style, flags,
-                          pdf::Px(i.rect.width()) - 2 * pdf::Px(0.4), pdf::Px(i.rect.height())};
+  const pdf::TTextKey key{i.text,
+                          i.font.family,
+                          i.font.size,
+                          style,
+                          flags,
+                          pdf::Px(i.rect.width()) - 2 * pdf::Px(0.4),
+                          pdf::Px(i.rect.height())};
   const double sx = dx / pdf::kDpi;
   const double sy = dy / pdf::kDpi;
   p.save();

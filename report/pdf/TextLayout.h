@@ -5,11 +5,11 @@
 // quick layout; and a laid-out text described in full, for the tests that
 // compare the two. Uses the quick layout, the text runs, the fonts and the
 // bytes.
-#include <QString>
 #include <QPointF>
+#include <QString>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "report/ReportEngine.h"
 #include "report/pdf/QuickLayout.h"

@@ -5,17 +5,17 @@
 // the PIX QR code.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPaintEngine>
-#include <QRegularExpression>
-#include <QApplication>
 #include <QProcess>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <sstream>
 
@@ -23,8 +23,8 @@
 #include "banks/BolBancoBancoob.h"
 #include "boleto/BolData.h"
 #include "boleto/BolPix.h"
-#include "issuing/uBolBoletoFCFR.h"
 #include "data/Mensagens.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "report/FileDialogs.h"
 #include "report/ReportPreview.h"
 #include "report/StandardTemplates.h"
@@ -698,7 +698,8 @@ TEST_F(BoletoFCFR, PreviewAndItsPdfBreakALongInstructionAlike) {
   t.Mensagem = {
       "Após o vencimento cobrar multa de 2,00% e juros de mora de 0,33% ao dia; não receber após 30 dias do "
       "vencimento; protestar no quinto dia útil depois do vencimento; em caso de dúvida ligue para o setor "
-      "financeiro da Empresa Modelo Ltda no telefone (41) 3333-4444, das 8h às 18h, de segunda a sexta-feira, "
+      "financeiro da Empresa Modelo Ltda no telefone (41) 3333-4444, das 8h às 18h, de segunda a "
+      "sexta-feira, "
       "ou escreva para financeiro@empresa-modelo.com.br informando o número do documento"};
   report::TReportPreview preview;
   fr_->SetCustomPreview(&preview);

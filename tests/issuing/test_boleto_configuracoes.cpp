@@ -114,7 +114,8 @@ TEST_F(ConfiguracoesBoleto, ModelLayoutsShowByTheirScreenNames) {
   EXPECT_EQ(dlg.cbxLayout()->itemText(0), "Padrão");
   EXPECT_EQ(dlg.cbxLayout()->currentText(), "Carnê");
   for (int i = 0; i < dlg.cbxLayout()->count(); ++i)
-    EXPECT_FALSE(internos.contains(dlg.cbxLayout()->itemText(i))) << dlg.cbxLayout()->itemText(i).toStdString();
+    EXPECT_FALSE(internos.contains(dlg.cbxLayout()->itemText(i)))
+        << dlg.cbxLayout()->itemText(i).toStdString();
   dlg.cbxLayout()->setCurrentIndex(dlg.cbxLayout()->findText("Térmica 80 mm"));
   dlg.Atualizar();
   EXPECT_EQ(Linha(1)[1].toString(), "lTermica80mm");

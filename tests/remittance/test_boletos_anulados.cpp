@@ -31,19 +31,24 @@ class BoletosAnulados : public ExportacaoTela {
   BoletosAnulados() : servidor_(dir_.Path()) {
     auto& erp = Instalacao().Erp();
     erp.Exec(
-        "UPDATE CONTAS_COBRANCA SET TIPO_COBRANCA_CC = 'DM', BLOQUEAR_SEGUNDAVIA = 'N', ORDEM_NOME_ARQ_PDF_CC = "
+        "UPDATE CONTAS_COBRANCA SET TIPO_COBRANCA_CC = 'DM', BLOQUEAR_SEGUNDAVIA = 'N', "
+        "ORDEM_NOME_ARQ_PDF_CC = "
         "'N', CLIENTE_NOME_ARQ_PDF_CC = 'N' WHERE COD_CC = 2");
     erp.Exec("UPDATE CLIENTE SET EMAIL_CL = 'cliente' || COD_CL || '@example.com'");
     const struct {
       const char* chave;
       QString valor;
-    } smtp[] = {{"HOST", "127.0.0.1"},       {"EMAIL_REMETENTE", "cobranca@acme.com.br"},
-                {"NOME_REMETENTE", "ACME"},  {"SSL", "N"},
-                {"TSL", "N"},                {"PORTA", QString::number(servidor_.Port())}};
+    } smtp[] = {{"HOST", "127.0.0.1"},
+                {"EMAIL_REMETENTE", "cobranca@acme.com.br"},
+                {"NOME_REMETENTE", "ACME"},
+                {"SSL", "N"},
+                {"TSL", "N"},
+                {"PORTA", QString::number(servidor_.Port())}};
     for (const auto& p : smtp)
-      erp.Exec(QStringLiteral("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('SMTP_COBRANCA_BOLETO', "
-                              "'%1', '%2')")
-                   .arg(QString::fromLatin1(p.chave), p.valor));
+      erp.Exec(
+          QStringLiteral("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('SMTP_COBRANCA_BOLETO', "
+                         "'%1', '%2')")
+              .arg(QString::fromLatin1(p.chave), p.valor));
     Dm().CarregarConfiguracoes();
   }
 
@@ -77,7 +82,8 @@ class BoletosAnulados : public ExportacaoTela {
   void EnviarEImprimir(const QList<int>& ids) {
     auto tela = TelaBoletos("Todas", "Todas");
     const QList<int> listados = Listados(*tela);
-    for (int id : ids) ASSERT_TRUE(tela->dbgDup()->Model()->Toggle(static_cast<int>(listados.indexOf(id)), 0)) << id;
+    for (int id : ids)
+      ASSERT_TRUE(tela->dbgDup()->Model()->Toggle(static_cast<int>(listados.indexOf(id)), 0)) << id;
     auto* painel = tela->findChild<TConfigEmailBoletos*>();
     ASSERT_NE(painel, nullptr);
     QTimer::singleShot(0, tela.get(), [painel] {
@@ -89,8 +95,9 @@ class BoletosAnulados : public ExportacaoTela {
     for (const auto& m : roteiro_.Mostradas())
       EXPECT_TRUE(m.Tipo != TTipoMensagem::Erro && m.Tipo != TTipoMensagem::Alerta) << m.Texto.toStdString();
     for (int id : ids)
-      EXPECT_EQ(Escalar(QStringLiteral("SELECT IIF(DT_ENVIO_BOLETO_DP IS NULL, 'N', 'S') || "
-                                       "IIF(DT_IMPRESSAO_BOLETO_DP IS NULL, 'N', 'S') FROM DUPLICATAS WHERE ID_DP = %1")
+      EXPECT_EQ(Escalar(QStringLiteral(
+                            "SELECT IIF(DT_ENVIO_BOLETO_DP IS NULL, 'N', 'S') || "
+                            "IIF(DT_IMPRESSAO_BOLETO_DP IS NULL, 'N', 'S') FROM DUPLICATAS WHERE ID_DP = %1")
                             .arg(id)),
                 "SS")
           << id;
@@ -99,8 +106,9 @@ class BoletosAnulados : public ExportacaoTela {
 
   // The account's newest remittance file name.
   QString UltimaRemessa() {
-    return Escalar("SELECT REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = (SELECT MAX(COD_RC) FROM "
-                   "REMESSA_COBRANCA WHERE CONTA_COBRANCA_RC = 2)");
+    return Escalar(
+        "SELECT REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = (SELECT MAX(COD_RC) FROM "
+        "REMESSA_COBRANCA WHERE CONTA_COBRANCA_RC = 2)");
   }
 
   nettest::TempDir dir_;
@@ -143,11 +151,12 @@ TEST_F(BoletosAnulados, CancelarEReutilizarDeixamOsNovosBoletosNaoEnviadosENaoIm
     // The log keeps when the void boletos went out.
     for (int id : ids)
       for (const char* campo : {"DT_ENVIO_BOLETO_DP", "DT_IMPRESSAO_BOLETO_DP"})
-        EXPECT_NE(Escalar(QStringLiteral("SELECT MAX(VRANT_AU) FROM AUDITORIA WHERE ARQ_AU = 'DUPLICATAS' AND "
-                                         "CAMPO_AU = '%1' AND CHAVE_AU = '%2' AND COALESCE(VRATU_AU, '') = ''")
-                              .arg(QString::fromLatin1(campo))
-                              .arg(id)),
-                  "<null>")
+        EXPECT_NE(
+            Escalar(QStringLiteral("SELECT MAX(VRANT_AU) FROM AUDITORIA WHERE ARQ_AU = 'DUPLICATAS' AND "
+                                   "CAMPO_AU = '%1' AND CHAVE_AU = '%2' AND COALESCE(VRATU_AU, '') = ''")
+                        .arg(QString::fromLatin1(campo))
+                        .arg(id)),
+            "<null>")
             << campo << " " << id;
 
     roteiro_.Limpar();

@@ -101,13 +101,14 @@ TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
   };
   roteiro_.ResponderSim();
   t.btReutilizarClick();
-  EXPECT_EQ(Textos(),
-            (QStringList{"Reutilizar duplicatas: Digite REUTILIZAR para confirmar a reutilização das "
-                         "duplicatas.",
-                         "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
-                         "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
-                         "selecionadas?",
-                         "Reutilizar duplicatas: 2 duplicata(s) reutilizada(s): podem ir em uma nova remessa."}));
+  EXPECT_EQ(
+      Textos(),
+      (QStringList{"Reutilizar duplicatas: Digite REUTILIZAR para confirmar a reutilização das "
+                   "duplicatas.",
+                   "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
+                   "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
+                   "selecionadas?",
+                   "Reutilizar duplicatas: 2 duplicata(s) reutilizada(s): podem ir em uma nova remessa."}));
   EXPECT_EQ(t.UltimoProgresso(), 2);
   for (int id : {8, 9}) {
     EXPECT_EQ(Dup(id, "REMESSA_DP"), "<null>");
