@@ -119,6 +119,28 @@ QStringList LayoutsImpressaoInternos() {
   return nomes;
 }
 
+QString NomeLayoutImpressao(const QString& layout) {
+  static const struct {
+    const char* interno;
+    const char* nome;
+  } kNomes[] = {
+      {"lPadrao", "Padrão"},
+      {"lCarne", "Carnê"},
+      {"lFatura", "Fatura"},
+      {"lPadraoEntrega", "Padrão com canhoto de entrega"},
+      {"lReciboTopo", "Recibo no topo"},
+      {"lPadraoEntrega2", "Padrão com canhoto de entrega 2"},
+      {"lFaturaDetal", "Fatura detalhada"},
+      {"lTermica80mm", "Térmica 80 mm"},
+      {"lPadraoPIX", "Padrão com PIX"},
+      {"lPrestaServicos", "Prestação de serviços"},
+      {"lCarneA5", "Carnê A5"},
+  };
+  for (const auto& n : kNomes)
+    if (layout == QLatin1String(n.interno)) return QString::fromUtf8(n.nome);
+  return layout;
+}
+
 QStringList NomesProcedimentos() {
   return {QStringLiteral("Reutilizar"),
           QStringLiteral("Baixar"),

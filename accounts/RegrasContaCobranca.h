@@ -53,6 +53,9 @@ std::optional<QString> VerificarCamposObrigatorios(const TContaCobranca& conta);
 QStringList LayoutsArquivoInternos();
 // The eleven print layouts of the boleto model, "lPadrao" first.
 QStringList LayoutsImpressaoInternos();
+// How a print layout is called on screen: the boleto model's layouts by
+// their names ("lCarne" is "Carnê"), any other (a CobreBemX layout) as given.
+QString NomeLayoutImpressao(const QString& layout);
 // The sixteen occurrence procedures, code 1 first.
 QStringList NomesProcedimentos();
 

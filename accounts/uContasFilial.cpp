@@ -147,6 +147,10 @@ void TfrmContasFilial::acAdicionarClick() {
   {
     TfrmPesquisaFilial picker(conexao_, this);
     picker.FFiliais = ligadas.join(QLatin1Char(','));
+    // Searched before it opens: with every branch linked already the search
+    // says that it found none, and no empty list is shown.
+    picker.btnSearchClick();
+    if (picker.cdsSearch().IsEmpty()) return;
     if (Mostrar(picker) != QDialog::Accepted) return;
     escolhidas = picker.Selecionadas();
   }

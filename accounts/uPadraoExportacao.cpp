@@ -1069,7 +1069,7 @@ void TfrmContasCobranca::CarregarLayouts() {
 void TfrmContasCobranca::CarregarLayoutsImpressao() {
   cbLayoutImpressao->clear();
   const QStringList layouts = MotorCobreBemX() ? Componente().LayoutsBoleto() : LayoutsImpressaoInternos();
-  for (const QString& l : layouts) cbLayoutImpressao->addItem(l, l);
+  for (const QString& l : layouts) cbLayoutImpressao->addItem(NomeLayoutImpressao(l), l);
   MostrarControles();
 }
 

@@ -115,7 +115,8 @@ void TfrmPesquisaFilial::btnSearchClick() {
 }
 
 void TfrmPesquisaFilial::FormShow() {
-  btnSearchClick();
+  // A search made before the dialog opened is not made again.
+  if (!cdsSearch().Active()) btnSearchClick();
 }
 
 void TfrmPesquisaFilial::showEvent(QShowEvent* event) {

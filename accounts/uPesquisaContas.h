@@ -44,7 +44,7 @@ class TfrmPesquisaFilial : public TfrmPesquisaBase {
   void FillParams() override;
   // The base search, then the tick boxes editable and the other columns not.
   void btnSearchClick() override;
-  // Runs the search (when the dialog is shown).
+  // Runs the search when the dialog is shown, unless it was run before.
   void FormShow();
   // "&Todos" / "&Nenhum": every row ticked / unticked, the current row kept.
   void btTodosClick() { Marcar(true); }

@@ -191,6 +191,9 @@ void TfrmLogin::EfetuarLogin(bool enterModo) {
   }
   tentativa.Concluir();
   MostrarPrincipal(usuario);
+  // The Banco do Brasil notice is read over the main window, which the user
+  // has just entered; it no longer stands between the login and the program.
+  dm_.ValidarContasBB();
 }
 
 void TfrmLogin::Entrar(const QString& usuario, const QString& senha, bool enterModo) {
@@ -217,7 +220,6 @@ void TfrmLogin::Entrar(const QString& usuario, const QString& senha, bool enterM
   AtualizarScripts(dm_.lstAtualizacoes(), dm_.sqlCon().Database(), [](const QString& texto) { MsgErro(texto); });
   if (ganchos_.AtualizarRelatorios) ganchos_.AtualizarRelatorios();
   SemearRelatorios();
-  dm_.ValidarContasBB();
 }
 
 void TfrmLogin::MostrarPrincipal(const QString& usuario) {

@@ -301,6 +301,7 @@ void TBolMail::AddAttachment(std::string_view arquivo, std::string_view descrica
 }
 
 void TBolMail::Send() {
+  recusados_.clear();
   try {
     net::SmtpSettings s;
     s.host = Host;
@@ -326,7 +327,14 @@ void TBolMail::Send() {
       m.textBody = Juntar(Body);
     m.attachments = anexos_;
 
-    net::SmtpSender(std::move(s)).Send(m);
+    net::SmtpSender sender(std::move(s));
+    try {
+      sender.Send(m);
+    } catch (...) {
+      recusados_ = sender.Refused();
+      throw;
+    }
+    recusados_ = sender.Refused();
   } catch (const std::exception& e) {
     if (OnMailException) OnMailException(e);
     throw;

@@ -18,6 +18,7 @@
 
 #include "boleto/BolComponente.h"
 #include "net/Mime.h"
+#include "net/SmtpSender.h"
 
 namespace bol {
 
@@ -85,12 +86,17 @@ class TBolMail : public TBolComponent {
   const std::vector<net::MailAddress>& Copias() const { return copias_; }
   const std::vector<net::MailAttachment>& Anexos() const { return anexos_; }
 
-  // Sends the message; returns only when the server accepted it. Failures
-  // (net::NetError from the transport, EBolError for a bad port) reach the
-  // caller after OnMailException.
+  // Sends the message to every recipient the server accepts; returns only
+  // when the server accepted it for at least one. Failures (net::NetError
+  // from the transport, every recipient refused among them; EBolError for a
+  // bad port) reach the caller after OnMailException.
   void Send();
+  // The recipients the server refused during the last Send, with its
+  // answers, whether the others got the message or Send failed.
+  const std::vector<net::RefusedRecipient>& Recusados() const { return recusados_; }
 
  private:
+  std::vector<net::RefusedRecipient> recusados_;
   std::string password_;
   std::string subject_;
   std::vector<net::MailAddress> para_;

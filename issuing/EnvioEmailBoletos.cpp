@@ -360,12 +360,12 @@ QString Destinos(const QStringList& enderecos) {
 
 void TEnvioEmailBoletos::Enviado(const QStringList& boletos, const QString& nome, const QStringList& enderecos,
                                  bool representante) {
-  enviadosLog_ << TextoNumaLinha((representante ? QStringLiteral("Enviado ao representante: ")
-                                                : QStringLiteral("Enviado: ")) +
-                                 BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome + QStringLiteral(" (") +
-                                 Destinos(enderecos) + QStringLiteral(")."));
-  if (representante) return;
+  enviadosLog_ << TextoNumaLinha(
+      (representante ? QStringLiteral("Enviado ao representante: ") : QStringLiteral("Enviado: ")) +
+      BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome + QStringLiteral(" (") + Destinos(enderecos) +
+      QStringLiteral(")."));
   ++enviados_;
+  if (representante) return;
   boletosEnviados_ += static_cast<int>(boletos.size());
 }
 
@@ -373,6 +373,16 @@ void TEnvioEmailBoletos::NaoEnviadoAoRepresentante(const QStringList& boletos, c
                                                    const QString& motivo) {
   naoEnviados_ << TextoNumaLinha(QStringLiteral("Não enviado ao representante: ") + BoletosDaMensagem(boletos) +
                                  QStringLiteral(", ") + nome + QStringLiteral(": ") + motivo);
+}
+
+void TEnvioEmailBoletos::RecusadosPeloServidor(const QStringList& boletos, const QString& nome,
+                                               const QStringList& recusados) {
+  if (recusados.isEmpty()) return;
+  destinatariosDeixados_ += static_cast<int>(recusados.size());
+  naoEnviados_ << TextoNumaLinha(QStringLiteral("Destinatário recusado pelo servidor: ") +
+                                 BoletosDaMensagem(boletos) + QStringLiteral(", ") + nome +
+                                 QStringLiteral(": ") + recusados.join(QStringLiteral(", ")) +
+                                 QLatin1Char('.'));
 }
 
 void TEnvioEmailBoletos::DeixadosDeFora(const QStringList& boletos, const QString& nome,
@@ -406,12 +416,16 @@ QString TEnvioEmailBoletos::CabecalhoInseguro(const QString& assunto, const QStr
 }
 
 bool TEnvioEmailBoletos::Entregar(const QStringList& enderecos, const QString& assunto,
-                                  const QStringList& corpo, QString& motivo) {
+                                  const QStringList& corpo, QString& motivo,
+                                  std::vector<net::RefusedRecipient>& recusados) {
   falhaDoServidor_ = false;
+  recusados.clear();
   try {
     Enviar(enderecos.join(QLatin1Char(';')), assunto, corpo);
+    if (boleto_.MAIL()) recusados = boleto_.MAIL()->Recusados();
     return true;
   } catch (const std::exception& e) {
+    if (boleto_.MAIL()) recusados = boleto_.MAIL()->Recusados();
     if (!falhaDoServidor_ && !dynamic_cast<const net::NetError*>(&e)) throw;
     const TFalhaEmail falha = DescreverFalhaEmail(e);
     motivo = falha.Interrompe ? MotivoInterrupcao() : falha.Causa + QLatin1Char('.');
@@ -524,9 +538,78 @@ bool TEnvioEmailBoletos::EnviarMensagem(const QStringList& boletos, const QStrin
           QStringLiteral(")."),
       TTipoLogEmail::Msg);
   QString motivo;
-  if (!Entregar(enderecos, assunto, MontarMensagemEmail(), motivo)) return naoEnviado(motivo);
-  Enviado(boletos, nome, enderecos, representante);
-  Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+  std::vector<net::RefusedRecipient> recusados;
+  const bool entregue = Entregar(enderecos, assunto, MontarMensagemEmail(), motivo, recusados);
+  if (recusados.empty()) {
+    if (!entregue) return naoEnviado(motivo);
+    Enviado(boletos, nome, enderecos, representante);
+    Log(QStringLiteral("Email enviado com sucesso para ") + endereco, TTipoLogEmail::Msg);
+    return true;
+  }
+
+  // The server refused some recipients and took the message for the others
+  // (or for none). Each refused address is named with the server's answer;
+  // the boleto counts as sent only when its payer's own address took it.
+  const auto mesmo = [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+  };
+  QStringList pecasDoPagador;
+  for (const std::string& p : bol::SplitRecipients(endereco.toStdString()))
+    pecasDoPagador << QString::fromStdString(p);
+  QStringList recusadasDoPagador;
+  QStringList outrasRecusadas;
+  QStringList enderecosRecusados;
+  for (const net::RefusedRecipient& r : recusados) {
+    const QString recusado = QString::fromStdString(r.address);
+    const QString resposta = QString::fromStdString(r.reply);
+    const QString texto = recusado + QStringLiteral(" (") + resposta + QLatin1Char(')');
+    enderecosRecusados << recusado;
+    Log(rotulo + QStringLiteral(". O servidor de email recusou o endereço ") + texto +
+            QStringLiteral(" de ") + nome + QLatin1Char('.'),
+        TTipoLogEmail::Erro);
+    qWarning("Destinatário de email de boleto recusado pelo servidor: %s",
+             qUtf8Printable(TextoNumaLinha(texto)));
+    if (std::any_of(pecasDoPagador.begin(), pecasDoPagador.end(),
+                    [&](const QString& p) { return mesmo(p, recusado); }))
+      recusadasDoPagador << texto;
+    else
+      outrasRecusadas << texto;
+  }
+  // The addresses that took the message: every piece of an entry not refused.
+  QStringList aceitos;
+  for (const QString& item : enderecos) {
+    QStringList pecas;
+    for (const std::string& p : bol::SplitRecipients(item.toStdString())) {
+      const QString peca = QString::fromStdString(p);
+      if (std::none_of(enderecosRecusados.begin(), enderecosRecusados.end(),
+                       [&](const QString& r) { return mesmo(r, peca); }))
+        pecas << peca;
+    }
+    if (!pecas.isEmpty()) aceitos << pecas.join(QLatin1Char(','));
+  }
+  const bool pagadorRecusado =
+      !representante && !pecasDoPagador.isEmpty() && recusadasDoPagador.size() >= pecasDoPagador.size();
+  if (!pagadorRecusado) outrasRecusadas = recusadasDoPagador + outrasRecusadas;
+  RecusadosPeloServidor(boletos, nome, outrasRecusadas);
+  if (pagadorRecusado) {
+    QString texto = QStringLiteral("o servidor de email recusou o endereço do pagador ") +
+                    recusadasDoPagador.join(QStringLiteral(", "));
+    if (entregue && !aceitos.isEmpty()) {
+      // A message went out (to the copies): counted among the e-mails, its
+      // boletos not among those sent.
+      ++enviados_;
+      texto += QStringLiteral("; a mensagem foi entregue apenas a ") + aceitos.join(QStringLiteral(", "));
+    }
+    return naoEnviado(texto + QLatin1Char('.'));
+  }
+  if (!entregue) {
+    if (aceitos.isEmpty())
+      return naoEnviado(QStringLiteral("o servidor de email recusou todos os endereços."));
+    return naoEnviado(motivo);
+  }
+  Enviado(boletos, nome, aceitos, representante);
+  Log(QStringLiteral("Email enviado com sucesso para ") + aceitos.join(QStringLiteral(", ")),
+      TTipoLogEmail::Msg);
   return true;
 }
 

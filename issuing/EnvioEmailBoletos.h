@@ -4,7 +4,8 @@
 // per client with all their boletos in one PDF, to the client's boleto
 // addresses and optionally to the representative's; it logs every step and
 // stamps DT_ENVIO_BOLETO_DP (bound values) on a receivable only after the
-// server accepted its message.
+// server accepted its message for the client's own address. A recipient the
+// server refuses is left out and named; the others still get the message.
 //
 // Inputs, all given explicitly so that the screen only hosts the e-mail panel:
 // - the listing: a dataset with the columns SELEC, NUM_DP, ORD_DP, FILIAL_DP,
@@ -25,7 +26,7 @@
 // component's settings refused), every later message would meet it too, and
 // repeated logins can lock the site's mail account: the run stops sending
 // and names every later receivable as not sent. A refusal of one message or
-// recipient skips that message only. Failures of the PDF, of the PDF store
+// of every recipient skips that message only. Failures of the PDF, of the PDF store
 // and of the database end the run and reach the caller. Messages already
 // sent stay sent and stamped. Missing and malformed addresses, a client's
 // name that cannot go into the subject or the attachment's name (a line
@@ -47,6 +48,7 @@
 
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolMoney.h"
+#include "net/SmtpSender.h"
 
 class TdmPrinc;
 class TVTClientDataSet;
@@ -164,8 +166,9 @@ class TEnvioEmailBoletos {
   // Enviar, with a failure of the mail server caught: false, its cause in
   // `motivo`, and the run stopped when the failure says every message would
   // fail. Other failures reach the caller.
+  // `recusados`: the recipients the server refused, whatever the outcome.
   bool Entregar(const QStringList& enderecos, const QString& assunto, const QStringList& corpo,
-                QString& motivo);
+                QString& motivo, std::vector<net::RefusedRecipient>& recusados);
   // Empty when the subject and the attachment's name can go into the
   // message's header; else why not (a client's name with a line break).
   QString CabecalhoInseguro(const QString& assunto, const QString& arquivoPdf, const QString& nome) const;
@@ -178,9 +181,12 @@ class TEnvioEmailBoletos {
   QStringList EnderecosValidos(const QString& destinatarios, const QString& boleto, const QString& nome,
                                QStringList& invalidos);
   // The message of `boletos` (`rotulo` names them in the log) to the client,
-  // or to the representative (not counted among the clients' messages):
-  // true when the server took it. Every outcome is logged and goes into the
-  // summary. `inseguro`: why the message cannot be written, or empty.
+  // or to the representative: true when the server took it for the client's
+  // own address (the first; the others are copies), or, for the
+  // representative, for any of his. Each address the server refused is
+  // named with its answer in the log, in `mensagens.log` and in the summary.
+  // Every outcome is logged and goes into the summary. `inseguro`: why the
+  // message cannot be written, or empty.
   bool EnviarMensagem(const QStringList& boletos, const QString& rotulo, const QString& destinatarios,
                       const QString& nome, const QString& assunto, const QString& inseguro, bool representante);
   // "NUM_DP-ORD_DP/FILIAL_DP" of the listing's current row; of each boleto of
@@ -191,11 +197,15 @@ class TEnvioEmailBoletos {
   // line for each message sent naming every boleto it carried.
   void NaoEnviado(const QStringList& boletos, const QString& nome, const QString& motivo);
   // A message taken by the server, naming every address it went to (the
-  // recipient and the copies); a representative's is not counted.
+  // recipient and the copies); counted among the e-mails, a
+  // representative's too, its boletos only once (the client's).
   void Enviado(const QStringList& boletos, const QString& nome, const QStringList& enderecos, bool representante);
   void NaoEnviadoAoRepresentante(const QStringList& boletos, const QString& nome, const QString& motivo);
   // The addresses of a message's recipients that it could not carry, and why.
   void DeixadosDeFora(const QStringList& boletos, const QString& nome, const QStringList& invalidos);
+  // The addresses the server refused ("address (answer)") while the message
+  // went to the others, or went nowhere.
+  void RecusadosPeloServidor(const QStringList& boletos, const QString& nome, const QStringList& recusados);
   static QString MotivoSemEndereco(const QString& destinatarios);
   void Resumo();
   QString PastaBaseBoletos() const;
@@ -217,7 +227,7 @@ class TEnvioEmailBoletos {
   QString FCaminhoBoleto;
   QStringList naoEnviados_;  // the summary's lines: receivables not mailed, and why
   QStringList enviadosLog_;  // the summary's lines: what was sent, to whom
-  int enviados_ = 0;         // messages the server took for the clients
+  int enviados_ = 0;         // messages the server took, the representatives' included
   int boletosEnviados_ = 0;  // boletos in those messages
   int boletosNaoEnviados_ = 0;
   int destinatariosDeixados_ = 0;  // addresses left out of messages (malformed)

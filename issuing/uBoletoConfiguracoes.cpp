@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "accounts/RegrasContaCobranca.h"
 #include "data/DPrinc.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
@@ -87,7 +88,12 @@ TfrmConfiguracoesBoleto::TfrmConfiguracoesBoleto(TdmPrinc& dm, QWidget* parent)
 
 void TfrmConfiguracoesBoleto::SetLayoutsBoleto(const QStringList& layouts) {
   cbxLayout_->clear();
-  for (const QString& l : layouts) cbxLayout_->addItem(TirarAcentos(l));
+  // Shown by its name on screen; what is stored is the layout's own name.
+  for (const QString& l : layouts) {
+    const QString guardado = TirarAcentos(l);
+    const QString nome = NomeLayoutImpressao(l);
+    cbxLayout_->addItem(nome == l ? guardado : nome, guardado);
+  }
   cbxLayout_->setCurrentIndex(-1);
 }
 
@@ -95,7 +101,7 @@ void TfrmConfiguracoesBoleto::SetcdsContaCobranca(TVTClientDataSet* cds) {
   cds_ = cds;
   edtLogotipo_->setText(cds->FieldByName(QStringLiteral("LOGOTIPO")).AsString());
   const TField& layout = cds->FieldByName(QStringLiteral("LAYOUT_IMPRESSAO"));
-  if (!layout.IsNull()) cbxLayout_->setCurrentIndex(cbxLayout_->findText(TirarAcentos(layout.AsString())));
+  if (!layout.IsNull()) cbxLayout_->setCurrentIndex(cbxLayout_->findData(TirarAcentos(layout.AsString())));
   const TField& esquerda = cds->FieldByName(QStringLiteral("MARGEM_ESQUERDA"));
   const TField& superior = cds->FieldByName(QStringLiteral("MARGEM_SUPERIOR"));
   MostrarMargem(edtMargemEsquerda_, esquerda.IsNull() ? 0 : esquerda.AsInteger());
@@ -113,7 +119,7 @@ void TfrmConfiguracoesBoleto::Atualizar() {
   if (!editava) cds.Edit();
   try {
     cds.FieldByName(QStringLiteral("LOGOTIPO")).SetAsString(edtLogotipo_->text());
-    cds.FieldByName(QStringLiteral("LAYOUT_IMPRESSAO")).SetAsString(cbxLayout_->currentText());
+    cds.FieldByName(QStringLiteral("LAYOUT_IMPRESSAO")).SetAsString(cbxLayout_->currentData().toString());
     cds.FieldByName(QStringLiteral("MARGEM_ESQUERDA")).SetValue(MargemGravada(Margem(edtMargemEsquerda_)));
     cds.FieldByName(QStringLiteral("PREVIEW"))
         .SetAsString(chkPreview_->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));

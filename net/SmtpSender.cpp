@@ -59,16 +59,52 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Keeps the server's last refusal ("550 5.1.1 Mailbox unavailable") for the
-// message. Only the server's replies are read: what we send (AUTH data among
-// it) is never looked at, kept or printed.
-int KeepServerReply(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+// What the session's transcript tells: the server's last refusal ("550
+// 5.1.1 Mailbox unavailable") for the failure's message, and the answer to
+// each RCPT TO, so that a refused recipient is named. libcurl sends the
+// recipients one RCPT at a time and waits for each answer, so the answer
+// after the n-th RCPT is the n-th recipient's.
+struct Transcript {
+  const std::vector<std::string>* recipients = nullptr;
+  std::string lastRefusal;
+  std::size_t rcptSent = 0;
+  bool awaitingRcpt = false;
+  std::vector<RefusedRecipient> refused;
+};
+
+// Of what we send only the start of a line is looked at, to know that an
+// RCPT went out: nothing of it is kept or printed. AUTH data (base64, or
+// the login's own words after a base64 prompt) never starts with "RCPT TO:".
+int ReadTranscript(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  auto* t = static_cast<Transcript*>(user);
+  if (type == CURLINFO_HEADER_OUT) {
+    if (std::string_view(data, size).substr(0, 8) == "RCPT TO:") {
+      ++t->rcptSent;
+      t->awaitingRcpt = true;
+    }
+    return 0;
+  }
   if (type != CURLINFO_HEADER_IN) return 0;
-  std::string_view line(data, size);
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  if (line.size() >= 3 && (line[0] == '4' || line[0] == '5') &&
-      std::isdigit(static_cast<unsigned char>(line[1])))
-    *static_cast<std::string*>(user) = std::string(line.substr(0, 300));
+  std::string_view rest(data, size);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
+        !std::isdigit(static_cast<unsigned char>(line[1])) ||
+        !std::isdigit(static_cast<unsigned char>(line[2])))
+      continue;
+    const bool refusal = line[0] == '4' || line[0] == '5';
+    if (refusal) t->lastRefusal = std::string(line.substr(0, 300));
+    // "550-..." continues the reply; "550 ..." (or a bare code) ends it.
+    const bool last = line.size() == 3 || line[3] == ' ';
+    if (!last || !t->awaitingRcpt) continue;
+    t->awaitingRcpt = false;
+    if (refusal && t->recipients && t->rcptSent >= 1 && t->rcptSent <= t->recipients->size())
+      t->refused.push_back({(*t->recipients)[t->rcptSent - 1], std::stol(std::string(line.substr(0, 3))),
+                            std::string(line.substr(0, 300))});
+  }
   return 0;
 }
 
@@ -86,7 +122,8 @@ NetErrorKind SmtpKind(CURLcode code, long reply) {
 
 SmtpSender::SmtpSender(SmtpSettings settings) : settings_(std::move(settings)) {}
 
-void SmtpSender::Send(const MailMessage& message) const {
+void SmtpSender::Send(const MailMessage& message) {
+  refused_.clear();
   const SmtpSettings& s = settings_;
   const std::string host = HostForUrl(s.host);
   if (s.port < 0 || s.port > 65535) Refuse("Porta SMTP inválida: " + std::to_string(s.port) + ".");
@@ -98,9 +135,9 @@ void SmtpSender::Send(const MailMessage& message) const {
   // One-character texts as characters: GCC's -Wrestrict misreads
   // "<" + std::string&& at -O3.
   const std::string sender = '<' + EnvelopeSender(message) + '>';
+  const std::vector<std::string> addresses = EnvelopeRecipients(message);
   detail::Slist recipients;
-  for (const std::string& address : EnvelopeRecipients(message))
-    detail::Append(recipients, '<' + address + '>');
+  for (const std::string& address : addresses) detail::Append(recipients, '<' + address + '>');
 
   const int port = s.port ? s.port : DefaultPort(s.security);
   const std::string where = std::string(s.security == SmtpSecurity::ImplicitTls ? "smtps://" : "smtp://") +
@@ -111,7 +148,8 @@ void SmtpSender::Send(const MailMessage& message) const {
   detail::MultiHandle multi = detail::NewMulti();
   CURL* h = easy.get();
   char errorBuffer[CURL_ERROR_SIZE] = {};
-  std::string lastRefusal;
+  Transcript transcript;
+  transcript.recipients = &addresses;
   Upload upload{&mime};
 
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -130,16 +168,25 @@ void SmtpSender::Send(const MailMessage& message) const {
   }
   curl_easy_setopt(h, CURLOPT_MAIL_FROM, sender.c_str());
   curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get());
+  // A refused recipient does not stop the message for the others; the
+  // transcript names it. The option's first name (libcurl before 8.2) has
+  // three L's.
+#if LIBCURL_VERSION_NUM >= 0x080200
+  curl_easy_setopt(h, CURLOPT_MAIL_RCPT_ALLOWFAILS, 1L);
+#else
+  curl_easy_setopt(h, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+#endif
   curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
   curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadMessage);
   curl_easy_setopt(h, CURLOPT_READDATA, &upload);
   curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mime.size()));
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &KeepServerReply);
-  curl_easy_setopt(h, CURLOPT_DEBUGDATA, &lastRefusal);
-  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // feeds KeepServerReply only; nothing is printed
+  curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &ReadTranscript);
+  curl_easy_setopt(h, CURLOPT_DEBUGDATA, &transcript);
+  curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);  // feeds ReadTranscript only; nothing is printed
 
   const detail::TransferOutcome outcome = detail::RunTransfer(multi.get(), h, s.responseTimeoutMs, {});
+  refused_ = std::move(transcript.refused);
   if (outcome.code == CURLE_OK && !outcome.responseTimedOut) return;
 
   long reply = 0;
@@ -151,7 +198,14 @@ void SmtpSender::Send(const MailMessage& message) const {
     detail = "sem resposta do servidor em " + std::to_string(s.responseTimeoutMs) + " ms";
   } else {
     detail = detail::CurlText(outcome.code, errorBuffer);
-    if (!lastRefusal.empty()) detail += " (" + lastRefusal + ")";
+    if (!refused_.empty() && refused_.size() == addresses.size()) {
+      // Every recipient refused: each is named with its answer.
+      detail += " (todos os destinatários recusados:";
+      for (const RefusedRecipient& r : refused_) detail += " " + r.address + ": " + r.reply + ";";
+      detail.back() = ')';
+    } else if (!transcript.lastRefusal.empty()) {
+      detail += " (" + transcript.lastRefusal + ")";
+    }
   }
   std::string text = detail::DescribeFailure(kind, where, detail);
   text = detail::Scrub(std::move(text), {s.password});

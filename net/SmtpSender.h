@@ -6,10 +6,14 @@
 // - Send() builds the whole MIME message in memory (BuildMimeMessage in
 //   net/Mime.h) and sends it in one SMTP session: sender, every To, Cc and Bcc
 //   recipient (Bcc only in the envelope, never in the headers), the message.
-// - It returns only when the server accepted the message. A refused login, a
-//   refused sender or recipient (any one of them), a refused message, a
-//   certificate that is not trusted, STARTTLS not offered when required, or a
-//   time-out raise NetError (kinds Login, Refused, Tls, Timeout, Connection...).
+// - The message goes to every recipient the server accepts: a recipient it
+//   refuses (RCPT TO answered 4xx/5xx) is left out and the others still get
+//   it. Refused() then names each refused address with the server's answer.
+// - It returns only when the server accepted the message for at least one
+//   recipient. A refused login, a refused sender, every recipient refused, a
+//   refused message, a certificate that is not trusted, STARTTLS not offered
+//   when required, or a time-out raise NetError (kinds Login, Refused, Tls,
+//   Timeout, Connection...).
 // - Before anything is sent, a CR or LF in an address, a name, the subject, an
 //   attachment's name, type or content id is refused (NetError Invalid): no
 //   header injection. Recipients whose address is empty or blank are skipped.
@@ -45,6 +49,14 @@ struct SmtpSettings {
   std::string heloName;            // name given in EHLO; empty: libcurl's default
 };
 
+// A recipient the server refused, with its answer as given
+// ("550 5.1.1 Mailbox unavailable").
+struct RefusedRecipient {
+  std::string address;
+  long code = 0;
+  std::string reply;
+};
+
 // What an SMTP failure (a NetError raised by Send) says about the server, for
 // callers that explain it in their own words.
 enum class SmtpFailureCause {
@@ -71,10 +83,14 @@ class SmtpSender {
   void SetSettings(SmtpSettings settings) { settings_ = std::move(settings); }
 
   // Sends one message; see the contract above. Raises NetError.
-  void Send(const MailMessage& message) const;
+  void Send(const MailMessage& message);
+  // The recipients the server refused during the last Send, in the order
+  // they were given, whether the message went to the others or Send failed.
+  const std::vector<RefusedRecipient>& Refused() const { return refused_; }
 
  private:
   SmtpSettings settings_;
+  std::vector<RefusedRecipient> refused_;
 };
 
 }  // namespace net

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "data/OperacaoEmAndamento.h"
 #include "accounts/CobreBemX.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
@@ -20,12 +19,14 @@
 #include "data/FbConnection.h"
 #include "data/MapeamentoCaminhos.h"
 #include "data/Mensagens.h"
+#include "data/OperacaoEmAndamento.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
+#include "remittance/ArquivoPendente.h"
 #include "remittance/ComandoRemessa.h"
+#include "remittance/ConsultasRemessa.h"
 #include "remittance/MotorExportacao.h"
 #include "remittance/NumeracaoRemessa.h"
-#include "remittance/ArquivoPendente.h"
 
 void TExportacaoRemessa::MostrarAvisos() {
   if (avisos_.isEmpty()) return;
@@ -105,10 +106,12 @@ QString RecusaIrregular(TIrregular irregular) {
 
 // Every row is looked at: a long address before a row with a hard problem
 // must not let that row through.
-TIrregular IrregularDaSelecao(TVTClientDataSet& s, const QString& banco) {
+// `longos`: the receivables ("NUM/ORD-FILIAL") whose address is too long.
+TIrregular IrregularDaSelecao(TVTClientDataSet& s, const QString& banco, QStringList& longos) {
   TIrregular pior = TIrregular::Nenhum;
   for (s.First(); !s.Eof(); s.Next()) {
     const TIrregular i = Irregular(s, banco);
+    if (i == TIrregular::EnderecoLongo) longos << remessa::DocumentoDuplicata(s);
     if (i != TIrregular::Nenhum && (pior == TIrregular::Nenhum || i < pior)) pior = i;
   }
   return pior;
@@ -236,15 +239,17 @@ TResultadoExportacao TExportacaoRemessa::Exportar(const TContextoRemessa& contex
   // before the account is reserved: no message box waits while the
   // export's transaction holds the account and the receivables.
   log_ << QStringLiteral("While Duplicatas 1");
-  const TIrregular irregular = IrregularDaSelecao(selecao, banco);
+  QStringList longos;
+  const TIrregular irregular = IrregularDaSelecao(selecao, banco, longos);
   log_ << QStringLiteral("Verifica irregulares");
   selecao.First();
   const QString aviso = QStringLiteral("Aviso");
   if (irregular == TIrregular::EnderecoLongo &&
       !Mensagens().Perguntar(aviso,
                              QStringLiteral("Existem duplicatas com endereço maior que o permitido. Caso "
-                                            "exportados desta forma serão cortados.\n\rDeseja exportar "
-                                            "assim mesmo?"))) {
+                                            "exportados desta forma serão cortados.\n\rDuplicatas: ") +
+                                 longos.join(QStringLiteral(", ")) +
+                                 QStringLiteral(".\n\rDeseja exportar assim mesmo?"))) {
     voltar();
     resultado.PesquisarNovamente = false;
     return resultado;

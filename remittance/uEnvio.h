@@ -289,6 +289,9 @@ class TfrmEnvio : public QWidget {
   void PrepararCriterios(const QString& filiais);
   void DefinirLeitura(const QString& campo, bool somenteLeitura);
   std::optional<bool> ProtestoCidade(const QString& cidade, const QString& uf);
+  // The closing word of a cancel or reuse: what was done, the boletos it
+  // voided, and the warnings (a warning box then, else an information).
+  void Concluido(const QString& titulo, const QString& feito, int anulados, const QStringList& avisos);
   void ExecutarProgresso(const QString& texto, int registros,
                          const std::function<void(std::function<void()> avancar)>& corpo);
 

@@ -16,6 +16,7 @@
 #include <QThread>
 #endif
 
+#include "accounts/ConsultasContas.h"
 #include "controls/Feedback.h"
 #include "controls/PesquisaConsultas.h"
 #include "controls/VTComboEditPesq.h"
@@ -28,6 +29,7 @@
 #include "data/Mensagens.h"
 #include "data/OperacaoEmAndamento.h"
 #include "remittance/ArquivoPendente.h"
+#include "remittance/BoletosAnulados.h"
 #include "remittance/ComandoRemessa.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
@@ -142,8 +144,17 @@ TfrmPesquisaRemessaBase::TfrmPesquisaRemessaBase(TdmPrinc& dm, const QString& ti
 
 void TfrmPesquisaRemessaBase::CarregarFiliais() {
   cbFilial_->clear();
-  for (const QString& f : dm_.filiais().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-    auto* item = new QListWidgetItem(f, cbFilial_);
+  // Each branch by its code and name; the filter takes the code.
+  TVTSQLQuery filiais;
+  filiais.SetSQLConnection(dm_.sqlCon().Database());
+  DefinirPesquisaFilial(filiais);
+  filiais.prepareSQL();
+  for (filiais.Open(); !filiais.Eof(); filiais.Next()) {
+    const QString codigo = filiais.FieldByName(QStringLiteral("COD_FI")).AsString().trimmed();
+    const QString nome = filiais.FieldByName(QStringLiteral("NOME_FI")).AsString().trimmed();
+    auto* item =
+        new QListWidgetItem(nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome, cbFilial_);
+    item->setData(Qt::UserRole, codigo);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
@@ -152,7 +163,8 @@ void TfrmPesquisaRemessaBase::CarregarFiliais() {
 QString TfrmPesquisaRemessaBase::FiliaisMarcadas() const {
   QStringList marcadas;
   for (int i = 0; i < cbFilial_->count(); ++i)
-    if (cbFilial_->item(i)->checkState() == Qt::Checked) marcadas << cbFilial_->item(i)->text();
+    if (cbFilial_->item(i)->checkState() == Qt::Checked)
+      marcadas << cbFilial_->item(i)->data(Qt::UserRole).toString();
   return marcadas.join(QLatin1Char(','));
 }
 
@@ -746,6 +758,12 @@ QList<int> RemessasDe(const QList<remessa::TLiberacaoDuplicata>& itens) {
   return remessas;
 }
 
+QList<int> IdsDe(const QList<remessa::TLiberacaoDuplicata>& itens) {
+  QList<int> ids;
+  for (const auto& d : itens) ids << d.ID;
+  return ids;
+}
+
 // Runs `corpo` in one transaction on the shared connection, the program
 // modal meanwhile, and commits: everything together or nothing. A conflict
 // with another station and the database's own refusals reach the user in
@@ -811,6 +829,7 @@ void TfrmEnvio::btReutilizarClick() {
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
   const QSqlDatabase db = dm_.sqlCon().Database();
   const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, true);
+  int anulados = 0;
   // All receivables are freed together or none: a failure halfway would
   // leave some freed and others not, with no way to tell them apart.
   GravarJunto(
@@ -841,7 +860,11 @@ void TfrmEnvio::btReutilizarClick() {
             avancar();
           }
         });
+        anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens));
       });
+  Concluido(QStringLiteral("Reutilizar duplicatas"),
+            QStringLiteral("%1 duplicata(s) reutilizada(s): podem ir em uma nova remessa.").arg(itens.size()),
+            anulados, {});
 }
 
 void TfrmEnvio::btCancelarClick() {
@@ -865,6 +888,8 @@ void TfrmEnvio::btCancelarClick() {
   const remessa::TDonoArquivo dono = remessa::DonoDoArquivo(db, arquivo, codRemessa);
   const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, false);
   QString afastado;
+  int anulados = 0;
+  bool deInstrucao = false;
   try {
     // The remittance row, the receivables and their situations change
     // together. The file is set aside under its pending name before the
@@ -883,6 +908,7 @@ void TfrmEnvio::btCancelarClick() {
       // An instruction (a due-date change, say) is undone alone: its
       // receivables stay in their entry remittance, live at the bank.
       const bool instrucao = remessa::RemessaDeInstrucao(remessa::AcaoDaRemessa(db, codRemessa));
+      deInstrucao = instrucao;
       ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
         for (ds.First(); !ds.Eof(); ds.Next()) {
 #ifdef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
@@ -900,6 +926,7 @@ void TfrmEnvio::btCancelarClick() {
           avancar();
         }
       });
+      if (!instrucao) anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens));
       if (dono.Propria && QFileInfo::exists(arquivo)) {
         const QString causa = remessa::AfastarArquivo(
             db, arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
@@ -928,10 +955,27 @@ void TfrmEnvio::btCancelarClick() {
                          "O arquivo %1 não foi excluído: ele pode ser da %2 (o arquivo não diz de qual "
                          "remessa é). Confira-o antes de enviá-lo ao banco ou apagá-lo."))
                   .arg(QDir::toNativeSeparators(arquivo), dono.Outra);
-  if (!avisos.isEmpty())
-    Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Cancelar Remessa"),
-                        QStringLiteral("A remessa %1 foi cancelada.\n\n").arg(codRemessa) +
-                            avisos.join(QStringLiteral("\n\n")));
+  Concluido(QStringLiteral("Cancelar Remessa"),
+            deInstrucao
+                ? QStringLiteral("A remessa de instrução %1 foi cancelada: %2 duplicata(s) voltaram ao "
+                                 "que a remessa de entrada registrou.")
+                      .arg(codRemessa)
+                      .arg(itens.size())
+                : QStringLiteral("A remessa %1 foi cancelada: %2 duplicata(s) liberada(s) para uma nova "
+                                 "remessa.")
+                      .arg(codRemessa)
+                      .arg(itens.size()),
+            anulados, avisos);
+}
+
+void TfrmEnvio::Concluido(const QString& titulo, const QString& feito, int anulados,
+                          const QStringList& avisos) {
+  QStringList texto{feito};
+  const QString boletos = remessa::AvisoBoletosAnulados(anulados);
+  if (!boletos.isEmpty()) texto << boletos;
+  texto << avisos;
+  Mensagens().Mostrar(avisos.isEmpty() ? TTipoMensagem::Informacao : TTipoMensagem::Alerta, titulo,
+                      texto.join(QStringLiteral("\n\n")));
 }
 
 void TfrmEnvio::btCancNFClick() {

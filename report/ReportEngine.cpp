@@ -19,6 +19,8 @@
 #include "boleto/BolData.h"
 #include "report/ReportValue.h"
 #include "report/SideThreads.h"
+#include "report/pdf/Bytes.h"
+#include "report/pdf/TextLayout.h"
 
 namespace report {
 
@@ -1010,23 +1012,32 @@ void PaintFrame(QPainter& p, const TPreparedItem& i, const QRectF& r, double dpi
   if (i.frame & kFrameBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void PaintText(QPainter& p, const TPreparedItem& i, const QRectF& r, double dx) {
+// The text's lines are those the PDF holds: broken and placed by the PDF
+// writer's layout (at its resolution), then drawn line by line at the
+// painter's. Drawn by QPainter's own wrapping at a screen's resolution, a
+// long text could break at other words than in the PDF saved from the same
+// preview.
+void PaintText(QPainter& p, const TPreparedItem& i, const QRectF& r, double dx, double dy) {
   PaintFrame(p, i, r, dx);
-  QFont f(i.font.family);
-  f.setPointSizeF(i.font.size);
-  f.setBold(i.font.bold);
-  f.setItalic(i.font.italic);
-  f.setUnderline(i.font.underline);
-  // No ligatures: "fi" must stay two letters in the PDF's text, or a search
-  // for "filial" in the exported file fails.
-  f.setStyleStrategy(QFont::PreferNoShaping);
-  p.setFont(f);
+  if (i.text.isEmpty()) return;
+  p.setFont(pdf::FontOf(i.font));
   p.setPen(i.color);
   const double pad = Px(0.4, dx);
-  const QRectF inner = r.adjusted(pad, 0, -pad, 0);
+  const int style = i.font.bold | i.font.italic << 1 | i.font.underline << 2;
+  const int flags = i.align | (i.wrap ? Qt::TextWordWrap : 0);
+  const pdf::TTextKey key{i.text,
+                          i.font.family,
+                          i.font.size,
+                          style,
+                          flags,
+                          pdf::Px(i.rect.width()) - 2 * pdf::Px(0.4),
+                          pdf::Px(i.rect.height())};
+  const double sx = dx / pdf::kDpi;
+  const double sy = dy / pdf::kDpi;
   p.save();
   p.setClipRect(r);
-  p.drawText(inner, i.align | (i.wrap ? Qt::TextWordWrap : 0), i.text);
+  for (const pdf::TLaidLine& line : pdf::LaidLines(key, i.font))
+    p.drawText(QPointF(r.x() + pad + line.baseline.x() * sx, r.y() + line.baseline.y() * sy), line.text);
   p.restore();
 }
 
@@ -1092,7 +1103,7 @@ void TPreparedReport::PaintPage(QPainter& painter, int index) const {
     painter.setRenderHint(QPainter::Antialiasing, i.kind == TObjectKind::Text || i.kind == TObjectKind::Line);
     switch (i.kind) {
       case TObjectKind::Text:
-        PaintText(painter, i, r, dx);
+        PaintText(painter, i, r, dx, dy);
         break;
       case TObjectKind::Rect:
         PaintFrame(painter, i, r, dx);

@@ -97,6 +97,55 @@ std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontSty
   return out;
 }
 
+std::vector<TLaidLine> LaidLines(const TTextKey& key, const TFontStyle& style) {
+  std::vector<TLaidLine> lines;
+  const QString text = TextToLayOut(key.text);
+  if (text.isEmpty()) return lines;
+  const int flags = key.flags;
+  const bool wrap = flags & Qt::TextWordWrap;
+  const QFont font(FontOf(style), &LayoutDevice());
+  const QFontMetricsF fm(font);
+  QTextLayout layout(text, font, &LayoutDevice());
+  QTextOption option;
+  option.setTextDirection(Qt::LeftToRight);
+  option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
+  if (!wrap) option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  // Broken and stacked as LayOutWithQt does.
+  const double lineWidth = wrap ? std::max(0.0, key.width) : double(0x01000000);
+  const double leading = fm.leading();
+  double height = -leading;
+  double width = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(lineWidth);
+    height += leading;
+    height = std::ceil(height);
+    line.setPosition(QPointF(0, height));
+    height += line.ascent() + line.descent();
+    width = std::max(width, line.naturalTextWidth());
+    if (height >= key.height) break;
+  }
+  layout.endLayout();
+  TTextOut placed;
+  const double yoff = Place(placed, key, width, height);
+  lines.reserve(static_cast<size_t>(layout.lineCount()));
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    QString lineText = text.mid(line.textStart(), line.textLength());
+    // The separator that ended the line and the blanks a wrap left at its
+    // end are not drawn.
+    if (lineText.endsWith(QChar(QChar::LineSeparator))) lineText.chop(1);
+    if (wrap)
+      while (lineText.endsWith(QLatin1Char(' '))) lineText.chop(1);
+    lines.push_back({lineText, QPointF(LineX(flags, key.width, line.horizontalAdvance()),
+                                       line.y() + line.ascent() + yoff)});
+  }
+  return lines;
+}
+
 std::string Describe(const TTextOut& t) {
   std::string d = t.usable ? "usable" : "unusable";
   d += t.clip ? " clip\n" : "\n";

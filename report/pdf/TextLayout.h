@@ -5,9 +5,11 @@
 // quick layout; and a laid-out text described in full, for the tests that
 // compare the two. Uses the quick layout, the text runs, the fonts and the
 // bytes.
+#include <QPointF>
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/ReportEngine.h"
 #include "report/pdf/QuickLayout.h"
@@ -23,6 +25,18 @@ namespace report::pdf {
 // is checked against what `quick` knows of its characters.
 std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontStyle& style, const QString& text,
                                              TQuickFont& quick);
+
+// One line of a text as the writer lays it out: its characters and the
+// origin of its baseline in the box (pixels of LayoutDevice).
+struct TLaidLine {
+  QString text;
+  QPointF baseline;
+};
+// The lines of the text of `key` as LayOutWithQt breaks and places them
+// (the quick layout gives the same lines): what draws a text elsewhere (the
+// preview, the printer) draws these lines, so that it shows the lines the
+// PDF holds.
+std::vector<TLaidLine> LaidLines(const TTextKey& key, const TFontStyle& style);
 
 // A laid-out text described in full (faces, sizes, positions, glyphs, the
 // text of each glyph, underlines, whether it is cut at its box), for

@@ -379,6 +379,15 @@ TEST_F(Tela, AddedLinksAreWrittenByGravarAndDroppedByDesistir) {
   tela.acAdicionarClick();
   EXPECT_EQ(depois, (QStringList{"3"}));
   EXPECT_TRUE(acoes_.empty());
+
+  // With every branch linked the search says it found none, and no empty
+  // picker opens.
+  Adicionar({3});
+  tela.acAdicionarClick();
+  roteiro_.Limpar();
+  tela.acAdicionarClick();
+  EXPECT_EQ(Textos(), QStringList{kNadaEncontrado});
+  EXPECT_TRUE(acoes_.empty());
 }
 
 TEST_F(Tela, RemovingAsksFirstAndRefusesWithoutLinks) {

@@ -224,6 +224,32 @@ TEST_F(LoginTest, AMasterGroupPassesTheRightsButIsNotMaster) {
   EXPECT_TRUE(principal_.cpbLogSis()->isVisible());  // the ticket menu knows the name
 }
 
+// The Banco do Brasil notice of a login is read over the main window: it is
+// shown once the main window is, not before.
+TEST_F(LoginTest, TheBancoDoBrasilNoticeComesAfterTheMainWindow) {
+  class Gravadas : public TMensagensRoteiro {
+   public:
+    explicit Gravadas(const QWidget& janela) : janela_(janela) {}
+    void Mostrar(TTipoMensagem tipo, const QString& titulo, const QString& texto) override {
+      comJanela << janela_.isVisible();
+      TMensagensRoteiro::Mostrar(tipo, titulo, texto);
+    }
+    QList<bool> comJanela;
+
+   private:
+    const QWidget& janela_;
+  } mensagens(principal_);
+  TMensagensInstaladas instaladas(mensagens);
+  amb_.Instalacao().Erp().Exec("UPDATE CONTAS_COBRANCA SET INATIVO_CC = 'N', JUROS_CC = 0.33");
+  auto login = Login();
+  Preencher(*login, "ANA", "segredo1");
+  login->EfetuarLogin(true);
+  ASSERT_EQ(mensagens.Mostradas().size(), 1u);
+  EXPECT_TRUE(mensagens.Mostradas()[0].Texto.contains("JÁ ESTÃO em conformidade"))
+      << mensagens.Mostradas()[0].Texto.toStdString();
+  EXPECT_EQ(mensagens.comJanela, QList<bool>{true});
+}
+
 TEST_F(LoginTest, TheSupportUserLogsInWithTheDaysCodeAsMaster) {
   struct Relogio {
     bol::FixedClock fixo{bol::EncodeDateTime(2024, 3, 15, 9, 30, 0)};

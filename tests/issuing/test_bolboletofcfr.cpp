@@ -5,15 +5,17 @@
 // the PIX QR code.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QApplication>
+#include <QPaintEngine>
 #include <QProcess>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <sstream>
 
@@ -21,8 +23,8 @@
 #include "banks/BolBancoBancoob.h"
 #include "boleto/BolData.h"
 #include "boleto/BolPix.h"
-#include "issuing/uBolBoletoFCFR.h"
 #include "data/Mensagens.h"
+#include "issuing/uBolBoletoFCFR.h"
 #include "report/FileDialogs.h"
 #include "report/ReportPreview.h"
 #include "report/StandardTemplates.h"
@@ -629,6 +631,123 @@ TEST_F(BoletoFCFR, PrinterAndPreview) {
     EXPECT_EQ(ui_.impressoes[0].nomeDocumento, "Boletos de março") << c.nome;
   }
   EXPECT_EQ(ui_.paginasImpressas.back(), 2);
+}
+
+// A paint device that keeps each text drawn on it, with its baseline, at a
+// screen's resolution: what the preview draws of a page.
+class TelaGravada : public QPaintDevice {
+ public:
+  struct Texto {
+    QPointF em;
+    QString texto;
+  };
+  std::vector<Texto> textos;
+
+  QPaintEngine* paintEngine() const override { return &motor_; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmWidth:
+      case PdmHeight:
+        return 2000;
+      case PdmDepth:
+        return 32;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      default:
+        return 0;
+    }
+  }
+
+ private:
+  class Motor : public QPaintEngine {
+   public:
+    explicit Motor(TelaGravada& tela) : QPaintEngine(QPaintEngine::AllFeatures), tela_(tela) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+      tela_.textos.push_back({p, item.text()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+   private:
+    TelaGravada& tela_;
+  };
+  mutable Motor motor_{*this};
+};
+
+// What the clerk checks on the screen is what the PDF saved from that
+// preview holds: a long instruction is broken into the same lines in both.
+TEST_F(BoletoFCFR, PreviewAndItsPdfBreakALongInstructionAlike) {
+  TBolTitulo& t = Titulo();
+  t.Mensagem = {
+      "Após o vencimento cobrar multa de 2,00% e juros de mora de 0,33% ao dia; não receber após 30 dias do "
+      "vencimento; protestar no quinto dia útil depois do vencimento; em caso de dúvida ligue para o setor "
+      "financeiro da Empresa Modelo Ltda no telefone (41) 3333-4444, das 8h às 18h, de segunda a "
+      "sexta-feira, "
+      "ou escreva para financeiro@empresa-modelo.com.br informando o número do documento"};
+  report::TReportPreview preview;
+  fr_->SetCustomPreview(&preview);
+  fr_->Imprimir();
+  ASSERT_EQ(preview.PageCount(), 1);
+  const auto itens = Itens(preview.Report(), 0, "Instrucoes");
+  ASSERT_EQ(itens.size(), 1u);
+  const QRectF caixa = itens[0].rect;  // millimetres
+
+  // The preview's lines, as it paints the page on the screen.
+  TelaGravada tela;
+  {
+    QPainter p(&tela);
+    preview.Report().PaintPage(p, 0);
+  }
+  const QRectF naTela(caixa.x() * 96 / 25.4, caixa.y() * 96 / 25.4, caixa.width() * 96 / 25.4,
+                      caixa.height() * 96 / 25.4);
+  QStringList linhasTela;
+  for (const auto& d : tela.textos)
+    if (naTela.contains(d.em) && !d.texto.trimmed().isEmpty()) linhasTela << d.texto.simplified();
+
+  // The PDF's lines: the words inside the box, one line per baseline.
+  const QString pdf = Arquivo("preview.pdf");
+  TRespostasDialogoArquivo respostas([&](const TDialogoArquivo&) { return pdf; });
+  TMensagensRoteiro roteiro;
+  TMensagensInstaladas instaladas(roteiro);
+  preview.ExportPdfInteractive();
+  const auto [rc, html] = Executar(PDFTOTEXT, {"-bbox", pdf, "-"});
+  ASSERT_EQ(rc, 0) << html.toStdString();
+  const double pt = 72 / 25.4;
+  const QRectF noPdf(caixa.x() * pt, caixa.y() * pt, caixa.width() * pt, caixa.height() * pt);
+  const QRegularExpression palavra(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+  std::vector<std::pair<double, QStringList>> linhas;
+  for (auto m = palavra.globalMatch(html); m.hasNext();) {
+    const auto w = m.next();
+    const QPointF centro((w.captured(1).toDouble() + w.captured(3).toDouble()) / 2,
+                         (w.captured(2).toDouble() + w.captured(4).toDouble()) / 2);
+    if (!noPdf.contains(centro)) continue;
+    const double y = w.captured(4).toDouble();
+    if (linhas.empty() || std::abs(linhas.back().first - y) > 1) linhas.push_back({y, {}});
+    linhas.back().second << w.captured(5).replace("&amp;", "&");
+  }
+  QStringList linhasPdf;
+  for (const auto& [y, palavras] : linhas) linhasPdf << palavras.join(' ');
+
+  ASSERT_GE(linhasPdf.size(), 3) << html.toStdString();
+  EXPECT_EQ(linhasTela.join('\n').toStdString(), linhasPdf.join('\n').toStdString());
 }
 
 TEST_F(BoletoFCFR, PdfFileNameAndExportDialog) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
+#include "accounts/RegrasContaCobranca.h"
 #include "data/DPrinc.h"
 #include "data/Mensagens.h"
 #include "data/VTClientDataset.h"
@@ -99,6 +100,25 @@ TEST_F(ConfiguracoesBoleto, ControlsShowTheAccountRow) {
   EXPECT_FALSE(outro.chkPreview()->isChecked());
   outro.Atualizar();
   EXPECT_EQ(Linha(1)[1].toString(), "");
+}
+
+// The boleto model's layouts are listed by their names on screen; the
+// account keeps the layout's own name.
+TEST_F(ConfiguracoesBoleto, ModelLayoutsShowByTheirScreenNames) {
+  inst_.Erp().Exec("UPDATE CONTAS_COBRANCA SET LAYOUT_IMPRESSAO = 'lCarne' WHERE COD_CC = 1");
+  TfrmConfiguracoesBoleto dlg(dm_);
+  const QStringList internos = LayoutsImpressaoInternos();
+  dlg.SetLayoutsBoleto(internos);
+  dlg.SetcdsContaCobranca(Contas());
+  ASSERT_EQ(dlg.cbxLayout()->count(), internos.size());
+  EXPECT_EQ(dlg.cbxLayout()->itemText(0), "Padrão");
+  EXPECT_EQ(dlg.cbxLayout()->currentText(), "Carnê");
+  for (int i = 0; i < dlg.cbxLayout()->count(); ++i)
+    EXPECT_FALSE(internos.contains(dlg.cbxLayout()->itemText(i)))
+        << dlg.cbxLayout()->itemText(i).toStdString();
+  dlg.cbxLayout()->setCurrentIndex(dlg.cbxLayout()->findText("Térmica 80 mm"));
+  dlg.Atualizar();
+  EXPECT_EQ(Linha(1)[1].toString(), "lTermica80mm");
 }
 
 TEST_F(ConfiguracoesBoleto, AtualizarWritesTheAccountRowOnly) {

@@ -693,7 +693,9 @@ TEST_F(Boletos, TemplateAndSetUpRefusals) {
   QStringList layouts;
   t->ExecutarDialogo = [&](QDialog& d) {
     const auto* c = d.findChild<QComboBox*>();
-    for (int i = 0; c && i < c->count(); ++i) layouts << c->itemText(i);
+    // What each item stores: the layout's own name (the list shows its
+    // name on screen).
+    for (int i = 0; c && i < c->count(); ++i) layouts << c->itemData(i).toString();
     return int(QDialog::Rejected);
   };
   mensagens_.Limpar();

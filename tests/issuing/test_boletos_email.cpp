@@ -776,22 +776,23 @@ TEST_F(EnvioEmail, DestinatariosDoClienteEDoRepresentante) {
   EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
   EXPECT_EQ(Enviado(11), "null");
   EXPECT_EQ(passos_, 1);  // the representative's message makes no step
-  EXPECT_EQ(log_.mid(2),
-            (QStringList{
-                "Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
-                "(carlos@example.com).",
-                "Msg: Email enviado com sucesso para carlos@example.com",
-                "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
-                "Email não cadastrado.",
-                "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
-                "Preposta. Email não cadastrado.",
-                "Erro: Resumo: 1 boleto(s) enviado(s) em 1 email(s); 1 boleto(s) não enviado(s).",
-                "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com; "
-                "cópia: pagar@acao.example.com).",
-                "Msg: Enviado ao representante: Boleto: 000102-A/1, Carlos Representações (carlos@example.com; "
-                "cópia: cobranca.carlos@example.com).",
-                "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado.",
-                "Erro: Não enviado ao representante: Boleto: 000107-A/1, Ana Preposta: email não cadastrado."}));
+  EXPECT_EQ(
+      log_.mid(2),
+      (QStringList{
+          "Msg: Boleto: 000102-A/1. Enviando email para o representante Carlos Representações "
+          "(carlos@example.com).",
+          "Msg: Email enviado com sucesso para carlos@example.com",
+          "Erro: Boleto: 000107-A/1. Não foi possível enviar email para Indústria São João S/A. "
+          "Email não cadastrado.",
+          "Erro: Boleto: 000107-A/1. Não foi possível enviar email para o representante Ana "
+          "Preposta. Email não cadastrado.",
+          "Erro: Resumo: 1 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s).",
+          "Msg: Enviado: Boleto: 000102-A/1, Comércio Ação & Cia Ltda (financeiro@acao.example.com; "
+          "cópia: pagar@acao.example.com).",
+          "Msg: Enviado ao representante: Boleto: 000102-A/1, Carlos Representações (carlos@example.com; "
+          "cópia: cobranca.carlos@example.com).",
+          "Erro: Não enviado: Boleto: 000107-A/1, Indústria São João S/A: email não cadastrado.",
+          "Erro: Não enviado ao representante: Boleto: 000107-A/1, Ana Preposta: email não cadastrado."}));
 
   // With a contact department set, its first contact alone; without such a
   // contact, the client's address alone (flagged contacts not added).
@@ -999,15 +1000,84 @@ TEST_F(EnvioEmail, DestinatarioRecusadoPulaSoAquelaMensagem) {
       linhas[3],
       "Erro ao enviar email. O servidor de email recusou a mensagem ou um dos destinatários (código 550 "
       "do servidor).");
-  EXPECT_EQ(log_.mid(5),
+  EXPECT_EQ(log_.mid(6),
             (QStringList{"Erro: Resumo: 2 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não "
                          "enviado(s).",
                          "Msg: Enviado: Boleto: 000101-A/1, José Conceição (jose@example.com).",
                          "Msg: Enviado: Boleto: 000103-A/2, Maria da Graça Müller "
                          "(maria@example.com).",
                          "Erro: Não enviado: Boleto: 000102-A/1, Maria da Graça Müller: o servidor "
-                         "de email recusou a mensagem ou um dos destinatários (código 550 do "
-                         "servidor)."}));
+                         "de email recusou o endereço do pagador recusado@example.com (550 5.1.1 Mailbox "
+                         "unavailable)."}));
+}
+
+QString TextoResumo(TConfigEmailBoletos& painel);
+
+// Against a server with STARTTLS and a login: a copy the server refuses is
+// left out and named with its answer, in the panel's log, in the program's
+// messages (mensagens.log) and in the summary, and the payer gets the boleto,
+// stamped as sent; a payer's own address refused stamps nothing and the
+// summary says so, while the copy still gets the message.
+TEST_F(EnvioEmail, EnderecoRecusadoNomeadoEOsOutrosRecebem) {
+  nettest::TempDir dir;
+  const nettest::TestPki pki = nettest::MakeTestPki(dir.Path());
+  nettest::SmtpServerOptions opcoes;
+  opcoes.cert = pki.serverCert;
+  opcoes.key = pki.serverKey;
+  opcoes.user = "boletos@acme.com.br";
+  opcoes.password = "Senha-Do-Servidor-9!";
+  nettest::SmtpTestServer seguro(dir.Path(), opcoes);
+  for (const auto& [chave, valor] : {std::pair<QString, QString>{"PORTA", QString::number(seguro.Port())},
+                                     {"USUARIO", "boletos@acme.com.br"},
+                                     {"TSL", "S"}})
+    inst_.Erp().Exec(
+        QStringLiteral("UPDATE PARAM SET VALOR_PA = '%1' WHERE GRUPO_PA = 'SMTP_COBRANCA_BOLETO' AND "
+                       "PARAM_PA = '%2'")
+            .arg(valor, chave));
+  painel_->edSenha()->setText("Senha-Do-Servidor-9!");
+  painel_->ConfigurarEmail();
+  painel_->BolMail().CaFile = pki.caCert.string();
+
+  Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "maria@example.com;recusado-copia@example.com",
+             QDate(2024, 4, 2)});
+  Adicionar({4, "000103", "A", 2, 3, "Maria da Graça Müller",
+             "recusado-pagadora@example.com;copia@example.com", QDate(2024, 4, 3)});
+  static QStringList avisos;
+  avisos.clear();
+  const QtMessageHandler anterior =
+      qInstallMessageHandler([](QtMsgType tipo, const QMessageLogContext&, const QString& texto) {
+        if (tipo == QtWarningMsg) avisos << texto;
+      });
+  envio_.EnviarEmail(conta_, Opcoes());
+  qInstallMessageHandler(anterior);
+
+  const auto mails = seguro.Messages();
+  ASSERT_EQ(mails.size(), 2u);
+  EXPECT_EQ(mails[0].recipients, std::vector<std::string>{"maria@example.com"});
+  EXPECT_EQ(mails[1].recipients, std::vector<std::string>{"copia@example.com"});
+  for (const auto& m : mails) EXPECT_EQ(m.authUser, "boletos@acme.com.br");
+  EXPECT_EQ(Enviado(3), "12/12/2026 10:30");
+  EXPECT_EQ(Enviado(4), "null");
+  EXPECT_EQ(
+      TextoResumo(*painel_),
+      "Resumo: 1 boleto(s) enviado(s) em 2 email(s); 1 boleto(s) não enviado(s); 1 destinatário(s) "
+      "deixado(s) de fora.\n"
+      "Enviado: Boleto: 000102-A/1, Maria da Graça Müller (maria@example.com).\n"
+      "Destinatário recusado pelo servidor: Boleto: 000102-A/1, Maria da Graça Müller: "
+      "recusado-copia@example.com (550 5.1.1 Mailbox unavailable).\n"
+      "Não enviado: Boleto: 000103-A/2, Maria da Graça Müller: o servidor de email recusou o endereço do "
+      "pagador recusado-pagadora@example.com (550 5.1.1 Mailbox unavailable); a mensagem foi entregue "
+      "apenas a copia@example.com.");
+  const QString log = painel_->reMens()->toPlainText();
+  for (const char* linha :
+       {"Boleto: 000102-A/1. O servidor de email recusou o endereço recusado-copia@example.com (550 5.1.1 "
+        "Mailbox unavailable) de Maria da Graça Müller.",
+        "Boleto: 000103-A/2. O servidor de email recusou o endereço recusado-pagadora@example.com (550 5.1.1 "
+        "Mailbox unavailable) de Maria da Graça Müller."})
+    EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha << "\n" << log.toStdString();
+  EXPECT_EQ(avisos.filter("recusado pelo servidor").size(), 2) << avisos.join('\n').toStdString();
+  for (const char* endereco : {"recusado-copia@example.com (550", "recusado-pagadora@example.com (550"})
+    EXPECT_EQ(avisos.filter(endereco).size(), 1) << endereco;
 }
 
 TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {

@@ -58,7 +58,7 @@ std::string AllBytes() {
 }
 
 // Returns the failure's cause as callers read it (Other when nothing failed).
-net::SmtpFailureCause ExpectFailure(const SmtpSender& sender, const MailMessage& m, NetErrorKind kind,
+net::SmtpFailureCause ExpectFailure(SmtpSender sender, const MailMessage& m, NetErrorKind kind,
                                     const std::vector<std::string>& mustNotAppear = {}) {
   try {
     sender.Send(m);
@@ -269,20 +269,43 @@ TEST_F(SmtpSenderTest, StartTlsRequiredButNotOfferedIsRefused) {
   EXPECT_TRUE(server.Messages().empty());
 }
 
-TEST_F(SmtpSenderTest, RefusedRecipientIsAFailure) {
+// A refused recipient is left out and named with the server's answer; the
+// others still get the message. With every recipient refused nothing goes
+// and the failure names each.
+TEST_F(SmtpSenderTest, RefusedRecipientIsNamedAndTheOthersGetTheMessage) {
   SmtpTestServer server(dir_.Path());
+  SmtpSender sender(Plain(server.Port()));
   MailMessage m = Message();
-  m.cc = {{"recusado@exemplo.com", ""}};
+  m.cc = {{"recusado@exemplo.com", ""}, {"copia@exemplo.com", ""}};
+  sender.Send(m);
+  ASSERT_EQ(server.Messages().size(), 1u);
+  EXPECT_EQ(server.Messages()[0].recipients,
+            (std::vector<std::string>{"cliente@exemplo.com", "copia@exemplo.com"}));
+  ASSERT_EQ(sender.Refused().size(), 1u);
+  EXPECT_EQ(sender.Refused()[0].address, "recusado@exemplo.com");
+  EXPECT_EQ(sender.Refused()[0].code, 550);
+  EXPECT_EQ(sender.Refused()[0].reply, "550 5.1.1 Mailbox unavailable");
+
+  m.to = {{"recusado-1@exemplo.com", ""}};
+  m.cc = {{"recusado-2@exemplo.com", ""}};
   try {
-    SmtpSender(Plain(server.Port())).Send(m);
-    FAIL() << "the message was reported as sent";
+    sender.Send(m);
+    ADD_FAILURE() << "the message was reported as sent";
   } catch (const NetError& e) {
     EXPECT_EQ(e.Kind(), NetErrorKind::Refused) << e.what();
     EXPECT_EQ(e.ResponseCode(), 550);
     EXPECT_EQ(net::SmtpCause(e), net::SmtpFailureCause::Refused);
-    EXPECT_NE(std::string(e.what()).find("550 5.1.1 Mailbox unavailable"), std::string::npos) << e.what();
+    for (const char* nome : {"recusado-1@exemplo.com: 550 5.1.1 Mailbox unavailable",
+                             "recusado-2@exemplo.com: 550 5.1.1 Mailbox unavailable"})
+      EXPECT_NE(std::string(e.what()).find(nome), std::string::npos) << e.what();
   }
-  EXPECT_TRUE(server.Messages().empty());
+  ASSERT_EQ(sender.Refused().size(), 2u);
+  EXPECT_EQ(sender.Refused()[1].address, "recusado-2@exemplo.com");
+  EXPECT_EQ(server.Messages().size(), 1u);
+
+  // A later message that goes to all starts with no refusal of its own.
+  sender.Send(Message());
+  EXPECT_TRUE(sender.Refused().empty());
 }
 
 TEST_F(SmtpSenderTest, HeaderInjectionIsRefusedBeforeConnecting) {

@@ -412,10 +412,12 @@ const Historia kHistorias[] = {
      {"3||U"},
      [](Cancelamento& t) {
        EXPECT_EQ(t.Textos(),
-                 QStringList{"Reutilizar duplicatas: O banco já confirmou 1 das duplicatas "
-                             "selecionadas (retorno processado): se forem enviadas de novo sem antes "
-                             "serem baixadas no banco, ficarão registradas duas vezes. Deseja "
-                             "realmente reutilizar as duplicatas selecionadas?"});
+                 (QStringList{"Reutilizar duplicatas: O banco já confirmou 1 das duplicatas "
+                              "selecionadas (retorno processado): se forem enviadas de novo sem antes "
+                              "serem baixadas no banco, ficarão registradas duas vezes. Deseja "
+                              "realmente reutilizar as duplicatas selecionadas?",
+                              "Reutilizar duplicatas: 1 duplicata(s) reutilizada(s): podem ir em uma nova "
+                              "remessa."}));
      }},
     {"cancelamento de uma remessa de alteração de vencimento (06)",
      [](Cancelamento& t) {
@@ -584,10 +586,12 @@ const Historia kHistorias[] = {
      {"CB200305|E", "CB200305|C"},
      {"12345678||U", "11|CB200305|E"},
      [](Cancelamento& t) {
-       // Its own file, gone without a doubt raised: the question only.
+       // Its own file, gone without a doubt raised: the question, and what was done.
        EXPECT_EQ(t.Textos(),
-                 QStringList{"Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto "
-                             "irá reutilizar as duplicatas e irá excluir o arquivo selecionado."});
+                 (QStringList{"Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto "
+                              "irá reutilizar as duplicatas e irá excluir o arquivo selecionado.",
+                              "Cancelar Remessa: A remessa 123457 foi cancelada: 1 duplicata(s) liberada(s) "
+                              "para uma nova remessa."}));
      }},
     {"arquivo que não diz de qual remessa é, com remessa viva de outra conta de mesmo nome",
      [](Cancelamento& t) {

@@ -445,6 +445,7 @@ TEST_F(Exportacao, EnderecoLongo) {
   EXPECT_EQ(
       roteiro_.Mostradas()[0].Texto,
       "Existem duplicatas com endereço maior que o permitido. Caso exportados desta forma serão cortados.\n\r"
+      "Duplicatas: 000102/A-1, 000106/A-1.\n\r"
       "Deseja exportar assim mesmo?");
   EsperarNadaGravado();
 

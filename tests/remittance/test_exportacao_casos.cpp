@@ -410,11 +410,11 @@ const Decisao kDecisoes[] = {
        EXPECT_EQ(t.avisoDoDialogo_,
                  "Atenção: a " + outra +
                      " tem o mesmo nome. O arquivo da pasta só será excluído se for desta remessa.");
-       EXPECT_EQ(
-           t.Textos().last(),
-           QStringLiteral("Cancelar Remessa: A remessa %1 foi cancelada.\n\nO arquivo %2 não foi excluído: "
-                          "ele é da %3.")
-               .arg(t.COD_RC("CB200305", 2), QDir(t.Pasta()).filePath("CB200305.rem"), outra));
+       EXPECT_EQ(t.Textos().last(),
+                 QStringLiteral(
+                     "Cancelar Remessa: A remessa %1 foi cancelada: 1 duplicata(s) liberada(s) para uma nova "
+                     "remessa.\n\nO arquivo %2 não foi excluído: ele é da %3.")
+                     .arg(t.COD_RC("CB200305", 2), QDir(t.Pasta()).filePath("CB200305.rem"), outra));
        // The file left is account 10's.
        const QString controle =
            t.Escalar(

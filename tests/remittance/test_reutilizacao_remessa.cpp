@@ -101,12 +101,14 @@ TEST_F(Reutilizacao, FiltroObrigatorioEPalavraDeConfirmacao) {
   };
   roteiro_.ResponderSim();
   t.btReutilizarClick();
-  EXPECT_EQ(Textos(),
-            (QStringList{"Reutilizar duplicatas: Digite REUTILIZAR para confirmar a reutilização das "
-                         "duplicatas.",
-                         "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
-                         "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
-                         "selecionadas?"}));
+  EXPECT_EQ(
+      Textos(),
+      (QStringList{"Reutilizar duplicatas: Digite REUTILIZAR para confirmar a reutilização das "
+                   "duplicatas.",
+                   "Reutilizar duplicatas: Existem duplicatas selecionadas que ainda não foram "
+                   "processadas pelo sistema. Deseja realmente reutilizar as duplicatas "
+                   "selecionadas?",
+                   "Reutilizar duplicatas: 2 duplicata(s) reutilizada(s): podem ir em uma nova remessa."}));
   EXPECT_EQ(t.UltimoProgresso(), 2);
   for (int id : {8, 9}) {
     EXPECT_EQ(Dup(id, "REMESSA_DP"), "<null>");
@@ -207,9 +209,12 @@ TEST_F(Reutilizacao, CancelarRemessaLiberaDuplicatasMarcaARemessaEApagaOArquivo)
   };
   roteiro_.ResponderSim();
   t.btCancelarClick();
-  EXPECT_EQ(Textos().last(),
+  ASSERT_GE(Textos().size(), 2);
+  EXPECT_EQ(Textos()[Textos().size() - 2],
             "Cancelar Remessa: Deseja realmente cancelar a remessa selecionada? Isto irá reutilizar "
             "as duplicatas e irá excluir o arquivo selecionado.");
+  EXPECT_EQ(Textos().last(),
+            "Cancelar Remessa: A remessa 1 foi cancelada: 2 duplicata(s) liberada(s) para uma nova remessa.");
   EXPECT_TRUE(
       Textos().contains("Cancelar Remessa: Digite CANCELAR para confirmar o cancelamento da remessa."));
   EXPECT_EQ(Escalar("SELECT SITUACAO_RC FROM REMESSA_COBRANCA WHERE COD_RC = 1"), "C");
@@ -242,6 +247,21 @@ TEST_F(Reutilizacao, RemessaComRetornoNaoPodeSerCancelada) {
   t.btCancelarClick();
   EXPECT_EQ(Escalar("SELECT SITUACAO_RC FROM REMESSA_COBRANCA WHERE COD_RC = 1"), "E");
   EXPECT_TRUE(QFile::exists(QDir(pasta_.path()).filePath("CB051201.rem")));
+}
+
+// The branch lists of the reuse and release dialogs name each branch; the
+// search takes the codes ticked.
+TEST_F(Reutilizacao, FiliaisPeloNome) {
+  TfrmPesquisarDuplicatas reutilizar(Dm());
+  TfrmLiberarCancelamentoNF liberar(Dm());
+  for (TfrmPesquisaRemessaBase* d : {static_cast<TfrmPesquisaRemessaBase*>(&reutilizar),
+                                     static_cast<TfrmPesquisaRemessaBase*>(&liberar)}) {
+    QStringList textos;
+    for (int i = 0; i < d->cbFilial()->count(); ++i) textos << d->cbFilial()->item(i)->text();
+    EXPECT_EQ(textos, (QStringList{"1 - Matriz Comércio Ltda", "2 - Filial Campinas"}));
+    d->cbFilial()->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(d->FiliaisMarcadas(), "2");
+  }
 }
 
 TEST_F(Reutilizacao, LiberarNotaLimpaSoARemessaDasMarcadas) {
