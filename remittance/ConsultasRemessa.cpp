@@ -563,19 +563,20 @@ QList<TRespostaAmbigua> RespostasAmbiguas(const QSqlDatabase& db, int codRemessa
                          "FROM RETORNO_COBRANCA_IRREG RI "
                          "JOIN REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = RI.DUPLICATA_RI "
                          "JOIN DUPLICATAS D ON D.ID_DP = RI.DUPLICATA_RI "
-                         "WHERE RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' "
-                         "ORDER BY RI.COD_RI"));
+                         "WHERE RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
+                         "RI.TIPO_RI = :TIPO ORDER BY RI.COD_RI"));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->ParamByName(QStringLiteral("TIPO")).SetAsInteger(kTipoRespostaAmbigua);
   QList<TRespostaAmbigua> respostas;
   for (q->Open(); !q->Eof(); q->Next()) {
-    if (!Texto(*q, "MOTIVO_RI").startsWith(kMotivoControleAmbiguo)) continue;
     const int id = q->FieldByName(QStringLiteral("DUPLICATA_RI")).AsInteger();
     if (std::any_of(respostas.cbegin(), respostas.cend(), [id](const auto& r) { return r.ID == id; })) continue;
     TNumeroControle nc = LerNumeroControle(Texto(*q, "NUM_CONTROLE_RI"));
-    // The line's due date is not kept: without it the number answers to
-    // every remittance it could have been, never fewer.
-    const QList<int> remessas = RemessasDoControleCortado(db, nc, QDate(), Texto(*q, "NOSSO_NUMERO_RI"));
-    if (remessas.size() < 2 || !remessas.contains(codRemessa)) continue;
+    // The line's due date is not kept: the number answers to every
+    // remittance it could have been, whatever the due date and nosso
+    // número, never fewer.
+    const QList<int> remessas = RemessasDoCorte(db, nc, false);
+    if (!remessas.contains(codRemessa)) continue;
     respostas.append({id, Texto(*q, "DOC"), remessas});
   }
   return respostas;
