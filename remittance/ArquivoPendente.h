@@ -46,7 +46,7 @@
 // ones; deleted, the others would be sent in no file): the clerk is told
 // which receivables are which. The reuse itself refuses to free part of
 // such a remittance until the file is published
-// (remessa::ConferirArquivosPublicados).
+// (remessa::RecusasDesfazer, ExportacaoEmAndamento).
 #include <QDateTime>
 #include <QList>
 #include <QPair>

@@ -1202,6 +1202,15 @@ void RegistrarRespostasImportadas(const QSqlDatabase& db, const QString& chave, 
                                   const QString& usuario, const QList<std::pair<int, int>>& respostas) {
   TTransactionScope transacao(db);
   ApagarRespostasImportadas(db, chave);
+  // A record of the same file left by a station that closed without
+  // processing or discarding it is replaced as well: importing the file
+  // again is the way out of it.
+  auto antigas = ComandoImportado(
+      db, QStringLiteral("DELETE FROM RETORNO_COBRANCA_IMPORTADO WHERE CONTA_COBRANCA_RM = :CONTA AND "
+                         "ARQUIVO_RM = :ARQUIVO"));
+  antigas->ParamByName(QStringLiteral("CONTA")).SetAsInteger(conta);
+  antigas->ParamByName(QStringLiteral("ARQUIVO")).SetAsString(arquivo.right(250));
+  antigas->ExecSQL();
   auto q = ComandoImportado(
       db, QStringLiteral("INSERT INTO RETORNO_COBRANCA_IMPORTADO (CHAVE_RM, CONTA_COBRANCA_RM, ARQUIVO_RM, "
                          "DUPLICATA_RM, REMESSA_RM, DATA_RM, USUARIO_RM) VALUES (:CHAVE, :CONTA, :ARQUIVO, "

@@ -224,8 +224,9 @@ class TImportacaoRetorno {
 // The answers an import names (TImportacaoRetorno::RespostasNomeadas) kept
 // in RETORNO_COBRANCA_IMPORTADO while the import is not processed: they hold
 // the cancel, reuse and release of those receivables and remittances on any
-// station. `chave` identifies the import; an earlier record of that key is
-// replaced. In a transaction of their own. Throw EDatabaseError.
+// station. `chave` identifies the import; an earlier record of that key, or
+// of the same file of the account, is replaced. In a transaction of their
+// own. Throw EDatabaseError.
 void RegistrarRespostasImportadas(const QSqlDatabase& db, const QString& chave, int conta, const QString& arquivo,
                                   const QString& usuario, const QList<std::pair<int, int>>& respostas);
 // Forgets the answers of the import `chave`: processed, or discarded.

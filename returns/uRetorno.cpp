@@ -383,7 +383,17 @@ void TfrmRetorno::cbContaCobrancaChange() {
 void TfrmRetorno::LimparDados() {
   // The answers of the import leave the screen: they hold nothing more.
   if (!chaveImportacao_.isEmpty()) {
-    DescartarRespostasImportadas(dm_.sqlCon().Database(), chaveImportacao_);
+    try {
+      DescartarRespostasImportadas(dm_.sqlCon().Database(), chaveImportacao_);
+    } catch (const std::exception& e) {
+      // They keep holding what they name until this file is imported and
+      // processed or discarded again: the clerk is told.
+      Mensagens().Mostrar(TTipoMensagem::Alerta, windowTitle(),
+                          QStringLiteral("As respostas do retorno importado não puderam ser descartadas (%1): as "
+                                         "duplicatas que ele traz continuam retidas para cancelamento e "
+                                         "reutilização até que ele seja importado e processado.")
+                              .arg(QString::fromUtf8(e.what())));
+    }
     chaveImportacao_.clear();
   }
   dados_.Limpar();
