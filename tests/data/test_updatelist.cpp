@@ -86,7 +86,7 @@ TEST(UpdateRunner, FreshErpDatabaseGetsEveryScriptOnceAndSilently) {
             "1.0.74");
   EXPECT_EQ(
       Scalar(db, "SELECT COUNT(*) FROM CONTAS_COBRANCA_ATUALIZACOES WHERE DATA_CA = CURRENT_DATE").toInt(),
-      140);
+      144);
 
   // What the scripts did to the fixture's rows.
   EXPECT_EQ(
