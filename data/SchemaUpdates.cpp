@@ -637,6 +637,41 @@ const Script kScripts[] = {
      "    EXECUTE STATEMENT 'CREATE INDEX IX_COBRANCA_BOLETO_ATUALIZ_DUPL ON COBRANCA_BOLETO_ATUALIZ_LOG (DUPLICATA_CB)';"
      "\n"
      "END"},
+    // The kind of an irregular line kept by the return processing, so that
+    // what it holds is read from a code and not from the words of its
+    // reason: 1, a bank's answer that may be any of several remittances of
+    // the receivable (a control number an older export cut to its field).
+    {143, "2.1.91",
+     "ALTER TABLE RETORNO_COBRANCA_IRREG"
+     "\n"
+     "ADD TIPO_RI SMALLINT;"},
+    // The lines kept before the kind existed, known by the reason those
+    // versions wrote for them.
+    {144, "2.1.91",
+     "UPDATE RETORNO_COBRANCA_IRREG SET TIPO_RI = 1 WHERE TIPO_RI IS NULL AND"
+     "\n"
+     "MOTIVO_RI LIKE 'N_mero de controle de mais de uma remessa%';"},
+    // The bank's answers imported on a return screen and not processed yet:
+    // while a row names a receivable (and its remittance, 0 for any), the
+    // receivable is neither cancelled, reused nor released.
+    {145, "2.1.91",
+     "CREATE TABLE RETORNO_COBRANCA_IMPORTADO ("
+     "\n"
+     "    CHAVE_RM VARCHAR(40) NOT NULL,"
+     "\n"
+     "    CONTA_COBRANCA_RM INTEGER,"
+     "\n"
+     "    ARQUIVO_RM VARCHAR(250),"
+     "\n"
+     "    DUPLICATA_RM INTEGER NOT NULL,"
+     "\n"
+     "    REMESSA_RM INTEGER NOT NULL,"
+     "\n"
+     "    DATA_RM TIMESTAMP,"
+     "\n"
+     "    USUARIO_RM VARCHAR(50));"},
+    {146, "2.1.91",
+     "CREATE INDEX IX_RETORNO_COBRANCA_IMPORT_DUPL ON RETORNO_COBRANCA_IMPORTADO (DUPLICATA_RM);"},
 };
 
 }  // namespace

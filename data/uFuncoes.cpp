@@ -387,6 +387,34 @@ QList<int> RemessasDoControleCortado(const QSqlDatabase& conexao, const TNumeroC
   return remessas;
 }
 
+QList<int> RemessasDoCorte(const QSqlDatabase& conexao, const TNumeroControle& nc, bool soCortados) {
+  QList<int> remessas;
+  if (nc.ID <= 0 || nc.Texto.size() != kCampoNumeroControle) return remessas;
+  const auto q = Executar(conexao,
+                          "SELECT RD.REMESSA_COBRANCA_RD, D.NUM_DP, D.ORD_DP, D.FILIAL_DP "
+                          "FROM REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD "
+                          "WHERE RD.DUPLICATA_RD = ? ORDER BY RD.REMESSA_COBRANCA_RD",
+                          {nc.ID});
+  while (q->next()) {
+    const int remessa = q->value(0).toInt();
+    const QString inteiro =
+        NumeroControle(q->value(1).toString(), q->value(2).toString(), q->value(3).toInt(), nc.ID, remessa);
+    if (inteiro.left(kCampoNumeroControle) != nc.Texto) continue;
+    if (soCortados && inteiro.size() <= kCampoNumeroControle) continue;
+    if (!remessas.contains(remessa)) remessas << remessa;
+  }
+  return remessas;
+}
+
+QString MotivoControleSemTitulo(const QList<int>& remessas) {
+  QStringList codigos;
+  for (int r : remessas) codigos << QString::number(r);
+  return QStringLiteral(
+             "Número de controle cortado da remessa %1, de título com outro vencimento ou nosso número: a "
+             "ocorrência não foi aplicada e a remessa fica retida até se saber de qual título é a resposta.")
+      .arg(codigos.join(QStringLiteral(", ")));
+}
+
 QString MotivoControleAmbiguo(const QList<int>& remessas) {
   QStringList codigos;
   for (int r : remessas) codigos << QString::number(r);

@@ -112,6 +112,21 @@ bool NossoNumeroNoTexto(const QString& texto, const QString& nossoNumero);
 // answer of the bank carrying it may be given to one of them.
 QList<int> RemessasDoControleCortado(const QSqlDatabase& conexao, const TNumeroControle& nc,
                                      const QDate& vencimento, const QString& nossoNumero);
+// The remittances of receivable nc.ID whose whole control number, cut to
+// the field, is nc.Texto, whatever the due date and nosso número: every
+// remittance an answer carrying that text may be. `soCortados`: only those
+// whose whole number is longer than the field (the text names another
+// remittance than its own). Empty for a text that does not fill the field.
+QList<int> RemessasDoCorte(const QSqlDatabase& conexao, const TNumeroControle& nc, bool soCortados);
+// The kind of an irregular line of a return (RETORNO_COBRANCA_IRREG.TIPO_RI,
+// the import's TIPO_DI): an answer that may be any of several remittances
+// of the receivable, or of one whose title does not match it; it holds the
+// cancel and reuse of all of them.
+inline constexpr int kTipoRespostaAmbigua = 1;
+// The reason of an occurrence whose cut control number is the cut of rows
+// of the receivable (`remessas`) none of which has the answer's due date and
+// nosso número.
+QString MotivoControleSemTitulo(const QList<int>& remessas);
 // The reason an occurrence whose cut control number may be several
 // remittances' is left irregular; it begins with kMotivoControleAmbiguo and
 // names them all.

@@ -1,5 +1,6 @@
 #include "remittance/ArquivoPendente.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -277,7 +278,9 @@ TDestinoPendente ConcluirArquivo(const QSqlDatabase& db, const QDir& dir, const 
     feitos.Avisos << QStringLiteral(
                          "O arquivo %1 foi gravado por uma versão anterior do programa e não foi liberado "
                          "para envio: confira se ele é o arquivo da remessa %2 antes de enviá-lo ao banco "
-                         "com o nome %3, ou apague-o.")
+                         "com o nome %3. Não o apague: a remessa %2 continua enviada e este pode ser o seu "
+                         "único arquivo. Se ele não for dela, cancele a remessa %2 (em Cancelar Remessa) "
+                         "para que as suas duplicatas possam ser enviadas de novo.")
                          .arg(QDir::toNativeSeparators(caminho))
                          .arg(codRemessa)
                          .arg(final);
@@ -417,12 +420,15 @@ namespace {
 
 // The live remittances of the ERP bank account `codConta` the bank has not
 // answered yet whose file is neither in `pasta` under its final name nor
-// pending there, and that lost it: the folder is gone, or the publish left
-// the mark of the loss in it. A file the clerk took out of the folder after
-// sending it is not missed: the folder is there and holds no such mark.
-QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, const QString& pasta) {
+// pending there, and whose publish left the mark of the loss in the folder.
+// A file the clerk took out of the folder after sending it is not missed:
+// it left no mark. A folder this station cannot read tells nothing of its
+// files: none is named, and `foraDeAlcance` says whether the folder held
+// remittances to look at.
+QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, const QString& pasta,
+                               bool* foraDeAlcance) {
   auto q = ComandoRemessa(
-      db, QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, C.BANCO_CO FROM REMESSA_COBRANCA RC "
+      db, QStringLiteral("SELECT RC.COD_RC, RC.REMESSA_RC, RC.ACAO_COBRANCA_RC, C.BANCO_CO FROM REMESSA_COBRANCA RC "
                          "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC "
                          "JOIN CONTA C ON C.COD_CO = CC.CONTA_CC "
                          "WHERE CC.CONTA_CC = :CONTA AND COALESCE(RC.SITUACAO_RC, '') <> 'C' AND "
@@ -434,19 +440,32 @@ QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, 
                          "ORDER BY RC.COD_RC"));
   q->ParamByName(QStringLiteral("CONTA")).SetAsString(codConta);
   const QDir dir(pasta);
-  const bool pastaExiste = QFileInfo(pasta).isDir();
+  const bool legivel = PastaLegivel(pasta);
   QStringList avisos;
   for (q->Open(); !q->Eof(); q->Next()) {
+    if (!legivel) {
+      *foraDeAlcance = true;
+      break;
+    }
     const int cod = q->FieldByName(QStringLiteral("COD_RC")).AsInteger();
     const QString final = q->FieldByName(QStringLiteral("REMESSA_RC")).AsString().trimmed() +
                           TNumeracaoRemessa::Extensao(q->FieldByName(QStringLiteral("BANCO_CO")).AsString().trimmed());
     if (QFileInfo::exists(dir.filePath(final))) continue;
     if (!dir.entryList({QStringLiteral("%1.%2.*").arg(final).arg(cod) + kSufixo}, QDir::Files).isEmpty()) continue;
-    if (pastaExiste && !QFileInfo::exists(dir.filePath(NomePerdido(final, cod, codConta)))) continue;
-    avisos << QStringLiteral(
-                  "O arquivo %1 da remessa %2 se perdeu: ele não está na pasta %3, nem com o seu nome nem "
-                  "pendente. A remessa %2 deve ser cancelada (ou ter todas as suas duplicatas reutilizadas) antes "
-                  "que as suas duplicatas possam ser enviadas de novo.")
+    if (!QFileInfo::exists(dir.filePath(NomePerdido(final, cod, codConta)))) continue;
+    const QString acao = q->FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString().trimmed();
+    // An instruction's receivables stay in their entry remittance: only
+    // its cancel undoes what its export wrote (an abatement, a discount).
+    const bool instrucao = !acao.isEmpty() && acao != QLatin1String("01");
+    avisos << (instrucao ? QStringLiteral(
+                               "O arquivo %1 da remessa %2 se perdeu: ele não está na pasta %3, nem com o seu nome "
+                               "nem pendente. A remessa %2 é de uma instrução de cobrança que o banco não recebeu: "
+                               "ela deve ser cancelada em Cancelar Remessa (onde o arquivo aparece como perdido), "
+                               "o que desfaz o que ela gravou nas duplicatas.")
+                         : QStringLiteral(
+                               "O arquivo %1 da remessa %2 se perdeu: ele não está na pasta %3, nem com o seu nome "
+                               "nem pendente. A remessa %2 deve ser cancelada (ou ter todas as suas duplicatas "
+                               "reutilizadas) antes que as suas duplicatas possam ser enviadas de novo."))
                   .arg(final)
                   .arg(cod)
                   .arg(QDir::toNativeSeparators(pasta));
@@ -454,7 +473,87 @@ QStringList RemessasSemArquivo(const QSqlDatabase& db, const QString& codConta, 
   return avisos;
 }
 
+QString PastaForaDeAlcance(const QString& pasta) {
+  return QStringLiteral(
+             "A pasta de remessas %1 não pode ser lida desta estação (o compartilhamento não está "
+             "conectado ou o servidor não responde): os arquivos de remessa dela não foram conferidos, e "
+             "nenhuma remessa foi dada como perdida por isso. Não cancele nem reutilize remessas por causa "
+             "desta mensagem; abra a tela de novo quando a pasta estiver acessível.")
+      .arg(QDir::toNativeSeparators(pasta));
+}
+
 }  // namespace
+
+bool PastaLegivel(const QString& pasta) {
+  if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) return false;
+  DIR* d = ::opendir(QFile::encodeName(pasta).constData());
+  if (!d) return false;
+  ::closedir(d);
+  return true;
+}
+
+QList<TArquivoPerdido> ArquivosPerdidos(const QString& pasta, const QString& codConta) {
+  QList<TArquivoPerdido> perdidos;
+  const QString sufixo = QLatin1Char('.') + MarcaConta(codConta) + kSufixoPerdido;
+  const QDir dir(pasta);
+  for (const QFileInfo& f : dir.entryInfoList({QLatin1Char('*') + sufixo}, QDir::Files)) {
+    // "<final>.<COD_RC>.<conta>.perdido"
+    const QString semSufixo = f.fileName().left(f.fileName().size() - sufixo.size());
+    const qsizetype ponto = semSufixo.lastIndexOf(QLatin1Char('.'));
+    if (ponto <= 0) continue;
+    bool ok = false;
+    const int cod = semSufixo.mid(ponto + 1).toInt(&ok);
+    if (!ok || cod <= 0) continue;
+    perdidos.append({semSufixo.left(ponto), cod, f.lastModified()});
+  }
+  return perdidos;
+}
+
+namespace {
+
+// The final file of the remittance and its bank account and folder as this
+// station reaches it; false without a row or a folder it can map.
+bool ArquivoDaRemessa(const QSqlDatabase& db, int codRemessa, QString* final, QString* conta, QString* pasta) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC, C.REMESSA_CO, C.BANCO_CO FROM REMESSA_COBRANCA RC "
+                         "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC JOIN CONTA C ON "
+                         "C.COD_CO = CC.CONTA_CC WHERE RC.COD_RC = :COD"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->Open();
+  if (q->Eof()) return false;
+  const QString nome = q->FieldByName(QStringLiteral("REMESSA_RC")).AsString().trimmed();
+  if (nome.isEmpty()) return false;
+  try {
+    *pasta = CaminhoLocal(q->FieldByName(QStringLiteral("REMESSA_CO")).AsString());
+  } catch (const std::exception&) {
+    return false;
+  }
+  *final = nome + TNumeracaoRemessa::Extensao(q->FieldByName(QStringLiteral("BANCO_CO")).AsString().trimmed());
+  *conta = q->FieldByName(QStringLiteral("CONTA_CC")).AsString().trimmed();
+  return true;
+}
+
+}  // namespace
+
+bool RemessaPerdida(const QSqlDatabase& db, int codRemessa) {
+  QString final, conta, pasta;
+  if (!ArquivoDaRemessa(db, codRemessa, &final, &conta, &pasta) || !PastaLegivel(pasta)) return false;
+  return QFileInfo::exists(QDir(pasta).filePath(NomePerdido(final, codRemessa, conta)));
+}
+
+void RemoverMarcaResolvida(const QSqlDatabase& db, int codRemessa) {
+  QString final, conta, pasta;
+  if (!ArquivoDaRemessa(db, codRemessa, &final, &conta, &pasta)) return;
+  const QString marca = QDir(pasta).filePath(NomePerdido(final, codRemessa, conta));
+  if (!QFileInfo::exists(marca)) return;
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA RC WHERE RC.COD_RC = :COD AND "
+                         "COALESCE(RC.SITUACAO_RC, '') <> 'C' AND EXISTS (SELECT 1 FROM REMESSA_COBRANCA_DUPL RD "
+                         "WHERE RD.REMESSA_COBRANCA_RD = RC.COD_RC AND COALESCE(RD.SITUACAO_RD, '') <> 'U')"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->Open();
+  if (q->FieldByName(QStringLiteral("N")).AsInteger() == 0) QFile::remove(marca);
+}
 
 TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
                                                 const QList<QPair<QString, QString>>& contasEPastas) {
@@ -485,14 +584,22 @@ TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
     feitos.Log << r.Log;
     feitos.Avisos << r.Avisos;
   }
+  QStringList foraDeAlcance;
   for (const auto& [conta, pasta] : semArquivo) {
     try {
-      feitos.Avisos << RemessasSemArquivo(db, conta, pasta);
+      // The marks of losses resolved since (the remittance cancelled or
+      // its receivables reused) go.
+      for (const TArquivoPerdido& p : ArquivosPerdidos(pasta, conta)) RemoverMarcaResolvida(db, p.Remessa);
+      bool fora = false;
+      feitos.Avisos << RemessasSemArquivo(db, conta, pasta, &fora);
+      // Said once per folder, whatever the accounts that share it.
+      if (fora && !foraDeAlcance.contains(PastaForaDeAlcance(pasta))) foraDeAlcance << PastaForaDeAlcance(pasta);
     } catch (const EDatabaseError& e) {
       feitos.Log << QStringLiteral("Remessas sem arquivo não examinadas: ") + conta + QStringLiteral(" - ") +
                         e.Message();
     }
   }
+  feitos.Avisos << foraDeAlcance;
   return feitos;
 }
 

@@ -46,7 +46,8 @@
 // ones; deleted, the others would be sent in no file): the clerk is told
 // which receivables are which. The reuse itself refuses to free part of
 // such a remittance until the file is published
-// (remessa::ConferirArquivosPublicados).
+// (remessa::RecusasDesfazer, ExportacaoEmAndamento).
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
@@ -148,6 +149,32 @@ QString AfastarArquivo(const QSqlDatabase& db, const QString& arquivo, int codRe
 // receivables are sent again.
 TPendentesConcluidos PublicarPendentesDasContas(const QSqlDatabase& db,
                                                 const QList<QPair<QString, QString>>& contasEPastas);
+
+// True when this station can read the folder: it is there and its entries
+// can be listed. A folder that cannot be read (a share not mounted, a
+// server down) tells nothing of the files in it: none is called lost.
+bool PastaLegivel(const QString& pasta);
+
+// The remittances whose file was lost between its commit and its publish,
+// as their marks in the folder `pasta` of the ERP bank account `codConta`
+// say: final file name, COD_RC and the moment of the mark.
+struct TArquivoPerdido {
+  QString Final;
+  int Remessa = 0;
+  QDateTime Data;
+};
+QList<TArquivoPerdido> ArquivosPerdidos(const QString& pasta, const QString& codConta);
+
+// True when the remittance's file is lost: its folder can be read and holds
+// the remittance's mark of the loss. A missing file without the mark (sent
+// and taken out of the folder) is not lost; nor is any file of a folder this
+// station cannot read.
+bool RemessaPerdida(const QSqlDatabase& db, int codRemessa);
+
+// Removes the mark of the loss of the remittance's file once the
+// remittance no longer stands (cancelled, or every receivable of it
+// reused): the loss is resolved. Nothing when it still stands.
+void RemoverMarcaResolvida(const QSqlDatabase& db, int codRemessa);
 
 // True when a pending file of any account would take the final name
 // `arquivoFinal`: that name is as taken as by an existing file.

@@ -536,26 +536,6 @@ bool RespondidaPeloBanco(const QString& situacaoRd) {
   return !s.isEmpty() && s != QLatin1String("E") && s != QLatin1String("U");
 }
 
-int RespostasDoBanco(const QSqlDatabase& db, int codRemessa) {
-  auto q = ComandoRemessa(db, QStringLiteral("SELECT COUNT(*) N FROM REMESSA_COBRANCA_DUPL WHERE "
-                                             "REMESSA_COBRANCA_RD = :COD AND COALESCE(TRIM(SITUACAO_RD), '') "
-                                             "NOT IN ('', 'E', 'U')"));
-  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
-  q->Open();
-  return q->FieldByName(QStringLiteral("N")).AsInteger();
-}
-
-void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa) {
-  const int respondidas = RespostasDoBanco(db, codRemessa);
-  if (respondidas > 0)
-    throw EDatabaseError(
-        QStringLiteral("Não é possível cancelar a remessa %1: o banco já respondeu por %2 duplicata(s) dela "
-                       "(retorno processado). As duplicatas dessa remessa só saem dela pelo retorno do banco "
-                       "ou por instruções de cobrança. Nada foi gravado.")
-            .arg(codRemessa)
-            .arg(respondidas));
-}
-
 QList<TRespostaAmbigua> RespostasAmbiguas(const QSqlDatabase& db, int codRemessa) {
   auto q = ComandoRemessa(
       db, QStringLiteral("SELECT RI.DUPLICATA_RI, RI.NUM_CONTROLE_RI, RI.NOSSO_NUMERO_RI, RI.MOTIVO_RI, "
@@ -563,19 +543,20 @@ QList<TRespostaAmbigua> RespostasAmbiguas(const QSqlDatabase& db, int codRemessa
                          "FROM RETORNO_COBRANCA_IRREG RI "
                          "JOIN REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = RI.DUPLICATA_RI "
                          "JOIN DUPLICATAS D ON D.ID_DP = RI.DUPLICATA_RI "
-                         "WHERE RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' "
-                         "ORDER BY RI.COD_RI"));
+                         "WHERE RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' AND "
+                         "RI.TIPO_RI = :TIPO ORDER BY RI.COD_RI"));
   q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  q->ParamByName(QStringLiteral("TIPO")).SetAsInteger(kTipoRespostaAmbigua);
   QList<TRespostaAmbigua> respostas;
   for (q->Open(); !q->Eof(); q->Next()) {
-    if (!Texto(*q, "MOTIVO_RI").startsWith(kMotivoControleAmbiguo)) continue;
     const int id = q->FieldByName(QStringLiteral("DUPLICATA_RI")).AsInteger();
     if (std::any_of(respostas.cbegin(), respostas.cend(), [id](const auto& r) { return r.ID == id; })) continue;
     TNumeroControle nc = LerNumeroControle(Texto(*q, "NUM_CONTROLE_RI"));
-    // The line's due date is not kept: without it the number answers to
-    // every remittance it could have been, never fewer.
-    const QList<int> remessas = RemessasDoControleCortado(db, nc, QDate(), Texto(*q, "NOSSO_NUMERO_RI"));
-    if (remessas.size() < 2 || !remessas.contains(codRemessa)) continue;
+    // The line's due date is not kept: the number answers to every
+    // remittance it could have been, whatever the due date and nosso
+    // número, never fewer.
+    const QList<int> remessas = RemessasDoCorte(db, nc, false);
+    if (!remessas.contains(codRemessa)) continue;
     respostas.append({id, Texto(*q, "DOC"), remessas});
   }
   return respostas;
@@ -596,11 +577,6 @@ QString RecusaRespostaAmbigua(int codRemessa, const QList<TRespostaAmbigua>& res
              "poderia liberar um título registrado no banco. Nada foi gravado.\n\n")
              .arg(codRemessa) +
          linhas.join(QLatin1Char('\n'));
-}
-
-void ConferirSemRespostaAmbigua(const QSqlDatabase& db, int codRemessa) {
-  const QString recusa = RecusaRespostaAmbigua(codRemessa, RespostasAmbiguas(db, codRemessa));
-  if (!recusa.isEmpty()) throw EDatabaseError(recusa);
 }
 
 QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa) {
@@ -734,71 +710,6 @@ void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDup
   log.GravarLog(chave, QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"), situacaoLida,
                 QStringLiteral("U"));
   DevolverValoresDaInstrucao(db, log, idDuplicata, codRemessa);
-}
-
-void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens) {
-  auto q = ComandoRemessa(
-      db,
-      QStringLiteral("SELECT RC.REMESSA_RC, CC.CONTA_CC, C.REMESSA_CO, C.BANCO_CO FROM REMESSA_COBRANCA RC "
-                     "JOIN CONTAS_COBRANCA CC ON CC.COD_CC = RC.CONTA_COBRANCA_RC JOIN CONTA C ON "
-                     "C.COD_CO = CC.CONTA_CC WHERE RC.COD_RC = :COD"));
-  // The receivables still marked as sent in the remittance.
-  auto enviadas = ComandoRemessa(
-      db,
-      QStringLiteral("SELECT D.ID_DP, TRIM(D.NUM_DP) || '/' || TRIM(D.ORD_DP) || '-' || D.FILIAL_DP DOC FROM "
-                     "REMESSA_COBRANCA_DUPL RD JOIN DUPLICATAS D ON D.ID_DP = RD.DUPLICATA_RD WHERE "
-                     "RD.REMESSA_COBRANCA_RD = :COD AND COALESCE(RD.SITUACAO_RD, '') <> 'U' ORDER BY "
-                     "D.FILIAL_DP, D.NUM_DP, D.ORD_DP"));
-  QStringList recusas;
-  QSet<int> vistas;
-  for (const TLiberacaoDuplicata& d : itens) {
-    if (vistas.contains(d.Remessa)) continue;
-    vistas.insert(d.Remessa);
-    q->ParamByName(QStringLiteral("COD")).SetAsInteger(d.Remessa);
-    q->Open();
-    if (q->Eof() || Texto(*q, "REMESSA_RC").isEmpty()) continue;
-    QString pasta;
-    try {
-      pasta = CaminhoLocal(Texto(*q, "REMESSA_CO"));
-    } catch (const std::exception&) {
-      continue;  // a folder this station cannot reach holds no file of it
-    }
-    const QString final =
-        QDir(pasta).filePath(Texto(*q, "REMESSA_RC") + TNumeracaoRemessa::Extensao(Texto(*q, "BANCO_CO")));
-    const QString pendente = PendenteDaRemessa(db, final, d.Remessa, Texto(*q, "CONTA_CC"));
-    if (pendente.isEmpty()) continue;
-    // Freeing every receivable undoes the remittance: its file then goes
-    // as a cancelled one's. Freeing some would leave the others sent in a
-    // file that could neither take its name nor go.
-    QSet<int> liberadas;
-    QStringList documentos;
-    for (const TLiberacaoDuplicata& e : itens)
-      if (e.Remessa == d.Remessa) {
-        liberadas.insert(e.ID);
-        documentos << e.Documento;
-      }
-    QStringList ficariam;
-    enviadas->ParamByName(QStringLiteral("COD")).SetAsInteger(d.Remessa);
-    for (enviadas->Open(); !enviadas->Eof(); enviadas->Next())
-      if (!liberadas.contains(enviadas->FieldByName(QStringLiteral("ID_DP")).AsInteger()))
-        ficariam << Texto(*enviadas, "DOC");
-    if (ficariam.isEmpty()) continue;
-    recusas << QStringLiteral(
-                   "Remessa %1 (código %2), arquivo em %3: reutilizadas %4; continuariam enviadas %5")
-                   .arg(Texto(*q, "REMESSA_RC"))
-                   .arg(d.Remessa)
-                   .arg(QDir::toNativeSeparators(pendente), documentos.join(QStringLiteral(", ")),
-                        ficariam.join(QStringLiteral(", ")));
-  }
-  if (!recusas.isEmpty())
-    throw EDatabaseError(
-        QStringLiteral(
-            "Nada foi gravado: o arquivo das remessas abaixo ainda não recebeu o seu nome na pasta "
-            "(a exportação não terminou), e reutilizar só parte das duplicatas delas deixaria as "
-            "outras marcadas como enviadas num arquivo que não pode ser publicado. Abra de novo a "
-            "tela de remessas (o arquivo recebe o seu nome) e tente novamente, ou reutilize todas "
-            "as duplicatas da remessa.\n\n") +
-        recusas.join(QLatin1Char('\n')));
 }
 
 }  // namespace remessa

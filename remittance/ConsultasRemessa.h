@@ -136,17 +136,11 @@ QString OutraRemessaDoNome(const QSqlDatabase& db, int codRemessa);
 
 // ---- What the bank answered ----
 
-// The receivables of the remittance the bank has answered: rows whose
-// situation a processed return set (anything but sent "E" and reused "U").
-// A title the bank registered, rejected or settled is the bank's: the
-// remittance is never cancelled, and a reuse must say that sending it again
-// registers it twice unless it is written off first.
-int RespostasDoBanco(const QSqlDatabase& db, int codRemessa);
-// EDatabaseError naming the remittance when the bank answered any of its
-// receivables; run under the rows ReservarRemessas took.
-void ConferirSemRespostaDoBanco(const QSqlDatabase& db, int codRemessa);
-// The ticked receivables of a reuse the bank has answered, by their
-// situation as the dialog read it.
+// A receivable the bank has answered, by the situation of its row as the
+// reuse dialog read it (anything a processed return set: not sent "E" nor
+// reused "U"): a reuse must say that sending it again registers it twice
+// unless it is written off first. What refuses a cancel, a reuse or a
+// release is answered by RecusasDesfazer (RecusasRemessa.h).
 bool RespondidaPeloBanco(const QString& situacaoRd);
 
 // A receivable of the remittance that a processed return answered with a
@@ -159,13 +153,12 @@ struct TRespostaAmbigua {
   QList<int> Remessas;    // every remittance the answer may be
 };
 // Such answers for the receivables of `codRemessa` still in it; read from
-// the irregular lines the return processing kept.
+// the irregular lines the return processing kept with the kind
+// kTipoRespostaAmbigua.
 QList<TRespostaAmbigua> RespostasAmbiguas(const QSqlDatabase& db, int codRemessa);
 // The refusal of the cancel of `codRemessa` while it has such answers;
 // empty when it has none.
 QString RecusaRespostaAmbigua(int codRemessa, const QList<TRespostaAmbigua>& respostas);
-// EDatabaseError with that refusal; run under the rows ReservarRemessas took.
-void ConferirSemRespostaAmbigua(const QSqlDatabase& db, int codRemessa);
 
 // The action of the remittance (ACAO_COBRANCA_RC, "01" for an entry).
 QString AcaoDaRemessa(const QSqlDatabase& db, int codRemessa);
@@ -195,11 +188,5 @@ void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& lo
 // discount it sent.
 bool RemessaDeDesconto(const QString& acao);
 
-// A reuse that would free only some receivables of a remittance whose file
-// has not taken its name yet (a pending file of the remittance is in its
-// folder) is refused with EDatabaseError naming the receivables it frees
-// and those that would stay sent, until the file is published. Freeing all
-// of them undoes the remittance, whose pending file then goes.
-void ConferirArquivosPublicados(const QSqlDatabase& db, const QList<TLiberacaoDuplicata>& itens);
 
 }  // namespace remessa

@@ -33,6 +33,7 @@
 #include "remittance/ComandoRemessa.h"
 #include "remittance/ConsultasRemessa.h"
 #include "remittance/ExportacaoRemessa.h"
+#include "remittance/RecusasRemessa.h"
 #include "remittance/uProgress.h"
 #include "remittance/uEnvio.h"
 
@@ -548,6 +549,20 @@ void TfrmCancelarRemessa::CarregaArquivosDiretorio(const QString& pasta) {
     if (limiteFim.isValid() && data > limiteFim) continue;
     arquivos_.push_back({f.fileName(), data});
   }
+  // A remittance whose file was lost between its commit and its publish is
+  // cancelled here too, without a file: its mark names it.
+  const QString conta = FcdsContasCobrancas->Active() && !FcdsContasCobrancas->IsEmpty()
+                            ? FcdsContasCobrancas->FieldByName(QStringLiteral("CONTA_CC")).AsString().trimmed()
+                            : QString();
+  for (const remessa::TArquivoPerdido& p : remessa::ArquivosPerdidos(pasta, conta)) {
+    const QString ext = QFileInfo(p.Final).suffix().toLower();
+    if (ext != QLatin1String("rem") && ext != QLatin1String("txt")) continue;
+    if (std::any_of(arquivos_.cbegin(), arquivos_.cend(), [&p](const Arquivo& a) { return a.Nome == p.Final; }))
+      continue;
+    if (limiteIni.isValid() && p.Data < limiteIni) continue;
+    if (limiteFim.isValid() && p.Data > limiteFim) continue;
+    arquivos_.push_back({p.Final, p.Data});
+  }
   PreencherArquivos();
 }
 
@@ -596,49 +611,17 @@ void TfrmCancelarRemessa::BuscaDuplicatas() {
   ds.Open();
   // The validity of each row, for the drawing and the OK.
   ds.FieldByName(QStringLiteral("VALIDA_DP"));
-  QSet<int> ambiguas;
-  recusaAmbigua_.clear();
-  if (!ds.IsEmpty()) {
-    const int codRemessa =
-        ds.RowValue(ds.RecordCount() - 1, ds.FieldByName(QStringLiteral("COD_RC")).Index()).toInt();
-    const QList<remessa::TRespostaAmbigua> respostas =
-        remessa::RespostasAmbiguas(dm_.sqlCon().Database(), codRemessa);
-    for (const auto& r : respostas) ambiguas.insert(r.ID);
-    recusaAmbigua_ = remessa::RecusaRespostaAmbigua(codRemessa, respostas);
-  }
+  // What holds each receivable, as the cancel itself will ask it.
+  QList<remessa::TLiberacaoDuplicata> itens;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    itens.append({ds.FieldByName(QStringLiteral("ID_DP")).AsInteger(),
+                  ds.FieldByName(QStringLiteral("COD_RC")).AsInteger(), remessa::DocumentoDuplicata(ds)});
+  recusas_ = remessa::RecusasDesfazer(dm_.sqlCon().Database(), remessa::TDesfazer::Cancelar, itens);
   for (ds.First(); !ds.Eof(); ds.Next()) {
-    const QString sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).AsString();
-    const QString nn = ds.FieldByName(QStringLiteral("NUMDUPBANCO_DP")).AsString();
-    const bool bancoN =
-        ds.FieldByName(QStringLiteral("BANCO_NOSSONUMERO_CC")).AsString() == QLatin1String("N");
-    const bool aberta = ds.FieldByName(QStringLiteral("STATUS_DP")).AsString() == QLatin1String("A");
-    // A title the bank answered (registered, rejected, settled: a return
-    // processed for it) is the bank's, whoever numbers it.
-    const bool respondida = remessa::RespondidaPeloBanco(sit);
-    // An instruction's receivable carries the nosso número of its entry:
-    // only the bank's answer to the instruction itself keeps it.
-    const bool instrucao =
-        remessa::RemessaDeInstrucao(ds.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString());
-    // An answer of the bank that may be this remittance's (a cut control
-    // number of several) keeps it as answered.
-    const bool ambigua = ambiguas.contains(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());
-    const bool valida = sit != QLatin1String("U") && !respondida && !ambigua &&
-                        (instrucao || nn.isEmpty() || (bancoN && aberta));
-    QString texto = QStringLiteral("Válida");
-    if (!valida) {
-      if (ambigua && sit != QLatin1String("U"))
-        texto = QStringLiteral("Retorno de remessa incerta");
-      else if (sit == QLatin1String("U"))
-        texto = QStringLiteral("Reutilizada");
-      else if (bancoN && !aberta)
-        texto = QStringLiteral("Duplicata Quitada ou Cancelada");
-      else if (respondida || !nn.isEmpty())
-        texto = QStringLiteral("Possui retorno");
-      else
-        texto.clear();
-    }
+    const QString texto =
+        remessa::SituacaoNoCancelamento(recusas_, ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());
     ds.Edit();
-    ds.FieldByName(QStringLiteral("VALIDA_DP")).SetAsBoolean(valida);
+    ds.FieldByName(QStringLiteral("VALIDA_DP")).SetAsBoolean(texto == QLatin1String("Válida"));
     ds.FieldByName(QStringLiteral("SITUACAO")).SetAsString(texto);
     ds.Post();
   }
@@ -677,13 +660,9 @@ void TfrmCancelarRemessa::btnOKClick() {
                         QStringLiteral("Não existem duplicatas vinculadas a esta remessa nesta conta."));
     return;
   }
-  if (!recusaAmbigua_.isEmpty()) throw EDatabaseError(recusaAmbigua_);
-  const int valida = ds.FieldByName(QStringLiteral("VALIDA_DP")).Index();
-  for (int i = 0; i < ds.RecordCount(); ++i)
-    if (!ds.RowValue(i, valida).toBool())
-      throw EDatabaseError(
-          QStringLiteral("Não é possível cancelar esta remessa pois uma ou mais duplicatas já foram "
-                         "reutilizadas ou possuem retorno do banco."));
+  if (const QString recusa = remessa::TextoDasRecusas(remessa::TDesfazer::Cancelar, recusas_, true);
+      !recusa.isEmpty())
+    throw EDatabaseError(recusa);
   FcdsContasCobrancas->Locate(QStringLiteral("COD_CC"), {QVariant(ContaSelecionada().toInt())});
   FArquivoSelecionado = QDir(CaminhoLocal(FcdsContasCobrancas->FieldByName(QStringLiteral("REMESSA_CO")).AsString()))
                             .filePath(cdsFiles_->FieldByName(QStringLiteral("Nome")).AsString());
@@ -803,6 +782,12 @@ void TfrmEnvio::btReutilizarClick() {
   const int resultado = ExecutarReutilizacao ? ExecutarReutilizacao(dialogo) : dialogo.exec();
   if (resultado != QDialog::Accepted) return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
+  const QSqlDatabase db = dm_.sqlCon().Database();
+  const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, true);
+  if (const QString recusa = remessa::TextoDasRecusas(
+          remessa::TDesfazer::Reutilizar, remessa::RecusasDesfazer(db, remessa::TDesfazer::Reutilizar, itens), true);
+      !recusa.isEmpty())
+    throw EDatabaseError(recusa);
   const int selec = ds.FieldByName(QStringLiteral("SELEC_DP")).Index();
   const int sit = ds.FieldByName(QStringLiteral("SITUACAO_RD")).Index();
   int enviadas = 0;
@@ -827,8 +812,6 @@ void TfrmEnvio::btReutilizarClick() {
                    .arg(confirmadas) +
                pergunta;
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
-  const QSqlDatabase db = dm_.sqlCon().Database();
-  const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, true);
   int anulados = 0;
   // All receivables are freed together or none: a failure halfway would
   // leave some freed and others not, with no way to tell them apart.
@@ -841,7 +824,7 @@ void TfrmEnvio::btReutilizarClick() {
         // holding its remittances, as a step stuck in its write.
         QThread::sleep(600);
 #endif
-        remessa::ConferirArquivosPublicados(db, itens);
+        remessa::ConferirRecusas(db, remessa::TDesfazer::Reutilizar, itens);
 #ifndef COBRANCA_FALHA_REUTILIZAR_SEM_RECONFERENCIA
         remessa::ConferirLiberacao(dm_, itens);
 #endif
@@ -862,6 +845,8 @@ void TfrmEnvio::btReutilizarClick() {
         });
         anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens));
       });
+  // A lost file's mark goes once its remittance no longer stands.
+  for (int cod : RemessasDe(itens)) remessa::RemoverMarcaResolvida(db, cod);
   Concluido(QStringLiteral("Reutilizar duplicatas"),
             QStringLiteral("%1 duplicata(s) reutilizada(s): podem ir em uma nova remessa.").arg(itens.size()),
             anulados, {});
@@ -898,9 +883,8 @@ void TfrmEnvio::btCancelarClick() {
     GravarJunto(db, QStringLiteral("o cancelamento da remessa"), QStringLiteral("cancelar a remessa"), [&] {
       remessa::ReservarRemessas(db, {codRemessa});
 #ifndef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
-      remessa::ConferirSemRespostaDoBanco(db, codRemessa);
+      remessa::ConferirRecusas(db, remessa::TDesfazer::Cancelar, remessa::DuplicatasDaRemessa(db, codRemessa));
 #endif
-      remessa::ConferirSemRespostaAmbigua(db, codRemessa);
       remessa::CancelarRegistroRemessa(db, codRemessa);
 #ifndef COBRANCA_FALHA_CANCELAR_SEM_RECONFERENCIA
       remessa::ConferirLiberacao(dm_, itens);
@@ -942,6 +926,7 @@ void TfrmEnvio::btCancelarClick() {
     throw;
   }
   if (AposConfirmarCancelamento) AposConfirmarCancelamento();
+  remessa::RemoverMarcaResolvida(db, codRemessa);
   QStringList avisos;
   if (!afastado.isEmpty() && !QFile::remove(afastado))
     avisos << QStringLiteral(
@@ -992,7 +977,18 @@ void TfrmEnvio::btCancNFClick() {
     return;
   TVTClientDataSet& ds = dialogo.cdsSearch();
   const QSqlDatabase db = dm_.sqlCon().Database();
+  // The release's rows carry no remittance: each receivable's is the live
+  // one it is marked with (0 when none).
+  QList<remessa::TLiberacaoDuplicata> itens;
+  for (ds.First(); !ds.Eof(); ds.Next())
+    if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean())
+      itens.append({ds.FieldByName(QStringLiteral("ID_DP")).AsInteger(), 0, remessa::DocumentoDuplicata(ds)});
+  if (const QString recusa = remessa::TextoDasRecusas(
+          remessa::TDesfazer::Liberar, remessa::RecusasDesfazer(db, remessa::TDesfazer::Liberar, itens), true);
+      !recusa.isEmpty())
+    throw EDatabaseError(recusa);
   GravarJunto(db, QStringLiteral("a liberação das notas"), QStringLiteral("liberar a nota fiscal"), [&] {
+    remessa::ConferirRecusas(db, remessa::TDesfazer::Liberar, itens);
     ExecutarProgresso(QStringLiteral("Cancelando a remessa"), ds.RecordCount(), [&](auto avancar) {
       for (ds.First(); !ds.Eof(); ds.Next()) {
         if (ds.FieldByName(QStringLiteral("SELEC_DP")).AsBoolean())

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "controls/uPesquisaPadrao.h"
+#include "remittance/RecusasRemessa.h"
 #include "remittance/uDialogosRemessa.h"
 
 class QComboBox;
@@ -191,9 +192,8 @@ class TfrmCancelarRemessa : public QDialog {
   std::vector<Arquivo> arquivos_;
   QString indice_ = QStringLiteral("idxNomeA");
   int FRecords = 0;
-  // The bank's answers that may be this remittance's or another's, of the
-  // remittance the receivable list shows (remessa::RespostasAmbiguas).
-  QString recusaAmbigua_;
+  // What holds the receivables the list shows (remessa::RecusasDesfazer).
+  QList<remessa::TRecusa> recusas_;
   QComboBox* cbContaCobranca_;
   TVTDateEdit* DataIni_;
   TVTDateEdit* DataFim_;

@@ -165,6 +165,7 @@ constexpr TCampo kIrregulares[] = {
     {"DUPLICATA_DI", kInteiro},   {"MOTIVO_DI", kTexto, 200},     {"NOSSONUMERO_DI", kTexto, 50},
     {"OCORRENCIA_DI", kTexto, 5}, {"NUMCONTROLE_DI", kTexto, 50}, {"DESTACAR", kInteiro},
     {"ORDEM", kInteiro},          {"SACADO", kTexto, 40},         {"MOTIVO_OCORR", kTexto, 200},
+    {"TIPO_DI", kInteiro},
 };
 
 constexpr TCampo kTarifas[] = {

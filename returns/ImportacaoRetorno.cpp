@@ -368,6 +368,7 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   Verificar(conta, arquivo);
 
   estado_ = TEstadoRetorno();
+  respostas_.clear();
   estado_.Parametros = ctx_.CarteiraParametros(*conta->COD_CC);
   auto parametroEmpresa = [this](const char* nome) {
     return ctx_.Parametro(QStringLiteral("TESSALY"), QString::fromLatin1(nome), QStringLiteral("N")) ==
@@ -472,6 +473,7 @@ void TImportacaoRetorno::DescartarLeitura() {
   dados_.Limpar();
   const TParametros parametros = estado_.Parametros;
   estado_ = TEstadoRetorno();
+  respostas_.clear();
   estado_.Parametros = parametros;
 }
 
@@ -690,6 +692,7 @@ void TImportacaoRetorno::AdicionarIrregular(const TIrregular& r) {
   AtribuirTexto(ds.FieldByName(QStringLiteral("OCORRENCIA_DI")), r.Codigo);
   AtribuirTexto(ds.FieldByName(QStringLiteral("NUMCONTROLE_DI")), r.Controle.Texto);
   ds.FieldByName(QStringLiteral("DESTACAR")).SetAsInteger(r.Cor);
+  if (r.Tipo != 0) ds.FieldByName(QStringLiteral("TIPO_DI")).SetAsInteger(r.Tipo);
   ds.FieldByName(QStringLiteral("ORDEM")).SetAsInteger(r.Cor > 0 ? 0 : 1);
   AtribuirTexto(ds.FieldByName(QStringLiteral("SACADO")), r.Sacado);
   AtribuirTexto(ds.FieldByName(QStringLiteral("MOTIVO_OCORR")), r.DescricaoCatalogo);
@@ -709,10 +712,17 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // A number an older export cut to its field names a remittance that is
   // not its own: its row is found as the cancel finds its file. One that
   // several remittances of the receivable answer to is given to none.
+  // One that is the cut of rows of the receivable none of which has the
+  // answer's due date and nosso número is no remittance's either (the due
+  // date changed in the ERP after the old file went, or the answer is of
+  // another title): never the remittance the cut text names, and it holds
+  // those rows' remittances as an ambiguous answer does.
   QList<int> cortadas;
+  QList<int> semTitulo;
   if (ctrl.TemRemessa()) {
     cortadas = RemessasDoControleCortado(con, ctrl, o.Vencimento, o.NossoNumero);
     if (cortadas.size() == 1) ctrl.Remessa = cortadas.first();
+    if (cortadas.isEmpty()) semTitulo = RemessasDoCorte(con, ctrl, true);
   }
   const QString& codigo = o.CodigoOcorrencia;
   const int procedimento = ProcedimentoOcorrencia(*ctx_.Catalogo, imp.banco, imp.layout, codigo.trimmed());
@@ -789,9 +799,17 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   const QString sacado = duplicata ? duplicata->SACADO : QString();
   const bool pagamento = Pagamento(o, imp.banco, procedimento);
   const int corPagamento = pagamento ? kCorVermelhoClaro : 0;
-  auto irregular = [&](const QString& motivo, int cor) {
-    imp.irregulares.push_back({ctrl, motivo, sacado, cor, descricaoCatalogo, codigo, filial});
+  auto irregular = [&](const QString& motivo, int cor, int tipo = 0) {
+    imp.irregulares.push_back({ctrl, motivo, sacado, cor, descricaoCatalogo, codigo, filial, tipo});
   };
+  // What the answer names, held until it is processed or discarded.
+  if (ctrl.ID > 0) {
+    const QList<int> remessas = cortadas.size() > 1 ? cortadas
+                                : !semTitulo.isEmpty() ? semTitulo
+                                : QList<int>{ctrl.Remessa > 0 ? ctrl.Remessa : 0};
+    for (int r : remessas)
+      if (!respostas_.contains(std::pair{ctrl.ID, r})) respostas_.append({ctrl.ID, r});
+  }
   const QString remessa = QString::number(ctrl.Remessa);
 
   if (procedimento == kProcNaoCadastrado) {
@@ -805,7 +823,9 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
     estado_.FMotivoCadastrado = true;
     return;
   }
-  if (cortadas.size() > 1) return irregular(MotivoControleAmbiguo(cortadas), corPagamento);
+  if (cortadas.size() > 1) return irregular(MotivoControleAmbiguo(cortadas), corPagamento, kTipoRespostaAmbigua);
+  if (!semTitulo.isEmpty())
+    return irregular(MotivoControleSemTitulo(semTitulo), corPagamento, kTipoRespostaAmbigua);
   if (ctrl.TemRemessa() && !imp.porId)
     return irregular(QStringLiteral("Duplicata não encontrada."), corPagamento);
   if (ctrl.FormaAntiga())
@@ -1171,4 +1191,57 @@ void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {
                        "clicando na aba \"Duplicatas Irregulares\""));
     irregulares.First();
   }
+}
+
+namespace {
+
+std::unique_ptr<TVTSQLQuery> ComandoImportado(const QSqlDatabase& db, const QString& sql) {
+  auto q = std::make_unique<TVTSQLQuery>();
+  q->SetSQLConnection(db);
+  q->SetSQL(sql);
+  return q;
+}
+
+void ApagarRespostasImportadas(const QSqlDatabase& db, const QString& chave) {
+  auto q = ComandoImportado(db, QStringLiteral("DELETE FROM RETORNO_COBRANCA_IMPORTADO WHERE CHAVE_RM = :CHAVE"));
+  q->ParamByName(QStringLiteral("CHAVE")).SetAsString(chave);
+  q->ExecSQL();
+}
+
+}  // namespace
+
+void RegistrarRespostasImportadas(const QSqlDatabase& db, const QString& chave, int conta, const QString& arquivo,
+                                  const QString& usuario, const QList<std::pair<int, int>>& respostas) {
+  TTransactionScope transacao(db);
+  ApagarRespostasImportadas(db, chave);
+  // A record of the same file left by a station that closed without
+  // processing or discarding it is replaced as well: importing the file
+  // again is the way out of it.
+  auto antigas = ComandoImportado(
+      db, QStringLiteral("DELETE FROM RETORNO_COBRANCA_IMPORTADO WHERE CONTA_COBRANCA_RM = :CONTA AND "
+                         "ARQUIVO_RM = :ARQUIVO"));
+  antigas->ParamByName(QStringLiteral("CONTA")).SetAsInteger(conta);
+  antigas->ParamByName(QStringLiteral("ARQUIVO")).SetAsString(arquivo.right(250));
+  antigas->ExecSQL();
+  auto q = ComandoImportado(
+      db, QStringLiteral("INSERT INTO RETORNO_COBRANCA_IMPORTADO (CHAVE_RM, CONTA_COBRANCA_RM, ARQUIVO_RM, "
+                         "DUPLICATA_RM, REMESSA_RM, DATA_RM, USUARIO_RM) VALUES (:CHAVE, :CONTA, :ARQUIVO, "
+                         ":DUPLICATA, :REMESSA, CURRENT_TIMESTAMP, :USUARIO)"));
+  for (const auto& [duplicata, remessa] : respostas) {
+    q->ParamByName(QStringLiteral("CHAVE")).SetAsString(chave);
+    q->ParamByName(QStringLiteral("CONTA")).SetAsInteger(conta);
+    q->ParamByName(QStringLiteral("ARQUIVO")).SetAsString(arquivo.right(250));
+    q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(duplicata);
+    q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
+    q->ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario.left(50));
+    q->ExecSQL();
+  }
+  transacao.Commit();
+}
+
+void DescartarRespostasImportadas(const QSqlDatabase& db, const QString& chave) {
+  if (chave.isEmpty()) return;
+  TTransactionScope transacao(db);
+  ApagarRespostasImportadas(db, chave);
+  transacao.Commit();
 }

@@ -140,6 +140,10 @@ class TImportacaoRetorno {
   void Importar(const TContaCobranca* conta, const QString& arquivo);
 
   const TEstadoRetorno& Estado() const { return estado_; }
+  // The receivables the last import's answers name, each with its
+  // remittance (0 when matched by nosso número): accepted and irregular
+  // rows alike, and every remittance an ambiguous answer may be.
+  const QList<std::pair<int, int>>& RespostasNomeadas() const { return respostas_; }
 
  private:
   struct TImportacao;
@@ -154,6 +158,7 @@ class TImportacaoRetorno {
     QString DescricaoCatalogo;
     QString Codigo;
     int Filial = 0;
+    int Tipo = 0;  // kTipoRespostaAmbigua, or 0
   };
   // The beneficiary's agency, account and code as the rows show them.
   struct TBeneficiarioLido {
@@ -213,4 +218,16 @@ class TImportacaoRetorno {
   TCobreBemX* cobreBemX_;
   bool permitirImportarNossoNum_ = false;
   TEstadoRetorno estado_;
+  QList<std::pair<int, int>> respostas_;
 };
+
+// The answers an import names (TImportacaoRetorno::RespostasNomeadas) kept
+// in RETORNO_COBRANCA_IMPORTADO while the import is not processed: they hold
+// the cancel, reuse and release of those receivables and remittances on any
+// station. `chave` identifies the import; an earlier record of that key, or
+// of the same file of the account, is replaced. In a transaction of their
+// own. Throw EDatabaseError.
+void RegistrarRespostasImportadas(const QSqlDatabase& db, const QString& chave, int conta, const QString& arquivo,
+                                  const QString& usuario, const QList<std::pair<int, int>>& respostas);
+// Forgets the answers of the import `chave`: processed, or discarded.
+void DescartarRespostasImportadas(const QSqlDatabase& db, const QString& chave);

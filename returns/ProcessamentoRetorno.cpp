@@ -771,8 +771,8 @@ void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
     auto q = Comando(
         db, QStringLiteral("INSERT INTO RETORNO_COBRANCA_IRREG (COD_RI, RETORNO_RI, DUPLICATA_RI, "
                            "NOSSO_NUMERO_RI, OCORRENCIA_RI,\n"
-                           "  MOTIVO_RI, NUM_CONTROLE_RI)\n"
-                           "VALUES (:COD, :RETORNO, :DUPLICATA, :NOSSONUM, :OCORR, :MOTIVO, :NUMCONTROLE)"));
+                           "  MOTIVO_RI, NUM_CONTROLE_RI, TIPO_RI)\n"
+                           "VALUES (:COD, :RETORNO, :DUPLICATA, :NOSSONUM, :OCORR, :MOTIVO, :NUMCONTROLE, :TIPO)"));
     q->ParamByName("COD").SetAsInteger(0);  // the table's trigger takes the next key
     q->ParamByName("RETORNO").SetAsInteger(codRetorno);
     q->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
@@ -780,6 +780,9 @@ void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
     q->ParamByName("OCORR").SetAsString(ds.FieldByName("OCORRENCIA_DI").AsString());
     q->ParamByName("MOTIVO").SetAsString(ds.FieldByName("MOTIVO_DI").AsString());
     q->ParamByName("NUMCONTROLE").SetAsString(controle);
+    // The line's kind, which what it holds is read by (kTipoRespostaAmbigua).
+    const TField& tipo = ds.FieldByName("TIPO_DI");
+    q->ParamByName("TIPO").SetValue(tipo.IsNull() ? QVariant() : QVariant(tipo.AsInteger()));
     q->ExecSQL();
   }
 }

@@ -17,6 +17,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include "accounts/CobreBemX.h"
@@ -153,6 +154,12 @@ TfrmRetorno::~TfrmRetorno() {
   for (TVTDBGrid* g : {dbgDup_, dbgDupIrregulares_, dbgTarifas_})
     if (g) g->SetDataSet(nullptr);
   cdsOcorrencias().BeforePost = nullptr;
+  // The import not processed goes with the screen: it holds nothing more.
+  try {
+    DescartarRespostasImportadas(dm_.sqlCon().Database(), chaveImportacao_);
+  } catch (const std::exception&) {
+    // The connection is gone: the rows stay until this import is made again.
+  }
 }
 
 void TfrmRetorno::Executar(const std::function<void()>& acao) {
@@ -374,6 +381,21 @@ void TfrmRetorno::cbContaCobrancaChange() {
 }
 
 void TfrmRetorno::LimparDados() {
+  // The answers of the import leave the screen: they hold nothing more.
+  if (!chaveImportacao_.isEmpty()) {
+    try {
+      DescartarRespostasImportadas(dm_.sqlCon().Database(), chaveImportacao_);
+    } catch (const std::exception& e) {
+      // They keep holding what they name until this file is imported and
+      // processed or discarded again: the clerk is told.
+      Mensagens().Mostrar(TTipoMensagem::Alerta, windowTitle(),
+                          QStringLiteral("As respostas do retorno importado não puderam ser descartadas (%1): as "
+                                         "duplicatas que ele traz continuam retidas para cancelamento e "
+                                         "reutilização até que ele seja importado e processado.")
+                              .arg(QString::fromUtf8(e.what())));
+    }
+    chaveImportacao_.clear();
+  }
   dados_.Limpar();
   FMotivoCadastrado = false;
   FBaixaSemPago = false;
@@ -582,6 +604,11 @@ void TfrmRetorno::btImportarClick() {
     }
     AtualizarDescontadas();
     FImportado = true;
+    // Until it is processed or discarded, what the answers name is neither
+    // cancelled, reused nor released on any station.
+    chaveImportacao_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    RegistrarRespostasImportadas(dm_.sqlCon().Database(), chaveImportacao_, conta ? conta->COD_CC.value_or(0) : 0,
+                                 edtArquivoRetorno_->text(), principal_.Usuario(), importacao.RespostasNomeadas());
   });
 }
 

@@ -225,6 +225,9 @@ class TfrmRetorno : public QWidget {
   std::unique_ptr<TVisaoFiltrada> frxTarifas_;
   std::unique_ptr<TVisaoFiltrada> frxMotivosOcorrencia_;
   QString ultimoPdf_;
+  // The key under which the import on the screen keeps the answers it names
+  // (RegistrarRespostasImportadas); empty without one.
+  QString chaveImportacao_;
 
   int FRemessa = 0;
   bol::Money FTotalDuplic;

@@ -34,9 +34,9 @@ QVariant Scalar(QSqlDatabase db, const QString& sql) {
 TEST(UpdateList, HoldsTheReleasedScriptsWithTheirIds) {
   TVTUpdateList list;
   FillSchemaUpdates(list);
-  ASSERT_EQ(list.List().Count(), 141);
+  ASSERT_EQ(list.List().Count(), 145);
   QList<int> expected;
-  for (int id = 1; id <= 142; ++id)
+  for (int id = 1; id <= 146; ++id)
     if (id != 61) expected << id;
   QList<int> ids;
   for (int i = 0; i < list.List().Count(); ++i) {
@@ -86,7 +86,7 @@ TEST(UpdateRunner, FreshErpDatabaseGetsEveryScriptOnceAndSilently) {
             "1.0.74");
   EXPECT_EQ(
       Scalar(db, "SELECT COUNT(*) FROM CONTAS_COBRANCA_ATUALIZACOES WHERE DATA_CA = CURRENT_DATE").toInt(),
-      140);
+      144);
 
   // What the scripts did to the fixture's rows.
   EXPECT_EQ(

@@ -15,10 +15,12 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "remittance/ArquivoPendente.h"
 #include "remittance/ExportacaoRemessa.h"
+#include "remittance/RecusasRemessa.h"
 #include "remittance/uReutilizacaoRemessa.h"
 #include "report/StandardTemplates.h"
 #include "returns/ClassificacaoRetorno.h"
@@ -88,6 +90,39 @@ class Cancelamento : public ExportacaoTela {
       irregulares_ << irregulares.FieldByName("MOTIVO_DI").AsString();
     if (aceitas > 0) retorno.btnProcessar()->click();
     return aceitas;
+  }
+
+  // A return file `nome` of these titles imported on a return screen that
+  // stays open without processing it (FecharRetorno closes it).
+  void ImportarSemProcessar(const QString& nome, const std::vector<importacaoteste::Detalhe400>& detalhes,
+                            int codigo, const char* descricao, int procedimento) {
+    Erp().Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '1234', CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
+    catalogoAberto_ = std::make_unique<TVTClientDataSet>();
+    importacaoteste::PreencherCatalogo(*catalogoAberto_, {{237, "CNAB400", codigo, descricao, procedimento}});
+    retornoAberto_ = std::make_unique<TfrmRetorno>(Dm(), janela_);
+    retornoAberto_->SetCatalogoOcorrencias(catalogoAberto_.get());
+    retornoAberto_->SetReportUi(&ui_);
+    const QString arquivo = pasta_.filePath(nome);
+    importacaoteste::Gravar(arquivo, importacaoteste::Retorno400Bradesco(detalhes, ++retornos_ + 100));
+    retornoAberto_->SelecionarConta(2);
+    retornoAberto_->edtArquivoRetorno()->setText(arquivo);
+    retornoAberto_->btImportar()->click();
+  }
+  void FecharRetorno() { retornoAberto_.reset(); }
+
+  // The files the cancel dialog lists for the account; nothing cancelled.
+  QStringList ArquivosDoCancelamento(int conta) {
+    QStringList nomes;
+    Tela().ExecutarCancelamento = [&](TfrmCancelarRemessa& d) {
+      d.cbContaCobranca()->setCurrentIndex(d.cbContaCobranca()->findData(conta));
+      d.cbContaCobrancaChange();
+      d.btnSearchClick();
+      TVTClientDataSet& ds = d.cdsFiles();
+      for (ds.First(); !ds.Eof(); ds.Next()) nomes << ds.FieldByName("Nome").AsString();
+      return static_cast<int>(QDialog::Rejected);
+    };
+    EXPECT_EQ(Falha([&] { Tela().btCancelarClick(); }), "");
+    return nomes;
   }
 
   // The control number and nosso número of the receivable's title in the
@@ -219,6 +254,9 @@ class Cancelamento : public ExportacaoTela {
   // The reasons of the irregular rows of the last return imported.
   QStringList irregulares_;
   int retornos_ = 0;
+  // A return screen left open on its import (ImportarSemProcessar).
+  std::unique_ptr<TVTClientDataSet> catalogoAberto_;
+  std::unique_ptr<TfrmRetorno> retornoAberto_;
 
   // The cancel dialog of the account on the file `nome`; `status` gets the
   // dialog's status of its first row; `depoisDoOK` runs after the dialog's
@@ -377,6 +415,18 @@ const QString kNaoCancela = QStringLiteral(
     "retorno "
     "do banco.");
 
+// The reason of an answer whose cut control number is the cut of a row of
+// the receivable whose title does not match it.
+const QString kForaDeAlcance = QStringLiteral(
+    "A pasta de remessas %1 não pode ser lida desta estação (o compartilhamento não está conectado ou o "
+    "servidor não responde): os arquivos de remessa dela não foram conferidos, e nenhuma remessa foi dada "
+    "como perdida por isso. Não cancele nem reutilize remessas por causa desta mensagem; abra a tela de novo "
+    "quando a pasta estiver acessível.");
+
+const QString kSemTitulo = QStringLiteral(
+    "Número de controle cortado da remessa %1, de título com outro vencimento ou nosso número: a ocorrência "
+    "não foi aplicada e a remessa fica retida até se saber de qual título é a resposta.");
+
 const Historia kHistorias[] = {
     {"cancelamento depois de a entrada ser confirmada pelo banco (retorno 02 processado)",
      [](Cancelamento& t) {
@@ -489,7 +539,9 @@ const Historia kHistorias[] = {
        const QString aviso =
            QStringLiteral("O arquivo %1 foi gravado por uma versão anterior do programa e não foi liberado "
                           "para envio: confira se ele é o arquivo da remessa %2 antes de enviá-lo ao banco "
-                          "com o nome CB200307.rem, ou apague-o.")
+                          "com o nome CB200307.rem. Não o apague: a remessa %2 continua enviada e este pode ser o "
+                          "seu único arquivo. Se ele não for dela, cancele a remessa %2 (em Cancelar Remessa) "
+                          "para que as suas duplicatas possam ser enviadas de novo.")
                .arg(antigo, t.COD_RC("CB200307", 2));
        t.roteiro_.Limpar();
        t.ReabrirTela();
@@ -1009,7 +1061,7 @@ const Historia kHistorias[] = {
        EXPECT_EQ(t.Retornar("ENTRADA.RET", {importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
                             2, "Entrada Confirmada", kProcNaoBaixar, "010199"),
                  0);
-       EXPECT_EQ(t.irregulares_, QStringList{"Duplicata não encontrada na remessa 12345."});
+       EXPECT_EQ(t.irregulares_, QStringList{kSemTitulo.arg(123456)});
        return QString();
      },
      "",
@@ -1030,7 +1082,7 @@ const Historia kHistorias[] = {
        EXPECT_EQ(t.Retornar("ENTRADA.RET", {importacaoteste::Detalhe400(controle, "02").NossoNumero("09876543219")},
                             2, "Entrada Confirmada", kProcNaoBaixar, "020424"),
                  0);
-       EXPECT_EQ(t.irregulares_, QStringList{"Duplicata não encontrada na remessa 12345."});
+       EXPECT_EQ(t.irregulares_, QStringList{kSemTitulo.arg(123456)});
        return QString();
      },
      "",
@@ -1103,7 +1155,8 @@ const Historia kHistorias[] = {
                                                      " se perdeu"))
              << t.Textos().join('\n').toStdString();
        }
-       // Once its receivables are freed, it is named no more.
+       // Once its receivables are freed, it is named no more, and its mark
+       // is gone from the folder.
        EXPECT_EQ(t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3}), "");
        t.roteiro_.Limpar();
        t.ReabrirTela();
@@ -1112,7 +1165,7 @@ const Historia kHistorias[] = {
      },
      "",
      {},
-     {"CB200307.rem perdido"},
+     {},
      {"CB200307|E"},
      {"3||U"},
      nullptr},
@@ -1128,21 +1181,207 @@ const Historia kHistorias[] = {
                                 "arquivo e deve ser cancelada (ou ter todas as suas duplicatas reutilizadas) "
                                 "antes que as suas duplicatas possam ser enviadas de novo.")
                      .arg(codigo, t.Pasta()));
-       // Named again when the screen opens.
+       // When the screen opens, a folder that is not there tells nothing of
+       // its files: it is said to be out of reach, no remittance lost.
        t.roteiro_.Limpar();
        t.ReabrirTela();
-       EXPECT_EQ(t.Textos(),
-                 QStringList{QStringLiteral(
-                                 "Arquivos de remessa: O arquivo CB200307.rem da remessa %1 se perdeu: ele não "
-                                 "está na pasta %2, nem com o seu nome nem pendente. A remessa %1 deve ser "
-                                 "cancelada (ou ter todas as suas duplicatas reutilizadas) antes que as suas "
-                                 "duplicatas possam ser enviadas de novo.")
-                                 .arg(codigo, t.Pasta())});
+       EXPECT_EQ(t.Textos(), QStringList{QStringLiteral("Arquivos de remessa: ") + kForaDeAlcance.arg(t.Pasta())});
        return QString();
      },
      "",
      {},
      {},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
+    {"pasta de remessas fora de alcance na abertura da tela, depois de volta",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       // The share is not mounted: the folder is not there for this station.
+       const QString fora = t.Pasta() + "-fora";
+       EXPECT_TRUE(QDir().rename(t.Pasta(), fora));
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       // Said once, naming the folder; no remittance lost, none offered
+       // for cancel.
+       EXPECT_EQ(t.Textos(), QStringList{QStringLiteral("Arquivos de remessa: ") + kForaDeAlcance.arg(t.Pasta())});
+       EXPECT_EQ(t.ArquivosDoCancelamento(2), QStringList{});
+       EXPECT_TRUE(QDir().rename(fora, t.Pasta()));
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_EQ(t.Textos(), QStringList{});
+       EXPECT_EQ(t.ArquivosDoCancelamento(2), QStringList{"CB200307.rem"});
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
+    {"arquivo enviado ao banco e retirado da pasta, sem marca de perda: não se perdeu",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.EnviarAoBanco("CB200307.rem");
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_EQ(t.Textos(), QStringList{});
+       EXPECT_FALSE(remessa::RemessaPerdida(t.Dm().sqlCon().Database(), t.COD_RC("CB200307", 2).toInt()));
+       EXPECT_EQ(t.ArquivosDoCancelamento(2), QStringList{});
+       return QString();
+     },
+     "",
+     {},
+     {},
+     {"CB200307|E"},
+     {"3|CB200307|E"},
+     nullptr},
+    {"resposta ambígua de um número cortado antigo, depois a reutilização: recusada",
+     [](Cancelamento& t) {
+       t.ReenvioComNumeroCortado(12345, 123456);
+       t.roteiro_.Limpar();
+       const QString recusa = t.ReutilizarDaRemessa(t.COD_RC("CB200308", 2), {12345678});
+       // Refused before its question is asked.
+       EXPECT_EQ(t.Textos(), QStringList{});
+       return recusa;
+     },
+     "A duplicata 000102/A-1 não pode ser reutilizada: um retorno processado trouxe para ela uma resposta do "
+     "banco com um número de controle cortado",
+     {"remessas 12345, 123456"},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"12345678|CB200308|U,E", "11|CB200307|P"},
+     [](Cancelamento& t) {
+       EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "BRD01");
+     }},
+    {"número cortado antigo de um título cujo vencimento mudou no ERP, depois o cancelamento: recusado",
+     [](Cancelamento& t) {
+       t.ChavesCrescidas();
+       t.Pesquisar(2, {11});
+       EXPECT_EQ(t.Exportar(), "");
+       t.Pesquisar(2, {12345678});
+       EXPECT_EQ(t.Exportar(), "");
+       t.CortarControle("CB200308", 12345678);
+       const auto [controle11, nosso11] = t.Titulo("CB200307");
+       const auto [controle, nossoNumero] = t.Titulo("CB200308");
+       // The due date changed in the ERP after the old file went.
+       t.Erp().Exec("UPDATE DUPLICATAS SET VENCTO_DP = VENCTO_DP + 30 WHERE ID_DP = 12345678");
+       t.roteiro_.ResponderSim();  // the return has an irregular line: processed all the same
+       EXPECT_EQ(t.Retornar("ENTRADAS.RET",
+                            {importacaoteste::Detalhe400(controle11, "02").NossoNumero(nosso11),
+                             importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
+                            2, "Entrada Confirmada", kProcNaoBaixar, "020424"),
+                 1);
+       EXPECT_EQ(t.irregulares_, QStringList{kSemTitulo.arg(123457)});
+       QString status;
+       const QString recusa = t.CancelarArquivo(2, "CB200308.rem", &status);
+       EXPECT_EQ(status, "Retorno de remessa incerta");
+       return recusa;
+     },
+     "Não é possível cancelar a remessa 123457: um retorno processado trouxe para as duplicatas abaixo uma "
+     "resposta do banco com um número de controle cortado",
+     {"000102/A-1: remessas 123457", "Nada foi gravado."},
+     {"CB200307.rem", "CB200308.rem"},
+     {"CB200307|E", "CB200308|E"},
+     {"12345678|CB200308|E", "11|CB200307|P"},
+     [](Cancelamento& t) {
+       EXPECT_EQ(t.Escalar("SELECT CONTABANCO_DP FROM DUPLICATAS WHERE ID_DP = 12345678"), "BRD01");
+     }},
+    {"resposta importada e não processada, depois o cancelamento e a reutilização",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       const auto [controle, nossoNumero] = t.Titulo("CB200307");
+       t.ImportarSemProcessar("ENTRADA.RET", {importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)},
+                              2, "Entrada Confirmada", kProcNaoBaixar);
+       const QString codigo = t.COD_RC("CB200307", 2);
+       QString status;
+       const QString cancelamento = t.CancelarArquivo(2, "CB200307.rem", &status);
+       EXPECT_EQ(status, "Retorno importado não processado");
+       EXPECT_TRUE(cancelamento.startsWith("A duplicata 000102/A-1 tem uma resposta do banco importada e ainda "
+                                           "não processada na tela de retorno (arquivo "))
+           << cancelamento.toStdString();
+       EXPECT_TRUE(cancelamento.endsWith("antes de cancelar a remessa.")) << cancelamento.toStdString();
+       t.roteiro_.Limpar();
+       const QString reutilizacao = t.ReutilizarDaRemessa(codigo, {3});
+       EXPECT_EQ(t.Duplicata(3), "3|CB200307|E");
+       // Once the import is discarded (its screen closed), nothing holds.
+       t.FecharRetorno();
+       EXPECT_EQ(t.ReutilizarDaRemessa(codigo, {3}), "");
+       return reutilizacao;
+     },
+     "A duplicata 000102/A-1 tem uma resposta do banco importada e ainda não processada na tela de retorno "
+     "(arquivo ",
+     {"ENTRADA.RET", "antes de reutilizar a duplicata."},
+     {"CB200307.rem"},
+     {"CB200307|E"},
+     {"3||U"},
+     nullptr},
+    {"arquivo perdido de uma instrução de abatimento, resolvido pela remessa que a mensagem nomeia",
+     [](Cancelamento& t) {
+       const auto abatimento = [&t] {
+         return t.Escalar(
+             "SELECT ABATIMENTO_DP || '|' || (SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE "
+             "DUPLICATA_DO = 3 AND OPERACAO_DO = 1) FROM DUPLICATAS WHERE ID_DP = 3");
+       };
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.PesquisarAcao(2, QStringLiteral("04 - Concessão de Abatimento"), {});
+       t.MarcarComValor(3, "VALOR_ABATIMENTO", 10000);
+       // The instruction's file lost between its commit and its publish.
+       const QString recusa = t.ExportarParandoEm("CommitTransaction", [&t] {
+         for (const QString& nome : t.Arquivos())
+           if (nome.endsWith(".pendente")) {
+             EXPECT_TRUE(QFile::remove(QDir(t.Pasta()).filePath(nome)));
+           }
+       });
+       EXPECT_TRUE(recusa.startsWith("A remessa foi gravada, mas o arquivo da remessa ")) << recusa.toStdString();
+       EXPECT_EQ(abatimento(), "100.00|1");
+       const QString instrucao = t.COD_RC("CB200308", 2);
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       const QString textos = t.Textos().join('\n');
+       EXPECT_TRUE(textos.contains(QStringLiteral("O arquivo CB200308.rem da remessa %1 se perdeu").arg(instrucao)))
+           << textos.toStdString();
+       EXPECT_TRUE(textos.contains("ela deve ser cancelada em Cancelar Remessa (onde o arquivo aparece como "
+                                   "perdido)"))
+           << textos.toStdString();
+       // Freeing the entry's receivable points to the instruction.
+       t.roteiro_.Limpar();
+       const QString reutilizacao = t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3});
+       EXPECT_TRUE(reutilizacao.contains(
+           QStringLiteral("está também na remessa de instrução CB200308 (código %1), cujo arquivo se perdeu")
+               .arg(instrucao)))
+           << reutilizacao.toStdString();
+       QString status;
+       EXPECT_EQ(t.CancelarArquivo(2, "CB200308.rem", &status), "");
+       EXPECT_EQ(status, "Válida");
+       // What its export wrote is undone, and the loss is said no more.
+       EXPECT_EQ(abatimento(), "0.00|0");
+       t.roteiro_.Limpar();
+       t.ReabrirTela();
+       EXPECT_EQ(t.Textos(), QStringList{});
+       return QString();
+     },
+     "",
+     {},
+     {"CB200307.rem"},
+     {"CB200307|E", "CB200308|C"},
+     {"3|CB200307|E,U"},
+     nullptr},
+    {"CPF do cliente regravado com pontuação depois da pesquisa: os mesmos dígitos, a exportação segue",
+     [](Cancelamento& t) {
+       // A CPF fits the column with its punctuation.
+       t.Erp().Exec("UPDATE CLIENTE SET CGC_CL = '12345678909' WHERE COD_CL = 2");
+       t.Pesquisar(2, {3});
+       t.Erp().Exec("UPDATE CLIENTE SET CGC_CL = '123.456.789-09' WHERE COD_CL = 2");
+       return t.Exportar();
+     },
+     "",
+     {},
+     {"CB200307.rem"},
      {"CB200307|E"},
      {"3|CB200307|E"},
      nullptr},
@@ -1168,6 +1407,114 @@ TEST_P(Historias, BancoEPastaDecidem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tela, Historias, ::testing::Range(0, static_cast<int>(std::size(kHistorias))));
+
+// Each reason that keeps receivables from being undone, and which of the
+// cancel, the reuse and the release it refuses, as the dialogs and the
+// transactions ask it (remessa::RecusasDesfazer).
+using remessa::TMotivoRecusa;
+using TMotivos = std::set<TMotivoRecusa>;
+struct CasoRecusa {
+  const char* nome;
+  // Brings the state about; the receivables to undo, with their remittance.
+  std::function<QList<remessa::TLiberacaoDuplicata>(Cancelamento&)> preparar;
+  TMotivos cancelar, reutilizar, liberar;
+};
+
+QList<remessa::TLiberacaoDuplicata> Itens(Cancelamento& t, const QString& remessa, const QList<int>& ids) {
+  QList<remessa::TLiberacaoDuplicata> itens;
+  for (int id : ids) itens.append({id, t.COD_RC(remessa, 2).toInt(), QString::number(id)});
+  return itens;
+}
+
+const CasoRecusa kCasosRecusa[] = {
+    {"resposta ambígua de um número cortado",
+     [](Cancelamento& t) {
+       t.ReenvioComNumeroCortado(12345, 123456);
+       return Itens(t, "CB200308", {12345678});
+     },
+     {TMotivoRecusa::RespostaAmbigua}, {TMotivoRecusa::RespostaAmbigua}, {}},
+    {"entrada confirmada pelo banco",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.ProcessarRetorno("CB200307", 2, "Entrada Confirmada");
+       return Itens(t, "CB200307", {3});
+     },
+     {TMotivoRecusa::RespostaDoBanco}, {}, {}},
+    {"duplicata já reutilizada",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3, 11});
+       EXPECT_EQ(t.Exportar(), "");
+       EXPECT_EQ(t.ReutilizarDaRemessa(t.COD_RC("CB200307", 2), {3}), "");
+       return Itens(t, "CB200307", {3});
+     },
+     {TMotivoRecusa::Reutilizada}, {}, {}},
+    {"duplicata numerada pela empresa e quitada no ERP",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       EXPECT_NE(t.Escalar("SELECT COALESCE(NUMDUPBANCO_DP, '') FROM DUPLICATAS WHERE ID_DP = 3"), "");
+       t.Erp().Exec("UPDATE DUPLICATAS SET STATUS_DP = 'Q' WHERE ID_DP = 3");
+       return Itens(t, "CB200307", {3});
+     },
+     {TMotivoRecusa::Quitada}, {}, {}},
+    {"resposta importada e não processada",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       const auto [controle, nossoNumero] = t.Titulo("CB200307");
+       t.ImportarSemProcessar("ENTRADA.RET",
+                              {importacaoteste::Detalhe400(controle, "02").NossoNumero(nossoNumero)}, 2,
+                              "Entrada Confirmada", kProcNaoBaixar);
+       return Itens(t, "CB200307", {3});
+     },
+     {TMotivoRecusa::RetornoNaoProcessado}, {TMotivoRecusa::RetornoNaoProcessado},
+     {TMotivoRecusa::RetornoNaoProcessado}},
+    {"instrução de abatimento com o arquivo perdido",
+     [](Cancelamento& t) {
+       t.Pesquisar(2, {3});
+       EXPECT_EQ(t.Exportar(), "");
+       t.PesquisarAcao(2, QStringLiteral("04 - Concessão de Abatimento"), {});
+       t.MarcarComValor(3, "VALOR_ABATIMENTO", 10000);
+       t.ExportarParandoEm("CommitTransaction", [&t] {
+         for (const QString& nome : t.Arquivos())
+           if (nome.endsWith(".pendente")) QFile::remove(QDir(t.Pasta()).filePath(nome));
+       });
+       return Itens(t, "CB200307", {3});
+     },
+     {TMotivoRecusa::InstrucaoPerdida}, {TMotivoRecusa::InstrucaoPerdida}, {TMotivoRecusa::InstrucaoPerdida}},
+    {"exportação que não publicou o seu arquivo",
+     [](Cancelamento& t) {
+       t.ExportarEPerderAEstacao(2, {3, 11});
+       return Itens(t, "CB200307", {3});
+     },
+     {}, {TMotivoRecusa::ExportacaoEmAndamento}, {TMotivoRecusa::ExportacaoEmAndamento}},
+};
+
+class Recusas : public Cancelamento, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Recusas, CadaMotivoRecusaOQueDeve) {
+  const CasoRecusa& c = kCasosRecusa[GetParam()];
+  SCOPED_TRACE(c.nome);
+  roteiro_.Limpar();
+  QList<remessa::TLiberacaoDuplicata> itens = c.preparar(*this);
+  const QSqlDatabase db = Dm().sqlCon().Database();
+  const auto motivos = [&](remessa::TDesfazer acao, QList<remessa::TLiberacaoDuplicata> lista) {
+    TMotivos m;
+    for (const remessa::TRecusa& r : remessa::RecusasDesfazer(db, acao, lista)) {
+      EXPECT_FALSE(r.Mensagem.isEmpty());
+      m.insert(r.Motivo);
+    }
+    return m;
+  };
+  EXPECT_EQ(motivos(remessa::TDesfazer::Cancelar, itens), c.cancelar);
+  EXPECT_EQ(motivos(remessa::TDesfazer::Reutilizar, itens), c.reutilizar);
+  // The release's rows carry no remittance: it is found from the receivable.
+  for (auto& d : itens) d.Remessa = 0;
+  EXPECT_EQ(motivos(remessa::TDesfazer::Liberar, itens), c.liberar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motivos, Recusas, ::testing::Range(0, static_cast<int>(std::size(kCasosRecusa))));
 
 // Two bank accounts whose folders are one directory reached by two paths
 // that no link resolution makes one (a bind mount, as a share mounted
