@@ -15,6 +15,7 @@
 #include "data/ReportStore.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "remittance/ConsultasRemessa.h"
 #include "returns/BaixaRetorno.h"
 #include "returns/ClassificacaoRetorno.h"
 #include "returns/ImportacaoRetorno.h"
@@ -163,6 +164,45 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TOcorrenciaImporta
   return {};
 }
 
+// The bank refused an instruction (RespostaRecusaInstrucao): its remittance
+// row is the one the control number names, when that is an instruction's;
+// for a receivable found without one (by nosso número), its latest
+// instruction not yet answered. What its export added to the receivable
+// (an abatement, the operation rows) is taken back and the row marked "R",
+// audited; a refused cancel thus leaves the term it would have cancelled
+// standing. False when no such row stands (an entry refused, or nothing
+// sent).
+bool RecusarInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, const TNumeroControle& nc) {
+  if (nc.ID <= 0) return false;
+  auto q = Comando(
+      db, nc.TemRemessa()
+              ? QStringLiteral("SELECT R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
+                               "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+                               "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA AND "
+                               "COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND "
+                               "COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND COALESCE(C.SITUACAO_RC, '') <> 'C'")
+              : QStringLiteral("SELECT FIRST 1 R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
+                               "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+                               "WHERE R.DUPLICATA_RD = :ID AND COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') "
+                               "AND COALESCE(R.SITUACAO_RD, '') = 'E' AND COALESCE(C.SITUACAO_RC, '') <> 'C' "
+                               "ORDER BY R.REMESSA_COBRANCA_RD DESC"));
+  q->ParamByName("ID").SetAsInteger(nc.ID);
+  if (nc.TemRemessa()) q->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
+  q->Open();
+  if (q->Eof()) return false;
+  const int remessa = q->FieldByName("REMESSA_COBRANCA_RD").AsInteger();
+  const QString antes = q->FieldByName("SITUACAO_RD").AsString();
+  remessa::DevolverValoresDaInstrucao(db, log, nc.ID, remessa);
+  auto marca = Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' "
+                                          "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :ID"));
+  marca->ParamByName("REMESSA").SetAsInteger(remessa);
+  marca->ParamByName("ID").SetAsInteger(nc.ID);
+  marca->ExecSQL();
+  log.GravarLog(QString::number(nc.ID), QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"),
+                antes, QStringLiteral("R"));
+  return true;
+}
+
 // The key that ties a fee row to its occurrence: the receivable and the
 // bank's occurrence code.
 QString ChaveTarifa(int id, const QString& codigo) {
@@ -254,19 +294,22 @@ bol::Money Dinheiro(const TField& f) {
   return f.IsNull() ? bol::Money() : f.AsMoney();
 }
 
-// The reason the current occurrence row is set aside, or empty.
-QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& conexao,
+// The reason the current occurrence row is set aside, or empty. The
+// receivables' records come from `condicoes`, read once for the file.
+QString MotivoForaDosLimites(const TOcorrenciaImportada& o, TCondicoesDoArquivo& condicoes,
                              const QDate& dataArquivo, const QDate& hoje) {
   QString motivo;
   if (o.Pagamento && o.DataOcorrencia.isValid())
     motivo = MotivoPagamentoPosterior(o.DataOcorrencia, dataArquivo, hoje);
+  // Bounded below by the issue date the bank registered: one changed in the
+  // ERP after the entry went does not make an earlier payment impossible.
   if (motivo.isEmpty())
     motivo = MotivoDataForaDoArquivo(o.DataOcorrencia, o.DataCreditoGravar,
-                                     o.ID > 0 ? EmissaoDuplicata(conexao, o.ID) : QDate(), dataArquivo, hoje,
-                                     o.Pagamento);
+                                     o.ID > 0 ? condicoes.EmissaoRegistrada(o.ID, o.Remessa) : QDate(),
+                                     dataArquivo, hoje, o.Pagamento);
   if (motivo.isEmpty() && o.Pagamento && o.ID > 0 &&
       (o.ValorDesconto > bol::Money() || o.ValorAbatimento > bol::Money()))
-    if (const auto registro = RegistroDuplicata(conexao, o.ID, o.Remessa))
+    if (const auto registro = condicoes.Registro(o.ID, o.Remessa))
       motivo = MotivoDescontoAlemDoRegistro(o.ValorDesconto, o.ValorAbatimento, *registro);
   if (motivo.isEmpty()) {
     // Every amount the row books or stores, against the title's value (the
@@ -282,6 +325,19 @@ QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& 
     motivo = MotivoValorAcimaDoTitulo(v, valor);
   }
   return motivo;
+}
+
+// The receivables of the occurrence rows, for reading their records at once.
+std::vector<int> IdsDasOcorrencias(TDadosRetorno& dados) {
+  TVTClientDataSet& oc = dados.cdsOcorrencias();
+  const int cID = oc.FieldByName("ID_DP").Index();
+  std::vector<int> ids;
+  ids.reserve(static_cast<std::size_t>(oc.RecordCount()));
+  for (int r = 0; r < oc.RecordCount(); ++r) {
+    const QVariant id = oc.RowValue(r, cID);
+    if (!id.isNull() && id.toInt() > 0) ids.push_back(id.toInt());
+  }
+  return ids;
 }
 
 // Deletes the rows of a detail dataset that belong to occurrence `codigo`.
@@ -339,10 +395,12 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
                                             const QDate& dataArquivo, const QDate& hoje) {
   TOcorrenciasAfastadas afastadas;
   TVTClientDataSet& oc = dados.cdsOcorrencias();
+  TCondicoesDoArquivo condicoes(conexao);
+  condicoes.Ler(IdsDasOcorrencias(dados));
   std::vector<std::pair<int, QString>> motivos;  // Codigo, reason
   for (oc.First(); !oc.Eof(); oc.Next()) {
     const TOcorrenciaImportada o = dados.Ocorrencia();
-    QString motivo = MotivoForaDosLimites(o, conexao, dataArquivo, hoje);
+    QString motivo = MotivoForaDosLimites(o, condicoes, dataArquivo, hoje);
     if (!motivo.isEmpty()) motivos.emplace_back(o.Codigo, std::move(motivo));
   }
   if (motivos.empty()) return afastadas;
@@ -477,6 +535,12 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   // others report the carteira.
   const bool tipoComoCarteira =
       CasaRegra(conta.LAYOUT_RETORNO_CC, PerfilBanco(conta.BANCO_CO).LayoutTipoCobrancaNaCarteira);
+  // The standing terms of the file's receivables, read once in this
+  // transaction; a receivable that a row changes on the way is read again.
+  TCondicoesDoArquivo condicoes(db);
+  condicoes.Ler(IdsDasOcorrencias(dados_));
+  baixa.UsarCondicoes(condicoes);
+  TLogAlteracoes log(db, entrada.Usuario);
   std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
     const TOcorrenciaImportada o = dados_.Ocorrencia();
@@ -509,6 +573,10 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       if (auto sit = regras.SituacaoDaCarteira(codConta, chave)) situacao(*sit);
     }
 
+    // The bank refused an instruction: what its export added to the
+    // receivable is taken back, and its row no longer counts.
+    if (o.InstrucaoRecusada && RecusarInstrucao(db, log, nc)) condicoes.Reler(nc.ID);
+
     if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::De(o), nc);
 
     const QVariant dataOcorrencia = Data(o.DataOcorrencia);
@@ -529,6 +597,7 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       q->ParamByName("GERAR").SetAsString(QStringLiteral("N"));
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
+      condicoes.Reler(nc.ID);
     }
     if (procedimento == 7) {
       // The bank's number is stored only where the receivable has none.
@@ -714,7 +783,7 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
                  : QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
                                   "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "
-                                  "AND SITUACAO_RD IS DISTINCT FROM 'Q'"));
+                                  "AND SITUACAO_RD IS DISTINCT FROM 'Q' AND SITUACAO_RD IS DISTINCT FROM 'R'"));
     status->ParamByName("SITUACAO").SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
     status->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
