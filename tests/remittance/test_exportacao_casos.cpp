@@ -842,7 +842,7 @@ TEST_F(ExportacaoTela, AbatimentoPreenchidoNaoSomaDeNovoNaInstrucao) {
   EXPECT_EQ(Escalar("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "100");
   EXPECT_EQ(Escalar("SELECT LIST(COALESCE(VALOR_ABAT_RD, 0), '|') FROM (SELECT VALOR_ABAT_RD FROM "
                     "REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 3 ORDER BY COD_RD)"),
-            "100|0");
+            "100.00|0.00");
   EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3 AND OPERACAO_DO = 1"), 1);
   const std::optional<TRegistroDuplicata> r = RegistroDuplicata(erp.Connect(), 3, 0);
   ASSERT_TRUE(r);
