@@ -84,6 +84,12 @@ struct TCasoLimite {
   std::function<std::string()> antes240 = {};
   // When given, every remittance row after the files: "COD_RD|SITUACAO_RD".
   QStringList remessas = {};
+  // Instead of the files above: two CNAB 400 returns of the bank of this
+  // number (the account made one of that bank), its answer `recusa400` to
+  // the instruction of remittance 3 (Retorno400 of its fixture) and then
+  // the payment of the whole value.
+  const char* banco400 = nullptr;
+  const char* recusa400 = nullptr;
 };
 
 void PrintTo(const TCasoLimite& c, std::ostream* os) {
@@ -329,6 +335,44 @@ std::string DoBeneficiario(std::string bytes) {
 // Caixa's fixture dates its batch as well: both dated 20/03/2025.
 std::string DeCaixa(std::string bytes) {
   return Trocar(std::move(bytes), "12032025", "20032025");
+}
+// A CNAB 400 return of bank `banco` (Itaú or Sicoob) built on its fixture's
+// header, first detail and trailer: one occurrence `codigo` of control
+// number `controle` on `data` (ddmmyy) for the title of 1,500.75, paid
+// `pago` (cents) with a fee of 2.10, credited on 17/03/2025, in a file of
+// 15/03/2025; the other amounts zero. The fixture's company made the
+// account's.
+std::string Retorno400(const char* banco, const char* codigo, const char* controle, const char* data, long pago) {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../%1/retorno400.ret").arg(QLatin1String(banco)));
+  if (!modelo.open(QIODevice::ReadOnly)) return {};
+  std::string header, detalhe, trailer;
+  for (const QByteArray& linha : modelo.readAll().split('\n')) {
+    std::string l = linha.toStdString();
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.empty()) continue;
+    if (header.empty()) header = l;
+    else if (l[0] == '1' && detalhe.empty()) detalhe = l;
+    else if (l[0] == '9') trailer = l;
+  }
+  for (std::string* l : {&header, &detalhe, &trailer}) l->resize(400, ' ');
+  using importacaoteste::Num;
+  header.replace(94, 6, "150325");
+  detalhe.replace(37, 25, std::string(controle) + std::string(25 - std::strlen(controle), ' '));
+  detalhe.replace(108, 8, std::string(codigo) + data);
+  detalhe.replace(152, 13, Num(150075, 13));
+  for (std::size_t de : {188u, 201u, 214u, 227u, 240u, 266u, 279u}) detalhe.replace(de, 13, Num(0, 13));
+  detalhe.replace(253, 13, Num(pago, 13));
+  detalhe.replace(394, 6, Num(2, 6));
+  trailer.replace(394, 6, Num(3, 6));
+  detalhe.replace(3, 14, "12345678000195");
+  if (std::string_view(banco) == "341") {
+    detalhe.replace(175, 13, Num(210, 13));
+    detalhe.replace(295, 6, "170325");
+  } else {
+    detalhe.replace(175, 6, "170325");
+    detalhe.replace(181, 7, Num(210, 7));
+  }
+  return header + "\r\n" + detalhe + "\r\n" + trailer + "\r\n";
 }
 // A character inserted at `pos` (1-based) of a segment, the line brought
 // back to its width by its last blank.
@@ -1043,7 +1087,47 @@ const TCasoLimite kCasos[] = {
      "001",
      [] { return DoBeneficiario(Retorno240("001")); },
      [] { return DoBeneficiario(Recusa240("001")); },
-     kRecusada}
+     kRecusada},
+    // Itaú ("16") and Sicoob ("26") in CNAB 400.
+    {"Itaú refuses the abatement instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '0057', NUMCONTA_CC = '12345', DIG_CONTA_CC = '8' "
+               "WHERE COD_CC = 2");
+     },
+     {},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|16|2.1|0"},
+     {},
+     {},
+     {kJaProcessado, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada,
+     "341",
+     "16"},
+    {"Sicoob refuses the abatement instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '3099', CEDENTE_CC = '1234567' WHERE COD_CC = 2");
+     },
+     {},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|26|2.1|0"},
+     {},
+     {},
+     {kJaProcessado, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada,
+     "756",
+     "26"}
 };
 
 TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
@@ -1052,6 +1136,16 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
   std::vector<std::pair<QString, std::string>> arquivos;
   for (const auto& [nome, detalhes] : c.arquivos)
     arquivos.emplace_back(QString::fromLatin1(nome), importacaoteste::Retorno400Bradesco(detalhes, 105));
+  if (c.banco400) {
+    // The account made one of that bank, reading CNAB 400.
+    const int banco = QString::fromLatin1(c.banco400).toInt();
+    inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET BANCO_CO = '%1' WHERE COD_CO = 'BRD01'").arg(QLatin1String(c.banco400)));
+    importacaoteste::PreencherCatalogo(
+        catalogo_, {{banco, "CNAB400", 6, "Liquidação", 2},
+                    {banco, "CNAB400", QString::fromLatin1(c.recusa400).toInt(), "Instrução Rejeitada", 11}});
+    arquivos.emplace_back(QStringLiteral("CB140325.RET"), Retorno400(c.banco400, c.recusa400, k1Instrucao, "140325", 0));
+    arquivos.emplace_back(QStringLiteral("CB150325.RET"), Retorno400(c.banco400, "06", k1, "150325", 150075));
+  }
   if (c.banco240) {
     // The account made one of that bank, reading CNAB 240.
     const int banco = QString::fromLatin1(c.banco240).toInt();
