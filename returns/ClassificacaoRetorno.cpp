@@ -530,6 +530,11 @@ void TCondicoesDoArquivo::Ler(const std::vector<int>& pedidos) {
   }
 }
 
+void TCondicoesDoArquivo::LerBloco(const std::vector<int>& ids) {
+  lidas_->termos.clear();
+  Ler(ids);
+}
+
 void TCondicoesDoArquivo::Reler(int id) {
   lidas_->termos.erase(id);
   TVTSQLQuery dp;

@@ -266,6 +266,11 @@ class TCondicoesDoArquivo {
 
   // Reads the receivables `ids` (0 and repeated IDs are left out).
   void Ler(const std::vector<int>& ids);
+  // The same, what was read before forgotten: a file read in blocks holds
+  // the records of one block at a time.
+  void LerBloco(const std::vector<int>& ids);
+  // How many receivables a block of LerBloco holds.
+  static constexpr std::size_t kPorBloco = 256;
   void Reler(int id);
 
   std::optional<TCondicoesVigentes> Condicoes(int id, int remessa);

@@ -505,7 +505,7 @@ void TImportacaoRetorno::LerCondicoes(TImportacao& imp, const std::vector<TOcorr
   ids.reserve(ocorrencias.size());
   for (const TOcorrenciaRetorno& o : ocorrencias)
     if (const int id = LerNumeroControle(o.Controle).ID; id > 0) ids.push_back(id);
-  imp.condicoes->Ler(ids);
+  imp.condicoes->LerBloco(ids);
 }
 
 int TImportacaoRetorno::ImportarCobreBemX(TImportacao& imp) {

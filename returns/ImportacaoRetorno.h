@@ -171,7 +171,7 @@ class TImportacaoRetorno {
   int ImportarCobreBemX(TImportacao& imp);
   // Reads the standing terms of the receivables of `ocorrencias` at once.
   void LerCondicoes(TImportacao& imp, const std::vector<TOcorrenciaRetorno>& ocorrencias);
-  static constexpr std::size_t kOcorrenciasPorBloco = 256;
+  static constexpr std::size_t kOcorrenciasPorBloco = TCondicoesDoArquivo::kPorBloco;
   // Reads the file's bytes through the component, each title to `titulo`.
   void LerConteudo(std::string_view conteudo, const std::function<void(const bol::TBolTitulo&)>& titulo);
   // After a file refused by the reading: the datasets and the totals empty.

@@ -327,17 +327,23 @@ QString MotivoForaDosLimites(const TOcorrenciaImportada& o, TCondicoesDoArquivo&
   return motivo;
 }
 
-// The receivables of the occurrence rows, for reading their records at once.
+// The receivables of the occurrence rows in the order the walk meets them,
+// for reading their records a block at a time (LerBlocoDe).
 std::vector<int> IdsDasOcorrencias(TDadosRetorno& dados) {
   TVTClientDataSet& oc = dados.cdsOcorrencias();
-  const int cID = oc.FieldByName("ID_DP").Index();
   std::vector<int> ids;
   ids.reserve(static_cast<std::size_t>(oc.RecordCount()));
-  for (int r = 0; r < oc.RecordCount(); ++r) {
-    const QVariant id = oc.RowValue(r, cID);
-    if (!id.isNull() && id.toInt() > 0) ids.push_back(id.toInt());
-  }
+  for (oc.First(); !oc.Eof(); oc.Next()) ids.push_back(Inteiro(oc.FieldByName("ID_DP")));
   return ids;
+}
+
+// Before the walk's row `linha`: at the start of each block, its
+// receivables' records are read, those of the block before forgotten.
+void LerBlocoDe(TCondicoesDoArquivo& condicoes, const std::vector<int>& ids, std::size_t linha) {
+  if (linha % TCondicoesDoArquivo::kPorBloco != 0 || linha >= ids.size()) return;
+  const auto de = ids.begin() + static_cast<std::ptrdiff_t>(linha);
+  const auto ate = ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), linha + TCondicoesDoArquivo::kPorBloco));
+  condicoes.LerBloco(std::vector<int>(de, ate));
 }
 
 // Deletes the rows of a detail dataset that belong to occurrence `codigo`.
@@ -396,9 +402,11 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
   TOcorrenciasAfastadas afastadas;
   TVTClientDataSet& oc = dados.cdsOcorrencias();
   TCondicoesDoArquivo condicoes(conexao);
-  condicoes.Ler(IdsDasOcorrencias(dados));
+  const std::vector<int> ids = IdsDasOcorrencias(dados);
   std::vector<std::pair<int, QString>> motivos;  // Codigo, reason
-  for (oc.First(); !oc.Eof(); oc.Next()) {
+  std::size_t linha = 0;
+  for (oc.First(); !oc.Eof(); oc.Next(), ++linha) {
+    LerBlocoDe(condicoes, ids, linha);
     const TOcorrenciaImportada o = dados.Ocorrencia();
     QString motivo = MotivoForaDosLimites(o, condicoes, dataArquivo, hoje);
     if (!motivo.isEmpty()) motivos.emplace_back(o.Codigo, std::move(motivo));
@@ -535,14 +543,15 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   // others report the carteira.
   const bool tipoComoCarteira =
       CasaRegra(conta.LAYOUT_RETORNO_CC, PerfilBanco(conta.BANCO_CO).LayoutTipoCobrancaNaCarteira);
-  // The standing terms of the file's receivables, read once in this
-  // transaction; a receivable that a row changes on the way is read again.
+  // The standing terms of the file's receivables, read a block of rows at a
+  // time in this transaction; a receivable a row changes is read again.
   TCondicoesDoArquivo condicoes(db);
-  condicoes.Ler(IdsDasOcorrencias(dados_));
+  const std::vector<int> ids = IdsDasOcorrencias(dados_);
   baixa.UsarCondicoes(condicoes);
   TLogAlteracoes log(db, entrada.Usuario);
   std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
+    LerBlocoDe(condicoes, ids, linhas.size());
     const TOcorrenciaImportada o = dados_.Ocorrencia();
     const TNumeroControle nc = o.Controle();
     TLinha& linha = linhas.emplace_back();
