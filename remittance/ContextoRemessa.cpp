@@ -11,7 +11,8 @@ QString TContextoRemessa::AcaoCobranca() const {
 
 bool TContextoRemessa::AbatimentoConcedidoPelaAcao() const {
   const QString acao = AcaoCobranca();
-  return acao.isEmpty() || acao == QLatin1String("01") || Acao.toUpper().contains(QLatin1String("ABATIMENTO"));
+  return acao.isEmpty() || acao == QLatin1String("01") ||
+         Acao.toUpper().contains(QLatin1String("ABATIMENTO"));
 }
 
 QString TContextoRemessa::Pasta() const {

@@ -442,7 +442,8 @@ QString SqlDuplicatas(const QString& filtro) {
       QStringLiteral("SELECT D.ID_DP, D.EMISSAO_DP, D.VENCTO_DP,"),
       QStringLiteral("  COALESCE(D.VALOR_DP, 0) - COALESCE(D.VALORDEV_DP, 0) -"),
       QStringLiteral("  (COALESCE(D.TOTALPAGO_DP, 0) -"),
-      QStringLiteral("  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
+      QStringLiteral(
+          "  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
       QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) +"),
       QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0) EMABERTO,"),
       QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP"),
@@ -454,7 +455,8 @@ QString SqlEnviadas(const QString& filtro) {
   return QStringList{
       QStringLiteral("SELECT R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, C.DATA_RC,"),
       QStringLiteral("  COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO, COALESCE(R.VALOR_ABAT_RD, 0) ABAT"),
-      QStringLiteral("FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
+      QStringLiteral(
+          "FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
       QStringLiteral("WHERE ") + filtro +
           QStringLiteral(" AND COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND"),
       QStringLiteral("  COALESCE(C.SITUACAO_RC, '') <> 'C'"),
@@ -556,14 +558,16 @@ namespace {
 
 // The terms of a receivable read, the bank's answers read as well where
 // the receivable holds more abatement than what was sent leaves standing.
-TCondicoesVigentes TermosComConcessoes(const QSqlDatabase& conexao, int id, TTermosDuplicata& t, int remessa) {
+TCondicoesVigentes TermosComConcessoes(const QSqlDatabase& conexao, int id, TTermosDuplicata& t,
+                                       int remessa) {
   TCondicoesVigentes c = Termos(t, remessa);
   if (t.concessoes || c.Abatimento >= t.abatimentoMantido) return c;
   TVTSQLQuery q;
   q.SetSQLConnection(conexao);
-  q.SetSQL(QStringLiteral("SELECT DATA_OCORRENCIA_RD, VALOR_ABATIMENTO_RD FROM RETORNO_COBRANCA_DUPL "
-                          "WHERE DUPLICATA_RD = :ID AND LIQUIDADO_RD = 'N' AND VALOR_ABATIMENTO_RD > 0 AND "
-                          "DATA_OCORRENCIA_RD IS NOT NULL ORDER BY DATA_OCORRENCIA_RD, COD_RD"));
+  q.SetSQL(
+      QStringLiteral("SELECT DATA_OCORRENCIA_RD, VALOR_ABATIMENTO_RD FROM RETORNO_COBRANCA_DUPL "
+                     "WHERE DUPLICATA_RD = :ID AND LIQUIDADO_RD = 'N' AND VALOR_ABATIMENTO_RD > 0 AND "
+                     "DATA_OCORRENCIA_RD IS NOT NULL ORDER BY DATA_OCORRENCIA_RD, COD_RD"));
   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   q.Open();
   t.concessoes.emplace();
@@ -632,8 +636,9 @@ QString MotivoDescontoAlemDoRegistro(Money desconto, Money abatimento, const TRe
   // The bank's own statement of an abatement the receivable holds is the
   // receivable's: it is taken up to either.
   if (abatimento > std::max(r.Abatimento, r.AbatimentoMantido))
-    return QStringLiteral("Abatimento de %1 maior que o registrado no banco para a duplicata (%2) e que o "
-                          "abatimento que ela tem (%3)")
+    return QStringLiteral(
+               "Abatimento de %1 maior que o registrado no banco para a duplicata (%2) e que o "
+               "abatimento que ela tem (%3)")
                .arg(Reais(abatimento), Reais(r.Abatimento), Reais(r.AbatimentoMantido)) +
            kNaoBaixada;
   return {};

@@ -176,16 +176,18 @@ bool RecusarInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, const T
   if (nc.ID <= 0) return false;
   auto q = Comando(
       db, nc.TemRemessa()
-              ? QStringLiteral("SELECT R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
-                               "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
-                               "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA AND "
-                               "COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND "
-                               "COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND COALESCE(C.SITUACAO_RC, '') <> 'C'")
-              : QStringLiteral("SELECT FIRST 1 R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
-                               "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
-                               "WHERE R.DUPLICATA_RD = :ID AND COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') "
-                               "AND COALESCE(R.SITUACAO_RD, '') = 'E' AND COALESCE(C.SITUACAO_RC, '') <> 'C' "
-                               "ORDER BY R.REMESSA_COBRANCA_RD DESC"));
+              ? QStringLiteral(
+                    "SELECT R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
+                    "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+                    "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA AND "
+                    "COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND "
+                    "COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND COALESCE(C.SITUACAO_RC, '') <> 'C'")
+              : QStringLiteral(
+                    "SELECT FIRST 1 R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
+                    "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+                    "WHERE R.DUPLICATA_RD = :ID AND COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') "
+                    "AND COALESCE(R.SITUACAO_RD, '') = 'E' AND COALESCE(C.SITUACAO_RC, '') <> 'C' "
+                    "ORDER BY R.REMESSA_COBRANCA_RD DESC"));
   q->ParamByName("ID").SetAsInteger(nc.ID);
   if (nc.TemRemessa()) q->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
   q->Open();
@@ -198,8 +200,8 @@ bool RecusarInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, const T
   marca->ParamByName("REMESSA").SetAsInteger(remessa);
   marca->ParamByName("ID").SetAsInteger(nc.ID);
   marca->ExecSQL();
-  log.GravarLog(QString::number(nc.ID), QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"),
-                antes, QStringLiteral("R"));
+  log.GravarLog(QString::number(nc.ID), QStringLiteral("REMESSA_COBRANCA_DUPL"),
+                QStringLiteral("SITUACAO_RD"), antes, QStringLiteral("R"));
   return true;
 }
 
@@ -342,7 +344,8 @@ std::vector<int> IdsDasOcorrencias(TDadosRetorno& dados) {
 void LerBlocoDe(TCondicoesDoArquivo& condicoes, const std::vector<int>& ids, std::size_t linha) {
   if (linha % TCondicoesDoArquivo::kPorBloco != 0 || linha >= ids.size()) return;
   const auto de = ids.begin() + static_cast<std::ptrdiff_t>(linha);
-  const auto ate = ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), linha + TCondicoesDoArquivo::kPorBloco));
+  const auto ate =
+      ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), linha + TCondicoesDoArquivo::kPorBloco));
   condicoes.LerBloco(std::vector<int>(de, ate));
 }
 
@@ -789,10 +792,11 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
 #endif
     auto status = Comando(
         db, semCondicao ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
-                                  "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
-                 : QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
-                                  "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "
-                                  "AND SITUACAO_RD IS DISTINCT FROM 'Q' AND SITUACAO_RD IS DISTINCT FROM 'R'"));
+                                         "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
+                        : QStringLiteral(
+                              "UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+                              "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "
+                              "AND SITUACAO_RD IS DISTINCT FROM 'Q' AND SITUACAO_RD IS DISTINCT FROM 'R'"));
     status->ParamByName("SITUACAO").SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
     status->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
