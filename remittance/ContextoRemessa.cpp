@@ -9,6 +9,12 @@ QString TContextoRemessa::AcaoCobranca() const {
   return Acao.left(traco).trimmed();
 }
 
+bool TContextoRemessa::AbatimentoConcedidoPelaAcao() const {
+  const QString acao = AcaoCobranca();
+  return acao.isEmpty() || acao == QLatin1String("01") ||
+         Acao.toUpper().contains(QLatin1String("ABATIMENTO"));
+}
+
 QString TContextoRemessa::Pasta() const {
   return PastaPrograma.isEmpty() ? DiretorioDados() : PastaPrograma;
 }

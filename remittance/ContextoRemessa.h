@@ -89,6 +89,13 @@ struct TContextoRemessa {
   // The action code: the action text before its first "-", trimmed ("01");
   // empty when the text has no "-".
   QString AcaoCobranca() const;
+  // Whether an abatement of the abatement column is one this remittance
+  // grants (recorded on the receivable and on its remittance row): any an
+  // entry sends, and an instruction's only when the action is an
+  // abatement's. With PreencherAbatRemessa the column holds the
+  // receivable's own abatement on every instruction: sent again with the
+  // title, it is not a new one.
+  bool AbatimentoConcedidoPelaAcao() const;
   // PastaPrograma, or DiretorioDados() when it is empty.
   QString Pasta() const;
 };

@@ -213,7 +213,8 @@ void TDocumentosCobreBemX::AdicionarDocumentoCobreBemX(TVTClientDataSet& selecao
   if (contexto_.Abatimento && abatimento > bol::Money()) {
     log << QStringLiteral("Titulo - Abatimento");
     d.ValorAbatimento = abatimento;
-    GravarOperacaoDuplicata(conexao_, contexto_.AcaoCobranca(), id, 1, abatimento);
+    if (contexto_.AbatimentoConcedidoPelaAcao())
+      GravarOperacaoDuplicata(conexao_, contexto_.AcaoCobranca(), id, 1, abatimento);
   }
   const bol::Money descontoAcao = Valor(selecao, "VALOR_DESCONTO");
   if (contexto_.Desconto && descontoAcao > bol::Money()) {

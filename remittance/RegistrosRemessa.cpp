@@ -496,7 +496,10 @@ TRemessaGravada TRegistrosRemessa::GravarRemessa(TVTClientDataSet& selecao, int 
             // An instruction's row holds what the instruction itself sent,
             // so that its cancel takes exactly that back.
             const bol::Money enviado = ValorMoney(selecao, QStringLiteral("VALOR_ABATIMENTO"));
-            abatimento = contexto_.Abatimento && enviado > bol::Money() ? enviado : bol::Money();
+            abatimento =
+                contexto_.Abatimento && contexto_.AbatimentoConcedidoPelaAcao() && enviado > bol::Money()
+                    ? enviado
+                    : bol::Money();
             const bol::Money descontoEnviado = ValorMoney(selecao, QStringLiteral("VALOR_DESCONTO"));
             if (contexto_.Desconto && descontoEnviado > bol::Money()) desconto = descontoEnviado;
           }

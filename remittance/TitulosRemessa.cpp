@@ -312,7 +312,7 @@ void TTitulosRemessa::AdicionarTituloBol(TVTClientDataSet& selecao, int codRemes
   if (contexto_.Abatimento && abatimento > bol::Money()) {
     log << QStringLiteral("Titulo - Abatimento");
     t.ValorAbatimento = abatimento;
-    GravarOperacaoDuplicata(id, 1, abatimento);
+    if (contexto_.AbatimentoConcedidoPelaAcao()) GravarOperacaoDuplicata(id, 1, abatimento);
   }
   const bol::Money desconto = Valor(selecao, "VALOR_DESCONTO");
   if (contexto_.Desconto && desconto > bol::Money()) {

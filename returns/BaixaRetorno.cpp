@@ -97,13 +97,15 @@ Money ValorLiquidado(const TOcorrenciaBaixa& oc, const TContaCobranca& conta) {
   return JurosItau(oc, conta) ? oc.ValorPago + oc.ValorJurosPago : oc.ValorPago;
 }
 
-Money DescontoConcedido(const TOcorrenciaBaixa& oc, Money vigente) {
+Money DescontoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {
   if (oc.ValorDesconto > Money()) return oc.ValorDesconto;
+  const Money vigente = vigentes.Desconto;
   if (vigente <= Money()) return Money();
-  // The conditional discount holds up to the due date, and only a payment of
-  // exactly the debt less it, with no charges, shows the payer took it.
-  const bool noPrazo =
-      oc.DataOcorrencia.isValid() && oc.DataVencimento.isValid() && oc.DataOcorrencia <= oc.DataVencimento;
+  // The conditional discount holds up to its own date as registered, and
+  // only a payment of exactly the debt less it, with no charges, shows the
+  // payer took it.
+  const bool noPrazo = oc.DataOcorrencia.isValid() && vigentes.LimiteDesconto.isValid() &&
+                       oc.DataOcorrencia <= vigentes.LimiteDesconto;
   const bool semEncargos =
       oc.ValorJurosPago.IsZero() && oc.ValorMultaPaga.IsZero() && oc.ValorOutrosCreditos.IsZero();
   if (noPrazo && semEncargos && oc.ValorPago == oc.ValorDebito - vigente) return vigente;
@@ -112,7 +114,7 @@ Money DescontoConcedido(const TOcorrenciaBaixa& oc, Money vigente) {
 
 TConcedido Concedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {
   TConcedido c;
-  c.Desconto = DescontoConcedido(oc, vigentes.Desconto);
+  c.Desconto = DescontoConcedido(oc, vigentes);
   c.Abatimento = oc.ValorAbatimento > Money() ? oc.ValorAbatimento : vigentes.Abatimento;
   return c;
 }
@@ -275,7 +277,7 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   // title's standing terms (the entry's, as every instruction and every
   // answer of the bank left them) when the payment shows they were used.
   const TConcedido concedido =
-      Concedido(oc, CondicoesVigentes(conexao_, id, controle.Remessa).value_or(TCondicoesVigentes{}));
+      Concedido(oc, condicoes_->Condicoes(id, controle.Remessa).value_or(TCondicoesVigentes{}));
   const Money desconto = concedido.Desconto;
   const Money abatimento = concedido.Abatimento;
   // The other credits are expenses of their own unless they are the charge

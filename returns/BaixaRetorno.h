@@ -84,9 +84,10 @@ bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
 
 // The discount a liquidation books on the receipt and the receivable's
 // totals: the one the file states; where it states none, the standing
-// discount `vigente` (CondicoesVigentes) when the payer paid by the due
-// date exactly the debit less it, without charges; else none.
-bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, bol::Money vigente);
+// discount of `vigentes` (CondicoesVigentes) when the payer paid by its
+// limit (LimiteDesconto; none when that is not known) exactly the debit
+// less it, without charges; else none.
+bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes);
 
 // What a liquidation books as granted to the payer, on the receipt and in
 // the receivable's totals alike, and what the under-payment margin takes
@@ -121,6 +122,11 @@ class TBaixaRetorno {
   // so the whole run is rolled back instead.
   void LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumeroControle& controle);
 
+  // The receivables' records the settlement takes the standing terms from:
+  // the run's, read once for the file (by default, its own, read as each
+  // receivable is settled). Not owned; it outlives the settlement.
+  void UsarCondicoes(TCondicoesDoArquivo& condicoes) { condicoes_ = &condicoes; }
+
   // Writes the batches and the credit postings; nothing when no payment was
   // settled.
   void GravarBaixas();
@@ -149,6 +155,8 @@ class TBaixaRetorno {
                        bol::Money acrescimo, const TOcorrenciaBaixa& oc);
 
   QSqlDatabase conexao_;
+  TCondicoesDoArquivo proprias_{conexao_};
+  TCondicoesDoArquivo* condicoes_ = &proprias_;
   TContaCobranca conta_;
   TOpcoesBaixa opcoes_;
   // One for the run, so that the audit procedure's parameters are read once.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolLimitesRetorno.h"
@@ -96,6 +98,11 @@ bool LiquidacaoSemBaixa(TBolTipoOcorrencia tipo) {
   }
 }
 }  // namespace
+
+bool RespostaRecusaInstrucao(const TOcorrenciaRetorno& o) {
+  return !o.CobreBemX && (o.Tipo == TBolTipoOcorrencia::toRetornoComandoRecusado ||
+                          o.Tipo == TBolTipoOcorrencia::toRetornoInstrucaoRejeitada);
+}
 
 bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {
   if (o.Motivos.empty() && procedimento == kProcBaixar) return true;
@@ -338,104 +345,308 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
 
 namespace {
 
-// The terms of CondicoesVigentes, the receivable holding the abatement
-// `abatimentoMantido` (its ABATIMENTO_DP).
-TCondicoesVigentes CondicoesEnviadas(const QSqlDatabase& conexao, int id, int remessa, Money abatimentoMantido) {
-  // What was sent, in the order it was sent: a cancelled remittance (an
-  // instruction cancelled before it went) never reached the bank, and a
-  // row freed for reuse (an instruction undone) no longer stands.
-  TVTSQLQuery q;
-  q.SetSQLConnection(conexao);
-  q.SetSQL(QStringList{
-      QStringLiteral("SELECT R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO,"),
-      QStringLiteral("  COALESCE(R.VALOR_ABAT_RD, 0) ABAT"),
-      QStringLiteral("FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
-      QStringLiteral("WHERE R.DUPLICATA_RD = :ID AND COALESCE(R.SITUACAO_RD, '') <> 'U' AND"),
-      QStringLiteral("  COALESCE(C.SITUACAO_RC, '') <> 'C'"),
-      QStringLiteral("ORDER BY R.REMESSA_COBRANCA_RD")});
-  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  q.Open();
-  struct TEnviada {
-    int remessa;
-    QString acao;
-    Money desconto;
-    Money abatimento;
-  };
-  std::vector<TEnviada> enviadas;
-  for (; !q.Eof(); q.Next())
-    enviadas.push_back({q.FieldByName(QStringLiteral("REMESSA_COBRANCA_RD")).AsInteger(),
-                        q.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString().trimmed(),
-                        q.FieldByName(QStringLiteral("DESCTO")).AsMoney(),
-                        q.FieldByName(QStringLiteral("ABAT")).AsMoney()});
-  auto entrada = [](const TEnviada& e) { return e.acao.isEmpty() || e.acao == QLatin1String("01"); };
-  // The entry: the latest up to the remittance named, else the latest.
+// A remittance row of a receivable that stands: what the program sent, in
+// the order it was sent. A cancelled remittance (an instruction cancelled
+// before it went) never reached the bank, a row freed for reuse ("U", an
+// instruction undone) no longer stands, and one the bank refused ("R")
+// never did.
+struct TEnviada {
+  int remessa = 0;
+  QString acao;
+  Money desconto;
+  Money abatimento;
+  QDate data;
+};
+
+// An answer of the bank that stated an abatement other than a payment's:
+// the bank holds that abatement.
+struct TConcessaoBanco {
+  QDate data;
+  Money abatimento;
+};
+
+// What is read of one receivable.
+struct TTermosDuplicata {
+  Money abatimentoMantido;  // ABATIMENTO_DP
+  Money emAberto;           // TRegistroDuplicata::EmAberto
+  QDate emissao;
+  QDate vencimento;
+  std::vector<TEnviada> enviadas;  // by remittance
+  // The bank's answers, read only where they can change the terms (the
+  // receivable holds more abatement than what stands from what was sent).
+  std::optional<std::vector<TConcessaoBanco>> concessoes;
+};
+
+bool Entrada(const TEnviada& e) {
+  return e.acao.isEmpty() || e.acao == QLatin1String("01");
+}
+
+// The entry whose terms stand: the latest up to the remittance named, else
+// the latest.
+std::optional<std::size_t> EntradaVigente(const std::vector<TEnviada>& enviadas, int remessa) {
   std::optional<std::size_t> inicio, ultima;
   for (std::size_t i = 0; i < enviadas.size(); ++i)
-    if (entrada(enviadas[i])) {
+    if (Entrada(enviadas[i])) {
       ultima = i;
       if (remessa <= 0 || enviadas[i].remessa <= remessa) inicio = i;
     }
-  if (!inicio) inicio = ultima;
+  return inicio ? inicio : ultima;
+}
 
+// The first working day (Monday to Friday) on or after `data`.
+QDate DiaUtil(const QDate& data) {
+  return data.isValid() && data.dayOfWeek() > 5 ? SomarDiasUteis(1, data) : data;
+}
+
+// The terms of CondicoesVigentes from what was read; `concessoes` the
+// bank's answers that stated an abatement (none: not read).
+TCondicoesVigentes Termos(const TTermosDuplicata& t, int remessa) {
+  const std::vector<TEnviada>& enviadas = t.enviadas;
+  const std::optional<std::size_t> inicio = EntradaVigente(enviadas, remessa);
   TCondicoesVigentes c;
   std::size_t depois = 0;
+  QDate desde;
   if (inicio) {
     c.Desconto = enviadas[*inicio].desconto;
     c.Abatimento = enviadas[*inicio].abatimento;
     depois = *inicio + 1;
+    desde = enviadas[*inicio].data;
   }
+  // A due-date change after the discount was registered: its date is no
+  // longer the due date the bank holds.
+  bool vencimentoMudou = false;
+  std::size_t concessao = 0;
+  const std::vector<TConcessaoBanco> nenhuma;
+  const std::vector<TConcessaoBanco>& concessoes = t.concessoes ? *t.concessoes : nenhuma;
+  // The bank's answers before the entry belong to an earlier registration.
+  while (concessao < concessoes.size() && desde.isValid() && concessoes[concessao].data < desde) ++concessao;
+  auto concedidasAte = [&](const QDate& ate) {
+    // The answers up to the day an instruction was sent, before it (the
+    // bank answers what it had).
+    for (; concessao < concessoes.size() && (!ate.isValid() || concessoes[concessao].data < ate); ++concessao)
+      c.Abatimento = std::max(c.Abatimento, concessoes[concessao].abatimento);
+  };
   for (std::size_t i = depois; i < enviadas.size(); ++i) {
     const TEnviada& e = enviadas[i];
-    if (entrada(e)) continue;  // an entry sent again: not a change of the terms
+    if (Entrada(e)) continue;  // an entry sent again: not a change of the terms
+    concedidasAte(e.data);
     if (e.acao == QLatin1String("05")) {
       c.Abatimento = Money();
       continue;
     }
-    if (e.acao == QLatin1String("07")) c.Desconto = e.desconto;
+    if (e.acao == QLatin1String("06")) vencimentoMudou = true;
+    if (e.acao == QLatin1String("07")) {
+      c.Desconto = e.desconto;
+      vencimentoMudou = false;
+    }
     if (e.acao == QLatin1String("08")) c.Desconto = Money();
     // Only an instruction's own abatement is on its row (what it sent).
     if (e.abatimento > Money()) c.Abatimento += e.abatimento;
   }
+  concedidasAte(QDate());
   // The bank's cancel of an abatement, and an abatement taken back, leave
   // the receivable holding less than was sent: that is what stands.
-  c.Abatimento = std::max(std::min(c.Abatimento, abatimentoMantido), Money());
+  c.Abatimento = std::max(std::min(c.Abatimento, t.abatimentoMantido), Money());
+  if (c.Desconto > Money() && !vencimentoMudou) c.LimiteDesconto = DiaUtil(t.vencimento);
   return c;
+}
+
+// Statements reading a set of receivables: the IDs bound as the parameters
+// I0... of an IN list of this size, the unused ones 0 (so that one prepared
+// statement serves every part).
+constexpr int kPorConsulta = 256;
+
+QString ListaIds() {
+  QStringList p;
+  for (int k = 0; k < kPorConsulta; ++k) p << QStringLiteral(":I%1").arg(k);
+  return p.join(QLatin1Char(','));
+}
+
+void LigarIds(TVTSQLQuery& q, const std::vector<int>& ids, std::size_t de) {
+  for (int k = 0; k < kPorConsulta; ++k) {
+    const std::size_t i = de + static_cast<std::size_t>(k);
+    q.ParamByName(QStringLiteral("I%1").arg(k)).SetAsInteger(i < ids.size() ? ids[i] : 0);
+  }
+}
+
+QString SqlDuplicatas(const QString& filtro) {
+  return QStringList{
+      QStringLiteral("SELECT D.ID_DP, D.EMISSAO_DP, D.VENCTO_DP,"),
+      QStringLiteral("  COALESCE(D.VALOR_DP, 0) - COALESCE(D.VALORDEV_DP, 0) -"),
+      QStringLiteral("  (COALESCE(D.TOTALPAGO_DP, 0) -"),
+      QStringLiteral(
+          "  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
+      QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) +"),
+      QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0) EMABERTO,"),
+      QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP"),
+      QStringLiteral("FROM DUPLICATAS D WHERE ") + filtro}
+      .join(QLatin1Char('\n'));
+}
+
+QString SqlEnviadas(const QString& filtro) {
+  return QStringList{
+      QStringLiteral("SELECT R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, C.DATA_RC,"),
+      QStringLiteral("  COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO, COALESCE(R.VALOR_ABAT_RD, 0) ABAT"),
+      QStringLiteral(
+          "FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
+      QStringLiteral("WHERE ") + filtro +
+          QStringLiteral(" AND COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND"),
+      QStringLiteral("  COALESCE(C.SITUACAO_RC, '') <> 'C'"),
+      QStringLiteral("ORDER BY R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD")}
+      .join(QLatin1Char('\n'));
+}
+
+QDate DataDe(const TFieldValue& f) {
+  return f.IsNull() ? QDate() : f.AsDate();
+}
+
+void LerDuplicatas(TVTSQLQuery& q, std::unordered_map<int, std::optional<TTermosDuplicata>>& termos) {
+  for (; !q.Eof(); q.Next()) {
+    TTermosDuplicata t;
+    t.emissao = DataDe(q.FieldByName(QStringLiteral("EMISSAO_DP")));
+    t.vencimento = DataDe(q.FieldByName(QStringLiteral("VENCTO_DP")));
+    t.emAberto = q.FieldByName(QStringLiteral("EMABERTO")).AsMoney();
+    t.abatimentoMantido = q.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney();
+    termos[q.FieldByName(QStringLiteral("ID_DP")).AsInteger()] = std::move(t);
+  }
+}
+
+void LerEnviadas(TVTSQLQuery& q, std::unordered_map<int, std::optional<TTermosDuplicata>>& termos) {
+  for (; !q.Eof(); q.Next()) {
+    auto it = termos.find(q.FieldByName(QStringLiteral("DUPLICATA_RD")).AsInteger());
+    if (it == termos.end() || !it->second) continue;
+    const TFieldValue data = q.FieldByName(QStringLiteral("DATA_RC"));
+    it->second->enviadas.push_back({q.FieldByName(QStringLiteral("REMESSA_COBRANCA_RD")).AsInteger(),
+                                    q.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString().trimmed(),
+                                    q.FieldByName(QStringLiteral("DESCTO")).AsMoney(),
+                                    q.FieldByName(QStringLiteral("ABAT")).AsMoney(),
+                                    data.IsNull() ? QDate() : data.AsDateTime().date()});
+  }
 }
 
 }  // namespace
 
-std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao, int id, int remessa) {
+struct TCondicoesDoArquivo::TLidas {
+  // Every receivable asked for: none when there is no such row.
+  std::unordered_map<int, std::optional<TTermosDuplicata>> termos;
+};
+
+TCondicoesDoArquivo::TCondicoesDoArquivo(QSqlDatabase conexao)
+    : conexao_(std::move(conexao)), lidas_(std::make_unique<TLidas>()) {}
+
+TCondicoesDoArquivo::~TCondicoesDoArquivo() = default;
+
+void TCondicoesDoArquivo::Ler(const std::vector<int>& pedidos) {
+  std::vector<int> ids;
+  for (int id : pedidos)
+    if (id != 0 && !lidas_->termos.count(id)) {
+      lidas_->termos[id];  // none until its row is read
+      ids.push_back(id);
+    }
+  if (ids.empty()) return;
+  std::sort(ids.begin(), ids.end());
+  const QString lista = ListaIds();
   TVTSQLQuery dp;
-  dp.SetSQLConnection(conexao);
-  dp.SetSQL(QStringLiteral("SELECT COALESCE(ABATIMENTO_DP, 0) ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
+  dp.SetSQLConnection(conexao_);
+  dp.SetSQL(SqlDuplicatas(QStringLiteral("D.ID_DP IN (") + lista + QLatin1Char(')')));
+  TVTSQLQuery rd;
+  rd.SetSQLConnection(conexao_);
+  rd.SetSQL(SqlEnviadas(QStringLiteral("R.DUPLICATA_RD IN (") + lista + QLatin1Char(')')));
+  for (std::size_t de = 0; de < ids.size(); de += kPorConsulta) {
+    LigarIds(dp, ids, de);
+    dp.Open();
+    LerDuplicatas(dp, lidas_->termos);
+    dp.Close();
+    LigarIds(rd, ids, de);
+    rd.Open();
+    LerEnviadas(rd, lidas_->termos);
+    rd.Close();
+  }
+}
+
+void TCondicoesDoArquivo::LerBloco(const std::vector<int>& ids) {
+  lidas_->termos.clear();
+  Ler(ids);
+}
+
+void TCondicoesDoArquivo::Reler(int id) {
+  lidas_->termos.erase(id);
+  TVTSQLQuery dp;
+  dp.SetSQLConnection(conexao_);
+  dp.SetSQL(SqlDuplicatas(QStringLiteral("D.ID_DP = :ID")));
   dp.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
   dp.Open();
-  if (dp.Eof()) return std::nullopt;
-  return CondicoesEnviadas(conexao, id, remessa, dp.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney());
+  lidas_->termos[id];
+  LerDuplicatas(dp, lidas_->termos);
+  TVTSQLQuery rd;
+  rd.SetSQLConnection(conexao_);
+  rd.SetSQL(SqlEnviadas(QStringLiteral("R.DUPLICATA_RD = :ID")));
+  rd.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  rd.Open();
+  LerEnviadas(rd, lidas_->termos);
+}
+
+namespace {
+
+// The terms of a receivable read, the bank's answers read as well where
+// the receivable holds more abatement than what was sent leaves standing.
+TCondicoesVigentes TermosComConcessoes(const QSqlDatabase& conexao, int id, TTermosDuplicata& t,
+                                       int remessa) {
+  TCondicoesVigentes c = Termos(t, remessa);
+  if (t.concessoes || c.Abatimento >= t.abatimentoMantido) return c;
+  TVTSQLQuery q;
+  q.SetSQLConnection(conexao);
+  q.SetSQL(
+      QStringLiteral("SELECT DATA_OCORRENCIA_RD, VALOR_ABATIMENTO_RD FROM RETORNO_COBRANCA_DUPL "
+                     "WHERE DUPLICATA_RD = :ID AND LIQUIDADO_RD = 'N' AND VALOR_ABATIMENTO_RD > 0 AND "
+                     "DATA_OCORRENCIA_RD IS NOT NULL ORDER BY DATA_OCORRENCIA_RD, COD_RD"));
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+  q.Open();
+  t.concessoes.emplace();
+  for (; !q.Eof(); q.Next())
+    t.concessoes->push_back({q.FieldByName(QStringLiteral("DATA_OCORRENCIA_RD")).AsDateTime().date(),
+                             q.FieldByName(QStringLiteral("VALOR_ABATIMENTO_RD")).AsMoney()});
+  return t.concessoes->empty() ? c : Termos(t, remessa);
+}
+
+}  // namespace
+
+std::optional<TCondicoesVigentes> TCondicoesDoArquivo::Condicoes(int id, int remessa) {
+  if (!lidas_->termos.count(id)) Reler(id);
+  std::optional<TTermosDuplicata>& t = lidas_->termos[id];
+  if (!t) return std::nullopt;
+  return TermosComConcessoes(conexao_, id, *t, remessa);
+}
+
+std::optional<TRegistroDuplicata> TCondicoesDoArquivo::Registro(int id, int remessa) {
+  const std::optional<TCondicoesVigentes> c = Condicoes(id, remessa);
+  if (!c) return std::nullopt;
+  const TTermosDuplicata& t = *lidas_->termos[id];
+  TRegistroDuplicata r;
+  r.EmAberto = t.emAberto;
+  r.Desconto = c->Desconto;
+  r.Abatimento = c->Abatimento;
+  r.AbatimentoMantido = t.abatimentoMantido;
+  return r;
+}
+
+QDate TCondicoesDoArquivo::EmissaoRegistrada(int id, int remessa) {
+  if (!lidas_->termos.count(id)) Reler(id);
+  const std::optional<TTermosDuplicata>& t = lidas_->termos[id];
+  if (!t || !t->emissao.isValid()) return {};
+  const std::optional<std::size_t> entrada = EntradaVigente(t->enviadas, remessa);
+  if (!entrada || !t->enviadas[*entrada].data.isValid()) return t->emissao;
+  return std::min(t->emissao, t->enviadas[*entrada].data);
+}
+
+std::optional<TCondicoesVigentes> CondicoesVigentes(const QSqlDatabase& conexao, int id, int remessa) {
+  TCondicoesDoArquivo condicoes(conexao);
+  return condicoes.Condicoes(id, remessa);
 }
 
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa) {
-  TVTSQLQuery q;
-  q.SetSQLConnection(conexao);
-  q.SetSQL(QStringList{
-      QStringLiteral("SELECT COALESCE(D.VALOR_DP, 0) - COALESCE(D.ABATIMENTO_DP, 0) - COALESCE(D.VALORDEV_DP, 0) -"),
-      QStringLiteral("  (COALESCE(D.TOTALPAGO_DP, 0) -"),
-      QStringLiteral("  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
-      QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) VRPEND,"),
-      QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0) ACRESCIMOS,"),
-      QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP"),
-      QStringLiteral("FROM DUPLICATAS D WHERE D.ID_DP = :ID")});
-  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  q.Open();
-  if (q.Eof()) return std::nullopt;
-  auto valor = [&q](const char* campo) { return q.FieldByName(QString::fromLatin1(campo)).AsMoney(); };
-  const TCondicoesVigentes condicoes = CondicoesEnviadas(conexao, id, remessa, valor("ABATIMENTO_DP"));
-  TRegistroDuplicata r;
-  // The open value leaves the abatement out; the record counts it in.
-  r.EmAberto = valor("VRPEND") + valor("ABATIMENTO_DP") + valor("ACRESCIMOS");
-  r.Desconto = condicoes.Desconto;
-  r.Abatimento = condicoes.Abatimento;
-  return r;
+  TCondicoesDoArquivo condicoes(conexao);
+  return condicoes.Registro(id, remessa);
 }
 
 namespace {
@@ -454,9 +665,13 @@ QString MotivoDescontoAlemDoRegistro(Money desconto, Money abatimento, const TRe
     return QStringLiteral("Desconto de %1 maior que o registrado para a duplicata (%2)")
                .arg(Reais(desconto), Reais(r.Desconto)) +
            kNaoBaixada;
-  if (abatimento > r.Abatimento)
-    return QStringLiteral("Abatimento de %1 maior que o registrado para a duplicata (%2)")
-               .arg(Reais(abatimento), Reais(r.Abatimento)) +
+  // The bank's own statement of an abatement the receivable holds is the
+  // receivable's: it is taken up to either.
+  if (abatimento > std::max(r.Abatimento, r.AbatimentoMantido))
+    return QStringLiteral(
+               "Abatimento de %1 maior que o registrado no banco para a duplicata (%2) e que o "
+               "abatimento que ela tem (%3)")
+               .arg(Reais(abatimento), Reais(r.Abatimento), Reais(r.AbatimentoMantido)) +
            kNaoBaixada;
   return {};
 }
@@ -507,17 +722,6 @@ QString MotivoDataForaDoArquivo(const QDate& ocorrencia, const QDate& credito, c
       break;
   }
   return {};
-}
-
-QDate EmissaoDuplicata(const QSqlDatabase& conexao, int id) {
-  TVTSQLQuery q;
-  q.SetSQLConnection(conexao);
-  q.SetSQL(QStringLiteral("SELECT EMISSAO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
-  q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  q.Open();
-  if (q.Eof()) return {};
-  const TFieldValue emissao = q.FieldByName(QStringLiteral("EMISSAO_DP"));
-  return emissao.IsNull() ? QDate() : emissao.AsDate();
 }
 
 QString MotivoValorAcimaDoTitulo(const TValoresDaLinha& v, Money valorTitulo) {

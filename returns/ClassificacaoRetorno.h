@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -130,6 +131,11 @@ bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimen
 QString MotivoCreditoNaoAplicado(const TOcorrenciaRetorno& o, const QString& banco, int procedimento,
                                  bool somarJurosPago);
 
+// The answers the banks' readers type as a refused command or instruction
+// (toRetornoComandoRecusado, toRetornoInstrucaoRejeitada): the bank refused
+// an instruction the program sent. Boleto model only.
+bool RespostaRecusaInstrucao(const TOcorrenciaRetorno& o);
+
 // ---- Description and reasons ----
 
 // The occurrence's reasons as the grid lists them (CobreBemX, Itaú "06" with
@@ -219,16 +225,24 @@ TPagamentoAbaixoDoDevido PagamentoAbaixoDoDevido(const TOcorrenciaRetorno& o, co
 
 // The title's standing terms as the bank holds them: the discount and the
 // abatement the entry remittance registered, changed by every instruction
-// the program sent after it (its remittance not cancelled, its row not
-// freed for reuse): an abatement sent ("04", or any instruction whose row
-// holds one) is added, the abatement cancel ("05") clears it, the discount
-// instruction ("07") replaces the discount and its cancel ("08") clears it;
-// and by the bank's answers, which processing keeps on the receivable: an
-// abatement the bank cancelled (or one the program took back) leaves the
-// receivable's ABATIMENTO_DP below it, and the abatement stands at that.
+// the program sent after it that the bank did not refuse (its remittance
+// not cancelled, its row neither freed for reuse, "U", nor refused, "R"),
+// and by the bank's answers, in the order the bank had them: an abatement
+// sent ("04", or any instruction whose row holds one) is added, the
+// abatement cancel ("05") clears it, the discount instruction ("07")
+// replaces the discount and its cancel ("08") clears it; an answer of the
+// bank that states an abatement (its grant) lets it stand up to that
+// amount. An abatement the bank cancelled (or one the program took back)
+// leaves the receivable's ABATIMENTO_DP below it, and the abatement stands
+// at that.
 struct TCondicoesVigentes {
   bol::Money Desconto;
   bol::Money Abatimento;
+  // The last day the discount may be taken: the due date it was registered
+  // with, or the next working day when that is a Saturday or a Sunday. Null
+  // when the due date the bank holds no longer tells it (a due-date change,
+  // "06", stands after the discount was registered).
+  QDate LimiteDesconto;
 };
 // The terms of receivable `id` (none when there is no such row). The entry
 // is the latest entry remittance ("01") of the receivable up to `remessa`,
@@ -242,17 +256,63 @@ struct TRegistroDuplicata {
   // returns and what earlier settlements took, plus its surcharges.
   bol::Money EmAberto;
   // Its standing terms (CondicoesVigentes): the most discount and abatement
-  // a liquidation may state.
+  // the bank holds.
   bol::Money Desconto;
   bol::Money Abatimento;
+  // The abatement the receivable holds in the ERP (ABATIMENTO_DP): one the
+  // liquidation states up to it is the receivable's own, and is taken.
+  bol::Money AbatimentoMantido;
 };
 // The record of receivable `id` (none when there is no such row), its terms
 // read as CondicoesVigentes reads them. Runs on `conexao`; values are bound.
 std::optional<TRegistroDuplicata> RegistroDuplicata(const QSqlDatabase& conexao, int id, int remessa);
 
+// What the return of one file needs of its receivables' records, read for
+// all of them at once (a few set queries, not some per occurrence): the
+// standing terms, the record of what a liquidation may take off and the
+// issue date the bank registered. A receivable not read with the others is
+// read when first asked for; Reler reads one again after the run changed
+// it (a refused instruction undone, an abatement cancelled). Runs on the
+// connection given; values are bound. UI thread only.
+class TCondicoesDoArquivo {
+ public:
+  explicit TCondicoesDoArquivo(QSqlDatabase conexao);
+  ~TCondicoesDoArquivo();
+  TCondicoesDoArquivo(const TCondicoesDoArquivo&) = delete;
+  TCondicoesDoArquivo& operator=(const TCondicoesDoArquivo&) = delete;
+
+  // Reads the receivables `ids` (0 and repeated IDs are left out).
+  void Ler(const std::vector<int>& ids);
+  // The same, what was read before forgotten: a file read in blocks holds
+  // the records of one block at a time.
+  void LerBloco(const std::vector<int>& ids);
+  // How many receivables a block of LerBloco holds.
+  static constexpr std::size_t kPorBloco = 256;
+  void Reler(int id);
+
+  std::optional<TCondicoesVigentes> Condicoes(int id, int remessa);
+  std::optional<TRegistroDuplicata> Registro(int id, int remessa);
+  // The earliest day a payment of the receivable may be dated: the issue
+  // date the bank registered. Nothing stores that date itself; the
+  // receivable's issue date is taken when it is no later than the day its
+  // entry remittance (the latest up to `remessa`, as for the terms) was
+  // written, else that day (a title is registered no later than its entry
+  // is sent; an issue date changed afterwards is not the bank's). Null when
+  // there is no such row or it has no issue date.
+  QDate EmissaoRegistrada(int id, int remessa);
+
+  struct TLidas;
+
+ private:
+  QSqlDatabase conexao_;
+  std::unique_ptr<TLidas> lidas_;
+};
+
 // The reason a liquidation is not settled because its discount and
 // abatement go beyond the receivable's record: together above what it
-// owes, or either above what was registered; empty when within.
+// owes, the discount above the standing one, or the abatement above both
+// the standing one and the one the receivable holds (the message names
+// both); empty when within.
 QString MotivoDescontoAlemDoRegistro(bol::Money desconto, bol::Money abatimento, const TRegistroDuplicata& r);
 
 // The reason a payment is not settled because it is dated after the file
@@ -270,9 +330,6 @@ QString MotivoPagamentoPosterior(const QDate& pagamento, const QDate& dataArquiv
 // receivable (the texts say so).
 QString MotivoDataForaDoArquivo(const QDate& ocorrencia, const QDate& credito, const QDate& emissao,
                                 const QDate& dataArquivo, const QDate& hoje, bool pagamento);
-// The issue date (EMISSAO_DP) of receivable `id`; null when there is no
-// such row or it has none. Runs on `conexao`.
-QDate EmissaoDuplicata(const QSqlDatabase& conexao, int id);
 
 // The amounts of a return row that the receivable's books or its fee row
 // take: the fee, the other expenses (costs), the IOF, the interest, the

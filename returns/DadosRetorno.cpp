@@ -67,6 +67,7 @@ void CamposOcorrencia(O& o, F&& f) {
   f("ID_DP", o.ID, 0);
   f("Remessa", o.Remessa, 0);
   f("TOTALPAGO", o.TotalPago, 0);
+  f("InstrucaoRecusada", o.InstrucaoRecusada, 0);
 }
 
 // The dataset field type (and the scale of an amount) of each member's type.

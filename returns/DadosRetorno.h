@@ -84,6 +84,8 @@ struct TOcorrenciaImportada {
   bool Pagamento = false;
   int Procedimento = 0;
   QString Motivo;
+  // The bank refused an instruction the program sent (RespostaRecusaInstrucao).
+  bool InstrucaoRecusada = false;
   // The receivable the import found (by the control number or by the nosso
   // número) and its remittance, with what was read of it; the receivable's
   // columns are empty when there was no such row.

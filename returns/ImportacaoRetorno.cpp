@@ -330,6 +330,9 @@ struct TImportacaoRetorno::TImportacao {
   // and by nosso número when matched that way.
   std::optional<TDuplicataRetorno> porId;
   std::optional<TDuplicataRetorno> porNossoNumero;
+  // The standing terms of the receivables, read for a block of occurrences
+  // at once (LerCondicoes).
+  std::unique_ptr<TCondicoesDoArquivo> condicoes;
   const std::optional<TDuplicataRetorno>& Duplicata(const TNumeroControle& ctrl) const {
     return ctrl.PorNossoNumero() ? porNossoNumero : porId;
   }
@@ -387,6 +390,7 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
   imp.somarTarifaCredito =
       BuscaParametro(estado_.Parametros, QStringLiteral("SOMAR_TARIFA_VALOR_CREDITO")) == QLatin1String("S");
   imp.hoje = FromBolDate(bol::Today());
+  imp.condicoes = std::make_unique<TCondicoesDoArquivo>(ctx_.Conexao);
   const bool alertaValorMenor =
       BuscaParametro(estado_.Parametros, QStringLiteral("ALERTA_DUP_VALOR_MENOR")) == QLatin1String("S");
 
@@ -429,15 +433,34 @@ int TImportacaoRetorno::ImportarBoleto(TImportacao& imp) {
     TDadosRetorno::TEmLote lote(dados_);
     TTransactionScope transacao(ctx_.Conexao);
     try {
-      LerConteudo(conteudo.Bytes(), [&](const bol::TBolTitulo& titulo) {
+      // The titles are walked in blocks, so that the standing terms of a
+      // block's receivables are read at once; a block holds the
+      // occurrences taken from its titles, not the titles.
+      std::vector<TOcorrenciaRetorno> bloco;
+      bloco.reserve(kOcorrenciasPorBloco);
+      auto caminhar = [&] {
         try {
-          Processar(imp, quantidade, OcorrenciaDoTitulo(imp, titulo));
+          LerCondicoes(imp, bloco);
+          for (const TOcorrenciaRetorno& o : bloco) {
+            Processar(imp, quantidade, o);
+            ++quantidade;
+          }
         } catch (...) {
           falhaNaCaminhada = true;
           throw;
         }
-        ++quantidade;
+        bloco.clear();
+      };
+      LerConteudo(conteudo.Bytes(), [&](const bol::TBolTitulo& titulo) {
+        try {
+          bloco.push_back(OcorrenciaDoTitulo(imp, titulo));
+        } catch (...) {
+          falhaNaCaminhada = true;
+          throw;
+        }
+        if (bloco.size() == kOcorrenciasPorBloco) caminhar();
       });
+      caminhar();
     } catch (...) {
       if (falhaNaCaminhada) {
         AdicionarIrregularesAdiados(imp);
@@ -477,6 +500,16 @@ void TImportacaoRetorno::DescartarLeitura() {
   estado_.Parametros = parametros;
 }
 
+void TImportacaoRetorno::LerCondicoes(TImportacao& imp, const std::vector<TOcorrenciaRetorno>& ocorrencias) {
+  // The receivables their control numbers name; those found otherwise (by
+  // a remittance row's key, or by nosso número) are read when asked for.
+  std::vector<int> ids;
+  ids.reserve(ocorrencias.size());
+  for (const TOcorrenciaRetorno& o : ocorrencias)
+    if (const int id = LerNumeroControle(o.Controle).ID; id > 0) ids.push_back(id);
+  imp.condicoes->LerBloco(ids);
+}
+
 int TImportacaoRetorno::ImportarCobreBemX(TImportacao& imp) {
   const QFileInfo info(imp.arquivo);
   cobreBemX_->ArquivoRetorno.Diretorio = info.absolutePath() + QLatin1Char('/');
@@ -496,7 +529,11 @@ int TImportacaoRetorno::ImportarCobreBemX(TImportacao& imp) {
   // those before it must not be processed as if they were the whole file.
   TTransactionScope transacao(ctx_.Conexao);
   try {
-    for (int i = 0; i < quantidade; ++i) Processar(imp, i, OcorrenciaCobreBemX(i));
+    std::vector<TOcorrenciaRetorno> todas;
+    todas.reserve(static_cast<std::size_t>(quantidade));
+    for (int i = 0; i < quantidade; ++i) todas.push_back(OcorrenciaCobreBemX(i));
+    LerCondicoes(imp, todas);
+    for (int i = 0; i < quantidade; ++i) Processar(imp, i, todas[static_cast<std::size_t>(i)]);
   } catch (...) {
     DescartarLeitura();
     transacao.Commit();
@@ -947,7 +984,7 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
     liquidacao.DataOcorrencia = o.DataOcorrencia;
     if (!peloId->VENCTO_DP.isNull()) liquidacao.DataVencimento = peloId->VENCTO_DP.toDate();
     const TConcedido c =
-        Concedido(liquidacao, CondicoesVigentes(con, ctrl.ID, ctrl.Remessa).value_or(TCondicoesVigentes{}));
+        Concedido(liquidacao, imp.condicoes->Condicoes(ctrl.ID, ctrl.Remessa).value_or(TCondicoesVigentes{}));
     concedido = TDeducoesDoDebito{c.Desconto, c.Abatimento};
   }
   const TPagamentoAbaixoDoDevido falta =
@@ -1003,6 +1040,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   // Description, payment, dates.
   QString motivo = DescricaoMotivo(o, banco, descricaoCatalogo);
   r.Pagamento = pagamento;
+  r.InstrucaoRecusada = !pagamento && RespostaRecusaInstrucao(o);
   r.DataOcorrencia = o.DataOcorrencia;
   const TDatasCredito credito =
       DatasCredito(o, banco, pagamento, o.DataOcorrencia, imp.conta.CREDITO_DIAS_CC.value_or(0));

@@ -174,6 +174,9 @@ class TImportacaoRetorno {
   int ImportarBoleto(TImportacao& imp);
   // The CobreBemX component's path: the file read whole, then walked.
   int ImportarCobreBemX(TImportacao& imp);
+  // Reads the standing terms of the receivables of `ocorrencias` at once.
+  void LerCondicoes(TImportacao& imp, const std::vector<TOcorrenciaRetorno>& ocorrencias);
+  static constexpr std::size_t kOcorrenciasPorBloco = TCondicoesDoArquivo::kPorBloco;
   // Reads the file's bytes through the component, each title to `titulo`.
   void LerConteudo(std::string_view conteudo, const std::function<void(const bol::TBolTitulo&)>& titulo);
   // After a file refused by the reading: the datasets and the totals empty.

@@ -15,6 +15,7 @@
 #include "data/ReportStore.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "remittance/ConsultasRemessa.h"
 #include "returns/BaixaRetorno.h"
 #include "returns/ClassificacaoRetorno.h"
 #include "returns/ImportacaoRetorno.h"
@@ -163,6 +164,47 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TOcorrenciaImporta
   return {};
 }
 
+// The bank refused an instruction (RespostaRecusaInstrucao): its remittance
+// row is the one the control number names, when that is an instruction's;
+// for a receivable found without one (by nosso número), its latest
+// instruction not yet answered. What its export added to the receivable
+// (an abatement, the operation rows) is taken back and the row marked "R",
+// audited; a refused cancel thus leaves the term it would have cancelled
+// standing. False when no such row stands (an entry refused, or nothing
+// sent).
+bool RecusarInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, const TNumeroControle& nc) {
+  if (nc.ID <= 0) return false;
+  auto q = Comando(
+      db, nc.TemRemessa()
+              ? QStringLiteral(
+                    "SELECT R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
+                    "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+                    "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA AND "
+                    "COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND "
+                    "COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND COALESCE(C.SITUACAO_RC, '') <> 'C'")
+              : QStringLiteral(
+                    "SELECT FIRST 1 R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
+                    "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+                    "WHERE R.DUPLICATA_RD = :ID AND COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') "
+                    "AND COALESCE(R.SITUACAO_RD, '') = 'E' AND COALESCE(C.SITUACAO_RC, '') <> 'C' "
+                    "ORDER BY R.REMESSA_COBRANCA_RD DESC"));
+  q->ParamByName("ID").SetAsInteger(nc.ID);
+  if (nc.TemRemessa()) q->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
+  q->Open();
+  if (q->Eof()) return false;
+  const int remessa = q->FieldByName("REMESSA_COBRANCA_RD").AsInteger();
+  const QString antes = q->FieldByName("SITUACAO_RD").AsString();
+  remessa::DevolverValoresDaInstrucao(db, log, nc.ID, remessa);
+  auto marca = Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' "
+                                          "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :ID"));
+  marca->ParamByName("REMESSA").SetAsInteger(remessa);
+  marca->ParamByName("ID").SetAsInteger(nc.ID);
+  marca->ExecSQL();
+  log.GravarLog(QString::number(nc.ID), QStringLiteral("REMESSA_COBRANCA_DUPL"),
+                QStringLiteral("SITUACAO_RD"), antes, QStringLiteral("R"));
+  return true;
+}
+
 // The key that ties a fee row to its occurrence: the receivable and the
 // bank's occurrence code.
 QString ChaveTarifa(int id, const QString& codigo) {
@@ -254,19 +296,22 @@ bol::Money Dinheiro(const TField& f) {
   return f.IsNull() ? bol::Money() : f.AsMoney();
 }
 
-// The reason the current occurrence row is set aside, or empty.
-QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& conexao,
+// The reason the current occurrence row is set aside, or empty. The
+// receivables' records come from `condicoes`, read once for the file.
+QString MotivoForaDosLimites(const TOcorrenciaImportada& o, TCondicoesDoArquivo& condicoes,
                              const QDate& dataArquivo, const QDate& hoje) {
   QString motivo;
   if (o.Pagamento && o.DataOcorrencia.isValid())
     motivo = MotivoPagamentoPosterior(o.DataOcorrencia, dataArquivo, hoje);
+  // Bounded below by the issue date the bank registered: one changed in the
+  // ERP after the entry went does not make an earlier payment impossible.
   if (motivo.isEmpty())
     motivo = MotivoDataForaDoArquivo(o.DataOcorrencia, o.DataCreditoGravar,
-                                     o.ID > 0 ? EmissaoDuplicata(conexao, o.ID) : QDate(), dataArquivo, hoje,
-                                     o.Pagamento);
+                                     o.ID > 0 ? condicoes.EmissaoRegistrada(o.ID, o.Remessa) : QDate(),
+                                     dataArquivo, hoje, o.Pagamento);
   if (motivo.isEmpty() && o.Pagamento && o.ID > 0 &&
       (o.ValorDesconto > bol::Money() || o.ValorAbatimento > bol::Money()))
-    if (const auto registro = RegistroDuplicata(conexao, o.ID, o.Remessa))
+    if (const auto registro = condicoes.Registro(o.ID, o.Remessa))
       motivo = MotivoDescontoAlemDoRegistro(o.ValorDesconto, o.ValorAbatimento, *registro);
   if (motivo.isEmpty()) {
     // Every amount the row books or stores, against the title's value (the
@@ -282,6 +327,26 @@ QString MotivoForaDosLimites(const TOcorrenciaImportada& o, const QSqlDatabase& 
     motivo = MotivoValorAcimaDoTitulo(v, valor);
   }
   return motivo;
+}
+
+// The receivables of the occurrence rows in the order the walk meets them,
+// for reading their records a block at a time (LerBlocoDe).
+std::vector<int> IdsDasOcorrencias(TDadosRetorno& dados) {
+  TVTClientDataSet& oc = dados.cdsOcorrencias();
+  std::vector<int> ids;
+  ids.reserve(static_cast<std::size_t>(oc.RecordCount()));
+  for (oc.First(); !oc.Eof(); oc.Next()) ids.push_back(Inteiro(oc.FieldByName("ID_DP")));
+  return ids;
+}
+
+// Before the walk's row `linha`: at the start of each block, its
+// receivables' records are read, those of the block before forgotten.
+void LerBlocoDe(TCondicoesDoArquivo& condicoes, const std::vector<int>& ids, std::size_t linha) {
+  if (linha % TCondicoesDoArquivo::kPorBloco != 0 || linha >= ids.size()) return;
+  const auto de = ids.begin() + static_cast<std::ptrdiff_t>(linha);
+  const auto ate =
+      ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), linha + TCondicoesDoArquivo::kPorBloco));
+  condicoes.LerBloco(std::vector<int>(de, ate));
 }
 
 // Deletes the rows of a detail dataset that belong to occurrence `codigo`.
@@ -339,10 +404,14 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
                                             const QDate& dataArquivo, const QDate& hoje) {
   TOcorrenciasAfastadas afastadas;
   TVTClientDataSet& oc = dados.cdsOcorrencias();
+  TCondicoesDoArquivo condicoes(conexao);
+  const std::vector<int> ids = IdsDasOcorrencias(dados);
   std::vector<std::pair<int, QString>> motivos;  // Codigo, reason
-  for (oc.First(); !oc.Eof(); oc.Next()) {
+  std::size_t linha = 0;
+  for (oc.First(); !oc.Eof(); oc.Next(), ++linha) {
+    LerBlocoDe(condicoes, ids, linha);
     const TOcorrenciaImportada o = dados.Ocorrencia();
-    QString motivo = MotivoForaDosLimites(o, conexao, dataArquivo, hoje);
+    QString motivo = MotivoForaDosLimites(o, condicoes, dataArquivo, hoje);
     if (!motivo.isEmpty()) motivos.emplace_back(o.Codigo, std::move(motivo));
   }
   if (motivos.empty()) return afastadas;
@@ -477,8 +546,15 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   // others report the carteira.
   const bool tipoComoCarteira =
       CasaRegra(conta.LAYOUT_RETORNO_CC, PerfilBanco(conta.BANCO_CO).LayoutTipoCobrancaNaCarteira);
+  // The standing terms of the file's receivables, read a block of rows at a
+  // time in this transaction; a receivable a row changes is read again.
+  TCondicoesDoArquivo condicoes(db);
+  const std::vector<int> ids = IdsDasOcorrencias(dados_);
+  baixa.UsarCondicoes(condicoes);
+  TLogAlteracoes log(db, entrada.Usuario);
   std::vector<TLinha> linhas;
   for (ds.First(); !ds.Eof(); ds.Next()) {
+    LerBlocoDe(condicoes, ids, linhas.size());
     const TOcorrenciaImportada o = dados_.Ocorrencia();
     const TNumeroControle nc = o.Controle();
     TLinha& linha = linhas.emplace_back();
@@ -509,6 +585,10 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       if (auto sit = regras.SituacaoDaCarteira(codConta, chave)) situacao(*sit);
     }
 
+    // The bank refused an instruction: what its export added to the
+    // receivable is taken back, and its row no longer counts.
+    if (o.InstrucaoRecusada && RecusarInstrucao(db, log, nc)) condicoes.Reler(nc.ID);
+
     if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::De(o), nc);
 
     const QVariant dataOcorrencia = Data(o.DataOcorrencia);
@@ -529,6 +609,7 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       q->ParamByName("GERAR").SetAsString(QStringLiteral("N"));
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
+      condicoes.Reler(nc.ID);
     }
     if (procedimento == 7) {
       // The bank's number is stored only where the receivable has none.
@@ -711,10 +792,11 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
 #endif
     auto status = Comando(
         db, semCondicao ? QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
-                                  "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
-                 : QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
-                                  "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "
-                                  "AND SITUACAO_RD IS DISTINCT FROM 'Q'"));
+                                         "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA")
+                        : QStringLiteral(
+                              "UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = :SITUACAO "
+                              "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :DUPLICATA "
+                              "AND SITUACAO_RD IS DISTINCT FROM 'Q' AND SITUACAO_RD IS DISTINCT FROM 'R'"));
     status->ParamByName("SITUACAO").SetAsString(pago ? QStringLiteral("Q") : QStringLiteral("P"));
     status->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
     status->ParamByName("DUPLICATA").SetAsInteger(nc.ID);

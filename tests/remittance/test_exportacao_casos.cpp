@@ -823,3 +823,30 @@ INSTANTIATE_TEST_SUITE_P(Tela, ReutilizacaoNoRetorno,
                          ::testing::Range(0, static_cast<int>(std::size(kReutilizacoesPeloRetorno))));
 
 }  // namespace
+
+namespace {
+
+// With the account's PreencherAbatRemessa the abatement column shows the
+// receivable's own abatement on every remittance: a due-date change ("06")
+// sends it again with the title, but grants nothing new. The receivable
+// keeps holding 100.00, the instruction's row records no abatement of its
+// own, and the standing terms hold 100.00, not 200.00.
+TEST_F(ExportacaoTela, AbatimentoPreenchidoNaoSomaDeNovoNaInstrucao) {
+  auto& erp = Instalacao().Erp();
+  erp.Exec("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (90, 2, 'PreencherAbatRemessa', 'S')");
+  erp.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 3");
+  Pesquisar(2, {3});
+  ASSERT_EQ(Exportar(), "");
+  PesquisarAcao(2, QStringLiteral("06 - Alteração de Vencimento"), {3});
+  ASSERT_EQ(Exportar(), "");
+  EXPECT_EQ(Escalar("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "100");
+  EXPECT_EQ(Escalar("SELECT LIST(COALESCE(VALOR_ABAT_RD, 0), '|') FROM (SELECT VALOR_ABAT_RD FROM "
+                    "REMESSA_COBRANCA_DUPL WHERE DUPLICATA_RD = 3 ORDER BY COD_RD)"),
+            "100.00|0.00");
+  EXPECT_EQ(Contar("SELECT COUNT(*) FROM DUPLICATAS_OPERACOES WHERE DUPLICATA_DO = 3 AND OPERACAO_DO = 1"), 1);
+  const std::optional<TRegistroDuplicata> r = RegistroDuplicata(erp.Connect(), 3, 0);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->Abatimento, bol::Money::FromUnits(100));
+}
+
+}  // namespace

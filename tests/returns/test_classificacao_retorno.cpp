@@ -430,7 +430,9 @@ TEST(ClassificacaoRetorno, LimitesDaLiquidacao) {
       {"100", "50", {}},
       {"0", "0", {}},
       {"100.01", "0", "Desconto de R$ 100,01 maior que o registrado para a duplicata (R$ 100,00)" + naoBaixada},
-      {"0", "50.01", "Abatimento de R$ 50,01 maior que o registrado para a duplicata (R$ 50,00)" + naoBaixada},
+      {"0", "50.01",
+       "Abatimento de R$ 50,01 maior que o registrado no banco para a duplicata (R$ 50,00) e que o abatimento que "
+       "ela tem (R$ 0,00)" + naoBaixada},
       {"1450.75", "50.01",
        "Desconto de R$ 1.450,75 e abatimento de R$ 50,01 somam mais que o valor em aberto da duplicata (R$ "
        "1.500,75)" + naoBaixada},
@@ -556,6 +558,14 @@ TEST(ClassificacaoRetorno, CondicoesVigentesDaDuplicata) {
   // Receivable 1 was never sent; receivable 999 does not exist.
   EXPECT_EQ(texto(1, 2), "1500.75|0|0");
   EXPECT_EQ(texto(999, 2), "<nenhum>");
+  // An abatement instruction the bank refused ("R") counts for nothing.
+  enviar(10, "04", "E", "R", "0", "60");
+  EXPECT_EQ(texto(3, 2), "2345.6|0|0");
+  // The bank's answer stating an abatement of 25.00 (granted at its
+  // agency) after the cancel: it stands, up to what the receivable holds.
+  db.Exec("INSERT INTO RETORNO_COBRANCA_DUPL (COD_RD, DUPLICATA_RD, LIQUIDADO_RD, VALOR_ABATIMENTO_RD, "
+          "DATA_OCORRENCIA_RD) VALUES (1, 3, 'N', 30, '2025-03-02')");
+  EXPECT_EQ(texto(3, 2), "2345.6|0|25");
 }
 
 }  // namespace

@@ -80,6 +80,16 @@ struct TCasoLimite {
   // number (the account made one of that bank), its bytes.
   const char* banco240 = nullptr;
   std::function<std::string()> arquivo240 = {};
+  // A CNAB 240 return of the same bank imported and processed before it.
+  std::function<std::string()> antes240 = {};
+  // When given, every remittance row after the files: "COD_RD|SITUACAO_RD".
+  QStringList remessas = {};
+  // Instead of the files above: two CNAB 400 returns of the bank of this
+  // number (the account made one of that bank), its answer `recusa400` to
+  // the instruction of remittance 3 (Retorno400 of its fixture) and then
+  // the payment of the whole value.
+  const char* banco400 = nullptr;
+  const char* recusa400 = nullptr;
 };
 
 void PrintTo(const TCasoLimite& c, std::ostream* os) {
@@ -109,7 +119,8 @@ class LimitesRetorno : public ::testing::TestWithParam<TCasoLimite> {
                                                    {237, "CNAB400", 6, "Liquidação", 2},
                                                    {237, "CNAB400", 12, "Abatimento Concedido", 5},
                                                    {237, "CNAB400", 13, "Abatimento Cancelado", 9},
-                                                   {237, "CNAB400", 28, "Débito de Tarifas/Custas", 8}});
+                                                   {237, "CNAB400", 28, "Débito de Tarifas/Custas", 8},
+                                                   {237, "CNAB400", 32, "Instrução Rejeitada", 11}});
     dm_.SetEncerrar([] {});
     dm_.SetUsuario(QStringLiteral("ANA"));
     tela_ = std::make_unique<TfrmRetorno>(dm_, janela_);
@@ -205,6 +216,33 @@ void DesfazerInstrucao(testdb::TestDatabase& db) {
 void VenceEm31(testdb::TestDatabase& db) {
   db.Exec("UPDATE DUPLICATAS SET VENCTO_DP = '2025-03-31' WHERE ID_DP = 1");
 }
+// The control number of receivable 000101/A in the instruction remittance
+// (3) of Instrucao, as its export wrote it.
+const char* const k1Instrucao = "000101,A,1,1,3";
+// The bank's refusal of that instruction (Bradesco "32"), on 14/03/2025.
+Detalhe400 Recusa(const char* controle = k1Instrucao) {
+  return Detalhe400(controle, "32").Valor(150075).Data("140325");
+}
+// The bank's "12", abatement granted, stating 100.00, on 14/03/2025.
+Detalhe400 AbatimentoConcedido() {
+  Detalhe400 d(k1, "12");
+  d.Valor(150075).Data("140325");
+  d.abatimento = 10000;
+  return d;
+}
+// Receivable 1 holds a discount of 50.00 up to its due date `vencimento`,
+// registered at entry.
+std::function<void(testdb::TestDatabase&)> DescontoAte(const char* vencimento) {
+  return [vencimento](testdb::TestDatabase& db) {
+    DescontoNaEntrada("50")(db);
+    db.Exec(QStringLiteral("UPDATE DUPLICATAS SET VENCTO_DP = '%1' WHERE ID_DP = 1").arg(QLatin1String(vencimento)));
+  };
+}
+const QString kJaProcessado = "~já foi processado";
+const QStringList kPago = {"1|Q|1500.75|0|0|0|0", "2|A|0|0|0|0|1500.75"};
+// The abatement instruction refused, undone and marked, the entry answered.
+const QStringList kRecusada = {"1|E", "2|E", "10|Q", "11|E", "12|E", "13|R"};
+
 const QString kJaProcessado105 =
     "~^O arquivo de retorno número 105 desta conta de cobrança já foi processado em .*\\(arquivo CB140325\\)";
 const QString kOutrasDespesasAcima =
@@ -274,6 +312,67 @@ std::string Retorno240Bradesco(const std::function<void(std::string&)>& dano) {
   return Retorno240("237", [&dano](std::string& t, std::string&) {
     if (dano) dano(t);
   });
+}
+// Bank `banco`'s refusal ("26") of the instruction of remittance 3, in the
+// file Retorno240 makes, its amounts zero.
+std::string Recusa240(const char* banco) {
+  return Retorno240(banco, [](std::string& t, std::string& u) {
+    t.replace(15, 2, "26");
+    t.replace(105, 25, std::string(k1Instrucao) + std::string(25 - std::strlen(k1Instrucao), ' '));
+    u.replace(17, 120, std::string(120, '0'));
+  });
+}
+// Every `de` of a file's bytes replaced by `por` (of the same size).
+std::string Trocar(std::string bytes, const std::string& de, const std::string& por) {
+  for (std::size_t p = bytes.find(de); p != std::string::npos; p = bytes.find(de, p)) bytes.replace(p, de.size(), por);
+  return bytes;
+}
+// A file of Banco do Brasil's fixture made the account's company's (its
+// CNPJ the account's).
+std::string DoBeneficiario(std::string bytes) {
+  return Trocar(std::move(bytes), "11444777000161", "12345678000195");
+}
+// Caixa's fixture dates its batch as well: both dated 20/03/2025.
+std::string DeCaixa(std::string bytes) {
+  return Trocar(std::move(bytes), "12032025", "20032025");
+}
+// A CNAB 400 return of bank `banco` (Itaú or Sicoob) built on its fixture's
+// header, first detail and trailer: one occurrence `codigo` of control
+// number `controle` on `data` (ddmmyy) for the title of 1,500.75, paid
+// `pago` (cents) with a fee of 2.10, credited on 17/03/2025, in a file of
+// 15/03/2025; the other amounts zero. The fixture's company made the
+// account's.
+std::string Retorno400(const char* banco, const char* codigo, const char* controle, const char* data, long pago) {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../%1/retorno400.ret").arg(QLatin1String(banco)));
+  if (!modelo.open(QIODevice::ReadOnly)) return {};
+  std::string header, detalhe, trailer;
+  for (const QByteArray& linha : modelo.readAll().split('\n')) {
+    std::string l = linha.toStdString();
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.empty()) continue;
+    if (header.empty()) header = l;
+    else if (l[0] == '1' && detalhe.empty()) detalhe = l;
+    else if (l[0] == '9') trailer = l;
+  }
+  for (std::string* l : {&header, &detalhe, &trailer}) l->resize(400, ' ');
+  using importacaoteste::Num;
+  header.replace(94, 6, "150325");
+  detalhe.replace(37, 25, std::string(controle) + std::string(25 - std::strlen(controle), ' '));
+  detalhe.replace(108, 8, std::string(codigo) + data);
+  detalhe.replace(152, 13, Num(150075, 13));
+  for (std::size_t de : {188u, 201u, 214u, 227u, 240u, 266u, 279u}) detalhe.replace(de, 13, Num(0, 13));
+  detalhe.replace(253, 13, Num(pago, 13));
+  detalhe.replace(394, 6, Num(2, 6));
+  trailer.replace(394, 6, Num(3, 6));
+  detalhe.replace(3, 14, "12345678000195");
+  if (std::string_view(banco) == "341") {
+    detalhe.replace(175, 13, Num(210, 13));
+    detalhe.replace(295, 6, "170325");
+  } else {
+    detalhe.replace(175, 6, "170325");
+    detalhe.replace(181, 7, Num(210, 7));
+  }
+  return header + "\r\n" + detalhe + "\r\n" + trailer + "\r\n";
 }
 // A character inserted at `pos` (1-based) of a segment, the line brought
 // back to its width by its last blank.
@@ -379,13 +478,14 @@ const TCasoLimite kCasos[] = {
      {},
      {},
      {Irregular("A",
-                "Abatimento de R$ 150,00 maior que o registrado para a duplicata (R$ 100,00): a duplicata não foi "
-                "baixada.",
+                "Abatimento de R$ 150,00 maior que o registrado no banco para a duplicata (R$ 100,00) e que o "
+                "abatimento que ela tem (R$ 100,00): a duplicata não foi baixada.",
                 "06", kVermelho)},
      {},
      {kAvisoIrregulares,
-      TextoNenhumaAplicavel({kDe1 + "Abatimento de R$ 150,00 maior que o registrado para a duplicata (R$ "
-                                    "100,00): a duplicata não foi baixada."})}},
+      TextoNenhumaAplicavel({kDe1 + "Abatimento de R$ 150,00 maior que o registrado no banco para a duplicata "
+                                    "(R$ 100,00) e que o abatimento que ela tem (R$ 100,00): a duplicata não foi "
+                                    "baixada."})}},
     {"a payment dated after the file",
      {},
      {{"CB150325.RET", {Pagamento(k1, 150075).Data("150327").Credito("170327")}}},
@@ -772,6 +872,262 @@ const TCasoLimite kCasos[] = {
      {kBaixa123},
      "136",
      [] { return Retorno240("136"); }},
+    // The bank refused the abatement instruction ("32" answering its
+    // remittance row): the abatement the export added to the receivable is
+    // taken back, and the payment of the whole value books none.
+    {"an abatement instruction refused by the bank, paid in full",
+     [](testdb::TestDatabase& db) { Instrucao(db, "04", "0", "100"); },
+     {{"CB140325.RET", {Recusa()}}, {"CB150325.RET", {Pagamento(k1, 150075)}}},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|32|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada},
+    // Found by nosso número, without the remittance: the title's latest
+    // instruction not yet answered is the one refused.
+    {"an abatement instruction refused, the answer without a control number",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '12345678901', CONTABANCO_DP = 'BRD01' WHERE ID_DP = 1");
+       db.Exec("INSERT INTO PARAM (GRUPO_PA, PARAM_PA, VALOR_PA) VALUES ('TESSALY', 'PERMITE_IMPORTAR_NOSSONUMERO', 'S')");
+     },
+     {{"CB140325.RET", {Recusa("").NossoNumero("12345678901")}}, {"CB150325.RET", {Pagamento(k1, 150075)}}},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|32|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada},
+    // A discount instruction refused: a payment of the value less it, on
+    // time and stating none, took no discount; it is settled short, 50.00
+    // pending.
+    {"a discount instruction refused by the bank, paid short",
+     [](testdb::TestDatabase& db) {
+       VenceEm31(db);
+       Instrucao(db, "07", "50", "0");
+     },
+     {{"CB140325.RET", {Recusa()}}, {"CB150325.RET", {Pagamento(k1, 145075)}}},
+     {"1|Q|1450.75|0|0|0|50", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|0|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|32|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada},
+    // The program's cancel of the entry's abatement refused: the abatement
+    // stands, and the payer pays the value less it.
+    {"an abatement cancel refused by the bank, paid as the bank asks",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB140325.RET", {Recusa()}}, {"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|32|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada},
+    // An abatement of 100.00 the receivable holds in the ERP, never sent by
+    // the program (granted at the bank's agency), that the bank's "12"
+    // confirms: a payment stating it, and one not stating it, both book it.
+    {"an abatement granted by the bank, the payment stating it",
+     [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1"); },
+     {{"CB140325.RET", {AbatimentoConcedido()}}, {"CB150325.RET", {Pagamento(k1, 140075, 0, 10000)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|12|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123}},
+    {"an abatement granted by the bank, the payment not stating it",
+     [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1"); },
+     {{"CB140325.RET", {AbatimentoConcedido()}}, {"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|12|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123}},
+    // Without the bank's answer, an abatement the receivable holds and the
+    // liquidation states is the receivable's own, and is booked.
+    {"an abatement the receivable holds, stated by the liquidation only",
+     [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET ABATIMENTO_DP = 100 WHERE ID_DP = 1"); },
+     {{"CB150325.RET", {Pagamento(k1, 140075, 0, 10000)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // The issue date changed in the ERP after the entry went (01/03): the
+    // bank registered the title before, and the payment of 15/03 is sound.
+    {"a payment before the issue date the receivable was given after its entry",
+     [](testdb::TestDatabase& db) { db.Exec("UPDATE DUPLICATAS SET EMISSAO_DP = '2025-03-16' WHERE ID_DP = 1"); },
+     {{"CB150325.RET", {Pagamento(k1, 150075)}}},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // The discount registered at entry up to 10/03, the due date then moved
+    // to 31/03 by a "06": paid on 14/03 the value less it, stating none, the
+    // payer took no discount (its own date had passed).
+    {"a discount registered at entry, the due date changed, paid after its date",
+     [](testdb::TestDatabase& db) {
+       DescontoAte("2025-03-10")(db);
+       Instrucao(db, "06", "0", "0");
+       db.Exec("UPDATE DUPLICATAS SET VENCTO_DP = '2025-03-31' WHERE ID_DP = 1");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 145075).Data("140325")}}},
+     {"1|Q|1450.75|0|0|0|50", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|0|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // Due on Saturday 08/03/2025 with the discount up to it: paid on Monday
+    // 10/03 less the discount, which the file does not state.
+    {"a discount up to a Saturday due date, paid on Monday",
+     DescontoAte("2025-03-08"),
+     {{"CB150325.RET", {Pagamento(k1, 145075).Data("100325")}}},
+     {"1|Q|1450.75|50|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|50|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // Paid on Tuesday 11/03, past the working day the limit moved to.
+    {"a discount up to a Saturday due date, paid on Tuesday",
+     DescontoAte("2025-03-08"),
+     {{"CB150325.RET", {Pagamento(k1, 145075).Data("110325")}}},
+     {"1|Q|1450.75|0|0|0|50", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|0|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // A discount instruction in a cancelled remittance whose row was never
+    // freed: it did not reach the bank, so the discount stated is refused.
+    {"a discount instruction of a cancelled remittance, its row kept, the discount used",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "07", "1350.68", "0");
+       db.Exec("UPDATE REMESSA_COBRANCA SET SITUACAO_RC = 'C' WHERE COD_RC = 3");
+       db.Exec("DELETE FROM DUPLICATAS_OPERACOES WHERE ID_DO = 1");
+     },
+     {{"CB150325.RET", {Pagamento(k1, 15007, 135068)}}},
+     kAbertas,
+     {},
+     {},
+     {},
+     {Irregular("A", kDescontoSemRegistro, "06", kVermelho)},
+     {},
+     {kAvisoIrregulares, TextoNenhumaAplicavel({kDe1 + kDescontoSemRegistro})}},
+    // The refused abatement instruction answered by Caixa and Banco do
+    // Brasil in CNAB 240 ("26"), then the whole value paid.
+    {"Caixa refuses the abatement instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE CONTAS_COBRANCA SET CEDENTE_CC = '123456' WHERE COD_CC = 2");
+     },
+     {},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.5|0", "1|26|2.5|0"},
+     {},
+     {},
+     {kJaProcessado, kBaixa123},
+     "104",
+     [] { return DeCaixa(Retorno240("104")); },
+     [] { return DeCaixa(Recusa240("104")); },
+     kRecusada},
+    {"Banco do Brasil refuses the abatement instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '3073', NUMCONTA_CC = '12345', CONVENIO_CC = '1234567' "
+               "WHERE COD_CC = 2");
+     },
+     {},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.5|0", "1|26|2.5|0"},
+     {},
+     {},
+     {kJaProcessado, kBaixa123},
+     "001",
+     [] { return DoBeneficiario(Retorno240("001")); },
+     [] { return DoBeneficiario(Recusa240("001")); },
+     kRecusada},
+    // Itaú ("16") and Sicoob ("26") in CNAB 400.
+    {"Itaú refuses the abatement instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '0057', NUMCONTA_CC = '12345', DIG_CONTA_CC = '8' "
+               "WHERE COD_CC = 2");
+     },
+     {},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|16|2.1|0"},
+     {},
+     {},
+     {kJaProcessado, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada,
+     "341",
+     "16"},
+    {"Sicoob refuses the abatement instruction, paid in full",
+     [](testdb::TestDatabase& db) {
+       Instrucao(db, "04", "0", "100");
+       db.Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '3099', CEDENTE_CC = '1234567' WHERE COD_CC = 2");
+     },
+     {},
+     kPago,
+     {"1|1500.75|0|0|0|123"},
+     {"1500.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|26|2.1|0"},
+     {},
+     {},
+     {kJaProcessado, kBaixa123},
+     nullptr,
+     {},
+     {},
+     kRecusada,
+     "756",
+     "26"}
 };
 
 TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
@@ -780,13 +1136,25 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
   std::vector<std::pair<QString, std::string>> arquivos;
   for (const auto& [nome, detalhes] : c.arquivos)
     arquivos.emplace_back(QString::fromLatin1(nome), importacaoteste::Retorno400Bradesco(detalhes, 105));
+  if (c.banco400) {
+    // The account made one of that bank, reading CNAB 400.
+    const int banco = QString::fromLatin1(c.banco400).toInt();
+    inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET BANCO_CO = '%1' WHERE COD_CO = 'BRD01'").arg(QLatin1String(c.banco400)));
+    importacaoteste::PreencherCatalogo(
+        catalogo_, {{banco, "CNAB400", 6, "Liquidação", 2},
+                    {banco, "CNAB400", QString::fromLatin1(c.recusa400).toInt(), "Instrução Rejeitada", 11}});
+    arquivos.emplace_back(QStringLiteral("CB140325.RET"), Retorno400(c.banco400, c.recusa400, k1Instrucao, "140325", 0));
+    arquivos.emplace_back(QStringLiteral("CB150325.RET"), Retorno400(c.banco400, "06", k1, "150325", 150075));
+  }
   if (c.banco240) {
     // The account made one of that bank, reading CNAB 240.
     const int banco = QString::fromLatin1(c.banco240).toInt();
     inst_.Erp().Exec(QStringLiteral("UPDATE CONTA SET BANCO_CO = '%1' WHERE COD_CO = 'BRD01'").arg(QLatin1String(c.banco240)));
     inst_.Erp().Exec(
         "UPDATE CONTAS_COBRANCA SET LAYOUT_RETORNO_CC = 'CNAB240', LAYOUT_ENVIO_CC = 'CNAB240' WHERE COD_CC = 2");
-    importacaoteste::PreencherCatalogo(catalogo_, {{banco, "FEBRABAN240", 6, "Liquidação", 2}});
+    importacaoteste::PreencherCatalogo(
+        catalogo_, {{banco, "FEBRABAN240", 6, "Liquidação", 2}, {banco, "FEBRABAN240", 26, "Instrução Rejeitada", 11}});
+    if (c.antes240) arquivos.emplace_back(QStringLiteral("CB190325.RET"), c.antes240());
     arquivos.emplace_back(QStringLiteral("CB200325.RET"), c.arquivo240());
   }
   dm_.AtualizarContasCobranca();
@@ -826,6 +1194,9 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
             c.tarifas);
   EXPECT_EQ(irregulares, c.irregulares);
   EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI"), c.historico);
+  if (!c.remessas.isEmpty()) {
+    EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"), c.remessas);
+  }
   QStringList textos;
   for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
   bool iguais = textos.size() == c.mensagens.size();
