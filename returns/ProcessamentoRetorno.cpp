@@ -15,6 +15,7 @@
 #include "data/ReportStore.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "remittance/BoletosAnulados.h"
 #include "remittance/ConsultasRemessa.h"
 #include "returns/BaixaRetorno.h"
 #include "returns/ClassificacaoRetorno.h"
@@ -837,6 +838,10 @@ QString TProcessamentoRetorno::Reutilizar(int id, int remessa) {
   r.TpCobranca = q->FieldByName("TPCOBRANCA_DP").AsString();
   r.ArqRemessa = q->FieldByName("REMESSA_DP").AsString();
   dm_.Reutilizar(r);
+  // The boleto sent or printed for the freed title is void: the title goes
+  // out again with a new nosso número, and its new boleto must be listed as
+  // not sent and not printed.
+  remessa::AnularBoletosEmitidos(dm_.sqlCon().Database(), dm_.Usuario(), {id});
   return {};
 }
 

@@ -242,6 +242,30 @@ TEST_F(ProcessamentoRetorno, ReuseFreesTheReceivable) {
   EXPECT_TRUE(mensagens_.Mostradas().empty());  // no payment, no batch message
 }
 
+// The boleto of a title the bank's answer frees is void: its e-mail and
+// print dates are cleared with the reuse (the audit keeps them), so the new
+// boleto of its next remittance is listed as not sent and not printed. A
+// receivable that is not freed keeps its dates.
+TEST_F(ProcessamentoRetorno, ReuseVoidsTheSentBoleto) {
+  Erp("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = '2024-03-01 10:00:00', "
+      "DT_IMPRESSAO_BOLETO_DP = '2024-03-02 11:00:00' WHERE ID_DP IN (8, 9)");
+  TLinhaOcorrencia l = Linha("000091,A,1,9,1", 11);
+  l.Reutilizar = true;
+  Adicionar(dados_.cdsOcorrencias(), l);
+  Adicionar(dados_.cdsOcorrencias(), Linha("000090,A,1,8,1", 11));
+  ASSERT_TRUE(proc_.Processar(Entrada(), {}));
+
+  EXPECT_EQ(Linhas(con_,
+                   "SELECT ID_DP, IIF(DT_ENVIO_BOLETO_DP IS NULL, 'N', 'S') || "
+                   "IIF(DT_IMPRESSAO_BOLETO_DP IS NULL, 'N', 'S') FROM DUPLICATAS WHERE ID_DP IN (8, 9) "
+                   "ORDER BY ID_DP"),
+            QStringList({"8|SS", "9|NN"}));
+  EXPECT_EQ(Valor(con_,
+                  "SELECT COUNT(*) FROM AUDITORIA WHERE CHAVE_AU = '9' AND CAMPO_AU IN "
+                  "('DT_ENVIO_BOLETO_DP', 'DT_IMPRESSAO_BOLETO_DP') AND VRANT_AU IS NOT NULL"),
+            "2");
+}
+
 // Two processings of one payment at the same time: while another
 // transaction holds the receivable settled but not yet committed, this run
 // waits for its row, then finds it changed and leaves the payment out
