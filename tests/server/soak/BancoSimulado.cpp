@@ -297,7 +297,8 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const Escrita& e
     Por(l, 153, Zeros(t.valor, 13));
     Por(l, 166, "237000000");
     Por(l, 176, Zeros(liquidacao ? kTarifaLiquidacao : kTarifaEntrada, 13));
-    Por(l, 189, Zeros(0, 13 * 4));
+    Por(l, 189, Zeros(0, 13 * 3));
+    Por(l, 228, Zeros(p.abatimento, 13));
     Por(l, 241, Zeros(p.desconto, 13));
     Por(l, 254, Zeros(p.pago, 13));
     Por(l, 267, Zeros(p.juros, 13));
@@ -375,7 +376,8 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
     inicio(u, "U");
     Por(u, 18, Zeros(p.juros, 15));
     Por(u, 33, Zeros(p.desconto, 15));
-    Por(u, 48, Zeros(0, 15 * 2));
+    Por(u, 48, Zeros(p.abatimento, 15));
+    Por(u, 63, Zeros(0, 15));
     Por(u, 78, Zeros(p.pago, 15));
     Por(u, 93, Zeros(liquidacao ? p.pago - tarifa : 0, 15));
     Por(u, 108, Zeros(0, 15 * 2));

@@ -50,7 +50,9 @@ struct PagamentoBanco {
   int id = 0;
   int remessa = 0;  // COD_RC, from the title's control number
   int retorno = 0;
-  qint64 valor = 0, pago = 0, juros = 0, desconto = 0;  // cents
+  // cents: the face value, what the payer paid, and what the bank stated
+  // of it: charges (interest, fine), discount and abatement
+  qint64 valor = 0, pago = 0, juros = 0, desconto = 0, abatimento = 0;
   CasoPagamento caso = CasoPagamento::Integral;
 };
 
