@@ -26,7 +26,8 @@
 // first), the account screen's save (with a pause between its read and its
 // write). Now and then a step is started with a pause point (export:
 // "gravando", "gravado", "confirmado"; processing: "importado") and killed
-// there. A simulated bank answers each remittance file with return files of
+// there; an export pause point no kill has reached yet is taken first, so
+// that every run kills an export at each of them. A simulated bank answers each remittance file with return files of
 // its layout (BancoSimulado.h), holding one new remittance in six until a
 // station has tried to cancel it. A killer sends SIGKILL to a random free
 // station at random moments.
