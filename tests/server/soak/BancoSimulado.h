@@ -44,7 +44,19 @@ struct RetornoBanco {
   bool liquidacao = false;  // payments ("06"), else entries confirmed ("02")
 };
 
-enum class CasoPagamento { Integral, Juros, Desconto, MenorNaMargem, MenorAlemDaMargem };
+// How a payer paid. A title sent with a discount registered up to a date
+// is paid, by that date, with exactly that discount (the standing terms),
+// or with more than it (which the program must not settle), or at its face
+// value, or with interest.
+enum class CasoPagamento {
+  Integral,
+  Juros,
+  Desconto,
+  MenorNaMargem,
+  MenorAlemDaMargem,
+  DescontoRegistrado,
+  DescontoAlemDoRegistrado
+};
 
 struct PagamentoBanco {
   int id = 0;
@@ -108,6 +120,8 @@ class BancoSimulado {
     qint64 valor = 0;    // face value, cents
     int id = 0;          // the receivable, from the control number
     int remessa = 0;     // the remittance's COD_RC, from the control number
+    qint64 desconto = 0;  // the discount registered with it, cents
+    QDate limiteDesconto;  // the last day of that discount
   };
   struct Escrita {
     const QList<Titulo>* titulos;
@@ -119,6 +133,8 @@ class BancoSimulado {
   // `devido`: what the receivable owes, the face value less the account's
   // fee added to it.
   void SortearPagamento(PagamentoBanco& p, qint64 devido);
+  // The same for a title with a registered discount paid by its limit.
+  void SortearPagamentoComDesconto(PagamentoBanco& p, qint64 desconto);
   QByteArray Danificar(const QByteArray& arquivo, bool cnab240, QString& dano);
 
   std::mt19937_64 sorteio_;

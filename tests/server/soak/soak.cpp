@@ -213,14 +213,16 @@ constexpr const char* kEsperadas[] = {
 };
 
 // The payments the program leaves irregular: far below the debt, or with a
-// discount the receivables of the soak never registered; with the start of
-// the reason each is listed with.
+// discount the receivable never registered or beyond the one it registered;
+// with the start of the reason each is listed with.
 bool Recusado(CasoPagamento c) {
-  return c == CasoPagamento::MenorAlemDaMargem || c == CasoPagamento::Desconto;
+  return c == CasoPagamento::MenorAlemDaMargem || c == CasoPagamento::Desconto ||
+         c == CasoPagamento::DescontoAlemDoRegistrado;
 }
 QString MotivoEsperado(CasoPagamento c) {
-  return c == CasoPagamento::Desconto ? QStringLiteral("maior que o registrado para a duplicata")
-                                      : QStringLiteral("Pagamento menor que o devido");
+  return c == CasoPagamento::Desconto || c == CasoPagamento::DescontoAlemDoRegistrado
+             ? QStringLiteral("maior que o registrado para a duplicata")
+             : QStringLiteral("Pagamento menor que o devido");
 }
 
 bool Contem(const QString& linha, const auto& textos) {
@@ -1695,6 +1697,7 @@ class Soak {
     QStringList falhas, semDesfecho;
     qint64 pagoBanco = 0, baixado = 0, irregular = 0, recusado = 0, semExplicacao = 0;
     QSet<int> baixados;  // receivables whose payment was settled
+    QMap<QString, int> baixadosPorCaso;
     for (const PagamentoBanco& p : banco_->Pagamentos()) {
       pagoBanco += p.pago;
       const QString caso = QStringLiteral("duplicata %1 (remessa %2, retorno %3), paga %4 de %5 (%6)")
@@ -1769,6 +1772,7 @@ class Soak {
         } else {
           baixado += p.pago;
           baixados.insert(p.id);
+          ++baixadosPorCaso[NomeCaso(p.caso)];
         }
         continue;
       }
@@ -1831,6 +1835,10 @@ class Soak {
                  .arg(Num(pagoBanco), Num(baixado), Num(irregular), Num(recusado), Num(semExplicacao))
                  .arg(banco_->Pagamentos().size())
                  .arg(semDesfecho.size()));
+    QStringList casos;
+    for (auto it = baixadosPorCaso.cbegin(); it != baixadosPorCaso.cend(); ++it)
+      casos << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    Escrever(QStringLiteral("  pagamentos baixados por caso: ") + casos.join(QStringLiteral(", ")));
     Invariante(QStringLiteral("cada pagamento do banco com um só desfecho do seu retorno, nos dois sentidos"), falhas);
     return r;
   }
