@@ -9,10 +9,14 @@
 // a little less (up to the ten percent that the program accepts, 9% and
 // 10% short among them), or more than ten percent less (11%, or much
 // less: the program must not settle it, but leave an irregular row
-// "Pagamento menor que o devido"). It sends a return twice under two names now and then, and
-// now and then a damaged copy of one (a record shifted by one character and
-// cut back to its width, or a wrong record sequence) that the program must
-// refuse writing nothing. It keeps its own record of every fee charged and
+// "Pagamento menor que o devido"); a title sent with a discount registered
+// up to a date, paid by that date, with exactly that discount, with more
+// than it (not to be settled), at its face value or with interest. It
+// states the interest, discount and abatement of each payment in its
+// return, as the program must book them. It sends a return twice under two
+// names now and then, and now and then a damaged copy of one (a record
+// shifted by one character and cut back to its width, or a wrong record
+// sequence) that the program must refuse writing nothing. It keeps its own record of every fee charged and
 // every payment, per receivable and remittance, for the final check. Every
 // choice comes from its own seeded generator, in the order the files are met.
 #include <QByteArray>
