@@ -310,6 +310,10 @@ void TBaixaRetorno::LiquidarOcorrencia(const TOcorrenciaBaixa& oc, const TNumero
   recebto->ParamByName(QStringLiteral("FILIALDUP")).SetAsInteger(oc.Filial);
   recebto->ParamByName(QStringLiteral("VALORPAGO")).SetAsMoney(valorPago);
   recebto->ParamByName(QStringLiteral("JUROS")).SetAsMoney(oc.ValorJurosPago);
+#ifdef COBRANCA_FALHA_ENCARGO_EM_DOBRO
+  // Deliberate fault for the soak: the interest the file states booked twice on the receipt.
+  recebto->ParamByName(QStringLiteral("JUROS")).SetAsMoney(oc.ValorJurosPago + oc.ValorJurosPago);
+#endif
   recebto->ParamByName(QStringLiteral("DESCONTO")).SetAsMoney(desconto);
   recebto->ParamByName(QStringLiteral("DESPESA")).SetAsMoney(despesa);
   recebto->ParamByName(QStringLiteral("DATAPAGTO")).SetValue(ValorData(oc.DataOcorrencia));

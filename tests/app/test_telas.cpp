@@ -50,14 +50,20 @@
 #include "remittance/uDialogosRemessa.h"
 #include "remittance/uReutilizacaoRemessa.h"
 #include "app/MensagensDialogo.h"
+#include "app/OrbelConnectionDownload.h"
 #include "app/MensagensQt.h"
 #include "app/Traducoes.h"
 #include "app/uPrincipal.h"
 #include "controls/VTComboEditPesq.h"
 #include "controls/VTDBGrid.h"
 #include "controls/uPesquisaPadrao.h"
+#include "data/VTClientDataset.h"
 #include "report/FileDialogs.h"
+#include "report/ReportEditor.h"
+#include "report/ReportPreview.h"
+#include "returns/uMotivosOcorrencia.h"
 #include "returns/uRetorno.h"
+#include "services/FProgressoServicos.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -470,15 +476,34 @@ TEST_F(TelasTest, EveryUnderlinedLetterPressesWhatItShows) {
   EXPECT_EQ(janela_->Botao(QStringLiteral("btSair"))->text(), QStringLiteral("&Sair"));
 }
 
+// A report of one blank page, for the report dialogs.
+report::TPreparedReport UmaPagina() {
+  report::TPreparedReport r;
+  r.pages.emplace_back();
+  return r;
+}
+
 // Each dialog the screens open, walked as the main window is: in each
 // window no letter is underlined twice and Alt with an underlined letter
 // reaches what shows it (a search dialog's "&Fechar" and its criteria, the
 // e-mail panel and its summary, the remittance dialogs, the account
-// dialogs, the report dialogs).
+// dialogs, the report dialogs, the occurrence's reasons, the report preview
+// and editor, the download windows).
 TEST_F(TelasTest, EveryDialogsUnderlinedLettersPressWhatTheyShow) {
   TdmPrinc& dm = amb_.Dm();
   TConsultasPesquisaPrinc consultas(dm);
   const QSqlDatabase erp = dm.sqlCon().Database();
+  // The reasons of an occurrence, as the return screen hands them over.
+  TVTClientDataSet motivos;
+  motivos.AddFieldDef(QStringLiteral("Ocorrencia"), TFieldType::ftInteger);
+  motivos.AddFieldDef(QStringLiteral("CodOcor"), TFieldType::ftString, 4);
+  motivos.AddFieldDef(QStringLiteral("Descricao"), TFieldType::ftString, 150);
+  motivos.CreateDataSet();
+  motivos.Append();
+  motivos.FieldByName(QStringLiteral("Ocorrencia")).SetValue(6);
+  motivos.FieldByName(QStringLiteral("CodOcor")).SetValue(QStringLiteral("00"));
+  motivos.FieldByName(QStringLiteral("Descricao")).SetValue(QStringLiteral("Liquidação normal"));
+  motivos.Post();
   using Fabrica = std::function<QWidget*()>;
   const std::pair<const char*, Fabrica> dialogos[] = {
       {"Pesquisar clientes", [&] { return new TfrmPesquisarClientes(consultas); }},
@@ -499,6 +524,17 @@ TEST_F(TelasTest, EveryDialogsUnderlinedLettersPressWhatTheyShow) {
       {"Relatórios", [&] { return new controls::TfrmFastRepSelec({}, true); }},
       {"Ordem do relatório", [&] { return new controls::TfrmOrdemRel({QStringLiteral("NUM_DP")}, {}); }},
       {"Salvar relatório como", [&] { return new controls::TfrmFastRepSaveAs(QStringLiteral("Retorno"), {}); }},
+      {"Motivos da ocorrência", [&] { return new TfrmMotivosOcorrencia(motivos, 6); }},
+      {"Visualização", [&] { return new report::TReportPreviewDialog(UmaPagina(), QStringLiteral("Retorno")); }},
+      {"Desenho do relatório",
+       [&] {
+         auto* editor = new report::TReportEditor([](const QByteArray&) { return UmaPagina(); },
+                                                  [](bool, const QByteArray&) { return true; });
+         editor->SetOrderHandler([] { return false; });  // "Ordenação" in view
+         return editor;
+       }},
+      {"Baixando as atualizações", [&] { return new TfrmDownloadVCL(); }},
+      {"Atualizando os relatórios", [&] { return new TfrmRelatoriosDownload(); }},
   };
   AtalhosRecebidos atalhos;
   qApp->installEventFilter(&atalhos);

@@ -1,6 +1,6 @@
 // The postal-code lookup against a fake postal-code service on 127.0.0.1:
-// a found address, not found, an address list, slow (short time-out),
-// malformed replies and error statuses; the dialog's checks, OK and Fechar;
+// a found address, not found, an address list, slow (a dialog of its own
+// with a short time-out), malformed replies and error statuses; the dialog's checks, OK and Fechar;
 // the request addresses; the settings of the service.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -89,14 +89,22 @@ class ServicoCep {
   std::vector<std::string> caminhos_;
 };
 
+// The service's slowest reply takes 1.5 s. Only the slow case is asked with a
+// time-out shorter than that; every other request waits far longer than any
+// reply takes, so that a loaded machine never turns an answer into a
+// time-out.
+constexpr int kTempoCurtoMs = 300;
+constexpr int kTempoFolgadoMs = 60000;
+
 class PesquisaCep : public ctltest::WidgetTest {
  protected:
-  PesquisaCep() : mensagens_(roteiro_), form_(consultas_, TConfigCep{servico_.Base(), 300}) {}
+  PesquisaCep() : mensagens_(roteiro_), form_(consultas_, TConfigCep{servico_.Base(), kTempoFolgadoMs}) {}
 
-  void BuscarCep(const char* cep) {
-    form_.btnClearClick();
-    form_.edCep->setText(QString::fromLatin1(cep));
-    QTest::mouseClick(form_.btnSearch(), Qt::LeftButton);
+  void BuscarCep(const char* cep) { BuscarCep(form_, cep); }
+  static void BuscarCep(TfrmPesquisaCEP& form, const char* cep) {
+    form.btnClearClick();
+    form.edCep->setText(QString::fromLatin1(cep));
+    QTest::mouseClick(form.btnSearch(), Qt::LeftButton);
   }
   QString Campo(const char* nome) { return form_.cdsSearch().FieldByName(QString::fromLatin1(nome)).AsString(); }
   QString UltimaMensagem() { return roteiro_.Mostradas().empty() ? QString() : roteiro_.Mostradas().back().Texto; }
@@ -168,24 +176,27 @@ TEST_F(PesquisaCep, AddressSearchListsTheRowsInOrder) {
 }
 
 TEST_F(PesquisaCep, FailuresAreShownAndTheDialogStaysUsable) {
+  // A dialog whose time-out is shorter than the slow reply.
+  TfrmPesquisaCEP curto(consultas_, TConfigCep{servico_.Base(), kTempoCurtoMs});
   struct Caso {
     const char* cep;
     const char* mensagem;  // the start of the error shown
+    TfrmPesquisaCEP& form;
   };
   const Caso casos[] = {
-      {"11111-111", "Tempo"},                      // slower than the 300 ms time-out
-      {"22222-222", "A resposta do serviço de CEP não é válida."},
-      {"33333-333", "A resposta do serviço de CEP não tem o campo \"bairro\"."},
-      {"44444-444", "Erro na Pesquisa do CEP.\rHTTP/1.1 500"},
+      {"11111-111", "Tempo", curto},  // the reply comes after the time-out
+      {"22222-222", "A resposta do serviço de CEP não é válida.", form_},
+      {"33333-333", "A resposta do serviço de CEP não tem o campo \"bairro\".", form_},
+      {"44444-444", "Erro na Pesquisa do CEP.\rHTTP/1.1 500", form_},
   };
   for (const Caso& c : casos) {
     roteiro_.Limpar();
-    BuscarCep(c.cep);
+    BuscarCep(c.form, c.cep);
     ASSERT_EQ(roteiro_.Mostradas().size(), 1u) << c.cep;
     EXPECT_EQ(roteiro_.Mostradas()[0].Tipo, TTipoMensagem::Erro) << c.cep;
     EXPECT_TRUE(UltimaMensagem().startsWith(QString::fromUtf8(c.mensagem), Qt::CaseInsensitive))
         << c.cep << ": " << UltimaMensagem().toStdString();
-    EXPECT_EQ(form_.cdsSearch().RecordCount(), 0) << c.cep;
+    EXPECT_EQ(c.form.cdsSearch().RecordCount(), 0) << c.cep;
   }
   roteiro_.Limpar();
   BuscarCep("01001-000");

@@ -434,18 +434,24 @@ TEST_F(OrbelConnectionTest, VersionFromTheMakersServices) {
 // ---- Time-out ----
 
 TEST(OrbelConnectionTimeout, ASlowGatewayGivesTheFallbacks) {
+  // Only the slow gateway is asked with the short time-out: the catalogue is
+  // read by a connection that waits far longer than the gateway's answer.
   const TSettings s = Settings(300);
   TGatewayFake gateway(TabelaTeste(), "orbel", s.GatewaySenha());
   gateway.SetCatalogo(kCatalogo);
+  TOrbelConnection catalogo(Settings(60000));
+  catalogo.SetHost(gateway.Host());
+  catalogo.ListDatabase();
+  ASSERT_EQ(catalogo.CompanyCount(), 2);
   TOrbelConnection con(s);
   con.SetHost(gateway.Host());
-  con.ListDatabase();
-  ASSERT_EQ(con.CompanyCount(), 2);
-  con.SetSelectedDatabase(con.Company(0).Databases()[0].get());
+  con.SetOffline(false);
+  con.SetSelectedDatabase(catalogo.Company(0).Databases()[0].get());
   gateway.SetVersao("TESSALY", R"({"success":true,"version":"2.3.4"})");
 
   gateway.SetLento(true);
   EXPECT_FALSE(con.Login("ANA", "x").Success);
+  EXPECT_TRUE(con.UltimoErro().contains(QStringLiteral("Tempo esgotado"))) << con.UltimoErro().toStdString();
   EXPECT_EQ(con.Version("TESSALY", true), "1.0.0");
   con.ListDatabase();
   EXPECT_EQ(con.CompanyCount(), 0);

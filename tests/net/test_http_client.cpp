@@ -142,11 +142,11 @@ class HttpClientTest : public ::testing::Test {
       // Not a text type: httplib would compress text and hold the bytes back.
       res.set_chunked_content_provider("application/octet-stream",
                                        [](size_t offset, httplib::DataSink& sink) {
-                                         if (offset >= 8) {
+                                         if (offset >= 10) {
                                            sink.done();
                                            return true;
                                          }
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(200));
                                          return sink.write("x", 1);
                                        });
     });
@@ -358,10 +358,11 @@ TEST_F(HttpClientTest, PerCallTimeoutOverridesTheClients) {
 }
 
 TEST_F(HttpClientTest, ResponseTimeoutIsInactivityNotTotalTime) {
-  // Eight bytes 100 ms apart: about 800 ms in all, never 700 ms without a byte.
+  // Ten bytes 200 ms apart: about 2 s in all, longer than the time-out,
+  // while each pause stays far below it.
   HttpClient client;
-  client.SetResponseTimeoutMs(700);
-  EXPECT_EQ(client.Get(server_.Url("/gotejando")).body, "xxxxxxxx");
+  client.SetResponseTimeoutMs(1500);
+  EXPECT_EQ(client.Get(server_.Url("/gotejando")).body, "xxxxxxxxxx");
 }
 
 TEST_F(HttpClientTest, TransportFailureCarriesNoCredentials) {

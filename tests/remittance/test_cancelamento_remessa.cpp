@@ -7,7 +7,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <sys/mount.h>
 
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "remittance/ArquivoPendente.h"
@@ -1516,16 +1521,68 @@ TEST_P(Recusas, CadaMotivoRecusaOQueDeve) {
 
 INSTANTIATE_TEST_SUITE_P(Motivos, Recusas, ::testing::Range(0, static_cast<int>(std::size(kCasosRecusa))));
 
+// Set in the copy of the test process that runs in a user and mount
+// namespace of its own.
+constexpr char kEspacoDeMontagemProprio[] = "COBRANCA_TESTE_ESPACO_DE_MONTAGEM";
+
+// Runs the current test again in a child process with a user and mount
+// namespace of its own (util-linux's unshare), where a user without the
+// right to mount in the machine's namespace may still bind-mount. Fails,
+// naming why, when that cannot be done or the test fails there.
+void RodarEmEspacoDeMontagemProprio(const std::string& semPermissao) {
+  const ::testing::TestInfo* teste = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString nome = QStringLiteral("%1.%2").arg(QString::fromUtf8(teste->test_suite_name()),
+                                                   QString::fromUtf8(teste->name()));
+  const QString programa = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+  QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+  ambiente.insert(QString::fromLatin1(kEspacoDeMontagemProprio), QStringLiteral("1"));
+  // The embedded engine's lock and work files of the other tests may belong
+  // to a user the namespace does not map (a server's): the copy keeps its own.
+  QTemporaryDir firebird;
+  ASSERT_TRUE(firebird.isValid());
+  for (const char* pasta : {"lock", "tmp"}) {
+    const QString caminho = firebird.filePath(QString::fromLatin1(pasta));
+    ASSERT_TRUE(QDir().mkpath(caminho));
+    ambiente.insert(QStringLiteral("FIREBIRD_") + QString::fromLatin1(pasta).toUpper(), caminho);
+  }
+  QProcess filho;
+  filho.setProcessEnvironment(ambiente);
+  filho.setProcessChannelMode(QProcess::MergedChannels);
+  filho.start(QStringLiteral("unshare"), {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                          QStringLiteral("--mount"), programa,
+                                          QStringLiteral("--gtest_filter=") + nome});
+  if (!filho.waitForStarted(-1)) {
+    ADD_FAILURE() << "sem permissão para montar (" << semPermissao
+                  << ") e o programa unshare (util-linux) não pôde ser executado: "
+                  << filho.errorString().toStdString();
+    return;
+  }
+  filho.waitForFinished(-1);
+  const QString saida = QString::fromLocal8Bit(filho.readAll());
+  // The child must have run the test itself and passed it, not skipped it.
+  EXPECT_TRUE(filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0 &&
+              saida.contains(QStringLiteral("[       OK ] ") + nome))
+      << "sem permissão para montar (" << semPermissao
+      << "); num espaço de usuário e de montagem próprio o teste não passou:\n"
+      << saida.toStdString();
+}
+
 // Two bank accounts whose folders are one directory reached by two paths
 // that no link resolution makes one (a bind mount, as a share mounted
 // twice or a case-insensitive mount spelled with other letters): the
-// directory lock still knows them as one. Needs the right to mount.
+// directory lock still knows them as one. Without the right to mount, it
+// runs in a namespace of its own where an ordinary user may bind-mount.
 TEST_F(Cancelamento, PastaMontadaEmOutroCaminhoEUmaSoPasta) {
   const QString montada = pasta_.filePath("m");
   ASSERT_TRUE(QDir().mkpath(montada));
   if (::mount(QFile::encodeName(Pasta()).constData(), QFile::encodeName(montada).constData(), nullptr, MS_BIND,
-              nullptr) != 0)
-    GTEST_SKIP() << "sem permissão para montar: " << std::strerror(errno);
+              nullptr) != 0) {
+    const std::string causa = std::strerror(errno);
+    if (qEnvironmentVariableIsSet(kEspacoDeMontagemProprio))
+      FAIL() << "sem permissão para montar nem num espaço de usuário e de montagem próprio: " << causa;
+    RodarEmEspacoDeMontagemProprio(causa);
+    return;
+  }
   struct Desmontar {
     QByteArray caminho;
     ~Desmontar() { ::umount2(caminho.constData(), MNT_DETACH); }

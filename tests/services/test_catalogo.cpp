@@ -13,6 +13,11 @@
 
 namespace {
 
+// The fake services answer at once, or not at all while they are made slow:
+// a request that is not the slow case waits far longer than any answer
+// takes, so that a loaded machine never turns an answer into a time-out.
+constexpr long kTempoFolgadoMs = 60000;
+
 using servicosfake::TServicosFake;
 
 const char* const kCatalogo = R"([
@@ -85,7 +90,7 @@ class CatalogoTest : public ::testing::Test {
  protected:
   CatalogoTest() { servicosfake::GarantirAplicacao(); }
 
-  std::unique_ptr<TServicosVeltra> Servicos(const QString& endereco, long tempoLimiteMs = 3000) {
+  std::unique_ptr<TServicosVeltra> Servicos(const QString& endereco, long tempoLimiteMs = kTempoFolgadoMs) {
     TConfigServicos c;
     c.Endereco = endereco;
     c.TempoLimiteMs = tempoLimiteMs;

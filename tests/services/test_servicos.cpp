@@ -24,6 +24,11 @@
 
 namespace {
 
+// The fake services answer at once, or not at all while they are made slow:
+// a request that is not the slow case waits far longer than any answer
+// takes, so that a loaded machine never turns an answer into a time-out.
+constexpr long kTempoFolgadoMs = 60000;
+
 using servicosfake::TPedido;
 using servicosfake::TResposta;
 using servicosfake::TServicosFake;
@@ -38,7 +43,7 @@ class ServicosTest : public ::testing::Test {
  protected:
   ServicosTest() { servicosfake::GarantirAplicacao(); }
 
-  TConfigServicos Config(const QString& endereco, long tempoLimiteMs = 3000) const {
+  TConfigServicos Config(const QString& endereco, long tempoLimiteMs = kTempoFolgadoMs) const {
     TConfigServicos c;
     c.Endereco = endereco;
     c.Usuario = QStringLiteral("VELTRA");
@@ -57,7 +62,7 @@ class ServicosTest : public ::testing::Test {
     });
     return s;
   }
-  std::unique_ptr<TServicosVeltra> Servicos(long tempoLimiteMs = 3000) {
+  std::unique_ptr<TServicosVeltra> Servicos(long tempoLimiteMs = kTempoFolgadoMs) {
     return Servicos(Config(fake_.Endereco(), tempoLimiteMs));
   }
   QString Log() const { return dir_.filePath(QStringLiteral("log.log")); }

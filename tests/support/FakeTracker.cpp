@@ -152,7 +152,7 @@ TRedmineConfig FakeTracker::Config() const {
   TRedmineConfig c;
   c.Servidor = Servidor();
   c.ChaveAdministrador = QString::fromLatin1(kAdminKey);
-  c.TempoLimiteMs = 5000;
+  c.TempoLimiteMs = 60000;  // far past any answer of this tracker, which answers at once
   return c;
 }
 

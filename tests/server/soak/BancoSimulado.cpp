@@ -50,6 +50,8 @@ QString NomeCaso(CasoPagamento c) {
     case CasoPagamento::Desconto: return QStringLiteral("com desconto");
     case CasoPagamento::MenorNaMargem: return QStringLiteral("a menor dentro da margem");
     case CasoPagamento::MenorAlemDaMargem: return QStringLiteral("a menor além da margem");
+    case CasoPagamento::DescontoRegistrado: return QStringLiteral("com o desconto registrado");
+    case CasoPagamento::DescontoAlemDoRegistrado: return QStringLiteral("com desconto além do registrado");
   }
   return {};
 }
@@ -121,6 +123,26 @@ void BancoSimulado::SortearPagamento(PagamentoBanco& p, qint64 devido) {
   }
 }
 
+// By the limit of its registered discount: the payer takes exactly that
+// discount, or more than it, or pays the face value, or with interest.
+void BancoSimulado::SortearPagamentoComDesconto(PagamentoBanco& p, qint64 desconto) {
+  const quint64 caso = sorteio_() % 100;
+  const qint64 v = p.valor;
+  if (caso < 50) {
+    p.caso = CasoPagamento::DescontoRegistrado;
+    p.desconto = desconto;
+  } else if (caso < 65) {
+    p.caso = CasoPagamento::DescontoAlemDoRegistrado;
+    p.desconto = desconto + std::max<qint64>(1, v / 100);
+  } else if (caso < 85) {
+    p.caso = CasoPagamento::Integral;
+  } else {
+    p.caso = CasoPagamento::Juros;
+    p.juros = std::max<qint64>(1, v * static_cast<qint64>(1 + sorteio_() % 3) / 100);
+  }
+  p.pago = v - p.desconto + p.juros;
+}
+
 // A damaged copy: one detail record with a character inserted and the line
 // cut back to its width (CNAB 240: the blank tail gives up the character),
 // or one record's sequence number wrong.
@@ -169,12 +191,23 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
   // The title read from a remittance detail: the detail itself (the return
   // copies its fields), its value, and the receivable and remittance of its
   // control number ("number,order,branch,id,remittance").
-  auto titulo = [&](const QByteArray& detalhe, const QByteArray& valor, const QByteArray& controle) {
+  // With it, the discount registered up to a date, when the title has one.
+  auto titulo = [&](const QByteArray& detalhe, const QByteArray& valor, const QByteArray& controle,
+                    const QByteArray& desconto, const QDate& limite) {
     const QList<QByteArray> partes = controle.trimmed().split(',');
     if (!Digitos(valor) || partes.size() < 5 || !Digitos(partes.at(3)) || !Digitos(partes.at(4)))
       throw std::runtime_error("título ilegível em " + remessa.toStdString() + ": " +
                                detalhe.left(240).toStdString());
-    return Titulo{detalhe, valor.toLongLong(), partes.at(3).toInt(), partes.at(4).toInt()};
+    Titulo t;
+    t.detalhe = detalhe;
+    t.valor = valor.toLongLong();
+    t.id = partes.at(3).toInt();
+    t.remessa = partes.at(4).toInt();
+    if (Digitos(desconto) && desconto.toLongLong() > 0 && limite.isValid()) {
+      t.desconto = desconto.toLongLong();
+      t.limiteDesconto = limite;
+    }
+    return t;
   };
 
   QList<Titulo> titulos;
@@ -190,13 +223,17 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       if (l.size() != 240) continue;
       if (Campo(l, 8, 8) == "1" && lote.isEmpty()) lote = l;
       if (Campo(l, 8, 8) == "3" && Campo(l, 14, 14) == "P")
-        titulos << titulo(l, Campo(l, 86, 100), Campo(l, 196, 220));
+        titulos << titulo(l, Campo(l, 86, 100), Campo(l, 196, 220), Campo(l, 151, 165),
+                          QDate::fromString(QString::fromLatin1(Campo(l, 143, 150)), QStringLiteral("ddMMyyyy")));
     }
     if (lote.isEmpty()) throw std::runtime_error("remessa sem cabeçalho de lote: " + remessa.toStdString());
     escrever = [this, primeira, lote](const Escrita& e) { return Retorno240(primeira, lote, e); };
   } else if (Campo(primeira, 77, 79) == "237") {
     for (const QByteArray& l : linhas)
-      if (l.size() == 400 && l.at(0) == '1') titulos << titulo(l, Campo(l, 127, 139), Campo(l, 38, 62));
+      if (l.size() == 400 && l.at(0) == '1')
+        titulos << titulo(l, Campo(l, 127, 139), Campo(l, 38, 62), Campo(l, 180, 192),
+                          QDate::fromString(QString::fromLatin1(Campo(l, 174, 179)), QStringLiteral("ddMMyy"))
+                              .addYears(100));
     const QByteArray empresa = Campo(primeira, 27, 46);
     escrever = [this, empresa](const Escrita& e) { return Retorno400(empresa, e); };
   }
@@ -254,7 +291,12 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       p.id = t.id;
       p.remessa = t.remessa;
       p.valor = t.valor;
-      SortearPagamento(p, t.valor - tarifaNoValor_.value(conta));
+      if (t.desconto > 0 && pagamento <= t.limiteDesconto)
+        SortearPagamentoComDesconto(p, t.desconto);
+      else if (t.desconto > 0)
+        p.pago = p.valor;  // past its limit, at its face value
+      else
+        SortearPagamento(p, t.valor - tarifaNoValor_.value(conta));
       pagamentos_[t.id] = p;
     }
     const int liquidacao = enviar(liquidados, "06", pagamento, pagamento.addDays(2));
@@ -297,7 +339,8 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const Escrita& e
     Por(l, 153, Zeros(t.valor, 13));
     Por(l, 166, "237000000");
     Por(l, 176, Zeros(liquidacao ? kTarifaLiquidacao : kTarifaEntrada, 13));
-    Por(l, 189, Zeros(0, 13 * 4));
+    Por(l, 189, Zeros(0, 13 * 3));
+    Por(l, 228, Zeros(p.abatimento, 13));
     Por(l, 241, Zeros(p.desconto, 13));
     Por(l, 254, Zeros(p.pago, 13));
     Por(l, 267, Zeros(p.juros, 13));
@@ -375,7 +418,8 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
     inicio(u, "U");
     Por(u, 18, Zeros(p.juros, 15));
     Por(u, 33, Zeros(p.desconto, 15));
-    Por(u, 48, Zeros(0, 15 * 2));
+    Por(u, 48, Zeros(p.abatimento, 15));
+    Por(u, 63, Zeros(0, 15));
     Por(u, 78, Zeros(p.pago, 15));
     Por(u, 93, Zeros(liquidacao ? p.pago - tarifa : 0, 15));
     Por(u, 108, Zeros(0, 15 * 2));

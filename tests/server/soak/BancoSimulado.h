@@ -9,10 +9,14 @@
 // a little less (up to the ten percent that the program accepts, 9% and
 // 10% short among them), or more than ten percent less (11%, or much
 // less: the program must not settle it, but leave an irregular row
-// "Pagamento menor que o devido"). It sends a return twice under two names now and then, and
-// now and then a damaged copy of one (a record shifted by one character and
-// cut back to its width, or a wrong record sequence) that the program must
-// refuse writing nothing. It keeps its own record of every fee charged and
+// "Pagamento menor que o devido"); a title sent with a discount registered
+// up to a date, paid by that date, with exactly that discount, with more
+// than it (not to be settled), at its face value or with interest. It
+// states the interest, discount and abatement of each payment in its
+// return, as the program must book them. It sends a return twice under two
+// names now and then, and now and then a damaged copy of one (a record
+// shifted by one character and cut back to its width, or a wrong record
+// sequence) that the program must refuse writing nothing. It keeps its own record of every fee charged and
 // every payment, per receivable and remittance, for the final check. Every
 // choice comes from its own seeded generator, in the order the files are met.
 #include <QByteArray>
@@ -44,13 +48,27 @@ struct RetornoBanco {
   bool liquidacao = false;  // payments ("06"), else entries confirmed ("02")
 };
 
-enum class CasoPagamento { Integral, Juros, Desconto, MenorNaMargem, MenorAlemDaMargem };
+// How a payer paid. A title sent with a discount registered up to a date
+// is paid, by that date, with exactly that discount (the standing terms),
+// or with more than it (which the program must not settle), or at its face
+// value, or with interest.
+enum class CasoPagamento {
+  Integral,
+  Juros,
+  Desconto,
+  MenorNaMargem,
+  MenorAlemDaMargem,
+  DescontoRegistrado,
+  DescontoAlemDoRegistrado
+};
 
 struct PagamentoBanco {
   int id = 0;
   int remessa = 0;  // COD_RC, from the title's control number
   int retorno = 0;
-  qint64 valor = 0, pago = 0, juros = 0, desconto = 0;  // cents
+  // cents: the face value, what the payer paid, and what the bank stated
+  // of it: charges (interest, fine), discount and abatement
+  qint64 valor = 0, pago = 0, juros = 0, desconto = 0, abatimento = 0;
   CasoPagamento caso = CasoPagamento::Integral;
 };
 
@@ -106,6 +124,8 @@ class BancoSimulado {
     qint64 valor = 0;    // face value, cents
     int id = 0;          // the receivable, from the control number
     int remessa = 0;     // the remittance's COD_RC, from the control number
+    qint64 desconto = 0;  // the discount registered with it, cents
+    QDate limiteDesconto;  // the last day of that discount
   };
   struct Escrita {
     const QList<Titulo>* titulos;
@@ -117,6 +137,8 @@ class BancoSimulado {
   // `devido`: what the receivable owes, the face value less the account's
   // fee added to it.
   void SortearPagamento(PagamentoBanco& p, qint64 devido);
+  // The same for a title with a registered discount paid by its limit.
+  void SortearPagamentoComDesconto(PagamentoBanco& p, qint64 desconto);
   QByteArray Danificar(const QByteArray& arquivo, bool cnab240, QString& dano);
 
   std::mt19937_64 sorteio_;

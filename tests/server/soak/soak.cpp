@@ -26,7 +26,8 @@
 // first), the account screen's save (with a pause between its read and its
 // write). Now and then a step is started with a pause point (export:
 // "gravando", "gravado", "confirmado"; processing: "importado") and killed
-// there. A simulated bank answers each remittance file with return files of
+// there; an export pause point no kill has reached yet is taken first, so
+// that every run kills an export at each of them. A simulated bank answers each remittance file with return files of
 // its layout (BancoSimulado.h), holding one new remittance in six until a
 // station has tried to cancel it. A killer sends SIGKILL to a random free
 // station at random moments.
@@ -101,6 +102,9 @@ struct Opcoes {
 // The run goes on past its time while a floor of work is unmet, up to this
 // many times its time.
 constexpr qint64 kProrrogacao = 3;
+
+// The export's pause points, each of them reached by a kill in every run.
+constexpr const char* kPontosExportacao[] = {"gravando", "gravado", "confirmado"};
 
 // Each step's deadline, the time it may run (not counting a stop at its
 // pause point while the driver holds it), its holds of up to 6 s included.
@@ -209,14 +213,16 @@ constexpr const char* kEsperadas[] = {
 };
 
 // The payments the program leaves irregular: far below the debt, or with a
-// discount the receivables of the soak never registered; with the start of
-// the reason each is listed with.
+// discount the receivable never registered or beyond the one it registered;
+// with the start of the reason each is listed with.
 bool Recusado(CasoPagamento c) {
-  return c == CasoPagamento::MenorAlemDaMargem || c == CasoPagamento::Desconto;
+  return c == CasoPagamento::MenorAlemDaMargem || c == CasoPagamento::Desconto ||
+         c == CasoPagamento::DescontoAlemDoRegistrado;
 }
 QString MotivoEsperado(CasoPagamento c) {
-  return c == CasoPagamento::Desconto ? QStringLiteral("maior que o registrado para a duplicata")
-                                      : QStringLiteral("Pagamento menor que o devido");
+  return c == CasoPagamento::Desconto || c == CasoPagamento::DescontoAlemDoRegistrado
+             ? QStringLiteral("maior que o registrado para a duplicata")
+             : QStringLiteral("Pagamento menor que o devido");
 }
 
 bool Contem(const QString& linha, const auto& textos) {
@@ -509,8 +515,17 @@ class Soak {
       const bool proximas = Sortear(g, 10) < 7;
       const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
       const QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
-      static const char* const kPontos[] = {"gravando", "gravado", "confirmado"};
-      const QString pausa = pausar ? QString::fromLatin1(kPontos[Sortear(g, 3)]) : QString();
+      // A pause point no kill has reached yet is taken deliberately, one
+      // station at a time for each (an export that finds nothing, or ends
+      // before its point, leaves it to the next); then any, at random.
+      QString pausa = pausar ? QString::fromLatin1(kPontosExportacao[Sortear(g, 3)]) : QString();
+      for (const char* ponto : kPontosExportacao) {
+        const QString p = QString::fromLatin1(ponto);
+        if (mortesPausa_.value(p) == 0 && !PausaEmCurso(p)) {
+          pausa = p;
+          break;
+        }
+      }
       return Iniciar(QStringLiteral("exportar"),
                      {QStringLiteral("pesquisar-exportar"), QString::number(c.codigo), ini.toString(Qt::ISODate),
                       fim.toString(Qt::ISODate), QString::number(5 + Sortear(g, 21)),
@@ -558,6 +573,13 @@ class Soak {
                    descricao);
   }
 
+  // A free station's export is on its way to pause point `ponto`.
+  bool PausaEmCurso(const QString& ponto) const {
+    return std::any_of(vagas_.cbegin(), vagas_.cend(), [&](const Vaga* v) {
+      return v->estacao && v->estacao->Acao() == QLatin1String("exportar") && v->estacao->Pausa() == ponto;
+    });
+  }
+
   // A step past its deadline: named once among the hung steps with its
   // station, step, how long it ran and its last words; still running, it
   // is killed there (not one of the killer's kills). True once it passed.
@@ -590,6 +612,14 @@ class Soak {
     const QString saida = e.Saida();
     if (e.Morta() && !e.ForaDoPrazo()) ++mortas_[e.Acao()];
     if (!e.Morta() && e.Milissegundos() > maisLongo_.value(e.Acao())) maisLongo_[e.Acao()] = e.Milissegundos();
+    // Past half its deadline but within it: named in the report, so that a
+    // step slowed by a hang it came out of is seen before it becomes one.
+    if (!e.ForaDoPrazo() && e.Milissegundos() * 2 > PrazoMs(e.Acao()))
+      lentos_ << QStringLiteral("%1, %2 [%3]: %4 %5 s, mais da metade do prazo de %6 s")
+                     .arg(e.Descricao(), e.Acao(), e.Args().join(QLatin1Char(' ')))
+                     .arg(e.Morta() ? QStringLiteral("morta depois de") : QStringLiteral("terminou em"))
+                     .arg(static_cast<double>(e.Milissegundos()) / 1000.0, 0, 'f', 1)
+                     .arg(PrazoMs(e.Acao()) / 1000);
     if (saida.contains(QStringLiteral("SEM DUPLICATAS"))) ++vazias_[e.Acao()];
     // A damaged copy that met the program: its import refused it naming the
     // line (that nothing was written is checked apart). A kill after the
@@ -820,7 +850,14 @@ class Soak {
         return false;
       }
       case TipoPar::Conta: {
-        const Conta& c = kContas[Sortear(sorteioPar_, 3)];
+        // Only an account that keeps its own remittance number: its save
+        // writes the row that holds the number, and so could put it back.
+        // (The others' number lives in the ERP bank account, which the
+        // account screen does not write.)
+        std::vector<const Conta*> proprias;
+        for (const Conta& c : kContas)
+          if (c.numeracaoPropria) proprias.push_back(&c);
+        const Conta& c = *proprias.at(Sortear(sorteioPar_, proprias.size()));
         p.argsB = ExportacaoDoPar(c.codigo, QStringLiteral("0"));
         p.a = IniciarDoPar(p, QStringLiteral("salvar-conta"),
                            {QStringLiteral("gravar-conta"), QString::number(c.codigo),
@@ -944,6 +981,8 @@ class Soak {
     const bool comPar = o_.estacoes >= 3;
     const int livres = comPar ? o_.estacoes - 2 : o_.estacoes;
     std::vector<Vaga> vagas(static_cast<std::size_t>(livres));
+    vagas_.clear();
+    for (Vaga& v : vagas) vagas_.push_back(&v);
     for (std::size_t i = 0; i < vagas.size(); ++i) {
       vagas[i].sorteio.seed(o_.semente * 1000003 + i);
       vagas[i].indice = static_cast<int>(i);
@@ -1150,6 +1189,9 @@ class Soak {
              .arg(finais)
              .arg(baixasFinais < 0 ? QStringLiteral("a baixar") : QStringLiteral("baixados")));
     piso(mortes_ >= 1, QStringLiteral("nenhuma estação morta"));
+    for (const char* ponto : kPontosExportacao)
+      piso(mortesPausa_.value(QString::fromLatin1(ponto)) >= 1,
+           QStringLiteral("nenhuma exportação morta no ponto de pausa \"%1\"").arg(QString::fromLatin1(ponto)));
     piso(conflitos >= 1, QStringLiteral("nenhum conflito com outra estação"));
     piso(danificadasRecusadas_ >= 1,
          QStringLiteral("nenhuma cópia danificada chegou ao programa e foi recusada nomeando a linha"));
@@ -1262,6 +1304,8 @@ class Soak {
                     .arg(static_cast<double>(maisLongo_.value(it.key())) / 1000.0, 0, 'f', 1)
                     .arg(PrazoMs(it.key()) / 1000);
     Escrever(QStringLiteral("  passos: ") + passos.join(QStringLiteral("; ")));
+    Escrever(QStringLiteral("  passos além da metade do prazo (%1):").arg(lentos_.size()));
+    for (const QString& l : lentos_) Escrever(QStringLiteral("    ") + l);
     const Trabalho total = Feito();
     Escrever(QStringLiteral("  vazão (linhas gravadas): %1 remessas exportadas, %2 processamentos de retorno, %3 "
                             "baixas em %4 s; %5 mortes; banco: %6 retornos, %7 pagamentos, %8 cópias danificadas")
@@ -1600,18 +1644,25 @@ class Soak {
       if (repetida(motivo)) continue;
       irregulares[c.at(0).toInt()] << Irregular{retornoDe(c.at(1)), c.at(1), c.at(2), motivo};
     }
+    // A receipt: what was paid, and the charges (interest and expenses),
+    // discount and abatement booked with it, in cents.
     struct Recebimento {
       int cod;
       qint64 valor;
       int lote;
+      qint64 encargos, desconto, abatimento;
     };
     QMap<int, QList<Recebimento>> recebimentos;
     for (const QString& l : Linhas(QStringLiteral("SELECT ID_DUPLICATAS_RB, COD_RB, CAST(VALORPAGO_RB * 100 AS "
-                                                  "BIGINT), COALESCE(CODBXIN_RB, 0) FROM RECEBTO WHERE "
-                                                  "ID_DUPLICATAS_RB >= %1")
+                                                  "BIGINT), COALESCE(CODBXIN_RB, 0), CAST((COALESCE(JUROS_RB, 0) + "
+                                                  "COALESCE(DESPESA_RB, 0)) * 100 AS BIGINT), "
+                                                  "CAST(COALESCE(DESCONTO_RB, 0) * 100 AS BIGINT), "
+                                                  "CAST(COALESCE(ABATIMENTO_RB, 0) * 100 AS BIGINT) FROM RECEBTO "
+                                                  "WHERE ID_DUPLICATAS_RB >= %1")
                                        .arg(kPrimeiraDuplicata))) {
       const QStringList c = l.split(QLatin1Char('|'));
-      recebimentos[c.at(0).toInt()] << Recebimento{c.at(1).toInt(), c.at(2).toLongLong(), c.at(3).toInt()};
+      recebimentos[c.at(0).toInt()] << Recebimento{c.at(1).toInt(),      c.at(2).toLongLong(), c.at(3).toInt(),
+                                                   c.at(4).toLongLong(), c.at(5).toLongLong(), c.at(6).toLongLong()};
     }
     // Batches whose receipts and ledger rows both make their total.
     QSet<int> lotesInteiros;
@@ -1646,6 +1697,7 @@ class Soak {
     QStringList falhas, semDesfecho;
     qint64 pagoBanco = 0, baixado = 0, irregular = 0, recusado = 0, semExplicacao = 0;
     QSet<int> baixados;  // receivables whose payment was settled
+    QMap<QString, int> baixadosPorCaso;
     for (const PagamentoBanco& p : banco_->Pagamentos()) {
       pagoBanco += p.pago;
       const QString caso = QStringLiteral("duplicata %1 (remessa %2, retorno %3), paga %4 de %5 (%6)")
@@ -1687,6 +1739,20 @@ class Soak {
         if (rec.size() != 1) erros << QStringLiteral("%1 recebimentos").arg(rec.size());
         for (const Recebimento& b : rec) {
           if (b.valor != p.pago) erros << QStringLiteral("recebimento %1 de %2").arg(b.cod).arg(Num(b.valor));
+          // The charges, discount and abatement booked are those the bank
+          // answered: each once, none added nor dropped.
+          if (b.encargos != p.juros)
+            erros << QStringLiteral("recebimento %1 com encargos de %2, o banco cobrou %3")
+                         .arg(b.cod)
+                         .arg(Num(b.encargos), Num(p.juros));
+          if (b.desconto != p.desconto)
+            erros << QStringLiteral("recebimento %1 com desconto de %2, o banco concedeu %3")
+                         .arg(b.cod)
+                         .arg(Num(b.desconto), Num(p.desconto));
+          if (b.abatimento != p.abatimento)
+            erros << QStringLiteral("recebimento %1 com abatimento de %2, o banco concedeu %3")
+                         .arg(b.cod)
+                         .arg(Num(b.abatimento), Num(p.abatimento));
           if (!lotesInteiros.contains(b.lote))
             erros << QStringLiteral("recebimento %1 no lote %2, que não existe ou cujos recebimentos ou lançamentos "
                                     "não fazem o seu total")
@@ -1706,6 +1772,7 @@ class Soak {
         } else {
           baixado += p.pago;
           baixados.insert(p.id);
+          ++baixadosPorCaso[NomeCaso(p.caso)];
         }
         continue;
       }
@@ -1768,6 +1835,10 @@ class Soak {
                  .arg(Num(pagoBanco), Num(baixado), Num(irregular), Num(recusado), Num(semExplicacao))
                  .arg(banco_->Pagamentos().size())
                  .arg(semDesfecho.size()));
+    QStringList casos;
+    for (auto it = baixadosPorCaso.cbegin(); it != baixadosPorCaso.cend(); ++it)
+      casos << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    Escrever(QStringLiteral("  pagamentos baixados por caso: ") + casos.join(QStringLiteral(", ")));
     Invariante(QStringLiteral("cada pagamento do banco com um só desfecho do seu retorno, nos dois sentidos"), falhas);
     return r;
   }
@@ -2159,7 +2230,8 @@ class Soak {
   int mortes_ = 0, quebradas_ = 0, repetidos_ = 0, danificadasRecusadas_ = 0;
   int retornoInicial_ = 0, loteInicial_ = 0;  // the test data's own rows come before
   Trabalho rodada_;                           // the work committed by the end of the run
-  QStringList textosBrutos_, presas_, falhasEstacao_, exportacaoFinal_;
+  QStringList textosBrutos_, presas_, lentos_, falhasEstacao_, exportacaoFinal_;
+  std::vector<const Vaga*> vagas_;  // the free stations of the run
 };
 
 bool LerOpcoes(const QStringList& a, Opcoes& o) {
