@@ -163,6 +163,10 @@ constexpr const char* kRecusasDosDialogos[] = {
     "não estão mais somente nesta remessa",
     "o banco já respondeu por",
     "Outra estação alterou ou excluiu este registro depois que ele foi lido",
+    // A station that imported a return and stopped (or was killed) before
+    // processing it holds the receivables it names until that return is
+    // processed or imported again.
+    "tem uma resposta do banco importada e ainda não processada",
 };
 // Refusals of what the state no longer allows (the remittance drawn was
 // processed, freed or cancelled before the step began; a file name the
@@ -173,6 +177,7 @@ constexpr const char* kRecusas[] = {
     "Não existem duplicatas vinculadas a esta remessa",
     "não estão mais somente nesta remessa",
     "Já existe o arquivo de remessa",
+    "tem uma resposta do banco importada e ainda não processada",
 };
 // A cancel or a reuse whose rows changed between the dialog's search and
 // its write (another station processed a return, exported, cancelled or
@@ -204,6 +209,9 @@ constexpr const char* kEsperadas[] = {
     "Deseja realmente cancelar",
     "cancelada com sucesso",
     "reutilizadas com sucesso",
+    // What a cancel or a reuse says it did.
+    "foi cancelada: ",
+    "duplicata(s) reutilizada(s): podem ir em uma nova remessa",
     // The account screen's save.
     "\" gravada.",
     // A station killed while exporting leaves its file under its pending
