@@ -11,14 +11,19 @@
 
 namespace report::pdf {
 
-std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontStyle& style, const QString& text,
-                                             TQuickFont& quick) {
-  auto out = std::make_shared<TTextOut>();
+namespace {
+
+struct TBroken {
+  double width = 0;
+  double height = 0;
+};
+
+// Sets `layout` up for `key` and breaks its text into lines stacked from the
+// top, as many as the box's height takes: the one line breaking that the PDF
+// and the screen both draw. Answers the text's width and height.
+TBroken BreakLines(QTextLayout& layout, const TTextKey& key, const QFontMetricsF& fm) {
   const int flags = key.flags;
   const bool wrap = flags & Qt::TextWordWrap;
-  const QFont font(FontOf(style), &LayoutDevice());
-  const QFontMetricsF fm(font);
-  QTextLayout layout(text, font, &LayoutDevice());
   QTextOption option;
   option.setTextDirection(Qt::LeftToRight);
   option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
@@ -28,23 +33,36 @@ std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontSty
 
   const double lineWidth = wrap ? std::max(0.0, key.width) : double(0x01000000);
   const double leading = fm.leading();
-  double height = -leading;
-  double width = 0;
+  TBroken b;
+  b.height = -leading;
   layout.beginLayout();
   for (;;) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(lineWidth);
-    height += leading;
-    height = std::ceil(height);
-    line.setPosition(QPointF(0, height));
-    height += line.ascent() + line.descent();
-    width = std::max(width, line.naturalTextWidth());
-    if (height >= key.height) break;
+    b.height += leading;
+    b.height = std::ceil(b.height);
+    line.setPosition(QPointF(0, b.height));
+    b.height += line.ascent() + line.descent();
+    b.width = std::max(b.width, line.naturalTextWidth());
+    if (b.height >= key.height) break;
   }
   layout.endLayout();
+  return b;
+}
 
-  const double yoff = Place(*out, key, width, height);
+}  // namespace
+
+std::shared_ptr<const TTextOut> LayOutWithQt(const TTextKey& key, const TFontStyle& style, const QString& text,
+                                             TQuickFont& quick) {
+  auto out = std::make_shared<TTextOut>();
+  const int flags = key.flags;
+  const bool wrap = flags & Qt::TextWordWrap;
+  const QFont font(FontOf(style), &LayoutDevice());
+  const QFontMetricsF fm(font);
+  QTextLayout layout(text, font, &LayoutDevice());
+  const TBroken broken = BreakLines(layout, key, fm);
+  const double yoff = Place(*out, key, broken.width, broken.height);
   std::vector<quint16> ids, charGlyph;
   std::vector<QPointF> at;
   for (int i = 0; i < layout.lineCount(); ++i) {
@@ -106,31 +124,10 @@ std::vector<TLaidLine> LaidLines(const TTextKey& key, const TFontStyle& style) {
   const QFont font(FontOf(style), &LayoutDevice());
   const QFontMetricsF fm(font);
   QTextLayout layout(text, font, &LayoutDevice());
-  QTextOption option;
-  option.setTextDirection(Qt::LeftToRight);
-  option.setAlignment((flags & Qt::AlignJustify) ? Qt::AlignJustify : Qt::AlignLeft);
-  if (!wrap) option.setFlags(option.flags() | QTextOption::IncludeTrailingSpaces);
-  layout.setTextOption(option);
   // Broken and stacked as LayOutWithQt does.
-  const double lineWidth = wrap ? std::max(0.0, key.width) : double(0x01000000);
-  const double leading = fm.leading();
-  double height = -leading;
-  double width = 0;
-  layout.beginLayout();
-  for (;;) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(lineWidth);
-    height += leading;
-    height = std::ceil(height);
-    line.setPosition(QPointF(0, height));
-    height += line.ascent() + line.descent();
-    width = std::max(width, line.naturalTextWidth());
-    if (height >= key.height) break;
-  }
-  layout.endLayout();
+  const TBroken broken = BreakLines(layout, key, fm);
   TTextOut placed;
-  const double yoff = Place(placed, key, width, height);
+  const double yoff = Place(placed, key, broken.width, broken.height);
   lines.reserve(static_cast<size_t>(layout.lineCount()));
   for (int i = 0; i < layout.lineCount(); ++i) {
     const QTextLine line = layout.lineAt(i);

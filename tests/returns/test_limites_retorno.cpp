@@ -27,39 +27,16 @@
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/ImportacaoTeste.h"
 #include "tests/returns/RetornoTeste.h"
+#include "tests/returns/TelaRetornoTeste.h"
 
 namespace {
 
+using telaretornoteste::GarantirAplicacao;
+using telaretornoteste::TJanelaTeste;
+using telaretornoteste::TReportUiTeste;
+
 using importacaoteste::Detalhe400;
 using retornoteste::Linhas;
-
-void GarantirAplicacao() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char nome[] = "test_limites_retorno";
-  static char* argv[] = {nome, nullptr};
-  new QApplication(argc, argv);
-}
-
-class TJanelaTeste : public TJanelaPrincipal {
- public:
-  QString Usuario() const override { return QStringLiteral("ANA"); }
-  bool Master() const override { return false; }
-};
-
-// The return report after processing: the first template, no preview shown.
-class TReportUiTeste : public controls::TReportModuleUi {
- public:
-  void Warning(const QString&) override {}
-  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
-    return rows.empty() ? 0 : rows.front().Codigo;
-  }
-  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
-  void ShowPreview(const report::TPreparedReport&, const QString&) override {}
-  void Design(controls::TdmFastReport&, const QByteArray&) override {}
-  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
-};
 
 struct TCasoLimite {
   const char* nome;
@@ -98,7 +75,7 @@ void PrintTo(const TCasoLimite& c, std::ostream* os) {
 
 class LimitesRetorno : public ::testing::TestWithParam<TCasoLimite> {
  protected:
-  LimitesRetorno() : dadosPasta_("COBRANCA_DATA", pasta_.path()) { GarantirAplicacao(); }
+  LimitesRetorno() : dadosPasta_("COBRANCA_DATA", pasta_.path()) { GarantirAplicacao("test_limites_retorno"); }
 
   void SetUp() override {
     testdb::TestDatabase& db = inst_.Erp();

@@ -35,52 +35,22 @@
 #include "tests/data/TestPrinc.h"
 #include "tests/returns/ImportacaoTeste.h"
 #include "tests/returns/RetornoTeste.h"
+#include "tests/returns/TelaRetornoTeste.h"
 
 namespace {
+
+using telaretornoteste::GarantirAplicacao;
+using telaretornoteste::TJanelaTeste;
+using telaretornoteste::TReportUiTeste;
 
 using importacaoteste::Detalhe400;
 using retornoteste::Linhas;
 using retornoteste::M;
 using retornoteste::Valor;
 
-void GarantirAplicacao() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char nome[] = "test_retorno_tela";
-  static char* argv[] = {nome, nullptr};
-  new QApplication(argc, argv);
-}
-
-class TJanelaTeste : public TJanelaPrincipal {
- public:
-  QString Usuario() const override { return QStringLiteral("ANA"); }
-  bool Master() const override { return false; }
-};
-
-// The report dialogs answered by the test: the first template, previews
-// counted.
-class TReportUiTeste : public controls::TReportModuleUi {
- public:
-  int Previews = 0;
-  QStringList Avisos;
-  std::function<void()> AoVisualizar;
-  void Warning(const QString& text) override { Avisos << text; }
-  int ChooseTemplate(controls::TdmFastReport&, const std::vector<controls::TReportRow>& rows, bool) override {
-    return rows.empty() ? 0 : rows.front().Codigo;
-  }
-  std::optional<QString> AskDescription(const QString&, const QStringList&) override { return std::nullopt; }
-  void ShowPreview(const report::TPreparedReport&, const QString&) override {
-    ++Previews;
-    if (AoVisualizar) AoVisualizar();
-  }
-  void Design(controls::TdmFastReport&, const QByteArray&) override {}
-  std::optional<QString> ChooseOrder(const QStringList&, const QStringList&) override { return std::nullopt; }
-};
-
 class RetornoTela : public ::testing::Test {
  protected:
-  RetornoTela() : dadosPasta_("COBRANCA_DATA", pasta_.path()) { GarantirAplicacao(); }
+  RetornoTela() : dadosPasta_("COBRANCA_DATA", pasta_.path()) { GarantirAplicacao("test_retorno_tela"); }
 
   void SetUp() override {
     testdb::TestDatabase& db = inst_.Erp();
