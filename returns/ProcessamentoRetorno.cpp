@@ -588,7 +588,14 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
 
     // The bank refused an instruction: what its export added to the
     // receivable is taken back, and its row no longer counts.
-    if (o.InstrucaoRecusada && RecusarInstrucao(db, log, nc)) condicoes.Reler(nc.ID);
+#ifdef COBRANCA_FALHA_INSTRUCAO_RECUSADA_CONCEDIDA
+    // Deliberate fault for the soak: the bank's refusal of an instruction
+    // ignored, the instruction kept as granted.
+    const bool recusarInstrucao = false;
+#else
+    const bool recusarInstrucao = o.InstrucaoRecusada;
+#endif
+    if (recusarInstrucao && RecusarInstrucao(db, log, nc)) condicoes.Reler(nc.ID);
 
     if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::De(o), nc);
 

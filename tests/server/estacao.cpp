@@ -22,6 +22,12 @@
 //       (the selection goes stale meanwhile), then "Exportar"; prints
 //       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait, and
 //       "SEM DUPLICATAS" (nothing exported) when the search finds none;
+//   cobranca-estacao pesquisar-instruir CONTA ACAO ID VALOR ESPERA_MS
+//       an instruction (ACAO "04" abatement, "06" due-date change, "07"
+//       discount) for the registered receivable ID: the action chosen,
+//       the search on its due date, its row ticked with VALOR cents in the
+//       action's amount column, ESPERA_MS ms of a user at the grid, then
+//       "Exportar"; "SEM DUPLICATAS" when the search does not list it;
 //   cobranca-estacao cancelar CONTA ARQUIVO [ESPERA_MS]
 //       "Cancelar Remessa": the remittance file ARQUIVO (its name, as the
 //       dialog lists the account's folder) cancelled;
@@ -208,11 +214,26 @@ int Processar(const QStringList& a) {
   TVTClientDataSet catalogo;
   // Bradesco CNAB 400 and Banco do Brasil CNAB 240 (a CNAB 240 account
   // takes its procedure from the FEBRABAN240 rows, its description from
-  // the CNAB240 ones).
+  // the CNAB240 ones): entries, payments, and the answers to instructions
+  // (granted, or refused: "Não baixar").
   importacaoteste::PreencherCatalogo(
-      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7}, {237, "CNAB400", 6, "Liquidação", 2},
-                 {1, "CNAB240", 2, "Entrada Confirmada", 7}, {1, "CNAB240", 6, "Liquidação", 2},
-                 {1, "FEBRABAN240", 2, "Entrada Confirmada", 7}, {1, "FEBRABAN240", 6, "Liquidação", 2}});
+      catalogo, {{237, "CNAB400", 2, "Entrada Confirmada", 7},
+                 {237, "CNAB400", 6, "Liquidação", 2},
+                 {237, "CNAB400", 12, "Abatimento Concedido", 5},
+                 {237, "CNAB400", 14, "Vencimento Alterado", 5},
+                 {237, "CNAB400", 32, "Instrução Rejeitada", 11},
+                 {1, "CNAB240", 2, "Entrada Confirmada", 7},
+                 {1, "CNAB240", 6, "Liquidação", 2},
+                 {1, "CNAB240", 7, "Confirmação da Instrução de Desconto", 5},
+                 {1, "CNAB240", 12, "Confirmação da Instrução de Abatimento", 5},
+                 {1, "CNAB240", 14, "Confirmação da Alteração de Vencimento", 5},
+                 {1, "CNAB240", 26, "Instrução Rejeitada", 11},
+                 {1, "FEBRABAN240", 2, "Entrada Confirmada", 7},
+                 {1, "FEBRABAN240", 6, "Liquidação", 2},
+                 {1, "FEBRABAN240", 7, "Confirmação da Instrução de Desconto", 5},
+                 {1, "FEBRABAN240", 12, "Confirmação da Instrução de Abatimento", 5},
+                 {1, "FEBRABAN240", 14, "Confirmação da Alteração de Vencimento", 5},
+                 {1, "FEBRABAN240", 26, "Instrução Rejeitada", 11}});
   TfrmRetorno tela(dm, janela);
   tela.SetCatalogoOcorrencias(&catalogo);
   tela.SetReportUi(&ui);
@@ -284,6 +305,8 @@ struct TTelaRemessa {
   std::unique_ptr<TfrmEnvio> tela;
 };
 
+void ExportarDaTela(TTelaRemessa& t);
+
 int PesquisarExportar(const QStringList& a) {
   if (a.size() < 6) throw std::invalid_argument("pesquisar-exportar CONTA VENC_INI VENC_FIM MARCAR ESPERA_MS SEMENTE");
   TTelaRemessa t(a[0].toInt());
@@ -314,8 +337,15 @@ int PesquisarExportar(const QStringList& a) {
   }
   Pausar("pesquisado");
   QThread::msleep(a[4].toULong());
-  // The screen's own export, without the receipt: a PDF per remittance
-  // adds nothing to what the stations share.
+  ExportarDaTela(t);
+  return 0;
+}
+
+// "Exportar" on the screen's ticked rows, through the screen's own export
+// without the receipt (a PDF per remittance adds nothing to what the
+// stations share); prints "FEITO" at the end.
+void ExportarDaTela(TTelaRemessa& t) {
+  TfrmEnvio& tela = *t.tela;
   tela.SetExportarRemessa([&t](TfrmEnvio& tela) {
     TExportacaoRemessa exportacao(t.inst.dm->sqlCon().Database(), tela.Boleto(), nullptr);
     exportacao.AposEtapa = [](const QString& etapa) {
@@ -327,6 +357,53 @@ int PesquisarExportar(const QStringList& a) {
   });
   tela.btExportarClick();
   Escrever(QStringLiteral("FEITO"));
+}
+
+// An instruction for one registered receivable: the action chosen, the
+// search on its due date, its row ticked with the action's amount in the
+// grid ("Valor abatimento" for "04", "Valor desconto" for "07"; none for
+// "06"), a user's look, then "Exportar".
+int PesquisarInstruir(const QStringList& a) {
+  if (a.size() < 5) throw std::invalid_argument("pesquisar-instruir CONTA ACAO ID VALOR_CENTAVOS ESPERA_MS");
+  TTelaRemessa t(a[0].toInt());
+  TfrmEnvio& tela = *t.tela;
+  QComboBox* acoes = tela.cbAcoesCobranca();
+  int indice = -1;
+  for (int i = 0; i < acoes->count(); ++i)
+    if (acoes->itemText(i).startsWith(a[1] + QStringLiteral(" - "))) indice = i;
+  if (indice < 0) throw std::invalid_argument("ação de cobrança não encontrada");
+  acoes->setCurrentIndex(indice);
+  const int id = a[2].toInt();
+  QDate vencimento;
+  {
+    QSqlQuery q(t.inst.dm->sqlCon().Database());
+    q.prepare(QStringLiteral("SELECT VENCTO_DP FROM DUPLICATAS WHERE ID_DP = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) throw std::invalid_argument("duplicata não encontrada");
+    vencimento = q.value(0).toDate();
+  }
+  tela.VenctoIni()->SetDate(vencimento);
+  tela.VenctoFim()->SetDate(vencimento);
+  Pausar("inicio");
+  tela.btPesquisarClick();
+  TVTClientDataSet& ds = tela.cdsListarDuplicatas();
+  if (!ds.Locate(QStringLiteral("ID_DP"), {id})) {
+    Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS ").arg(ds.RecordCount()));
+    Escrever(QStringLiteral("SEM DUPLICATAS"));
+    return 0;
+  }
+  ds.Edit();
+  const qint64 centavos = a[3].toLongLong();
+  if (a[1] == QLatin1String("04"))
+    ds.FieldByName(QStringLiteral("VALOR_ABATIMENTO")).SetAsMoney(bol::Money::FromCents(centavos));
+  if (a[1] == QLatin1String("07"))
+    ds.FieldByName(QStringLiteral("VALOR_DESCONTO")).SetAsMoney(bol::Money::FromCents(centavos));
+  ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(true);
+  ds.Post();
+  Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS %2").arg(ds.RecordCount()).arg(id));
+  Pausar("pesquisado");
+  QThread::msleep(a[4].toULong());
+  ExportarDaTela(t);
   return 0;
 }
 
@@ -435,6 +512,7 @@ int main(int argc, char** argv) {
     if (passo == QLatin1String("processar")) return Processar(a);
     if (passo == QLatin1String("salvar-conta")) return SalvarConta(a);
     if (passo == QLatin1String("pesquisar-exportar")) return PesquisarExportar(a);
+    if (passo == QLatin1String("pesquisar-instruir")) return PesquisarInstruir(a);
     if (passo == QLatin1String("cancelar")) return Cancelar(a);
     if (passo == QLatin1String("reutilizar")) return Reutilizar(a);
     if (passo == QLatin1String("gravar-conta")) return GravarConta(a);

@@ -52,6 +52,17 @@ QString NomeCaso(CasoPagamento c) {
     case CasoPagamento::MenorAlemDaMargem: return QStringLiteral("a menor além da margem");
     case CasoPagamento::DescontoRegistrado: return QStringLiteral("com o desconto registrado");
     case CasoPagamento::DescontoAlemDoRegistrado: return QStringLiteral("com desconto além do registrado");
+    case CasoPagamento::Atrasado: return QStringLiteral("atrasado, com juros e multa");
+    case CasoPagamento::CondicoesVigentes: return QStringLiteral("nas condições vigentes após instrução");
+  }
+  return {};
+}
+
+QString NomeInstrucao(TipoInstrucao t) {
+  switch (t) {
+    case TipoInstrucao::Abatimento: return QStringLiteral("abatimento");
+    case TipoInstrucao::Vencimento: return QStringLiteral("alteração de vencimento");
+    case TipoInstrucao::Desconto: return QStringLiteral("desconto");
   }
   return {};
 }
@@ -193,7 +204,8 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
   // control number ("number,order,branch,id,remittance").
   // With it, the discount registered up to a date, when the title has one.
   auto titulo = [&](const QByteArray& detalhe, const QByteArray& valor, const QByteArray& controle,
-                    const QByteArray& desconto, const QDate& limite) {
+                    const QByteArray& desconto, const QDate& limite, const QByteArray& abatimento,
+                    const QDate& vencimento, const QByteArray& ocorrencia) {
     const QList<QByteArray> partes = controle.trimmed().split(',');
     if (!Digitos(valor) || partes.size() < 5 || !Digitos(partes.at(3)) || !Digitos(partes.at(4)))
       throw std::runtime_error("título ilegível em " + remessa.toStdString() + ": " +
@@ -207,6 +219,9 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       t.desconto = desconto.toLongLong();
       t.limiteDesconto = limite;
     }
+    if (Digitos(abatimento)) t.abatimento = abatimento.toLongLong();
+    t.vencimento = vencimento;
+    t.ocorrencia = ocorrencia;
     return t;
   };
 
@@ -224,7 +239,10 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       if (Campo(l, 8, 8) == "1" && lote.isEmpty()) lote = l;
       if (Campo(l, 8, 8) == "3" && Campo(l, 14, 14) == "P")
         titulos << titulo(l, Campo(l, 86, 100), Campo(l, 196, 220), Campo(l, 151, 165),
-                          QDate::fromString(QString::fromLatin1(Campo(l, 143, 150)), QStringLiteral("ddMMyyyy")));
+                          QDate::fromString(QString::fromLatin1(Campo(l, 143, 150)), QStringLiteral("ddMMyyyy")),
+                          Campo(l, 181, 195),
+                          QDate::fromString(QString::fromLatin1(Campo(l, 78, 85)), QStringLiteral("ddMMyyyy")),
+                          Campo(l, 16, 17));
     }
     if (lote.isEmpty()) throw std::runtime_error("remessa sem cabeçalho de lote: " + remessa.toStdString());
     escrever = [this, primeira, lote](const Escrita& e) { return Retorno240(primeira, lote, e); };
@@ -233,21 +251,17 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       if (l.size() == 400 && l.at(0) == '1')
         titulos << titulo(l, Campo(l, 127, 139), Campo(l, 38, 62), Campo(l, 180, 192),
                           QDate::fromString(QString::fromLatin1(Campo(l, 174, 179)), QStringLiteral("ddMMyy"))
-                              .addYears(100));
+                              .addYears(100),
+                          Campo(l, 206, 218),
+                          QDate::fromString(QString::fromLatin1(Campo(l, 121, 126)), QStringLiteral("ddMMyy"))
+                              .addYears(100),
+                          Campo(l, 109, 110));
     const QByteArray empresa = Campo(primeira, 27, 46);
     escrever = [this, empresa](const Escrita& e) { return Retorno400(empresa, e); };
   }
   if (titulos.isEmpty()) return {};
 
-  // Some titles are paid: each receivable at most once, whatever the
-  // remittances it came in.
-  QList<Titulo> liquidados;
-  QSet<int> pagos;
-  for (const Titulo& t : titulos)
-    if (sorteio_() % 100 < 45 && !pagamentos_.contains(t.id) && !pagos.contains(t.id)) {
-      pagos.insert(t.id);
-      liquidados << t;
-    }
+  const bool instrucoes = titulos.first().ocorrencia != "01";
 
   QList<ArquivoRetorno> escritos;
   auto gravar = [&](const QString& nome, const QByteArray& bytes, int retorno, const QString& dano) {
@@ -260,12 +274,14 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
   };
   // A return, now and then sent a second time under another name, and now
   // and then followed by a damaged copy.
-  auto enviar = [&](const QList<Titulo>& lista, const char* codigo, const QDate& data, const QDate& credito) {
-    const QByteArray bytes = escrever(Escrita{&lista, codigo, data, credito});
+  auto enviar = [&](const QList<Titulo>& lista, const char* codigo, const QDate& data, const QDate& credito,
+                    qint64 tarifa) {
+    const QByteArray bytes = escrever(Escrita{&lista, codigo, data, credito, tarifa});
     const int retorno = static_cast<int>(retornosBanco_.size());
     RetornoBanco r;
     r.remessa = lista.first().remessa;
     r.liquidacao = qstrcmp(codigo, "06") == 0;
+    r.instrucao = !lista.first().resposta.isEmpty();
     for (const Titulo& t : lista) r.ids << t.id;
     retornosBanco_ << r;
     const int numero = ++sequencia_;
@@ -280,32 +296,133 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
     }
     return retorno;
   };
-
-  const int entrada = enviar(titulos, "02", hoje, hoje);
-  for (const Titulo& t : titulos)
-    tarifas_ << TarifaBanco{t.id, t.remessa, entrada, "02", hoje, kTarifaEntrada};
-  if (!liquidados.isEmpty()) {
+  // Payments of `lista` the next day, one return per remittance their
+  // control numbers name (the entry's: the bank pays the title it holds).
+  auto pagar = [&](const QList<Titulo>& lista) {
     const QDate pagamento = hoje.addDays(1);
-    for (const Titulo& t : liquidados) {
-      PagamentoBanco p;
-      p.id = t.id;
-      p.remessa = t.remessa;
-      p.valor = t.valor;
-      if (t.desconto > 0 && pagamento <= t.limiteDesconto)
-        SortearPagamentoComDesconto(p, t.desconto);
-      else if (t.desconto > 0)
-        p.pago = p.valor;  // past its limit, at its face value
-      else
-        SortearPagamento(p, t.valor - tarifaNoValor_.value(conta));
-      pagamentos_[t.id] = p;
+    QMap<int, QList<Titulo>> porRemessa;
+    for (const Titulo& t : lista) {
+      pagamentos_[t.id] = Pagar(t, conta, pagamento);
+      porRemessa[t.remessa] << t;
     }
-    const int liquidacao = enviar(liquidados, "06", pagamento, pagamento.addDays(2));
-    for (const Titulo& t : liquidados) {
-      pagamentos_[t.id].retorno = liquidacao;
-      tarifas_ << TarifaBanco{t.id, t.remessa, liquidacao, "06", pagamento, kTarifaLiquidacao};
+    for (const QList<Titulo>& grupo : porRemessa) {
+      const int liquidacao = enviar(grupo, "06", pagamento, pagamento.addDays(2), kTarifaLiquidacao);
+      for (const Titulo& t : grupo) {
+        pagamentos_[t.id].retorno = liquidacao;
+        tarifas_ << TarifaBanco{t.id, t.remessa, liquidacao, "06", pagamento, kTarifaLiquidacao};
+      }
+    }
+  };
+
+  if (instrucoes) {
+    // Each instruction granted or refused, in one return; the titles the
+    // bank holds and has not been paid for are paid now and then after it.
+    QList<Titulo> respostas, aPagar;
+    for (Titulo t : titulos) {
+      const TipoInstrucao tipo = t.ocorrencia == "04"   ? TipoInstrucao::Abatimento
+                                 : t.ocorrencia == "07" ? TipoInstrucao::Desconto
+                                                        : TipoInstrucao::Vencimento;
+      const bool recusada = Recusar(t, tipo);
+      InstrucaoBanco i;
+      i.id = t.id;
+      i.remessa = t.remessa;
+      i.tipo = tipo;
+      i.recusada = recusada;
+      i.valor = tipo == TipoInstrucao::Abatimento ? t.abatimento : tipo == TipoInstrucao::Desconto ? t.desconto : 0;
+      ++respostas_[static_cast<int>(tipo)][recusada ? 1 : 0];
+      if (!recusada) {
+        Titulo& r = registrados_[t.id];
+        r.instruido = true;
+        if (tipo == TipoInstrucao::Abatimento) r.abatimento += i.valor;
+        if (tipo == TipoInstrucao::Desconto) {
+          r.desconto = i.valor;
+          r.limiteDesconto = t.limiteDesconto.isValid() ? t.limiteDesconto : r.vencimento;
+        }
+      }
+      instrucoes_ << i;
+      t.resposta = recusada ? QByteArray(cnab240 ? "26" : "32")
+                   : tipo == TipoInstrucao::Abatimento ? QByteArray("12")
+                   : tipo == TipoInstrucao::Desconto   ? QByteArray("07")
+                                                       : QByteArray("14");
+      // A grant of an abatement states the abatement the title holds now.
+      t.abatimentoNaResposta = !recusada && tipo == TipoInstrucao::Abatimento ? registrados_.value(t.id).abatimento : 0;
+      respostas << t;
+      if (registrados_.contains(t.id) && !pagamentos_.contains(t.id) && sorteio_() % 100 < 40)
+        aPagar << registrados_.value(t.id);
+    }
+    const int retorno = enviar(respostas, respostas.first().resposta.constData(), hoje, hoje, kTarifaInstrucao);
+    for (int k = 0; k < respostas.size(); ++k) {
+      instrucoes_[instrucoes_.size() - respostas.size() + k].retorno = retorno;
+      tarifas_ << TarifaBanco{respostas.at(k).id, respostas.at(k).remessa, retorno, respostas.at(k).resposta, hoje,
+                              kTarifaInstrucao};
+    }
+    if (!aPagar.isEmpty()) pagar(aPagar);
+    return escritos;
+  }
+
+  // Entries: the bank holds each title from now on. Some titles are paid:
+  // each receivable at most once, whatever the remittances it came in.
+  QList<Titulo> liquidados;
+  QSet<int> pagos;
+  for (const Titulo& t : titulos) {
+    registrados_[t.id] = t;
+    if (sorteio_() % 100 < 45 && !pagamentos_.contains(t.id) && !pagos.contains(t.id)) {
+      pagos.insert(t.id);
+      liquidados << t;
     }
   }
+  const int entrada = enviar(titulos, "02", hoje, hoje, kTarifaEntrada);
+  for (const Titulo& t : titulos)
+    tarifas_ << TarifaBanco{t.id, t.remessa, entrada, "02", hoje, kTarifaEntrada};
+  if (!liquidados.isEmpty()) pagar(liquidados);
   return escritos;
+}
+
+bool BancoSimulado::Recusar(const Titulo& t, TipoInstrucao tipo) {
+  if (!registrados_.contains(t.id) || pagamentos_.contains(t.id)) return true;
+  const int (&n)[2] = respostas_[static_cast<int>(tipo)];
+  if (n[1] == 0) return true;
+  if (n[0] == 0) return false;
+  return sorteio_() % 3 == 0;
+}
+
+// What the payer paid on `data` for the title as the bank holds it: after
+// its due date, its value less the abatement with interest and the fine;
+// by the limit of its registered discount, as SortearPagamentoComDesconto
+// draws; else as SortearPagamento draws, on its value less the abatement.
+// After an instruction's answer, by the terms in force or with interest.
+PagamentoBanco BancoSimulado::Pagar(const Titulo& t, int conta, const QDate& data) {
+  PagamentoBanco p;
+  p.id = t.id;
+  p.remessa = t.remessa;
+  p.valor = t.valor;
+  const qint64 liquido = t.valor - t.abatimento;
+  if (t.vencimento.isValid() && data > t.vencimento) {
+    // 2% fine and 1% a month, stated together as the charges.
+    p.caso = CasoPagamento::Atrasado;
+    p.juros = std::max<qint64>(1, liquido * 2 / 100 + liquido * t.vencimento.daysTo(data) / 3000);
+    p.abatimento = t.abatimento;
+    p.pago = liquido + p.juros;
+    return p;
+  }
+  const bool comDesconto = t.desconto > 0 && data <= t.limiteDesconto;
+  if (t.abatimento > 0 || t.instruido) {
+    // Paid by the terms in force, or with interest on them.
+    p.caso = sorteio_() % 100 < 70 ? CasoPagamento::CondicoesVigentes : CasoPagamento::Juros;
+    p.abatimento = t.abatimento;
+    if (p.caso == CasoPagamento::CondicoesVigentes && comDesconto) p.desconto = t.desconto;
+    if (p.caso == CasoPagamento::Juros)
+      p.juros = std::max<qint64>(1, liquido * static_cast<qint64>(1 + sorteio_() % 3) / 100);
+    p.pago = liquido - p.desconto + p.juros;
+    return p;
+  }
+  if (comDesconto)
+    SortearPagamentoComDesconto(p, t.desconto);
+  else if (t.desconto > 0)
+    p.pago = p.valor;  // past its limit, at its face value
+  else
+    SortearPagamento(p, t.valor - tarifaNoValor_.value(conta));
+  return p;
 }
 
 // Bradesco CNAB 400 return: header, a detail "1" per title, trailer; CR LF.
@@ -323,7 +440,8 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const Escrita& e
   arquivo += h + "\r\n";
   int seq = 1;
   for (const Titulo& t : *e.titulos) {
-    const PagamentoBanco p = liquidacao ? pagamentos_.value(t.id) : PagamentoBanco{};
+    PagamentoBanco p = liquidacao ? pagamentos_.value(t.id) : PagamentoBanco{};
+    if (!liquidacao) p.abatimento = t.abatimentoNaResposta;
     QByteArray l(400, ' ');
     Por(l, 1, "102123456780001950000");
     Por(l, 21, Campo(t.detalhe, 21, 37));  // the beneficiary
@@ -331,14 +449,14 @@ QByteArray BancoSimulado::Retorno400(const QByteArray& empresa, const Escrita& e
     Por(l, 63, "00000000");
     Por(l, 71, Campo(t.detalhe, 71, 82));  // nosso número with its check digit
     Por(l, 108, "9");
-    Por(l, 109, e.codigo);
+    Por(l, 109, t.resposta.isEmpty() ? QByteArray(e.codigo) : t.resposta);
     Por(l, 111, Data6(e.data));
     Por(l, 117, Campo(t.detalhe, 111, 120));  // document number
     Por(l, 127, QByteArray(20, '0'));
     Por(l, 147, Campo(t.detalhe, 121, 126));  // due date
     Por(l, 153, Zeros(t.valor, 13));
     Por(l, 166, "237000000");
-    Por(l, 176, Zeros(liquidacao ? kTarifaLiquidacao : kTarifaEntrada, 13));
+    Por(l, 176, Zeros(e.tarifa, 13));
     Por(l, 189, Zeros(0, 13 * 3));
     Por(l, 228, Zeros(p.abatimento, 13));
     Por(l, 241, Zeros(p.desconto, 13));
@@ -387,19 +505,21 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
 
   int seq = 0;
   qint64 total = 0;
-  auto inicio = [&](QByteArray& l, const char* segmento) {
+  auto inicio = [&](QByteArray& l, const char* segmento, const QByteArray& codigo) {
     Por(l, 1, "0010001");
     Por(l, 8, "3");
     Por(l, 9, Zeros(++seq, 5));
     Por(l, 14, segmento);
-    Por(l, 16, e.codigo);
+    Por(l, 16, codigo);
   };
   for (const Titulo& t : *e.titulos) {
-    const PagamentoBanco p = liquidacao ? pagamentos_.value(t.id) : PagamentoBanco{};
-    const qint64 tarifa = liquidacao ? kTarifaLiquidacao : kTarifaEntrada;
+    PagamentoBanco p = liquidacao ? pagamentos_.value(t.id) : PagamentoBanco{};
+    if (!liquidacao) p.abatimento = t.abatimentoNaResposta;
+    const qint64 tarifa = e.tarifa;
     total += t.valor;
     QByteArray s(240, ' ');
-    inicio(s, "T");
+    const QByteArray codigo = t.resposta.isEmpty() ? QByteArray(e.codigo) : t.resposta;
+    inicio(s, "T", codigo);
     Por(s, 18, Campo(t.detalhe, 18, 37));     // agency and account with their digits
     Por(s, 38, Campo(t.detalhe, 38, 57));     // nosso número
     Por(s, 58, Campo(t.detalhe, 58, 58));     // carteira
@@ -415,7 +535,7 @@ QByteArray BancoSimulado::Retorno240(const QByteArray& cabecalho, const QByteArr
     arquivo += s + "\r\n";
 
     QByteArray u(240, ' ');
-    inicio(u, "U");
+    inicio(u, "U", codigo);
     Por(u, 18, Zeros(p.juros, 15));
     Por(u, 33, Zeros(p.desconto, 15));
     Por(u, 48, Zeros(p.abatimento, 15));

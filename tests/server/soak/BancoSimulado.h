@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <random>
 
 namespace soak {
@@ -46,6 +47,7 @@ struct RetornoBanco {
   QList<int> ids;
   int remessa = 0;  // COD_RC of the remittance it answers
   bool liquidacao = false;  // payments ("06"), else entries confirmed ("02")
+  bool instrucao = false;   // answers to instructions (granted or refused)
 };
 
 // How a payer paid. A title sent with a discount registered up to a date
@@ -59,7 +61,24 @@ enum class CasoPagamento {
   MenorNaMargem,
   MenorAlemDaMargem,
   DescontoRegistrado,
-  DescontoAlemDoRegistrado
+  DescontoAlemDoRegistrado,
+  Atrasado,             // after its due date, with interest and the fine
+  CondicoesVigentes     // by the abatement and discount the bank holds, after an instruction's answer
+};
+
+// The instructions the stations send for a registered title, and how the
+// bank answered each: granted (its abatement added, its discount put in
+// place of the one before, its due date confirmed) or refused.
+enum class TipoInstrucao { Abatimento, Vencimento, Desconto };
+QString NomeInstrucao(TipoInstrucao t);
+
+struct InstrucaoBanco {
+  int id = 0;
+  int remessa = 0;  // COD_RC of the instruction's remittance
+  int retorno = 0;  // the bank's return that answered it
+  TipoInstrucao tipo = TipoInstrucao::Vencimento;
+  bool recusada = false;
+  qint64 valor = 0;  // the abatement or discount asked for, cents
 };
 
 struct PagamentoBanco {
@@ -67,7 +86,8 @@ struct PagamentoBanco {
   int remessa = 0;  // COD_RC, from the title's control number
   int retorno = 0;
   // cents: the face value, what the payer paid, and what the bank stated
-  // of it: charges (interest, fine), discount and abatement
+  // of it: charges (interest and fine together, as the layouts state
+  // them), discount and abatement
   qint64 valor = 0, pago = 0, juros = 0, desconto = 0, abatimento = 0;
   CasoPagamento caso = CasoPagamento::Integral;
 };
@@ -76,7 +96,7 @@ struct TarifaBanco {
   int id = 0;
   int remessa = 0;
   int retorno = 0;
-  QByteArray codigo;  // "02" entry, "06" settlement
+  QByteArray codigo;  // "02" entry, "06" settlement, or an instruction's answer
   QDate data;         // the occurrence's date: the program keys its fee rows on it
   qint64 valor = 0;
 };
@@ -108,6 +128,11 @@ class BancoSimulado {
   const QMap<int, PagamentoBanco>& Pagamentos() const { return pagamentos_; }
   const QList<TarifaBanco>& Tarifas() const { return tarifas_; }
   const QList<RetornoBanco>& Retornos() const { return retornosBanco_; }
+  const QList<InstrucaoBanco>& Instrucoes() const { return instrucoes_; }
+  // The abatement (cents) the bank holds on the receivable's title: the
+  // one registered at its entry plus those it granted since.
+  qint64 AbatimentoRegistrado(int id) const { return registrados_.value(id).abatimento; }
+  bool Registrado(int id) const { return registrados_.contains(id); }
   // The fee (cents) the collection account adds to the face value of each
   // title it sends: not owed by the receivable, so a payment short of the
   // margin is counted without it.
@@ -117,6 +142,7 @@ class BancoSimulado {
 
   static constexpr qint64 kTarifaEntrada = 150;
   static constexpr qint64 kTarifaLiquidacao = 210;
+  static constexpr qint64 kTarifaInstrucao = 95;
 
  private:
   struct Titulo {
@@ -126,11 +152,20 @@ class BancoSimulado {
     int remessa = 0;     // the remittance's COD_RC, from the control number
     qint64 desconto = 0;  // the discount registered with it, cents
     QDate limiteDesconto;  // the last day of that discount
+    qint64 abatimento = 0;  // the abatement registered with it (an instruction's: the one asked for)
+    QDate vencimento;
+    QByteArray ocorrencia;  // the remittance's occurrence: "01" entry, else an instruction
+    bool instruido = false;  // an instruction of it granted since its entry
+    // In an answer to an instruction: its code, and the abatement the
+    // title holds as the answer states it.
+    QByteArray resposta;
+    qint64 abatimentoNaResposta = 0;
   };
   struct Escrita {
     const QList<Titulo>* titulos;
     const char* codigo;
     QDate data, credito;
+    qint64 tarifa = 0;
   };
   QByteArray Retorno400(const QByteArray& empresa, const Escrita& e);
   QByteArray Retorno240(const QByteArray& cabecalho, const QByteArray& lote, const Escrita& e);
@@ -139,6 +174,13 @@ class BancoSimulado {
   void SortearPagamento(PagamentoBanco& p, qint64 devido);
   // The same for a title with a registered discount paid by its limit.
   void SortearPagamentoComDesconto(PagamentoBanco& p, qint64 desconto);
+  // A payment of title `t` on `data`, as the bank holds the title then.
+  PagamentoBanco Pagar(const Titulo& t, int conta, const QDate& data);
+  // Whether the instruction of title `t` is refused: one the bank cannot
+  // apply (a title it does not hold, or already paid), the first of each
+  // kind, a grant first where none of its kind was granted yet, then one
+  // in three.
+  bool Recusar(const Titulo& t, TipoInstrucao tipo);
   QByteArray Danificar(const QByteArray& arquivo, bool cnab240, QString& dano);
 
   std::mt19937_64 sorteio_;
@@ -148,6 +190,12 @@ class BancoSimulado {
   QMap<int, qint64> tarifaNoValor_;
   QList<TarifaBanco> tarifas_;
   QList<RetornoBanco> retornosBanco_;
+  QList<InstrucaoBanco> instrucoes_;
+  // Each receivable's title as the bank holds it: its entry's detail and
+  // terms, changed by the instructions it granted.
+  QMap<int, Titulo> registrados_;
+  // Answers given so far, per kind of instruction: [kind][refused].
+  int respostas_[3][2] = {};
   int sequencia_ = 0;
 };
 

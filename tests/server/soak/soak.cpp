@@ -112,7 +112,8 @@ constexpr const char* kPontosExportacao[] = {"gravando", "gravado", "confirmado"
 // station, step and how long it ran, and killed there; a step the killer
 // ends past it is that failure too. The README states them.
 qint64 PrazoMs(const QString& acao) {
-  if (acao == QLatin1String("exportar") || acao == QLatin1String("processar")) return 90000;
+  if (acao == QLatin1String("exportar") || acao == QLatin1String("processar") || acao == QLatin1String("instruir"))
+    return 90000;
   return 60000;  // cancelar, reutilizar, salvar-conta
 }
 
@@ -305,25 +306,39 @@ class Soak {
     erp.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET MODALIDADE_CC = '019', TIPO_DOCTO_CC = '1' WHERE COD_CC = 1"));
     // The open receivables, due through the first months of 2027 (the
     // stations' today is 11/12/2026): BB01's, BRD01's, and those of no bank
-    // account.
+    // account. One in seventeen fell due in the three weeks before the run
+    // (issued in November): the bank's payer pays it late, with interest
+    // and the fine. One in thirteen holds an abatement, which its entry
+    // sends as the title's abatement (PreencherAbatRemessa); one in eleven
+    // a discount tied to its due date (VINCULA_DP), which the entry
+    // registers up to that date.
     erp.Exec(QStringLiteral(
                  "EXECUTE BLOCK AS\n"
                  "DECLARE I INTEGER = 0;\n"
+                 "DECLARE VENCE DATE;\n"
                  "BEGIN\n"
                  "  WHILE (I < %1) DO BEGIN\n"
+                 "    VENCE = CASE WHEN MOD(:I, 17) = 3 THEN DATEADD(MOD(:I, 20) DAY TO DATE '2026-11-20')\n"
+                 "      ELSE DATEADD(MOD(:I, 120) DAY TO DATE '2027-01-04') END;\n"
                  "    INSERT INTO DUPLICATAS (ID_DP, NUM_DP, ORD_DP, FILIAL_DP, CLIENTE_DP, REPRES_DP, "
                  "EMISSAO_DP, VENCTO_DP, VENCTOORIG_DP, VALOR_DP, ABATIMENTO_DP, SIT_DP, STATUS_DP, TIPO_DP, "
-                 "VINCULA_DP, CONTABANCO_DP)\n"
-                 "    VALUES (%2 + :I, LPAD(200000 + :I, 6, '0'), 'A', 1, 1 + MOD(:I, 4), 1, DATE '2026-12-01',\n"
-                 "      DATEADD(MOD(:I, 120) DAY TO DATE '2027-01-04'), DATEADD(MOD(:I, 120) DAY TO DATE "
-                 "'2027-01-04'),\n"
-                 "      100 + MOD(:I * 37, 90000) / 100.0, 0, '01', 'A', 'DM', 'N',\n"
+                 "VINCULA_DP, VRDESCTO_DP, CONTABANCO_DP)\n"
+                 "    VALUES (%2 + :I, LPAD(200000 + :I, 6, '0'), 'A', 1, 1 + MOD(:I, 4), 1,\n"
+                 "      CASE WHEN MOD(:I, 17) = 3 THEN DATE '2026-11-02' ELSE DATE '2026-12-01' END, :VENCE, :VENCE,\n"
+                 "      100 + MOD(:I * 37, 90000) / 100.0,\n"
+                 "      CASE WHEN MOD(:I, 13) = 7 THEN 5 + MOD(:I, 40) ELSE 0 END, '01', 'A', 'DM',\n"
+                 "      CASE WHEN MOD(:I, 11) = 5 THEN 'S' ELSE 'N' END,\n"
+                 "      CASE WHEN MOD(:I, 11) = 5 THEN 2 + MOD(:I, 9) ELSE 0 END,\n"
                  "      CASE MOD(:I, 3) WHEN 0 THEN 'BB01' WHEN 1 THEN 'BRD01' ELSE NULL END);\n"
                  "    I = I + 1;\n"
                  "  END\n"
                  "END")
                  .arg(o_.duplicatas)
                  .arg(kPrimeiraDuplicata));
+    for (const Conta& c : kContas)
+      erp.Exec(QStringLiteral("INSERT INTO CONTAS_COBRANCA_PARAMETROS VALUES (%1, %2, 'PreencherAbatRemessa', 'S')")
+                   .arg(900 + c.codigo)
+                   .arg(c.codigo));
     testprinc::Executar(
         erp.Path(),
         QStringLiteral(
@@ -516,13 +531,22 @@ class Soak {
                        descricao);
       }
     }
+    // An instruction for a title the bank holds, now and then.
+    if (tipo < 12 && !atrasado) {
+      if (auto e = Instruir(g, descricao)) return e;
+    }
     if (tipo < 45 && !atrasado) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
       // due soonest: the stations' selections overlap.
       const bool proximas = Sortear(g, 10) < 7;
-      const QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
-      const QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
+      QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
+      QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
+      // Now and then the titles already overdue, due in the weeks before.
+      if (Sortear(g, 10) == 0) {
+        ini = QDate(2026, 11, 20).addDays(static_cast<qint64>(Sortear(g, 16)));
+        fim = ini.addDays(4);
+      }
       // A pause point no kill has reached yet is taken deliberately, one
       // station at a time for each (an export that finds nothing, or ends
       // before its point, leaves it to the next); then any, at random.
@@ -578,6 +602,59 @@ class Soak {
     return Iniciar(QStringLiteral("salvar-conta"),
                    {QStringLiteral("gravar-conta"), QString::number(c.codigo),
                     QStringLiteral("Conta %1 %2").arg(c.codigo).arg(Sortear(g, 1000)), Espera(g)},
+                   descricao);
+  }
+
+  // An instruction step: a title the bank holds (registered by its entry,
+  // not yet paid), still open in its entry remittance, and the kind of
+  // instruction the bank has answered least so far ("04" abatement, "06"
+  // due-date change, and "07" discount on Banco do Brasil CNAB 240, the
+  // only layout of the soak that carries one). Null when there is none.
+  std::unique_ptr<EstacaoSoak> Instruir(std::mt19937_64& g, const QString& descricao) {
+    struct Candidata {
+      int id, conta;
+      qint64 valor;
+    };
+    QList<Candidata> candidatas;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT D.ID_DP, R.CONTA_COBRANCA_RC, CAST(D.VALOR_DP * 100 AS BIGINT) FROM DUPLICATAS D JOIN "
+             "REMESSA_COBRANCA_DUPL RD ON RD.DUPLICATA_RD = D.ID_DP JOIN REMESSA_COBRANCA R ON R.COD_RC = "
+             "RD.REMESSA_COBRANCA_RD WHERE D.ID_DP >= %1 AND R.COD_RC > %2 AND D.STATUS_DP = 'A' AND "
+             "COALESCE(TRIM(D.REMESSA_DP), '') <> '' AND R.SITUACAO_RC = 'E' AND COALESCE(R.ACAO_COBRANCA_RC, '') "
+             "IN ('', '01') AND COALESCE(RD.SITUACAO_RD, 'E') NOT IN ('U', 'Q') ORDER BY D.ID_DP")
+                                       .arg(kPrimeiraDuplicata)
+                                       .arg(kRemessaFixture))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      const int id = c.at(0).toInt();
+      if (banco_->Registrado(id) && !banco_->Pagamentos().contains(id))
+        candidatas << Candidata{id, c.at(1).toInt(), c.at(2).toLongLong()};
+    }
+    con_.commit();
+    if (candidatas.isEmpty()) return nullptr;
+    int respostas[3] = {};
+    for (const InstrucaoBanco& i : banco_->Instrucoes()) ++respostas[static_cast<int>(i.tipo)];
+    const bool bb = std::any_of(candidatas.cbegin(), candidatas.cend(), [](const Candidata& c) { return c.conta == 1; });
+    TipoInstrucao tipo = TipoInstrucao::Abatimento;
+    for (TipoInstrucao t : {TipoInstrucao::Vencimento, TipoInstrucao::Desconto})
+      if ((t != TipoInstrucao::Desconto || bb) && respostas[static_cast<int>(t)] < respostas[static_cast<int>(tipo)])
+        tipo = t;
+    if (tipo == TipoInstrucao::Desconto) {
+      QList<Candidata> doBB;
+      for (const Candidata& c : candidatas)
+        if (c.conta == 1) doBB << c;
+      candidatas = doBB;
+    }
+    const Candidata& c = candidatas.at(static_cast<int>(Sortear(g, static_cast<quint64>(candidatas.size()))));
+    const QString acao = tipo == TipoInstrucao::Abatimento ? QStringLiteral("04")
+                         : tipo == TipoInstrucao::Desconto ? QStringLiteral("07")
+                                                           : QStringLiteral("06");
+    // An abatement of 1% to 5% of the title, a discount of 1% to 3%.
+    const qint64 valor = tipo == TipoInstrucao::Abatimento ? std::max<qint64>(1, c.valor * static_cast<qint64>(1 + Sortear(g, 5)) / 100)
+                         : tipo == TipoInstrucao::Desconto ? std::max<qint64>(1, c.valor * static_cast<qint64>(1 + Sortear(g, 3)) / 100)
+                                                           : 0;
+    return Iniciar(QStringLiteral("instruir"),
+                   {QStringLiteral("pesquisar-instruir"), QString::number(c.conta), acao, QString::number(c.id),
+                    QString::number(valor), QString::number(500 + Sortear(g, 2000))},
                    descricao);
   }
 
@@ -811,7 +888,8 @@ class Soak {
         p.liquidacao = liquidacao;
         int escolhido = static_cast<int>(retornosEscritos_.size()) - 1;
         while (escolhido > 0 &&
-               banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao)
+               (banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).liquidacao != liquidacao ||
+                banco_->Retornos().at(retornosEscritos_.at(escolhido).retorno).instrucao))
           --escolhido;
         const ArquivoRetorno r = retornosEscritos_.at(escolhido);
         if (pareados_.contains(r.retorno) || DanificadaNaFila(r.retorno)) return false;
@@ -1132,6 +1210,10 @@ class Soak {
     // Payments far below the debt that met the program: an irregular row
     // or a refusal of their return naming the shortfall.
     int menoresRecusados = 0;
+    // Instructions whose answer a processing applied, per action and
+    // outcome: "04P" an abatement granted, "06R" a due-date change
+    // refused...
+    QMap<QString, int> instrucoes;
   };
   Medida Medir() {
     Medida m;
@@ -1152,6 +1234,12 @@ class Soak {
              "COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
                                        .arg(kRemessaFixture)))
       vivas.insert(qMakePair(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1).toInt()));
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT TRIM(R.ACAO_COBRANCA_RC) || TRIM(D.SITUACAO_RD), COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN "
+             "REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.COD_RC > %1 AND "
+             "COALESCE(R.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND D.SITUACAO_RD IN ('P', 'R') GROUP BY 1")
+                                       .arg(kRemessaFixture)))
+      m.instrucoes[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
     const QMap<QString, int> porNome = RetornoPorNome();
     QSet<QPair<int, int>> irregularesDoRetorno;  // (receivable, bank return)
     for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT I.DUPLICATA_RI, UPPER(TRIM(C.NOMEARQ_RC)) FROM "
@@ -1212,6 +1300,17 @@ class Soak {
          QStringLiteral("nenhuma reutilização recusada por mudança desde a pesquisa"));
     piso(m.menoresRecusados >= 1,
          QStringLiteral("nenhum pagamento além da margem chegou ao programa e foi recusado durante a rodada"));
+    // Each kind of instruction answered both ways, and the answer applied
+    // during the run.
+    for (const auto& [acao, nome] : {std::pair{"04", "abatimento"}, std::pair{"06", "alteração de vencimento"},
+                                     std::pair{"07", "desconto"}}) {
+      piso(m.instrucoes.value(QString::fromLatin1(acao) + QLatin1Char('P')) >= 1,
+           QStringLiteral("nenhuma instrução de %1 concedida pelo banco e aplicada durante a rodada")
+               .arg(QString::fromUtf8(nome)));
+      piso(m.instrucoes.value(QString::fromLatin1(acao) + QLatin1Char('R')) >= 1,
+           QStringLiteral("nenhuma instrução de %1 recusada pelo banco e aplicada durante a rodada")
+               .arg(QString::fromUtf8(nome)));
+    }
     if (o_.estacoes >= 3) {
       piso(paresSimultaneos_ >= 1, QStringLiteral("nenhum retorno processado por duas estações ao mesmo tempo"));
       piso(paresConfirmacao_ >= 1,
@@ -1402,12 +1501,14 @@ class Soak {
     Invariante(QStringLiteral("nenhuma estação com erro, desfazimento ou mensagem inesperada"), falhasEstacao_);
     Invariante(QStringLiteral("exportação final concluída"), exportacaoFinal_);
 
-    // A receivable in two remittances that are both still sent.
+    // A receivable in two entry remittances that are both still sent (an
+    // instruction names the title its entry sent).
     Invariante(QStringLiteral("duplicata em uma só remessa enviada"),
                Linhas(QStringLiteral("SELECT 'duplicata ' || D.DUPLICATA_RD || ' nas remessas ' || "
                                      "LIST(TRIM(R.REMESSA_RC), ', ') FROM REMESSA_COBRANCA_DUPL D JOIN "
                                      "REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD WHERE "
-                                     "R.SITUACAO_RC = 'E' AND COALESCE(D.SITUACAO_RD, 'E') <> 'U' AND %1 "
+                                     "R.SITUACAO_RC = 'E' AND COALESCE(D.SITUACAO_RD, 'E') <> 'U' AND %1 AND "
+                                     "COALESCE(R.ACAO_COBRANCA_RC, '') IN ('', '01') "
                                      "GROUP BY D.DUPLICATA_RD HAVING COUNT(*) > 1 ORDER BY D.DUPLICATA_RD")
                           .arg(novas)));
 
@@ -1541,6 +1642,7 @@ class Soak {
     Ocorrencias();
     LinhasRegistradas();
     CanceladasSemResposta();
+    Instrucoes();
     Tarifas();
 
     // Receipts, settlement batches and ledger rows agree.
@@ -1938,6 +2040,71 @@ class Soak {
                       .arg(nome);
     }
     Invariante(QStringLiteral("remessa cancelada sem resposta do banco aplicada"), falhas);
+  }
+
+  // Each instruction as the bank answered it, once its answer was applied
+  // (its row in the instruction's remittance answered, "P", or refused,
+  // "R"; an instruction cancelled or freed since, or whose answer went
+  // irregular, is not the bank's word against the program's): a refused
+  // one is marked refused and a granted one is not. And each receivable
+  // whose abatement instructions were all so answered holds the abatement
+  // the bank holds: the one its entry registered plus those it granted,
+  // none it refused.
+  void Instrucoes() {
+    QHash<QPair<int, int>, QString> situacoes;  // (remittance, receivable) -> situation of its row
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT D.REMESSA_COBRANCA_RD, D.DUPLICATA_RD, CASE WHEN R.SITUACAO_RC = 'C' THEN 'C' ELSE "
+             "COALESCE(TRIM(D.SITUACAO_RD), '') END FROM REMESSA_COBRANCA_DUPL D JOIN REMESSA_COBRANCA R ON "
+             "R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.COD_RC > %1")
+                                       .arg(kRemessaFixture))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      situacoes.insert(qMakePair(c.at(0).toInt(), c.at(1).toInt()), c.at(2));
+    }
+    // Receivables whose rows left a remittance (freed, or the remittance
+    // cancelled): the bank's record and the program's part there.
+    QSet<int> desfeitas;
+    for (auto it = situacoes.cbegin(); it != situacoes.cend(); ++it)
+      if (it.value() == QLatin1String("U") || it.value() == QLatin1String("C")) desfeitas.insert(it.key().second);
+    QMap<int, qint64> abatimentos;
+    for (const QString& l : Linhas(QStringLiteral("SELECT ID_DP, CAST(COALESCE(ABATIMENTO_DP, 0) * 100 AS BIGINT) FROM "
+                                                  "DUPLICATAS WHERE ID_DP >= %1")
+                                       .arg(kPrimeiraDuplicata)))
+      abatimentos[l.section(QLatin1Char('|'), 0, 0).toInt()] = l.section(QLatin1Char('|'), 1, 1).toLongLong();
+    con_.commit();
+    QStringList falhas;
+    QMap<QString, int> contagem;
+    QSet<int> abatimentoConferivel, abatimentoPendente;
+    for (const InstrucaoBanco& i : banco_->Instrucoes()) {
+      const QString situacao = situacoes.value(qMakePair(i.remessa, i.id));
+      const bool aplicada = situacao == QLatin1String("P") || situacao == QLatin1String("R");
+      if (i.tipo == TipoInstrucao::Abatimento) (aplicada ? abatimentoConferivel : abatimentoPendente).insert(i.id);
+      if (!aplicada) {
+        ++contagem[QStringLiteral("não aplicadas")];
+        continue;
+      }
+      ++contagem[NomeInstrucao(i.tipo) + (i.recusada ? QStringLiteral(" recusadas") : QStringLiteral(" concedidas"))];
+      const QString caso = QStringLiteral("duplicata %1: instrução de %2 (remessa %3, retorno %4%5)")
+                               .arg(i.id)
+                               .arg(NomeInstrucao(i.tipo))
+                               .arg(i.remessa)
+                               .arg(banco_->Retornos().at(i.retorno).nomes.value(0))
+                               .arg(i.valor > 0 ? QStringLiteral(", ") + Num(i.valor) : QString());
+      if (i.recusada && situacao != QLatin1String("R"))
+        falhas << caso + QStringLiteral(" recusada pelo banco e tida como concedida (situação \"%1\")").arg(situacao);
+      if (!i.recusada && situacao == QLatin1String("R"))
+        falhas << caso + QStringLiteral(" concedida pelo banco e tida como recusada");
+    }
+    for (int id : abatimentoConferivel) {
+      if (abatimentoPendente.contains(id) || desfeitas.contains(id)) continue;
+      if (abatimentos.value(id) != banco_->AbatimentoRegistrado(id))
+        falhas << QStringLiteral("duplicata %1: abatimento de %2, o banco tem %3 (o da entrada mais os que concedeu)")
+                      .arg(id)
+                      .arg(Num(abatimentos.value(id)), Num(banco_->AbatimentoRegistrado(id)));
+    }
+    QStringList resumo;
+    for (auto it = contagem.cbegin(); it != contagem.cend(); ++it) resumo << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    Escrever(QStringLiteral("  instruções respondidas pelo banco: ") + resumo.join(QStringLiteral(", ")));
+    Invariante(QStringLiteral("cada instrução como o banco a respondeu"), falhas);
   }
 
   // Fees against the bank's charges, keyed as the program keys its fee
