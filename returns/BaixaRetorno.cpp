@@ -112,10 +112,21 @@ Money DescontoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vi
   return Money();
 }
 
+Money AbatimentoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {
+  if (oc.ValorAbatimento > Money()) return oc.ValorAbatimento;
+  const Money vigente = vigentes.Abatimento;
+  if (vigente <= Money() || oc.ValorDebito <= Money()) return vigente;
+  // What the payer paid of the title itself: the paid value less the
+  // charges the file states, plus the discount it states.
+  const Money principal =
+      oc.ValorPago - oc.ValorJurosPago - oc.ValorMultaPaga - oc.ValorOutrosCreditos + oc.ValorDesconto;
+  return principal >= oc.ValorDebito + vigente ? Money() : vigente;
+}
+
 TConcedido Concedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {
   TConcedido c;
   c.Desconto = DescontoConcedido(oc, vigentes);
-  c.Abatimento = oc.ValorAbatimento > Money() ? oc.ValorAbatimento : vigentes.Abatimento;
+  c.Abatimento = AbatimentoConcedido(oc, vigentes);
   return c;
 }
 

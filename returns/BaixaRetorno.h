@@ -89,10 +89,19 @@ bool JurosItau(const TOcorrenciaBaixa& oc, const TContaCobranca& conta);
 // less it, without charges; else none.
 bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes);
 
+// The abatement a liquidation books: the one the file states; where it
+// states none, the standing abatement of `vigentes`, unless the payer paid
+// the whole title before it (the paid value less the charges the file
+// states, with its discount, reaches the debit plus that abatement): an
+// abatement the bank did not grant, sent and not yet answered, or refused
+// in an answer processed later, is then not booked as taken. Without the
+// debit read at the import, the standing abatement.
+bol::Money AbatimentoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes);
+
 // What a liquidation books as granted to the payer, on the receipt and in
 // the receivable's totals alike, and what the under-payment margin takes
 // off what is owed: the discount of DescontoConcedido, and the abatement
-// the file states or, where it states none, the standing one.
+// of AbatimentoConcedido.
 struct TConcedido {
   bol::Money Desconto;
   bol::Money Abatimento;

@@ -401,6 +401,26 @@ void ExcluirTarifa(TVTClientDataSet& tarifas, const TOcorrenciaImportada& o,
 
 }  // namespace
 
+namespace {
+
+// An occurrence that another processing of the same answer applied and
+// committed (its fee record is stored): judged against the receivable as
+// that processing left it (settled, its abatement taken), it would read as
+// beyond the debt. It is left to the processing's own check, which leaves
+// it out as already applied.
+bool AplicadaPorOutroProcessamento(const QSqlDatabase& conexao, const TOcorrenciaImportada& o) {
+  if (o.ID <= 0) return false;
+  const TNumeroControle nc = o.Controle();
+  for (bool cobreBemX : {false, true}) {
+    if (TarifaJaRegistrada(conexao, nc, nc.Filial, o.Banco, o.CodigoOcorrencia, DataTarifa(o, cobreBemX), true))
+      return true;
+    if (o.DataOcorrencia.isValid()) break;
+  }
+  return false;
+}
+
+}  // namespace
+
 TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlDatabase& conexao,
                                             const QDate& dataArquivo, const QDate& hoje) {
   TOcorrenciasAfastadas afastadas;
@@ -413,6 +433,7 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
     LerBlocoDe(condicoes, ids, linha);
     const TOcorrenciaImportada o = dados.Ocorrencia();
     QString motivo = MotivoForaDosLimites(o, condicoes, dataArquivo, hoje);
+    if (!motivo.isEmpty() && AplicadaPorOutroProcessamento(conexao, o)) continue;
     if (!motivo.isEmpty()) motivos.emplace_back(o.Codigo, std::move(motivo));
   }
   if (motivos.empty()) return afastadas;

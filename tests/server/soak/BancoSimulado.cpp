@@ -296,18 +296,23 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
     }
     return retorno;
   };
-  // Payments of `lista` the next day, one return per remittance their
-  // control numbers name (the entry's: the bank pays the title it holds).
+  // Payments of `lista`, one return per remittance their control numbers
+  // name (the entry's: the bank pays the title it holds) and per day: the
+  // next day, or for a title due within a few weeks, now and then some
+  // days after its due date.
   auto pagar = [&](const QList<Titulo>& lista) {
-    const QDate pagamento = hoje.addDays(1);
-    QMap<int, QList<Titulo>> porRemessa;
+    QMap<QPair<int, QDate>, QList<Titulo>> grupos;
     for (const Titulo& t : lista) {
+      QDate pagamento = hoje.addDays(1);
+      if (t.vencimento.isValid() && t.vencimento < hoje.addDays(25) && sorteio_() % 2 == 0)
+        pagamento = std::max(pagamento, t.vencimento.addDays(static_cast<qint64>(1 + sorteio_() % 6)));
       pagamentos_[t.id] = Pagar(t, conta, pagamento);
-      porRemessa[t.remessa] << t;
+      grupos[qMakePair(t.remessa, pagamento)] << t;
     }
-    for (const QList<Titulo>& grupo : porRemessa) {
-      const int liquidacao = enviar(grupo, "06", pagamento, pagamento.addDays(2), kTarifaLiquidacao);
-      for (const Titulo& t : grupo) {
+    for (auto g = grupos.cbegin(); g != grupos.cend(); ++g) {
+      const QDate pagamento = g.key().second;
+      const int liquidacao = enviar(g.value(), "06", pagamento, pagamento.addDays(2), kTarifaLiquidacao);
+      for (const Titulo& t : g.value()) {
         pagamentos_[t.id].retorno = liquidacao;
         tarifas_ << TarifaBanco{t.id, t.remessa, liquidacao, "06", pagamento, kTarifaLiquidacao};
       }

@@ -306,8 +306,8 @@ class Soak {
     erp.Exec(QStringLiteral("UPDATE CONTAS_COBRANCA SET MODALIDADE_CC = '019', TIPO_DOCTO_CC = '1' WHERE COD_CC = 1"));
     // The open receivables, due through the first months of 2027 (the
     // stations' today is 11/12/2026): BB01's, BRD01's, and those of no bank
-    // account. One in seventeen fell due in the three weeks before the run
-    // (issued in November): the bank's payer pays it late, with interest
+    // account. One in seventeen falls due in the run's first weeks, from
+    // 14/12/2026: the bank's payer pays it late now and then, with interest
     // and the fine. One in thirteen holds an abatement, which its entry
     // sends as the title's abatement (PreencherAbatRemessa); one in eleven
     // a discount tied to its due date (VINCULA_DP), which the entry
@@ -318,13 +318,13 @@ class Soak {
                  "DECLARE VENCE DATE;\n"
                  "BEGIN\n"
                  "  WHILE (I < %1) DO BEGIN\n"
-                 "    VENCE = CASE WHEN MOD(:I, 17) = 3 THEN DATEADD(MOD(:I, 20) DAY TO DATE '2026-11-20')\n"
+                 "    VENCE = CASE WHEN MOD(:I, 17) = 3 THEN DATEADD(MOD(:I, 15) DAY TO DATE '2026-12-14')\n"
                  "      ELSE DATEADD(MOD(:I, 120) DAY TO DATE '2027-01-04') END;\n"
                  "    INSERT INTO DUPLICATAS (ID_DP, NUM_DP, ORD_DP, FILIAL_DP, CLIENTE_DP, REPRES_DP, "
                  "EMISSAO_DP, VENCTO_DP, VENCTOORIG_DP, VALOR_DP, ABATIMENTO_DP, SIT_DP, STATUS_DP, TIPO_DP, "
                  "VINCULA_DP, VRDESCTO_DP, CONTABANCO_DP)\n"
                  "    VALUES (%2 + :I, LPAD(200000 + :I, 6, '0'), 'A', 1, 1 + MOD(:I, 4), 1,\n"
-                 "      CASE WHEN MOD(:I, 17) = 3 THEN DATE '2026-11-02' ELSE DATE '2026-12-01' END, :VENCE, :VENCE,\n"
+                 "      DATE '2026-12-01', :VENCE, :VENCE,\n"
                  "      100 + MOD(:I * 37, 90000) / 100.0,\n"
                  "      CASE WHEN MOD(:I, 13) = 7 THEN 5 + MOD(:I, 40) ELSE 0 END, '01', 'A', 'DM',\n"
                  "      CASE WHEN MOD(:I, 11) = 5 THEN 'S' ELSE 'N' END,\n"
@@ -531,8 +531,10 @@ class Soak {
                        descricao);
       }
     }
-    // An instruction for a title the bank holds, now and then.
-    if (tipo < 12 && !atrasado) {
+    // An instruction for a title the bank holds, now and then; while some
+    // kind of instruction has not been both granted and refused by the
+    // bank, one step in three, returns waiting or not.
+    if ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, 3) == 0)) {
       if (auto e = Instruir(g, descricao)) return e;
     }
     if (tipo < 45 && !atrasado) {
@@ -542,9 +544,10 @@ class Soak {
       const bool proximas = Sortear(g, 10) < 7;
       QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
       QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
-      // Now and then the titles already overdue, due in the weeks before.
-      if (Sortear(g, 10) == 0) {
-        ini = QDate(2026, 11, 20).addDays(static_cast<qint64>(Sortear(g, 16)));
+      // Now and then the titles that fall due in the run's first weeks
+      // (the screen searches from tomorrow on).
+      if (Sortear(g, 8) == 0) {
+        ini = std::max(hoje_.addDays(1), QDate(2026, 12, 14).addDays(static_cast<qint64>(Sortear(g, 10))));
         fim = ini.addDays(4);
       }
       // A pause point no kill has reached yet is taken deliberately, one
@@ -603,6 +606,15 @@ class Soak {
                    {QStringLiteral("gravar-conta"), QString::number(c.codigo),
                     QStringLiteral("Conta %1 %2").arg(c.codigo).arg(Sortear(g, 1000)), Espera(g)},
                    descricao);
+  }
+
+  // Some kind of instruction the bank has not yet both granted and refused.
+  bool InstrucoesEmFalta() const {
+    int n[3][2] = {};
+    for (const InstrucaoBanco& i : banco_->Instrucoes()) ++n[static_cast<int>(i.tipo)][i.recusada ? 1 : 0];
+    for (const auto& t : n)
+      if (t[0] == 0 || t[1] == 0) return true;
+    return false;
   }
 
   // An instruction step: a title the bank holds (registered by its entry,
@@ -807,6 +819,9 @@ class Soak {
           retida_ = {f.filePath(), conta, false};
           continue;
         }
+        // The answers to one file taken first keep the bank's order among
+        // themselves: an instruction's answer, then the payment after it.
+        qsizetype primeiras = 0;
         for (const ArquivoRetorno& r : banco_->Responder(f.filePath(), conta, hoje_)) {
           if (!r.dano.isEmpty()) {
             danificados_ << r;
@@ -814,12 +829,15 @@ class Soak {
             continue;
           }
           retornosEscritos_ << r;
-          // Payments are taken before entry confirmations (a clerk processes
-          // the files in any order), so a short run settles early.
-          if (banco_->Retornos().at(r.retorno).liquidacao) {
+          // Payments and answers to instructions are taken before entry
+          // confirmations (a clerk processes the files in any order), so a
+          // short run settles early and meets the bank's answers to its
+          // instructions before the payments that follow them settle.
+          const RetornoBanco& b = banco_->Retornos().at(r.retorno);
+          if (b.liquidacao || b.instrucao) {
             qsizetype antes = 0;
             while (antes < fila_.size() && !fila_.at(antes).dano.isEmpty()) ++antes;
-            fila_.insert(antes, r);
+            fila_.insert(std::min(antes + primeiras++, fila_.size()), r);
           } else {
             fila_ << r;
           }
@@ -1161,7 +1179,9 @@ class Soak {
                                        .arg(kRemessaFixture)))
       remessasDaRodada_[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
     rodada_ = Feito();
-    menoresNaRodada_ = Medir().menoresRecusados;
+    const Medida fimDaRodada = Medir();
+    menoresNaRodada_ = fimDaRodada.menoresRecusados;
+    instrucoesDaRodada_ = fimDaRodada.instrucoes;
     for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT ID_DUPLICATAS_RB FROM RECEBTO WHERE ID_DUPLICATAS_RB >= %1")
                                        .arg(kPrimeiraDuplicata)))
       baixadasNaRodada_.insert(l.toInt());
@@ -1484,10 +1504,19 @@ class Soak {
       for (const PagamentoBanco& p : banco_->Pagamentos())
         if (p.retorno < retornosDaRodada_ && baixadas.contains(p.id) && !baixadasNaRodada_.contains(p.id))
           ++baixasFinais;
+      QStringList instrucoes;
+      for (auto it = instrucoesDaRodada_.cbegin(); it != instrucoesDaRodada_.cend(); ++it)
+        instrucoes << QStringLiteral("%1 %2 %3")
+                          .arg(it.key().left(2),
+                               it.key().endsWith(QLatin1Char('R')) ? QStringLiteral("recusadas") : QStringLiteral("concedidas"))
+                          .arg(it.value());
+      Escrever(QStringLiteral("  trabalho da rodada: instruções respondidas pelo banco e aplicadas na rodada: ") +
+               instrucoes.join(QStringLiteral(", ")));
       Medida m;
       m.feito = rodada_;
       m.remessas = remessasDaRodada_;
       m.menoresRecusados = menoresNaRodada_;
+      m.instrucoes = instrucoesDaRodada_;
       const QStringList faltas = FaltasDeTrabalho(m, baixasFinais);
       Escrever(QStringLiteral("  trabalho da rodada: %1 s de rodada; pagamentos dos retornos da rodada baixados só na "
                               "fase final %2; recusados por mudança desde a pesquisa: cancelamentos %3, "
@@ -2395,6 +2424,7 @@ class Soak {
   int novasVistas_ = 0;            // new remittances the bank met, for holding one in six
   RemessaRetida retida_;
   int menoresNaRodada_ = 0;        // payments far below the debt refused by the end of the run
+  QMap<QString, int> instrucoesDaRodada_;  // instructions' answers applied by the end of the run (Medida::instrucoes)
   QMap<QString, qint64> maisLongo_;  // the longest step of each kind that ended on its own, ms
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
   QMap<QString, int> recusas_, vazias_, obsoletas_;
