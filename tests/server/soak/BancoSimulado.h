@@ -5,6 +5,15 @@
 // next days: one confirming the entry of every title (with the entry fee),
 // and one paying some of them (with the settlement fee).
 //
+// A title's entry registers its value, its abatement and the discount up
+// to a date; an instruction file (abatement "04", due-date change "06",
+// discount "07") is answered title by title, granted or refused (a title
+// the bank does not hold or has been paid for is refused; else the first
+// of each kind is refused, the next granted, then one in three refused),
+// and some of its titles are paid after the answer by the terms the bank
+// then holds. A title due within a few weeks is now and then paid some
+// days late, with interest and the fine stated together as its charges.
+//
 // It pays as real payers do: the face value, with interest, with a discount,
 // a little less (up to the ten percent that the program accepts, 9% and
 // 10% short among them), or more than ten percent less (11%, or much

@@ -533,8 +533,8 @@ class Soak {
     }
     // An instruction for a title the bank holds, now and then; while some
     // kind of instruction has not been both granted and refused by the
-    // bank, one step in three, returns waiting or not.
-    if ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, 3) == 0)) {
+    // bank, one step in two, returns waiting or not.
+    if ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, 2) == 0)) {
       if (auto e = Instruir(g, descricao)) return e;
     }
     if (tipo < 45 && !atrasado) {
@@ -544,12 +544,6 @@ class Soak {
       const bool proximas = Sortear(g, 10) < 7;
       QDate ini = QDate(2027, 1, 4).addDays(static_cast<qint64>(Sortear(g, proximas ? 14 : 112)));
       QDate fim = ini.addDays(static_cast<qint64>(proximas ? 1 + Sortear(g, 3) : 2 + Sortear(g, 6)));
-      // Now and then the titles that fall due in the run's first weeks
-      // (the screen searches from tomorrow on).
-      if (Sortear(g, 8) == 0) {
-        ini = std::max(hoje_.addDays(1), QDate(2026, 12, 14).addDays(static_cast<qint64>(Sortear(g, 10))));
-        fim = ini.addDays(4);
-      }
       // A pause point no kill has reached yet is taken deliberately, one
       // station at a time for each (an export that finds nothing, or ends
       // before its point, leaves it to the next); then any, at random.
@@ -560,6 +554,13 @@ class Soak {
           pausa = p;
           break;
         }
+      }
+      // Now and then the titles that fall due in the run's first weeks
+      // (the screen searches from tomorrow on); not for an export on its
+      // way to a pause point, which those few titles could leave empty.
+      if (Sortear(g, 8) == 0 && pausa.isEmpty()) {
+        ini = std::max(hoje_.addDays(1), QDate(2026, 12, 14).addDays(static_cast<qint64>(Sortear(g, 10))));
+        fim = ini.addDays(4);
       }
       return Iniciar(QStringLiteral("exportar"),
                      {QStringLiteral("pesquisar-exportar"), QString::number(c.codigo), ini.toString(Qt::ISODate),
@@ -643,13 +644,18 @@ class Soak {
     }
     con_.commit();
     if (candidatas.isEmpty()) return nullptr;
-    int respostas[3] = {};
-    for (const InstrucaoBanco& i : banco_->Instrucoes()) ++respostas[static_cast<int>(i.tipo)];
+    // A kind the bank has not yet both granted and refused comes first;
+    // among them, the one it answered least.
+    int respostas[3][2] = {};
+    for (const InstrucaoBanco& i : banco_->Instrucoes()) ++respostas[static_cast<int>(i.tipo)][i.recusada ? 1 : 0];
     const bool bb = std::any_of(candidatas.cbegin(), candidatas.cend(), [](const Candidata& c) { return c.conta == 1; });
+    auto peso = [&respostas](TipoInstrucao t) {
+      const int(&n)[2] = respostas[static_cast<int>(t)];
+      return (n[0] > 0 && n[1] > 0 ? 1000 : 0) + n[0] + n[1];
+    };
     TipoInstrucao tipo = TipoInstrucao::Abatimento;
     for (TipoInstrucao t : {TipoInstrucao::Vencimento, TipoInstrucao::Desconto})
-      if ((t != TipoInstrucao::Desconto || bb) && respostas[static_cast<int>(t)] < respostas[static_cast<int>(tipo)])
-        tipo = t;
+      if ((t != TipoInstrucao::Desconto || bb) && peso(t) < peso(tipo)) tipo = t;
     if (tipo == TipoInstrucao::Desconto) {
       QList<Candidata> doBB;
       for (const Candidata& c : candidatas)
@@ -2078,7 +2084,7 @@ class Soak {
   // one is marked refused and a granted one is not. And each receivable
   // whose abatement instructions were all so answered holds the abatement
   // the bank holds: the one its entry registered plus those it granted,
-  // none it refused.
+  // none it refused (while it is open).
   void Instrucoes() {
     QHash<QPair<int, int>, QString> situacoes;  // (remittance, receivable) -> situation of its row
     for (const QString& l : Linhas(QStringLiteral(
@@ -2094,9 +2100,12 @@ class Soak {
     QSet<int> desfeitas;
     for (auto it = situacoes.cbegin(); it != situacoes.cend(); ++it)
       if (it.value() == QLatin1String("U") || it.value() == QLatin1String("C")) desfeitas.insert(it.key().second);
+    // A settlement closes the receivable's abatement into its totals: the
+    // open ones hold it (a settled one's receipt is matched with the
+    // bank's payment).
     QMap<int, qint64> abatimentos;
     for (const QString& l : Linhas(QStringLiteral("SELECT ID_DP, CAST(COALESCE(ABATIMENTO_DP, 0) * 100 AS BIGINT) FROM "
-                                                  "DUPLICATAS WHERE ID_DP >= %1")
+                                                  "DUPLICATAS WHERE ID_DP >= %1 AND STATUS_DP = 'A'")
                                        .arg(kPrimeiraDuplicata)))
       abatimentos[l.section(QLatin1Char('|'), 0, 0).toInt()] = l.section(QLatin1Char('|'), 1, 1).toLongLong();
     con_.commit();
@@ -2124,7 +2133,7 @@ class Soak {
         falhas << caso + QStringLiteral(" concedida pelo banco e tida como recusada");
     }
     for (int id : abatimentoConferivel) {
-      if (abatimentoPendente.contains(id) || desfeitas.contains(id)) continue;
+      if (abatimentoPendente.contains(id) || desfeitas.contains(id) || !abatimentos.contains(id)) continue;
       if (abatimentos.value(id) != banco_->AbatimentoRegistrado(id))
         falhas << QStringLiteral("duplicata %1: abatimento de %2, o banco tem %3 (o da entrada mais os que concedeu)")
                       .arg(id)
