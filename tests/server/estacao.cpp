@@ -22,12 +22,12 @@
 //       (the selection goes stale meanwhile), then "Exportar"; prints
 //       "PESQUISADAS <n> MARCADAS <id,id...>" before the wait, and
 //       "SEM DUPLICATAS" (nothing exported) when the search finds none;
-//   cobranca-estacao pesquisar-instruir CONTA ACAO ID VALOR ESPERA_MS
+//   cobranca-estacao pesquisar-instruir CONTA ACAO ESPERA_MS ID:VALOR...
 //       an instruction (ACAO "04" abatement, "06" due-date change, "07"
-//       discount) for the registered receivable ID: the action chosen,
-//       the search on its due date, its row ticked with VALOR cents in the
-//       action's amount column, ESPERA_MS ms of a user at the grid, then
-//       "Exportar"; "SEM DUPLICATAS" when the search does not list it;
+//       discount) for the registered receivables ID: the action chosen,
+//       the search on their due dates, each row ticked with its VALOR
+//       cents in the action's amount column, ESPERA_MS ms of a user at the
+//       grid, then "Exportar"; "SEM DUPLICATAS" when the search lists none;
 //   cobranca-estacao cancelar CONTA ARQUIVO [ESPERA_MS]
 //       "Cancelar Remessa": the remittance file ARQUIVO (its name, as the
 //       dialog lists the account's folder) cancelled;
@@ -359,12 +359,12 @@ void ExportarDaTela(TTelaRemessa& t) {
   Escrever(QStringLiteral("FEITO"));
 }
 
-// An instruction for one registered receivable: the action chosen, the
-// search on its due date, its row ticked with the action's amount in the
-// grid ("Valor abatimento" for "04", "Valor desconto" for "07"; none for
+// An instruction for registered receivables: the action chosen, the search
+// on their due dates, each one's row ticked with its amount in the action's
+// column ("Valor abatimento" for "04", "Valor desconto" for "07"; none for
 // "06"), a user's look, then "Exportar".
 int PesquisarInstruir(const QStringList& a) {
-  if (a.size() < 5) throw std::invalid_argument("pesquisar-instruir CONTA ACAO ID VALOR_CENTAVOS ESPERA_MS");
+  if (a.size() < 4) throw std::invalid_argument("pesquisar-instruir CONTA ACAO ESPERA_MS ID:VALOR...");
   TTelaRemessa t(a[0].toInt());
   TfrmEnvio& tela = *t.tela;
   QComboBox* acoes = tela.cbAcoesCobranca();
@@ -373,36 +373,43 @@ int PesquisarInstruir(const QStringList& a) {
     if (acoes->itemText(i).startsWith(a[1] + QStringLiteral(" - "))) indice = i;
   if (indice < 0) throw std::invalid_argument("ação de cobrança não encontrada");
   acoes->setCurrentIndex(indice);
-  const int id = a[2].toInt();
-  QDate vencimento;
-  {
+  QList<QPair<int, qint64>> titulos;
+  QDate primeiro, ultimo;
+  for (int i = 3; i < a.size(); ++i) {
+    const int id = a[i].section(QLatin1Char(':'), 0, 0).toInt();
+    titulos << qMakePair(id, a[i].section(QLatin1Char(':'), 1, 1).toLongLong());
     QSqlQuery q(t.inst.dm->sqlCon().Database());
     q.prepare(QStringLiteral("SELECT VENCTO_DP FROM DUPLICATAS WHERE ID_DP = ?"));
     q.addBindValue(id);
     if (!q.exec() || !q.next()) throw std::invalid_argument("duplicata não encontrada");
-    vencimento = q.value(0).toDate();
+    const QDate vencimento = q.value(0).toDate();
+    if (!primeiro.isValid() || vencimento < primeiro) primeiro = vencimento;
+    if (!ultimo.isValid() || vencimento > ultimo) ultimo = vencimento;
   }
-  tela.VenctoIni()->SetDate(vencimento);
-  tela.VenctoFim()->SetDate(vencimento);
+  tela.VenctoIni()->SetDate(primeiro);
+  tela.VenctoFim()->SetDate(ultimo);
   Pausar("inicio");
   tela.btPesquisarClick();
   TVTClientDataSet& ds = tela.cdsListarDuplicatas();
-  if (!ds.Locate(QStringLiteral("ID_DP"), {id})) {
-    Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS ").arg(ds.RecordCount()));
+  QStringList marcadas;
+  for (const auto& [id, centavos] : titulos) {
+    if (!ds.Locate(QStringLiteral("ID_DP"), {id})) continue;
+    ds.Edit();
+    if (a[1] == QLatin1String("04"))
+      ds.FieldByName(QStringLiteral("VALOR_ABATIMENTO")).SetAsMoney(bol::Money::FromCents(centavos));
+    if (a[1] == QLatin1String("07"))
+      ds.FieldByName(QStringLiteral("VALOR_DESCONTO")).SetAsMoney(bol::Money::FromCents(centavos));
+    ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(true);
+    ds.Post();
+    marcadas << QString::number(id);
+  }
+  Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS %2").arg(ds.RecordCount()).arg(marcadas.join(QLatin1Char(','))));
+  if (marcadas.isEmpty()) {
     Escrever(QStringLiteral("SEM DUPLICATAS"));
     return 0;
   }
-  ds.Edit();
-  const qint64 centavos = a[3].toLongLong();
-  if (a[1] == QLatin1String("04"))
-    ds.FieldByName(QStringLiteral("VALOR_ABATIMENTO")).SetAsMoney(bol::Money::FromCents(centavos));
-  if (a[1] == QLatin1String("07"))
-    ds.FieldByName(QStringLiteral("VALOR_DESCONTO")).SetAsMoney(bol::Money::FromCents(centavos));
-  ds.FieldByName(QStringLiteral("SELEC")).SetAsBoolean(true);
-  ds.Post();
-  Escrever(QStringLiteral("PESQUISADAS %1 MARCADAS %2").arg(ds.RecordCount()).arg(id));
   Pausar("pesquisado");
-  QThread::msleep(a[4].toULong());
+  QThread::msleep(a[2].toULong());
   ExportarDaTela(t);
   return 0;
 }

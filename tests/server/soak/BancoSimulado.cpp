@@ -334,7 +334,6 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
       i.tipo = tipo;
       i.recusada = recusada;
       i.valor = tipo == TipoInstrucao::Abatimento ? t.abatimento : tipo == TipoInstrucao::Desconto ? t.desconto : 0;
-      ++respostas_[static_cast<int>(tipo)][recusada ? 1 : 0];
       if (!recusada) {
         Titulo& r = registrados_[t.id];
         r.instruido = true;
@@ -385,10 +384,10 @@ QList<ArquivoRetorno> BancoSimulado::Responder(const QString& remessa, int conta
 
 bool BancoSimulado::Recusar(const Titulo& t, TipoInstrucao tipo) {
   if (!registrados_.contains(t.id) || pagamentos_.contains(t.id)) return true;
-  const int (&n)[2] = respostas_[static_cast<int>(tipo)];
-  if (n[1] == 0) return true;
-  if (n[0] == 0) return false;
-  return sorteio_() % 3 == 0;
+  int(&n)[2] = respostas_[static_cast<int>(tipo)];
+  const bool recusada = n[1] == 0 ? true : n[0] == 0 ? false : sorteio_() % 3 == 0;
+  ++n[recusada ? 1 : 0];
+  return recusada;
 }
 
 // What the payer paid on `data` for the title as the bank holds it: after

@@ -8,8 +8,9 @@
 // A title's entry registers its value, its abatement and the discount up
 // to a date; an instruction file (abatement "04", due-date change "06",
 // discount "07") is answered title by title, granted or refused (a title
-// the bank does not hold or has been paid for is refused; else the first
-// of each kind is refused, the next granted, then one in three refused),
+// the bank does not hold or has been paid for is refused; of the others,
+// the first of each kind is refused, the next granted, then one in three
+// refused),
 // and some of its titles are paid after the answer by the terms the bank
 // then holds. A title due within a few weeks is now and then paid some
 // days late, with interest and the fine stated together as its charges.
@@ -186,9 +187,8 @@ class BancoSimulado {
   // A payment of title `t` on `data`, as the bank holds the title then.
   PagamentoBanco Pagar(const Titulo& t, int conta, const QDate& data);
   // Whether the instruction of title `t` is refused: one the bank cannot
-  // apply (a title it does not hold, or already paid), the first of each
-  // kind, a grant first where none of its kind was granted yet, then one
-  // in three.
+  // apply (a title it does not hold, or already paid); of those it can,
+  // the first of each kind, then a grant, then one in three.
   bool Recusar(const Titulo& t, TipoInstrucao tipo);
   QByteArray Danificar(const QByteArray& arquivo, bool cnab240, QString& dano);
 
@@ -203,7 +203,8 @@ class BancoSimulado {
   // Each receivable's title as the bank holds it: its entry's detail and
   // terms, changed by the instructions it granted.
   QMap<int, Titulo> registrados_;
-  // Answers given so far, per kind of instruction: [kind][refused].
+  // Answers given so far to instructions the bank could apply, per kind:
+  // [kind][refused].
   int respostas_[3][2] = {};
   int sequencia_ = 0;
 };

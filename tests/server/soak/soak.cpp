@@ -609,12 +609,34 @@ class Soak {
                    descricao);
   }
 
-  // Some kind of instruction the bank has not yet both granted and refused.
-  bool InstrucoesEmFalta() const {
-    int n[3][2] = {};
-    for (const InstrucaoBanco& i : banco_->Instrucoes()) ++n[static_cast<int>(i.tipo)][i.recusada ? 1 : 0];
-    for (const auto& t : n)
-      if (t[0] == 0 || t[1] == 0) return true;
+  // The instructions whose answer a processing applied, per action and
+  // outcome (Medida::instrucoes).
+  QMap<QString, int> InstrucoesAplicadas() {
+    QMap<QString, int> r;
+    for (const QString& l : Linhas(QStringLiteral(
+             "SELECT TRIM(R.ACAO_COBRANCA_RC) || TRIM(D.SITUACAO_RD), COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN "
+             "REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.COD_RC > %1 AND "
+             "COALESCE(R.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND D.SITUACAO_RD IN ('P', 'R') GROUP BY 1")
+                                       .arg(kRemessaFixture)))
+      r[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    con_.commit();
+    return r;
+  }
+  static QString CodigoInstrucao(TipoInstrucao t) {
+    return t == TipoInstrucao::Abatimento ? QStringLiteral("04")
+           : t == TipoInstrucao::Desconto ? QStringLiteral("07")
+                                          : QStringLiteral("06");
+  }
+  // How far kind `t` is from its floors: 0 once an answer granting it and
+  // one refusing it were applied; else the outcomes missing.
+  static int InstrucaoEmFalta(const QMap<QString, int>& aplicadas, TipoInstrucao t) {
+    return (aplicadas.value(CodigoInstrucao(t) + QLatin1Char('P')) == 0 ? 1 : 0) +
+           (aplicadas.value(CodigoInstrucao(t) + QLatin1Char('R')) == 0 ? 1 : 0);
+  }
+  bool InstrucoesEmFalta() {
+    const QMap<QString, int> aplicadas = InstrucoesAplicadas();
+    for (TipoInstrucao t : {TipoInstrucao::Abatimento, TipoInstrucao::Vencimento, TipoInstrucao::Desconto})
+      if (InstrucaoEmFalta(aplicadas, t) > 0) return true;
     return false;
   }
 
@@ -644,36 +666,39 @@ class Soak {
     }
     con_.commit();
     if (candidatas.isEmpty()) return nullptr;
-    // A kind the bank has not yet both granted and refused comes first;
-    // among them, the one it answered least.
-    int respostas[3][2] = {};
-    for (const InstrucaoBanco& i : banco_->Instrucoes()) ++respostas[static_cast<int>(i.tipo)][i.recusada ? 1 : 0];
+    // The kind whose floors miss the most outcomes comes first (drawn
+    // among equals); the discount only where a Banco do Brasil title is.
+    const QMap<QString, int> aplicadas = InstrucoesAplicadas();
     const bool bb = std::any_of(candidatas.cbegin(), candidatas.cend(), [](const Candidata& c) { return c.conta == 1; });
-    auto peso = [&respostas](TipoInstrucao t) {
-      const int(&n)[2] = respostas[static_cast<int>(t)];
-      return (n[0] > 0 && n[1] > 0 ? 1000 : 0) + n[0] + n[1];
-    };
-    TipoInstrucao tipo = TipoInstrucao::Abatimento;
-    for (TipoInstrucao t : {TipoInstrucao::Vencimento, TipoInstrucao::Desconto})
-      if ((t != TipoInstrucao::Desconto || bb) && peso(t) < peso(tipo)) tipo = t;
-    if (tipo == TipoInstrucao::Desconto) {
-      QList<Candidata> doBB;
-      for (const Candidata& c : candidatas)
-        if (c.conta == 1) doBB << c;
-      candidatas = doBB;
+    QList<TipoInstrucao> tipos;
+    int mais = -1;
+    for (TipoInstrucao t : {TipoInstrucao::Abatimento, TipoInstrucao::Vencimento, TipoInstrucao::Desconto}) {
+      if (t == TipoInstrucao::Desconto && !bb) continue;
+      const int falta = InstrucaoEmFalta(aplicadas, t);
+      if (falta > mais) tipos.clear(), mais = falta;
+      if (falta == mais) tipos << t;
     }
-    const Candidata& c = candidatas.at(static_cast<int>(Sortear(g, static_cast<quint64>(candidatas.size()))));
-    const QString acao = tipo == TipoInstrucao::Abatimento ? QStringLiteral("04")
-                         : tipo == TipoInstrucao::Desconto ? QStringLiteral("07")
-                                                           : QStringLiteral("06");
-    // An abatement of 1% to 5% of the title, a discount of 1% to 3%.
-    const qint64 valor = tipo == TipoInstrucao::Abatimento ? std::max<qint64>(1, c.valor * static_cast<qint64>(1 + Sortear(g, 5)) / 100)
-                         : tipo == TipoInstrucao::Desconto ? std::max<qint64>(1, c.valor * static_cast<qint64>(1 + Sortear(g, 3)) / 100)
-                                                           : 0;
-    return Iniciar(QStringLiteral("instruir"),
-                   {QStringLiteral("pesquisar-instruir"), QString::number(c.conta), acao, QString::number(c.id),
-                    QString::number(valor), QString::number(500 + Sortear(g, 2000))},
-                   descricao);
+    const TipoInstrucao tipo = tipos.at(static_cast<int>(Sortear(g, static_cast<quint64>(tipos.size()))));
+    // Up to four titles of one account (the account of a title drawn; a
+    // Banco do Brasil one for a discount), each answered on its own.
+    QList<Candidata> daConta;
+    const int conta = tipo == TipoInstrucao::Desconto
+                          ? 1
+                          : candidatas.at(static_cast<int>(Sortear(g, static_cast<quint64>(candidatas.size())))).conta;
+    for (const Candidata& c : candidatas)
+      if (c.conta == conta) daConta << c;
+    QStringList args{QStringLiteral("pesquisar-instruir"), QString::number(conta), CodigoInstrucao(tipo),
+                     QString::number(500 + Sortear(g, 2000))};
+    for (int n = 0; n < 4 && !daConta.isEmpty(); ++n) {
+      const Candidata c = daConta.takeAt(static_cast<int>(Sortear(g, static_cast<quint64>(daConta.size()))));
+      // An abatement of 1% to 5% of the title, a discount of 1% to 3%.
+      const qint64 valor =
+          tipo == TipoInstrucao::Abatimento ? std::max<qint64>(1, c.valor * static_cast<qint64>(1 + Sortear(g, 5)) / 100)
+          : tipo == TipoInstrucao::Desconto ? std::max<qint64>(1, c.valor * static_cast<qint64>(1 + Sortear(g, 3)) / 100)
+                                            : 0;
+      args << QStringLiteral("%1:%2").arg(c.id).arg(valor);
+    }
+    return Iniciar(QStringLiteral("instruir"), args, descricao);
   }
 
   // A free station's export is on its way to pause point `ponto`.
@@ -1260,12 +1285,7 @@ class Soak {
              "COALESCE(D.SITUACAO_RD, 'E') <> 'U'")
                                        .arg(kRemessaFixture)))
       vivas.insert(qMakePair(l.section(QLatin1Char('|'), 0, 0).toInt(), l.section(QLatin1Char('|'), 1, 1).toInt()));
-    for (const QString& l : Linhas(QStringLiteral(
-             "SELECT TRIM(R.ACAO_COBRANCA_RC) || TRIM(D.SITUACAO_RD), COUNT(*) FROM REMESSA_COBRANCA_DUPL D JOIN "
-             "REMESSA_COBRANCA R ON R.COD_RC = D.REMESSA_COBRANCA_RD WHERE R.COD_RC > %1 AND "
-             "COALESCE(R.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND D.SITUACAO_RD IN ('P', 'R') GROUP BY 1")
-                                       .arg(kRemessaFixture)))
-      m.instrucoes[l.section(QLatin1Char('|'), 0, 0)] = l.section(QLatin1Char('|'), 1, 1).toInt();
+    m.instrucoes = InstrucoesAplicadas();
     const QMap<QString, int> porNome = RetornoPorNome();
     QSet<QPair<int, int>> irregularesDoRetorno;  // (receivable, bank return)
     for (const QString& l : Linhas(QStringLiteral("SELECT DISTINCT I.DUPLICATA_RI, UPPER(TRIM(C.NOMEARQ_RC)) FROM "
