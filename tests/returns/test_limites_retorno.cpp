@@ -2,8 +2,9 @@
 // clerk runs it (import, then "Processar") on an embedded ERP test database:
 // a receivable owing 1,500.75 in remittance 2 of the Bradesco account, and
 // liquidations whose discount, dates or fee the file or the receivable's own
-// record do not allow. Each case asserts the receivable, receipt, ledger and
-// fee rows, the irregular rows and every text shown.
+// record do not allow, and one return imported on two screens. Each case
+// asserts the receivable, receipt, ledger and fee rows, the irregular rows
+// and every text shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -107,6 +108,42 @@ class LimitesRetorno : public ::testing::TestWithParam<TCasoLimite> {
   }
 
   void TearDown() override { tela_.reset(); }
+
+  // The receivables, receipts, ledger and fee rows, the irregular rows of
+  // every import (`irregulares`) and of the return's history, the
+  // remittance rows and every text shown, as the case expects them.
+  void Conferir(const TCasoLimite& c, const QStringList& irregulares) {
+    // The pending value as the ERP computes it.
+    EXPECT_EQ(Linhas(con_,
+                     "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, COALESCE(TOTALDESCTO_DP, 0), COALESCE(TOTALABAT_DP, 0), "
+                     "COALESCE(TOTALDESPE_DP, 0), "
+                     "VALOR_DP - COALESCE(ABATIMENTO_DP, 0) - COALESCE(VALORDEV_DP, 0) - (COALESCE(TOTALPAGO_DP, 0) - "
+                     "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
+                     "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
+              c.duplicatas);
+    EXPECT_EQ(Linhas(con_,
+                     "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, DESPESA_RB, CODBXIN_RB "
+                     "FROM RECEBTO ORDER BY COD_RB"),
+              c.recebimentos);
+    EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA, DATA_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
+    EXPECT_EQ(Linhas(con_,
+                     "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA, COALESCE(VROUTROS_TA, 0) FROM TARIFAS_DUPLIC "
+                     "ORDER BY ID_DUPLICATAS_TA, CODIGO_TA"),
+              c.tarifas);
+    EXPECT_EQ(irregulares, c.irregulares);
+    EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI"), c.historico);
+    if (!c.remessas.isEmpty()) {
+      EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"), c.remessas);
+    }
+    QStringList textos;
+    for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
+    bool iguais = textos.size() == c.mensagens.size();
+    for (qsizetype i = 0; iguais && i < textos.size(); ++i)
+      iguais = c.mensagens[i].startsWith(u'~') ? textos[i].contains(QRegularExpression(c.mensagens[i].mid(1)))
+                                               : textos[i] == c.mensagens[i];
+    EXPECT_TRUE(iguais) << textos.join("\n---\n").toStdString();
+    EXPECT_EQ(mensagens_.RespostasPendentes(), 0);
+  }
 
   QTemporaryDir pasta_;
   testprinc::TVariavelAmbiente dadosPasta_;
@@ -222,6 +259,8 @@ const QStringList kRecusada = {"1|E", "2|E", "10|Q", "11|E", "12|E", "13|R"};
 
 const QString kJaProcessado105 =
     "~^O arquivo de retorno número 105 desta conta de cobrança já foi processado em .*\\(arquivo CB140325\\)";
+const QString kJaProcessado105Em150325 =
+    "~^O arquivo de retorno número 105 desta conta de cobrança já foi processado em .*\\(arquivo CB150325\\)";
 const QString kOutrasDespesasAcima =
     "Outras despesas de R$ 99.999.999.999,99 maiores que o valor do título (R$ 1.500,75): a ocorrência não foi "
     "aplicada.";
@@ -866,6 +905,45 @@ const TCasoLimite kCasos[] = {
      {},
      {},
      kRecusada},
+    // The abatement instruction of 100.00 sent and not yet answered when the
+    // payment comes: a payer who paid the whole value (with interest, the
+    // title overdue) did not take it, and the receipt books none; a payer
+    // who paid the value less it took it. Either way nothing stays pending.
+    {"an abatement instruction not yet answered, paid in full with interest",
+     [](testdb::TestDatabase& db) { Instrucao(db, "04", "0", "100"); },
+     {{"CB150325.RET", {Pagamento(k1, 150575).Juros(500)}}},
+     {"1|Q|1505.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1505.75|0|0|0|123"},
+     {"1505.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    {"an abatement instruction not yet answered, paid less it",
+     [](testdb::TestDatabase& db) { Instrucao(db, "04", "0", "100"); },
+     {{"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0"},
+     {},
+     {},
+     {kBaixa123}},
+    // The bank's refusal of that instruction processed after the payment of
+    // the whole value: an answer about a settled receivable, shown as such
+    // with its fee stored; the receivable stays settled with its receipt as
+    // booked, nothing pending.
+    {"an abatement instruction refused after the payment in full with interest",
+     [](testdb::TestDatabase& db) { Instrucao(db, "04", "0", "100"); },
+     {{"CB150325.RET", {Pagamento(k1, 150575).Juros(500)}}, {"CB160325.RET", {Recusa()}}},
+     {"1|Q|1505.75|0|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1505.75|0|0|0|123"},
+     {"1505.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|32|0|0"},
+     {Irregular("A", "Duplicata quitada.", "32", 0)},
+     {"1|Duplicata quitada."},
+     {kBaixa123, kJaProcessado105Em150325, kAvisoIrregulares,
+      "Este retorno possui duplicatas com situação irregular. Deseja continuar o processamento?"}},
     // Found by nosso número, without the remittance: the title's latest
     // instruction not yet answered is the one refused.
     {"an abatement instruction refused, the answer without a control number",
@@ -1152,39 +1230,82 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
     tela_->btnProcessar()->click();
   }
 
-  // The pending value as the ERP computes it.
-  EXPECT_EQ(Linhas(con_,
-                   "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, COALESCE(TOTALDESCTO_DP, 0), COALESCE(TOTALABAT_DP, 0), "
-                   "COALESCE(TOTALDESPE_DP, 0), "
-                   "VALOR_DP - COALESCE(ABATIMENTO_DP, 0) - COALESCE(VALORDEV_DP, 0) - (COALESCE(TOTALPAGO_DP, 0) - "
-                   "COALESCE(TOTALJUROS_DP, 0) - COALESCE(TOTALDESPE_DP, 0) + COALESCE(TOTALDESCTO_DP, 0) + "
-                   "COALESCE(TOTALABAT_DP, 0)) FROM DUPLICATAS WHERE ID_DP IN (1, 2) ORDER BY ID_DP"),
-            c.duplicatas);
-  EXPECT_EQ(Linhas(con_,
-                   "SELECT ID_DUPLICATAS_RB, VALORPAGO_RB, DESCONTO_RB, ABATIMENTO_RB, DESPESA_RB, CODBXIN_RB "
-                   "FROM RECEBTO ORDER BY COD_RB"),
-            c.recebimentos);
-  EXPECT_EQ(Linhas(con_, "SELECT VALOR_LA, DOCTO_LA, DATA_LA FROM LANCTO ORDER BY CODLANCTO_LA"), c.lancamentos);
-  EXPECT_EQ(Linhas(con_,
-                   "SELECT ID_DUPLICATAS_TA, CODIGO_TA, VALOR_TA, COALESCE(VROUTROS_TA, 0) FROM TARIFAS_DUPLIC "
-                   "ORDER BY ID_DUPLICATAS_TA, CODIGO_TA"),
-            c.tarifas);
-  EXPECT_EQ(irregulares, c.irregulares);
-  EXPECT_EQ(Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI"), c.historico);
-  if (!c.remessas.isEmpty()) {
-    EXPECT_EQ(Linhas(con_, "SELECT COD_RD, SITUACAO_RD FROM REMESSA_COBRANCA_DUPL ORDER BY COD_RD"), c.remessas);
-  }
-  QStringList textos;
-  for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
-  bool iguais = textos.size() == c.mensagens.size();
-  for (qsizetype i = 0; iguais && i < textos.size(); ++i)
-    iguais = c.mensagens[i].startsWith(u'~') ? textos[i].contains(QRegularExpression(c.mensagens[i].mid(1)))
-                                             : textos[i] == c.mensagens[i];
-  EXPECT_TRUE(iguais) << textos.join("\n---\n").toStdString();
-  EXPECT_EQ(mensagens_.RespostasPendentes(), 0);
+  Conferir(c, irregulares);
 }
 
 INSTANTIATE_TEST_SUITE_P(Limites, LimitesRetorno, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<TCasoLimite>& i) {
+                           std::string n;
+                           for (const char ch : std::string(i.param.nome))
+                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+// The entry confirmation of receivable 3 (remittance 2) with its fee.
+const Detalhe400 kEntradaDe3 = Detalhe400("000102,A,1,3,2", "02").Valor(234560).Tarifa(150);
+const QString kJaAplicadasPorOutraTela =
+    TextoJaAplicadas({"Duplicata 000102/A (filial 1), ocorrência 02: já aplicada por outro processamento.",
+                      kDe1 + "já aplicada por outro processamento."});
+
+// One return under two names, imported on two screens (two stations)
+// before either processed, the first screen processing first: a payment of
+// receivable 1 stating the abatement or the discount it holds, and the
+// entry confirmation of receivable 3. Once the first processing settled
+// receivable 1, the second finds both occurrences already applied, and
+// judges the payment no more against what the settlement left open
+// (nothing): no irregular row in the return's history, one receipt.
+const TCasoLimite kCasosDuasTelas[] = {
+    {"a payment stating the abatement held",
+     AbatimentoNaEntrada,
+     {{"CB150325.RET", {Pagamento(k1, 140075, 0, 10000), kEntradaDe3}},
+      {"CB150325-COPIA.RET", {Pagamento(k1, 140075, 0, 10000), kEntradaDe3}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0", "3|02|1.5|0"},
+     {},
+     {},
+     {kBaixa123, kJaAplicadasPorOutraTela}},
+    {"a payment stating the discount registered at entry",
+     DescontoNaEntrada("50"),
+     {{"CB150325.RET", {Pagamento(k1, 145075, 5000), kEntradaDe3}},
+      {"CB150325-COPIA.RET", {Pagamento(k1, 145075, 5000), kEntradaDe3}}},
+     {"1|Q|1450.75|50|0|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1450.75|50|0|0|123"},
+     {"1450.75|123|2025-03-17"},
+     {"1|06|2.1|0", "3|02|1.5|0"},
+     {},
+     {},
+     {kBaixa123, kJaAplicadasPorOutraTela}},
+};
+
+class LimitesEmDuasTelas : public LimitesRetorno {};
+
+TEST_P(LimitesEmDuasTelas, AnOccurrenceTheOtherStationAppliedIsNotJudgedAgain) {
+  const TCasoLimite& c = GetParam();
+  if (c.preparar) c.preparar(inst_.Erp());
+  dm_.AtualizarContasCobranca();
+  TfrmRetorno segunda(dm_, janela_);
+  segunda.SetCatalogoOcorrencias(&catalogo_);
+  segunda.SetReportUi(&ui_);
+  TfrmRetorno* telas[] = {tela_.get(), &segunda};
+  ASSERT_EQ(c.arquivos.size(), std::size(telas));
+  QStringList irregulares;
+  for (std::size_t i = 0; i < c.arquivos.size(); ++i) {
+    const auto& [nome, detalhes] = c.arquivos[i];
+    const QString caminho = QDir(pasta_.path()).filePath(QString::fromLatin1(nome));
+    importacaoteste::Gravar(caminho, importacaoteste::Retorno400Bradesco(detalhes, 105));
+    telas[i]->SelecionarConta(2);
+    telas[i]->edtArquivoRetorno()->setText(caminho);
+    telas[i]->btImportar()->click();
+    irregulares += importacaoteste::Linhas(telas[i]->cdsDuplIrregular(),
+                                           QStringLiteral("NUM_DI;ORDEM_DI;MOTIVO_DI;OCORRENCIA_DI;DESTACAR"));
+  }
+  for (TfrmRetorno* t : telas) t->btnProcessar()->click();
+  Conferir(c, irregulares);
+}
+
+INSTANTIATE_TEST_SUITE_P(Estacoes, LimitesEmDuasTelas, ::testing::ValuesIn(kCasosDuasTelas),
                          [](const ::testing::TestParamInfo<TCasoLimite>& i) {
                            std::string n;
                            for (const char ch : std::string(i.param.nome))
