@@ -531,10 +531,16 @@ class Soak {
                        descricao);
       }
     }
+    // An export pause point no kill has reached yet, and no station on its
+    // way to it: an export goes there before the instructions' drive.
+    const bool pontoEmFalta = std::any_of(std::begin(kPontosExportacao), std::end(kPontosExportacao), [&](const char* p) {
+      return mortesPausa_.value(QString::fromLatin1(p)) == 0 && !PausaEmCurso(QString::fromLatin1(p));
+    });
     // An instruction for a title the bank holds, now and then; while some
-    // kind of instruction has not been both granted and refused by the
-    // bank, one step in two, returns waiting or not.
-    if ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, 2) == 0)) {
+    // kind of instruction has not had an answer of each outcome applied,
+    // one step in two, returns waiting or not.
+    if (!(pontoEmFalta && tipo < 45 && !atrasado) &&
+        ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, 2) == 0))) {
       if (auto e = Instruir(g, descricao)) return e;
     }
     if (tipo < 45 && !atrasado) {
@@ -1750,6 +1756,17 @@ class Soak {
                .value(0) != QLatin1String("0");
   }
 
+  // Whether an instruction of the receivable that the bank granted was
+  // undone in the program since (its remittance cancelled, or the
+  // receivable freed from it) while the bank's answer waited: the bank
+  // holds terms the program no longer does, and a payment by them is left
+  // irregular, as one of a cancelled remittance is.
+  bool InstrucaoDesfeita(int id) {
+    for (const InstrucaoBanco& i : banco_->Instrucoes())
+      if (i.id == id && !i.recusada && !RemessaViva(id, i.remessa)) return true;
+    return false;
+  }
+
   // What the matching of the bank's payments found.
   struct Casamento {
     int menoresRecusados = 0;  // payments far below the debt, left irregular as they must
@@ -1954,7 +1971,7 @@ class Soak {
       // registered) says why; any other payment only once its remittance
       // was undone (cancelled, or the receivable freed for reuse).
       const bool esperado = Recusado(p.caso) && motivo.contains(MotivoEsperado(p.caso));
-      const bool viva = RemessaViva(p.id, p.remessa);
+      const bool viva = RemessaViva(p.id, p.remessa) && !InstrucaoDesfeita(p.id);
       if (viva && !Recusado(p.caso)) {
         falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada: %1").arg(motivo);
         semExplicacao += p.pago;
@@ -2191,7 +2208,7 @@ class Soak {
       Cobrada& c = cobradas[chave(t.id, bancoDaRemessa.value(t.remessa), QString::fromLatin1(t.codigo), t.data)];
       c.valor = t.valor;
       const bool recusada = t.codigo == "06" && Recusado(banco_->Pagamentos().value(t.id).caso);
-      const bool viva = RemessaViva(t.id, t.remessa);
+      const bool viva = RemessaViva(t.id, t.remessa) && !InstrucaoDesfeita(t.id);
       c.obrigatoria = c.obrigatoria || (viva && !recusada);
       c.permitida = c.permitida || !recusada || !viva;
     }
