@@ -532,18 +532,19 @@ class Soak {
       }
     }
     // An export pause point no kill has reached yet, and no station on its
-    // way to it: an export goes there before the instructions' drive.
+    // way to it: an export goes there before the instructions' drive, and
+    // even while returns wait.
     const bool pontoEmFalta = std::any_of(std::begin(kPontosExportacao), std::end(kPontosExportacao), [&](const char* p) {
       return mortesPausa_.value(QString::fromLatin1(p)) == 0 && !PausaEmCurso(QString::fromLatin1(p));
     });
     // An instruction for a title the bank holds, now and then; while some
     // kind of instruction has not had an answer of each outcome applied,
-    // one step in two, returns waiting or not.
-    if (!(pontoEmFalta && tipo < 45 && !atrasado) &&
-        ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, 2) == 0))) {
+    // one step in two (in four while returns wait).
+    if (!(pontoEmFalta && tipo < 45) &&
+        ((tipo < 10 && !atrasado) || (InstrucoesEmFalta() && Sortear(g, atrasado ? 4 : 2) == 0))) {
       if (auto e = Instruir(g, descricao)) return e;
     }
-    if (tipo < 45 && !atrasado) {
+    if (tipo < 45 && (!atrasado || pontoEmFalta)) {
       const Conta& c = kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
       // due soonest: the stations' selections overlap.
@@ -1908,6 +1909,11 @@ class Soak {
       }
       const QString motivo = motivos.join(QStringLiteral("; "));
 
+      // A processing refused whole writes nothing: when a later processing
+      // of the same return settled the payment (the bank's answer to an
+      // instruction, applied in between, changed the terms it is judged
+      // by), the settlement is its outcome, checked as any other.
+      if (!nomesLiq.isEmpty() && !naLinha) motivos.clear();
       if (!nomesLiq.isEmpty() && !motivos.isEmpty()) {
         falhas << caso + QStringLiteral(": baixada por %1 e também irregular: %2").arg(nomesLiq.join(QStringLiteral(", ")), motivo);
         semExplicacao += p.pago;
