@@ -70,6 +70,7 @@ TOcorrenciaBaixa TOcorrenciaBaixa::De(const TOcorrenciaImportada& o) {
   oc.ValorJurosPago = o.ValorJurosPago.value_or(Money());
   oc.ValorMultaPaga = o.ValorMultaPaga;
   oc.ValorDebito = o.ValorDebito.value_or(Money());
+  oc.ValorTitulo = o.Valor;
   oc.ValorDesconto = o.ValorDesconto;
   oc.ValorAbatimento = o.ValorAbatimento;
   oc.ValorOutrasDespesas = o.ValorOutrasDespesas;
@@ -115,12 +116,19 @@ Money DescontoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vi
 Money AbatimentoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {
   if (oc.ValorAbatimento > Money()) return oc.ValorAbatimento;
   const Money vigente = vigentes.Abatimento;
-  if (vigente <= Money() || oc.ValorDebito <= Money()) return vigente;
+  if (vigente <= Money()) return vigente;
   // What the payer paid of the title itself: the paid value less the
-  // charges the file states, plus the discount it states.
+  // charges the file states, plus the discount it states; against the
+  // title's value as the bank states it (the debit the import read, plus
+  // the abatement, where the file gives none: an abatement sent after the
+  // import would make that debit stale).
   const Money principal =
       oc.ValorPago - oc.ValorJurosPago - oc.ValorMultaPaga - oc.ValorOutrosCreditos + oc.ValorDesconto;
-  return principal >= oc.ValorDebito + vigente ? Money() : vigente;
+  const Money inteiro = oc.ValorTitulo > Money() ? oc.ValorTitulo
+                        : oc.ValorDebito > Money() ? oc.ValorDebito + vigente
+                                                   : Money();
+  if (inteiro <= Money()) return vigente;
+  return principal >= inteiro ? Money() : vigente;
 }
 
 TConcedido Concedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes) {

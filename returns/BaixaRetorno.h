@@ -44,6 +44,7 @@ struct TOcorrenciaBaixa {
   bol::Money ValorJurosPago;
   bol::Money ValorMultaPaga;
   bol::Money ValorDebito;  // what the receivable owed at the import
+  bol::Money ValorTitulo;  // the title's value as the file states it (0: none)
   bol::Money ValorDesconto;
   bol::Money ValorAbatimento;
   bol::Money ValorOutrasDespesas;
@@ -91,11 +92,12 @@ bol::Money DescontoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigente
 
 // The abatement a liquidation books: the one the file states; where it
 // states none, the standing abatement of `vigentes`, unless the payer paid
-// the whole title before it (the paid value less the charges the file
-// states, with its discount, reaches the debit plus that abatement): an
-// abatement the bank did not grant, sent and not yet answered, or refused
-// in an answer processed later, is then not booked as taken. Without the
-// debit read at the import, the standing abatement.
+// the whole title (the paid value less the charges the file states, with
+// its discount, reaches the title's value the file states, or without one
+// the debit read at the import plus that abatement): an abatement the bank
+// did not grant, sent and not yet answered, or refused in an answer
+// processed later, is then not booked as taken. Knowing neither value, the
+// standing abatement.
 bol::Money AbatimentoConcedido(const TOcorrenciaBaixa& oc, const TCondicoesVigentes& vigentes);
 
 // What a liquidation books as granted to the payer, on the receipt and in

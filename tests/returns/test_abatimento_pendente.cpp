@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -29,6 +30,9 @@ struct TCasoAbatimento {
   // The bank's refusal of the instruction ("32") processed after the
   // payment.
   bool recusaDepois;
+  // The instruction exported after the payment's import and before its
+  // processing (the debit the import read does not hold its abatement).
+  bool instrucaoAposImportar;
   // Receivable 3: "STATUS_DP|TOTALPAGO_DP|TOTALJUROS_DP|TOTALDESCTO_DP|TOTALABAT_DP|pending value"
   QString duplicata;
   // "VALORPAGO_RB|JUROS_RB|DESCONTO_RB|ABATIMENTO_RB"
@@ -57,7 +61,8 @@ class AbatimentoPendente : public ExportacaoTela, public ::testing::WithParamInt
   // A Bradesco CNAB 400 return `nome` of these details, numbered `numero`,
   // imported and processed on a return screen, irregular rows accepted.
   // The reasons of the irregular rows of its import.
-  QStringList Retornar(const QString& nome, const std::vector<Detalhe400>& detalhes, int numero) {
+  QStringList Retornar(const QString& nome, const std::vector<Detalhe400>& detalhes, int numero,
+                       const std::function<void()>& aposImportar = {}) {
     TVTClientDataSet catalogo;
     importacaoteste::PreencherCatalogo(catalogo, {{237, "CNAB400", 6, "Liquidação", kProcBaixar},
                                                   {237, "CNAB400", 32, "Instrução Rejeitada", kProcNaoBaixar}});
@@ -75,6 +80,7 @@ class AbatimentoPendente : public ExportacaoTela, public ::testing::WithParamInt
       motivos << irregulares.FieldByName("MOTIVO_DI").AsString();
     if (!irregulares.IsEmpty() && (!retorno.cdsOcorrencias().IsEmpty() || !retorno.cdsTarifas().IsEmpty()))
       roteiro_.ResponderSim();
+    if (aposImportar) aposImportar();
     retorno.btnProcessar()->click();
     return motivos;
   }
@@ -84,23 +90,22 @@ TEST_P(AbatimentoPendente, TheReceiptBooksTheAbatementOnlyWhenThePayerTookIt) {
   const TCasoAbatimento& c = GetParam();
   Pesquisar(2, {3});
   ASSERT_EQ(Exportar(), "");
-  PesquisarAcao(2, QStringLiteral("04 - Concessão de Abatimento"), {});
-  {
+  // The instruction goes: the receivable holds its abatement, and the bank
+  // has not answered.
+  const auto instruir = [this] {
+    PesquisarAcao(2, QStringLiteral("04 - Concessão de Abatimento"), {});
     TVTClientDataSet& ds = Tela().cdsListarDuplicatas();
     ASSERT_TRUE(ds.Locate(QStringLiteral("ID_DP"), {3}));
     ds.Edit();
     ds.FieldByName(QStringLiteral("VALOR_ABATIMENTO")).SetAsMoney(bol::Money::FromCents(10000));
     ds.Post();
     Marcar(3);
-  }
-  ASSERT_EQ(Exportar(), "");
-  // The instruction went: the receivable holds its abatement, and the bank
-  // has not answered.
-  ASSERT_EQ(Escalar("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "100");
+    ASSERT_EQ(Exportar(), "");
+    ASSERT_EQ(Escalar("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = 3"), "100");
+  };
+  if (!c.instrucaoAposImportar) instruir();
   const auto [controle, nossoNumero] = Titulo("CB200307");
-  const auto [controleInstrucao, nossoNumeroInstrucao] = Titulo("CB200308");
   ASSERT_FALSE(controle.empty());
-  ASSERT_FALSE(controleInstrucao.empty());
 
   Erp().Exec("UPDATE CONTAS_COBRANCA SET AGENCIA_CC = '1234', CREDITO_DIAS_CC = 2 WHERE COD_CC = 2");
   testprinc::Executar(Erp().Path(),
@@ -111,10 +116,20 @@ TEST_P(AbatimentoPendente, TheReceiptBooksTheAbatementOnlyWhenThePayerTookIt) {
   // Paid on 15/03/2025 (the title due on 02/04/2024), credited on 17/03.
   Detalhe400 liquidacao(controle, "06");
   liquidacao.NossoNumero(nossoNumero).Valor(234560).Tarifa(210).Pago(c.pago).Juros(c.juros).Credito("170325");
-  EXPECT_EQ(Retornar("LIQUIDACAO.RET", {liquidacao}, 101), QStringList{});
+  EXPECT_EQ(Retornar("LIQUIDACAO.RET", {liquidacao}, 101,
+                     [&] {
+                       // The remittance screen opened again: the account was
+                       // set up for the returns since it was chosen.
+                       if (!c.instrucaoAposImportar) return;
+                       ReabrirTela();
+                       instruir();
+                     }),
+            QStringList{});
   EXPECT_TRUE(Textos().join('\n').contains("Baixa(s) efetuda(s) com sucesso")) << Textos().join('\n').toStdString();
   QStringList irregulares;
   if (c.recusaDepois) {
+    const auto [controleInstrucao, nossoNumeroInstrucao] = Titulo("CB200308");
+    ASSERT_FALSE(controleInstrucao.empty());
     Detalhe400 recusa(controleInstrucao, "32");
     recusa.NossoNumero(nossoNumeroInstrucao).Valor(234560).Data("160325");
     irregulares = Retornar("RECUSA.RET", {recusa}, 102);
@@ -134,13 +149,18 @@ TEST_P(AbatimentoPendente, TheReceiptBooksTheAbatementOnlyWhenThePayerTookIt) {
 
 const TCasoAbatimento kCasos[] = {
     // The whole title and the interest the file states: no abatement taken.
-    {"paid in full with interest", 235794, 1234, false, "Q|2357.94|12.34|0.00|0.00|0.00", "2357.94|12.34|0.00|0.00",
-     {}},
+    {"paid in full with interest", 235794, 1234, false, false, "Q|2357.94|12.34|0.00|0.00|0.00",
+     "2357.94|12.34|0.00|0.00", {}},
+    // The same when the instruction went after the payment's import: the
+    // title's value the file states tells it, not the debit read then.
+    {"paid in full with interest, the instruction sent after the import", 235794, 1234, false, true,
+     "Q|2357.94|12.34|0.00|0.00|0.00", "2357.94|12.34|0.00|0.00", {}},
     // The title less the abatement, which the file does not state: taken.
-    {"paid less the abatement", 224560, 0, false, "Q|2245.60|0.00|0.00|100.00|0.00", "2245.60|0.00|0.00|100.00", {}},
+    {"paid less the abatement", 224560, 0, false, false, "Q|2245.60|0.00|0.00|100.00|0.00",
+     "2245.60|0.00|0.00|100.00", {}},
     // The bank refuses the instruction afterwards: an answer about a settled
     // receivable, which stays as the payment left it.
-    {"paid in full with interest, the instruction refused afterwards", 235794, 1234, true,
+    {"paid in full with interest, the instruction refused afterwards", 235794, 1234, true, false,
      "Q|2357.94|12.34|0.00|0.00|0.00", "2357.94|12.34|0.00|0.00", {"Duplicata quitada."}},
 };
 
