@@ -1768,6 +1768,21 @@ class Soak {
     return false;
   }
 
+  // The abatements of the receivable's instructions that the program still
+  // holds as sent and unanswered ("E", in a live remittance) although the
+  // bank answered them: their answer was met after the receivable was
+  // settled ("Duplicata quitada"). A settlement processed before that
+  // answer takes them as the title's standing terms where the file states
+  // no abatement: what the program could know then.
+  qint64 AbatimentoSemResposta(int id, const QHash<QPair<int, int>, QString>& situacoes) {
+    qint64 total = 0;
+    for (const InstrucaoBanco& i : banco_->Instrucoes())
+      if (i.id == id && i.tipo == TipoInstrucao::Abatimento &&
+          situacoes.value(qMakePair(i.remessa, i.id)) == QLatin1String("E") && RemessaViva(id, i.remessa))
+        total += i.valor;
+    return total;
+  }
+
   // What the matching of the bank's payments found.
   struct Casamento {
     int menoresRecusados = 0;  // payments far below the debt, left irregular as they must
@@ -1924,6 +1939,7 @@ class Soak {
         QStringList erros;
         if (nomesLiq.size() > 1) erros << QStringLiteral("liquidada %1 vezes (%2)").arg(nomesLiq.size()).arg(nomesLiq.join(QStringLiteral(", ")));
         const QList<Recebimento> rec = recebimentos.value(p.id);
+        const qint64 semResposta = AbatimentoSemResposta(p.id, situacoes);
         if (rec.size() != 1) erros << QStringLiteral("%1 recebimentos").arg(rec.size());
         for (const Recebimento& b : rec) {
           if (b.valor != p.pago) erros << QStringLiteral("recebimento %1 de %2").arg(b.cod).arg(Num(b.valor));
@@ -1937,7 +1953,7 @@ class Soak {
             erros << QStringLiteral("recebimento %1 com desconto de %2, o banco concedeu %3")
                          .arg(b.cod)
                          .arg(Num(b.desconto), Num(p.desconto));
-          if (b.abatimento != p.abatimento)
+          if (b.abatimento != p.abatimento && b.abatimento != p.abatimento + semResposta)
             erros << QStringLiteral("recebimento %1 com abatimento de %2, o banco concedeu %3")
                          .arg(b.cod)
                          .arg(Num(b.abatimento), Num(p.abatimento));
@@ -1953,7 +1969,15 @@ class Soak {
         const QString situacao = situacoes.value(qMakePair(p.remessa, p.id));
         if (situacao != QLatin1String("Q"))
           erros << QStringLiteral("na remessa com situação \"%1\", não \"Q\"").arg(situacao);
-        if (Recusado(p.caso)) erros << QStringLiteral("esperado irregular \"%1\"").arg(MotivoEsperado(p.caso));
+        // Far below the debt, but within the margin of the debt less an
+        // abatement sent and unanswered when it was settled.
+        const bool dentroDoSemResposta = p.caso == CasoPagamento::MenorAlemDaMargem && semResposta > 0 &&
+                                         std::all_of(rec.cbegin(), rec.cend(), [&](const Recebimento& b) {
+                                           return b.abatimento == p.abatimento + semResposta;
+                                         });
+        if (Recusado(p.caso) && !dentroDoSemResposta)
+          erros << QStringLiteral("esperado irregular \"%1\"").arg(MotivoEsperado(p.caso));
+        if (dentroDoSemResposta) ++baixadosPorCaso[QStringLiteral("abaixo da margem com abatimento sem resposta")];
         if (!erros.isEmpty()) {
           falhas << caso + QStringLiteral(": baixada; ") + erros.join(QStringLiteral("; "));
           semExplicacao += p.pago;
@@ -2195,6 +2219,13 @@ class Soak {
   // remittance (and is not an underpayment the program must refuse) is
   // posted.
   void Tarifas() {
+    QHash<QPair<int, int>, QString> situacoes;
+    for (const QString& l : Linhas(QStringLiteral("SELECT REMESSA_COBRANCA_RD, DUPLICATA_RD, COALESCE(TRIM(SITUACAO_RD), "
+                                                  "'') FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1")
+                                       .arg(kRemessaFixture))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      situacoes.insert(qMakePair(c.at(0).toInt(), c.at(1).toInt()), c.at(2));
+    }
     struct Cobrada {
       qint64 valor = 0;
       bool obrigatoria = false, permitida = false;
@@ -2216,7 +2247,9 @@ class Soak {
       const bool recusada = t.codigo == "06" && Recusado(banco_->Pagamentos().value(t.id).caso);
       const bool viva = RemessaViva(t.id, t.remessa) && !InstrucaoDesfeita(t.id);
       c.obrigatoria = c.obrigatoria || (viva && !recusada);
-      c.permitida = c.permitida || !recusada || !viva;
+      // A payment settled within the margin of an abatement sent and
+      // unanswered then (AbatimentoSemResposta) posts its fee.
+      c.permitida = c.permitida || !recusada || !viva || AbatimentoSemResposta(t.id, situacoes) > 0;
     }
     QStringList falhas;
     QSet<QString> lancadas;
