@@ -1746,6 +1746,19 @@ class Soak {
     return quebradas_ == 0 ? 0 : 1;
   }
 
+  // The situation of each receivable's row in each remittance of the run:
+  // (remittance, receivable) -> SITUACAO_RD.
+  QHash<QPair<int, int>, QString> SituacoesNasRemessas() {
+    QHash<QPair<int, int>, QString> situacoes;
+    for (const QString& l : Linhas(QStringLiteral("SELECT REMESSA_COBRANCA_RD, DUPLICATA_RD, COALESCE(TRIM(SITUACAO_RD), "
+                                                  "'') FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1")
+                                       .arg(kRemessaFixture))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      situacoes.insert(qMakePair(c.at(0).toInt(), c.at(1).toInt()), c.at(2));
+    }
+    return situacoes;
+  }
+
   // Whether the receivable is still in remittance `cod` as sent (the
   // remittance not cancelled, the receivable not freed from it).
   bool RemessaViva(int id, int cod) {
@@ -1786,6 +1799,7 @@ class Soak {
   // What the matching of the bank's payments found.
   struct Casamento {
     int menoresRecusados = 0;  // payments far below the debt, left irregular as they must
+    int semResposta = 0;       // payments judged before the bank's answer to an instruction was applied
   };
 
   // Money against the bank's own record. Every payment the bank made is
@@ -1830,18 +1844,44 @@ class Soak {
     struct Irregular {
       int retorno;
       QString nome, ocorrencia, motivo;
+      int processamento;  // COD_RC of the processing that recorded it
     };
     QMap<int, QList<Irregular>> irregulares;
     for (const QString& l : Linhas(QStringLiteral("SELECT I.DUPLICATA_RI, TRIM(C.NOMEARQ_RC), TRIM(I.OCORRENCIA_RI), "
-                                                  "COALESCE(TRIM(I.MOTIVO_RI), '') FROM RETORNO_COBRANCA_IRREG I JOIN "
-                                                  "RETORNO_COBRANCA C ON C.COD_RC = I.RETORNO_RI WHERE I.DUPLICATA_RI "
-                                                  ">= %1")
+                                                  "C.COD_RC, COALESCE(TRIM(I.MOTIVO_RI), '') FROM "
+                                                  "RETORNO_COBRANCA_IRREG I JOIN RETORNO_COBRANCA C ON C.COD_RC = "
+                                                  "I.RETORNO_RI WHERE I.DUPLICATA_RI >= %1")
                                        .arg(kPrimeiraDuplicata))) {
       const QStringList c = l.split(QLatin1Char('|'));
-      const QString motivo = c.mid(3).join(QLatin1Char('|'));
+      const QString motivo = c.mid(4).join(QLatin1Char('|'));
       if (repetida(motivo)) continue;
-      irregulares[c.at(0).toInt()] << Irregular{retornoDe(c.at(1)), c.at(1), c.at(2), motivo};
+      irregulares[c.at(0).toInt()] << Irregular{retornoDe(c.at(1)), c.at(1), c.at(2), motivo, c.at(3).toInt()};
     }
+    // The first processing that applied each bank return's line of a
+    // receivable: (bank return, receivable) -> COD_RC.
+    QHash<QPair<int, int>, int> aplicadaEm;
+    for (const QString& l : Linhas(QStringLiteral("SELECT D.DUPLICATA_RD, TRIM(C.NOMEARQ_RC), MIN(C.COD_RC) FROM "
+                                                  "RETORNO_COBRANCA_DUPL D JOIN RETORNO_COBRANCA C ON C.COD_RC = "
+                                                  "D.RETORNO_RD WHERE D.DUPLICATA_RD >= %1 GROUP BY 1, 2")
+                                       .arg(kPrimeiraDuplicata))) {
+      const QStringList c = l.split(QLatin1Char('|'));
+      const QPair<int, int> k(retornoDe(c.at(1)), c.at(0).toInt());
+      const int cod = c.at(2).toInt();
+      if (!aplicadaEm.contains(k) || cod < aplicadaEm.value(k)) aplicadaEm.insert(k, cod);
+    }
+    // A payment judged by terms the bank had already changed in its answer
+    // to a discount or abatement instruction of the receivable, that answer
+    // not yet applied by then (processed later, or never): what the program
+    // could know was the instruction as sent. `processamento`: the COD_RC of
+    // the processing that judged it, 0 for one refused whole (no row).
+    auto termosSemResposta = [&](int id, int processamento) {
+      for (const InstrucaoBanco& i : banco_->Instrucoes()) {
+        if (i.id != id || i.tipo == TipoInstrucao::Vencimento) continue;
+        const auto a = aplicadaEm.constFind(qMakePair(i.retorno, id));
+        if (processamento == 0 || a == aplicadaEm.cend() || a.value() > processamento) return true;
+      }
+      return false;
+    };
     // A receipt: what was paid, and the charges (interest and expenses),
     // discount and abatement booked with it, in cents.
     struct Recebimento {
@@ -1882,14 +1922,7 @@ class Soak {
       totalPago[c.at(0).toInt()] = c.at(2).toLongLong();
     }
 
-    // The situation of each receivable's row in each remittance.
-    QHash<QPair<int, int>, QString> situacoes;
-    for (const QString& l : Linhas(QStringLiteral("SELECT REMESSA_COBRANCA_RD, DUPLICATA_RD, COALESCE(TRIM(SITUACAO_RD), "
-                                                  "'') FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1")
-                                       .arg(kRemessaFixture))) {
-      const QStringList c = l.split(QLatin1Char('|'));
-      situacoes.insert(qMakePair(c.at(0).toInt(), c.at(1).toInt()), c.at(2));
-    }
+    const QHash<QPair<int, int>, QString> situacoes = SituacoesNasRemessas();
 
     Casamento r;
     QStringList falhas, semDesfecho;
@@ -2001,6 +2034,24 @@ class Soak {
       // registered) says why; any other payment only once its remittance
       // was undone (cancelled, or the receivable freed for reuse).
       const bool esperado = Recusado(p.caso) && motivo.contains(MotivoEsperado(p.caso));
+      // Beyond the terms the program held, the bank's answer that changed
+      // them not yet applied: left irregular (or refused), nothing booked;
+      // the clerk processes it again once the answer is in.
+      bool semResposta = motivo.contains(QStringLiteral("maior que o registrado"));
+      if (semResposta) {
+        int processamento = 0;
+        for (const Irregular& i : irregulares.value(p.id))
+          if (i.retorno == p.retorno && ehPagamento(i.ocorrencia) &&
+              (processamento == 0 || i.processamento < processamento))
+            processamento = i.processamento;
+        semResposta = termosSemResposta(p.id, processamento);
+      }
+      if (semResposta && !Recusado(p.caso)) {
+        pagamentosSemResposta_.insert(p.id);
+        ++r.semResposta;
+        (naLinha ? irregular : recusado) += p.pago;
+        continue;
+      }
       const bool viva = RemessaViva(p.id, p.remessa) && !InstrucaoDesfeita(p.id);
       if (viva && !Recusado(p.caso)) {
         falhas << caso + QStringLiteral(": remessa ainda enviada e duplicata não baixada: %1").arg(motivo);
@@ -2050,7 +2101,8 @@ class Soak {
     QStringList casos;
     for (auto it = baixadosPorCaso.cbegin(); it != baixadosPorCaso.cend(); ++it)
       casos << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-    Escrever(QStringLiteral("  pagamentos baixados por caso: ") + casos.join(QStringLiteral(", ")));
+    Escrever(QStringLiteral("  pagamentos baixados por caso: ") + casos.join(QStringLiteral(", ")) +
+             QStringLiteral("; deixados irregulares à espera da resposta de uma instrução: %1").arg(r.semResposta));
     Invariante(QStringLiteral("cada pagamento do banco com um só desfecho do seu retorno, nos dois sentidos"), falhas);
     return r;
   }
@@ -2219,13 +2271,7 @@ class Soak {
   // remittance (and is not an underpayment the program must refuse) is
   // posted.
   void Tarifas() {
-    QHash<QPair<int, int>, QString> situacoes;
-    for (const QString& l : Linhas(QStringLiteral("SELECT REMESSA_COBRANCA_RD, DUPLICATA_RD, COALESCE(TRIM(SITUACAO_RD), "
-                                                  "'') FROM REMESSA_COBRANCA_DUPL WHERE REMESSA_COBRANCA_RD > %1")
-                                       .arg(kRemessaFixture))) {
-      const QStringList c = l.split(QLatin1Char('|'));
-      situacoes.insert(qMakePair(c.at(0).toInt(), c.at(1).toInt()), c.at(2));
-    }
+    const QHash<QPair<int, int>, QString> situacoes = SituacoesNasRemessas();
     struct Cobrada {
       qint64 valor = 0;
       bool obrigatoria = false, permitida = false;
@@ -2246,7 +2292,10 @@ class Soak {
       c.valor = t.valor;
       const bool recusada = t.codigo == "06" && Recusado(banco_->Pagamentos().value(t.id).caso);
       const bool viva = RemessaViva(t.id, t.remessa) && !InstrucaoDesfeita(t.id);
-      c.obrigatoria = c.obrigatoria || (viva && !recusada);
+      // A payment left irregular while the bank's answer to an instruction
+      // waited (Dinheiro) posts no fee until it is processed again.
+      const bool semResposta = t.codigo == "06" && pagamentosSemResposta_.contains(t.id);
+      c.obrigatoria = c.obrigatoria || (viva && !recusada && !semResposta);
       // A payment settled within the margin of an abatement sent and
       // unanswered then (AbatimentoSemResposta) posts its fee.
       c.permitida = c.permitida || !recusada || !viva || AbatimentoSemResposta(t.id, situacoes) > 0;
@@ -2509,7 +2558,8 @@ class Soak {
   int novasVistas_ = 0;            // new remittances the bank met, for holding one in six
   RemessaRetida retida_;
   int menoresNaRodada_ = 0;        // payments far below the debt refused by the end of the run
-  QMap<QString, int> instrucoesDaRodada_;  // instructions' answers applied by the end of the run (Medida::instrucoes)
+  QMap<QString, int> instrucoesDaRodada_;
+  QSet<int> pagamentosSemResposta_;  // payments left irregular while an instruction's answer waited (Dinheiro)  // instructions' answers applied by the end of the run (Medida::instrucoes)
   QMap<QString, qint64> maisLongo_;  // the longest step of each kind that ended on its own, ms
   QMap<QString, int> passos_, mortas_, conflitos_, mensagens_, mortesPausa_, remessasDaRodada_;
   QMap<QString, int> recusas_, vazias_, obsoletas_;
