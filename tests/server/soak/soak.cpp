@@ -545,7 +545,12 @@ class Soak {
       if (auto e = Instruir(g, descricao)) return e;
     }
     if (tipo < 45 && (!atrasado || pontoEmFalta)) {
-      const Conta& c = kContas[Sortear(g, 3)];
+      // While the discount instruction, which only Banco do Brasil's layout
+      // carries, misses an applied answer, one export in two goes to BB01:
+      // its titles are the discount's candidates.
+      const bool paraDesconto =
+          InstrucaoEmFalta(InstrucoesAplicadas(), TipoInstrucao::Desconto) > 0 && Sortear(g, 2) == 0;
+      const Conta& c = paraDesconto ? kContas[0] : kContas[Sortear(g, 3)];
       // Most searches fall on the first weeks, as a site sends what falls
       // due soonest: the stations' selections overlap.
       const bool proximas = Sortear(g, 10) < 7;
