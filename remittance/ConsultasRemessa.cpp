@@ -622,8 +622,61 @@ bool RemoverOperacao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDu
 
 }  // namespace
 
-void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
+TTermosDoBanco TermosDoBanco(const QSqlDatabase& db, int idDuplicata) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT C.ACAO_COBRANCA_RC, COALESCE(R.VALOR_ABAT_RD, 0) ABAT, "
+                         "COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO FROM REMESSA_COBRANCA_DUPL R JOIN "
+                         "REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD WHERE R.DUPLICATA_RD = :ID AND "
+                         "COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND COALESCE(C.SITUACAO_RC, '') <> 'C' "
+                         "ORDER BY R.REMESSA_COBRANCA_RD"));
+  q->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  TTermosDoBanco t;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    const QString acao = Texto(*q, "ACAO_COBRANCA_RC");
+    const bol::Money abat = q->FieldByName(QStringLiteral("ABAT")).AsMoney();
+    const bol::Money descto = q->FieldByName(QStringLiteral("DESCTO")).AsMoney();
+    if (!RemessaDeInstrucao(acao)) {
+      t.Abatimento = abat;
+      t.Desconto = descto;
+    } else if (acao == QLatin1String("05")) {
+      t.Abatimento = bol::Money();
+    } else if (acao == QLatin1String("08")) {
+      t.Desconto = bol::Money();
+    } else {
+      if (RemessaDeDesconto(acao)) t.Desconto = descto;
+      t.Abatimento += abat;
+    }
+  }
+  // An abatement the bank's own answer stated (its grant) stands too.
+  auto concedido = ComandoRemessa(db, QStringLiteral("SELECT MAX(VALOR_ABATIMENTO_RD) ABAT FROM RETORNO_COBRANCA_DUPL "
+                                                     "WHERE DUPLICATA_RD = :ID AND LIQUIDADO_RD = 'N'"));
+  concedido->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  concedido->Open();
+  if (!concedido->Eof() && !concedido->FieldByName(QStringLiteral("ABAT")).IsNull())
+    t.Abatimento = std::max(t.Abatimento, concedido->FieldByName(QStringLiteral("ABAT")).AsMoney());
+  return t;
+}
+
+TTermosDoBanco TermosRecebidos(const QSqlDatabase& db, int idDuplicata) {
+  auto q = ComandoRemessa(db, QStringLiteral("SELECT COALESCE(SUM(ABATIMENTO_RB), 0) ABAT, COALESCE(SUM(DESCONTO_RB), "
+                                             "0) DESCTO FROM RECEBTO WHERE ID_DUPLICATAS_RB = :ID"));
+  q->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  q->Open();
+  return {q->FieldByName(QStringLiteral("ABAT")).AsMoney(), q->FieldByName(QStringLiteral("DESCTO")).AsMoney()};
+}
+
+bool DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
                                 int codRemessa) {
+  // What the receivable holds now, read in the caller's transaction.
+  auto dp = ComandoRemessa(
+      db, QStringLiteral("SELECT STATUS_DP, COALESCE(ABATIMENTO_DP, 0) ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
+  dp->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  dp->Open();
+  if (dp->Eof()) return false;
+  const QString status = Texto(*dp, "STATUS_DP");
+  const bool aberta = status != QLatin1String("Q") && status != QLatin1String("C");
+  const bol::Money mantido = dp->FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney();
+
   auto rd = ComandoRemessa(
       db, QStringLiteral(
               "SELECT RD.VALOR_ABAT_RD, RD.VALOR_DESCTO_RD, RC.ACAO_COBRANCA_RC FROM "
@@ -632,7 +685,7 @@ void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& lo
   rd->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
   rd->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
   rd->Open();
-  if (rd->Eof()) return;
+  if (rd->Eof()) return aberta;
   const auto valor = [&rd](const char* campo) {
     const auto f = rd->FieldByName(QString::fromLatin1(campo));
     return f.IsNull() ? bol::Money() : f.AsMoney();
@@ -642,23 +695,36 @@ void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& lo
   // hold the receivable's own conditional discount.
   const bol::Money desconto =
       RemessaDeDesconto(Texto(*rd, "ACAO_COBRANCA_RC")) ? valor("VALOR_DESCTO_RD") : bol::Money();
+  if (!aberta) {
+    // Settled: the money its settlement booked stays. The record of an
+    // amount its receipts did not count (the payer paid without it) goes,
+    // as the instruction it records no longer stands; one they counted
+    // stays beside the receipt that holds it.
+    const TTermosDoBanco banco = TermosDoBanco(db, idDuplicata);
+    const TTermosDoBanco recebido = TermosRecebidos(db, idDuplicata);
+    if (abatimento > bol::Money() && recebido.Abatimento <= banco.Abatimento)
+      RemoverOperacao(db, log, idDuplicata, 1, abatimento);
+    if (desconto > bol::Money() && recebido.Desconto <= banco.Desconto)
+      RemoverOperacao(db, log, idDuplicata, 2, desconto);
+    return false;
+  }
   if (abatimento > bol::Money() && RemoverOperacao(db, log, idDuplicata, 1, abatimento)) {
-    auto dp = ComandoRemessa(db, QStringLiteral("SELECT ABATIMENTO_DP FROM DUPLICATAS WHERE ID_DP = :ID"));
-    dp->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
-    dp->Open();
-    const auto f = dp->FieldByName(QStringLiteral("ABATIMENTO_DP"));
-    const bol::Money antes = f.IsNull() ? bol::Money() : f.AsMoney();
-    auto menos = ComandoRemessa(
-        db,
-        QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = COALESCE(ABATIMENTO_DP, 0) - CAST(:VALOR AS "
-                       "NUMERIC(15,2)) WHERE ID_DP = :ID"));
-    menos->ParamByName(QStringLiteral("VALOR")).SetAsMoney(abatimento);
-    menos->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
-    menos->ExecSQL();
-    log.GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("ABATIMENTO_DP"),
-                  TextoValor(antes), TextoValor(antes - abatimento));
+    // Only what still stands comes off: the receivable never holds a
+    // negative abatement (the bank's cancel may have cleared it before).
+    const bol::Money tirado = std::min(abatimento, std::max(mantido, bol::Money()));
+    if (tirado > bol::Money()) {
+      auto menos = ComandoRemessa(
+          db, QStringLiteral("UPDATE DUPLICATAS SET ABATIMENTO_DP = COALESCE(ABATIMENTO_DP, 0) - CAST(:VALOR AS "
+                             "NUMERIC(15,2)) WHERE ID_DP = :ID"));
+      menos->ParamByName(QStringLiteral("VALOR")).SetAsMoney(tirado);
+      menos->ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+      menos->ExecSQL();
+      log.GravarLog(QString::number(idDuplicata), QStringLiteral("DUPLICATAS"), QStringLiteral("ABATIMENTO_DP"),
+                    TextoValor(mantido), TextoValor(mantido - tirado));
+    }
   }
   if (desconto > bol::Money()) RemoverOperacao(db, log, idDuplicata, 2, desconto);
+  return true;
 }
 
 bool RemessaDeDesconto(const QString& acao) {

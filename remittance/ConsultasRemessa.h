@@ -171,19 +171,39 @@ bool RemessaDeInstrucao(const QString& acao);
 // stay, and its row of the instruction remittance becomes "U". Each update
 // holds only while the receivable and its row are as the dialog read them
 // (`dados`); otherwise EDatabaseError names the receivable. The amounts the
-// instruction sent are taken back (DevolverValoresDaInstrucao). Audited.
+// instruction sent are taken back while the receivable is open
+// (DevolverValoresDaInstrucao); one settled since keeps what its settlement
+// booked, and its cancel goes without touching its money. Audited.
 void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDuplicata, int codRemessa,
                        const QString& remessaLida, const QString& situacaoLida, const QString& nossoNumero,
                        const QString& documento);
 
 // What an instruction remittance's row says its instruction sent (its
 // abatement, VALOR_ABAT_RD; a discount instruction's discount,
-// VALOR_DESCTO_RD) taken back off the receivable: the abatement comes off
-// ABATIMENTO_DP and the operation row (DUPLICATAS_OPERACOES) of each amount
-// is removed, all of it audited. An amount no operation row holds was not
-// recorded by this instruction and is left. Part of DesfazerInstrucao.
-void DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
+// VALOR_DESCTO_RD) taken back off an open receivable: the abatement comes
+// off ABATIMENTO_DP, never below zero, and the operation row
+// (DUPLICATAS_OPERACOES) of each amount is removed, all of it audited. An
+// amount no operation row holds was not recorded by this instruction and is
+// left. A settled (or cancelled) receivable keeps what its settlement
+// booked: only the operation row of an amount its receipts did not count
+// goes, and the answer is false. The caller has already taken the
+// instruction's row out of the terms ("U" or "R"). Part of
+// DesfazerInstrucao.
+bool DevolverValoresDaInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, int idDuplicata,
                                 int codRemessa);
+
+// The abatement and discount the bank holds for a receivable by what the
+// program sent it and the bank did not refuse (its latest entry, then each
+// live instruction in order: an abatement adds, its cancel "05" clears, the
+// discount instruction "07" replaces the discount and its cancel "08"
+// clears it), and by the abatements its own answers stated; or the
+// abatement and discount the receivable's receipts booked.
+struct TTermosDoBanco {
+  bol::Money Abatimento;
+  bol::Money Desconto;
+};
+TTermosDoBanco TermosDoBanco(const QSqlDatabase& db, int idDuplicata);
+TTermosDoBanco TermosRecebidos(const QSqlDatabase& db, int idDuplicata);
 // True for the discount instruction ("07"), the one whose row holds the
 // discount it sent.
 bool RemessaDeDesconto(const QString& acao);

@@ -356,6 +356,10 @@ struct TEnviada {
   Money desconto;
   Money abatimento;
   QDate data;
+  // The bank refused it ("R"): it changes nothing of the terms, but a
+  // due-date change sent, whatever the answer, leaves unknown the due date
+  // the bank holds.
+  bool recusada = false;
 };
 
 // An answer of the bank that stated an abatement other than a payment's:
@@ -429,6 +433,10 @@ TCondicoesVigentes Termos(const TTermosDuplicata& t, int remessa) {
   for (std::size_t i = depois; i < enviadas.size(); ++i) {
     const TEnviada& e = enviadas[i];
     if (Entrada(e)) continue;  // an entry sent again: not a change of the terms
+    if (e.recusada) {
+      if (e.acao == QLatin1String("06")) vencimentoMudou = true;
+      continue;
+    }
     concedidasAte(e.data);
     if (e.acao == QLatin1String("05")) {
       c.Abatimento = Money();
@@ -486,11 +494,12 @@ QString SqlDuplicatas(const QString& filtro) {
 QString SqlEnviadas(const QString& filtro) {
   return QStringList{
       QStringLiteral("SELECT R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, C.DATA_RC,"),
-      QStringLiteral("  COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO, COALESCE(R.VALOR_ABAT_RD, 0) ABAT"),
+      QStringLiteral("  COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO, COALESCE(R.VALOR_ABAT_RD, 0) ABAT,"),
+      QStringLiteral("  CASE WHEN R.SITUACAO_RD = 'R' THEN 1 ELSE 0 END RECUSADA"),
       QStringLiteral(
           "FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
       QStringLiteral("WHERE ") + filtro +
-          QStringLiteral(" AND COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND"),
+          QStringLiteral(" AND COALESCE(R.SITUACAO_RD, '') <> 'U' AND"),
       QStringLiteral("  COALESCE(C.SITUACAO_RC, '') <> 'C'"),
       QStringLiteral("ORDER BY R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD")}
       .join(QLatin1Char('\n'));
@@ -520,7 +529,8 @@ void LerEnviadas(TVTSQLQuery& q, std::unordered_map<int, std::optional<TTermosDu
                                     q.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString().trimmed(),
                                     q.FieldByName(QStringLiteral("DESCTO")).AsMoney(),
                                     q.FieldByName(QStringLiteral("ABAT")).AsMoney(),
-                                    data.IsNull() ? QDate() : data.AsDateTime().date()});
+                                    data.IsNull() ? QDate() : data.AsDateTime().date(),
+                                    q.FieldByName(QStringLiteral("RECUSADA")).AsInteger() == 1});
   }
 }
 

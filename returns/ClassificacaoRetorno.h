@@ -240,8 +240,9 @@ struct TCondicoesVigentes {
   bol::Money Abatimento;
   // The last day the discount may be taken: the due date it was registered
   // with, or the next working day when that is a Saturday or a Sunday. Null
-  // when the due date the bank holds no longer tells it (a due-date change,
-  // "06", stands after the discount was registered).
+  // when the due date the bank holds no longer tells it: a due-date change,
+  // "06", was sent after the discount was registered, whatever the bank
+  // answered (the ERP's due date was moved for it either way).
   QDate LimiteDesconto;
 };
 // The terms of receivable `id` (none when there is no such row). The entry

@@ -68,6 +68,7 @@ void CamposOcorrencia(O& o, F&& f) {
   f("Remessa", o.Remessa, 0);
   f("TOTALPAGO", o.TotalPago, 0);
   f("InstrucaoRecusada", o.InstrucaoRecusada, 0);
+  f("AcoesRecusa", o.AcoesRecusa, 20);
 }
 
 // The dataset field type (and the scale of an amount) of each member's type.

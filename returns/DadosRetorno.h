@@ -86,6 +86,9 @@ struct TOcorrenciaImportada {
   QString Motivo;
   // The bank refused an instruction the program sent (RespostaRecusaInstrucao).
   bool InstrucaoRecusada = false;
+  // The remittance actions such a refusal may answer ("04", or "04,06"),
+  // joined by commas; empty when the answer does not tell.
+  QString AcoesRecusa;
   // The receivable the import found (by the control number or by the nosso
   // número) and its remittance, with what was read of it; the receivable's
   // columns are empty when there was no such row.
@@ -133,8 +136,9 @@ class TDadosRetorno {
   // DTQUITACAO, STATUS (20), DataVencimento, Procedimento, ValorPagoGravar,
   // Representante, NomeRepresentante (200), ValorOutrosCreditos,
   // ValorDuplicata, DataCreditoGravar, ValorDebito, TipoCobranca,
-  // Descontada, Reutilizar, ID_DP, Remessa, TOTALPAGO. Texts are cut to
-  // their size; amounts have four decimals.
+  // Descontada, Reutilizar, ID_DP, Remessa, TOTALPAGO, InstrucaoRecusada,
+  // AcoesRecusa (20). Texts are cut to their size; amounts have four
+  // decimals.
   TVTClientDataSet& cdsOcorrencias() { return *cdsOcorrencias_; }
   // Fields: Ocorrencia (integer), CodOcor (text 4), Descricao (150).
   TVTClientDataSet& cdsMotivosOcorrencia() { return *cdsMotivosOcorrencia_; }

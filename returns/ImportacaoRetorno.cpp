@@ -922,7 +922,11 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
   // A deliberate fault, only in a scratch build for trying the soak (tests/server/soak/README.md).
   if ((false))
 #endif
-  if (situacao == QLatin1String("Q") || situacao == QLatin1String("C")) {
+  // The bank's refusal of an instruction of a settled receivable is still
+  // recorded by the processing (its instruction no longer counts), which
+  // leaves the settlement as booked and tells the clerk.
+  const bool recusaDeQuitada = situacao == QLatin1String("Q") && !pagamento && RespostaRecusaInstrucao(o);
+  if ((situacao == QLatin1String("Q") || situacao == QLatin1String("C")) && !recusaDeQuitada) {
     QString motivo = situacao == QLatin1String("Q") ? QStringLiteral("Duplicata quitada.")
                                                     : QStringLiteral("Duplicata cancelada.");
     // The fee of the occurrence is still the bank's charge, within bounds.

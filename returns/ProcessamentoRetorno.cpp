@@ -1,11 +1,13 @@
 #include "returns/ProcessamentoRetorno.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "accounts/PerfisBanco.h"
 #include "data/ErrosBanco.h"
@@ -165,45 +167,159 @@ TConferencia ConferirOcorrencia(const QSqlDatabase& db, const TOcorrenciaImporta
   return {};
 }
 
-// The bank refused an instruction (RespostaRecusaInstrucao): its remittance
-// row is the one the control number names, when that is an instruction's;
-// for a receivable found without one (by nosso número), its latest
-// instruction not yet answered. What its export added to the receivable
-// (an abatement, the operation rows) is taken back and the row marked "R",
-// audited; a refused cancel thus leaves the term it would have cancelled
-// standing. False when no such row stands (an entry refused, or nothing
-// sent).
-bool RecusarInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, const TNumeroControle& nc) {
-  if (nc.ID <= 0) return false;
+// One instruction of a receivable, as its remittance row holds it.
+struct TInstrucao {
+  int Remessa = 0;    // COD_RC
+  QString Nome;       // REMESSA_RC, the file's name
+  QString Acao;       // ACAO_COBRANCA_RC
+  QString Situacao;   // SITUACAO_RD
+  bol::Money Abatimento;
+  bol::Money Desconto;
+};
+
+// "04 - Concessão de Abatimento", the instruction as the remittance screen
+// names its action.
+QString NomeDaAcao(const QString& acao) {
+  static const QHash<QString, QString> nomes = {
+      {QStringLiteral("02"), QStringLiteral("02 - Pedido de Baixa")},
+      {QStringLiteral("04"), QStringLiteral("04 - Concessão de Abatimento")},
+      {QStringLiteral("05"), QStringLiteral("05 - Cancelamento de Abatimento")},
+      {QStringLiteral("06"), QStringLiteral("06 - Alteração de Vencimento")},
+      {QStringLiteral("07"), QStringLiteral("07 - Concessão de Desconto")},
+      {QStringLiteral("08"), QStringLiteral("08 - Cancelamento de Desconto")},
+  };
+  return nomes.value(acao, acao);
+}
+
+// "04 - Concessão de Abatimento de R$ 100,00 (remessa CB200308)": the
+// instruction, the amount it sent and its file.
+QString NomeDaInstrucao(const TInstrucao& i) {
+  QString texto = NomeDaAcao(i.Acao);
+  if (i.Abatimento > bol::Money()) texto += QStringLiteral(" de R$ ") + TextoValor(i.Abatimento);
+  else if (remessa::RemessaDeDesconto(i.Acao) && i.Desconto > bol::Money())
+    texto += QStringLiteral(" de R$ ") + TextoValor(i.Desconto);
+  return texto + QStringLiteral(" (remessa %1)").arg(i.Nome.isEmpty() ? QString::number(i.Remessa) : i.Nome);
+}
+
+// The instruction remittances of the receivable not cancelled, newest
+// first.
+QList<TInstrucao> InstrucoesDaDuplicata(const QSqlDatabase& db, int id) {
   auto q = Comando(
-      db, nc.TemRemessa()
-              ? QStringLiteral(
-                    "SELECT R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
-                    "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
-                    "WHERE R.DUPLICATA_RD = :ID AND R.REMESSA_COBRANCA_RD = :REMESSA AND "
-                    "COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND "
-                    "COALESCE(R.SITUACAO_RD, '') NOT IN ('U', 'R') AND COALESCE(C.SITUACAO_RC, '') <> 'C'")
-              : QStringLiteral(
-                    "SELECT FIRST 1 R.REMESSA_COBRANCA_RD, R.SITUACAO_RD FROM REMESSA_COBRANCA_DUPL R "
-                    "JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
-                    "WHERE R.DUPLICATA_RD = :ID AND COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') "
-                    "AND COALESCE(R.SITUACAO_RD, '') = 'E' AND COALESCE(C.SITUACAO_RC, '') <> 'C' "
-                    "ORDER BY R.REMESSA_COBRANCA_RD DESC"));
-  q->ParamByName("ID").SetAsInteger(nc.ID);
-  if (nc.TemRemessa()) q->ParamByName("REMESSA").SetAsInteger(nc.Remessa);
-  q->Open();
-  if (q->Eof()) return false;
-  const int remessa = q->FieldByName("REMESSA_COBRANCA_RD").AsInteger();
-  const QString antes = q->FieldByName("SITUACAO_RD").AsString();
-  remessa::DevolverValoresDaInstrucao(db, log, nc.ID, remessa);
+      db, QStringLiteral(
+              "SELECT R.REMESSA_COBRANCA_RD, R.SITUACAO_RD, C.REMESSA_RC, C.ACAO_COBRANCA_RC, "
+              "COALESCE(R.VALOR_ABAT_RD, 0) ABAT, COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO "
+              "FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD "
+              "WHERE R.DUPLICATA_RD = :ID AND COALESCE(C.ACAO_COBRANCA_RC, '') NOT IN ('', '01') AND "
+              "COALESCE(C.SITUACAO_RC, '') <> 'C' ORDER BY R.REMESSA_COBRANCA_RD DESC"));
+  q->ParamByName("ID").SetAsInteger(id);
+  QList<TInstrucao> instrucoes;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    TInstrucao i;
+    i.Remessa = q->FieldByName("REMESSA_COBRANCA_RD").AsInteger();
+    i.Situacao = q->FieldByName("SITUACAO_RD").AsString().trimmed();
+    i.Nome = q->FieldByName("REMESSA_RC").AsString().trimmed();
+    i.Acao = q->FieldByName("ACAO_COBRANCA_RC").AsString().trimmed();
+    i.Abatimento = q->FieldByName("ABAT").AsMoney();
+    i.Desconto = q->FieldByName("DESCTO").AsMoney();
+    instrucoes.append(i);
+  }
+  return instrucoes;
+}
+
+// The instruction a refusal of the bank reaches. The row its control
+// number names, when that is an instruction's (none when that row was
+// freed or already refused); otherwise (no number, or the entry's, which
+// several banks echo on every answer of a title) the latest instruction
+// not yet answered ("E") whose kind the answer does not rule out (`acoes`: the actions it may
+// answer; empty for any). When such instructions are of more than one kind,
+// nothing tells which one the bank refused: they are all given back as
+// `Ambiguas` and none is chosen.
+struct TAlvoDaRecusa {
+  std::optional<TInstrucao> Instrucao;
+  QList<TInstrucao> Ambiguas;
+};
+TAlvoDaRecusa AlvoDaRecusa(const QSqlDatabase& db, const TNumeroControle& nc, const QStringList& acoes) {
+  TAlvoDaRecusa alvo;
+  if (nc.ID <= 0) return alvo;
+  const QList<TInstrucao> instrucoes = InstrucoesDaDuplicata(db, nc.ID);
+  if (nc.TemRemessa()) {
+    for (const TInstrucao& i : instrucoes)
+      if (i.Remessa == nc.Remessa) {
+        if (i.Situacao != QLatin1String("U") && i.Situacao != QLatin1String("R")) alvo.Instrucao = i;
+        return alvo;
+      }
+  }
+  QList<TInstrucao> candidatas;
+  QStringList tipos;
+  for (const TInstrucao& i : instrucoes) {
+    if (i.Situacao != QLatin1String("E")) continue;
+    if (!acoes.isEmpty() && !acoes.contains(i.Acao)) continue;
+    candidatas.append(i);
+    if (!tipos.contains(i.Acao)) tipos << i.Acao;
+  }
+  if (tipos.size() > 1) alvo.Ambiguas = candidatas;
+  else if (!candidatas.isEmpty()) alvo.Instrucao = candidatas.first();
+  return alvo;
+}
+
+// What a refusal recorded leaves for the clerk to read: an irregular row
+// (its reason and highlight), or nothing.
+struct TAvisoRecusa {
+  QString Motivo;
+  int Cor = 0;
+};
+
+// The bank refused an instruction (RespostaRecusaInstrucao): the
+// instruction it reaches (AlvoDaRecusa) is marked "R", audited, and no
+// longer counts. On an open receivable what its export added (an
+// abatement, the operation rows) is taken back, so a refused cancel leaves
+// the term it would have cancelled standing. On a settled one the money
+// its settlement booked stays as booked: the refusal is recorded, and the
+// clerk is told which instruction the bank refused after the settlement
+// and, when the receipt counted its abatement or discount, that the receipt
+// holds one the bank refused. An answer that could be of instructions of
+// two kinds undoes nothing and names them. `liquidada`: the receivable is
+// settled (read in this transaction).
+TAvisoRecusa RecusarInstrucao(const QSqlDatabase& db, const TLogAlteracoes& log, const TNumeroControle& nc,
+                              const TOcorrenciaImportada& o, bool liquidada) {
+  const TAlvoDaRecusa alvo = AlvoDaRecusa(
+      db, nc, o.AcoesRecusa.split(QLatin1Char(','), Qt::SkipEmptyParts));
+  if (!alvo.Ambiguas.isEmpty()) {
+    QStringList nomes;
+    for (const TInstrucao& i : alvo.Ambiguas) nomes << NomeDaInstrucao(i);
+    return {QStringLiteral("Recusa do banco sem dizer de qual instrução: %1. Nenhuma foi desfeita; confira com o "
+                           "banco.")
+                .arg(nomes.join(QStringLiteral(" ou "))),
+            kCorVermelhoClaro};
+  }
+  if (!alvo.Instrucao) return {};
+  const TInstrucao& i = *alvo.Instrucao;
   auto marca = Comando(db, QStringLiteral("UPDATE REMESSA_COBRANCA_DUPL SET SITUACAO_RD = 'R' "
                                           "WHERE REMESSA_COBRANCA_RD = :REMESSA AND DUPLICATA_RD = :ID"));
-  marca->ParamByName("REMESSA").SetAsInteger(remessa);
+  marca->ParamByName("REMESSA").SetAsInteger(i.Remessa);
   marca->ParamByName("ID").SetAsInteger(nc.ID);
   marca->ExecSQL();
-  log.GravarLog(QString::number(nc.ID), QStringLiteral("REMESSA_COBRANCA_DUPL"),
-                QStringLiteral("SITUACAO_RD"), antes, QStringLiteral("R"));
-  return true;
+  log.GravarLog(QString::number(nc.ID), QStringLiteral("REMESSA_COBRANCA_DUPL"), QStringLiteral("SITUACAO_RD"),
+                i.Situacao, QStringLiteral("R"));
+  remessa::DevolverValoresDaInstrucao(db, log, nc.ID, i.Remessa);
+  if (!liquidada) return {};
+  // Settled: what the receipts booked against what the bank holds without
+  // the refused instruction.
+  const remessa::TTermosDoBanco banco = remessa::TermosDoBanco(db, nc.ID);
+  const remessa::TTermosDoBanco recebido = remessa::TermosRecebidos(db, nc.ID);
+  QString contado;
+  if (i.Abatimento > bol::Money() && recebido.Abatimento > banco.Abatimento)
+    contado = QStringLiteral("um abatimento de R$ %1").arg(TextoValor(recebido.Abatimento - banco.Abatimento));
+  else if (remessa::RemessaDeDesconto(i.Acao) && recebido.Desconto > banco.Desconto)
+    contado = QStringLiteral("um desconto de R$ %1").arg(TextoValor(recebido.Desconto - banco.Desconto));
+  if (contado.isEmpty())
+    return {QStringLiteral("Instrução %1 recusada pelo banco com a duplicata já baixada; a baixa não mudou.")
+                .arg(NomeDaInstrucao(i)),
+            0};
+  return {QStringLiteral("Instrução %1 recusada pelo banco depois da baixa: o recebimento conta %2 que o banco "
+                         "recusou.")
+              .arg(NomeDaInstrucao(i), contado),
+          kCorVermelhoClaro};
 }
 
 // The key that ties a fee row to its occurrence: the receivable and the
@@ -244,6 +360,13 @@ QString TextoJaAplicadas(const QStringList& linhas) {
 QString TextoNaoReutilizadas(const QStringList& linhas) {
   return ComLista(QStringLiteral("As duplicatas abaixo não foram liberadas para reutilização porque não estão "
                                  "mais somente na remessa deste retorno; as suas ocorrências foram aplicadas."),
+                  linhas);
+}
+
+QString TextoBaixadasDepois(const QStringList& linhas) {
+  return ComLista(QStringLiteral("Os pagamentos abaixo, que um processamento anterior deste retorno deixou como "
+                                 "irregulares, foram baixados agora; o registro anterior foi marcado como "
+                                 "baixado."),
                   linhas);
 }
 
@@ -340,6 +463,38 @@ std::vector<int> IdsDasOcorrencias(TDadosRetorno& dados) {
   return ids;
 }
 
+// For each row of a payment, the position of the last row of its
+// receivable in the file that is not a payment (an answer to an
+// instruction, an entry confirmation...), when that comes after it; the
+// row's own position otherwise, and for every other row.
+std::vector<std::size_t> UltimaRespostaDaDuplicata(TDadosRetorno& dados, const std::vector<int>& ids) {
+  TVTClientDataSet& oc = dados.cdsOcorrencias();
+  const int campo = oc.FieldByName("Pagamento").Index();
+  std::vector<bool> pagamentos;
+  pagamentos.reserve(ids.size());
+  for (int r = 0; r < oc.RecordCount(); ++r) pagamentos.push_back(oc.RowValue(r, campo).toBool());
+  std::vector<std::size_t> ultima(ids.size());
+  std::unordered_map<int, std::size_t> resposta;  // receivable -> its last answer so far, from the end
+  for (std::size_t i = ids.size(); i-- > 0;) {
+    ultima[i] = i;
+    if (ids[i] <= 0) continue;
+    if (!pagamentos[i]) {
+      resposta.emplace(ids[i], i);  // the last one: met first from the end
+      continue;
+    }
+    if (const auto r = resposta.find(ids[i]); r != resposta.end()) ultima[i] = r->second;
+  }
+  return ultima;
+}
+
+// The receivable is settled (STATUS_DP "Q"), as this transaction reads it.
+bool Liquidada(const QSqlDatabase& db, int id) {
+  auto q = Comando(db, QStringLiteral("SELECT STATUS_DP FROM DUPLICATAS WHERE ID_DP = :ID_DP"));
+  q->ParamByName("ID_DP").SetAsInteger(id);
+  q->Open();
+  return !q->Eof() && q->FieldByName("STATUS_DP").AsString().trimmed() == QLatin1String("Q");
+}
+
 // Before the walk's row `linha`: at the start of each block, its
 // receivables' records are read, those of the block before forgotten.
 void LerBlocoDe(TCondicoesDoArquivo& condicoes, const std::vector<int>& ids, std::size_t linha) {
@@ -419,6 +574,35 @@ bool AplicadaPorOutroProcessamento(const QSqlDatabase& conexao, const TOcorrenci
   return false;
 }
 
+// An irregular row of the occurrence `o` with its reason, highlighted with
+// `cor` (0 for none); `id`, when known, the receivable it is about.
+void AdicionarIrregular(TVTClientDataSet& irregulares, const TOcorrenciaImportada& o, int id,
+                        const QString& motivo, int cor) {
+  irregulares.Append();
+  AtribuirTexto(irregulares.FieldByName("NUM_DI"), o.Num);
+  irregulares.FieldByName("FILIAL_DI").SetAsInteger(o.Filial);
+  AtribuirTexto(irregulares.FieldByName("ORDEM_DI"), o.Ord);
+  if (id > 0) irregulares.FieldByName("DUPLICATA_DI").SetAsInteger(id);
+  AtribuirTexto(irregulares.FieldByName("MOTIVO_DI"), motivo);
+  AtribuirTexto(irregulares.FieldByName("NOSSONUMERO_DI"), o.NossoNumero);
+  AtribuirTexto(irregulares.FieldByName("OCORRENCIA_DI"), o.CodigoOcorrencia);
+  AtribuirTexto(irregulares.FieldByName("NUMCONTROLE_DI"), o.NumeroControle.trimmed());
+  irregulares.FieldByName("DESTACAR").SetAsInteger(cor);
+  irregulares.FieldByName("ORDEM").SetAsInteger(cor > 0 ? 0 : 1);
+  AtribuirTexto(irregulares.FieldByName("SACADO"), o.Sacado.value_or(QString()));
+  AtribuirTexto(irregulares.FieldByName("MOTIVO_OCORR"), o.Motivo);
+  irregulares.Post();
+}
+
+// Rows appended to an indexed dataset keep their place until the index is
+// set again; the grids and the report show them in index order.
+void Reordenar(TVTClientDataSet& ds) {
+  const QString indice = ds.IndexFieldNames();
+  ds.SetIndexFieldNames(QString());
+  ds.SetIndexFieldNames(indice);
+  ds.First();
+}
+
 }  // namespace
 
 TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlDatabase& conexao,
@@ -442,20 +626,7 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
   for (const auto& [codigo, motivo] : motivos) {
     if (!oc.Locate(QStringLiteral("Codigo"), {codigo})) continue;
     const TOcorrenciaImportada o = dados.Ocorrencia();
-    const int cor = o.Pagamento ? kCorVermelhoClaro : 0;
-    irregulares.Append();
-    AtribuirTexto(irregulares.FieldByName("NUM_DI"), o.Num);
-    irregulares.FieldByName("FILIAL_DI").SetAsInteger(o.Filial);
-    AtribuirTexto(irregulares.FieldByName("ORDEM_DI"), o.Ord);
-    AtribuirTexto(irregulares.FieldByName("MOTIVO_DI"), motivo);
-    AtribuirTexto(irregulares.FieldByName("NOSSONUMERO_DI"), o.NossoNumero);
-    AtribuirTexto(irregulares.FieldByName("OCORRENCIA_DI"), o.CodigoOcorrencia);
-    AtribuirTexto(irregulares.FieldByName("NUMCONTROLE_DI"), o.NumeroControle.trimmed());
-    irregulares.FieldByName("DESTACAR").SetAsInteger(cor);
-    irregulares.FieldByName("ORDEM").SetAsInteger(cor > 0 ? 0 : 1);
-    AtribuirTexto(irregulares.FieldByName("SACADO"), o.Sacado.value_or(QString()));
-    AtribuirTexto(irregulares.FieldByName("MOTIVO_OCORR"), o.Motivo);
-    irregulares.Post();
+    AdicionarIrregular(irregulares, o, 0, motivo, o.Pagamento ? kCorVermelhoClaro : 0);
 
     ++afastadas.Quantidade;
     afastadas.TotalDuplic += o.ValorDuplicata.value_or(bol::Money());
@@ -466,11 +637,7 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
     ExcluirDetalhes(dados.cdsDadosOcorrencia(), codigo);
     oc.Delete();
   }
-  // Rows appended keep their place; the grid shows them in index order.
-  const QString indice = irregulares.IndexFieldNames();
-  irregulares.SetIndexFieldNames(QString());
-  irregulares.SetIndexFieldNames(indice);
-  irregulares.First();
+  Reordenar(irregulares);
   oc.First();
   return afastadas;
 }
@@ -543,6 +710,7 @@ TResultadoProcessamento TProcessamentoRetorno::Executar(const TEntradaProcessame
     if (!dados_.cdsTarifas().IsEmpty()) GravarTarifas(linhas, resultado.NaoProcessadas, resultado.JaAplicadas);
     const int codRetorno = GravarRetornoCobranca(entrada);
     SegundaPassagem(codRetorno, linhas, resultado.NaoReutilizadas);
+    MarcarIrregularesBaixadas(entrada, codRetorno, linhas, resultado.BaixadasDepois);
     GravarIrregulares(codRetorno);
     baixa.GravarBaixas();
     transacao->Commit();
@@ -574,12 +742,13 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
   const std::vector<int> ids = IdsDasOcorrencias(dados_);
   baixa.UsarCondicoes(condicoes);
   TLogAlteracoes log(db, entrada.Usuario);
-  std::vector<TLinha> linhas;
-  for (ds.First(); !ds.Eof(); ds.Next()) {
-    LerBlocoDe(condicoes, ids, linhas.size());
+  std::vector<TLinha> linhas(ids.size());
+  bool irregularesNovas = false;
+  // The current row of the walk, at position `posicao`, applied.
+  auto aplicar = [&](std::size_t posicao) {
     const TOcorrenciaImportada o = dados_.Ocorrencia();
     const TNumeroControle nc = o.Controle();
-    TLinha& linha = linhas.emplace_back();
+    TLinha& linha = linhas.at(posicao);
     linha.ID = nc.ID;
     linha.Remessa = nc.Remessa;
     const bool pago = o.Pagamento;
@@ -587,8 +756,19 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
     if (!conferencia.Linha.isEmpty()) {
       linha.Omitida = true;
       (conferencia.JaAplicada ? jaAplicadas : naoProcessadas) << conferencia.Linha;
-      continue;
+      return;
     }
+    // The bank refused an instruction: what it says is recorded whatever
+    // the receivable holds; a settled receivable keeps its situation and
+    // its money (RecusarInstrucao).
+#ifdef COBRANCA_FALHA_INSTRUCAO_RECUSADA_CONCEDIDA
+    // Deliberate fault for the soak: the bank's refusal of an instruction
+    // ignored, the instruction kept as granted.
+    const bool recusarInstrucao = false;
+#else
+    const bool recusarInstrucao = o.InstrucaoRecusada;
+#endif
+    const bool liquidada = recusarInstrucao && Liquidada(db, nc.ID);
     const int procedimento = o.Procedimento;
     const QString& carteira = o.Carteira;
 
@@ -599,6 +779,14 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
     };
+    if (liquidada) {
+      const TAvisoRecusa aviso = RecusarInstrucao(db, log, nc, o, true);
+      if (!aviso.Motivo.isEmpty()) {
+        AdicionarIrregular(dados_.cdsDuplIrregular(), o, nc.ID, aviso.Motivo, aviso.Cor);
+        irregularesNovas = true;
+      }
+      return;
+    }
     if (auto sit = regras.SituacaoDoProcedimento(codConta, procedimento)) situacao(*sit);
     if (!carteira.isEmpty()) {
       const QString chave =
@@ -607,16 +795,16 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       if (auto sit = regras.SituacaoDaCarteira(codConta, chave)) situacao(*sit);
     }
 
-    // The bank refused an instruction: what its export added to the
-    // receivable is taken back, and its row no longer counts.
-#ifdef COBRANCA_FALHA_INSTRUCAO_RECUSADA_CONCEDIDA
-    // Deliberate fault for the soak: the bank's refusal of an instruction
-    // ignored, the instruction kept as granted.
-    const bool recusarInstrucao = false;
-#else
-    const bool recusarInstrucao = o.InstrucaoRecusada;
-#endif
-    if (recusarInstrucao && RecusarInstrucao(db, log, nc)) condicoes.Reler(nc.ID);
+    // The bank refused an instruction of the open receivable: what its
+    // export added is taken back, and its row no longer counts.
+    if (recusarInstrucao) {
+      const TAvisoRecusa aviso = RecusarInstrucao(db, log, nc, o, false);
+      if (!aviso.Motivo.isEmpty()) {
+        AdicionarIrregular(dados_.cdsDuplIrregular(), o, nc.ID, aviso.Motivo, aviso.Cor);
+        irregularesNovas = true;
+      }
+      condicoes.Reler(nc.ID);
+    }
 
     if (pago) baixa.LiquidarOcorrencia(TOcorrenciaBaixa::De(o), nc);
 
@@ -659,7 +847,28 @@ std::vector<TProcessamentoRetorno::TLinha> TProcessamentoRetorno::PrimeiraPassag
       q->ParamByName("ID_DP").SetAsInteger(nc.ID);
       q->ExecSQL();
     }
+  };
+  // A title's answers are applied in the order that decides its money: a
+  // payment goes after every other answer of its receivable in the file
+  // (the bank's refusal or grant of an instruction, its entry), wherever
+  // the file puts it. Such a payment waits until the walk has passed them;
+  // the other rows keep the file's order.
+  const std::vector<std::size_t> ultimaResposta = UltimaRespostaDaDuplicata(dados_, ids);
+  std::vector<std::size_t> adiadas;
+  std::size_t posicao = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++posicao) {
+    LerBlocoDe(condicoes, ids, posicao);
+    if (ultimaResposta[posicao] > posicao) {
+      adiadas.push_back(posicao);
+      continue;
+    }
+    aplicar(posicao);
   }
+  for (std::size_t p : adiadas) {
+    ds.SetRecNo(static_cast<int>(p) + 1);
+    aplicar(p);
+  }
+  if (irregularesNovas) Reordenar(dados_.cdsDuplIrregular());
   return linhas;
 }
 
@@ -838,6 +1047,45 @@ void TProcessamentoRetorno::SegundaPassagem(int codRetorno, const std::vector<TL
   }
 }
 
+void TProcessamentoRetorno::MarcarIrregularesBaixadas(const TEntradaProcessamento& entrada, int codRetorno,
+                                                     const std::vector<TLinha>& linhas, QStringList& baixadas) {
+  const QSqlDatabase db = dm_.sqlCon().Database();
+  const QString nome = NomeArquivoRetorno(entrada.ArquivoRetorno);
+  const int conta = entrada.Conta.COD_CC.value_or(0);
+  // Most returns are processed once: nothing to look for then.
+  auto antes = Comando(db, QStringLiteral("SELECT FIRST 1 COD_RC FROM RETORNO_COBRANCA WHERE NOMEARQ_RC = :NOME AND "
+                                          "CONTA_COBRANCA_RC = :CONTA AND COD_RC <> :ATUAL"));
+  antes->ParamByName("NOME").SetAsString(nome);
+  antes->ParamByName("CONTA").SetAsInteger(conta);
+  antes->ParamByName("ATUAL").SetAsInteger(codRetorno);
+  antes->Open();
+  if (antes->Eof()) return;
+  auto marca = Comando(
+      db, QStringLiteral(
+              "UPDATE RETORNO_COBRANCA_IRREG SET MOTIVO_RI = SUBSTRING(CAST(:PREFIXO AS VARCHAR(200)) || MOTIVO_RI "
+              "FROM 1 FOR 500) WHERE DUPLICATA_RI = :ID AND TRIM(OCORRENCIA_RI) = :OCORRENCIA AND RETORNO_RI IN "
+              "(SELECT COD_RC FROM RETORNO_COBRANCA WHERE NOMEARQ_RC = :NOME AND CONTA_COBRANCA_RC = :CONTA AND "
+              "COD_RC <> :ATUAL) AND MOTIVO_RI NOT STARTING WITH :MARCA"));
+  const QString prefixo = QStringLiteral("%1 pelo processamento deste retorno de %2 (código %3). Antes: ")
+                              .arg(kBaixadaDepois, entrada.Hoje.toString(QStringLiteral("dd/MM/yyyy")))
+                              .arg(codRetorno);
+  TVTClientDataSet& ds = dados_.cdsOcorrencias();
+  std::size_t i = 0;
+  for (ds.First(); !ds.Eof(); ds.Next(), ++i) {
+    if (linhas.at(i).Omitida || linhas[i].ID <= 0) continue;
+    const TOcorrenciaImportada o = dados_.Ocorrencia();
+    if (!o.Pagamento) continue;
+    marca->ParamByName("PREFIXO").SetAsString(prefixo);
+    marca->ParamByName("ID").SetAsInteger(linhas[i].ID);
+    marca->ParamByName("OCORRENCIA").SetAsString(o.CodigoOcorrencia.trimmed());
+    marca->ParamByName("NOME").SetAsString(nome);
+    marca->ParamByName("CONTA").SetAsInteger(conta);
+    marca->ParamByName("ATUAL").SetAsInteger(codRetorno);
+    marca->ParamByName("MARCA").SetAsString(kBaixadaDepois);
+    if (marca->ExecSQL() > 0) baixadas << NomeDuplicata(o.Controle());
+  }
+}
+
 QString TProcessamentoRetorno::Reutilizar(int id, int remessa) {
   auto q = Comando(
       dm_.sqlCon().Database(),
@@ -882,7 +1130,10 @@ void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
     if (ds.RecNo() == 1) continue;
 #endif
     const QString controle = ds.FieldByName("NUMCONTROLE_DI").AsString();
-    const TNumeroControle nc = DecodificarNumeroControle(controle, db);
+    // A row the processing added names its receivable (found, it may be,
+    // by nosso número); the import's are found by their control number.
+    const TField& duplicata = ds.FieldByName("DUPLICATA_DI");
+    const int id = duplicata.IsNull() ? DecodificarNumeroControle(controle, db).ID : duplicata.AsInteger();
     auto q = Comando(
         db, QStringLiteral("INSERT INTO RETORNO_COBRANCA_IRREG (COD_RI, RETORNO_RI, DUPLICATA_RI, "
                            "NOSSO_NUMERO_RI, OCORRENCIA_RI,\n"
@@ -890,7 +1141,7 @@ void TProcessamentoRetorno::GravarIrregulares(int codRetorno) {
                            "VALUES (:COD, :RETORNO, :DUPLICATA, :NOSSONUM, :OCORR, :MOTIVO, :NUMCONTROLE, :TIPO)"));
     q->ParamByName("COD").SetAsInteger(0);  // the table's trigger takes the next key
     q->ParamByName("RETORNO").SetAsInteger(codRetorno);
-    q->ParamByName("DUPLICATA").SetAsInteger(nc.ID);
+    q->ParamByName("DUPLICATA").SetAsInteger(id);
     q->ParamByName("NOSSONUM").SetAsString(ds.FieldByName("NOSSONUMERO_DI").AsString());
     q->ParamByName("OCORR").SetAsString(ds.FieldByName("OCORRENCIA_DI").AsString());
     q->ParamByName("MOTIVO").SetAsString(ds.FieldByName("MOTIVO_DI").AsString());
@@ -923,6 +1174,9 @@ bool TProcessamentoRetorno::Processar(const TEntradaProcessamento& entrada,
     if (!resultado.NaoReutilizadas.isEmpty())
       Mensagens().Mostrar(TTipoMensagem::Alerta, QStringLiteral("Processar retorno"),
                           TextoNaoReutilizadas(resultado.NaoReutilizadas));
+    if (!resultado.BaixadasDepois.isEmpty())
+      Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Processar retorno"),
+                          TextoBaixadasDepois(resultado.BaixadasDepois));
     if (!resultado.Baixas.empty())
       Mensagens().Mostrar(TTipoMensagem::Informacao, QStringLiteral("Processar retorno"),
                           TextoBaixasEfetuadas(resultado.Baixas));

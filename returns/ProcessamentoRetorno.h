@@ -80,7 +80,18 @@ struct TResultadoProcessamento {
   // later remittance carries it, say), with the reason; the occurrence
   // itself was applied.
   QStringList NaoReutilizadas;
+  // One line per payment this run settled that an earlier processing of
+  // the same return had left irregular; the earlier row now says so.
+  QStringList BaixadasDepois;
 };
+
+// The start of the reason of an irregular row whose payment a later
+// processing of the same return settled; the row's old reason follows.
+inline const QString kBaixadaDepois = QStringLiteral("Baixada depois");
+
+// The message that lists the payments of TResultadoProcessamento::
+// BaixadasDepois.
+QString TextoBaixadasDepois(const QStringList& linhas);
 
 // The warning that lists the occurrences another processing applied
 // (TResultadoProcessamento::JaAplicadas).
@@ -198,6 +209,12 @@ class TProcessamentoRetorno {
   // a receivable marked for reuse that may not be freed is described in
   // `naoReutilizadas`.
   void SegundaPassagem(int codRetorno, const std::vector<TLinha>& linhas, QStringList& naoReutilizadas);
+  // The irregular rows that earlier processings of the same return (its
+  // file name, on the account) kept for the payments this run settled are
+  // marked as settled by it (kBaixadaDepois), each one described in
+  // `baixadas`.
+  void MarcarIrregularesBaixadas(const TEntradaProcessamento& entrada, int codRetorno,
+                                 const std::vector<TLinha>& linhas, QStringList& baixadas);
   void GravarIrregulares(int codRetorno);
   // Frees the receivable from the remittance `remessa` when it is still
   // only there (TdmPrinc::MotivoNaoLiberar, holding its row); otherwise

@@ -5,6 +5,7 @@
 // bound values, an occurrence catalogue and a motive catalogue in memory),
 // and rows of the return datasets read back as text.
 #include <QFile>
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "returns/ImportacaoRetorno.h"
+#include "tests/data/TestDatabase.h"
 
 namespace importacaoteste {
 
@@ -127,6 +129,54 @@ inline std::string Retorno400Bradesco(const std::vector<Detalhe400>& detalhes, i
   Por(t, 1, "9");
   Por(t, 395, Num(seq, 6));
   return arquivo + t + "\r\n";
+}
+
+// A CNAB 400 return of bank `banco` (Itaú or Sicoob) built on its
+// fixture's header, first detail and trailer: one detail per item of
+// `detalhes` (its control number, occurrence code and date, face value,
+// paid value, abatement, discount, interest, fee and credit date; the other
+// amounts zero), in a file dated `dataArquivo` (ddmmyy). The fixture's
+// company made the account's (CNPJ 12345678000195).
+inline std::string Retorno400DoBanco(const std::string& banco, const std::vector<Detalhe400>& detalhes,
+                                     const std::string& dataArquivo = "150325") {
+  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../%1/retorno400.ret").arg(QString::fromStdString(banco)));
+  if (!modelo.open(QIODevice::ReadOnly)) return {};
+  std::string header, modeloDetalhe, trailer;
+  for (const QByteArray& linha : modelo.readAll().split('\n')) {
+    std::string l = linha.toStdString();
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.empty()) continue;
+    if (header.empty()) header = l;
+    else if (l[0] == '1' && modeloDetalhe.empty()) modeloDetalhe = l;
+    else if (l[0] == '9') trailer = l;
+  }
+  for (std::string* l : {&header, &modeloDetalhe, &trailer}) l->resize(400, ' ');
+  Por(header, 95, dataArquivo);
+  std::string arquivo = header + "\r\n";
+  long seq = 2;
+  for (const Detalhe400& d : detalhes) {
+    std::string l = modeloDetalhe;
+    Por(l, 4, "12345678000195");
+    Por(l, 38, d.controle + std::string(25 - std::min<std::size_t>(25, d.controle.size()), ' '));
+    Por(l, 109, d.codigo + d.data);
+    Por(l, 153, Num(d.valor, 13));
+    for (int de : {189, 202, 215, 280}) Por(l, de, Num(0, 13));
+    Por(l, 228, Num(d.abatimento, 13));
+    Por(l, 241, Num(d.desconto, 13));
+    Por(l, 254, Num(d.pago, 13));
+    Por(l, 267, Num(d.juros, 13));
+    if (banco == "341") {
+      Por(l, 176, Num(d.tarifa, 13));
+      Por(l, 296, d.credito);
+    } else {
+      Por(l, 176, d.credito);
+      Por(l, 182, Num(d.tarifa, 7));
+    }
+    Por(l, 395, Num(seq++, 6));
+    arquivo += l + "\r\n";
+  }
+  Por(trailer, 395, Num(seq, 6));
+  return arquivo + trailer + "\r\n";
 }
 
 inline void Gravar(const QString& caminho, const std::string& bytes) {

@@ -145,6 +145,25 @@ class LimitesRetorno : public ::testing::TestWithParam<TCasoLimite> {
     EXPECT_EQ(mensagens_.RespostasPendentes(), 0);
   }
 
+  // The file `nome` of these bytes imported and processed on the screen;
+  // the irregular rows of its import.
+  QStringList ImportarEProcessar(const QString& nome, const std::string& bytes) {
+    const QString caminho = QDir(pasta_.path()).filePath(nome);
+    importacaoteste::Gravar(caminho, bytes);
+    tela_->SelecionarConta(2);
+    tela_->edtArquivoRetorno()->setText(caminho);
+    tela_->btImportar()->click();
+    const QStringList irregulares =
+        importacaoteste::Linhas(tela_->cdsDuplIrregular(), QStringLiteral("NUM_DI;ORDEM_DI;MOTIVO_DI;OCORRENCIA_DI;DESTACAR"));
+    // The question about irregular rows comes only when there is something
+    // to apply.
+    if (!tela_->cdsDuplIrregular().IsEmpty() &&
+        (!tela_->cdsOcorrencias().IsEmpty() || !tela_->cdsTarifas().IsEmpty()))
+      mensagens_.ResponderSim();
+    tela_->btnProcessar()->click();
+    return irregulares;
+  }
+
   QTemporaryDir pasta_;
   testprinc::TVariavelAmbiente dadosPasta_;
   testprinc::TInstalacao inst_;
@@ -359,36 +378,9 @@ std::string DeCaixa(std::string bytes) {
 // 15/03/2025; the other amounts zero. The fixture's company made the
 // account's.
 std::string Retorno400(const char* banco, const char* codigo, const char* controle, const char* data, long pago) {
-  QFile modelo(testdb::FixturesDir() + QStringLiteral("/../%1/retorno400.ret").arg(QLatin1String(banco)));
-  if (!modelo.open(QIODevice::ReadOnly)) return {};
-  std::string header, detalhe, trailer;
-  for (const QByteArray& linha : modelo.readAll().split('\n')) {
-    std::string l = linha.toStdString();
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (l.empty()) continue;
-    if (header.empty()) header = l;
-    else if (l[0] == '1' && detalhe.empty()) detalhe = l;
-    else if (l[0] == '9') trailer = l;
-  }
-  for (std::string* l : {&header, &detalhe, &trailer}) l->resize(400, ' ');
-  using importacaoteste::Num;
-  header.replace(94, 6, "150325");
-  detalhe.replace(37, 25, std::string(controle) + std::string(25 - std::strlen(controle), ' '));
-  detalhe.replace(108, 8, std::string(codigo) + data);
-  detalhe.replace(152, 13, Num(150075, 13));
-  for (std::size_t de : {188u, 201u, 214u, 227u, 240u, 266u, 279u}) detalhe.replace(de, 13, Num(0, 13));
-  detalhe.replace(253, 13, Num(pago, 13));
-  detalhe.replace(394, 6, Num(2, 6));
-  trailer.replace(394, 6, Num(3, 6));
-  detalhe.replace(3, 14, "12345678000195");
-  if (std::string_view(banco) == "341") {
-    detalhe.replace(175, 13, Num(210, 13));
-    detalhe.replace(295, 6, "170325");
-  } else {
-    detalhe.replace(175, 6, "170325");
-    detalhe.replace(181, 7, Num(210, 7));
-  }
-  return header + "\r\n" + detalhe + "\r\n" + trailer + "\r\n";
+  Detalhe400 d(controle, codigo);
+  d.Data(data).Valor(150075).Tarifa(210).Pago(pago).Credito("170325");
+  return importacaoteste::Retorno400DoBanco(banco, {d});
 }
 // A character inserted at `pos` (1-based) of a segment, the line brought
 // back to its width by its last blank.
@@ -1003,6 +995,26 @@ const TCasoLimite kCasos[] = {
      {},
      {},
      kRecusada},
+    // The same refusal carrying the entry's control number, which the bank
+    // echoes on every answer of the title: it reaches the cancel, the
+    // title's one instruction not yet answered.
+    {"an abatement cancel refused under the entry's number, paid as the bank asks",
+     [](testdb::TestDatabase& db) {
+       AbatimentoNaEntrada(db);
+       Instrucao(db, "05", "0", "0");
+     },
+     {{"CB140325.RET", {Recusa(k1)}}, {"CB150325.RET", {Pagamento(k1, 140075)}}},
+     {"1|Q|1400.75|0|100|0|0", "2|A|0|0|0|0|1500.75"},
+     {"1|1400.75|0|100|0|123"},
+     {"1400.75|123|2025-03-17"},
+     {"1|06|2.1|0", "1|32|0|0"},
+     {},
+     {},
+     {kJaProcessado105, kBaixa123},
+     nullptr,
+     {},
+     {},
+     {"1|E", "2|E", "10|Q", "11|E", "12|E", "13|R"}},
     // An abatement of 100.00 the receivable holds in the ERP, never sent by
     // the program (granted at the bank's agency), that the bank's "12"
     // confirms: a payment stating it, and one not stating it, both book it.
@@ -1214,21 +1226,7 @@ TEST_P(LimitesRetorno, OnlyWhatTheFileAndTheReceivableAllowIsSettled) {
   }
   dm_.AtualizarContasCobranca();
   QStringList irregulares;
-  for (const auto& [nome, bytes] : arquivos) {
-    const QString caminho = QDir(pasta_.path()).filePath(nome);
-    importacaoteste::Gravar(caminho, bytes);
-    tela_->SelecionarConta(2);
-    tela_->edtArquivoRetorno()->setText(caminho);
-    tela_->btImportar()->click();
-    irregulares +=
-        importacaoteste::Linhas(tela_->cdsDuplIrregular(), QStringLiteral("NUM_DI;ORDEM_DI;MOTIVO_DI;OCORRENCIA_DI;DESTACAR"));
-    // The question about irregular rows comes only when there is something
-    // to apply.
-    if (!tela_->cdsDuplIrregular().IsEmpty() &&
-        (!tela_->cdsOcorrencias().IsEmpty() || !tela_->cdsTarifas().IsEmpty()))
-      mensagens_.ResponderSim();
-    tela_->btnProcessar()->click();
-  }
+  for (const auto& [nome, bytes] : arquivos) irregulares += ImportarEProcessar(nome, bytes);
 
   Conferir(c, irregulares);
 }
@@ -1432,6 +1430,34 @@ TEST_F(LimitesRetorno, WithoutTheFileDateTodayBoundsThePayments) {
                                  "Este retorno possui duplicatas com situação irregular. Deseja continuar o "
                                  "processamento?",
                                  kBaixa123}));
+}
+
+// A payment left irregular by a first processing while the title's
+// abatement instruction (1,000.00) waited for its answer, above the debit
+// it left, then settled by a later processing of the same return once the
+// bank's refusal was applied: the earlier irregular row no longer says the
+// receivable was not settled, and the clerk is told.
+TEST_F(LimitesRetorno, AnIrregularPaymentSettledLaterIsMarkedSettled) {
+  Instrucao(inst_.Erp(), "04", "0", "1000");
+  dm_.AtualizarContasCobranca();
+  const std::string pagamento = importacaoteste::Retorno400Bradesco({Pagamento(k1, 150075)}, 105);
+  const QStringList primeira = ImportarEProcessar(QStringLiteral("CB150325.RET"), pagamento);
+  ASSERT_EQ(primeira.size(), 1);
+  EXPECT_TRUE(primeira.first().contains("maior que o valor de Débito")) << primeira.first().toStdString();
+  ImportarEProcessar(QStringLiteral("CB140325.RET"), importacaoteste::Retorno400Bradesco({Recusa()}, 106));
+  EXPECT_EQ(ImportarEProcessar(QStringLiteral("CB150325.RET"), pagamento), QStringList{});
+
+  EXPECT_EQ(Linhas(con_, "SELECT STATUS_DP, TOTALPAGO_DP, COALESCE(ABATIMENTO_DP, 0) FROM DUPLICATAS WHERE ID_DP = 1"),
+            QStringList{"Q|1500.75|0"});
+  const QStringList historico = Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI");
+  ASSERT_EQ(historico.size(), 1);
+  EXPECT_TRUE(historico.first().contains(QRegularExpression(
+      "^1\\|Baixada depois pelo processamento deste retorno de \\d\\d/\\d\\d/\\d{4} \\(código \\d+\\)\\. Antes: "
+      "Duplicata com valor de Recebimento maior que o valor de Débito")))
+      << historico.first().toStdString();
+  QStringList textos;
+  for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;
+  EXPECT_TRUE(textos.contains(TextoBaixadasDepois({"Duplicata 000101/A (filial 1)"}))) << textos.join("\n---\n").toStdString();
 }
 
 }  // namespace

@@ -86,6 +86,10 @@
 namespace soak {
 namespace {
 
+// How the program begins the reason of an irregular row of a payment that a
+// later processing of the same return settled.
+const QString kBaixadaDepois = QStringLiteral("Baixada depois");
+
 void Escrever(const QString& linha) {
   std::fputs((linha + QLatin1Char('\n')).toUtf8().constData(), stdout);
   std::fflush(stdout);
@@ -1792,13 +1796,29 @@ class Soak {
   // settled ("Duplicata quitada"). A settlement processed before that
   // answer takes them as the title's standing terms where the file states
   // no abatement: what the program could know then.
+  // The bank's refusal of such an instruction, met once the receivable was
+  // settled, is recorded on its row ("R") and named by the processing that
+  // met it with what the receipt counts of it; the receipt counts it then.
   qint64 AbatimentoSemResposta(int id, const QHash<QPair<int, int>, QString>& situacoes) {
     qint64 total = 0;
-    for (const InstrucaoBanco& i : banco_->Instrucoes())
-      if (i.id == id && i.tipo == TipoInstrucao::Abatimento &&
-          situacoes.value(qMakePair(i.remessa, i.id)) == QLatin1String("E") && RemessaViva(id, i.remessa))
+    for (const InstrucaoBanco& i : banco_->Instrucoes()) {
+      if (i.id != id || i.tipo != TipoInstrucao::Abatimento || !RemessaViva(id, i.remessa)) continue;
+      const QString situacao = situacoes.value(qMakePair(i.remessa, i.id));
+      if (situacao == QLatin1String("E") || (situacao == QLatin1String("R") && RecusaDepoisDaBaixa(id, i.remessa)))
         total += i.valor;
+    }
     return total;
+  }
+
+  // The processing that met the refusal of the receivable's instruction of
+  // remittance `cod` after the settlement said the receipt counts it.
+  bool RecusaDepoisDaBaixa(int id, int cod) {
+    return Linhas(QStringLiteral("SELECT COUNT(*) FROM RETORNO_COBRANCA_IRREG I JOIN REMESSA_COBRANCA R ON R.COD_RC = "
+                                 "%2 WHERE I.DUPLICATA_RI = %1 AND I.MOTIVO_RI CONTAINING ('(remessa ' || TRIM(R.REMESSA_RC) "
+                                 "|| ') recusada pelo banco depois da baixa')")
+                      .arg(id)
+                      .arg(cod))
+               .value(0) != QLatin1String("0");
   }
 
   // What the matching of the bank's payments found.
@@ -1945,9 +1965,24 @@ class Soak {
       for (const Liquidacao& q : liquidacoes.value(p.id))
         if (q.retorno == p.retorno) nomesLiq << q.nome;
       QStringList motivos;
-      for (const Irregular& i : irregulares.value(p.id))
-        if (i.retorno == p.retorno && ehPagamento(i.ocorrencia) && !i.motivo.isEmpty())
-          motivos << QStringLiteral("%1 em %2").arg(i.motivo, i.nome);
+      // A row an earlier processing of the return left, marked as settled
+      // by the later one that settled the payment: that settlement is its
+      // outcome. Marked without a settlement, it says what did not happen.
+      bool marcadaBaixada = false;
+      for (const Irregular& i : irregulares.value(p.id)) {
+        if (i.retorno != p.retorno || !ehPagamento(i.ocorrencia) || i.motivo.isEmpty()) continue;
+        if (i.motivo.startsWith(kBaixadaDepois)) {
+          marcadaBaixada = true;
+          continue;
+        }
+        motivos << QStringLiteral("%1 em %2").arg(i.motivo, i.nome);
+      }
+      if (marcadaBaixada && nomesLiq.isEmpty()) {
+        falhas << caso + QStringLiteral(": uma linha irregular diz que um processamento posterior a baixou, e "
+                                        "nenhum a baixou");
+        semExplicacao += p.pago;
+        continue;
+      }
       const bool naLinha = !motivos.isEmpty();
       // The refusals of this return that name the receivable's payment.
       const QRegularExpression item(
