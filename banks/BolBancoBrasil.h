@@ -68,6 +68,8 @@ class TBolBancoBrasil final : public TBolBancoClass {
 
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   using TBolBancoClass::CodMotivoRejeicaoToDescricao;
   std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) override;
