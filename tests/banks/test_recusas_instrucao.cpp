@@ -83,11 +83,12 @@ std::string Juntar(const std::vector<std::string>& r) {
   return s;
 }
 
-// The first title record: a detail "1" of CNAB 400, a segment T of CNAB 240.
+// The first title record: a detail "1" of CNAB 400 ("7" of Banco do Brasil's
+// seven-digit agreement), a segment T of CNAB 240.
 std::size_t PrimeiroTitulo(const std::vector<std::string>& r) {
   for (std::size_t i = 1; i + 1 < r.size(); ++i) {
     const std::string& l = r[i];
-    if (l.size() >= 240 && l.size() < 400 ? l[7] == '3' && l[13] == 'T' : l[0] == '1') return i;
+    if (l.size() >= 240 && l.size() < 400 ? l[7] == '3' && l[13] == 'T' : l[0] == '1' || l[0] == '7') return i;
   }
   ADD_FAILURE() << "no title record";
   return 0;
@@ -150,9 +151,13 @@ TEST(RecusasInstrucao, AcoesDaRecusaPeloTipo) {
       {"C6 400", "90", {"--"}},
       {"Bradesco 400", "06", {}},  // no refusal
   };
-  for (const Caso& c : casos)
-    for (const Layout& l : kLayouts)
-      if (std::string(l.nome) == c.layout) EXPECT_EQ(AcoesDaRecusa(Ocorrencia(l, c.codigo)), c.acoes) << c.layout << " " << c.codigo;
+  for (const Caso& c : casos) {
+    for (const Layout& l : kLayouts) {
+      if (std::string(l.nome) == c.layout) {
+        EXPECT_EQ(AcoesDaRecusa(Ocorrencia(l, c.codigo)), c.acoes) << c.layout << " " << c.codigo;
+      }
+    }
+  }
 }
 
 // A Unicred CNAB 400 refusal names the command it refuses at 327-328: the
