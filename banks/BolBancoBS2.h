@@ -71,6 +71,8 @@ class TBolBancoBS2 : public TBolBancoClass {
   // A return code not listed gives toTipoOcorrenciaNenhum; a type not listed
   // gives "02" and "02 - Entrada Confirmada".
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   // Remittance code to command (its own table, not the inverse of the

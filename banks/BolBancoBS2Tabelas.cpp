@@ -339,6 +339,17 @@ TBolTipoOcorrencia TBolBancoBS2::CodOcorrenciaToTipoRemessa(int CodOcorrencia) {
   return TO::toRemessaRegistrar;
 }
 
+// Return codes that refuse an instruction (CNAB 400; the layout reads no
+// CNAB 240): "99 - Instrução rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {99, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoBS2::RecusasInstrucao() const { return {{}, kRecusas400}; }
+
 TBolTipoOcorrencia TBolBancoBS2::CodOcorrenciaToTipo(int CodOcorrencia) {
   for (const Ocorrencia& o : kOcorrencias)
     if (o.codigo == CodOcorrencia) return o.tipo;

@@ -86,6 +86,8 @@ class TBolBancoBTGPactual : public TBolBancoClass {
   // A code below 1 is toTipoOcorrenciaNenhum, a code not listed
   // toRetornoOutrasOcorrencias.
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   // The code of a type ("63" for the type of 62 and 63); empty for a type
   // not listed.
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;

@@ -273,6 +273,19 @@ constexpr Movimento kMovimentos[] = {
 
 }  // namespace
 
+// Return codes that refuse an instruction (CNAB 240; the layout reads no
+// CNAB 400): "26 – Instrução Rejeitada", "30 – Alteração de Dados
+// Rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas240[] = {
+    {26, R::riInstrucao},
+    {30, R::riAlteracao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoBTGPactual::RecusasInstrucao() const { return {kRecusas240, {}}; }
+
 TBolTipoOcorrencia TBolBancoBTGPactual::CodOcorrenciaToTipo(int CodOcorrencia) {
   if (CodOcorrencia < 1) return TO::toTipoOcorrenciaNenhum;
   for (const auto& o : kOcorrencias)

@@ -67,6 +67,8 @@ class TBolBancoob : public TBolBancoClass {
   // "02-CONFIRMAÇÃO ENTRADA TÍTULO", so the two directions are not inverse
   // (the readers keep the file's own code where they differ).
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   // Rejection motives, liquidation and write-off channels, or tariffs, by the

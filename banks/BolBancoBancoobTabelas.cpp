@@ -364,6 +364,19 @@ constexpr Grupo kGrupos[] = {
 
 }  // namespace
 
+// Return codes that refuse an instruction, the same in both layouts:
+// "26-INSTRUÇÃO REJEITADA", "30-ALTERAÇÃO DADOS REJEITADA". Not "03", the
+// entry's refusal, nor "24", which the bank names "SUSTAR PROTESTO".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas[] = {
+    {26, R::riInstrucao},
+    {30, R::riAlteracao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoob::RecusasInstrucao() const { return {kRecusas, kRecusas}; }
+
 TBolTipoOcorrencia TBolBancoob::CodOcorrenciaToTipo(int CodOcorrencia) {
   for (const auto& l : kRetorno)
     if (l.codigo == CodOcorrencia) return l.tipo;

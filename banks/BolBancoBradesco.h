@@ -46,6 +46,8 @@ class TBolBancoBradesco final : public TBolBancoClass {
   // Return codes are looked up among the codes of the component's
   // LayoutRemessa, then among the codes both layouts share.
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   // The code that reads as the type in the current layout; "02" for a type
   // no code reads as.
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;

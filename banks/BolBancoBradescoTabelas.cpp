@@ -571,6 +571,25 @@ const Motivo* ProcurarMotivo(std::span<const Motivo> motivos, std::string_view c
 
 // ---------------------------------------------------------------------------
 
+// Return codes that refuse an instruction. CNAB 240: "26-Instrução
+// Rejeitada", "30-Alteração de Outros Dados Rejeitados". CNAB 400:
+// "27-Baixa Rejeitada", "30-Alteração de Outros Dados Rejeitados",
+// "32-Instrução Rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas240[] = {
+    {26, R::riInstrucao},
+    {30, R::riAlteracao},
+};
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {27, R::riBaixa},
+    {30, R::riAlteracao},
+    {32, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoBradesco::RecusasInstrucao() const { return {kRecusas240, kRecusas400}; }
+
 TBolTipoOcorrencia TBolBancoBradesco::CodOcorrenciaToTipo(int CodOcorrencia) {
   const Ocorrencia* o = OcorrenciaPorCodigo(Boleto().LayoutRemessa, CodOcorrencia);
   return o ? o->tipo : TO::toRetornoOutrasOcorrencias;

@@ -68,6 +68,8 @@ class TBolBancoBrasil final : public TBolBancoClass {
 
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   using TBolBancoClass::CodMotivoRejeicaoToDescricao;
   std::string CodMotivoRejeicaoToDescricao(TBolTipoOcorrencia TipoOcorrencia, int CodMotivo) override;
@@ -155,7 +157,7 @@ class TBolBancoBrasil final : public TBolBancoClass {
   void LerDetalhe400(const reg::LineReader& ALinha, TBolTitulo& ATitulo, Leitura400& leitura);
   // Keeps the file's own occurrence code on the title, so that a code of no
   // table (read as toRetornoOutrasOcorrencias) can be told from a real one:
-  // GuardarCodigoOcorrencia, with the usual case (two digits, the code of
+  // GuardarCodigoOcorrencia (the refusal marked as well), with the usual case (two digits, the code of
   // the type read from them) decided without making the type's code.
   void GuardarCodigo(TBolTitulo& ATitulo, std::string_view codigo, bool c240);
 

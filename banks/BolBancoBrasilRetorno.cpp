@@ -378,6 +378,7 @@ void TBolBancoBrasil::GuardarCodigo(TBolTitulo& t, std::string_view codigo, bool
   if (codigo.size() == 2 && DigitoDecimal(codigo[0]) && DigitoDecimal(codigo[1]) &&
       CodigoDoTipo(c240, t.OcorrenciaOriginal.Tipo) == (codigo[0] - '0') * 10 + (codigo[1] - '0')) {
     t.OcorrenciaOriginal.CodigoOriginal.clear();
+    t.OcorrenciaOriginal.Recusa = RecusaInstrucao((codigo[0] - '0') * 10 + (codigo[1] - '0'));
     return;
   }
   GuardarCodigoOcorrencia(t, codigo);

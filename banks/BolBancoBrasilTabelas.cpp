@@ -554,6 +554,23 @@ TBolTipoOcorrencia TBolBancoBrasil::TipoDoCodigo(bool c240, int CodOcorrencia) {
   return r ? r->tipo : TO::toRetornoOutrasOcorrencias;
 }
 
+// Return codes that refuse an instruction. CNAB 240: "26 – Instrução
+// Rejeitada" and "30 – Alteração de Dados Rejeitada". CNAB 400: "03-Comando
+// recusado", the one answer for a refused command of any kind (an entry's
+// refusal among them, which finds no instruction to undo).
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas240[] = {
+    {26, R::riInstrucao},
+    {30, R::riAlteracao},
+};
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {3, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoBrasil::RecusasInstrucao() const { return {kRecusas240, kRecusas400}; }
+
 TBolTipoOcorrencia TBolBancoBrasil::CodOcorrenciaToTipo(int CodOcorrencia) {
   return TipoDoCodigo(Layout240(), CodOcorrencia);
 }

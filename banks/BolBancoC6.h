@@ -63,6 +63,8 @@ class TBolBancoC6 : public TBolBancoClass {
   // A return code not listed gives toRetornoOutrasOcorrencias; a type not
   // listed gives "02" and "02-Entrada Confirmada".
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   // Remittance commands: "01" (register) for any command without a code of

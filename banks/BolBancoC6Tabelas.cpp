@@ -365,6 +365,22 @@ TBolTipoOcorrencia TBolBancoC6::CodOcorrenciaToTipoRemessa(int CodOcorrencia) {
   return TO::toRemessaRegistrar;
 }
 
+// Return codes that refuse an instruction (CNAB 400; the layout has no
+// CNAB 240): "15-Baixa rejeitada", "16-Instrução rejeitada",
+// "17-Alterações de dados rejeitados", "90-Instrução de Protesto
+// Rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {15, R::riBaixa},
+    {16, R::riInstrucao},
+    {17, R::riAlteracao},
+    {90, R::riProtesto},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoC6::RecusasInstrucao() const { return {{}, kRecusas400}; }
+
 TBolTipoOcorrencia TBolBancoC6::CodOcorrenciaToTipo(int CodOcorrencia) {
   for (const Ocorrencia& o : kOcorrencias)
     if (o.codigo == CodOcorrencia) return o.tipo;

@@ -102,6 +102,8 @@ class TBolCaixaEconomica : public TBolBancoClass {
   // not listed an empty code and description. CNAB 240 code 17 gives
   // toRetornoLiquidadoAposBaixaOuNaoRegistro, which has no code back.
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   using TBolBancoClass::CodMotivoRejeicaoToDescricao;

@@ -504,6 +504,25 @@ const Ocorrencia* OcorrenciaDoTipo(TBolLayoutRemessa layout, TO tipo) {
 
 }  // namespace
 
+// Return codes that refuse an instruction. CNAB 240: "26-Instrução
+// Rejeitada" and "30-Alteração de Dados Rejeitada" (the refusals of the
+// payers' database service, 39 to 41, answer no instruction on a title).
+// CNAB 400: "99-Rejeição do Título", the one refusal of the layout, for a
+// detail of any command (its reasons are the record's, not the entry's):
+// an entry's refusal finds no instruction to undo.
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas240[] = {
+    {26, R::riInstrucao},
+    {30, R::riAlteracao},
+};
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {99, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolCaixaEconomica::RecusasInstrucao() const { return {kRecusas240, kRecusas400}; }
+
 TBolTipoOcorrencia TBolCaixaEconomica::CodOcorrenciaToTipo(int CodOcorrencia) {
   for (const Ocorrencia& o : OcorrenciasDo(Boleto().LayoutRemessa))
     if (o.codigo == CodOcorrencia) return o.tipo;

@@ -59,6 +59,8 @@ class TBolBancoCresolSCRS : public TBolBancoClass {
   // Return codes: the table of the component's LayoutRemessa first, then the
   // one both layouts share; a code in neither is toRetornoOutrasOcorrencias.
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   // The code of a type looked up the same way; "02" for a type without one
   // (so toRetornoOutrasOcorrencias reads "02"; the readers then keep the
   // file's own code as OcorrenciaOriginal.CodigoOriginal).

@@ -457,6 +457,25 @@ std::string CodigoDeDois(std::string_view codigo) {
 
 }  // namespace
 
+// Return codes that refuse an instruction. CNAB 240: "26-Instrução
+// Rejeitada", "30-Alteração de Outros Dados Rejeitados". CNAB 400:
+// "27-Baixa Rejeitada", "30-Alteração de Outros Dados Rejeitados",
+// "32-Instrução Rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas240[] = {
+    {26, R::riInstrucao},
+    {30, R::riAlteracao},
+};
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {27, R::riBaixa},
+    {30, R::riAlteracao},
+    {32, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoCresolSCRS::RecusasInstrucao() const { return {kRecusas240, kRecusas400}; }
+
 TBolTipoOcorrencia TBolBancoCresolSCRS::CodOcorrenciaToTipo(int CodOcorrencia) {
   const Ocorrencia* o =
       Procurar(Boleto().LayoutRemessa, [&](const Ocorrencia& l) { return l.codigo == CodOcorrencia; });

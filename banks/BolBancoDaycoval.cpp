@@ -340,6 +340,18 @@ std::string TBolBancoDaycoval::MontarCampoNossoNumero(const TBolTitulo& ATitulo)
 // ---------------------------------------------------------------------------
 // Occurrence tables
 
+// Return codes that refuse an instruction (CNAB 400; the layout reads no
+// CNAB 240): "15 Baixa Rejeitada", "16 Instrução Rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas400[] = {
+    {15, R::riBaixa},
+    {16, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoDaycoval::RecusasInstrucao() const { return {{}, kRecusas400}; }
+
 TBolTipoOcorrencia TBolBancoDaycoval::CodOcorrenciaToTipo(int CodOcorrencia) {
   const Ocorrencia* o = OcorrenciaPorCodigo(CodOcorrencia);
   return o ? o->tipo : TO::toRetornoOutrasOcorrencias;

@@ -46,6 +46,8 @@ class TBolBancoDaycoval : public TBolBancoClass {
   // changed "seu número", 28 for tariffs), so codes 22, 40 and 96 to 99 read
   // with the text of the principal code.
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   // The command code of the remittance detail: "01" for every command

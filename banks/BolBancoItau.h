@@ -143,6 +143,8 @@ class TBolBancoItau final : public TBolBancoClass {
 
   // ---- Occurrence and motive tables (BolBancoItauTabelas.cpp) ------------
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   std::string TipoOcorrenciaToDescricao(TBolTipoOcorrencia TipoOcorrencia) override;
   using TBolBancoClass::CodMotivoRejeicaoToDescricao;

@@ -275,6 +275,25 @@ constexpr LiquidacaoItau kLiquidacoes[] = {
 
 }  // namespace
 
+// Return codes that refuse an instruction, the same in both layouts:
+// "15-Baixas Rejeitadas", "16-Instruções Rejeitadas", "17-Alteração/Exclusão
+// de Dados Rejeitados", "24-Instrução de Protesto Rejeitada / Sustada /
+// Pendente", "74-Instrução de Negativação Expressa Rejeitada". Not "18"
+// (contract collection: instructions rejected or still pending, which the
+// code does not tell apart).
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas[] = {
+    {15, R::riBaixa},
+    {16, R::riInstrucao},
+    {17, R::riAlteracao},
+    {24, R::riProtesto},
+    {74, R::riProtesto},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoItau::RecusasInstrucao() const { return {kRecusas, kRecusas}; }
+
 TBolTipoOcorrencia TBolBancoItau::CodOcorrenciaToTipo(int CodOcorrencia) {
   const bool cnab240 = Cnab240();
   for (const auto& o : kOcorrencias)

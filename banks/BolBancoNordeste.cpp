@@ -729,6 +729,16 @@ std::string_view TBolBancoNordeste::MotivoRejeicaoColuna(int Coluna) {
 // ---------------------------------------------------------------------------
 // Occurrence and motive tables
 
+// Return codes that refuse an instruction: none. The layout reads CNAB 400
+// only, and of its return codes only "51-Entrada Rejeitada" refuses
+// anything: the entry. A refused instruction of this bank comes back under
+// no code of its own (it reads as toRetornoOutrasOcorrencias).
+namespace {
+using R = TBolRecusaInstrucao;
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoNordeste::RecusasInstrucao() const { return {{}, {}}; }
+
 TBolTipoOcorrencia TBolBancoNordeste::CodOcorrenciaToTipo(int CodOcorrencia) {
   for (const Ocorrencia& o : kOcorrencias)
     if (o.codigo == CodOcorrencia) return o.tipo;

@@ -81,6 +81,8 @@ class TBolBancoUnicredES : public TBolBancoUnicredRS {
   // Return occurrences: code to type and back (inverse over the table; an
   // unknown code reads as toRetornoOutrasOcorrencias, whose code is "02").
   TBolTipoOcorrencia CodOcorrenciaToTipo(int CodOcorrencia) override;
+  // The return codes that refuse an instruction, for each file layout.
+  TBolRecusasDoLayout RecusasInstrucao() const override;
   std::string TipoOcorrenciaToCod(TBolTipoOcorrencia TipoOcorrencia) override;
   // The remittance text of a command type, else the return text of the
   // type's code; empty for a code without a text.

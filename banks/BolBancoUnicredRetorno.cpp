@@ -84,13 +84,19 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   t.SeuNumero = r.Raw(280, 305, "seu número");
   t.NumeroDocumento = r.Raw(117, 126, "número do documento");
   // An instruction of the beneficiary answered by the bank carries its
-  // remittance command at 327-328; any other detail its occurrence.
+  // remittance command at 327-328; any other detail its occurrence. A
+  // refusal stays the refusal its occurrence code says, and keeps the
+  // command it refuses apart.
   const int64_t instrucao = cnab::Numero(r, 327, 328, "código da instrução de origem");
-  if (instrucao >= 2)
+  const int codigo = static_cast<int>(cnab::Numero(r, 109, 110, "código de ocorrência"));
+  const bool recusa = RecusaInstrucao(codigo) != TBolRecusaInstrucao::riNenhuma;
+  if (instrucao >= 2 && !recusa)
     t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipoRemessa(static_cast<int>(instrucao));
   else
-    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(static_cast<int>(cnab::Numero(r, 109, 110, "código de ocorrência")));
+    t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
   GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
+  if (recusa && instrucao >= 2)
+    t.OcorrenciaOriginal.ComandoRecusado = (instrucao < 10 ? "0" : "") + std::to_string(instrucao);
 
   // Four complements, each with its text at the same place of the other
   // list ("00" and a code without a row have an empty text).

@@ -325,6 +325,17 @@ std::string TBolBancoUnicredES::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia Ti
 // ---------------------------------------------------------------------------
 // Return
 
+// Return codes that refuse an instruction, the same in both layouts:
+// "03-Instrução Rejeitada".
+namespace {
+using R = TBolRecusaInstrucao;
+constexpr TBolCodigoRecusa kRecusas[] = {
+    {3, R::riInstrucao},
+};
+}  // namespace
+
+TBolRecusasDoLayout TBolBancoUnicredES::RecusasInstrucao() const { return {kRecusas, kRecusas}; }
+
 TBolTipoOcorrencia TBolBancoUnicredES::CodOcorrenciaToTipo(int CodOcorrencia) {
   const Ocorrencia* o = OcorrenciaDoCodigo(CodOcorrencia);
   return o ? o->tipo : TO::toRetornoOutrasOcorrencias;

@@ -1,6 +1,7 @@
 #include "boleto/BolBancoClass.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -499,6 +500,14 @@ std::string TBolBancoClass::CompOcorrenciaOutrosDadosToCodigo(TBolComplementoOco
 TBolTipoOcorrencia TBolBancoClass::CodOcorrenciaToTipoRemessa(int) { return TBolTipoOcorrencia::toRemessaRegistrar; }
 std::string TBolBancoClass::TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia) { return "01"; }
 
+TBolRecusaInstrucao TBolBancoClass::RecusaInstrucao(int CodOcorrencia) const {
+  const TBolRecusasDoLayout tabelas = RecusasInstrucao();
+  const auto tabela = Boleto().LayoutRemessa == TBolLayoutRemessa::c240 ? tabelas.Cnab240 : tabelas.Cnab400;
+  for (const TBolCodigoRecusa& r : tabela)
+    if (r.Codigo == CodOcorrencia) return r.Recusa;
+  return TBolRecusaInstrucao::riNenhuma;
+}
+
 std::string TBolBancoClass::MontarCodigoBarras(const TBolTitulo& ATitulo) {
   // The 43 characters without the check digit, in one fixed buffer.
   char cb[43];
@@ -617,6 +626,11 @@ void TBolBancoClass::GuardarCodigoOcorrencia(TBolTitulo& ATitulo, std::string_vi
     original.clear();
   else
     Atribuir(original, codigo);
+  // The refusal is the file's code's, whatever type the reader gave it.
+  int numero = 0;
+  const bool numerico = std::from_chars(codigo.data(), codigo.data() + codigo.size(), numero).ptr ==
+                        codigo.data() + codigo.size();
+  ATitulo.OcorrenciaOriginal.Recusa = numerico ? RecusaInstrucao(numero) : TBolRecusaInstrucao::riNenhuma;
 }
 
 // Made part of its callers: the text found last is a comparison, the

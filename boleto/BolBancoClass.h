@@ -259,6 +259,19 @@ inline constexpr TBolRegraRetorno kGramaticaRetorno240[] = {
     {'Y', TBolPapelRetorno::Anexo},
 };
 
+// One row of a layout's table of the return codes that refuse an
+// instruction: the code and what it refuses.
+struct TBolCodigoRecusa {
+  int Codigo;
+  TBolRecusaInstrucao Recusa;
+};
+// A layout's tables of those codes, one for each file layout it reads (a
+// layout that does not read one leaves it empty).
+struct TBolRecusasDoLayout {
+  std::span<const TBolCodigoRecusa> Cnab240;
+  std::span<const TBolCodigoRecusa> Cnab400;
+};
+
 class TBolBancoClass {
  public:
   explicit TBolBancoClass(TBolBanco* AOwner);
@@ -448,6 +461,14 @@ class TBolBancoClass {
   virtual std::string CompOcorrenciaOutrosDadosToDescricao(TBolComplementoOcorrenciaOutrosDados CompOcorrencia);
   virtual std::string CompOcorrenciaOutrosDadosToCodigo(TBolComplementoOcorrenciaOutrosDados CompOcorrencia);
   virtual TBolTipoOcorrencia CodOcorrenciaToTipoRemessa(int CodOcorrencia);
+  // The layout's tables of the return codes that refuse an instruction (its
+  // documents' "instrução rejeitada", "comando recusado", "alteração de
+  // dados rejeitada", "baixa rejeitada"...; never the entry's refusal). The
+  // base has none.
+  virtual TBolRecusasDoLayout RecusasInstrucao() const { return {}; }
+  // What return code `CodOcorrencia` refuses, from the table of the file
+  // layout being read (LayoutRemessa); riNenhuma for a code not listed.
+  TBolRecusaInstrucao RecusaInstrucao(int CodOcorrencia) const;
   virtual std::string TipoOcorrenciaToCodRemessa(TBolTipoOcorrencia TipoOcorrencia);
   // The 44-digit barcode: bank, "9", due-date factor, value in cents (10
   // digits), free field (25); the general check digit at position 5. Refuses

@@ -456,6 +456,8 @@ void TBolTitulo::Reiniciar() {
   OcorrenciaOriginal.Tipo = padrao.OcorrenciaOriginal.Tipo;
   OcorrenciaOriginal.ComplementoOutrosDados = padrao.OcorrenciaOriginal.ComplementoOutrosDados;
   Igualar(OcorrenciaOriginal.CodigoOriginal, padrao.OcorrenciaOriginal.CodigoOriginal);
+  OcorrenciaOriginal.Recusa = padrao.OcorrenciaOriginal.Recusa;
+  Igualar(OcorrenciaOriginal.ComandoRecusado, padrao.OcorrenciaOriginal.ComandoRecusado);
   listaDadosNFe_.Esvaziar();
   qrCode_.Esvaziar();
   Iniciar();

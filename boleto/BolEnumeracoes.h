@@ -602,6 +602,16 @@ static_assert(EnumCount<TBolTipoCobranca>() == 56);
 static_assert(EnumCount<TBolTipoOcorrencia>() == 345);
 static_assert(TBolTipoOcorrencia::toTipoOcorrenciaNenhum == static_cast<TBolTipoOcorrencia>(302));
 
+// What a return's answer refuses of the instructions the beneficiary sent,
+// as each layout's table of its codes tells (TBolBancoClass::RecusaInstrucao):
+// riNenhuma, no instruction refused (an entry's refusal among them: it
+// refuses the registration); riInstrucao, an instruction or command of any
+// kind; riBaixa, a write-off request; riAlteracao, a change of the title's
+// data (any instruction but the write-off); riProtesto, an instruction about
+// protest or negativation (the bank's own instructions, none of which the
+// program sends).
+enum class TBolRecusaInstrucao : uint8_t { riNenhuma, riInstrucao, riBaixa, riAlteracao, riProtesto };
+
 // The beneficiary's person kind is the first two values of TBolPessoa.
 constexpr TBolPessoa ToPessoa(TBolPessoaCedente p) { return static_cast<TBolPessoa>(p); }
 

@@ -100,8 +100,24 @@ bool LiquidacaoSemBaixa(TBolTipoOcorrencia tipo) {
 }  // namespace
 
 bool RespostaRecusaInstrucao(const TOcorrenciaRetorno& o) {
-  return !o.CobreBemX && (o.Tipo == TBolTipoOcorrencia::toRetornoComandoRecusado ||
-                          o.Tipo == TBolTipoOcorrencia::toRetornoInstrucaoRejeitada);
+  return !o.CobreBemX && o.Recusa != bol::TBolRecusaInstrucao::riNenhuma;
+}
+
+QStringList AcoesDaRecusa(const TOcorrenciaRetorno& o) {
+  using R = bol::TBolRecusaInstrucao;
+  if (!RespostaRecusaInstrucao(o)) return {};
+  if (!o.ComandoRecusado.isEmpty()) return {o.ComandoRecusado};
+  switch (o.Recusa) {
+    case R::riBaixa:
+      return {QStringLiteral("02")};
+    case R::riAlteracao:
+      return {QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("07"),
+              QStringLiteral("08")};
+    case R::riProtesto:
+      return {QStringLiteral("--")};
+    default:
+      return {};
+  }
 }
 
 bool PagamentoCobreBemX(const TOcorrenciaRetorno& o, const QString& banco, int procedimento) {

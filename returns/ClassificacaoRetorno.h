@@ -58,6 +58,11 @@ struct TOcorrenciaRetorno {
   QString CodigoOcorrencia;  // the bank occurrence code as read (untrimmed)
   // Boleto model: the layout's type of the occurrence and its description.
   bol::TBolTipoOcorrencia Tipo = bol::TBolTipoOcorrencia::toTipoOcorrenciaNenhum;
+  // Boleto model: whether the answer refuses an instruction, and of which
+  // kind (the layout's table of its codes), and the remittance action it
+  // says it refuses (two digits; empty when it does not say).
+  bol::TBolRecusaInstrucao Recusa = bol::TBolRecusaInstrucao::riNenhuma;
+  QString ComandoRecusado;
   QString DescricaoBanco;
   // CobreBemX: the component's own payment flag.
   bool PagamentoComponente = false;
@@ -131,10 +136,18 @@ bool Pagamento(const TOcorrenciaRetorno& o, const QString& banco, int procedimen
 QString MotivoCreditoNaoAplicado(const TOcorrenciaRetorno& o, const QString& banco, int procedimento,
                                  bool somarJurosPago);
 
-// The answers the banks' readers type as a refused command or instruction
-// (toRetornoComandoRecusado, toRetornoInstrucaoRejeitada): the bank refused
-// an instruction the program sent. Boleto model only.
+// The answers the bank's reader marked as refusing an instruction (Recusa,
+// from the layout's table of its refusal codes): the bank refused an
+// instruction the program sent. Boleto model only; CobreBemX never.
 bool RespostaRecusaInstrucao(const TOcorrenciaRetorno& o);
+// The remittance actions ("02", "04", "05", "06", "07", "08") the refusal
+// may be answering; empty when the answer does not tell (any instruction),
+// and for an answer that refuses none. The command the file names
+// (ComandoRecusado) is exactly that action; a refused write-off is "02"; a
+// refused data change any action but "02"; a refused protest or
+// negativation instruction is {"--"}, which matches none of the program's
+// actions (the program sends no such instruction).
+QStringList AcoesDaRecusa(const TOcorrenciaRetorno& o);
 
 // ---- Description and reasons ----
 

@@ -636,6 +636,8 @@ TOcorrenciaRetorno TImportacaoRetorno::OcorrenciaDoTitulo(TImportacao& imp, cons
   o.CodigoOcorrencia = Q(t.OcorrenciaOriginal.CodigoOriginal.empty() ? t.OcorrenciaOriginal.CodigoBanco()
                                                                      : t.OcorrenciaOriginal.CodigoOriginal);
   o.Tipo = t.OcorrenciaOriginal.Tipo;
+  o.Recusa = t.OcorrenciaOriginal.Recusa;
+  o.ComandoRecusado = Q(t.OcorrenciaOriginal.ComandoRecusado);
   o.DescricaoBanco = Q(boleto_.Banco().TipoOcorrenciaToDescricao(o.Tipo));
   // The beneficiary as the reading stands now; CorrigirBeneficiario puts
   // right the rows of a layout that takes it from the file at the end.

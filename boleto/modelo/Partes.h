@@ -90,6 +90,15 @@ class TBolOcorrencia {
   // toTipoOcorrenciaNenhum): later steps can tell it from no occurrence.
   // Empty otherwise.
   std::string CodigoOriginal;
+  // Whether the occurrence a return read refuses an instruction, and of
+  // which kind: the reader marks it from the layout's table of the code it
+  // read (TBolBancoClass::GuardarCodigoOcorrencia).
+  TBolRecusaInstrucao Recusa = TBolRecusaInstrucao::riNenhuma;
+  // The remittance command that a refusal says it refuses, two digits, when
+  // the return names it (the layout's own code, which for the program's
+  // instructions is the action's code: "02" write-off, "04" abatement...);
+  // empty when the return does not tell.
+  std::string ComandoRecusado;
 
   // The layout's TipoOcorrenciaToDescricao of Tipo.
   std::string Descricao() const;
