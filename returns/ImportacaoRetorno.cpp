@@ -1047,6 +1047,7 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   QString motivo = DescricaoMotivo(o, banco, descricaoCatalogo);
   r.Pagamento = pagamento;
   r.InstrucaoRecusada = !pagamento && RespostaRecusaInstrucao(o);
+  if (r.InstrucaoRecusada) r.AcoesRecusa = AcoesDaRecusa(o).join(QLatin1Char(','));
   r.DataOcorrencia = o.DataOcorrencia;
   const TDatasCredito credito =
       DatasCredito(o, banco, pagamento, o.DataOcorrencia, imp.conta.CREDITO_DIAS_CC.value_or(0));

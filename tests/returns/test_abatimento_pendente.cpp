@@ -131,7 +131,7 @@ TEST_P(AbatimentoPendente, TheReceiptBooksTheAbatementOnlyWhenThePayerTookIt) {
     const auto [controleInstrucao, nossoNumeroInstrucao] = Titulo("CB200308");
     ASSERT_FALSE(controleInstrucao.empty());
     Detalhe400 recusa(controleInstrucao, "32");
-    recusa.NossoNumero(nossoNumeroInstrucao).Valor(234560).Data("160325");
+    recusa.NossoNumero(nossoNumeroInstrucao).Valor(234560).Data("150325");
     irregulares = Retornar("RECUSA.RET", {recusa}, 102);
   }
   EXPECT_EQ(irregulares, c.irregularesDaRecusa);
@@ -158,10 +158,11 @@ const TCasoAbatimento kCasos[] = {
     // The title less the abatement, which the file does not state: taken.
     {"paid less the abatement", 224560, 0, false, false, "Q|2245.60|0.00|0.00|100.00|0.00",
      "2245.60|0.00|0.00|100.00", {}},
-    // The bank refuses the instruction afterwards: an answer about a settled
-    // receivable, which stays as the payment left it.
+    // The bank refuses the instruction afterwards: the refusal of an
+    // instruction of a settled receivable is imported as any answer, and the
+    // receivable stays as the payment left it.
     {"paid in full with interest, the instruction refused afterwards", 235794, 1234, true, false,
-     "Q|2357.94|12.34|0.00|0.00|0.00", "2357.94|12.34|0.00|0.00", {"Duplicata quitada."}},
+     "Q|2357.94|12.34|0.00|0.00|0.00", "2357.94|12.34|0.00|0.00", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Instrucao, AbatimentoPendente, ::testing::ValuesIn(kCasos),

@@ -922,9 +922,9 @@ const TCasoLimite kCasos[] = {
      {},
      {kBaixa123}},
     // The bank's refusal of that instruction processed after the payment of
-    // the whole value: an answer about a settled receivable, shown as such
-    // with its fee stored; the receivable stays settled with its receipt as
-    // booked, nothing pending.
+    // the whole value: recorded on the instruction's row and named in an
+    // irregular row, with its fee stored; the receivable stays settled with
+    // its receipt as booked, nothing pending.
     {"an abatement instruction refused after the payment in full with interest",
      [](testdb::TestDatabase& db) { Instrucao(db, "04", "0", "100"); },
      {{"CB150325.RET", {Pagamento(k1, 150575).Juros(500)}}, {"CB160325.RET", {Recusa()}}},
@@ -932,10 +932,14 @@ const TCasoLimite kCasos[] = {
      {"1|1505.75|0|0|0|123"},
      {"1505.75|123|2025-03-17"},
      {"1|06|2.1|0", "1|32|0|0"},
-     {Irregular("A", "Duplicata quitada.", "32", 0)},
-     {"1|Duplicata quitada."},
-     {kBaixa123, kJaProcessado105Em150325, kAvisoIrregulares,
-      "Este retorno possui duplicatas com situação irregular. Deseja continuar o processamento?"}},
+     {},
+     {"1|Instrução 04 - Concessão de Abatimento de R$ 100,00 (remessa 3) recusada pelo banco com a duplicata já "
+      "baixada; a baixa não mudou."},
+     {kBaixa123, kJaProcessado105Em150325},
+     nullptr,
+     {},
+     {},
+     kRecusada},
     // Found by nosso número, without the remittance: the title's latest
     // instruction not yet answered is the one refused.
     {"an abatement instruction refused, the answer without a control number",
@@ -1432,28 +1436,34 @@ TEST_F(LimitesRetorno, WithoutTheFileDateTodayBoundsThePayments) {
                                  kBaixa123}));
 }
 
-// A payment left irregular by a first processing while the title's
-// abatement instruction (1,000.00) waited for its answer, above the debit
-// it left, then settled by a later processing of the same return once the
-// bank's refusal was applied: the earlier irregular row no longer says the
-// receivable was not settled, and the clerk is told.
+// A payment left irregular by a first processing because it states a
+// discount the title had not registered, then settled by a later
+// processing of the same return once the discount instruction went: the
+// earlier irregular row no longer says the receivable was not settled, and
+// the clerk is told.
 TEST_F(LimitesRetorno, AnIrregularPaymentSettledLaterIsMarkedSettled) {
-  Instrucao(inst_.Erp(), "04", "0", "1000");
+  VenceEm31(inst_.Erp());
   dm_.AtualizarContasCobranca();
-  const std::string pagamento = importacaoteste::Retorno400Bradesco({Pagamento(k1, 150075)}, 105);
-  const QStringList primeira = ImportarEProcessar(QStringLiteral("CB150325.RET"), pagamento);
-  ASSERT_EQ(primeira.size(), 1);
-  EXPECT_TRUE(primeira.first().contains("maior que o valor de Débito")) << primeira.first().toStdString();
-  ImportarEProcessar(QStringLiteral("CB140325.RET"), importacaoteste::Retorno400Bradesco({Recusa()}, 106));
-  EXPECT_EQ(ImportarEProcessar(QStringLiteral("CB150325.RET"), pagamento), QStringList{});
+  // Receivable 2 paid in the same file: the first processing has something
+  // to apply, and keeps the irregular row.
+  const std::string pagamento =
+      importacaoteste::Retorno400Bradesco({Pagamento(k1, 145075, 5000), Pagamento(k2, 150075)}, 105);
+  ImportarEProcessar(QStringLiteral("CB150325.RET"), pagamento);
+  const QStringList antes = Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG");
+  ASSERT_EQ(antes.size(), 1);
+  EXPECT_TRUE(antes.first().startsWith("1|Desconto de R$ 50,00 maior que o registrado")) << antes.first().toStdString();
+  Instrucao(inst_.Erp(), "07", "50", "0");
+  ImportarEProcessar(QStringLiteral("CB150325.RET"), pagamento);
 
-  EXPECT_EQ(Linhas(con_, "SELECT STATUS_DP, TOTALPAGO_DP, COALESCE(ABATIMENTO_DP, 0) FROM DUPLICATAS WHERE ID_DP = 1"),
-            QStringList{"Q|1500.75|0"});
-  const QStringList historico = Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG ORDER BY COD_RI");
+  EXPECT_EQ(Linhas(con_, "SELECT ID_DP, STATUS_DP, TOTALPAGO_DP, TOTALDESCTO_DP FROM DUPLICATAS WHERE ID_DP IN (1, 2) "
+                         "ORDER BY ID_DP"),
+            (QStringList{"1|Q|1450.75|50", "2|Q|1500.75|0"}));
+  const QStringList historico =
+      Linhas(con_, "SELECT DUPLICATA_RI, MOTIVO_RI FROM RETORNO_COBRANCA_IRREG WHERE DUPLICATA_RI = 1 ORDER BY COD_RI");
   ASSERT_EQ(historico.size(), 1);
   EXPECT_TRUE(historico.first().contains(QRegularExpression(
       "^1\\|Baixada depois pelo processamento deste retorno de \\d\\d/\\d\\d/\\d{4} \\(código \\d+\\)\\. Antes: "
-      "Duplicata com valor de Recebimento maior que o valor de Débito")))
+      "Desconto de R\\$ 50,00 maior que o registrado")))
       << historico.first().toStdString();
   QStringList textos;
   for (const auto& m : mensagens_.Mostradas()) textos << m.Texto;

@@ -101,6 +101,9 @@ class RespostasDoBanco : public ExportacaoTela, public ::testing::WithParamInter
   // action chosen, the amount typed in its column, the row ticked.
   void Instruir(const QString& acao, long valor) {
     PesquisarAcao(2, acao, {});
+    // Due dates moved in the ERP lie beyond the search's default window.
+    Tela().VenctoFim()->SetDate(QDate(2025, 12, 31));
+    Tela().btPesquisarClick();
     TVTClientDataSet& ds = Tela().cdsListarDuplicatas();
     ASSERT_TRUE(ds.Locate(QStringLiteral("ID_DP"), {3})) << acao.toStdString();
     if (valor > 0) {
@@ -284,7 +287,7 @@ std::vector<TCasoResposta> Casos() {
     TCasoResposta c;
     c.nome = "cancel after a late refusal of a title paid in full";
     c.instrucoes = {{kAbatimento, 10000}};
-    c.arquivos = {{{"06", TNumero::Entrada, 234560}}, {{"32", TNumero::Instrucao, 0, "160325"}}};
+    c.arquivos = {{{"06", TNumero::Entrada, 234560}}, {{"32", TNumero::Instrucao, 0, "150325"}}};
     c.cancelar = true;
     c.recusaDoCancelamento = "possuem retorno do banco";
     c.duplicata = "Q|2345.60|0.00|0.00|0.00|0.00";
@@ -300,7 +303,7 @@ std::vector<TCasoResposta> Casos() {
     TCasoResposta c;
     c.nome = "late refusal after a payment less the abatement";
     c.instrucoes = {{kAbatimento, 10000}};
-    c.arquivos = {{{"06", TNumero::Entrada, 224560}}, {{"32", TNumero::Instrucao, 0, "160325"}}};
+    c.arquivos = {{{"06", TNumero::Entrada, 224560}}, {{"32", TNumero::Instrucao, 0, "150325"}}};
     c.duplicata = "Q|2245.60|0.00|100.00|0.00|0.00";
     c.recebimento = "2245.60|0.00|100.00";
     c.operacoes = "1:100.00";
