@@ -17,6 +17,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "issuing/uBolBoletoFCFR.h"
+#include "issuing/BoletosPesquisa.h"
 #include "issuing/BoletosTitulos.h"
 #include "data/MapeamentoCaminhos.h"
 
@@ -156,14 +157,21 @@ TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVT
     boleto_.ListadeBoletos().Clear();
     for (; !listagem.Eof(); listagem.Next()) {
       if (!Marcada(listagem)) continue;
-      const TField& impresso = listagem.FieldByName(QStringLiteral("DT_IMPRESSAO_BOLETO_DP"));
-      if (!impresso.IsNull() && PerfilBanco(conta.BANCO_CO).EmissaoBancoSoSegundaVia && !s2)
+      // Whether it was printed is the database's answer: the listing keeps
+      // what it read, and another print (here or at another workstation)
+      // may have stamped the receivable since.
+      const QDateTime impresso =
+          PerfilBanco(conta.BANCO_CO).EmissaoBancoSoSegundaVia && !s2
+              ? CarimboNoBanco(dm_.sqlCon().Database(), TCarimbo::Impressao,
+                               listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger())
+              : QDateTime();
+      if (impresso.isValid())
         throw EBoletos(
             QStringLiteral("O boleto referente a duplicata ") +
             listagem.FieldByName(QStringLiteral("NUM_DP")).AsString() + QLatin1Char('-') +
             listagem.FieldByName(QStringLiteral("ORD_DP")).AsString() +
             QStringLiteral(" já foi impresso no dia ") +
-            impresso.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+            impresso.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
             QStringLiteral(
                 ". Não será possível gerar uma segunda via. Qualquer dúvida entre em contato com o "
                 "suporte."));
