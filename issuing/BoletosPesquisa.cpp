@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <utility>
+#include <vector>
 
 #include "accounts/ContaCobranca.h"
 #include "data/VTClientDataset.h"
@@ -351,6 +352,18 @@ void AtualizarCarimbos(TVTClientDataSet& ds) {
       "SELECT DT_IMPRESSAO_BOLETO_DP, DT_ENVIO_BOLETO_DP, DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS "
       "WHERE ID_DP = :ID"));
   const TCarimbo carimbos[] = {TCarimbo::Impressao, TCarimbo::EnvioEmail, TCarimbo::SalvaPDF};
+  // The screen shows these columns read-only; the reread writes them.
+  struct Liberar {
+    std::vector<std::pair<TField*, bool>> campos;
+    ~Liberar() {
+      for (auto& [campo, somenteLeitura] : campos) campo->SetReadOnly(somenteLeitura);
+    }
+  } liberar;
+  for (const TCarimbo c : carimbos) {
+    TField& campo = ds.FieldByName(QString::fromLatin1(ColunaDoCarimbo(c)));
+    liberar.campos.push_back({&campo, campo.ReadOnly()});
+    campo.SetReadOnly(false);
+  }
   for (ds.First(); !ds.Eof(); ds.Next()) {
     if (!ds.FieldByName(QStringLiteral("SELEC")).AsBoolean()) continue;
     q.Close();

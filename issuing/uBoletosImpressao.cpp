@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
@@ -180,6 +181,8 @@ TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVT
     }
   }
   if (n == 0) throw EBoletos(QStringLiteral("É necessário selecionar no mínimo uma duplicata."));
+  // The beneficiary's data the bank asks for, refused naming where to fix it.
+  ChecarDadosDaConta(boleto_, conta);
   // The print opens its preview at once; what was generated is told when
   // the files are written, not before anything exists.
   boleto_.Imprimir();
@@ -266,6 +269,7 @@ TPDFsGerados TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClie
     ids.push_back(listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger());
     arquivos.push_back(nome.toStdString());
   }
+  if (!arquivos.empty()) ChecarDadosDaConta(boleto_, conta);
   QStringList escritos;
   GerarPDFsEmLote(fr_, arquivos, progresso, [&](size_t i, const QString& gravado) {
     escritos << gravado;
