@@ -1723,9 +1723,9 @@ TEST_F(EnvioEmail, CaixaEnviadoDuasVezesNaTelaDeBoletos) {
   for (const char* sql : {
            "INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, ACEITE_CC, "
            "TARIFA_CC, JUROS_CC, MULTA_CC, AGENCIA_CC, NUMCONTA_CC, CEDENTE_CC, TIPO_CONFIG_CC, INATIVO_CC, "
-           "TIPO_COBRANCA_CC, BLOQUEAR_SEGUNDAVIA, ORDEM_NOME_ARQ_PDF_CC, CLIENTE_NOME_ARQ_PDF_CC) VALUES (3, "
-           "'Caixa RG', 'E', 'CEF01', 'RG', 'S', 0, 0, 0, '0001', '123456', '123456', 1, 'N', 'DM', 'N', 'N', "
-           "'N')",
+           "TIPO_COBRANCA_CC, BLOQUEAR_SEGUNDAVIA, ORDEM_NOME_ARQ_PDF_CC, CLIENTE_NOME_ARQ_PDF_CC, DIG_CONTA_CC) "
+           "VALUES (3, 'Caixa RG', 'E', 'CEF01', 'RG', 'S', 0, 0, 0, '0001', '123456', '123456', 1, 'N', 'DM', "
+           "'N', 'N', 'N', '7')",
            "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '123' WHERE ID_DP = 11",
            "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
            "VALUES (3, '2024-03-10', 3, '01', 'E')",
@@ -1756,7 +1756,7 @@ TEST_F(EnvioEmail, CaixaEnviadoDuasVezesNaTelaDeBoletos) {
   };
 
   enviar();
-  ASSERT_EQ(servidor_.Messages().size(), 1u);
+  ASSERT_EQ(servidor_.Messages().size(), 1u) << painel->reMens()->toPlainText().toStdString();
   const QString primeiro = Enviado(11);
   ASSERT_NE(primeiro, "null");
   EXPECT_EQ(lista.FieldByName("DT_ENVIO_BOLETO_DP").AsDateTime().toString("dd/MM/yyyy HH:mm"), primeiro);
