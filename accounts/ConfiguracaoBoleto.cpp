@@ -125,6 +125,18 @@ QString UltimoParametro(const TParametros& parametros, const QString& nome) {
   return valor;
 }
 
+QString NoCadastroDaConta(const TContaCobranca& conta) {
+  return QStringLiteral(" no cadastro da conta de cobrança \"%1\" (tela Contas de cobrança)").arg(conta.NOME_CC.trimmed());
+}
+
+void ChecarDadosDaConta(bol::TBolBoleto& boleto, const TContaCobranca& conta) {
+  try {
+    boleto.ChecarDadosObrigatorios();
+  } catch (const bol::EBolError& e) {
+    throw bol::EBolError(e.what() + S(NoCadastroDaConta(conta) + QLatin1Char('.')));
+  }
+}
+
 QString ConfigurarBeneficiario(bol::TBolBoleto& boleto, const TContaCobranca& conta, const TUsoConta& uso,
                                const TParametros& parametros) {
   ConfigurarBanco(boleto, conta.BANCO_CO);

@@ -85,5 +85,17 @@ extern const TUsoConta kUsoBoletoCobreBemX;
 QString ConfigurarBeneficiario(bol::TBolBoleto& boleto, const TContaCobranca& conta, const TUsoConta& uso,
                                const TParametros& parametros = {});
 
+// Where a refusal about the account's own data is fixed, to follow the
+// refusal's sentence: " no cadastro da conta de cobrança "NOME" (tela
+// Contas de cobrança)".
+QString NoCadastroDaConta(const TContaCobranca& conta);
+
+// The boleto model's check of the beneficiary's mandatory data (agency,
+// account, their digits, name) as the bank's layout asks it, after
+// ConfigurarBeneficiario: a refusal names the account and the screen where
+// to fix it ("Dígito da conta não informado no cadastro da conta de cobrança
+// ..."). Failures: bol::EBolError.
+void ChecarDadosDaConta(bol::TBolBoleto& boleto, const TContaCobranca& conta);
+
 // The last parameter of that name (empty when there is none).
 QString UltimoParametro(const TParametros& parametros, const QString& nome);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <utility>
+#include <vector>
 
 #include "accounts/ContaCobranca.h"
 #include "data/VTClientDataset.h"
@@ -311,6 +312,70 @@ TSelecaoRestaurada PreencherListagem(TVTClientDataSet& ds, const QString& instru
   repres.Close();
   ds.First();
   return r;
+}
+
+namespace {
+const char* ColunaDoCarimbo(TCarimbo carimbo) {
+  switch (carimbo) {
+    case TCarimbo::Impressao:
+      return "DT_IMPRESSAO_BOLETO_DP";
+    case TCarimbo::EnvioEmail:
+      return "DT_ENVIO_BOLETO_DP";
+    case TCarimbo::SalvaPDF:
+      break;
+  }
+  return "DT_SALVAPDF_BOLETO_DP";
+}
+}  // namespace
+
+QDateTime CarimboNoBanco(const QSqlDatabase& db, TCarimbo carimbo, int idDuplicata) {
+  TVTSQLQuery q;
+  q.SetSQLConnection(db);
+  q.SetSQL(QStringLiteral("SELECT %1 FROM DUPLICATAS WHERE ID_DP = :ID")
+               .arg(QString::fromLatin1(ColunaDoCarimbo(carimbo))));
+  q.ParamByName(QStringLiteral("ID")).SetAsInteger(idDuplicata);
+  q.Open();
+  if (q.Eof() || q.Value(0).isNull()) return {};
+  return q.FieldByName(QString::fromLatin1(ColunaDoCarimbo(carimbo))).AsDateTime();
+}
+
+void AtualizarCarimbos(TVTClientDataSet& ds) {
+  if (!ds.Active()) return;
+  ds.SaveBookmark();
+  struct Voltar {
+    TVTClientDataSet& ds;
+    ~Voltar() { ds.LoadBookmark(); }
+  } voltar{ds};
+  TVTSQLQuery q;
+  q.SetSQLConnection(ds.SQLConnection());
+  q.SetSQL(QStringLiteral(
+      "SELECT DT_IMPRESSAO_BOLETO_DP, DT_ENVIO_BOLETO_DP, DT_SALVAPDF_BOLETO_DP FROM DUPLICATAS "
+      "WHERE ID_DP = :ID"));
+  const TCarimbo carimbos[] = {TCarimbo::Impressao, TCarimbo::EnvioEmail, TCarimbo::SalvaPDF};
+  // The screen shows these columns read-only; the reread writes them.
+  struct Liberar {
+    std::vector<std::pair<TField*, bool>> campos;
+    ~Liberar() {
+      for (auto& [campo, somenteLeitura] : campos) campo->SetReadOnly(somenteLeitura);
+    }
+  } liberar;
+  for (const TCarimbo c : carimbos) {
+    TField& campo = ds.FieldByName(QString::fromLatin1(ColunaDoCarimbo(c)));
+    liberar.campos.push_back({&campo, campo.ReadOnly()});
+    campo.SetReadOnly(false);
+  }
+  for (ds.First(); !ds.Eof(); ds.Next()) {
+    if (!ds.FieldByName(QStringLiteral("SELEC")).AsBoolean()) continue;
+    q.Close();
+    q.ParamByName(QStringLiteral("ID")).SetAsInteger(ds.FieldByName(QStringLiteral("ID_DP")).AsInteger());
+    q.Open();
+    if (q.Eof()) continue;
+    ds.Edit();
+    for (int i = 0; i < 3; ++i)
+      ds.FieldByName(QString::fromLatin1(ColunaDoCarimbo(carimbos[i]))).SetValue(q.Value(i));
+    ds.Post();
+  }
+  q.Close();
 }
 
 QString CompletarNumero(const QString& texto, int largura) {

@@ -16,6 +16,8 @@
 // INSTRUCAO_COBRANCA, NOME_REPRES, EMAIL_REPRES and IMP_NUM_DOCTO_SIMPLIF
 // (Boolean). UI thread only; database errors are EDatabaseError.
 #include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -79,6 +81,17 @@ struct TSelecaoRestaurada {
 };
 TSelecaoRestaurada PreencherListagem(TVTClientDataSet& cds, const QString& instrucoes,
                                      const QList<int>& selecao);
+
+// What the database holds now in a stamp of a receivable ("impresso",
+// "enviado" or "PDF salvo"; null when not stamped). The second-copy rule
+// asks this, never the listing: printing and sending stamp the database, and
+// the listing shows what the last search or refresh read.
+enum class TCarimbo { Impressao, EnvioEmail, SalvaPDF };
+QDateTime CarimboNoBanco(const QSqlDatabase& db, TCarimbo carimbo, int idDuplicata);
+// The three stamps of the ticked rows read again from the database, so that
+// the listing shows what a print or a send just wrote; the ticks and the
+// current row stay.
+void AtualizarCarimbos(TVTClientDataSet& ds);
 
 // The amount to receive of the current listing row: the open value, plus an
 // abatement that goes to the bank as an instruction, less the discounts of

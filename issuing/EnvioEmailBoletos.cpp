@@ -15,6 +15,7 @@
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
+#include "issuing/BoletosPesquisa.h"
 #include "net/Mime.h"
 #include "net/SmtpSender.h"
 
@@ -260,17 +261,23 @@ void TEnvioEmailBoletos::EnviarEmail(const TContaCobranca& conta, const TOpcoesE
   for (listagem_.First(); !listagem_.Eof(); listagem_.Next()) {
     if (!Selecionada()) continue;
 
-    const TField& enviado = listagem_.FieldByName(QStringLiteral("DT_ENVIO_BOLETO_DP"));
-    if (PerfilBanco(conta_.BANCO_CO.trimmed()).EmissaoBancoSoSegundaVia && !enviado.IsNull() && !segundaVia) {
+    // Whether it was mailed is the database's answer, read just before the
+    // message goes: the listing keeps what its search read.
+    const QDateTime enviado =
+        PerfilBanco(conta_.BANCO_CO.trimmed()).EmissaoBancoSoSegundaVia && !segundaVia
+            ? CarimboNoBanco(dm_.sqlCon().Database(), TCarimbo::EnvioEmail,
+                             listagem_.FieldByName(QStringLiteral("ID_DP")).AsInteger())
+            : QDateTime();
+    if (enviado.isValid()) {
       Log(QStringLiteral("Não foi possível enviar novamente o email referente a duplicata ") +
               Campo("NUM_DP") + QLatin1Char('-') + Campo("ORD_DP") +
               QStringLiteral(". Este email já foi enviado no dia ") +
-              enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+              enviado.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
               QStringLiteral(". Qualquer dúvida entre em contato com o suporte."),
           TTipoLogEmail::Erro);
       NaoEnviado({BoletoDaLinha()}, Campo("NOME_CL"),
                  QStringLiteral("email já enviado no dia ") +
-                     enviado.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+                     enviado.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
                      QStringLiteral(" (2ª via desativada)."));
       continue;
     }

@@ -752,9 +752,26 @@ void TfrmBoletos::btLimparClick() {
 
 // ---- Printing, PDF, settings ----
 
+TfrmBoletos::TReleituraCarimbos::~TReleituraCarimbos() {
+  try {
+    tela.AtualizarCarimbos();
+  } catch (...) {
+  }
+}
+
+void TfrmBoletos::AtualizarCarimbos() {
+  dbgDup_->setUpdatesEnabled(false);
+  struct Retomar {
+    QWidget* w;
+    ~Retomar() { w->setUpdatesEnabled(true); }
+  } retomar{dbgDup_};
+  ::AtualizarCarimbos(*cdsListarDuplicatas_);
+}
+
 void TfrmBoletos::btImprimirClick() {
   montagem_->SetCobreBemX(CobreBemX());
   const auto conta = ContaEscolhida();
+  TReleituraCarimbos releitura{*this};
   const TPDFsGerados r =
       impressao_->Imprimir(conta ? &*conta : nullptr, !FiliaisSelecionadas().isEmpty(), *cdsListarDuplicatas_);
   AvisarPDFs(QStringLiteral("Boletos"), r, QStringLiteral("Verifique as informações geradas."));
@@ -763,6 +780,7 @@ void TfrmBoletos::btImprimirClick() {
 void TfrmBoletos::btSalvarPDFClick() {
   montagem_->SetCobreBemX(CobreBemX());
   const auto conta = ContaEscolhida();
+  TReleituraCarimbos releitura{*this};
   const TPDFsGerados r = impressao_->SalvarPDF(conta ? &*conta : nullptr, *cdsListarDuplicatas_, FSelecionados);
   AvisarPDFs(QStringLiteral("PDF"), r,
              r.Quantidade == 0 ? QStringLiteral("Só as duplicatas marcadas que estão em aberto têm PDF gerado.")

@@ -112,6 +112,17 @@ class TfrmBoletos : public QWidget {
   void btSalvarPDFClick();
   void btConfigurarClick();
   void AtualizarStatus();
+  // The ticked rows' print, e-mail and PDF dates read again from the
+  // database: after a print, a "PDF" or a sending, also one that failed
+  // half-way, the listing shows what was written.
+  void AtualizarCarimbos();
+  // Calls AtualizarCarimbos when it goes out of scope, however the run
+  // ended; a failed reread leaves the old dates (the run's own outcome is
+  // what the user is told, and the next search corrects them).
+  struct TReleituraCarimbos {
+    TfrmBoletos& tela;
+    ~TReleituraCarimbos();
+  };
   // The information box that says where the PDFs of a print or of "PDF" are.
   void AvisarPDFs(const QString& titulo, const TPDFsGerados& r, QString detalhe);
 

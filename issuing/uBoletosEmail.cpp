@@ -735,6 +735,9 @@ TConfigEmailBoletos* LigarEmailBoletos(TfrmBoletos& tela, TdmPrinc& dm) {
     if (!*conta) throw EDatabaseError(QStringLiteral("É necessário informar uma conta de cobrança."));
     if (!tela.Impressao().PastaBoletosPadrao.isEmpty())
       envio->PastaBoletos = tela.Impressao().PastaBoletosPadrao;
+    // The listing shows the dates the sending wrote, also when it stopped
+    // half-way: the next "Enviar" is judged by the database anyway.
+    const TfrmBoletos::TReleituraCarimbos releitura{tela};
     envio->EnviarEmail(**conta, opcoes);
   };
   painel->OnAssuntoPadraoGravado = [&tela](const QString& assunto) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolBoleto.h"
@@ -17,6 +18,7 @@
 #include "data/VTSQLQuery.h"
 #include "data/uFuncoes.h"
 #include "issuing/uBolBoletoFCFR.h"
+#include "issuing/BoletosPesquisa.h"
 #include "issuing/BoletosTitulos.h"
 #include "data/MapeamentoCaminhos.h"
 
@@ -156,14 +158,21 @@ TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVT
     boleto_.ListadeBoletos().Clear();
     for (; !listagem.Eof(); listagem.Next()) {
       if (!Marcada(listagem)) continue;
-      const TField& impresso = listagem.FieldByName(QStringLiteral("DT_IMPRESSAO_BOLETO_DP"));
-      if (!impresso.IsNull() && PerfilBanco(conta.BANCO_CO).EmissaoBancoSoSegundaVia && !s2)
+      // Whether it was printed is the database's answer: the listing keeps
+      // what it read, and another print (here or at another workstation)
+      // may have stamped the receivable since.
+      const QDateTime impresso =
+          PerfilBanco(conta.BANCO_CO).EmissaoBancoSoSegundaVia && !s2
+              ? CarimboNoBanco(dm_.sqlCon().Database(), TCarimbo::Impressao,
+                               listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger())
+              : QDateTime();
+      if (impresso.isValid())
         throw EBoletos(
             QStringLiteral("O boleto referente a duplicata ") +
             listagem.FieldByName(QStringLiteral("NUM_DP")).AsString() + QLatin1Char('-') +
             listagem.FieldByName(QStringLiteral("ORD_DP")).AsString() +
             QStringLiteral(" já foi impresso no dia ") +
-            impresso.AsDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
+            impresso.toString(QStringLiteral("dd/MM/yyyy HH:mm")) +
             QStringLiteral(
                 ". Não será possível gerar uma segunda via. Qualquer dúvida entre em contato com o "
                 "suporte."));
@@ -172,6 +181,8 @@ TPDFsGerados TImpressaoBoletos::ImprimirBoletos(const TContaCobranca& conta, TVT
     }
   }
   if (n == 0) throw EBoletos(QStringLiteral("É necessário selecionar no mínimo uma duplicata."));
+  // The beneficiary's data the bank asks for, refused naming where to fix it.
+  ChecarDadosDaConta(boleto_, conta);
   // The print opens its preview at once; what was generated is told when
   // the files are written, not before anything exists.
   boleto_.Imprimir();
@@ -258,6 +269,7 @@ TPDFsGerados TImpressaoBoletos::GerarPDFBol(const TContaCobranca& conta, TVTClie
     ids.push_back(listagem.FieldByName(QStringLiteral("ID_DP")).AsInteger());
     arquivos.push_back(nome.toStdString());
   }
+  if (!arquivos.empty()) ChecarDadosDaConta(boleto_, conta);
   QStringList escritos;
   GerarPDFsEmLote(fr_, arquivos, progresso, [&](size_t i, const QString& gravado) {
     escritos << gravado;

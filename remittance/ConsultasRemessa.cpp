@@ -779,3 +779,40 @@ void DesfazerInstrucao(const QSqlDatabase& db, const QString& usuario, int idDup
 }
 
 }  // namespace remessa
+
+namespace remessa {
+
+QSet<QString> NomesDasRemessasDaConta(const QSqlDatabase& db, int contaCobranca) {
+  auto q = ComandoRemessa(db, QStringLiteral("SELECT REMESSA_RC FROM REMESSA_COBRANCA WHERE "
+                                             "CONTA_COBRANCA_RC = :CONTA AND REMESSA_RC IS NOT NULL"));
+  q->ParamByName(QStringLiteral("CONTA")).SetAsInteger(contaCobranca);
+  QSet<QString> nomes;
+  for (q->Open(); !q->Eof(); q->Next()) nomes.insert(Texto(*q, "REMESSA_RC"));
+  return nomes;
+}
+
+}  // namespace remessa
+
+namespace remessa {
+
+QHash<int, bol::Money> ValoresPedidosNaInstrucao(const QSqlDatabase& db, int codRemessa) {
+  auto q = ComandoRemessa(
+      db, QStringLiteral("SELECT RD.DUPLICATA_RD, RD.VALOR_ABAT_RD, RD.VALOR_DESCTO_RD, RC.ACAO_COBRANCA_RC "
+                         "FROM REMESSA_COBRANCA_DUPL RD JOIN REMESSA_COBRANCA RC ON RC.COD_RC = "
+                         "RD.REMESSA_COBRANCA_RD WHERE RD.REMESSA_COBRANCA_RD = :COD"));
+  q->ParamByName(QStringLiteral("COD")).SetAsInteger(codRemessa);
+  QHash<int, bol::Money> valores;
+  for (q->Open(); !q->Eof(); q->Next()) {
+    const QString acao = Texto(*q, "ACAO_COBRANCA_RC");
+    const char* campo = acao == QLatin1String("04") ? "VALOR_ABAT_RD"
+                        : RemessaDeDesconto(acao)   ? "VALOR_DESCTO_RD"
+                                                    : nullptr;
+    if (!campo) continue;
+    const TFieldValue v = q->FieldByName(QString::fromLatin1(campo));
+    valores.insert(q->FieldByName(QStringLiteral("DUPLICATA_RD")).AsInteger(),
+                   v.IsNull() ? bol::Money() : v.AsMoney());
+  }
+  return valores;
+}
+
+}  // namespace remessa

@@ -9,7 +9,9 @@
 // that refuses anything but digits, commas and quoted items.
 //
 // Failures are EDatabaseError with the database's message. UI thread only.
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -208,5 +210,15 @@ TTermosDoBanco TermosRecebidos(const QSqlDatabase& db, int idDuplicata);
 // discount it sent.
 bool RemessaDeDesconto(const QString& acao);
 
+
+// The file names (REMESSA_RC, without the extension) of every remittance of
+// a collection account: what its cancel dialog lists of a folder that other
+// accounts may share.
+QSet<QString> NomesDasRemessasDaConta(const QSqlDatabase& db, int contaCobranca);
+
+// What each receivable of an abatement ("04") or discount ("07") remittance
+// asked the bank for, as its row recorded it (the amount its file carries),
+// by ID_DP; empty for every other action.
+QHash<int, bol::Money> ValoresPedidosNaInstrucao(const QSqlDatabase& db, int codRemessa);
 
 }  // namespace remessa

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include "accounts/ConfiguracaoBoleto.h"
 #include "accounts/ContaCobranca.h"
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolData.h"
@@ -36,7 +37,8 @@ int TNumeracaoRemessa::ProximoNumeroRemessa() const {
   if (q->Eof() || q->FieldByName(QStringLiteral("NO_REM_COB_CO")).IsNull()) {
     throw ERemessa(
         QStringLiteral("Falha ao gerar a remessa. O campo com o número da próxima remessa no cadastro "
-                       "da conta está em branco."));
+                       "da conta está em branco. Preencha o campo \"Próx. Remessa\"") +
+        NoCadastroDaConta(conta_) + QLatin1Char('.'));
   }
   return q->FieldByName(QStringLiteral("NO_REM_COB_CO")).AsInteger();
 }

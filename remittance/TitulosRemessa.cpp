@@ -191,6 +191,7 @@ void TTitulosRemessa::ConfigurarConta(const QString& nomeArquivo) {
   boleto_.NomeArqRemessa = S(nomeArquivo + TNumeracaoRemessa::Extensao(banco));
   boleto_.NomeArqRetorno.clear();
   ConfigurarBeneficiario(boleto_, c, kUsoRemessa);
+  ChecarDadosDaConta(boleto_, c);
   // The lot layout version the account's parameter "CodigoRemessa" names.
   if (perfil.VersaoLotePeloParametro) {
     for (const TParametro& p : contexto_.ParametrosConta) {

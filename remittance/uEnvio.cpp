@@ -691,7 +691,9 @@ void TfrmEnvio::btPesquisarClick() {
 
   TcdsDuplicatas& ds = *cdsListarDuplicatas_;
   FSelecao.clear();
-  if (ds.Active()) {
+  const QString pesquisa = cbContaCobranca_->currentData().toString() + QLatin1Char('|') +
+                           cbAcoesCobranca_->currentText();
+  if (ds.Active() && pesquisa == pesquisaDaSelecao_) {
     const int selec = ds.FieldByName(kSelec).Index();
     const int id = ds.FieldByName(QStringLiteral("ID_DP")).Index();
     for (int i = 0; i < ds.RecordCount(); ++i)
@@ -739,6 +741,7 @@ void TfrmEnvio::btPesquisarClick() {
     }
   }
   ds.Open();
+  pesquisaDaSelecao_ = pesquisa;
   cdsListarDuplicatasAfterOpen();
   PassagemPesquisa();
 }
@@ -911,6 +914,9 @@ void TfrmEnvio::btExportarClick() {
     throw;
   }
   RelerContas();
+  // The exported rows went to the bank: a tick kept for the next search
+  // would send them again with one click.
+  pesquisaDaSelecao_.clear();
   if (pesquisar && conta_) btPesquisarClick();
 }
 

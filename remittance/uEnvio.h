@@ -41,6 +41,7 @@
 #include "accounts/ContaCobranca.h"
 #include "boleto/BolMoney.h"
 #include "data/DPrinc.h"
+#include "remittance/BoletosAnulados.h"
 #include "remittance/ContextoRemessa.h"
 #include "remittance/uDialogosRemessa.h"
 
@@ -191,6 +192,10 @@ class TfrmEnvio : public QWidget {
   double FMediaDias = 0;
   bool FAbrindo = false;
   QList<int> FSelecao;
+  // The account and action of the open listing's search: a new search keeps
+  // the ticks only for the same ones (a tick of an abatement must not become
+  // a due-date change). Cleared by an export, whose rows are gone.
+  QString pesquisaDaSelecao_;
 
   // ---- The account and the search ----
   QString FiliaisDaConta();
@@ -291,7 +296,8 @@ class TfrmEnvio : public QWidget {
   std::optional<bool> ProtestoCidade(const QString& cidade, const QString& uf);
   // The closing word of a cancel or reuse: what was done, the boletos it
   // voided, and the warnings (a warning box then, else an information).
-  void Concluido(const QString& titulo, const QString& feito, int anulados, const QStringList& avisos);
+  void Concluido(const QString& titulo, const QString& feito, const QList<remessa::TBoletoAnulado>& anulados,
+                 const QStringList& avisos);
   void ExecutarProgresso(const QString& texto, int registros,
                          const std::function<void(std::function<void()> avancar)>& corpo);
 

@@ -9,6 +9,7 @@
 #include "data/ReportStore.h"
 #include "data/VTClientDataset.h"
 #include "data/uFuncoes.h"
+#include "remittance/ConsultasRemessa.h"
 #include "remittance/uEnvio.h"
 #include "report/ReportOutput.h"
 #include "report/StandardTemplates.h"
@@ -22,7 +23,8 @@ QStringList CamposCabecalho() {
           QStringLiteral("Tarifa"),  QStringLiteral("MediaDias")};
 }
 
-TDuplicatasSelecionadas::TDuplicatasSelecionadas(const TVTClientDataSet& dataset) : dataset_(dataset) {
+TDuplicatasSelecionadas::TDuplicatasSelecionadas(const TVTClientDataSet& dataset, QHash<int, bol::Money> pedidos)
+    : dataset_(dataset), pedidos_(std::move(pedidos)) {
   const TField* selec = dataset.FindField(QStringLiteral("SELEC"));
   if (!selec || !dataset.Active()) return;
   for (int i = 0; i < dataset.RecordCount(); ++i)
@@ -32,12 +34,16 @@ TDuplicatasSelecionadas::TDuplicatasSelecionadas(const TVTClientDataSet& dataset
 QStringList TDuplicatasSelecionadas::FieldNames() const {
   QStringList nomes;
   for (int i = 0; i < dataset_.FieldCount(); ++i) nomes << dataset_.Fields(i).FieldName();
-  return nomes;
+  return nomes << QStringLiteral("VALOR_RECIBO");
 }
 
 QVariant TDuplicatasSelecionadas::Value(int row, int field) const {
   if (row < 0 || row >= RowCount()) return {};
-  return dataset_.RowValue(linhas_[static_cast<std::size_t>(row)], field);
+  const int linha = linhas_[static_cast<std::size_t>(row)];
+  if (field != dataset_.FieldCount()) return dataset_.RowValue(linha, field);
+  const int id = dataset_.RowValue(linha, dataset_.FieldByName(QStringLiteral("ID_DP")).Index()).toInt();
+  if (const auto pedido = pedidos_.constFind(id); pedido != pedidos_.cend()) return QVariant::fromValue(*pedido);
+  return dataset_.RowValue(linha, dataset_.FieldByName(QStringLiteral("VALORCALC")).Index());
 }
 
 QByteArray ModeloRecibo() {
@@ -107,7 +113,10 @@ void TfrmEnvio::ImprimirRecibo(const TDadosRecibo& dados) {
   }
 
   const QString pasta = PastaRecibos();
-  const recibo::TDuplicatasSelecionadas selecionadas(*cdsListarDuplicatas_);
+  // An abatement or a discount lists what it asked, which the grid's value
+  // (the receivable's) is not.
+  const recibo::TDuplicatasSelecionadas selecionadas(
+      *cdsListarDuplicatas_, remessa::ValoresPedidosNaInstrucao(dm_.sqlCon().Database(), dados.CodRemessa));
   controls::TdmFastReport& rel = *dmFastReport_;
   rel.SetDataSetPrincipal(static_cast<const report::TReportDataSet*>(&selecionadas));
   rel.SetTituloRelatorio(QStringLiteral("Envio de remessa"));

@@ -5,10 +5,12 @@
 // remittance's header and its receivables) for REPORTS rows of the form
 // "Tessaly_frmEnvio". TfrmEnvio::ImprimirRecibo puts them together.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+#include "boleto/BolMoney.h"
 #include "report/ReportDataSet.h"
 
 class TVTClientDataSet;
@@ -24,11 +26,13 @@ inline constexpr const char* kDataSetCabecalho = "frxRemessa";
 QStringList CamposCabecalho();
 
 // The rows of a client dataset whose Boolean field SELEC is true, in the
-// dataset's order, as the report engine reads them. The rows are chosen when
-// the view is made; the dataset must outlive it.
+// dataset's order, as the report engine reads them, with one more field,
+// VALOR_RECIBO: the amount the remittance asked for the receivable (from
+// `pedidos`, by ID_DP: an abatement's or a discount's), else its VALORCALC.
+// The rows are chosen when the view is made; the dataset must outlive it.
 class TDuplicatasSelecionadas : public report::TReportDataSet {
  public:
-  explicit TDuplicatasSelecionadas(const TVTClientDataSet& dataset);
+  explicit TDuplicatasSelecionadas(const TVTClientDataSet& dataset, QHash<int, bol::Money> pedidos = {});
   int RowCount() const override { return static_cast<int>(linhas_.size()); }
   QStringList FieldNames() const override;
   QVariant Value(int row, int field) const override;
@@ -36,6 +40,7 @@ class TDuplicatasSelecionadas : public report::TReportDataSet {
  private:
   const TVTClientDataSet& dataset_;
   std::vector<int> linhas_;
+  QHash<int, bol::Money> pedidos_;
 };
 
 // Our receipt template (format cobranca-report): bank, agency, account,

@@ -539,11 +539,16 @@ void TfrmCancelarRemessa::CarregaArquivosDiretorio(const QString& pasta) {
   arquivos_.clear();
   const QDateTime limiteIni = ini.isValid() ? QDateTime(ini, QTime(0, 0)) : QDateTime();
   const QDateTime limiteFim = fim.isValid() ? QDateTime(fim, QTime(23, 59, 0)) : QDateTime();
+  // Several accounts may share a folder: only the files named as a
+  // remittance of the chosen account are its own to cancel.
+  const QSet<QString> daConta = remessa::NomesDasRemessasDaConta(dm_.sqlCon().Database(), ContaSelecionada().toInt());
+  const auto daOutraConta = [&daConta](const QString& nome) { return !daConta.contains(nome.left(nome.size() - 4)); };
   const QFileInfoList entradas = QDir(pasta).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
   for (const QFileInfo& f : entradas) {
     if (f.isHidden()) continue;
     const QString ext = f.suffix().toLower();
     if (ext != QLatin1String("rem") && ext != QLatin1String("txt")) continue;
+    if (daOutraConta(f.fileName())) continue;
     const QDateTime data = f.lastModified();
     if (limiteIni.isValid() && data < limiteIni) continue;
     if (limiteFim.isValid() && data > limiteFim) continue;
@@ -557,6 +562,7 @@ void TfrmCancelarRemessa::CarregaArquivosDiretorio(const QString& pasta) {
   for (const remessa::TArquivoPerdido& p : remessa::ArquivosPerdidos(pasta, conta)) {
     const QString ext = QFileInfo(p.Final).suffix().toLower();
     if (ext != QLatin1String("rem") && ext != QLatin1String("txt")) continue;
+    if (daOutraConta(p.Final)) continue;
     if (std::any_of(arquivos_.cbegin(), arquivos_.cend(), [&p](const Arquivo& a) { return a.Nome == p.Final; }))
       continue;
     if (limiteIni.isValid() && p.Data < limiteIni) continue;
@@ -812,7 +818,7 @@ void TfrmEnvio::btReutilizarClick() {
                    .arg(confirmadas) +
                pergunta;
   if (!Mensagens().Perguntar(QStringLiteral("Reutilizar duplicatas"), pergunta)) return;
-  int anulados = 0;
+  QList<remessa::TBoletoAnulado> anulados;
   // All receivables are freed together or none: a failure halfway would
   // leave some freed and others not, with no way to tell them apart.
   GravarJunto(
@@ -843,7 +849,7 @@ void TfrmEnvio::btReutilizarClick() {
             avancar();
           }
         });
-        anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens));
+        anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens), remessa::PdfStoreDe(dm_));
       });
   // A lost file's mark goes once its remittance no longer stands.
   for (int cod : RemessasDe(itens)) remessa::RemoverMarcaResolvida(db, cod);
@@ -873,7 +879,7 @@ void TfrmEnvio::btCancelarClick() {
   const remessa::TDonoArquivo dono = remessa::DonoDoArquivo(db, arquivo, codRemessa);
   const QList<remessa::TLiberacaoDuplicata> itens = Liberacoes(ds, false);
   QString afastado;
-  int anulados = 0;
+  QList<remessa::TBoletoAnulado> anulados;
   bool deInstrucao = false;
   try {
     // The remittance row, the receivables and their situations change
@@ -910,7 +916,6 @@ void TfrmEnvio::btCancelarClick() {
           avancar();
         }
       });
-      if (!instrucao) anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens));
       if (dono.Propria && QFileInfo::exists(arquivo)) {
         const QString causa = remessa::AfastarArquivo(
             db, arquivo, codRemessa, remessa::ContaBancariaDaRemessa(db, codRemessa), &afastado);
@@ -919,6 +924,9 @@ void TfrmEnvio::btCancelarClick() {
               QStringLiteral("O arquivo %1 não pôde ser retirado da pasta: %2. Nada foi gravado.")
                   .arg(QDir::toNativeSeparators(arquivo), causa));
       }
+      // Last: the stored PDFs are deleted in the store's own transaction.
+      if (!instrucao)
+        anulados = remessa::AnularBoletosEmitidos(db, dm_.Usuario(), IdsDe(itens), remessa::PdfStoreDe(dm_));
     });
   } catch (...) {
     // Not committed: the file takes its name back.
@@ -953,7 +961,8 @@ void TfrmEnvio::btCancelarClick() {
             anulados, avisos);
 }
 
-void TfrmEnvio::Concluido(const QString& titulo, const QString& feito, int anulados,
+void TfrmEnvio::Concluido(const QString& titulo, const QString& feito,
+                          const QList<remessa::TBoletoAnulado>& anulados,
                           const QStringList& avisos) {
   QStringList texto{feito};
   const QString boletos = remessa::AvisoBoletosAnulados(anulados);

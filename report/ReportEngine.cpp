@@ -1017,10 +1017,18 @@ void PaintFrame(QPainter& p, const TPreparedItem& i, const QRectF& r, double dpi
 // painter's. Drawn by QPainter's own wrapping at a screen's resolution, a
 // long text could break at other words than in the PDF saved from the same
 // preview.
+//
+// The glyphs too are drawn at the writer's resolution, the painter scaled
+// down to its own: a font's advances at a screen's resolution are rounded
+// (hinted) and make a line wider than the PDF's, so a right-aligned value
+// would lose its last characters at the box's edge.
 void PaintText(QPainter& p, const TPreparedItem& i, const QRectF& r, double dx, double dy) {
   PaintFrame(p, i, r, dx);
   if (i.text.isEmpty()) return;
-  p.setFont(pdf::FontOf(i.font));
+  QFont fonte = pdf::FontOf(i.font);
+  fonte.setPointSizeF(fonte.pointSizeF() * pdf::kDpi / dy);
+  fonte.setHintingPreference(QFont::PreferNoHinting);
+  p.setFont(fonte);
   p.setPen(i.color);
   const double pad = Px(0.4, dx);
   const int style = i.font.bold | i.font.italic << 1 | i.font.underline << 2;
@@ -1036,8 +1044,9 @@ void PaintText(QPainter& p, const TPreparedItem& i, const QRectF& r, double dx, 
   const double sy = dy / pdf::kDpi;
   p.save();
   p.setClipRect(r);
-  for (const pdf::TLaidLine& line : pdf::LaidLines(key, i.font))
-    p.drawText(QPointF(r.x() + pad + line.baseline.x() * sx, r.y() + line.baseline.y() * sy), line.text);
+  p.translate(r.x() + pad, r.y());
+  p.scale(sx, sy);
+  for (const pdf::TLaidLine& line : pdf::LaidLines(key, i.font)) p.drawText(line.baseline, line.text);
   p.restore();
 }
 

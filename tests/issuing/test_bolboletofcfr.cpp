@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "ReportTestSupport.h"
+#include "TelaGravada.h"
 #include "banks/BolBancoBancoob.h"
 #include "boleto/BolData.h"
 #include "boleto/BolPix.h"
@@ -632,64 +633,6 @@ TEST_F(BoletoFCFR, PrinterAndPreview) {
   }
   EXPECT_EQ(ui_.paginasImpressas.back(), 2);
 }
-
-// A paint device that keeps each text drawn on it, with its baseline, at a
-// screen's resolution: what the preview draws of a page.
-class TelaGravada : public QPaintDevice {
- public:
-  struct Texto {
-    QPointF em;
-    QString texto;
-  };
-  std::vector<Texto> textos;
-
-  QPaintEngine* paintEngine() const override { return &motor_; }
-
- protected:
-  int metric(PaintDeviceMetric m) const override {
-    switch (m) {
-      case PdmDpiX:
-      case PdmDpiY:
-      case PdmPhysicalDpiX:
-      case PdmPhysicalDpiY:
-        return 96;
-      case PdmWidth:
-      case PdmHeight:
-        return 2000;
-      case PdmDepth:
-        return 32;
-      case PdmDevicePixelRatio:
-        return 1;
-      case PdmDevicePixelRatioScaled:
-        return static_cast<int>(devicePixelRatioFScale());
-      default:
-        return 0;
-    }
-  }
-
- private:
-  class Motor : public QPaintEngine {
-   public:
-    explicit Motor(TelaGravada& tela) : QPaintEngine(QPaintEngine::AllFeatures), tela_(tela) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawRects(const QRectF*, int) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF& p, const QTextItem& item) override {
-      tela_.textos.push_back({p, item.text()});
-    }
-    Type type() const override { return QPaintEngine::User; }
-
-   private:
-    TelaGravada& tela_;
-  };
-  mutable Motor motor_{*this};
-};
 
 // What the clerk checks on the screen is what the PDF saved from that
 // preview holds: a long instruction is broken into the same lines in both.

@@ -11,12 +11,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +28,7 @@
 #include <QTest>
 
 #include "ReportTestSupport.h"
+#include "TelaGravada.h"
 #include "accounts/CobreBemX.h"
 #include "accounts/RegrasContaCobranca.h"
 #include "boleto/BolBoleto.h"
@@ -61,6 +64,7 @@ class Janela : public TJanelaPrincipal {
 struct UiRegistro {
   int previews = 0;
   int paginas = 0;
+  report::TPreparedReport previewado;
   const TMensagensRoteiro* mensagens = nullptr;
   std::size_t mensagensAntesDoPreview = 0;
 };
@@ -71,6 +75,7 @@ class UiTeste : public TBolBoletoFCFRUi {
   void Visualizar(const report::TPreparedReport& rel, const QString&, const QString&) override {
     ++r_.previews;
     r_.paginas = rel.PageCount();
+    r_.previewado = rel;
     if (r_.mensagens) r_.mensagensAntesDoPreview = r_.mensagens->Mostradas().size();
   }
   std::optional<QString> EscolherArquivo(const QString& s, const QString&) override { return s; }
@@ -884,6 +889,117 @@ TEST_F(Boletos, PrintWritesPdfsStoreRowsAndStamps) {
   xml.close();
 }
 
+// Caixa's second copy switched off: "Imprimir" twice in a row prints the
+// boleto once. The second click is refused by what the database holds (the
+// listing was read before the first print), and the listing shows the print.
+TEST_F(Boletos, CaixaPrintedTwiceInARowPrintsOnce) {
+  Executar("UPDATE CONTAS_COBRANCA SET DIG_CONTA_CC = '7' WHERE COD_CC = 3");
+  s2_ = false;
+  auto t = Tela();
+  Pesquisar(*t, {"1"}, 3);
+  ASSERT_EQ(Listados(*t), QList<int>{11});
+  Marcar(*t, {11});
+  t->btImprimir()->click();
+  ASSERT_EQ(Erros(), "");
+  EXPECT_EQ(ui_.previews, 1);
+  const QVariant impresso = Coluna("SELECT DT_IMPRESSAO_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = 11");
+  ASSERT_FALSE(impresso.isNull());
+  // The listing shows the print and the stored PDF, the tick kept.
+  TVTClientDataSet& ds = t->cdsListarDuplicatas();
+  ASSERT_TRUE(ds.Locate("ID_DP", {11}));
+  EXPECT_EQ(ds.FieldByName("DT_IMPRESSAO_BOLETO_DP").AsDateTime(), impresso.toDateTime());
+  EXPECT_FALSE(ds.FieldByName("DT_SALVAPDF_BOLETO_DP").IsNull());
+  EXPECT_TRUE(ds.FieldByName("SELEC").AsBoolean());
+
+  mensagens_.Limpar();
+  t->btImprimir()->click();
+  EXPECT_EQ(Erros(), "O boleto referente a duplicata 000107-A já foi impresso no dia " +
+                         impresso.toDateTime().toString("dd/MM/yyyy HH:mm") +
+                         ". Não será possível gerar uma segunda via. Qualquer dúvida entre em contato com o "
+                         "suporte.");
+  EXPECT_EQ(ui_.previews, 1);
+  EXPECT_EQ(Coluna("SELECT DT_IMPRESSAO_BOLETO_DP FROM DUPLICATAS WHERE ID_DP = 11"), impresso);
+}
+
+// Another workstation printed the boleto after this listing was read: the
+// database decides.
+TEST_F(Boletos, CaixaPrintedElsewhereIsRefusedFromTheDatabase) {
+  s2_ = false;
+  auto t = Tela();
+  Pesquisar(*t, {"1"}, 3);
+  Marcar(*t, {11});
+  Executar("UPDATE DUPLICATAS SET DT_IMPRESSAO_BOLETO_DP = '2024-03-11 08:05:00' WHERE ID_DP = 11");
+  mensagens_.Limpar();
+  t->btImprimir()->click();
+  EXPECT_EQ(Erros(),
+            "O boleto referente a duplicata 000107-A já foi impresso no dia 11/03/2024 08:05. Não será possível "
+            "gerar uma segunda via. Qualquer dúvida entre em contato com o suporte.");
+  EXPECT_EQ(ui_.previews, 0);
+  // The refused run still shows what the database holds.
+  EXPECT_EQ(t->cdsListarDuplicatas().FieldByName("DT_IMPRESSAO_BOLETO_DP").AsDateTime(),
+            QDateTime(QDate(2024, 3, 11), QTime(8, 5)));
+}
+
+// What the preview shows of a boleto is what its PDF prints, compared as
+// text: the values set at the right edge of their boxes come whole (Banco do
+// Brasil's 17-digit nosso número), a bank's name longer than its box goes on
+// two lines (Caixa's), and no text of the page is cut at its box.
+TEST_F(Boletos, PreviewShowsWhatThePdfPrints) {
+  Executar("UPDATE CONTAS_COBRANCA SET DIG_CONTA_CC = '7' WHERE COD_CC = 3");
+  struct Caso {
+    const char* nome;
+    int conta;
+    int id;
+    QString pdf;
+    const char* procurado;  // in the PDF's text
+  } casos[] = {
+      {"Banco do Brasil", 1, 8, PastaPdf() + "/202403/000090.pdf", "\\b\\d{17}\\b"},
+      {"Caixa", 3, 11, QString(), "Caixa Econ\\S+\\s+Federal"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    ui_ = {};
+    auto t = Tela();
+    Pesquisar(*t, {"1"}, c.conta);
+    Marcar(*t, {c.id});
+    t->btImprimir()->click();
+    ASSERT_EQ(Erros(), "");
+    ASSERT_EQ(ui_.previews, 1);
+    QString arquivo = c.pdf;
+    for (QDirIterator it(pasta_.filePath("dados/Boletos"), {"000107.pdf"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         arquivo.isEmpty() && it.hasNext();)
+      arquivo = it.next();
+    const QString pdf = reporttest::PdfText(arquivo);
+    const QRegularExpressionMatch achado = QRegularExpression(c.procurado).match(pdf);
+    ASSERT_TRUE(achado.hasMatch()) << pdf.toStdString();
+
+    // Both kept in the build folder, for a look at them side by side.
+    const QString saida = QStringLiteral(COBRANCA_TEST_OUTPUT) + "/preview-" + c.nome;
+    QFile::remove(saida + ".pdf");
+    QFile::copy(arquivo, saida + ".pdf");
+    ui_.previewado.RenderPage(0, 96).save(saida + ".png");
+
+    TelaGravada tela;
+    {
+      QPainter p(&tela);
+      ui_.previewado.PaintPage(p, 0);
+    }
+    QStringList visiveis, cortados;
+    for (const auto& d : tela.textos) {
+      visiveis << d.visivel;
+      if (d.visivel != d.texto) cortados << d.texto + " -> " + d.visivel;
+    }
+    EXPECT_EQ(cortados.join('\n').toStdString(), "");
+    EXPECT_TRUE(visiveis.join(' ').simplified().contains(achado.captured().simplified()))
+        << achado.captured().toStdString();
+    // Everything the preview shows is in the PDF too.
+    for (const QString& v : visiveis) {
+      if (!v.trimmed().isEmpty()) EXPECT_TRUE(pdf.simplified().contains(v.simplified())) << v.toStdString();
+    }
+  }
+}
+
 TEST_F(Boletos, PdfButtonWritesOpenReceivablesNamedAsPrintedAndSaysWhere) {
   auto t = Tela();
   t->cbStatus()->setCurrentIndex(0);  // "Todas": the paid one too
@@ -996,6 +1112,11 @@ TEST_F(Boletos, Refusals) {
        "através do "
        "site do banco."},
       {"nothing ticked", "", 1, true, true, true, "É necessário selecionar no mínimo uma duplicata."},
+      // The bank's check of the beneficiary names where the data is fixed.
+      {"account without its digit, print", "", 3, true, true, true,
+       "Dígito da conta não informado no cadastro da conta de cobrança \"Caixa RG\" (tela Contas de cobrança)."},
+      {"account without its digit, PDF", "", 3, true, true, false,
+       "Dígito da conta não informado no cadastro da conta de cobrança \"Caixa RG\" (tela Contas de cobrança)."},
       {"already printed 104 boleto",
        "UPDATE DUPLICATAS SET DT_IMPRESSAO_BOLETO_DP = '2024-03-10 14:30:00' WHERE ID_DP = 11", 3, false,
        true, true,

@@ -1080,10 +1080,12 @@ TEST_F(EnvioEmail, EnderecoRecusadoNomeadoEOsOutrosRecebem) {
     EXPECT_EQ(avisos.filter(endereco).size(), 1) << endereco;
 }
 
+// Whether a boleto was mailed is the database's answer: this listing was
+// read before receivable 1 was mailed (elsewhere) and says it was not.
 TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
   conta_.BANCO_CO = "104";
-  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1), "100.00", "A",
-             true, 0, "", "", QDateTime(QDate(2024, 4, 2), QTime(9, 15))});
+  inst_.Erp().Exec("UPDATE DUPLICATAS SET DT_ENVIO_BOLETO_DP = '2024-04-02 09:15:00' WHERE ID_DP = 1");
+  Adicionar({1, "000101", "A", 1, 1, "José Conceição", "jose@example.com", QDate(2024, 4, 1)});
   Adicionar({3, "000102", "A", 1, 3, "Maria da Graça Müller", "maria@example.com", QDate(2024, 4, 2)});
   envio_.Imprimir2via = [] { return false; };
   Enviar(Opcoes());
@@ -1093,7 +1095,7 @@ TEST_F(EnvioEmail, Banco104NaoReenviaSemSegundaVia) {
             "Erro: Não foi possível enviar novamente o email referente a duplicata 000101-A. Este email já "
             "foi enviado "
             "no dia 02/04/2024 09:15. Qualquer dúvida entre em contato com o suporte.");
-  EXPECT_EQ(Enviado(1), "null");
+  EXPECT_EQ(Enviado(1), "02/04/2024 09:15");
 
   envio_.Imprimir2via = [] { return true; };
   Enviar(Opcoes());
@@ -1709,6 +1711,65 @@ TEST_F(EnvioEmail, NaTelaDeBoletos) {
   EXPECT_NE(Enviado(9), "null");
   EXPECT_EQ(Enviado(1), "null");
   EXPECT_TRUE(painel->reMens()->toPlainText().contains("Email enviado com sucesso para jose@example.com"));
+}
+
+// Caixa's second copy switched off, through the boleto screen: "Enviar"
+// twice in a row mails the boleto once. The second run is refused by the
+// stamp the first one wrote, which the listing shows at once.
+TEST_F(EnvioEmail, CaixaEnviadoDuasVezesNaTelaDeBoletos) {
+  const QString pasta = QString::fromStdString(dir_.Path().string());
+  testprinc::TVariavelAmbiente dados("COBRANCA_DATA", pasta + "/dados");
+  dm_.CarregarConfiguracoes();
+  for (const char* sql : {
+           "INSERT INTO CONTAS_COBRANCA (COD_CC, NOME_CC, TIPO_EMISSAO_CC, CONTA_CC, CARTEIRA_CC, ACEITE_CC, "
+           "TARIFA_CC, JUROS_CC, MULTA_CC, AGENCIA_CC, NUMCONTA_CC, CEDENTE_CC, TIPO_CONFIG_CC, INATIVO_CC, "
+           "TIPO_COBRANCA_CC, BLOQUEAR_SEGUNDAVIA, ORDEM_NOME_ARQ_PDF_CC, CLIENTE_NOME_ARQ_PDF_CC, DIG_CONTA_CC) "
+           "VALUES (3, 'Caixa RG', 'E', 'CEF01', 'RG', 'S', 0, 0, 0, '0001', '123456', '123456', 1, 'N', 'DM', "
+           "'N', 'N', 'N', '7')",
+           "UPDATE DUPLICATAS SET NUMDUPBANCO_DP = '123' WHERE ID_DP = 11",
+           "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC) "
+           "VALUES (3, '2024-03-10', 3, '01', 'E')",
+           "INSERT INTO REMESSA_COBRANCA_DUPL (COD_RD, REMESSA_COBRANCA_RD, DUPLICATA_RD, SITUACAO_RD) VALUES "
+           "(6, 3, 11, 'E')",
+           "UPDATE CLIENTE SET EMAIL_CL = 'caixa@example.com' WHERE COD_CL = (SELECT CLIENTE_DP FROM "
+           "DUPLICATAS WHERE ID_DP = 11)",
+       })
+    inst_.Erp().Exec(QString::fromUtf8(sql));
+  JanelaTeste janela;
+  TfrmBoletos tela(dm_, janela);
+  tela.SetInterruptores([] { return false; }, [] { return true; });
+  TConfigEmailBoletos* painel = tela.findChild<TConfigEmailBoletos*>();
+  ASSERT_NE(painel, nullptr);
+  tela.MarcarFiliais({"1"});
+  tela.EscolherConta(3);
+  tela.btPesquisar()->click();
+  TVTClientDataSet& lista = tela.cdsListarDuplicatas();
+  ASSERT_EQ(lista.RecordCount(), 1);
+  ASSERT_TRUE(tela.dbgDup()->Model()->Toggle(0, 0));
+  const auto enviar = [&] {
+    mensagens_.Limpar();
+    QTimer::singleShot(0, &tela, [&] {
+      painel->btnOK()->click();
+      painel->btnFechar()->click();
+    });
+    tela.btEmail()->click();
+  };
+
+  enviar();
+  ASSERT_EQ(servidor_.Messages().size(), 1u) << painel->reMens()->toPlainText().toStdString();
+  const QString primeiro = Enviado(11);
+  ASSERT_NE(primeiro, "null");
+  EXPECT_EQ(lista.FieldByName("DT_ENVIO_BOLETO_DP").AsDateTime().toString("dd/MM/yyyy HH:mm"), primeiro);
+  EXPECT_TRUE(lista.FieldByName("SELEC").AsBoolean());
+
+  enviar();
+  EXPECT_EQ(servidor_.Messages().size(), 1u);
+  EXPECT_EQ(Enviado(11), primeiro);
+  EXPECT_TRUE(painel->reMens()->toPlainText().contains(
+      "Não foi possível enviar novamente o email referente a duplicata 000107-A. Este email já foi enviado no "
+      "dia " +
+      primeiro + ". Qualquer dúvida entre em contato com o suporte."))
+      << painel->reMens()->toPlainText().toStdString();
 }
 
 }  // namespace

@@ -233,6 +233,9 @@ inline void GravarComoNaTela(QSqlDatabase con, const TContextoRemessa& ctx, TVTC
 inline void ContaDoBanco(TContaCobranca& c, const QString& banco) {
   c.BANCO_CO = banco;
   c.TIPO_CONFIG_CC = 1;
+  // The digits the layouts' check of the beneficiary asks for.
+  if (c.DIG_AGENCIA_CC.isEmpty()) c.DIG_AGENCIA_CC = "0";
+  if (c.DIG_CONTA_CC.isEmpty()) c.DIG_CONTA_CC = "0";
   if (banco == "756")
     c.CARTEIRA_CC = "1";
   else if (banco == "341")

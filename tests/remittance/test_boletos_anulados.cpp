@@ -7,6 +7,8 @@
 // void ones were sent and printed.
 #include <QComboBox>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include "issuing/uBolBoletoFCFR.h"
@@ -52,7 +54,8 @@ class BoletosAnulados : public ExportacaoTela {
     Dm().CarregarConfiguracoes();
   }
 
-  std::unique_ptr<TfrmBoletos> TelaBoletos(const QString& enviado, const QString& impresso) {
+  std::unique_ptr<TfrmBoletos> TelaBoletos(const QString& enviado, const QString& impresso,
+                                           const QString& pdfSalvo = "Todas") {
     auto tela = std::make_unique<TfrmBoletos>(Dm(), janela_);
     tela->SetInterfaceImpressao(std::make_unique<UiImpressao>());
     tela->SetInterruptores([] { return true; }, [] { return true; });
@@ -60,6 +63,7 @@ class BoletosAnulados : public ExportacaoTela {
     tela->EscolherConta(2);
     tela->cbEnviado()->setCurrentText(enviado);
     tela->cbImpresso()->setCurrentText(impresso);
+    tela->cbPDFSalvo()->setCurrentText(pdfSalvo);
     tela->btPesquisar()->click();
     return tela;
   }
@@ -74,8 +78,24 @@ class BoletosAnulados : public ExportacaoTela {
   }
 
   // What the boleto screen lists for account 2 with these filters.
-  QList<int> Listados(const QString& enviado, const QString& impresso) {
-    return Listados(*TelaBoletos(enviado, impresso));
+  QList<int> Listados(const QString& enviado, const QString& impresso, const QString& pdfSalvo = "Todas") {
+    return Listados(*TelaBoletos(enviado, impresso, pdfSalvo));
+  }
+
+  // The receivables whose PDF the PDF store holds.
+  QList<int> PdfsGuardados() {
+    QList<int> ids;
+    {
+      QSqlDatabase xml = QSqlDatabase::addDatabase("QIBASE", "xml-anulados");
+      xml.setDatabaseName(Instalacao().Xml());
+      xml.setUserName("SYSDBA");
+      EXPECT_TRUE(xml.open());
+      QSqlQuery q(xml);
+      EXPECT_TRUE(q.exec("SELECT ID_DUPLICATA_PD FROM PDF_DUPLICATAS ORDER BY ID_DUPLICATA_PD"));
+      while (q.next()) ids << q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("xml-anulados");
+    return ids;
   }
 
   // The boletos of these receivables mailed and printed on the boleto screen.
@@ -137,6 +157,8 @@ TEST_F(BoletosAnulados, CancelarEReutilizarDeixamOsNovosBoletosNaoEnviadosENaoIm
     EXPECT_EQ(static_cast<int>(servidor_.Messages().size()), mensagens + 2);
     EXPECT_EQ(Listados("Não", "Todas"), QList<int>{});
     EXPECT_EQ(Listados("Todas", "Não"), QList<int>{});
+    EXPECT_EQ(Listados("Todas", "Todas", "Não"), QList<int>{});
+    EXPECT_EQ(PdfsGuardados(), ids);
     const QString anterior = UltimaRemessa();
 
     roteiro_.Limpar();
@@ -146,11 +168,30 @@ TEST_F(BoletosAnulados, CancelarEReutilizarDeixamOsNovosBoletosNaoEnviadosENaoIm
     const auto& fim = roteiro_.Mostradas().back();
     EXPECT_EQ(fim.Titulo, c.titulo);
     EXPECT_TRUE(fim.Texto.contains("2 duplicata(s)")) << fim.Texto.toStdString();
-    EXPECT_TRUE(fim.Texto.contains("2 boleto(s) já enviado(s) ou impresso(s) ficaram sem valor"))
+    EXPECT_TRUE(fim.Texto.contains("2 boleto(s) já enviado(s), impresso(s) ou salvo(s) em PDF ficaram sem valor"))
         << fim.Texto.toStdString();
-    // The log keeps when the void boletos went out.
+    // Each void boleto named with its payer, for the clerk to warn them.
+    for (int id : ids) {
+      const QString boleto =
+          Escalar(QStringLiteral("SELECT '- duplicata ' || TRIM(D.NUM_DP) || '-' || TRIM(D.ORD_DP) || ', ' || "
+                                 "TRIM(C.NOME_CL) FROM DUPLICATAS D JOIN CLIENTE C ON C.COD_CL = D.CLIENTE_DP "
+                                 "WHERE D.ID_DP = %1")
+                      .arg(id));
+      EXPECT_TRUE(fim.Texto.split('\n').contains(boleto)) << boleto.toStdString() << "\n" << fim.Texto.toStdString();
+    }
+    EXPECT_TRUE(fim.Texto.contains("O PDF guardado desses boletos foi apagado.")) << fim.Texto.toStdString();
+    // The stored PDFs, with the old nosso número, are gone.
+    EXPECT_EQ(PdfsGuardados(), QList<int>{});
+    EXPECT_EQ(Listados("Todas", "Todas", "Sim"), QList<int>{});
+    // The log keeps when the void boletos went out and that their PDFs went.
     for (int id : ids)
-      for (const char* campo : {"DT_ENVIO_BOLETO_DP", "DT_IMPRESSAO_BOLETO_DP"})
+      EXPECT_NE(Escalar(QStringLiteral("SELECT COUNT(*) FROM AUDITORIA WHERE ARQ_AU = 'PDF_DUPLICATAS' AND "
+                                       "CHAVE_AU = '%1'")
+                            .arg(id)),
+                "0")
+          << id;
+    for (int id : ids)
+      for (const char* campo : {"DT_ENVIO_BOLETO_DP", "DT_IMPRESSAO_BOLETO_DP", "DT_SALVAPDF_BOLETO_DP"})
         EXPECT_NE(
             Escalar(QStringLiteral("SELECT MAX(VRANT_AU) FROM AUDITORIA WHERE ARQ_AU = 'DUPLICATAS' AND "
                                    "CAMPO_AU = '%1' AND CHAVE_AU = '%2' AND COALESCE(VRATU_AU, '') = ''")
@@ -163,9 +204,10 @@ TEST_F(BoletosAnulados, CancelarEReutilizarDeixamOsNovosBoletosNaoEnviadosENaoIm
     Pesquisar(2, ids);
     ASSERT_EQ(Exportar(), "");
     ASSERT_NE(UltimaRemessa(), anterior);
-    // The new boletos: not sent, not printed.
+    // The new boletos: not sent, not printed, no stored PDF.
     EXPECT_EQ(Listados("Não", "Todas"), ids);
     EXPECT_EQ(Listados("Todas", "Não"), ids);
+    EXPECT_EQ(Listados("Todas", "Todas", "Não"), ids);
     EXPECT_EQ(Listados("Sim", "Todas"), QList<int>{});
     EXPECT_EQ(Listados("Todas", "Sim"), QList<int>{});
   }

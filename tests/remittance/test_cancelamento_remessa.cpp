@@ -1642,6 +1642,23 @@ const FalhaDeDisco kFalhas[] = {
      "o arquivo ou a pasta não existe"},
 };
 
+// Two collection accounts of two bank accounts write into one folder: the
+// cancel dialog of each lists only its own account's files, never the
+// other's nor a file no remittance of it wrote.
+TEST_F(Cancelamento, DialogoDeUmaContaListaSoOsArquivosDela) {
+  Conta10("BRD02", 5, Pasta());
+  Pesquisar(2, {3});
+  ASSERT_EQ(Exportar(), "");
+  Pesquisar(10, {11});
+  ASSERT_EQ(Exportar(), "");
+  QFile outro(QDir(Pasta()).filePath("BB170301.rem"));
+  ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+  outro.close();
+  ASSERT_EQ(Arquivos(), (QStringList{"BB170301.rem", "CB200305.rem", "CB200307.rem"}));
+  EXPECT_EQ(ArquivosDoCancelamento(2), QStringList{"CB200307.rem"});
+  EXPECT_EQ(ArquivosDoCancelamento(10), QStringList{"CB200305.rem"});
+}
+
 class FalhasDeDisco : public Cancelamento, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FalhasDeDisco, CausaEmPortugues) {

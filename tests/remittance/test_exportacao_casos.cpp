@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -847,6 +848,92 @@ TEST_F(ExportacaoTela, AbatimentoPreenchidoNaoSomaDeNovoNaInstrucao) {
   const std::optional<TRegistroDuplicata> r = RegistroDuplicata(erp.Connect(), 3, 0);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->Abatimento, bol::Money::FromUnits(100));
+}
+
+// The receivables the grid lists ticked, ascending.
+QList<int> Marcadas(TfrmEnvio& t) {
+  QList<int> ids;
+  TVTClientDataSet& ds = t.cdsListarDuplicatas();
+  if (!ds.Active()) return ids;
+  for (int i = 0; i < ds.RecordCount(); ++i)
+    if (ds.RowValue(i, ds.FieldByName("SELEC").Index()).toBool())
+      ids << ds.RowValue(i, ds.FieldByName("ID_DP").Index()).toInt();
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// A tick is the user's choice for one search: an export sent its rows, and
+// another action is another choice. A new search of the same action keeps it.
+TEST_F(ExportacaoTela, MarcasNaoSobrevivemAExportacaoNemATrocaDeAcao) {
+  Pesquisar(2, {3, 11});
+  ASSERT_EQ(Exportar(), "");
+  TfrmEnvio& t = Tela();
+  QComboBox* acoes = t.cbAcoesCobranca();
+  const auto escolherAcao = [&](const QString& acao) {
+    acoes->setCurrentIndex(acoes->findText(acao));
+    emit acoes->activated(acoes->currentIndex());
+  };
+  escolherAcao("04 - Concessão de Abatimento");
+  ASSERT_EQ(Ids(), (QList<int>{3, 11}));
+  TVTClientDataSet& ds = t.cdsListarDuplicatas();
+  ASSERT_TRUE(ds.Locate("ID_DP", {3}));
+  ds.Edit();
+  ds.FieldByName("VALOR_ABATIMENTO").SetAsMoney(bol::Money::FromCents(1000));
+  ds.Post();
+  Marcar(3);
+  Marcar(11);
+  // The same search again keeps the ticks.
+  t.btPesquisarClick();
+  EXPECT_EQ(Marcadas(t), (QList<int>{3, 11}));
+  Marcar(11, false);
+  ASSERT_EQ(Exportar(), "");
+  // Listed again after the export, unticked.
+  EXPECT_EQ(Ids(), (QList<int>{3, 11}));
+  EXPECT_EQ(Marcadas(t), QList<int>{});
+  Marcar(11);
+  escolherAcao("06 - Alteração de Vencimento");
+  EXPECT_EQ(Ids(), (QList<int>{3, 11}));
+  EXPECT_EQ(Marcadas(t), QList<int>{});
+}
+
+// The receipt of an abatement or a discount lists the amount it asked the
+// bank for, the amount its file carries, not the receivable's value.
+TEST_F(ExportacaoTela, ReciboDeInstrucaoMostraOValorPedido) {
+  struct Caso {
+    const char* acao;
+    const char* campo;
+    long centavos;
+    const char* valor;
+  } casos[] = {
+      {"04 - Concessão de Abatimento", "VALOR_ABATIMENTO", 12345, "R$ 123,45"},
+      {"07 - Concessão de Desconto", "VALOR_DESCONTO", 5000, "R$ 50,00"},
+  };
+  Pesquisar(2, {3});
+  ASSERT_EQ(Exportar(), "");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.acao);
+    PesquisarAcao(2, QString::fromUtf8(c.acao), {});
+    TVTClientDataSet& ds = Tela().cdsListarDuplicatas();
+    ASSERT_TRUE(ds.Locate("ID_DP", {3}));
+    const QString valorDaDuplicata = QString::fromStdString(ds.FieldByName("VALORCALC").AsMoney().FormatBR());
+    ds.Edit();
+    ds.FieldByName(c.campo).SetAsMoney(bol::Money::FromCents(c.centavos));
+    ds.Post();
+    Marcar(3);
+    ASSERT_EQ(Exportar(), "");
+    const QString remessa = Escalar("SELECT REMESSA_RC FROM REMESSA_COBRANCA WHERE COD_RC = (SELECT MAX(COD_RC) "
+                                    "FROM REMESSA_COBRANCA)");
+    const QString pdf = QDir(Tela().PastaRecibos()).filePath(remessa + ".rem.pdf");
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(texto.contains(QStringLiteral("Ação: ") + QString::fromUtf8(c.acao))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(c.valor)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total: ") + c.valor)) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("R$ " + valorDaDuplicata)) << texto.toStdString();
+  }
 }
 
 }  // namespace

@@ -96,9 +96,12 @@ TEST_F(NumeracaoBanco, SequenciaDaContaBancariaEmBrancoRecusada) {
     TNumeracaoRemessa(con_, conta_).ProximoNumeroRemessa();
     FAIL() << "sem erro";
   } catch (const ERemessa& e) {
+    // Where to fill it: the account by its name, and the screen.
     EXPECT_EQ(e.Message(),
               QStringLiteral("Falha ao gerar a remessa. O campo com o número da próxima remessa no "
-                             "cadastro da conta está em branco."));
+                             "cadastro da conta está em branco. Preencha o campo \"Próx. Remessa\" no "
+                             "cadastro da conta de cobrança \"%1\" (tela Contas de cobrança).")
+                  .arg(conta_.NOME_CC));
   }
 }
 

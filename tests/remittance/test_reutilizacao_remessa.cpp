@@ -171,8 +171,15 @@ TEST_F(Reutilizacao, RespostaNaoNaoGravaEFalhaNoMeioDesfazTudo) {
 }
 
 TEST_F(Reutilizacao, CancelarRemessaLiberaDuplicatasMarcaARemessaEApagaOArquivo) {
+  // A second remittance of the account, with no receivable left in it; a
+  // file of the folder that no remittance of the account wrote is not
+  // listed.
+  inst_.Erp().Exec(
+      "INSERT INTO REMESSA_COBRANCA (COD_RC, DATA_RC, CONTA_COBRANCA_RC, ACAO_COBRANCA_RC, SITUACAO_RC, "
+      "REMESSA_RC) VALUES (90, '2024-03-01', 1, '01', 'E', 'ZZ999999')");
   CriarArquivo("CB051201.rem");
   CriarArquivo("ZZ999999.TXT");
+  CriarArquivo("AB170301.rem");
   CriarArquivo("CB051201.doc");
   TfrmEnvio& t = Tela();
   t.ExecutarCancelamento = [&](TfrmCancelarRemessa& d) {
@@ -189,7 +196,8 @@ TEST_F(Reutilizacao, CancelarRemessaLiberaDuplicatasMarcaARemessaEApagaOArquivo)
     EXPECT_EQ(d.cdsFiles().FieldByName("Nome").AsString(), "CB051201.rem");
     d.cdsFiles().First();
     EXPECT_EQ(d.cdsFiles().FieldByName("Nome").AsString(), "ZZ999999.TXT");
-    EXPECT_EQ(d.Records(), 0);
+    // Its own remittance's rows: none of the other file's receivables.
+    for (int id : {8, 9}) EXPECT_FALSE(d.cdsSearch().Locate("ID_DP", {id})) << id;
     d.cdsFiles().Next();
     EXPECT_EQ(d.Records(), 2);
     d.dbgArquivosTitleClick("Nome");  // ascending again

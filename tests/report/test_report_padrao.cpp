@@ -112,7 +112,7 @@ TEST_F(ModelosPadrao, ReciboDeRemessa) {
                                 "Acao", "Tarifa", "MediaDias"});
   remessa.AddRow(QVariantList{"001", 123456, "17", kArquivo, "1234-5", 123456, 12.5, "123456789012-3",
                               "01 - Remessa", Dinheiro(123456), 123.45});
-  TReportMemoryDataSet duplicatas({"NUM_DP", "ORD_DP", "FILIAL_DP", "NOME_CL", "VENCTO_DP", "VALORCALC"});
+  TReportMemoryDataSet duplicatas({"NUM_DP", "ORD_DP", "FILIAL_DP", "NOME_CL", "VENCTO_DP", "VALOR_RECIBO"});
   duplicatas.AddRow(QVariantList{"000123", "AB", 101, kCliente, QDate(2025, 12, 28), Dinheiro(123456789)});
   data_.AddDataSet("frxRemessa", &remessa);
   data_.AddDataSet("frxDBDataset1", &duplicatas);
