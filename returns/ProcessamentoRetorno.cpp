@@ -1117,7 +1117,7 @@ QString TProcessamentoRetorno::Reutilizar(int id, int remessa) {
   // The boleto sent or printed for the freed title is void: the title goes
   // out again with a new nosso número, and its new boleto must be listed as
   // not sent and not printed.
-  remessa::AnularBoletosEmitidos(dm_.sqlCon().Database(), dm_.Usuario(), {id});
+  remessa::AnularBoletosEmitidos(dm_.sqlCon().Database(), dm_.Usuario(), {id}, remessa::PdfStoreDe(dm_));
   return {};
 }
 
