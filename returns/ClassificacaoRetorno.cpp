@@ -11,6 +11,7 @@
 #include "accounts/PerfisBanco.h"
 #include "boleto/BolLimitesRetorno.h"
 #include "data/DataError.h"
+#include "data/FbConnection.h"
 #include "data/FbValues.h"
 #include "data/VTClientDataset.h"
 #include "data/VTSQLQuery.h"
@@ -475,43 +476,63 @@ TCondicoesVigentes Termos(const TTermosDuplicata& t, int remessa) {
   return c;
 }
 
-// Statements reading a set of receivables: the IDs bound as the parameters
-// I0... of an IN list of this size, the unused ones 0 (so that one prepared
-// statement serves every part).
-constexpr int kPorConsulta = 256;
+// Statements reading a set of receivables: the IDs bound to an IN list of
+// this size, the unused places 0, so that one statement, prepared once for
+// the object, serves every part of every block. They are plain statements
+// read by column: a block's rows are many, the amounts come as whole
+// ten-thousandths (bol::Money's raw units), exact, and the dates as days
+// from a fixed day (a date value costs the driver a look at the time zone
+// for every row).
+constexpr int kPorConsulta = 64;
 
 QString ListaIds() {
   QStringList p;
-  for (int k = 0; k < kPorConsulta; ++k) p << QStringLiteral(":I%1").arg(k);
+  for (int k = 0; k < kPorConsulta; ++k) p << QStringLiteral("?");
   return p.join(QLatin1Char(','));
 }
 
-void LigarIds(TVTSQLQuery& q, const std::vector<int>& ids, std::size_t de) {
-  for (int k = 0; k < kPorConsulta; ++k) {
-    const std::size_t i = de + static_cast<std::size_t>(k);
-    q.ParamByName(QStringLiteral("I%1").arg(k)).SetAsInteger(i < ids.size() ? ids[i] : 0);
-  }
+QString EmUnidades(const QString& valor) {
+  return QStringLiteral("CAST((") + valor + QStringLiteral(") * 10000 AS BIGINT)");
 }
 
+const QDate kDiaZero(2000, 1, 1);
+
+QString EmDias(const QString& data) {
+  return QStringLiteral("CAST(CAST(") + data + QStringLiteral(" AS DATE) - DATE '2000-01-01' AS INTEGER)");
+}
+
+QDate Dia(const QVariant& v) {
+  return v.isNull() ? QDate() : kDiaZero.addDays(v.toLongLong());
+}
+
+// Columns: ID_DP, EMISSAO_DP, VENCTO_DP, what is open, ABATIMENTO_DP.
 QString SqlDuplicatas(const QString& filtro) {
   return QStringList{
-      QStringLiteral("SELECT D.ID_DP, D.EMISSAO_DP, D.VENCTO_DP,"),
-      QStringLiteral("  COALESCE(D.VALOR_DP, 0) - COALESCE(D.VALORDEV_DP, 0) -"),
-      QStringLiteral("  (COALESCE(D.TOTALPAGO_DP, 0) -"),
-      QStringLiteral(
-          "  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
-      QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) +"),
-      QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0) EMABERTO,"),
-      QStringLiteral("  COALESCE(D.ABATIMENTO_DP, 0) ABATIMENTO_DP"),
+      QStringLiteral("SELECT D.ID_DP, ") + EmDias(QStringLiteral("D.EMISSAO_DP")) + QStringLiteral(", ") +
+          EmDias(QStringLiteral("D.VENCTO_DP")) + QLatin1Char(','),
+      EmUnidades(QStringList{
+          QStringLiteral("  COALESCE(D.VALOR_DP, 0) - COALESCE(D.VALORDEV_DP, 0) -"),
+          QStringLiteral("  (COALESCE(D.TOTALPAGO_DP, 0) -"),
+          QStringLiteral(
+              "  COALESCE(D.TOTALJUROS_DP, 0) - COALESCE(D.TOTALDESPE_DP, 0) + COALESCE(D.TOTALDESCTO_DP, 0) +"),
+          QStringLiteral("  COALESCE(D.TOTALABAT_DP, 0)) +"),
+          QStringLiteral("  COALESCE(D.VRACRESCIMO_DP, 0) + COALESCE(D.TOTAL_VRACRES_DP, 0)")}
+                     .join(QLatin1Char('\n'))) +
+          QLatin1Char(','),
+      EmUnidades(QStringLiteral("COALESCE(D.ABATIMENTO_DP, 0)")),
       QStringLiteral("FROM DUPLICATAS D WHERE ") + filtro}
       .join(QLatin1Char('\n'));
 }
 
+// Columns: DUPLICATA_RD, REMESSA_COBRANCA_RD, ACAO_COBRANCA_RC, DATA_RC,
+// the discount, the abatement, 1 for a row the bank refused ("R").
 QString SqlEnviadas(const QString& filtro) {
   return QStringList{
-      QStringLiteral("SELECT R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, C.DATA_RC,"),
-      QStringLiteral("  COALESCE(R.VALOR_DESCTO_RD, 0) DESCTO, COALESCE(R.VALOR_ABAT_RD, 0) ABAT,"),
-      QStringLiteral("  CASE WHEN R.SITUACAO_RD = 'R' THEN 1 ELSE 0 END RECUSADA"),
+      QStringLiteral("SELECT R.DUPLICATA_RD, R.REMESSA_COBRANCA_RD, C.ACAO_COBRANCA_RC, ") +
+          EmDias(QStringLiteral("C.DATA_RC")) + QLatin1Char(','),
+      EmUnidades(QStringLiteral("COALESCE(R.VALOR_DESCTO_RD, 0)")) + QLatin1Char(','),
+      EmUnidades(QStringLiteral("COALESCE(R.VALOR_ABAT_RD, 0)")) + QLatin1Char(','),
+      QStringLiteral("  CASE WHEN R.SITUACAO_RD = 'R' THEN 1 ELSE 0 END"),
       QStringLiteral(
           "FROM REMESSA_COBRANCA_DUPL R JOIN REMESSA_COBRANCA C ON C.COD_RC = R.REMESSA_COBRANCA_RD"),
       QStringLiteral("WHERE ") + filtro +
@@ -521,32 +542,38 @@ QString SqlEnviadas(const QString& filtro) {
       .join(QLatin1Char('\n'));
 }
 
-QDate DataDe(const TFieldValue& f) {
-  return f.IsNull() ? QDate() : f.AsDate();
+using TTermosLidos = std::unordered_map<int, std::optional<TTermosDuplicata>>;
+
+Money Unidades(const QVariant& v) {
+  return v.isNull() ? Money() : Money::FromRaw(v.toLongLong());
 }
 
-void LerDuplicatas(TVTSQLQuery& q, std::unordered_map<int, std::optional<TTermosDuplicata>>& termos) {
-  for (; !q.Eof(); q.Next()) {
+// Binds the IDs from `de` (the unused places 0) and runs the statement.
+void ExecutarComIds(QSqlQuery& q, const std::vector<int>& ids, std::size_t de, std::size_t quantos) {
+  for (std::size_t k = 0; k < quantos; ++k) {
+    const std::size_t i = de + k;
+    q.bindValue(static_cast<int>(k), i < ids.size() ? ids[i] : 0);
+  }
+  if (!q.exec()) throw EDatabaseError(DatabaseMessage(q.lastError()));
+}
+
+void LerDuplicatas(QSqlQuery& q, TTermosLidos& termos) {
+  while (q.next()) {
     TTermosDuplicata t;
-    t.emissao = DataDe(q.FieldByName(QStringLiteral("EMISSAO_DP")));
-    t.vencimento = DataDe(q.FieldByName(QStringLiteral("VENCTO_DP")));
-    t.emAberto = q.FieldByName(QStringLiteral("EMABERTO")).AsMoney();
-    t.abatimentoMantido = q.FieldByName(QStringLiteral("ABATIMENTO_DP")).AsMoney();
-    termos[q.FieldByName(QStringLiteral("ID_DP")).AsInteger()] = std::move(t);
+    t.emissao = Dia(q.value(1));
+    t.vencimento = Dia(q.value(2));
+    t.emAberto = Unidades(q.value(3));
+    t.abatimentoMantido = Unidades(q.value(4));
+    termos[q.value(0).toInt()] = std::move(t);
   }
 }
 
-void LerEnviadas(TVTSQLQuery& q, std::unordered_map<int, std::optional<TTermosDuplicata>>& termos) {
-  for (; !q.Eof(); q.Next()) {
-    auto it = termos.find(q.FieldByName(QStringLiteral("DUPLICATA_RD")).AsInteger());
+void LerEnviadas(QSqlQuery& q, TTermosLidos& termos) {
+  while (q.next()) {
+    auto it = termos.find(q.value(0).toInt());
     if (it == termos.end() || !it->second) continue;
-    const TFieldValue data = q.FieldByName(QStringLiteral("DATA_RC"));
-    it->second->enviadas.push_back({q.FieldByName(QStringLiteral("REMESSA_COBRANCA_RD")).AsInteger(),
-                                    q.FieldByName(QStringLiteral("ACAO_COBRANCA_RC")).AsString().trimmed(),
-                                    q.FieldByName(QStringLiteral("DESCTO")).AsMoney(),
-                                    q.FieldByName(QStringLiteral("ABAT")).AsMoney(),
-                                    data.IsNull() ? QDate() : data.AsDateTime().date(),
-                                    q.FieldByName(QStringLiteral("RECUSADA")).AsInteger() == 1});
+    it->second->enviadas.push_back({q.value(1).toInt(), q.value(2).toString().trimmed(), Unidades(q.value(4)),
+                                    Unidades(q.value(5)), Dia(q.value(3)), q.value(6).toInt() == 1});
   }
 }
 
@@ -554,7 +581,10 @@ void LerEnviadas(TVTSQLQuery& q, std::unordered_map<int, std::optional<TTermosDu
 
 struct TCondicoesDoArquivo::TLidas {
   // Every receivable asked for: none when there is no such row.
-  std::unordered_map<int, std::optional<TTermosDuplicata>> termos;
+  TTermosLidos termos;
+  // The block statements, prepared at the first block.
+  std::shared_ptr<QSqlQuery> duplicatas;
+  std::shared_ptr<QSqlQuery> enviadas;
 };
 
 TCondicoesDoArquivo::TCondicoesDoArquivo(QSqlDatabase conexao)
@@ -571,22 +601,19 @@ void TCondicoesDoArquivo::Ler(const std::vector<int>& pedidos) {
     }
   if (ids.empty()) return;
   std::sort(ids.begin(), ids.end());
-  const QString lista = ListaIds();
-  TVTSQLQuery dp;
-  dp.SetSQLConnection(conexao_);
-  dp.SetSQL(SqlDuplicatas(QStringLiteral("D.ID_DP IN (") + lista + QLatin1Char(')')));
-  TVTSQLQuery rd;
-  rd.SetSQLConnection(conexao_);
-  rd.SetSQL(SqlEnviadas(QStringLiteral("R.DUPLICATA_RD IN (") + lista + QLatin1Char(')')));
+  if (!lidas_->duplicatas) {
+    const QString lista = ListaIds();
+    lidas_->duplicatas = PreparedStatement(conexao_, SqlDuplicatas(QStringLiteral("D.ID_DP IN (") + lista + QLatin1Char(')')));
+    lidas_->enviadas =
+        PreparedStatement(conexao_, SqlEnviadas(QStringLiteral("R.DUPLICATA_RD IN (") + lista + QLatin1Char(')')));
+  }
   for (std::size_t de = 0; de < ids.size(); de += kPorConsulta) {
-    LigarIds(dp, ids, de);
-    dp.Open();
-    LerDuplicatas(dp, lidas_->termos);
-    dp.Close();
-    LigarIds(rd, ids, de);
-    rd.Open();
-    LerEnviadas(rd, lidas_->termos);
-    rd.Close();
+    ExecutarComIds(*lidas_->duplicatas, ids, de, kPorConsulta);
+    LerDuplicatas(*lidas_->duplicatas, lidas_->termos);
+    lidas_->duplicatas->finish();
+    ExecutarComIds(*lidas_->enviadas, ids, de, kPorConsulta);
+    LerEnviadas(*lidas_->enviadas, lidas_->termos);
+    lidas_->enviadas->finish();
   }
 }
 
@@ -597,19 +624,16 @@ void TCondicoesDoArquivo::LerBloco(const std::vector<int>& ids) {
 
 void TCondicoesDoArquivo::Reler(int id) {
   lidas_->termos.erase(id);
-  TVTSQLQuery dp;
-  dp.SetSQLConnection(conexao_);
-  dp.SetSQL(SqlDuplicatas(QStringLiteral("D.ID_DP = :ID")));
-  dp.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  dp.Open();
   lidas_->termos[id];
-  LerDuplicatas(dp, lidas_->termos);
-  TVTSQLQuery rd;
-  rd.SetSQLConnection(conexao_);
-  rd.SetSQL(SqlEnviadas(QStringLiteral("R.DUPLICATA_RD = :ID")));
-  rd.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-  rd.Open();
-  LerEnviadas(rd, lidas_->termos);
+  const std::vector<int> um{id};
+  auto dp = PreparedStatement(conexao_, SqlDuplicatas(QStringLiteral("D.ID_DP = ?")));
+  ExecutarComIds(*dp, um, 0, 1);
+  LerDuplicatas(*dp, lidas_->termos);
+  dp->finish();
+  auto rd = PreparedStatement(conexao_, SqlEnviadas(QStringLiteral("R.DUPLICATA_RD = ?")));
+  ExecutarComIds(*rd, um, 0, 1);
+  LerEnviadas(*rd, lidas_->termos);
+  rd->finish();
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <algorithm>
 #include <cstdint>
@@ -372,6 +374,7 @@ void TImportacaoRetorno::Importar(const TContaCobranca* conta, const QString& ar
 
   estado_ = TEstadoRetorno();
   respostas_.clear();
+  respostasVistas_.clear();
   estado_.Parametros = ctx_.CarteiraParametros(*conta->COD_CC);
   auto parametroEmpresa = [this](const char* nome) {
     return ctx_.Parametro(QStringLiteral("TESSALY"), QString::fromLatin1(nome), QStringLiteral("N")) ==
@@ -497,6 +500,7 @@ void TImportacaoRetorno::DescartarLeitura() {
   const TParametros parametros = estado_.Parametros;
   estado_ = TEstadoRetorno();
   respostas_.clear();
+  respostasVistas_.clear();
   estado_.Parametros = parametros;
 }
 
@@ -847,7 +851,10 @@ void TImportacaoRetorno::Processar(TImportacao& imp, int i, const TOcorrenciaRet
                                 : !semTitulo.isEmpty() ? semTitulo
                                 : QList<int>{ctrl.Remessa > 0 ? ctrl.Remessa : 0};
     for (int r : remessas)
-      if (!respostas_.contains(std::pair{ctrl.ID, r})) respostas_.append({ctrl.ID, r});
+      if (!respostasVistas_.contains(std::pair{ctrl.ID, r})) {
+        respostasVistas_.insert({ctrl.ID, r});
+        respostas_.append({ctrl.ID, r});
+      }
   }
   const QString remessa = QString::number(ctrl.Remessa);
 
@@ -1240,6 +1247,12 @@ void TImportacaoRetorno::Concluir(const TImportacao& imp, int quantidade) {
 
 namespace {
 
+// The answers a statement of RegistrarRespostasImportadas inserts, and the
+// width of each number in its text (an int with its sign): the text stays
+// within what the driver binds of a text parameter (8,191 characters).
+constexpr qsizetype kRespostasPorBloco = 350;
+constexpr int kDigitosResposta = 11;
+
 std::unique_ptr<TVTSQLQuery> ComandoImportado(const QSqlDatabase& db, const QString& sql) {
   auto q = std::make_unique<TVTSQLQuery>();
   q->SetSQLConnection(db);
@@ -1268,18 +1281,39 @@ void RegistrarRespostasImportadas(const QSqlDatabase& db, const QString& chave, 
   antigas->ParamByName(QStringLiteral("CONTA")).SetAsInteger(conta);
   antigas->ParamByName(QStringLiteral("ARQUIVO")).SetAsString(arquivo.right(250));
   antigas->ExecSQL();
-  auto q = ComandoImportado(
-      db, QStringLiteral("INSERT INTO RETORNO_COBRANCA_IMPORTADO (CHAVE_RM, CONTA_COBRANCA_RM, ARQUIVO_RM, "
-                         "DUPLICATA_RM, REMESSA_RM, DATA_RM, USUARIO_RM) VALUES (:CHAVE, :CONTA, :ARQUIVO, "
-                         ":DUPLICATA, :REMESSA, CURRENT_TIMESTAMP, :USUARIO)"));
-  for (const auto& [duplicata, remessa] : respostas) {
-    q->ParamByName(QStringLiteral("CHAVE")).SetAsString(chave);
-    q->ParamByName(QStringLiteral("CONTA")).SetAsInteger(conta);
-    q->ParamByName(QStringLiteral("ARQUIVO")).SetAsString(arquivo.right(250));
-    q->ParamByName(QStringLiteral("DUPLICATA")).SetAsInteger(duplicata);
-    q->ParamByName(QStringLiteral("REMESSA")).SetAsInteger(remessa);
-    q->ParamByName(QStringLiteral("USUARIO")).SetAsString(usuario.left(50));
-    q->ExecSQL();
+  // The answers go a block at a time: a block's pairs packed in one text of
+  // fixed-width numbers, which one statement splits and inserts, instead of
+  // a statement for each answer. The values of the text are only digits
+  // (and a sign), the other values are the statement's parameters.
+  static const QString kInserir = QStringList{
+      QStringLiteral("EXECUTE BLOCK (P_CHAVE VARCHAR(40) = ?, P_CONTA INTEGER = ?, P_ARQUIVO VARCHAR(250) = ?,"),
+      QStringLiteral("  P_USUARIO VARCHAR(50) = ?, P_PARES VARCHAR(%1) CHARACTER SET ASCII = ?)")
+          .arg(kRespostasPorBloco * 2 * kDigitosResposta),
+      QStringLiteral("AS"),
+      QStringLiteral("DECLARE P_I INTEGER = 1;"),
+      QStringLiteral("BEGIN"),
+      QStringLiteral("  WHILE (P_I < CHAR_LENGTH(P_PARES)) DO BEGIN"),
+      QStringLiteral("    INSERT INTO RETORNO_COBRANCA_IMPORTADO (CHAVE_RM, CONTA_COBRANCA_RM, ARQUIVO_RM, "
+                     "DUPLICATA_RM, REMESSA_RM, DATA_RM, USUARIO_RM)"),
+      QStringLiteral("    VALUES (:\"P_CHAVE\", :\"P_CONTA\", :\"P_ARQUIVO\", "
+                     "CAST(SUBSTRING(:\"P_PARES\" FROM :\"P_I\" FOR %1) AS INTEGER), "
+                     "CAST(SUBSTRING(:\"P_PARES\" FROM :\"P_I\" + %1 FOR %1) AS INTEGER), CURRENT_TIMESTAMP, "
+                     ":\"P_USUARIO\");")
+          .arg(kDigitosResposta),
+      QStringLiteral("    P_I = P_I + %1;").arg(2 * kDigitosResposta),
+      QStringLiteral("  END"),
+      QStringLiteral("END")}
+                                       .join(QLatin1Char('\n'));
+  for (qsizetype de = 0; de < respostas.size(); de += kRespostasPorBloco) {
+    QByteArray pares;
+    pares.reserve(kRespostasPorBloco * 2 * kDigitosResposta);
+    for (qsizetype i = de; i < std::min(respostas.size(), de + kRespostasPorBloco); ++i)
+      pares += QByteArray::number(respostas[i].first).rightJustified(kDigitosResposta, ' ') +
+               QByteArray::number(respostas[i].second).rightJustified(kDigitosResposta, ' ');
+    const std::shared_ptr<QSqlQuery> q = PreparedStatement(db, kInserir);
+    const QVariantList valores{chave, conta, arquivo.right(250), usuario.left(50), QString::fromLatin1(pares)};
+    for (int v = 0; v < valores.size(); ++v) q->bindValue(v, valores[v]);
+    if (!q->exec()) throw EDatabaseError(DatabaseMessage(q->lastError()));
   }
   transacao.Commit();
 }

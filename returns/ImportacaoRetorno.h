@@ -23,6 +23,7 @@
 //
 // UI thread only; the import runs synchronously.
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -222,6 +223,7 @@ class TImportacaoRetorno {
   bool permitirImportarNossoNum_ = false;
   TEstadoRetorno estado_;
   QList<std::pair<int, int>> respostas_;
+  QSet<std::pair<int, int>> respostasVistas_;  // those of respostas_, to find one at once
 };
 
 // The answers an import names (TImportacaoRetorno::RespostasNomeadas) kept

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 
 #include "accounts/ContaCobranca.h"
@@ -956,4 +958,43 @@ TEST_F(ImportacaoRetornoTest, TituloComTipoDeAnexoDepoisDeUmTituloAvisado) {
   for (tarifas.First(); !tarifas.Eof(); tarifas.Next())
     EXPECT_NE(tarifas.FieldByName(QStringLiteral("ID_DUPLICATAS_TA")).AsInteger(), 3);
   EXPECT_EQ(LinhasDoDinheiro(con_), antes);
+}
+
+// The answers an import names are kept a block of them at a time: each pair
+// lands once, whichever block it falls in (the last one partly full), with
+// the import's key, account, file and user; the same file registered again
+// replaces them, and the discarded import leaves none.
+TEST(RespostasImportadas, CadaRespostaUmaVezEmBlocos) {
+  testdb::TestDatabase db;
+  QSqlDatabase con = db.Connect();
+  auto lidas = [&con](const QString& chave) {
+    QSqlQuery q(con);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT DUPLICATA_RM, REMESSA_RM, CONTA_COBRANCA_RM, ARQUIVO_RM, USUARIO_RM "
+                                      "FROM RETORNO_COBRANCA_IMPORTADO WHERE CHAVE_RM = '%1' "
+                                      "ORDER BY DUPLICATA_RM, REMESSA_RM")
+                           .arg(chave)));
+    QList<std::pair<int, int>> pares;
+    while (q.next()) {
+      EXPECT_EQ(q.value(2).toInt(), 2);
+      EXPECT_EQ(q.value(3).toString(), QStringLiteral("/retornos/CB170325.RET"));
+      EXPECT_EQ(q.value(4).toString(), QStringLiteral("TESTE"));
+      pares.append({q.value(0).toInt(), q.value(1).toInt()});
+    }
+    return pares;
+  };
+  QList<std::pair<int, int>> respostas;
+  // Whole keys of every width, remittance 0 (matched by nosso número) among them.
+  for (int i = 0; i < 1001; ++i) respostas.append({i % 2 ? 2147483647 - i : 1 + i, i % 7 ? 1000000 + i : 0});
+  RegistrarRespostasImportadas(con, QStringLiteral("primeira"), 2, QStringLiteral("/retornos/CB170325.RET"),
+                               QStringLiteral("TESTE"), respostas);
+  QList<std::pair<int, int>> esperadas = respostas;
+  std::sort(esperadas.begin(), esperadas.end());
+  EXPECT_EQ(lidas(QStringLiteral("primeira")), esperadas);
+
+  RegistrarRespostasImportadas(con, QStringLiteral("segunda"), 2, QStringLiteral("/retornos/CB170325.RET"),
+                               QStringLiteral("TESTE"), {{5, 6}});
+  EXPECT_TRUE(lidas(QStringLiteral("primeira")).isEmpty());
+  EXPECT_EQ(lidas(QStringLiteral("segunda")), (QList<std::pair<int, int>>{{5, 6}}));
+  DescartarRespostasImportadas(con, QStringLiteral("segunda"));
+  EXPECT_TRUE(lidas(QStringLiteral("segunda")).isEmpty());
 }
