@@ -69,6 +69,7 @@ void CamposOcorrencia(O& o, F&& f) {
   f("TOTALPAGO", o.TotalPago, 0);
   f("InstrucaoRecusada", o.InstrucaoRecusada, 0);
   f("AcoesRecusa", o.AcoesRecusa, 20);
+  f("EmissaoRegistrada", o.EmissaoRegistrada, 0);
 }
 
 // The dataset field type (and the scale of an amount) of each member's type.

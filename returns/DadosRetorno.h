@@ -100,6 +100,10 @@ struct TOcorrenciaImportada {
   std::optional<QString> Sacado;
   std::optional<QString> Status;  // STATUS: the receivable's STATUS_DP
   QDate DataVencimento;
+  // The issue date the bank registered for the receivable (the earliest day
+  // a payment of it may be dated), as the import read its terms; null when
+  // it has none or was not read.
+  QDate EmissaoRegistrada;
   QDate DTBAIXA;
   QDate DTQUITACAO;
   std::optional<bol::Money> ValorDuplicata;
@@ -137,8 +141,8 @@ class TDadosRetorno {
   // Representante, NomeRepresentante (200), ValorOutrosCreditos,
   // ValorDuplicata, DataCreditoGravar, ValorDebito, TipoCobranca,
   // Descontada, Reutilizar, ID_DP, Remessa, TOTALPAGO, InstrucaoRecusada,
-  // AcoesRecusa (20). Texts are cut to their size; amounts have four
-  // decimals.
+  // AcoesRecusa (20), EmissaoRegistrada. Texts are cut to their size;
+  // amounts have four decimals.
   TVTClientDataSet& cdsOcorrencias() { return *cdsOcorrencias_; }
   // Fields: Ocorrencia (integer), CodOcor (text 4), Descricao (150).
   TVTClientDataSet& cdsMotivosOcorrencia() { return *cdsMotivosOcorrencia_; }

@@ -1047,6 +1047,9 @@ void TImportacaoRetorno::Aceitar(TImportacao& imp, int i, const TOcorrenciaRetor
   r.Carteira = o.Carteira;
   r.CodigoCedente = o.CodigoCedente;
   if (peloId && !peloId->VENCTO_DP.isNull()) r.DataVencimento = peloId->VENCTO_DP.toDate();
+  // Read with the block's terms: the check of the dates after the import
+  // need not read them again.
+  if (ctrl.ID > 0) r.EmissaoRegistrada = imp.condicoes->EmissaoRegistrada(ctrl.ID, ctrl.Remessa);
   r.CodigoOcorrencia = o.CodigoOcorrencia;
   r.Filial = filial;
 

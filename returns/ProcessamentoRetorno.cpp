@@ -431,7 +431,9 @@ QString MotivoForaDosLimites(const TOcorrenciaImportada& o, TCondicoesDoArquivo&
   // ERP after the entry went does not make an earlier payment impossible.
   if (motivo.isEmpty())
     motivo = MotivoDataForaDoArquivo(o.DataOcorrencia, o.DataCreditoGravar,
-                                     o.ID > 0 ? condicoes.EmissaoRegistrada(o.ID, o.Remessa) : QDate(),
+                                     o.EmissaoRegistrada.isValid() || o.ID <= 0
+                                         ? o.EmissaoRegistrada
+                                         : condicoes.EmissaoRegistrada(o.ID, o.Remessa),
                                      dataArquivo, hoje, o.Pagamento);
   if (motivo.isEmpty() && o.Pagamento && o.ID > 0 &&
       (o.ValorDesconto > bol::Money() || o.ValorAbatimento > bol::Money()))
@@ -610,7 +612,28 @@ TOcorrenciasAfastadas AfastarForaDosLimites(TDadosRetorno& dados, const QSqlData
   TOcorrenciasAfastadas afastadas;
   TVTClientDataSet& oc = dados.cdsOcorrencias();
   TCondicoesDoArquivo condicoes(conexao);
-  const std::vector<int> ids = IdsDasOcorrencias(dados);
+  // Only the receivables whose terms the check reads: a payment stating a
+  // discount or an abatement, and an occurrence whose registered issue date
+  // the import did not keep.
+  std::vector<int> ids;
+  {
+    const int cId = oc.FieldByName("ID_DP").Index();
+    const int cPago = oc.FieldByName("Pagamento").Index();
+    const int cDesconto = oc.FieldByName("ValorDesconto").Index();
+    const int cAbatimento = oc.FieldByName("ValorAbatimento").Index();
+    const int cEmissao = oc.FieldByName("EmissaoRegistrada").Index();
+    ids.reserve(static_cast<std::size_t>(oc.RecordCount()));
+    for (int r = 0; r < oc.RecordCount(); ++r) {
+      const auto dinheiro = [&](int c) {
+        const QVariant v = oc.RowValue(r, c);
+        return v.isNull() ? bol::Money() : VariantAsMoney(v, QString());
+      };
+      const bool termos = oc.RowValue(r, cEmissao).isNull() ||
+                          (oc.RowValue(r, cPago).toBool() &&
+                           (dinheiro(cDesconto) > bol::Money() || dinheiro(cAbatimento) > bol::Money()));
+      ids.push_back(termos ? oc.RowValue(r, cId).toInt() : 0);
+    }
+  }
   std::vector<std::pair<int, QString>> motivos;  // Codigo, reason
   std::size_t linha = 0;
   for (oc.First(); !oc.Eof(); oc.Next(), ++linha) {
