@@ -151,10 +151,10 @@ class RespostasDoBanco : public ExportacaoTela, public ::testing::WithParamInter
       if (l.pago > 0) d.Credito(l.credito);
       detalhes.push_back(d);
     }
-    std::string bytes = QString::fromLatin1(c.banco.numero) == QLatin1String("237")
-                            ? importacaoteste::Retorno400Bradesco(detalhes, numero)
-                            : importacaoteste::Retorno400DoBanco(c.banco.numero, detalhes, c.dataArquivo);
-    if (QString::fromLatin1(c.banco.numero) == QLatin1String("237")) bytes.replace(94, 6, c.dataArquivo);
+    const bool bradesco = std::string(c.banco.numero) == kBradesco.numero;
+    std::string bytes = bradesco ? importacaoteste::Retorno400Bradesco(detalhes, numero)
+                                 : importacaoteste::Retorno400DoBanco(c.banco.numero, detalhes, c.dataArquivo);
+    if (bradesco) bytes.replace(94, 6, c.dataArquivo);  // the file's date
     TfrmRetorno retorno(Dm(), janela_);
     retorno.SetCatalogoOcorrencias(&catalogo);
     retorno.SetReportUi(&ui_);
