@@ -95,8 +95,11 @@ void TBolBancoUnicredES::LerDetalhe400(const LineReader& r, TBolTitulo& t) {
   else
     t.OcorrenciaOriginal.Tipo = CodOcorrenciaToTipo(codigo);
   GuardarCodigoOcorrencia(t, r.Raw(109, 110, "código de ocorrência"));
-  if (recusa && instrucao >= 2)
-    t.OcorrenciaOriginal.ComandoRecusado = (instrucao < 10 ? "0" : "") + std::to_string(instrucao);
+  if (recusa && instrucao >= 2) {
+    // Two digits, as the field holds them (0 to 99).
+    const char comando[] = {static_cast<char>('0' + instrucao / 10 % 10), static_cast<char>('0' + instrucao % 10)};
+    t.OcorrenciaOriginal.ComandoRecusado.assign(comando, 2);
+  }
 
   // Four complements, each with its text at the same place of the other
   // list ("00" and a code without a row have an empty text).

@@ -995,7 +995,9 @@ TEST_F(Boletos, PreviewShowsWhatThePdfPrints) {
         << achado.captured().toStdString();
     // Everything the preview shows is in the PDF too.
     for (const QString& v : visiveis) {
-      if (!v.trimmed().isEmpty()) EXPECT_TRUE(pdf.simplified().contains(v.simplified())) << v.toStdString();
+      if (!v.trimmed().isEmpty()) {
+        EXPECT_TRUE(pdf.simplified().contains(v.simplified())) << v.toStdString();
+      }
     }
   }
 }
